@@ -1,0 +1,112 @@
+#include "MsgBox.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+struct ButtonMap {
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+// The buttons of each box kind, in the order they are shown.
+const std::vector<std::vector<ButtonMap>> kButtonSets = {
+    {{QMessageBox::Ok, vbOK}},
+    {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}},
+    {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}},
+    {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}},
+    {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}},
+    {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}},
+};
+
+class QtPresenter : public ui::Presenter {
+public:
+    int showMessage(const ui::MessageRequest& r) override {
+        QMessageBox box;
+        box.setText(r.text);
+        box.setWindowTitle(r.title);
+        switch (r.icon()) {
+        case vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        if (r.flags & (vbMsgBoxRight | vbMsgBoxRtlReading))
+            box.setLayoutDirection(Qt::RightToLeft);
+        if (r.flags & vbSystemModal)
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        const int set = r.buttons() < int(kButtonSets.size()) ? r.buttons() : 0;
+        const auto& buttons = kButtonSets[set];
+        for (const auto& b : buttons)
+            box.addButton(b.button);
+        const size_t def = static_cast<size_t>((r.flags >> 8) & 3);
+        if (def < buttons.size())
+            box.setDefaultButton(buttons[def].button);
+        box.exec();
+        const auto clicked = box.standardButton(box.clickedButton());
+        for (const auto& b : buttons)
+            if (b.button == clicked)
+                return b.result;
+        // Closed from the title bar: Cancel where there is one, else the only button.
+        for (const auto& b : buttons)
+            if (b.result == vbCancel)
+                return vbCancel;
+        return buttons.front().result;
+    }
+
+    QString showInput(const ui::InputRequest& r) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(nullptr, r.title, r.prompt, QLineEdit::Normal,
+                                                   r.defaultText, &ok);
+        return ok ? text : QString();
+    }
+};
+
+std::unique_ptr<ui::Presenter>& current() {
+    static std::unique_ptr<ui::Presenter> p;
+    return p;
+}
+
+} // namespace
+
+namespace ui {
+
+std::unique_ptr<Presenter> setPresenter(std::unique_ptr<Presenter> presenter) {
+    auto old = std::move(current());
+    current() = std::move(presenter);
+    return old;
+}
+
+Presenter& presenter() {
+    if (!current())
+        current() = std::make_unique<QtPresenter>();
+    return *current();
+}
+
+QString AppTitle() {
+    return QStringLiteral("Tallybook");
+}
+
+} // namespace ui
+
+int MsgBox(const QString& text, int flags, const QString& title) {
+    ui::MessageRequest r{text, flags, title.isEmpty() ? ui::AppTitle() : title};
+    return ui::presenter().showMessage(r);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    ui::InputRequest r{prompt, title.isEmpty() ? ui::AppTitle() : title, defaultText};
+    return ui::presenter().showInput(r);
+}
