@@ -1,0 +1,106 @@
+#include "SecureFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t modeOf(QFileDevice::Permissions p) {
+    mode_t m = 0;
+    if (p & QFileDevice::ReadOwner)
+        m |= S_IRUSR;
+    if (p & QFileDevice::WriteOwner)
+        m |= S_IWUSR;
+    if (p & QFileDevice::ExeOwner)
+        m |= S_IXUSR;
+    if (p & QFileDevice::ReadGroup)
+        m |= S_IRGRP;
+    if (p & QFileDevice::WriteGroup)
+        m |= S_IWGRP;
+    if (p & QFileDevice::ReadOther)
+        m |= S_IROTH;
+    if (p & QFileDevice::WriteOther)
+        m |= S_IWOTH;
+    return m;
+}
+
+// Closes the descriptor and removes the temporary file unless it was kept.
+class TempFile {
+public:
+    explicit TempFile(QByteArray pattern) : m_path(std::move(pattern)) {
+        m_fd = mkstemp(m_path.data());
+        m_created = m_fd >= 0;
+    }
+    ~TempFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_created && !m_kept)
+            ::unlink(m_path.constData());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool ok() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    const char* path() const { return m_path.constData(); }
+    bool close() {
+        const int r = ::close(m_fd);
+        m_fd = -1;
+        return r == 0;
+    }
+    void keep() { m_kept = true; }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_created = false;
+    bool m_kept = false;
+};
+
+bool writeAll(int fd, const QByteArray& data) {
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace securefile {
+
+bool writeAtomically(const QString& path, const QByteArray& data,
+                     QFileDevice::Permissions permissions) {
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    TempFile tmp(target + ".tmp-XXXXXX");
+    if (!tmp.ok())
+        return false;
+    // mkstemp creates the file owner-only; widen only when asked to.
+    if (::fchmod(tmp.fd(), modeOf(permissions)) != 0)
+        return false;
+    if (!writeAll(tmp.fd(), data) || ::fsync(tmp.fd()) != 0 || !tmp.close())
+        return false;
+    if (std::rename(tmp.path(), target.constData()) != 0)
+        return false;
+    tmp.keep();
+    return true;
+}
+
+} // namespace securefile

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+// Whole-file writes that either replace the file completely or leave it as it
+// was: the data goes to a temporary file in the same folder, is flushed to
+// disk and then renamed over the target.
+namespace securefile {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// False when the folder cannot be written or the disk refuses the data.
+bool writeAtomically(const QString& path, const QByteArray& data,
+                     QFileDevice::Permissions permissions = kOwnerOnly);
+
+} // namespace securefile
