@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,21 +14,16 @@
 namespace {
 
 mode_t modeOf(QFileDevice::Permissions p) {
+    static const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR},
+        {QFileDevice::ExeOwner, S_IXUSR},   {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ReadOther, S_IROTH},
+        {QFileDevice::WriteOther, S_IWOTH},
+    };
     mode_t m = 0;
-    if (p & QFileDevice::ReadOwner)
-        m |= S_IRUSR;
-    if (p & QFileDevice::WriteOwner)
-        m |= S_IWUSR;
-    if (p & QFileDevice::ExeOwner)
-        m |= S_IXUSR;
-    if (p & QFileDevice::ReadGroup)
-        m |= S_IRGRP;
-    if (p & QFileDevice::WriteGroup)
-        m |= S_IWGRP;
-    if (p & QFileDevice::ReadOther)
-        m |= S_IROTH;
-    if (p & QFileDevice::WriteOther)
-        m |= S_IWOTH;
+    for (const auto& [permission, bit] : bits)
+        if (p & permission)
+            m |= bit;
     return m;
 }
 

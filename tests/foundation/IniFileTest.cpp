@@ -1,3 +1,4 @@
+#include "FileProbe.h"
 #include "TallybookTest.h"
 
 #include "app/foundation/clsIniFile.h"
@@ -18,10 +19,6 @@ protected:
         ResetIniGlobals();
         TallybookTest::TearDown();
     }
-    static QByteArray fileText() {
-        QFile f(DefaultIniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 };
 
 } // namespace
@@ -41,13 +38,13 @@ TEST_F(IniFileTest, FreshInstallCreatesEachKeyWithItsDefault) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetIniValue(c.key), QString::fromLatin1(c.expected)) << c.key.key;
-    EXPECT_EQ(fileText(), QByteArray("[ProgramInit]\n"
-                                     "VerifyDatabaseRev6.26=0\n"
-                                     "[DocumentScan]\n"
-                                     "WaitTempFile=100\n"
-                                     "ScanBufferFileIdentity=1\n"
-                                     "[DocumentCard]\n"
-                                     "FirstTab=1\n"));
+    EXPECT_EQ(fileprobe::bytes(DefaultIniPath()), QByteArray("[ProgramInit]\n"
+                                                             "VerifyDatabaseRev6.26=0\n"
+                                                             "[DocumentScan]\n"
+                                                             "WaitTempFile=100\n"
+                                                             "ScanBufferFileIdentity=1\n"
+                                                             "[DocumentCard]\n"
+                                                             "FirstTab=1\n"));
     // Stored values win over the defaults from now on.
     WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
     WriteIniValue(kIniScanBufferFileIdentity, QStringLiteral("2"));
@@ -62,7 +59,8 @@ TEST_F(IniFileTest, EmptyValueIsRewrittenWithTheDefault) {
         f.write("[documentcard]\nfirsttab=\n[Other]\nx=1\n");
     }
     EXPECT_EQ(GetIniValue(kIniFirstTab), QStringLiteral("1"));
-    EXPECT_EQ(fileText(), QByteArray("[documentcard]\nFirstTab=1\n[Other]\nx=1\n"));
+    EXPECT_EQ(fileprobe::bytes(DefaultIniPath()),
+              QByteArray("[documentcard]\nFirstTab=1\n[Other]\nx=1\n"));
 }
 
 TEST_F(IniFileTest, PrivateObjectsOnTheSamePathShareTheFile) {

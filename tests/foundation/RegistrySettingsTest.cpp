@@ -1,3 +1,4 @@
+#include "FileProbe.h"
 #include "TallybookTest.h"
 
 #include "app/foundation/LangTable.h"
@@ -12,8 +13,6 @@
 
 #include <functional>
 
-#include <sys/stat.h>
-
 namespace {
 
 class RegistrySettingsTest : public TallybookTest {
@@ -23,14 +22,6 @@ protected:
         TallybookTest::TearDown();
     }
 
-    static QByteArray fileText(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static int modeOf(const QString& path) {
-        struct stat st {};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-    }
     static QString storeFile() { return registry::hiveFile(HKEY_LOCAL_MACHINE); }
     // Stores a text the way another writer can: without its terminating NUL.
     static void storeWithoutNul(const char* name, const QString& text) {
@@ -323,15 +314,15 @@ TEST_F(RegistrySettingsTest, ServerPasswordLivesInItsOwnOwnerOnlyFile) {
     ASSERT_TRUE(RegSetSqlParam(secret));
     EXPECT_EQ(RegGetSqlParam(), secret);
     EXPECT_EQ(RegGetSetting(QStringLiteral("SqlParam")).toString(), secret);
-    EXPECT_EQ(modeOf(SqlParamFile()), 0600);
-    EXPECT_EQ(modeOf(storeFile()), 0600);
-    EXPECT_FALSE(fileText(storeFile()).contains("s3cr")) << "password in the store";
+    EXPECT_EQ(fileprobe::mode(SqlParamFile()), 0600);
+    EXPECT_EQ(fileprobe::mode(storeFile()), 0600);
+    EXPECT_FALSE(fileprobe::bytes(storeFile()).contains("s3cr")) << "password in the store";
     EXPECT_EQ(RegReadValue(HKEY_LOCAL_MACHINE, kRegAppKey, QStringLiteral("SqlParam")),
               Variant(false));
 
     // An empty password is kept as "False" and reads back empty.
     ASSERT_TRUE(RegSetSqlParam(QString()));
-    EXPECT_EQ(fileText(SqlParamFile()), QByteArray("False"));
+    EXPECT_EQ(fileprobe::bytes(SqlParamFile()), QByteArray("False"));
     EXPECT_EQ(RegGetSqlParam(), QString());
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
@@ -354,7 +345,7 @@ TEST_F(RegistrySettingsTest, AutostartFollowsTheRunValue) {
     EXPECT_TRUE(command.endsWith(QStringLiteral("\" HIDE")));
     EXPECT_EQ(RegReadValue(HKEY_LOCAL_MACHINE, kRegRunKey, QStringLiteral("Tallybook")).toString(),
               command + QChar(0));
-    const QString desktop = QString::fromUtf8(fileText(entry));
+    const QString desktop = QString::fromUtf8(fileprobe::bytes(entry));
     EXPECT_TRUE(desktop.startsWith(QStringLiteral("[Desktop Entry]\n")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nType=Application\n")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=") + command + QLatin1Char('\n')))
@@ -384,13 +375,13 @@ TEST_F(RegistrySettingsTest, ReadOnlyStoreStillReads) {
 TEST_F(RegistrySettingsTest, RefusedWriteShowsTheKeyAndLosesNothing) {
     ASSERT_TRUE(RegSetServerName(QStringLiteral("srv")));
     // A store another program garbled is neither read nor overwritten.
-    const QByteArray before = fileText(storeFile());
+    const QByteArray before = fileprobe::bytes(storeFile());
     {
         QFile f(storeFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
         f.write("garbage");
     }
-    const QByteArray garbled = fileText(storeFile());
+    const QByteArray garbled = fileprobe::bytes(storeFile());
     LOAD_DEFALT();
     EXPECT_FALSE(SetLogLocation(QStringLiteral("/log.mdb")));
     EXPECT_EQ(boxes().texts(),
@@ -398,7 +389,7 @@ TEST_F(RegistrySettingsTest, RefusedWriteShowsTheKeyAndLosesNothing) {
                   {QStringLiteral("Error Creating Registry Key Entry:\r\nKey=SOFTWARE\\Tallybook"),
                    QStringLiteral("Log Location Write Fault")}));
     EXPECT_EQ(boxes().boxes()[0].icon(), vbExclamation);
-    EXPECT_EQ(fileText(storeFile()), garbled);
+    EXPECT_EQ(fileprobe::bytes(storeFile()), garbled);
     EXPECT_EQ(RegGetServerName(), QString());
     EXPECT_NE(before, garbled);
 }

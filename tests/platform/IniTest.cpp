@@ -1,3 +1,4 @@
+#include "FileProbe.h"
 #include "TallybookTest.h"
 
 #include "platform/ini/ProfileFile.h"
@@ -18,10 +19,6 @@ protected:
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
-    }
-    QByteArray fileText() const {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QString get(const char* section, const char* key, const char* def = "",
                 int buffer = 255) const {
@@ -104,26 +101,26 @@ TEST_F(IniTest, WritesKeepEveryOtherLine) {
     ASSERT_TRUE(put("a", "ONE", "uno"));
     ASSERT_TRUE(put("A", "three", "3"));
     ASSERT_TRUE(put("C", "four", "4"));
-    EXPECT_EQ(fileText(), QByteArray("; settings\r\n"
-                                     "[A]\r\n"
-                                     "ONE=uno\r\n"
-                                     "three=3\r\n"
-                                     "\r\n"
-                                     "[B]\r\n"
-                                     "two=2\r\n"
-                                     "[C]\r\n"
-                                     "four=4\r\n"));
+    EXPECT_EQ(fileprobe::bytes(path()), QByteArray("; settings\r\n"
+                                                   "[A]\r\n"
+                                                   "ONE=uno\r\n"
+                                                   "three=3\r\n"
+                                                   "\r\n"
+                                                   "[B]\r\n"
+                                                   "two=2\r\n"
+                                                   "[C]\r\n"
+                                                   "four=4\r\n"));
     EXPECT_EQ(get("A", "one"), QStringLiteral("uno"));
 }
 
 TEST_F(IniTest, FirstWriteCreatesTheFile) {
     ASSERT_TRUE(put("DocumentCard", "FirstTab", "1"));
-    EXPECT_EQ(fileText(), QByteArray("[DocumentCard]\nFirstTab=1\n"));
+    EXPECT_EQ(fileprobe::bytes(path()), QByteArray("[DocumentCard]\nFirstTab=1\n"));
 }
 
 TEST_F(IniTest, WritesThatWouldBreakTheFormatAreRefused) {
     ASSERT_TRUE(put("S", "K", "v"));
-    const QByteArray before = fileText();
+    const QByteArray before = fileprobe::bytes(path());
     struct Case {
         const char* section;
         const char* key;
@@ -141,6 +138,6 @@ TEST_F(IniTest, WritesThatWouldBreakTheFormatAreRefused) {
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(put(c.section, c.key, c.value)) << c.section << "/" << c.key;
-        EXPECT_EQ(fileText(), before);
+        EXPECT_EQ(fileprobe::bytes(path()), before);
     }
 }

@@ -1,3 +1,4 @@
+#include "FileProbe.h"
 #include "TallybookTest.h"
 
 #include "platform/core/AppPaths.h"
@@ -9,8 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <sys/stat.h>
-
 using registry::Status;
 using registry::Value;
 
@@ -18,14 +17,6 @@ namespace {
 
 class RegistryTest : public TallybookTest {
 protected:
-    static QByteArray fileText(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static int modeOf(const QString& path) {
-        struct stat st {};
-        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-    }
     const QString key = QStringLiteral("SOFTWARE\\Tallybook");
 };
 
@@ -116,8 +107,8 @@ TEST_F(RegistryTest, StoreFileIsOwnerOnlyReadableJson) {
               Status::Ok);
     const QString file = registry::hiveFile(HKEY_LOCAL_MACHINE);
     EXPECT_EQ(file, AppPaths::settingsDir() + QStringLiteral("/HKEY_LOCAL_MACHINE.json"));
-    EXPECT_EQ(modeOf(file), 0600);
-    const QJsonObject root = QJsonDocument::fromJson(fileText(file)).object();
+    EXPECT_EQ(fileprobe::mode(file), 0600);
+    const QJsonObject root = QJsonDocument::fromJson(fileprobe::bytes(file)).object();
     EXPECT_EQ(root.value(QStringLiteral("hive")).toString(), QStringLiteral("HKEY_LOCAL_MACHINE"));
     const QJsonObject values = root.value(QStringLiteral("keys")).toObject().value(key).toObject();
     EXPECT_EQ(values.value(QStringLiteral("Provider")).toObject(),
@@ -149,7 +140,7 @@ TEST_F(RegistryTest, DamagedStoreIsNeverOverwritten) {
         EXPECT_EQ(registry::setValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("V"),
                                      Value::ofText(QStringLiteral("x"))),
                   Status::BadStore);
-        EXPECT_EQ(fileText(file), text);
+        EXPECT_EQ(fileprobe::bytes(file), text);
     }
 }
 
@@ -168,8 +159,8 @@ TEST_F(RegistryTest, AtomicWriteReplacesWholeOrNothing) {
     const QString target = home().path(QStringLiteral("home/f.txt"));
     ASSERT_TRUE(securefile::writeAtomically(target, "one"));
     ASSERT_TRUE(securefile::writeAtomically(target, "two"));
-    EXPECT_EQ(fileText(target), QByteArray("two"));
-    EXPECT_EQ(modeOf(target), 0600);
+    EXPECT_EQ(fileprobe::bytes(target), QByteArray("two"));
+    EXPECT_EQ(fileprobe::mode(target), 0600);
     // A folder in the way: the write fails and leaves no temporary file behind.
     const QString blocked = home().path(QStringLiteral("home/blocked"));
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inner")));
