@@ -167,11 +167,7 @@ bool writeAutostartEntry(bool on) {
     const QString path = AutostartEntryPath();
     if (!on)
         return !QFile::exists(path) || QFile::remove(path);
-    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Tallybook\n"
-                                         "Exec=") +
-                          desktopExecArg(programPath()) +
-                          QStringLiteral(" HIDE\nX-GNOME-Autostart-enabled=true\n");
-    return securefile::writeAtomically(path, entry.toUtf8(),
+    return securefile::writeAtomically(path, AutostartEntryText(programPath()).toUtf8(),
                                        securefile::kOwnerOnly | QFileDevice::ReadGroup |
                                            QFileDevice::ReadOther);
 }
@@ -510,6 +506,11 @@ QString AutostartCommand() {
 
 QString AutostartEntryPath() {
     return AppPaths::configHome() + QStringLiteral("/autostart/tallybook.desktop");
+}
+
+QString AutostartEntryText(const QString& program) {
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Tallybook\nExec=") +
+           desktopExecArg(program) + QStringLiteral(" HIDE\nX-GNOME-Autostart-enabled=true\n");
 }
 
 QString SqlParamFile() {

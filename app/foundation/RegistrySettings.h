@@ -149,5 +149,7 @@ bool SetLanguageSetting(const QString& code);
 // Where the start command and the autostart entry point.
 QString AutostartCommand();
 QString AutostartEntryPath();
+// The autostart entry that starts that program hidden.
+QString AutostartEntryText(const QString& program);
 // The file that keeps the server password.
 QString SqlParamFile();

@@ -361,6 +361,28 @@ TEST_F(RegistrySettingsTest, AutostartFollowsTheRunValue) {
     EXPECT_TRUE(RegSetRunAtWindowsStart(false));
 }
 
+TEST_F(RegistrySettingsTest, AutostartEntryQuotesTheProgramPath) {
+    struct Case {
+        const char* program;
+        const char* exec;
+    };
+    const Case cases[] = {
+        {"/usr/bin/tallybook", R"("/usr/bin/tallybook" HIDE)"},
+        {"/opt/tally book/tb", R"("/opt/tally book/tb" HIDE)"},
+        {"/opt/a\"b", R"("/opt/a\\"b" HIDE)"},
+        {"/opt/$HOME/`x`", R"("/opt/\\$HOME/\\`x\\`" HIDE)"},
+        {"/opt/a\\b", R"("/opt/a\\\\b" HIDE)"},
+        {"/opt/50%", R"("/opt/50%%" HIDE)"},
+    };
+    for (const Case& c : cases) {
+        const QString text = AutostartEntryText(QString::fromUtf8(c.program));
+        EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + QString::fromUtf8(c.exec) +
+                                  QLatin1Char('\n')))
+            << c.program << "\n"
+            << qPrintable(text);
+    }
+}
+
 TEST_F(RegistrySettingsTest, ReadOnlyStoreStillReads) {
     ASSERT_TRUE(RegSetServerName(QStringLiteral("srv")));
     ASSERT_TRUE(RegSetContextMenu(false));
