@@ -1,0 +1,42 @@
+#include "ColumnHeader.h"
+
+#include "ListViewCtl.h"
+
+#include <QHeaderView>
+
+QString ColumnHeader::Text() const {
+    return m_view->headerItem()->text(m_column);
+}
+
+void ColumnHeader::setText(const QString& text) {
+    m_view->headerItem()->setText(m_column, text);
+}
+
+int ColumnHeader::Width() const {
+    return static_cast<int>(ListViewCtl::toTwips(m_view->columnWidth(m_column)));
+}
+
+void ColumnHeader::setWidth(int twips) {
+    m_view->setColumnWidth(m_column, ListViewCtl::toPixels(twips));
+}
+
+void ColumnHeader::setAlignment(int alignment) {
+    m_alignment = alignment;
+    Qt::Alignment align = Qt::AlignLeft;
+    if (alignment == lvwColumnRight)
+        align = Qt::AlignRight;
+    else if (alignment == lvwColumnCenter)
+        align = Qt::AlignHCenter;
+    m_view->headerItem()->setTextAlignment(m_column, align | Qt::AlignVCenter);
+    m_view->viewport()->update();
+}
+
+int ColumnHeader::Position() const {
+    return m_view->header()->visualIndex(m_column) + 1;
+}
+
+void ColumnHeader::setPosition(int position) {
+    QHeaderView* header = m_view->header();
+    const int to = std::clamp(position, 1, header->count()) - 1;
+    header->moveSection(header->visualIndex(m_column), to);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/core/Variant.h"
+
+#include <QString>
+
+class ListViewCtl;
+
+// One column of a list view in report view. Widths are in twips.
+class ColumnHeader {
+public:
+    enum Alignment { lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2 };
+
+    ColumnHeader(ListViewCtl* view, int column) : m_view(view), m_column(column) {}
+
+    // 1-based number in the collection; column n shows sub-item n - 1.
+    int Index() const { return m_column + 1; }
+    int SubItemIndex() const { return m_column; }
+
+    QString Text() const;
+    void setText(const QString& text);
+    QString Key() const { return m_key; }
+    Variant Tag() const { return m_tag; }
+    void setTag(const Variant& tag) { m_tag = tag; }
+    int Width() const;
+    void setWidth(int twips);
+    int Alignment() const { return m_alignment; }
+    void setAlignment(int alignment);
+    // 1-based place from the left; moving a column keeps its sub-items.
+    int Position() const;
+    void setPosition(int position);
+
+private:
+    friend class ColumnHeaders;
+    ListViewCtl* m_view;
+    int m_column;
+    QString m_key;
+    Variant m_tag;
+    int m_alignment = lvwColumnLeft;
+};

@@ -1,0 +1,516 @@
+#include "ListViewCtl.h"
+
+#include "ImageList.h"
+#include "ListItem.h"
+#include "ListViewDelegate.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Key codes the program's handlers compare with, by Qt key.
+constexpr std::pair<int, int16_t> kKeyCodes[] = {
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},      {Qt::Key_Backtab, 9},  {Qt::Key_Return, 13},
+    {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},   {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},
+    {Qt::Key_Pause, 19},    {Qt::Key_Escape, 27},  {Qt::Key_Space, 32},   {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},     {Qt::Key_Home, 36},    {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},   {Qt::Key_Down, 40},    {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, 46},   {Qt::Key_Plus, 107},   {Qt::Key_Minus, 109},  {Qt::Key_Asterisk, 106},
+    {Qt::Key_Slash, 111},   {Qt::Key_Period, 190}, {Qt::Key_Comma, 188},
+};
+
+int16_t keyCodeOf(const QKeyEvent* event) {
+    const int key = event->key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<int16_t>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F16)
+        return static_cast<int16_t>(112 + (key - Qt::Key_F1));
+    for (const auto& [qtKey, code] : kKeyCodes)
+        if (qtKey == key)
+            return code;
+    return 0;
+}
+
+int16_t shiftOf(Qt::KeyboardModifiers modifiers) {
+    int16_t shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= 1;
+    if (modifiers & Qt::ControlModifier)
+        shift |= 2;
+    if (modifiers & Qt::AltModifier)
+        shift |= 4;
+    return shift;
+}
+
+int16_t buttonsOf(Qt::MouseButtons buttons) {
+    int16_t code = 0;
+    if (buttons & Qt::LeftButton)
+        code |= 1;
+    if (buttons & Qt::RightButton)
+        code |= 2;
+    if (buttons & Qt::MiddleButton)
+        code |= 4;
+    return code;
+}
+
+int32_t effectOf(Qt::DropAction action) {
+    if (action == Qt::MoveAction)
+        return 2;
+    if (action == Qt::CopyAction || action == Qt::LinkAction)
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+ListViewCtl::ListViewCtl(QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setItemDelegate(new ListViewDelegate(this));
+    setColumnCount(1);
+    headerItem()->setText(0, QString());
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    header()->setStretchLastSection(false);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section < m_columns.Count())
+            emit ColumnClick(m_columns.Item(Variant(int32_t(section + 1))));
+    });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* changed, int column) {
+        if (!m_checkboxes || column != 0 || changed->type() != ListItem::ItemType)
+            return;
+        auto* item = static_cast<ListItem*>(changed);
+        const bool checked = item->checkState(0) == Qt::Checked;
+        if (checked != item->m_checked) {
+            item->m_checked = checked;
+            emit ItemCheck(item);
+        }
+    });
+}
+
+ListViewCtl::~ListViewCtl() {
+    // Rows are deleted while the collections they report to still exist.
+    m_clearing = true;
+    clear();
+}
+
+int ListViewCtl::toPixels(double twips) {
+    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+}
+
+void ListViewCtl::setView(int view) {
+    m_view = view;
+    header()->setVisible(m_view == lvwReport && !m_hideHeaders);
+}
+
+void ListViewCtl::setFullRowSelect(bool on) {
+    m_fullRowSelect = on;
+    viewport()->update();
+}
+
+void ListViewCtl::setGridlines(bool on) {
+    m_gridlines = on;
+    viewport()->update();
+}
+
+void ListViewCtl::setMultiSelect(bool on) {
+    m_multiSelect = on;
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                        : QAbstractItemView::SingleSelection);
+}
+
+void ListViewCtl::setHideSelection(bool on) {
+    m_hideSelection = on;
+    viewport()->update();
+}
+
+void ListViewCtl::setHideColumnHeaders(bool on) {
+    m_hideHeaders = on;
+    setView(m_view);
+}
+
+void ListViewCtl::setCheckboxes(bool on) {
+    m_checkboxes = on;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        auto* item = static_cast<ListItem*>(topLevelItem(row));
+        if (on)
+            item->setCheckState(0, item->m_checked ? Qt::Checked : Qt::Unchecked);
+        else
+            item->setData(0, Qt::CheckStateRole, QVariant());
+    }
+}
+
+QColor ListViewCtl::BackColor() const {
+    return viewport()->palette().color(QPalette::Base);
+}
+
+void ListViewCtl::setBackColor(const QColor& color) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, color);
+    setPalette(pal);
+}
+
+QColor ListViewCtl::ForeColor() const {
+    return palette().color(QPalette::Text);
+}
+
+void ListViewCtl::setForeColor(const QColor& color) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, color);
+    setPalette(pal);
+}
+
+void ListViewCtl::setOLEDropMode(int mode) {
+    m_dropMode = mode;
+    setAcceptDrops(mode != ccOLEDropNone);
+    viewport()->setAcceptDrops(mode != ccOLEDropNone);
+}
+
+void ListViewCtl::setSmallIcons(const ImageList* images) {
+    m_smallIcons = images;
+    viewport()->update();
+}
+
+void ListViewCtl::setStateIcons(const ImageList* images) {
+    m_stateIcons = images;
+    viewport()->update();
+}
+
+ListItem* ListViewCtl::SelectedItem() const {
+    QTreeWidgetItem* current = currentItem();
+    if (current && current->isSelected())
+        return static_cast<ListItem*>(current);
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return nullptr;
+    QModelIndex first = rows.front();
+    for (const QModelIndex& row : rows)
+        if (row.row() < first.row())
+            first = row;
+    return listItemAt(first);
+}
+
+void ListViewCtl::setSelectedItem(ListItem* item) {
+    if (!item) {
+        clearSelection();
+        return;
+    }
+    if (m_multiSelect) {
+        setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    } else {
+        setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+}
+
+void ListViewCtl::setDropHighlight(ListItem* item) {
+    m_dropHighlight = item;
+    viewport()->update();
+}
+
+void ListViewCtl::setSortKey(int column) {
+    m_sortKey = column;
+    if (m_sorted)
+        resort();
+}
+
+void ListViewCtl::setSortOrder(int order) {
+    m_sortOrder = order;
+    if (m_sorted)
+        resort();
+}
+
+void ListViewCtl::setSorted(bool on) {
+    m_sorted = on;
+    if (on)
+        resort();
+}
+
+void ListViewCtl::resort() {
+    if (m_sortKey < 0 || m_sortKey >= columnCount())
+        return;
+    sortItems(m_sortKey, m_sortOrder == lvwDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int ListViewCtl::sortedRow(const ListItem* item) const {
+    // After the rows that sort equal, so that equal rows keep their order.
+    const bool descending = m_sortOrder == lvwDescending;
+    int lo = 0;
+    int hi = topLevelItemCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const QTreeWidgetItem* other = topLevelItem(mid);
+        const bool before = descending ? (*other < *item) : (*item < *other);
+        if (before)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+void ListViewCtl::placeSorted(ListItem* item) {
+    const int row = indexOfTopLevelItem(item);
+    if (row < 0)
+        return;
+    const bool descending = m_sortOrder == lvwDescending;
+    auto inOrder = [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return descending ? !(*a < *b) : !(*b < *a);
+    };
+    const bool fitsBefore = row == 0 || inOrder(topLevelItem(row - 1), item);
+    const bool fitsAfter = row + 1 >= topLevelItemCount() || inOrder(item, topLevelItem(row + 1));
+    if (fitsBefore && fitsAfter)
+        return;
+    const bool selected = item->isSelected();
+    const bool current = currentItem() == item;
+    takeTopLevelItem(row);
+    insertTopLevelItem(sortedRow(item), item);
+    if (current)
+        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    item->QTreeWidgetItem::setSelected(selected);
+}
+
+void ListViewCtl::itemTextChanged(ListItem* item, int column) {
+    if (m_sorted && column == m_sortKey && !m_clearing && item->treeWidget() == this)
+        placeSorted(item);
+}
+
+void ListViewCtl::itemDestroyed(ListItem* item) {
+    if (m_clearing)
+        return;
+    if (m_dropHighlight == item)
+        m_dropHighlight = nullptr;
+    m_items.forget(item);
+}
+
+ListItem* ListViewCtl::listItemAt(const QModelIndex& index) const {
+    QTreeWidgetItem* item = itemFromIndex(index);
+    return item && item->type() == ListItem::ItemType ? static_cast<ListItem*>(item) : nullptr;
+}
+
+ListViewCtl::RowParts ListViewCtl::rowParts(const ListItem* item, const QRect& cell) const {
+    RowParts parts;
+    int x = cell.left() + item->Indent() * IconSize;
+    if (m_stateIcons) {
+        parts.state = QRect(x, cell.top(), IconSize, cell.height());
+        x += IconSize;
+    }
+    if (m_smallIcons) {
+        parts.icon = QRect(x, cell.top(), IconSize, cell.height());
+        x += IconSize + 2;
+    }
+    parts.label = QRect(x, cell.top(), std::max(0, cell.right() + 1 - x), cell.height());
+    if (layoutDirection() == Qt::RightToLeft) {
+        parts.state = QStyle::visualRect(Qt::RightToLeft, cell, parts.state);
+        parts.icon = QStyle::visualRect(Qt::RightToLeft, cell, parts.icon);
+        parts.label = QStyle::visualRect(Qt::RightToLeft, cell, parts.label);
+    }
+    return parts;
+}
+
+ListViewCtl::Hit ListViewCtl::HitTestPixels(QPoint clientPos) const {
+    const QPoint pos = clientPos - viewport()->pos();
+    if (!viewport()->rect().contains(pos))
+        return {};
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    ListItem* item = listItemAt(index.siblingAtColumn(0));
+    if (!item)
+        return {};
+    if (index.column() != 0)
+        return {item, LVHT_ONITEMLABEL};
+    const RowParts parts = rowParts(item, visualRect(index));
+    if (parts.state.contains(pos))
+        return {item, LVHT_ONITEMSTATEICON};
+    if (parts.icon.contains(pos))
+        return {item, LVHT_ONITEMICON};
+    if (parts.label.contains(pos))
+        return {item, LVHT_ONITEMLABEL};
+    return {item, 0};
+}
+
+ListItem* ListViewCtl::HitTest(float x, float y) const {
+    const QPoint pos(toPixels(x), toPixels(y));
+    const Hit hit = HitTestPixels(pos);
+    return hit.flags == LVHT_NOWHERE ? nullptr : hit.item;
+}
+
+void ListViewCtl::Refresh() {
+    viewport()->update();
+}
+
+void ListViewCtl::StartLabelEdit() {
+    ListItem* item = SelectedItem();
+    if (!item)
+        return;
+    m_allowManualEdit = true;
+    edit(indexFromItem(item, 0), AllEditTriggers, nullptr);
+    m_allowManualEdit = false;
+}
+
+ListItem* ListViewCtl::FindItem(const QString& text) const {
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (topLevelItem(row)->text(0).compare(text, Qt::CaseInsensitive) == 0)
+            return static_cast<ListItem*>(topLevelItem(row));
+    return nullptr;
+}
+
+bool ListViewCtl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool opens = trigger == AllEditTriggers ||
+                       (trigger != SelectedClicked && (editTriggers() & trigger) != 0);
+    if (!opens || !index.isValid() || state() == EditingState)
+        return QTreeWidget::edit(index, trigger, event);
+    if (m_labelEdit == lvwManual && !m_allowManualEdit)
+        return false;
+    const QModelIndex label = index.siblingAtColumn(0);
+    int16_t cancel = 0;
+    emit BeforeLabelEdit(&cancel);
+    if (cancel)
+        return false;
+    return QTreeWidget::edit(label, trigger, event);
+}
+
+void ListViewCtl::commitLabel(ListItem* item, const QString& text) {
+    int16_t cancel = 0;
+    QString newText = text;
+    emit AfterLabelEdit(&cancel, &newText);
+    if (!cancel)
+        item->setText(text);
+}
+
+void ListViewCtl::emitMouse(int which, QMouseEvent* event) {
+    const QPointF pos = event->position() + viewport()->pos();
+    const int16_t button = buttonsOf(which == 1 ? event->buttons() : event->button());
+    const int16_t shift = shiftOf(event->modifiers());
+    const float x = static_cast<float>(pos.x() * TwipsPerPixel);
+    const float y = static_cast<float>(pos.y() * TwipsPerPixel);
+    if (which == 0)
+        emit MouseDown(button, shift, x, y);
+    else if (which == 1)
+        emit MouseMove(button, shift, x, y);
+    else
+        emit MouseUp(button, shift, x, y);
+}
+
+void ListViewCtl::mousePressEvent(QMouseEvent* event) {
+    m_lastMousePos = event->position().toPoint() + viewport()->pos();
+    emitMouse(0, event);
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Hit hit = HitTestPixels(m_lastMousePos);
+    if (hit.item)
+        emit ItemClick(hit.item);
+    emit Click();
+}
+
+void ListViewCtl::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_lastMousePos = event->position().toPoint() + viewport()->pos();
+    emitMouse(0, event);
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+}
+
+void ListViewCtl::mouseMoveEvent(QMouseEvent* event) {
+    emitMouse(1, event);
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void ListViewCtl::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    emitMouse(2, event);
+}
+
+void ListViewCtl::keyPressEvent(QKeyEvent* event) {
+    int16_t code = keyCodeOf(event);
+    if (code != 0) {
+        emit KeyDown(&code, shiftOf(event->modifiers()));
+        if (code == 0) {
+            event->accept();
+            return;
+        }
+    }
+    const QString text = event->text();
+    if (!text.isEmpty()) {
+        int16_t ascii = static_cast<int16_t>(text.at(0).unicode());
+        emit KeyPress(&ascii);
+        if (ascii == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void ListViewCtl::keyReleaseEvent(QKeyEvent* event) {
+    int16_t code = keyCodeOf(event);
+    if (code != 0)
+        emit KeyUp(&code, shiftOf(event->modifiers()));
+    QTreeWidget::keyReleaseEvent(event);
+}
+
+void ListViewCtl::focusOutEvent(QFocusEvent* event) {
+    QTreeWidget::focusOutEvent(event);
+    QWidget* next = QApplication::focusWidget();
+    if (next && (next == this || isAncestorOf(next)))
+        return;
+    bool cancel = false;
+    emit Validate(&cancel);
+    if (cancel)
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+void ListViewCtl::dragEnterEvent(QDragEnterEvent* event) {
+    if (m_dropMode == ccOLEDropNone) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void ListViewCtl::dragMoveEvent(QDragMoveEvent* event) {
+    if (m_dropMode == ccOLEDropNone) {
+        event->ignore();
+        return;
+    }
+    int32_t effect = effectOf(event->proposedAction());
+    const QPointF pos = event->position() + viewport()->pos();
+    emit OLEDragOver(event->mimeData(), &effect, buttonsOf(event->buttons()),
+                     shiftOf(event->modifiers()), static_cast<float>(pos.x() * TwipsPerPixel),
+                     static_cast<float>(pos.y() * TwipsPerPixel), 2);
+    if (effect == 0)
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void ListViewCtl::dropEvent(QDropEvent* event) {
+    if (m_dropMode == ccOLEDropNone) {
+        event->ignore();
+        return;
+    }
+    int32_t effect = effectOf(event->proposedAction());
+    const QPointF pos = event->position() + viewport()->pos();
+    emit OLEDragDrop(event->mimeData(), &effect, buttonsOf(event->buttons()),
+                     shiftOf(event->modifiers()), static_cast<float>(pos.x() * TwipsPerPixel),
+                     static_cast<float>(pos.y() * TwipsPerPixel));
+    event->setDropAction(effect == 2 ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+}

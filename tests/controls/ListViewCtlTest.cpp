@@ -1,0 +1,299 @@
+#include "app/controls/ListViewCtl.h"
+#include "app/controls/ImageList.h"
+#include "app/controls/ListItem.h"
+#include "platform/core/AppError.h"
+#include "tests/controls/WidgetEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+class ListViewFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lv = std::make_unique<ListViewCtl>();
+        lv->resize(600, 300);
+        lv->ColumnHeaders().Add(Variant(), "name", "Name", 3000);
+        lv->ColumnHeaders().Add(Variant(), "no", "No", 1500);
+        lv->ColumnHeaders().Add(Variant(), "date", "Date", 1500);
+        lv->show();
+    }
+
+    ListItem* add(const QString& key, const QString& text, const QString& sub1 = QString()) {
+        ListItem* item = lv->ListItems().Add(Variant(), Variant(key), text);
+        if (!sub1.isEmpty())
+            item->setSubItems(1, sub1);
+        return item;
+    }
+
+    QStringList texts(int column = 0) const {
+        QStringList out;
+        for (int i = 1; i <= lv->ListItems().Count(); ++i)
+            out << lv->ListItems().Item(Variant(int32_t(i)))->text(column);
+        return out;
+    }
+
+    // Centre of a cell, in pixels of the list's client area.
+    QPoint cellCentre(ListItem* item, int column) const {
+        return lv->visualItemRect(item).center() + lv->viewport()->pos() +
+               QPoint(lv->visualRect(lv->indexFromItem(item, column)).center().x() -
+                          lv->visualItemRect(item).center().x(),
+                      0);
+    }
+
+    std::unique_ptr<ListViewCtl> lv;
+};
+
+long errorNumber(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const AppError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(ListViewFixture, RowsByPositionAndKey) {
+    add("a", "first");
+    add("c", "third");
+    lv->ListItems().Add(Variant(int32_t(2)), Variant("b"), "second");
+    EXPECT_EQ(texts(), QStringList({"first", "second", "third"}));
+    EXPECT_EQ(lv->ListItems().Item(Variant("b"))->Index(), 2);
+    EXPECT_EQ(lv->ListItems()(Variant(int32_t(3)))->Key(), "c");
+
+    lv->ListItems().Remove(Variant(int32_t(1)));
+    EXPECT_EQ(lv->ListItems().Item(Variant("b"))->Index(), 1);
+    // A removed row's key is free again.
+    EXPECT_EQ(lv->ListItems().Find("a"), nullptr);
+    add("a", "again");
+    EXPECT_EQ(lv->ListItems().Item(Variant("a"))->Text(), "again");
+
+    ListItem* b = lv->ListItems().Item(Variant("b"));
+    b->setKey("B2");
+    EXPECT_EQ(lv->ListItems().Find("b"), nullptr);
+    EXPECT_EQ(lv->ListItems().Item(Variant("B2")), b);
+
+    lv->ListItems().Clear();
+    EXPECT_EQ(lv->ListItems().Count(), 0);
+    EXPECT_EQ(lv->ListItems().Find("B2"), nullptr);
+}
+
+TEST_F(ListViewFixture, CollectionErrors) {
+    add("a", "first");
+    add("b", "second");
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        long number;
+    };
+    const Case cases[] = {
+        {"duplicate key on add", [&] { add("a", "x"); }, 35602},
+        {"duplicate key on rename", [&] { lv->ListItems().Item(Variant("b"))->setKey("a"); },
+         35602},
+        {"unknown key", [&] { lv->ListItems().Item(Variant("zz")); }, 35601},
+        {"position 0", [&] { lv->ListItems().Item(Variant(int32_t(0))); }, 35600},
+        {"position past the end", [&] { lv->ListItems().Item(Variant(int32_t(3))); }, 35600},
+        {"add past the end", [&] { lv->ListItems().Add(Variant(int32_t(4)), Variant(), "x"); },
+         35600},
+        {"sub-item past the columns",
+         [&] { lv->ListItems().Item(Variant("a"))->setSubItems(3, "x"); }, 35600},
+        {"sub-item 0", [&] { lv->ListItems().Item(Variant("a"))->SubItems(0); }, 35600},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorNumber(c.call), c.number) << c.name;
+    EXPECT_EQ(texts(), QStringList({"first", "second"})) << "a failed call changes nothing";
+}
+
+TEST_F(ListViewFixture, SortByColumnTextIgnoringCase) {
+    add("1", "b", "2");
+    add("2", "C", "10");
+    add("3", "a", "1");
+    add("4", "B", "3");
+    EXPECT_EQ(texts(), QStringList({"b", "C", "a", "B"})) << "unsorted keeps insertion order";
+
+    lv->setSortKey(0);
+    lv->setSorted(true);
+    EXPECT_EQ(texts(), QStringList({"a", "b", "B", "C"})) << "equal texts keep their order";
+
+    lv->setSortOrder(ListViewCtl::lvwDescending);
+    EXPECT_EQ(texts(), QStringList({"C", "b", "B", "a"}));
+
+    lv->setSortOrder(ListViewCtl::lvwAscending);
+    lv->setSortKey(1);
+    EXPECT_EQ(texts(1), QStringList({"1", "10", "2", "3"})) << "numbers sort as text";
+
+    // While sorted, new rows and changed sort texts take their place.
+    ListItem* added = add("5", "d");
+    EXPECT_EQ(added->Index(), 1) << "an empty sort text sorts first";
+    added->setSubItems(1, "25");
+    EXPECT_EQ(texts(1), QStringList({"1", "10", "2", "25", "3"}));
+
+    lv->setSorted(false);
+    add("6", "e", "0");
+    EXPECT_EQ(texts(1).last(), "0") << "rows added while unsorted stay where added";
+}
+
+TEST_F(ListViewFixture, SelectionAndDropHighlight) {
+    ListItem* a = add("a", "first");
+    ListItem* b = add("b", "second");
+    EXPECT_EQ(lv->SelectedItem(), nullptr);
+    lv->setSelectedItem(b);
+    EXPECT_EQ(lv->SelectedItem(), b);
+    EXPECT_TRUE(b->Selected());
+    lv->setSelectedItem(a);
+    EXPECT_FALSE(b->Selected()) << "single selection moves";
+
+    lv->setMultiSelect(true);
+    lv->setSelectedItem(b);
+    EXPECT_TRUE(a->Selected());
+    EXPECT_TRUE(b->Selected());
+    lv->setSelectedItem(nullptr);
+    EXPECT_EQ(lv->SelectedItem(), nullptr);
+
+    lv->setDropHighlight(b);
+    EXPECT_EQ(lv->DropHighlight(), b);
+    lv->ListItems().Remove(Variant("b"));
+    EXPECT_EQ(lv->DropHighlight(), nullptr) << "a removed row is no longer highlighted";
+}
+
+TEST_F(ListViewFixture, HitTestInTwips) {
+    ListItem* a = add("a", "first", "1");
+    ListItem* b = add("b", "second", "2");
+    const QPoint onA = cellCentre(a, 0);
+    const QPoint onB1 = cellCentre(b, 1);
+    auto tw = [](int px) { return ListViewCtl::toTwips(px); };
+    EXPECT_EQ(lv->HitTest(tw(onA.x()), tw(onA.y())), a);
+    EXPECT_EQ(lv->HitTest(tw(onB1.x()), tw(onB1.y())), b) << "a sub-item hits its row";
+    EXPECT_EQ(lv->HitTest(tw(onA.x()), tw(280)), nullptr) << "below the rows";
+    EXPECT_EQ(lv->HitTest(tw(590), tw(onA.y())), nullptr) << "right of the columns";
+    EXPECT_EQ(lv->HitTestPixels(onB1).flags, LVHT_ONITEMLABEL);
+}
+
+TEST_F(ListViewFixture, MouseEventsInOrderWithTwips) {
+    ListItem* a = add("a", "first");
+    QStringList seen;
+    QObject::connect(lv.get(), &ListViewCtl::MouseDown,
+                     [&](int16_t button, int16_t, float x, float) {
+                         seen << QString("MouseDown %1 %2").arg(button).arg(x);
+                     });
+    QObject::connect(lv.get(), &ListViewCtl::ItemClick,
+                     [&](ListItem* item) { seen << "ItemClick " + item->Key(); });
+    QObject::connect(lv.get(), &ListViewCtl::Click, [&] { seen << "Click"; });
+    QObject::connect(lv.get(), &ListViewCtl::MouseUp, [&](int16_t button, int16_t, float, float) {
+        seen << QString("MouseUp %1").arg(button);
+    });
+    const QPoint onA = cellCentre(a, 0);
+    widget_events::click(lv->viewport(), onA - lv->viewport()->pos());
+    EXPECT_EQ(seen, QStringList({QString("MouseDown 1 %1").arg(onA.x() * 15), "ItemClick a",
+                                 "Click", "MouseUp 1"}));
+
+    seen.clear();
+    widget_events::click(lv->viewport(), QPoint(5, 250), Qt::RightButton);
+    EXPECT_EQ(seen, QStringList({QString("MouseDown 2 %1").arg((5 + lv->viewport()->x()) * 15),
+                                 "MouseUp 2"}))
+        << "a right click raises no Click";
+}
+
+TEST_F(ListViewFixture, LabelEditCancelKeepsText) {
+    ListItem* a = add("a", "first");
+    lv->setLabelEdit(ListViewCtl::lvwManual);
+    lv->setSelectedItem(a);
+    int16_t cancelBefore = 0;
+    int16_t cancelAfter = 0;
+    QString offered;
+    QObject::connect(lv.get(), &ListViewCtl::BeforeLabelEdit,
+                     [&](int16_t* cancel) { *cancel = cancelBefore; });
+    QObject::connect(lv.get(), &ListViewCtl::AfterLabelEdit, [&](int16_t* cancel, QString* text) {
+        offered = *text;
+        *cancel = cancelAfter;
+    });
+    auto editTo = [&](const QString& text) {
+        lv->StartLabelEdit();
+        auto* editor = lv->viewport()->findChild<QLineEdit*>();
+        if (!editor)
+            return false;
+        editor->setText(text);
+        widget_events::key(editor, Qt::Key_Return, "\r");
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    };
+
+    cancelBefore = -1;
+    EXPECT_FALSE(editTo("x")) << "a cancelled start opens no editor";
+    cancelBefore = 0;
+    cancelAfter = -1;
+    ASSERT_TRUE(editTo("renamed"));
+    EXPECT_EQ(offered, "renamed");
+    EXPECT_EQ(a->Text(), "first") << "a cancelled edit keeps the old text";
+    cancelAfter = 0;
+    ASSERT_TRUE(editTo("renamed"));
+    EXPECT_EQ(a->Text(), "renamed");
+}
+
+TEST_F(ListViewFixture, KeyDownCancelStopsTheKey) {
+    ListItem* a = add("a", "first");
+    ListItem* b = add("b", "second");
+    lv->setSelectedItem(a);
+    int16_t seenCode = 0;
+    bool cancel = true;
+    QObject::connect(lv.get(), &ListViewCtl::KeyDown, [&](int16_t* code, int16_t) {
+        seenCode = *code;
+        if (cancel)
+            *code = 0;
+    });
+    widget_events::key(lv.get(), Qt::Key_Down);
+    EXPECT_EQ(seenCode, 40);
+    EXPECT_EQ(lv->SelectedItem(), a) << "a cancelled key does not move";
+    cancel = false;
+    widget_events::key(lv.get(), Qt::Key_Down);
+    EXPECT_EQ(lv->SelectedItem(), b);
+}
+
+TEST_F(ListViewFixture, SubItemsColorsAndIcons) {
+    ImageList icons;
+    icons.Add(QIcon(), "doc");
+    lv->setSmallIcons(&icons);
+    ListItem* a = lv->ListItems().Add(Variant(), Variant("a"), "first", Variant(), Variant("doc"));
+    a->setSubItems(2, "01-02-2007");
+    a->ListSubItems(2).setForeColor(Qt::red);
+    a->ListSubItems(1).setBold(true);
+    EXPECT_EQ(a->SubItems(1), "");
+    EXPECT_EQ(a->SubItems(2), "01-02-2007");
+    EXPECT_EQ(a->ListSubItems(2).ForeColor(), QColor(Qt::red));
+    EXPECT_TRUE(a->ListSubItems(1).Bold());
+    EXPECT_FALSE(a->ListSubItems(2).Bold());
+    EXPECT_EQ(a->SmallIcon().toString(), "doc");
+    lv->ColumnHeaders().Item(Variant("date"))->setTag(Variant("DATE"));
+    EXPECT_EQ(lv->ColumnHeaders().Item(Variant(int32_t(3)))->Tag().toString(), "DATE");
+    EXPECT_EQ(lv->ColumnHeaders().Item(Variant(int32_t(2)))->Width(), 1500);
+    lv->ColumnHeaders().Item(Variant("no"))->setPosition(1);
+    EXPECT_EQ(lv->ColumnHeaders().Item(Variant("no"))->Position(), 1);
+    EXPECT_EQ(lv->ColumnHeaders().Item(Variant("name"))->Position(), 2);
+    lv->grab(); // paints every part without failing
+}
+
+TEST_F(ListViewFixture, DropRaisesWithTheData) {
+    lv->setOLEDropMode(ListViewCtl::ccOLEDropManual);
+    QStringList dropped;
+    QObject::connect(lv.get(), &ListViewCtl::OLEDragDrop,
+                     [&](const QMimeData* data, int32_t*, int16_t, int16_t, float, float) {
+                         for (const QUrl& url : data->urls())
+                             dropped << url.toLocalFile();
+                     });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lv->viewport(), &enter);
+    QApplication::sendEvent(lv->viewport(), &drop);
+    EXPECT_EQ(dropped, QStringList({"/tmp/a.txt"}));
+}
