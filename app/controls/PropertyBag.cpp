@@ -8,7 +8,7 @@ QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultV
 void PropertyBag::WriteProperty(const QString& name, const QVariant& value,
                                 const QVariant& defaultValue) {
     const QString key = name.toLower();
-    if (defaultValue.isValid() && value == defaultValue) {
+    if (value == defaultValue) {
         m_values.erase(key);
         return;
     }

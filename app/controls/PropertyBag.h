@@ -8,7 +8,8 @@
 
 // The property store a form keeps for the controls placed on it: one value
 // per key, keys compared without regard to letter case. A value equal to its
-// default is not stored, so reading falls back to the same default.
+// default (or, without a default, no value at all) is not stored, so reading
+// falls back to the same default.
 class PropertyBag {
 public:
     QVariant ReadProperty(const QString& name, const QVariant& defaultValue = QVariant()) const;
