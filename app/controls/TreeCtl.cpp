@@ -1,7 +1,10 @@
 #include "TreeCtl.h"
 
 #include "platform/core/AppError.h"
+#include "platform/ui/InputCodes.h"
 #include "platform/ui/Twips.h"
+
+#include "ImageList.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -103,13 +106,15 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         m_pressed = itemAt(e->position().toPoint());
         const QPointF t = m_owner->twipsOf(e->position().toPoint());
-        emit m_owner->MouseDown(buttonOf(e->button()), shiftOf(e->modifiers()), t.x(), t.y());
+        emit m_owner->MouseDown(ui::MouseButtonsCode(e->button()),
+                                ui::ShiftStateCode(e->modifiers()), t.x(), t.y());
         QTreeWidget::mousePressEvent(e);
     }
 
     void mouseMoveEvent(QMouseEvent* e) override {
         const QPointF t = m_owner->twipsOf(e->position().toPoint());
-        emit m_owner->MouseMove(buttonOf(e->buttons()), shiftOf(e->modifiers()), t.x(), t.y());
+        emit m_owner->MouseMove(ui::MouseButtonsCode(e->buttons()),
+                                ui::ShiftStateCode(e->modifiers()), t.x(), t.y());
         QTreeWidget::mouseMoveEvent(e);
     }
 
@@ -119,7 +124,8 @@ protected:
         QTreeWidgetItem* released = itemAt(e->position().toPoint());
         const bool nodeClick = e->button() == Qt::LeftButton && released && released == m_pressed;
         m_pressed = nullptr;
-        emit m_owner->MouseUp(buttonOf(e->button()), shiftOf(e->modifiers()), t.x(), t.y());
+        emit m_owner->MouseUp(ui::MouseButtonsCode(e->button()), ui::ShiftStateCode(e->modifiers()),
+                              t.x(), t.y());
         if (nodeClick) {
             if (NodePtr node = m_owner->nodeOf(released))
                 emit m_owner->NodeClick(node);
@@ -470,7 +476,14 @@ NodePtr TreeCtl::HitTest(double x, double y) const {
     return nodeOf(m_view->itemAt(vp));
 }
 
-void TreeCtl::SetImageList(ImageSource source) {
+void TreeCtl::SetImageList(const ImageList* list) {
+    if (!list)
+        SetImageSource(nullptr);
+    else
+        SetImageSource([list](const QString& key) { return list->Picture(Variant(key)); });
+}
+
+void TreeCtl::SetImageSource(ImageSource source) {
     m_images = std::move(source);
     m_iconCache.clear();
     m_view->viewport()->update();
@@ -479,10 +492,14 @@ void TreeCtl::SetImageList(ImageSource source) {
 QIcon TreeCtl::Picture(const QString& key) const {
     if (key.isEmpty() || !m_images)
         return QIcon();
-    auto it = m_iconCache.find(key);
-    if (it == m_iconCache.end())
-        it = m_iconCache.insert(key, m_images(key));
-    return *it;
+    // Only found pictures are kept: a list filled later still shows.
+    auto it = m_iconCache.constFind(key);
+    if (it != m_iconCache.constEnd())
+        return *it;
+    QIcon icon = m_images(key);
+    if (!icon.isNull())
+        m_iconCache.insert(key, icon);
+    return icon;
 }
 
 void TreeCtl::SetLabelEdit(int mode) {
@@ -537,26 +554,4 @@ void TreeCtl::userExpanded(QTreeWidgetItem* item, bool expanded) {
         emit Expand(node);
     }
     refreshItem(item);
-}
-
-int TreeCtl::shiftOf(Qt::KeyboardModifiers modifiers) {
-    int shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= tvShiftMask;
-    if (modifiers & Qt::ControlModifier)
-        shift |= tvCtrlMask;
-    if (modifiers & Qt::AltModifier)
-        shift |= tvAltMask;
-    return shift;
-}
-
-int TreeCtl::buttonOf(Qt::MouseButtons buttons) {
-    int button = 0;
-    if (buttons & Qt::LeftButton)
-        button |= tvButtonLeft;
-    if (buttons & Qt::RightButton)
-        button |= tvButtonRight;
-    if (buttons & Qt::MiddleButton)
-        button |= tvButtonMiddle;
-    return button;
 }

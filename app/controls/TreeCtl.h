@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class ImageList;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -35,16 +36,13 @@ enum TreeCtlError : long {
     tvErrNodeRemoved = 35605,
 };
 
-// Mouse buttons and shift state as the mouse events report them.
-enum TreeMouseButton : int { tvButtonLeft = 1, tvButtonRight = 2, tvButtonMiddle = 4 };
-enum TreeShiftState : int { tvShiftMask = 1, tvCtrlMask = 2, tvAltMask = 4 };
-
 // States of DragOver.
 enum TreeDragState : int { tvDragEnter = 0, tvDragLeave = 1, tvDragOver = 2 };
 
 // The tree view every tree of the program uses: nodes reached by key or by a
 // 1-based index, an image list by key, label editing and the tree events.
-// Coordinates of events and HitTest are twips from the control's top left.
+// Coordinates of events and HitTest are twips from the control's top left;
+// buttons and shift state are the codes of platform/ui/InputCodes.h.
 class TreeCtl : public QWidget {
     Q_OBJECT
 public:
@@ -91,7 +89,10 @@ public:
     QString PathSeparator() const { return m_pathSeparator; }
     void SetPathSeparator(const QString& separator) { m_pathSeparator = separator; }
 
-    void SetImageList(ImageSource source);
+    // The image list the node images are keys of; it must outlive the tree.
+    void SetImageList(const ImageList* list);
+    // Any other source of pictures by key (null: no pictures).
+    void SetImageSource(ImageSource source);
     QIcon Picture(const QString& key) const;
 
     int LabelEdit() const { return m_labelEdit; }
@@ -149,8 +150,6 @@ private:
     void expandQuietly(QTreeWidgetItem* item, bool expanded);
     void userExpanded(QTreeWidgetItem* item, bool expanded);
     QPointF twipsOf(const QPoint& viewportPos) const;
-    static int shiftOf(Qt::KeyboardModifiers modifiers);
-    static int buttonOf(Qt::MouseButtons buttons);
     [[noreturn]] void raise(long number) const;
 
     View* m_view;

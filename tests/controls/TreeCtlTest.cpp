@@ -1,4 +1,5 @@
 #include "app/controls/TreeCtl.h"
+#include "app/controls/ImageList.h"
 
 #include "platform/core/AppError.h"
 #include "platform/ui/Twips.h"
@@ -446,29 +447,36 @@ TEST_F(TreeCtlEditTest, HostMayRebuildTheTreeFromTheEndOfAnEdit) {
 }
 
 TEST_F(TreeCtlTest, ImagesComeFromTheImageListByKey) {
-    QStringList asked;
     QPixmap red(16, 16);
     red.fill(Qt::red);
-    tree->SetImageList([&](const QString& key) {
-        asked << key;
-        return key == "FOLDER_CLS" ? QIcon(red) : QIcon();
-    });
-    EXPECT_FALSE(tree->Picture("FOLDER_CLS").isNull());
+    ImageList list(QSize(32, 32));
+    tree->SetImageList(&list);
+    EXPECT_TRUE(tree->Picture("FOLDER_CLS").isNull());
+    // A list filled after it was bound shows its pictures.
+    list.Add(QIcon(red), "FOLDER_CLS");
     EXPECT_FALSE(tree->Picture("FOLDER_CLS").isNull());
     EXPECT_TRUE(tree->Picture("missing").isNull());
     EXPECT_TRUE(tree->Picture(QString()).isNull());
-    EXPECT_EQ(asked, (QStringList{"FOLDER_CLS", "missing"})) << "each key is looked up once";
-    // Painting asks for the pictures of the rows shown.
-    show();
-    tree->Node("N111")->EnsureVisible();
-    tree->SetImageList([&](const QString& key) {
+    tree->SetImageList(nullptr);
+    EXPECT_TRUE(tree->Picture("FOLDER_CLS").isNull());
+
+    // Painting asks for the picture each shown row carries by its state.
+    QStringList asked;
+    tree->SetImageSource([&](const QString& key) {
         asked << key;
         return QIcon();
     });
-    asked.clear();
+    show();
+    tree->Node("N111")->EnsureVisible();
+    tree->SetSelectedItem(tree->Node("N1"));
     tree->view()->viewport()->repaint();
-    EXPECT_TRUE(asked.contains("FOLDER_CLS"));
     EXPECT_TRUE(asked.contains("DOC_DB"));
+    EXPECT_TRUE(asked.contains("FOLDER_OPN")) << "the selected node";
+    EXPECT_TRUE(asked.contains("FOLDER_CLS"));
+    asked.clear();
+    tree->SetStyle(6); // no pictures
+    tree->view()->viewport()->repaint();
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 } // namespace
