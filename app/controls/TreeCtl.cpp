@@ -382,6 +382,9 @@ void TreeCtl::Remove(const NodePtr& node) {
     if (!node || !node->IsValid() || node->m_tree != this)
         raise(tvErrElementNotFound);
     QTreeWidgetItem* item = node->m_item;
+    QTreeWidgetItem* selected = m_view->currentItem();
+    const bool takesSelection =
+        selected && selected->isSelected() && (selected == item || isBelow(selected, item));
     detach(item);
     m_nodes.erase(std::remove_if(m_nodes.begin(), m_nodes.end(),
                                  [](const NodePtr& n) { return !n->IsValid(); }),
@@ -393,8 +396,9 @@ void TreeCtl::Remove(const NodePtr& node) {
         m_pendingEdit.reset();
     ++m_quiet;
     delete item;
-    // The tree moves the selection to a neighbour of a removed selected node.
-    if (QTreeWidgetItem* current = m_view->currentItem(); current && !current->isSelected())
+    // The selection moves to a neighbour of a removed selected node.
+    if (QTreeWidgetItem* current = m_view->currentItem();
+        takesSelection && current && !current->isSelected())
         current->setSelected(true);
     --m_quiet;
 }

@@ -254,6 +254,13 @@ TEST_F(TreeCtlTest, RemovingTheSelectedNodeLeavesAValidSelection) {
     EXPECT_TRUE(selected->IsValid());
     EXPECT_TRUE(selected->Selected());
     EXPECT_EQ(selected->Key(), QStringLiteral("N3")) << "the next sibling takes the selection";
+    // Removing a node elsewhere leaves the selection where it is, or absent.
+    tree->Add("R", tvwChild, "N4", "Delta");
+    tree->Remove("N1");
+    EXPECT_EQ(tree->SelectedItem(), selected);
+    selected->SetSelected(false);
+    tree->Remove("N4");
+    EXPECT_FALSE(tree->SelectedItem());
     tree->Remove("R");
     EXPECT_FALSE(tree->SelectedItem());
 }
