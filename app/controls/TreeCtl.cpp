@@ -66,6 +66,12 @@ public:
 
     QTreeWidgetItem* item(const QModelIndex& index) const { return itemFromIndex(index); }
     bool editing() const { return state() == EditingState; }
+    // The item whose picture or text lies under a point; the plus/minus
+    // button and the lines before it belong to no item.
+    QTreeWidgetItem* itemOn(const QPoint& pos) const {
+        QTreeWidgetItem* item = itemAt(pos);
+        return item && visualItemRect(item).contains(pos) ? item : nullptr;
+    }
     void repaintItem(QTreeWidgetItem* item) { viewport()->update(visualRect(indexFromItem(item))); }
 
 protected:
@@ -104,7 +110,7 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* e) override {
-        m_pressed = itemAt(e->position().toPoint());
+        m_pressed = itemOn(e->position().toPoint());
         const QPointF t = m_owner->twipsOf(e->position().toPoint());
         emit m_owner->MouseDown(ui::MouseButtonsCode(e->button()),
                                 ui::ShiftStateCode(e->modifiers()), t.x(), t.y());
@@ -121,7 +127,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         QTreeWidget::mouseReleaseEvent(e);
         const QPointF t = m_owner->twipsOf(e->position().toPoint());
-        QTreeWidgetItem* released = itemAt(e->position().toPoint());
+        QTreeWidgetItem* released = itemOn(e->position().toPoint());
         const bool nodeClick = e->button() == Qt::LeftButton && released && released == m_pressed;
         m_pressed = nullptr;
         emit m_owner->MouseUp(ui::MouseButtonsCode(e->button()), ui::ShiftStateCode(e->modifiers()),
@@ -477,7 +483,7 @@ NodePtr TreeCtl::HitTest(double x, double y) const {
     const QPoint vp = m_view->viewport()->mapFrom(this, local);
     if (!m_view->viewport()->rect().contains(vp))
         return nullptr;
-    return nodeOf(m_view->itemAt(vp));
+    return nodeOf(m_view->itemOn(vp));
 }
 
 void TreeCtl::SetImageList(const ImageList* list) {

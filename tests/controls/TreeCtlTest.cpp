@@ -333,6 +333,20 @@ TEST_F(TreeCtlTest, ClickRaisesMouseEventsInOrderWithTwips) {
     EXPECT_EQ(events, (std::vector<QString>{"down 1 0", "up 1", "click"}));
     EXPECT_FALSE(tree->HitTest(ui::TwipsFromPixels(empty.x()), ui::TwipsFromPixels(empty.y())));
     EXPECT_FALSE(tree->HitTest(-150, -150));
+
+    // The plus/minus button of a node is no node: it collapses, and that is all.
+    events.clear();
+    QObject::connect(tree.get(), &TreeCtl::Collapse,
+                     [&](NodePtr n) { events.push_back("collapse " + n->Key()); });
+    const QPoint alpha = rowCentre("N11");
+    QTreeWidget* view = tree->view();
+    const QPoint button(view->visualItemRect(view->topLevelItem(0)->child(0)).left() -
+                            view->indentation() / 2,
+                        rowCentre("N1").y());
+    ASSERT_GT(alpha.x(), button.x());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button);
+    EXPECT_EQ(events, (std::vector<QString>{"down 1 0", "collapse N1", "up 1", "click"}));
+    EXPECT_FALSE(tree->HitTest(ui::TwipsFromPixels(button.x()), ui::TwipsFromPixels(button.y())));
 }
 
 TEST_F(TreeCtlTest, KeyPressReportsControlCharactersAndMaySwallowKeys) {
