@@ -152,8 +152,10 @@ protected:
         if ((e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A &&
             e->key() <= Qt::Key_Z)
             keyAscii = e->key() - Qt::Key_A + 1; // control characters, Ctrl+V is 22
-        else if (!text.isEmpty() && text.at(0).unicode() < 256)
+        else if (!text.isEmpty() && text.at(0).isPrint())
             keyAscii = text.at(0).unicode();
+        else if (!text.isEmpty() && text.at(0).unicode() < 32)
+            keyAscii = text.at(0).unicode(); // Enter, Escape, Backspace, Tab
         if (keyAscii != 0) {
             emit m_owner->KeyPress(&keyAscii);
             if (keyAscii == 0) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTest>
@@ -360,10 +361,13 @@ TEST_F(TreeCtlTest, KeyPressReportsControlCharactersAndMaySwallowKeys) {
     });
     QTest::keyClick(tree->view(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(tree->view(), Qt::Key_X);
-    EXPECT_EQ(keys, (std::vector<int>{22, 'x'}));
+    QKeyEvent hebrew(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u05D0"));
+    QCoreApplication::sendEvent(tree->view(), &hebrew);
+    QTest::keyClick(tree->view(), Qt::Key_Return);
+    EXPECT_EQ(keys, (std::vector<int>{22, 'x', 0x05D0, 13}));
     // Arrows move the selection and are no key press.
     QTest::keyClick(tree->view(), Qt::Key_Down);
-    EXPECT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys.size(), 4u);
     EXPECT_EQ(tree->SelectedItem()->Key(), QStringLiteral("N2"));
 }
 
