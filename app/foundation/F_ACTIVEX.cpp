@@ -1,0 +1,160 @@
+#include "F_ACTIVEX.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace {
+
+const QVector<ImageList::Source> kImages16 = {
+    {"RUN", "media-playback-start"},
+    {"sum", ""},
+    {"URL", "text-html"},
+    {"Link", "insert-link"},
+    {"doc", "x-office-document"},
+    {"xls", "x-office-spreadsheet"},
+    {"msg", "mail-unread"},
+    {"QUESTION_ICO", "dialog-question"},
+    {"img", "image-x-generic"},
+    {"STOP", "process-stop"},
+    {"DOC_DB1", ""},
+    {"DOC_DB", ""},
+    {"tallybook", ""},
+    {"goldcylinder", ""},
+    {"goldcyl16", ""},
+    {"FoldOpen", "folder-open"},
+    {"LOG", "text-x-generic"},
+    {"LogBook", ""},
+    {"Record", ""},
+    {"PROP", "document-properties"},
+    {"Page", "text-x-generic"},
+    {"attachment", "mail-attachment"},
+    {"key", "dialog-password"},
+    {"description", ""},
+    {"field", "insert-text"},
+    {"gold_orb", ""},
+};
+
+const QVector<ImageList::Source> kImages20 = {
+    {"User", "user-identity"},
+    {"UsersFolder", ""},
+    {"mscanrun", "media-playback-start"},
+    {"mscanpause", "media-playback-pause"},
+    {"mscanstop", "media-playback-stop"},
+};
+
+const QVector<ImageList::Source> kImages32 = {
+    {"EXCELL", "x-office-spreadsheet"},
+    {"LOGBOOK", ""},
+    {"DOC_DB", ""},
+    {"Tallybook", ""},
+    {"HAPPY", ""},
+    {"Tallybook32", ""},
+    {"FOLDER_OPN16COLOR", ""},
+    {"FOLDER_OPN", "folder-open"},
+    {"FirstFolderOpen", ""},
+    {"FOLDER_CLS", "folder"},
+    {"FirstFolderClose", ""},
+    {"ROOT_FOLDER", ""},
+    {"RUN", "system-run"},
+    {"Link", "insert-link"},
+    {"WASTE", "user-trash"},
+    {"SELECT", "edit-select-all"},
+    {"NEW", "document-new"},
+    {"EDIT", "document-edit"},
+    {"EDIT_NAME", "edit-rename"},
+    {"SAVE", "document-save"},
+    {"EXIT", "application-exit"},
+    {"DELETE", "edit-delete"},
+    {"DELETE_1", ""},
+    {"EXPLORER", "system-file-manager"},
+    {"SCANER_01", "scanner"},
+    {"SCANER_02", ""},
+    {"SCANSAVE", ""},
+    {"scanrun", ""},
+    {"scanrunrun", ""},
+    {"scanmulti", ""},
+    {"DRIVER", "drive-harddisk"},
+    {"chosegraphic", ""},
+    {"FOLD_NEWE", "folder-new"},
+    {"FOLD_NEWH", ""},
+    {"ADD_LINK", ""},
+    {"CARD", ""},
+    {"INDEX1", ""},
+    {"KEY_LINK", ""},
+    {"EXT_LIST", ""},
+    {"KEY_LIST", ""},
+    {"FIND", "edit-find"},
+    {"NEW_DOC", "document-new"},
+    {"FirstFolderClose16color", ""},
+    {"mscanrun", ""},
+    {"mscanpause", ""},
+    {"mscanstop", ""},
+    {"FirstFolderOpen16color", ""},
+    {"MULTIDRAG", ""},
+    {"AddUser", ""},
+    {"SaveUser", ""},
+    {"EditUser", ""},
+    {"DelUser", ""},
+    {"add", "list-add"},
+    {"big_wheel", "preferences-system"},
+};
+
+std::unique_ptr<F_ACTIVEX>& formSlot() {
+    static std::unique_ptr<F_ACTIVEX> form;
+    return form;
+}
+
+void dropForm() {
+    formSlot().reset();
+}
+
+QPixmap face(const QString& name) {
+    return QPixmap(QStringLiteral(":/icons/faces/%1.png").arg(name));
+}
+
+} // namespace
+
+// The pictures live in this static library; registering them here keeps
+// the linker from dropping them.
+static void initIcons() {
+    Q_INIT_RESOURCE(tallybook_icons);
+}
+
+F_ACTIVEX::F_ACTIVEX()
+    : ImgLst_16x16(QSize(16, 16), QColor(0xFF, 0xFF, 0xFF), QStringLiteral("16"), kImages16),
+      ImgLst_20x20(QSize(18, 20), QColor(0xC0, 0xC0, 0xC0), QStringLiteral("20"), kImages20),
+      ImgLst_32x32(QSize(32, 32), QColor(0xC0, 0xC0, 0xC0), QStringLiteral("32"), kImages32),
+      bmpPdfFactory(face(QStringLiteral("bmpPdfFactory"))),
+      picTallybookIcon(face(QStringLiteral("picTallybookIcon"))) {
+    setObjectName(QStringLiteral("F_ACTIVEX"));
+    setWindowTitle(QStringLiteral("ACTIVEX Container"));
+    resize(420, 193);
+}
+
+F_ACTIVEX& F_ACTIVEX::instance() {
+    auto& form = formSlot();
+    if (!form) {
+        initIcons();
+        form.reset(new F_ACTIVEX());
+        static bool hooked = false;
+        if (!hooked) {
+            // Widgets must go before the application object does.
+            qAddPostRoutine(dropForm);
+            hooked = true;
+        }
+    }
+    return *form;
+}
+
+bool F_ACTIVEX::isLoaded() {
+    return formSlot() != nullptr;
+}
+
+void F_ACTIVEX::Unload() {
+    dropForm();
+}
+
+void F_ACTIVEX::setVisible(bool) {
+    QWidget::setVisible(false);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "CommonDialog.h"
+#include "DirBrowse.h"
+#include "ImageList.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+// Placeholders for the mail session and message controls; the mail
+// integration gives them their work.
+struct MAPISession {};
+struct MAPIMessages {};
+
+// The hidden form that carries the controls many windows share. The first
+// use loads it; it is never shown and stays loaded until the program ends.
+class F_ACTIVEX : public QWidget {
+    Q_OBJECT
+public:
+    // The loaded form, loading it on first use.
+    static F_ACTIVEX& instance();
+    static bool isLoaded();
+    // Drops the form with every state its controls keep (tests start from a
+    // fresh one).
+    static void Unload();
+
+    CommonDialog CmnDLG;
+    // The folder picker; the folder-browse control takes this place with the
+    // same members.
+    DirBrowse Sylvanor;
+    MAPISession MAPISess;
+    MAPIMessages MAPIMsgs;
+    const ImageList ImgLst_16x16;
+    const ImageList ImgLst_20x20;
+    const ImageList ImgLst_32x32;
+    // Button faces handed to the word processor and mail integrations.
+    const QPixmap bmpPdfFactory;
+    const QPixmap picTallybookIcon;
+
+    // The form is never shown: showing it does nothing.
+    void setVisible(bool visible) override;
+
+private:
+    F_ACTIVEX();
+};

@@ -1,0 +1,116 @@
+#include "FormHelpers.h"
+
+#include "F_ACTIVEX.h"
+
+#include "platform/core/AppError.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+const char* const kUnloaded = "tallybookUnloaded";
+
+} // namespace
+
+void SetWindowTopmost(QWidget* form, bool topmost) {
+    if (!form)
+        return;
+    QWidget* window = form->window();
+    Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) != topmost) {
+        flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+        if (QWindow* native = window->windowHandle()) {
+            // Changing the widget's flags would hide the window first, which
+            // ends a modal run; the native window takes the hint in place.
+            window->overrideWindowFlags(flags);
+            native->setFlags(flags);
+        } else {
+            window->setWindowFlags(flags);
+        }
+    }
+    window->show();
+    window->raise();
+}
+
+void SetWindowTopmost(WId handle, bool topmost) {
+    SetWindowTopmost(QWidget::find(handle), topmost);
+}
+
+bool IsFormLoaded(const QString& formName) {
+    const auto windows = QApplication::topLevelWidgets();
+    for (const QWidget* w : windows)
+        if (w->objectName() == formName && !w->property(kUnloaded).toBool())
+            return true;
+    return false;
+}
+
+bool IsUnloaded(const QWidget* form) {
+    return form && form->property(kUnloaded).toBool();
+}
+
+void UnloadForm(QWidget* form) {
+    if (!form || form->property(kUnloaded).toBool())
+        return;
+    form->setProperty(kUnloaded, true);
+    form->hide();
+    form->deleteLater();
+}
+
+void WaitWhileFormLoaded(const QString& formName) {
+    QEventLoop loop;
+    while (IsFormLoaded(formName))
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void CenterOnScreen(QWidget* form) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!form || !screen)
+        return;
+    QRect frame(QPoint(0, 0), form->frameGeometry().size());
+    frame.moveCenter(screen->availableGeometry().center());
+    form->move(frame.topLeft());
+}
+
+Variant ShowOpenFileDialog(const QString& title) {
+    try {
+        CommonDialog& dialog = F_ACTIVEX::instance().CmnDLG;
+        dialog.CancelError = true;
+        dialog.Flags = cdlOFNExplorer | cdlOFNHideReadOnly;
+        dialog.DialogTitle = title;
+        dialog.Filter = QStringLiteral("All Files (*.*)|*.*|");
+        dialog.FilterIndex = 2;
+        dialog.ShowOpen();
+        return Variant(dialog.FileName);
+    } catch (const AppError&) {
+        return Variant();
+    }
+}
+
+QString ShowSaveImageDialog(const QString& title, const QString& initialFolder,
+                            const QString& extension) {
+    try {
+        CommonDialog& dialog = F_ACTIVEX::instance().CmnDLG;
+        dialog.CancelError = true;
+        dialog.Flags =
+            cdlOFNExplorer | cdlOFNHideReadOnly | cdlOFNPathMustExist | cdlOFNOverwritePrompt;
+        dialog.InitDir = initialFolder;
+        dialog.DialogTitle = title;
+        dialog.Filter = QStringLiteral("All Files (*.*)|*.*|Bmp Pictures (*.bmp)|*.bmp|Jpg "
+                                       "Pictures (*.jpg)|*.jpg");
+        if (extension == QLatin1String("bmp"))
+            dialog.FilterIndex = 2;
+        else if (extension == QLatin1String("jpg"))
+            dialog.FilterIndex = 3;
+        else
+            dialog.FilterIndex = 1;
+        dialog.DefaultExt = extension;
+        dialog.ShowSave();
+        return dialog.FileName;
+    } catch (const AppError&) {
+        return QString();
+    }
+}

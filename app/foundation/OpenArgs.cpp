@@ -1,0 +1,11 @@
+#include "OpenArgs.h"
+
+QString gDialogText;
+int16_t gDialogRightToLeft = 0;
+int32_t gDialogResult = 0;
+
+void ResetDialogGlobals() {
+    gDialogText.clear();
+    gDialogRightToLeft = 0;
+    gDialogResult = 0;
+}
