@@ -6,7 +6,14 @@
 
 namespace {
 
-const QVector<ImageList::Source> kImages16 = {
+// One image: its key and the desktop theme's name for a like picture (empty
+// when the theme has none).
+struct ImageSource {
+    const char* key;
+    const char* themeName;
+};
+
+const QVector<ImageSource> kImages16 = {
     {"RUN", "media-playback-start"},
     {"sum", ""},
     {"URL", "text-html"},
@@ -35,7 +42,7 @@ const QVector<ImageList::Source> kImages16 = {
     {"gold_orb", ""},
 };
 
-const QVector<ImageList::Source> kImages20 = {
+const QVector<ImageSource> kImages20 = {
     {"User", "user-identity"},
     {"UsersFolder", ""},
     {"mscanrun", "media-playback-start"},
@@ -43,7 +50,7 @@ const QVector<ImageList::Source> kImages20 = {
     {"mscanstop", "media-playback-stop"},
 };
 
-const QVector<ImageList::Source> kImages32 = {
+const QVector<ImageSource> kImages32 = {
     {"EXCELL", "x-office-spreadsheet"},
     {"LOGBOOK", ""},
     {"DOC_DB", ""},
@@ -100,6 +107,26 @@ const QVector<ImageList::Source> kImages32 = {
     {"big_wheel", "preferences-system"},
 };
 
+// Pictures come from the desktop theme where it has one, else from the
+// program's own under ":/icons/<folder>/<key>.png".
+ImageList makeList(QSize size, const QString& folder, const QVector<ImageSource>& sources) {
+    ImageList list(size);
+    for (const ImageSource& s : sources) {
+        const QString key = QString::fromLatin1(s.key);
+        const QIcon own(QStringLiteral(":/icons/%1/%2.png").arg(folder, key));
+        const QString theme = QString::fromLatin1(s.themeName);
+        list.Add(theme.isEmpty() ? own : QIcon::fromTheme(theme, own), key);
+    }
+    return list;
+}
+
+QStringList keysOf(const QVector<ImageSource>& sources) {
+    QStringList keys;
+    for (const ImageSource& s : sources)
+        keys << QString::fromLatin1(s.key);
+    return keys;
+}
+
 std::unique_ptr<F_ACTIVEX>& formSlot() {
     static std::unique_ptr<F_ACTIVEX> form;
     return form;
@@ -122,9 +149,9 @@ static void initIcons() {
 }
 
 F_ACTIVEX::F_ACTIVEX()
-    : ImgLst_16x16(QSize(16, 16), QColor(0xFF, 0xFF, 0xFF), QStringLiteral("16"), kImages16),
-      ImgLst_20x20(QSize(18, 20), QColor(0xC0, 0xC0, 0xC0), QStringLiteral("20"), kImages20),
-      ImgLst_32x32(QSize(32, 32), QColor(0xC0, 0xC0, 0xC0), QStringLiteral("32"), kImages32),
+    : ImgLst_16x16(makeList(QSize(16, 16), QStringLiteral("16"), kImages16)),
+      ImgLst_20x20(makeList(QSize(18, 20), QStringLiteral("20"), kImages20)),
+      ImgLst_32x32(makeList(QSize(32, 32), QStringLiteral("32"), kImages32)),
       bmpPdfFactory(face(QStringLiteral("bmpPdfFactory"))),
       picTallybookIcon(face(QStringLiteral("picTallybookIcon"))) {
     setObjectName(QStringLiteral("F_ACTIVEX"));
@@ -145,6 +172,21 @@ F_ACTIVEX& F_ACTIVEX::instance() {
         }
     }
     return *form;
+}
+
+const QStringList& F_ACTIVEX::ImageKeys16() {
+    static const QStringList keys = keysOf(kImages16);
+    return keys;
+}
+
+const QStringList& F_ACTIVEX::ImageKeys20() {
+    static const QStringList keys = keysOf(kImages20);
+    return keys;
+}
+
+const QStringList& F_ACTIVEX::ImageKeys32() {
+    static const QStringList keys = keysOf(kImages32);
+    return keys;
 }
 
 bool F_ACTIVEX::isLoaded() {

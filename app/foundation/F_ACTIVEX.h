@@ -2,7 +2,8 @@
 
 #include "CommonDialog.h"
 #include "DirBrowse.h"
-#include "ImageList.h"
+
+#include "app/controls/ImageList.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -30,9 +31,17 @@ public:
     DirBrowse Sylvanor;
     MAPISession MAPISess;
     MAPIMessages MAPIMsgs;
+    // Images taken by key (or 1-based index) in the order the program's
+    // windows expect; the first is 16 by 16, the second 18 by 20, the third
+    // 32 by 32.
     const ImageList ImgLst_16x16;
     const ImageList ImgLst_20x20;
     const ImageList ImgLst_32x32;
+
+    // The keys of each list, in index order.
+    static const QStringList& ImageKeys16();
+    static const QStringList& ImageKeys20();
+    static const QStringList& ImageKeys32();
     // Button faces handed to the word processor and mail integrations.
     const QPixmap bmpPdfFactory;
     const QPixmap picTallybookIcon;

@@ -51,7 +51,7 @@ F_IconAdd::F_IconAdd(QWidget* owner)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(140, 16, 32, 32);
-    Image1->setPixmap(F_ACTIVEX::instance().ImgLst_16x16.Pixmap(QStringLiteral("msg")));
+    Image1->setPixmap(F_ACTIVEX::instance().ImgLst_16x16.Picture(Variant("msg")).pixmap(16, 16));
     OLE1 = new QFrame(this);
     OLE1->setObjectName(QStringLiteral("OLE1"));
     OLE1->setGeometry(140, 64, 60, 40);

@@ -46,7 +46,8 @@ F_dlgOk::F_dlgOk(QWidget* owner)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(8, height() - 40, 32, 32);
-    Image1->setPixmap(F_ACTIVEX::instance().ImgLst_32x32.Pixmap(QStringLiteral("Tallybook32")));
+    Image1->setPixmap(
+        F_ACTIVEX::instance().ImgLst_32x32.Picture(Variant("Tallybook32")).pixmap(32, 32));
 
     cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));

@@ -53,7 +53,8 @@ frmAbout_E::frmAbout_E(QWidget* owner)
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(8, 8, TwipsToPixels(720), TwipsToPixels(720));
     Image2->setAlignment(Qt::AlignCenter);
-    Image2->setPixmap(F_ACTIVEX::instance().ImgLst_32x32.Pixmap(QStringLiteral("Tallybook32")));
+    Image2->setPixmap(
+        F_ACTIVEX::instance().ImgLst_32x32.Picture(Variant("Tallybook32")).pixmap(32, 32));
 
     lblMain = new QLabel(QStringLiteral("Tallybook - ") + gVersionText);
     lblMain->setObjectName(QStringLiteral("lblMain"));

@@ -98,56 +98,37 @@ TEST_F(ActiveXFormTest, ImageListsHoldTheirKeysInOrder) {
     struct Case {
         const char* name;
         const ImageList& list;
+        const QStringList& expected;
         const QStringList& keys;
         QSize size;
-        QColor mask;
     };
     const Case cases[] = {
-        {"16x16", form.ImgLst_16x16, kKeys16, {16, 16}, QColor(0xFF, 0xFF, 0xFF)},
-        {"20x20", form.ImgLst_20x20, kKeys20, {18, 20}, QColor(0xC0, 0xC0, 0xC0)},
-        {"32x32", form.ImgLst_32x32, kKeys32, {32, 32}, QColor(0xC0, 0xC0, 0xC0)},
+        {"16x16", form.ImgLst_16x16, kKeys16, F_ACTIVEX::ImageKeys16(), {16, 16}},
+        {"20x20", form.ImgLst_20x20, kKeys20, F_ACTIVEX::ImageKeys20(), {18, 20}},
+        {"32x32", form.ImgLst_32x32, kKeys32, F_ACTIVEX::ImageKeys32(), {32, 32}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(c.list.Count(), c.keys.size());
-        EXPECT_EQ(QSize(c.list.ImageWidth(), c.list.ImageHeight()), c.size);
-        EXPECT_EQ(c.list.MaskColor(), c.mask);
-        for (int i = 0; i < c.keys.size(); ++i) {
-            const auto& image = c.list.ListImages(i + 1);
-            EXPECT_EQ(image.Key, c.keys[i]);
-            EXPECT_EQ(image.Index, i + 1);
-            EXPECT_EQ(c.list.IndexOf(c.keys[i]), i + 1);
-            const QPixmap picture = c.list.Pixmap(c.keys[i]);
-            EXPECT_FALSE(picture.isNull()) << c.keys[i].toStdString();
+        EXPECT_EQ(c.keys, c.expected);
+        ASSERT_EQ(c.list.Count(), c.expected.size());
+        EXPECT_EQ(c.list.ImageSize(), c.size);
+        for (int i = 0; i < c.expected.size(); ++i) {
+            SCOPED_TRACE(c.expected[i].toStdString());
+            const QIcon byKey = c.list.Picture(Variant(c.expected[i]));
+            const QIcon byIndex = c.list.Picture(Variant(int32_t(i + 1)));
+            ASSERT_FALSE(byKey.isNull());
+            EXPECT_EQ(byKey.cacheKey(), byIndex.cacheKey());
+            EXPECT_FALSE(byKey.pixmap(c.size).isNull());
         }
+        EXPECT_FALSE(c.list.Contains(Variant("NoSuchKey")));
     }
-    EXPECT_EQ(form.ImgLst_16x16.ListImages("RUN").Index, 1);
-    EXPECT_EQ(form.ImgLst_32x32.ListImages("RUN").Index, 13);
+    // "RUN" is image 1 of the small list and image 13 of the large one.
+    EXPECT_EQ(form.ImgLst_16x16.Picture(Variant("RUN")).cacheKey(),
+              form.ImgLst_16x16.Picture(Variant(int32_t(1))).cacheKey());
+    EXPECT_EQ(form.ImgLst_32x32.Picture(Variant("RUN")).cacheKey(),
+              form.ImgLst_32x32.Picture(Variant(int32_t(13))).cacheKey());
     EXPECT_FALSE(form.bmpPdfFactory.isNull());
     EXPECT_FALSE(form.picTallybookIcon.isNull());
-}
-
-TEST_F(ActiveXFormTest, UnknownKeyOrIndexIsAnError) {
-    const ImageList& list = F_ACTIVEX::instance().ImgLst_20x20;
-    struct Case {
-        std::function<void()> call;
-        long number;
-    };
-    const Case cases[] = {
-        {[&] { list.ListImages("NoSuchKey"); }, 35601},
-        {[&] { list.ListImages(0); }, 35600},
-        {[&] { list.ListImages(6); }, 35600},
-    };
-    for (const auto& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << "no error for " << c.number;
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.Number(), c.number);
-        }
-    }
-    EXPECT_EQ(list.IndexOf("NoSuchKey"), 0);
-    EXPECT_TRUE(list.Pixmap("NoSuchKey").isNull());
 }
 
 // The shared file dialog keeps its state between callers and raises the
