@@ -75,6 +75,8 @@ bool ListItem::EnsureVisible() {
 }
 
 void ListItem::setIndentAndState(int indent, int stateImage) {
+    if (indent == m_indent && stateImage == m_stateImage)
+        return;
     m_indent = indent;
     m_stateImage = stateImage;
     emitDataChanged();

@@ -92,16 +92,17 @@ ListViewCtl::ListViewCtl(QWidget* parent) : QTreeWidget(parent) {
         if (section < m_columns.Count())
             emit ColumnClick(m_columns.Item(Variant(int32_t(section + 1))));
     });
-    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* changed, int column) {
-        if (!m_checkboxes || column != 0 || changed->type() != ListItem::ItemType)
-            return;
-        auto* item = static_cast<ListItem*>(changed);
-        const bool checked = item->checkState(0) == Qt::Checked;
-        if (checked != item->m_checked) {
-            item->m_checked = checked;
-            emit ItemCheck(item);
-        }
-    });
+}
+
+void ListViewCtl::onItemChanged(QTreeWidgetItem* changed, int column) {
+    if (column != 0 || changed->type() != ListItem::ItemType)
+        return;
+    auto* item = static_cast<ListItem*>(changed);
+    const bool checked = item->checkState(0) == Qt::Checked;
+    if (checked != item->m_checked) {
+        item->m_checked = checked;
+        emit ItemCheck(item);
+    }
 }
 
 ListViewCtl::~ListViewCtl() {
@@ -147,6 +148,10 @@ void ListViewCtl::setHideColumnHeaders(bool on) {
 
 void ListViewCtl::setCheckboxes(bool on) {
     m_checkboxes = on;
+    // Watched only while there are check boxes: every text change is reported.
+    disconnect(this, &QTreeWidget::itemChanged, this, &ListViewCtl::onItemChanged);
+    if (on)
+        connect(this, &QTreeWidget::itemChanged, this, &ListViewCtl::onItemChanged);
     for (int row = 0; row < topLevelItemCount(); ++row) {
         auto* item = static_cast<ListItem*>(topLevelItem(row));
         if (on)

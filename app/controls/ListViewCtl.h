@@ -158,6 +158,7 @@ private:
     friend class ::ListItems;
     friend class ListViewDelegate;
     void itemDestroyed(ListItem* item);
+    void onItemChanged(QTreeWidgetItem* changed, int column);
     void itemTextChanged(ListItem* item, int column);
     // The 0-based row a new row takes in the sort order.
     int sortedRow(const ListItem* item) const;
