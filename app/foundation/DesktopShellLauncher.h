@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ShellLauncher.h"
+
+// The desktop's launcher: xdg-open through Qt, detached processes, and our
+// own "Open With" chooser.
+class DesktopShellLauncher : public ShellLauncher {
+public:
+    bool openUrl(const QUrl& url) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+    int chooseApplication(const QString& path, const QList<DesktopApp>& apps) override;
+    DesktopApps desktopApps() override;
+};

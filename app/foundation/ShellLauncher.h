@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DesktopApps.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+// What the shell routines ask of the desktop: the default handler, starting
+// a program with an argument list (never through a shell), the "Open With"
+// choice and the registered applications. The program has the desktop's;
+// tests install one that records the requests and starts nothing.
+class ShellLauncher {
+public:
+    virtual ~ShellLauncher() = default;
+    // Hands an address, a file or a folder to the desktop's default handler.
+    virtual bool openUrl(const QUrl& url) = 0;
+    virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // The user's choice among the applications for a file: an index into
+    // apps, or -1 when cancelled.
+    virtual int chooseApplication(const QString& path, const QList<DesktopApp>& apps) = 0;
+    virtual DesktopApps desktopApps() = 0;
+};
+
+// Installs a launcher and returns the one it replaces (null: the desktop's).
+std::unique_ptr<ShellLauncher> setShellLauncher(std::unique_ptr<ShellLauncher> launcher);
+ShellLauncher& shellLauncher();

@@ -1,0 +1,633 @@
+#include "ShellRoutines.h"
+
+#include "DesktopApps.h"
+#include "LangTable.h"
+#include "ShellLauncher.h"
+#include "StringRoutines.h"
+#include "SystemHelpers.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/AppPaths.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QChar kSep = QLatin1Char('/');
+
+// Seconds between 1 January 1601 and 1 January 1970.
+constexpr int64_t kEpochDiffSecs = 11644473600LL;
+constexpr int64_t kTicksPerSec = 10000000LL;
+
+QString textOf(const Variant& v) {
+    return v.isEmptyOrNull() ? QString() : v.toString();
+}
+
+FILETIME ticksToFileTime(int64_t ticks) {
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<uint32_t>(ticks & 0xffffffffLL);
+    ft.dwHighDateTime = static_cast<uint32_t>(static_cast<uint64_t>(ticks) >> 32);
+    return ft;
+}
+
+FILETIME fromStatx(const statx_timestamp& t) {
+    return ticksToFileTime((t.tv_sec + kEpochDiffSecs) * kTicksPerSec + t.tv_nsec / 100);
+}
+
+bool isZero(const FILETIME& ft) {
+    return ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0;
+}
+
+// The creation time as the date text gives it: local time to the minute.
+// Invalid when the time is not after 30-12-1899.
+QDateTime creationMinute(const FILETIME& ft) {
+    const QDateTime dt = FileTimeToDateTime(ft);
+    if (!dt.isValid() || dt.date() <= QDate(1899, 12, 30))
+        return {};
+    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
+}
+
+bool hasAnyOf(const QString& text, QLatin1String chars) {
+    if (text.contains(QChar(0)))
+        return true;
+    for (const char c : chars)
+        if (text.contains(QLatin1Char(c)))
+            return true;
+    return false;
+}
+
+// The value of key in [group] of an ini-style file; case-insensitive names.
+QString iniValue(const QString& file, const QString& group, const QString& key) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    bool inGroup = false;
+    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inGroup = line.mid(1, line.size() - 2).compare(group, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (inGroup && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+// Schemes an address may hand to the desktop; others could start any
+// registered handler on a text that came from a link or a file.
+bool isOpenableScheme(const QString& scheme) {
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
+                                        QStringLiteral("ftp"), QStringLiteral("mailto")};
+    return schemes.contains(scheme.toLower());
+}
+
+QUrl defaultHandlerUrl(const QString& path) {
+    if (IsUrlFile(path) && FileExists(path)) {
+        // An Internet shortcut names its address in [InternetShortcut] URL=.
+        const QUrl target(iniValue(path, QStringLiteral("InternetShortcut"), QStringLiteral("URL")),
+                          QUrl::StrictMode);
+        if (target.isValid() && isOpenableScheme(target.scheme()))
+            return target;
+        return QUrl::fromLocalFile(path);
+    }
+    if (path.left(4).toUpper() == QLatin1String("WWW."))
+        return QUrl(QStringLiteral("http://") + path, QUrl::StrictMode);
+    const QUrl url(path, QUrl::StrictMode);
+    if (url.isValid() && isOpenableScheme(url.scheme()))
+        return url;
+    return QUrl::fromLocalFile(path);
+}
+
+struct FsKind {
+    const char* type;
+    int drive;
+};
+
+// File-system types by the drive kind they stand for.
+const FsKind kFsKinds[] = {
+    {"nfs", DRIVE_REMOTE},         {"nfs4", DRIVE_REMOTE},
+    {"cifs", DRIVE_REMOTE},        {"smb3", DRIVE_REMOTE},
+    {"smbfs", DRIVE_REMOTE},       {"smb2", DRIVE_REMOTE},
+    {"ncpfs", DRIVE_REMOTE},       {"ncp", DRIVE_REMOTE},
+    {"afs", DRIVE_REMOTE},         {"coda", DRIVE_REMOTE},
+    {"9p", DRIVE_REMOTE},          {"ceph", DRIVE_REMOTE},
+    {"glusterfs", DRIVE_REMOTE},   {"lustre", DRIVE_REMOTE},
+    {"fuse.sshfs", DRIVE_REMOTE},  {"fuse.glusterfs", DRIVE_REMOTE},
+    {"fuse.rclone", DRIVE_REMOTE}, {"davfs", DRIVE_REMOTE},
+    {"fuse.davfs", DRIVE_REMOTE},  {"tmpfs", DRIVE_RAMDISK},
+    {"ramfs", DRIVE_RAMDISK},      {"iso9660", DRIVE_CDROM},
+    {"udf", DRIVE_CDROM},
+};
+
+int driveTypeOf(const QString& path) {
+    if (IsUnderShareRoot(path))
+        return DRIVE_REMOTE;
+    // A path that does not exist yet lies on the file system of its nearest
+    // existing folder.
+    QString probe = QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo::exists(probe)) {
+        const QString parent = QFileInfo(probe).path();
+        if (parent == probe)
+            return DRIVE_NO_ROOT_DIR;
+        probe = parent;
+    }
+    const QStorageInfo storage(probe);
+    if (!storage.isValid())
+        return DRIVE_UNKNOWN;
+    const QByteArray type = storage.fileSystemType();
+    for (const FsKind& k : kFsKinds)
+        if (type == k.type)
+            return k.drive;
+    const QString root = storage.rootPath();
+    if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/")))
+        return DRIVE_REMOVABLE;
+    return DRIVE_FIXED;
+}
+
+// A name that can stand as one folder under the share root.
+bool isComputerName(const QString& computer) {
+    return !computer.isEmpty() && computer != QLatin1String(".") &&
+           computer != QLatin1String("..") && !computer.contains(kSep) &&
+           !computer.contains(QChar(0));
+}
+
+QString shareRootNoSlash() {
+    QString root = ShareRoot();
+    while (root.size() > 1 && root.endsWith(kSep))
+        root.chop(1);
+    return root;
+}
+
+} // namespace
+
+// ---- File and folder tests -------------------------------------------------
+
+bool FileExists(const QString& path) {
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return false;
+    const QFileInfo fi(path);
+    return fi.exists() && !fi.isDir();
+}
+
+bool DirectoryExists(const QString& path) {
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return false;
+    return QFileInfo(path).isDir();
+}
+
+BY_HANDLE_FILE_INFORMATION ReadFileInformation(const QString& path) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!FileExists(path))
+        return info;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return info;
+    struct statx st {};
+    const int rc = ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &st);
+    ::close(fd);
+    if (rc != 0 || S_ISDIR(st.stx_mode))
+        return info;
+    const bool readOnly = (st.stx_mode & 0222) == 0;
+    const bool hidden = QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
+    info.dwFileAttributes = (readOnly ? 0x1u : 0u) | (hidden ? 0x2u : 0u);
+    if (info.dwFileAttributes == 0)
+        info.dwFileAttributes = 0x80; // normal
+    // Without a birth time the file system's last change stands in.
+    info.ftCreationTime = fromStatx((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime);
+    info.ftLastAccessTime = fromStatx(st.stx_atime);
+    info.ftLastWriteTime = fromStatx(st.stx_mtime);
+    info.dwVolumeSerialNumber = (st.stx_dev_major << 20) | st.stx_dev_minor;
+    info.nFileSizeHigh = static_cast<uint32_t>(st.stx_size >> 32);
+    info.nFileSizeLow = static_cast<uint32_t>(st.stx_size & 0xffffffffULL);
+    info.nNumberOfLinks = st.stx_nlink;
+    info.nFileIndexHigh = static_cast<uint32_t>(st.stx_ino >> 32);
+    info.nFileIndexLow = static_cast<uint32_t>(st.stx_ino & 0xffffffffULL);
+    return info;
+}
+
+int64_t GetFileSizeLow(const QString& path) {
+    return ReadFileInformation(path).fileSize();
+}
+
+QDateTime FileTimeToDateTime(const FILETIME& ft) {
+    const int64_t ticks = (int64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    const int64_t msecs = ticks / 10000 - kEpochDiffSecs * 1000;
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).toLocalTime();
+}
+
+FILETIME DateTimeToFileTime(const QDateTime& dt) {
+    return ticksToFileTime((dt.toMSecsSinceEpoch() + kEpochDiffSecs * 1000) * 10000);
+}
+
+QString FileTimeToDateText(const FILETIME& ft) {
+    const QDateTime dt = FileTimeToDateTime(ft);
+    if (!dt.isValid())
+        return {};
+    const QDateTime minute = creationMinute(ft);
+    if (!minute.isValid())
+        return QStringLiteral("(No Date)");
+    return Variant(minute).toString();
+}
+
+int64_t GetFileAgeMinutes(const QString& path, const QDateTime& now) {
+    const BY_HANDLE_FILE_INFORMATION info = ReadFileInformation(path);
+    if (isZero(info.ftCreationTime))
+        return 0;
+    const QDateTime created = creationMinute(info.ftCreationTime);
+    if (!created.isValid() || !now.isValid())
+        return 0;
+    const QDateTime local = now.toLocalTime();
+    const QDateTime nowMinute(local.date(), QTime(local.time().hour(), local.time().minute()));
+    return created.secsTo(nowMinute) / 60;
+}
+
+bool IsFileOlderThanTenMinutes(const QString& path, const QDateTime& now) {
+    const int64_t age = GetFileAgeMinutes(path, now);
+    return age < -10 || age > 10;
+}
+
+// ---- Name parts -----------------------------------------------------------------
+
+QString GetFileNameFromPath(const Variant& path) {
+    const QString s = textOf(path);
+    return s.mid(s.lastIndexOf(kSep) + 1);
+}
+
+QString GetFileBaseName(const Variant& path) {
+    const QString name = GetFileNameFromPath(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+Variant ExtractFileExtension(const Variant& path) {
+    if (path.isEmptyOrNull())
+        return Variant(QString());
+    const QString s = path.toString();
+    const qsizetype dot = s.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return Variant();
+    return Variant(s.mid(dot + 1));
+}
+
+Variant GetFileExtension(const Variant& path) {
+    return ExtractFileExtension(path);
+}
+
+QString ReplaceFileExtension(const QString& path, const QString& extension) {
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? path : path.left(dot)) + QLatin1Char('.') + extension;
+}
+
+QString AddBackslash(const Variant& path) {
+    const QString s = textOf(path);
+    if (s.isEmpty() || s.endsWith(kSep))
+        return s;
+    return s + kSep;
+}
+
+bool IsShortcutFile(const Variant& path) {
+    const QString s = textOf(path);
+    if (s.isEmpty())
+        return false;
+    if (QFileInfo(s).isSymLink())
+        return true;
+    if (ExtractFileExtension(path).toString().toLower() != QLatin1String("desktop"))
+        return false;
+    return DesktopApps::readDesktopEntry(s).value(QStringLiteral("Type")) == QLatin1String("Link");
+}
+
+bool IsUrlFile(const Variant& path) {
+    return GetFileExtension(path).toString().toUpper() == QLatin1String("URL");
+}
+
+QString GetFileDirectory(const Variant& path) {
+    const QString s = textOf(path);
+    const qsizetype slash = s.lastIndexOf(kSep);
+    return slash < 0 ? QString() : s.left(slash + 1);
+}
+
+bool IsWebAddress(const Variant& path) {
+    const QString head = textOf(path).left(4).toUpper();
+    return head == QLatin1String("HTTP") || head == QLatin1String("WWW.") ||
+           head == QLatin1String("FTP:");
+}
+
+// ---- Character checks ---------------------------------------------------------------
+
+bool IsValidPathText(const QString& text) {
+    return !text.isEmpty() && !hasAnyOf(text, QLatin1String("|*?\"><"));
+}
+
+bool HasNoForbiddenFileChar(const Variant& text) {
+    const QString s = textOf(text);
+    return !s.isEmpty() && !hasAnyOf(s, QLatin1String("/\\|:*?\"><"));
+}
+
+bool IsValidFileName(const Variant& text) {
+    return HasNoForbiddenFileChar(Variant(GetFileNameFromPath(text)));
+}
+
+bool HasNoNulChar(const Variant& text) {
+    const QString s = textOf(text);
+    return !s.isEmpty() && !s.contains(QChar(0));
+}
+
+// ---- Special folders --------------------------------------------------------------------
+
+QString GetShellSpecialFolderPath(int csidl) {
+    struct Place {
+        int csidl;
+        QStandardPaths::StandardLocation location;
+    };
+    static const Place places[] = {
+        {CSIDL_DESKTOP, QStandardPaths::DesktopLocation},
+        {CSIDL_DESKTOPDIRECTORY, QStandardPaths::DesktopLocation},
+        {CSIDL_PROGRAMS, QStandardPaths::ApplicationsLocation},
+        {CSIDL_PERSONAL, QStandardPaths::DocumentsLocation},
+        {CSIDL_MYMUSIC, QStandardPaths::MusicLocation},
+        {CSIDL_MYVIDEO, QStandardPaths::MoviesLocation},
+        {CSIDL_FONTS, QStandardPaths::FontsLocation},
+        {CSIDL_APPDATA, QStandardPaths::GenericConfigLocation},
+        {CSIDL_LOCAL_APPDATA, QStandardPaths::GenericDataLocation},
+        {CSIDL_MYPICTURES, QStandardPaths::PicturesLocation},
+        {CSIDL_PROFILE, QStandardPaths::HomeLocation},
+    };
+    switch (csidl) {
+    case CSIDL_INTERNET_CACHE:
+        return AppPaths::cacheHome();
+    case CSIDL_STARTUP:
+        return AppPaths::configHome() + QStringLiteral("/autostart");
+    case CSIDL_SYSTEM:
+        return QLibraryInfo::path(QLibraryInfo::LibrariesPath);
+    default:
+        break;
+    }
+    for (const Place& p : places)
+        if (p.csidl == csidl)
+            return QStandardPaths::writableLocation(p.location);
+    return {};
+}
+
+QString GetInternetCachePath() {
+    return GetShellSpecialFolderPath(CSIDL_INTERNET_CACHE);
+}
+
+QString GetMyDocumentsPath() {
+    return GetShellSpecialFolderPath(CSIDL_PERSONAL);
+}
+
+QString GetSystemFolderPath() {
+    const QString path = GetShellSpecialFolderPath(CSIDL_SYSTEM);
+    return path.isEmpty() ? GetSystemFolderFromFonts() : path;
+}
+
+QString GetSystemFolderFromFonts() {
+    return GetFileDirectory(Variant(GetShellSpecialFolderPath(CSIDL_FONTS))) +
+           QStringLiteral("System");
+}
+
+bool IsInInternetCache(const QString& path) {
+    const QString cache = GetInternetCachePath();
+    if (path.isEmpty() || cache.isEmpty())
+        return false;
+    // Below the folder, not a sibling whose name starts the same way.
+    return path.toUpper().startsWith(AddBackslash(Variant(cache)).toUpper());
+}
+
+// ---- Shortcuts --------------------------------------------------------------------------
+
+void ReadShortcut(const QString& shortcutPath, QString& targetPath, QString& workingFolder,
+                  QString& arguments, QString& iconPath, int& iconIndex, int& showCommand) {
+    if (shortcutPath.isEmpty() || shortcutPath.contains(QChar(0)))
+        return;
+    const QFileInfo fi(shortcutPath);
+    QString target;
+    QString folder;
+    QString icon;
+    if (fi.isSymLink()) {
+        target = fi.symLinkTarget();
+    } else if (fi.suffix().toLower() == QLatin1String("desktop")) {
+        const auto entry = DesktopApps::readDesktopEntry(shortcutPath);
+        if (entry.value(QStringLiteral("Type")) != QLatin1String("Link"))
+            return;
+        const QString url = entry.value(QStringLiteral("URL"));
+        if (url.isEmpty())
+            return;
+        const QUrl parsed(url);
+        target = parsed.isLocalFile() ? parsed.toLocalFile() : url;
+        folder = entry.value(QStringLiteral("Path"));
+        icon = entry.value(QStringLiteral("Icon"));
+    } else {
+        return;
+    }
+    if (target.isEmpty())
+        return;
+    targetPath = target;
+    workingFolder = folder;
+    arguments = QString();
+    iconPath = icon;
+    iconIndex = 0;
+    showCommand = 1; // normal window
+}
+
+QString ResolveShortcutPath(const QString& shortcutPath) {
+    QString target;
+    QString folder;
+    QString arguments;
+    QString icon;
+    int iconIndex = 0;
+    int show = 0;
+    ReadShortcut(shortcutPath, target, folder, arguments, icon, iconIndex, show);
+    return TruncateAtNul(target);
+}
+
+// ---- Opening, exploring, printing ----------------------------------------------------------
+
+int OpenDocument(const QString& path, QString& verb, bool showMessage, const QString& computer) {
+    const QString target = ToNetworkPath(path, computer);
+    if (IsUrlFile(Variant(target)) || IsWebAddress(Variant(target))) {
+        ShellOpenDefault(target);
+        return 1;
+    }
+    if (DirectoryExists(target)) {
+        ExploreFolder(nullptr, target);
+        return 1;
+    }
+    if (!FileExists(target)) {
+        if (showMessage)
+            MsgBox(LangText(117), vbExclamation | vbOKOnly, ui::AppTitle());
+        return 0;
+    }
+    if (verb.isEmpty())
+        verb = QStringLiteral("run");
+    ShellLauncher& launcher = shellLauncher();
+    if (launcher.desktopApps().applicationsForFile(target).isEmpty()) {
+        ShowOpenWithDialog(target);
+        return -1;
+    }
+    launcher.openUrl(QUrl::fromLocalFile(target));
+    return 1;
+}
+
+int ShellOpenDefault(const QString& path) {
+    shellLauncher().openUrl(defaultHandlerUrl(path));
+    return 0;
+}
+
+void ExploreFolder(QWidget* /*owner*/, const QString& folder) {
+    if (!folder.isEmpty())
+        shellLauncher().openUrl(QUrl::fromLocalFile(folder));
+}
+
+void ShowOpenWithDialog(const QString& path) {
+    if (path.isEmpty())
+        return;
+    ShellLauncher& launcher = shellLauncher();
+    const DesktopApps apps = launcher.desktopApps();
+    // The type's own applications first, then every other that takes a file.
+    QList<DesktopApp> choices = apps.applicationsForFile(path);
+    for (const DesktopApp& app : apps.applicationsTakingFiles()) {
+        const bool listed = std::any_of(choices.begin(), choices.end(),
+                                        [&](const DesktopApp& c) { return c.id == app.id; });
+        if (!listed)
+            choices << app;
+    }
+    const int chosen = launcher.chooseApplication(path, choices);
+    if (chosen < 0 || chosen >= choices.size())
+        return;
+    const QStringList command = DesktopApps::commandFor(choices.at(chosen), path);
+    if (!command.isEmpty())
+        launcher.startProgram(command.first(), command.mid(1));
+}
+
+void PrintDocument(const QString& path, QWidget* /*owner*/) {
+    if (!FileExists(path))
+        return;
+    // The kinds the print spooler turns into pages by itself.
+    static const char* const printable[] = {"application/pdf", "application/postscript",
+                                            "text/plain",      "image/jpeg",
+                                            "image/png",       "image/tiff",
+                                            "image/gif"};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    for (const char* name : printable)
+        if (type.inherits(QString::fromLatin1(name))) {
+            shellLauncher().startProgram(QStringLiteral("lp"), {QStringLiteral("--"), path});
+            return;
+        }
+}
+
+// ---- Another computer's paths ---------------------------------------------------------------
+
+QString ShareRoot() {
+    return QStringLiteral("/net");
+}
+
+bool IsUnderShareRoot(const QString& path) {
+    const QString root = shareRootNoSlash();
+    if (root.isEmpty() || root == QString(kSep))
+        return false;
+    return path == root || path.startsWith(root + kSep);
+}
+
+int GetDriveTypeText(const QString& path, QString& typeText) {
+    static const char* const texts[] = {"(unknown)",    "",       "Removable Drive", "Fixed Drive",
+                                        "Remote Drive", "CD-ROM", "RAM Disk"};
+    const int type = driveTypeOf(path.isEmpty() ? QDir::currentPath() : path);
+    typeText = (type >= 0 && type <= DRIVE_RAMDISK) ? QString::fromLatin1(texts[type]) : QString();
+    return type;
+}
+
+bool IsLocalDrivePath(const QString& path) {
+    if (!path.startsWith(kSep) || path.contains(QChar(0)))
+        return false;
+    return driveTypeOf(path) != DRIVE_REMOTE;
+}
+
+bool IsThisComputer(const QString& computer) {
+    return computer.toUpper() == gComputerName.toString().toUpper();
+}
+
+QString MakeDriveSharePath(const QString& path, const QString& computer) {
+    if (!IsLocalDrivePath(path) || !isComputerName(computer))
+        return path;
+    return shareRootNoSlash() + kSep + computer + path;
+}
+
+QString ToNetworkPath(const QString& path, const QString& computer) {
+    if (!IsLocalDrivePath(path) || IsThisComputer(computer))
+        return path;
+    if (computer != QLatin1String("0") && !computer.isEmpty())
+        return MakeDriveSharePath(path, computer);
+    return path;
+}
+
+// ---- Files the system makes or removes ---------------------------------------------------------
+
+Variant MakeNumberedFileName(QString& extension, const Variant& folder) {
+    if (!extension.isEmpty())
+        extension = QLatin1Char('.') + extension;
+    const QString dir = AddBackslash(folder);
+    // A 64-bit counter: a folder full of numbered files cannot overflow it.
+    for (int64_t n = 0;; ++n) {
+        const QString candidate = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) + extension;
+        if (!FileExists(dir + candidate))
+            return Variant(candidate);
+    }
+}
+
+QString GetFreeNumberedFileName(QString& folder, const QString& baseName,
+                                const QString& extension) {
+    folder = AddBackslash(Variant(folder));
+    if (!DirectoryExists(folder))
+        return {};
+    for (int64_t n = 1;; ++n) {
+        const QString candidate =
+            folder + baseName + QString::number(n) + QLatin1Char('.') + extension;
+        if (!FileExists(candidate))
+            return candidate;
+    }
+}
+
+QString CreateScanBufferFolder(const QString& folder) {
+    const QString path = AddBackslash(Variant(folder)) + QStringLiteral("scanbuffer");
+    if (!DirectoryExists(path) && !QDir().mkdir(path))
+        throw AppError(75, QStringLiteral("Path/File access error"),
+                       QStringLiteral("CreateScanBufferFolder"));
+    return path;
+}
+
+bool DeleteToRecycleBin(const QStringList& paths) {
+    if (paths.isEmpty())
+        return false;
+    const QString question =
+        paths.size() == 1
+            ? QStringLiteral("Are you sure you want to move '%1' to the Trash?")
+                  .arg(GetFileNameFromPath(Variant(paths.first())))
+            : QStringLiteral("Are you sure you want to move these %1 items to the Trash?")
+                  .arg(paths.size());
+    if (MsgBox(question, vbYesNo | vbQuestion, QStringLiteral("Confirm File Delete")) != vbYes)
+        return false;
+    bool allMoved = true;
+    for (const QString& path : paths) {
+        if (QFile::moveToTrash(path))
+            continue;
+        allMoved = false;
+        MsgBox(QStringLiteral("Cannot move '%1' to the Trash.").arg(path), vbOKOnly | vbCritical,
+               QStringLiteral("Error Deleting File"));
+    }
+    return allMoved;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/foundation/ShellLauncher.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+// Records what the shell routines ask of the desktop and starts nothing.
+// The applications come from a folder the test fills.
+class ShellTestLauncher : public ShellLauncher {
+public:
+    struct Started {
+        QString program;
+        QStringList arguments;
+    };
+
+    ShellTestLauncher(QString dataDir, QString configDir)
+        : m_dataDir(std::move(dataDir)), m_configDir(std::move(configDir)) {}
+
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+    bool startProgram(const QString& program, const QStringList& arguments) override {
+        started << Started{program, arguments};
+        return true;
+    }
+    int chooseApplication(const QString& path, const QList<DesktopApp>& apps) override {
+        choosers << path;
+        offered = apps;
+        return choice;
+    }
+    DesktopApps desktopApps() override { return DesktopApps({m_dataDir}, {m_configDir}); }
+
+    QList<QUrl> opened;
+    QList<Started> started;
+    QStringList choosers;
+    QList<DesktopApp> offered;
+    int choice = -1; // the chooser's answer: an index, or -1 (cancel)
+
+private:
+    QString m_dataDir;
+    QString m_configDir;
+};
