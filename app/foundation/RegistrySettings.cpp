@@ -57,6 +57,8 @@ std::vector<RegSetting> buildTable() {
         separator(2),
         separator(3),
         text("AutoFolder", R::Number),
+        // The folder under which other computers' paths are reached.
+        text("ShareRoot", R::TextOrDefault, Variant(QStringLiteral("/net"))),
         yesNo("MsWordToolbar", true, true),
         yesNo("MsOutlToolbar", false, true),
         yesNo("ContextMenu", true, false),

@@ -2,6 +2,7 @@
 
 #include "DesktopApps.h"
 #include "LangTable.h"
+#include "RegistrySettings.h"
 #include "ShellLauncher.h"
 #include "StringRoutines.h"
 #include "SystemHelpers.h"
@@ -533,7 +534,7 @@ void PrintDocument(const QString& path, QWidget* /*owner*/) {
 // ---- Another computer's paths ---------------------------------------------------------------
 
 QString ShareRoot() {
-    return QStringLiteral("/net");
+    return RegGetSetting(QStringLiteral("ShareRoot")).toString();
 }
 
 bool IsUnderShareRoot(const QString& path) {

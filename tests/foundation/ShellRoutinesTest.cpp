@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ShellRoutines.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
@@ -424,4 +425,17 @@ TEST_F(SharePaths, LocalPathsAndComputers) {
     const int here = GetDriveTypeText(path(QStringLiteral("a.doc")), text);
     EXPECT_NE(here, DRIVE_REMOTE);
     EXPECT_FALSE(text.isEmpty());
+}
+
+TEST_F(SharePaths, ShareRootIsASetting) {
+    EXPECT_EQ(ShareRoot(), QStringLiteral("/net"));
+    ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), QStringLiteral("/mnt/hosts/")));
+    EXPECT_EQ(ToNetworkPath(QStringLiteral("/home/u/x.doc"), QStringLiteral("PC2")),
+              QStringLiteral("/mnt/hosts/PC2/home/u/x.doc"));
+    EXPECT_FALSE(IsLocalDrivePath(QStringLiteral("/mnt/hosts/PC3/a.doc")));
+    EXPECT_TRUE(IsLocalDrivePath(QStringLiteral("/net/PC3/a.doc")));
+    EXPECT_EQ(PathKind(QStringLiteral("/mnt/hosts/PC3/a.doc")), Variant(int16_t(2)));
+    // A blank setting falls back to the default.
+    ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), QString()));
+    EXPECT_EQ(ShareRoot(), QStringLiteral("/net"));
 }
