@@ -1,0 +1,11 @@
+#include "WatchFolder.h"
+
+int32_t gWatchFolderId = 0;
+Variant gWatchFolderNodeIndex;
+int16_t gWatchFolderFound = 0;
+
+void ResetWatchFolderGlobals() {
+    gWatchFolderId = 0;
+    gWatchFolderNodeIndex = Variant();
+    gWatchFolderFound = 0;
+}

@@ -1,0 +1,13 @@
+#include "CurrentUser.h"
+
+QString gUserName;
+int16_t gUserRole = 0;
+int16_t gCanAddFolders = 0;
+int16_t gCanDeleteFolders = 0;
+
+void ResetCurrentUserGlobals() {
+    gUserName.clear();
+    gUserRole = 0;
+    gCanAddFolders = 0;
+    gCanDeleteFolders = 0;
+}
