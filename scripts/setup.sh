@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libpq-dev postgresql
   libxlsxwriter-dev libsane-dev libsane1 sane-utils libtiff-dev libgmime-3.0-dev
-  libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format)
+  libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
+  libminizip-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

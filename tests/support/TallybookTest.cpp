@@ -5,11 +5,16 @@ void TallybookTest::SetUp() {
     auto presenter = std::make_unique<RecordingPresenter>();
     m_presenter = presenter.get();
     m_previous = ui::setPresenter(std::move(presenter));
+    auto launcher = std::make_unique<RecordingLauncher>();
+    m_launcher = launcher.get();
+    m_previousLauncher = excel::setLauncher(std::move(launcher));
 }
 
 void TallybookTest::TearDown() {
     EXPECT_EQ(m_presenter->pendingAnswers(), 0) << "scripted answers left unused";
     ui::setPresenter(std::move(m_previous));
     m_presenter = nullptr;
+    excel::setLauncher(std::move(m_previousLauncher));
+    m_launcher = nullptr;
     m_home.reset();
 }

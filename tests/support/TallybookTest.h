@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingLauncher.h"
 #include "RecordingPresenter.h"
 #include "TempHome.h"
 
@@ -16,9 +17,13 @@ protected:
 
     RecordingPresenter& boxes() { return *m_presenter; }
     TempHome& home() { return *m_home; }
+    // The workbooks shown; no program is started in a test.
+    RecordingLauncher& launches() { return *m_launcher; }
 
 private:
     std::unique_ptr<TempHome> m_home;
     RecordingPresenter* m_presenter = nullptr;
     std::unique_ptr<ui::Presenter> m_previous;
+    RecordingLauncher* m_launcher = nullptr;
+    std::unique_ptr<excel::Launcher> m_previousLauncher;
 };

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CellRef.h"
+#include "CellStyle.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace excel {
+
+// A cell's value: none, a number or a text.
+using CellValue = std::variant<std::monostate, double, QString>;
+
+struct Cell {
+    CellValue value;
+    CellStyle style;
+    // The value as the sheet shows it.
+    QString displayText() const;
+};
+
+struct Column {
+    std::optional<double> width; // in characters; unset: the default width
+    std::optional<CellStyle> style;
+};
+
+struct PageSetup {
+    enum class Orientation { Default, Portrait, Landscape };
+    Orientation orientation = Orientation::Default;
+    // Fit to pages instead of a zoom factor; 0 leaves that direction free.
+    bool fitToPages = false;
+    int pagesWide = 1;
+    int pagesTall = 1;
+};
+
+// One sheet kept in memory: values and styles can change in any order until
+// the workbook is saved. Errors are AppError 1004, as the sheet's owner traps.
+class Worksheet {
+public:
+    explicit Worksheet(QString name);
+
+    const QString& name() const { return m_name; }
+    // Throws 1004 for a name the sheet cannot carry.
+    void setName(const QString& name);
+    // Empty when the name is valid, else why not.
+    static QString nameProblem(const QString& name);
+
+    bool rightToLeft = false;
+    PageSetup pageSetup;
+
+    // Writes a value as typed into the cell: a plain decimal number becomes a
+    // number, anything else stays text (a leading "=" is never a formula), and
+    // the empty text clears the value.
+    void setValue(CellRef ref, const QString& text);
+    const Cell* cell(CellRef ref) const;
+    const std::map<std::pair<int, int>, Cell>& cells() const { return m_cells; }
+
+    // Changes the style of every cell of the range, blank ones included.
+    void applyStyle(const RangeRef& range, const std::function<void(CellStyle&)>& change);
+    // A thin border round the outside of the range.
+    void borderAround(const RangeRef& range, Color color);
+
+    // Column operations, on the column numbered from 1.
+    void setColumnWidth(int column, double width);
+    // Changes the column's own style and that of each of its cells.
+    void applyColumnStyle(int column, const std::function<void(CellStyle&)>& change);
+    // Fits the width to the widest text of the column; an empty column keeps its width.
+    void autoFitColumn(int column);
+    const std::map<int, Column>& columns() const { return m_columns; }
+
+private:
+    Cell& touch(CellRef ref);
+    static void checkColumn(int column);
+
+    QString m_name;
+    std::map<std::pair<int, int>, Cell> m_cells; // keyed by (row, column)
+    std::map<int, Column> m_columns;
+};
+
+} // namespace excel
