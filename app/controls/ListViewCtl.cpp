@@ -111,10 +111,6 @@ ListViewCtl::~ListViewCtl() {
     clear();
 }
 
-int ListViewCtl::toPixels(double twips) {
-    return static_cast<int>(std::lround(twips / TwipsPerPixel));
-}
-
 void ListViewCtl::setView(int view) {
     m_view = view;
     header()->setVisible(m_view == lvwReport && !m_hideHeaders);

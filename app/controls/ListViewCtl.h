@@ -2,6 +2,7 @@
 
 #include "ColumnHeaders.h"
 #include "ListItems.h"
+#include "platform/ui/Twips.h"
 
 #include <QColor>
 #include <QPoint>
@@ -29,7 +30,7 @@ enum ListHitFlags : int {
 class ListViewCtl : public QTreeWidget {
     Q_OBJECT
 public:
-    static constexpr int TwipsPerPixel = 15;
+    static constexpr int TwipsPerPixel = ui::kTwipsPerPixel;
     static constexpr int IconSize = 16;
 
     enum ViewMode { lvwIcon = 0, lvwSmallIcon = 1, lvwList = 2, lvwReport = 3 };
@@ -117,8 +118,8 @@ public:
     RowParts rowParts(const ListItem* item, const QRect& cell) const;
     ListItem* listItemAt(const QModelIndex& index) const;
 
-    static int toPixels(double twips);
-    static float toTwips(int pixels) { return static_cast<float>(pixels * TwipsPerPixel); }
+    static int toPixels(double twips) { return ui::PixelsFromTwips(twips); }
+    static float toTwips(int pixels) { return static_cast<float>(ui::TwipsFromPixels(pixels)); }
 
 signals:
     void ItemClick(ListItem* item);

@@ -2,6 +2,7 @@
 #include "app/controls/ImageList.h"
 #include "app/controls/ListItem.h"
 #include "platform/core/AppError.h"
+#include "tests/controls/QtPrinters.h"
 #include "tests/controls/WidgetEvents.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "app/docmodel/lvPwCtl.h"
 #include "platform/core/AppError.h"
+#include "tests/controls/QtPrinters.h"
 #include "tests/controls/WidgetEvents.h"
 #include "tests/support/TallybookTest.h"
 
