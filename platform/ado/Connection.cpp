@@ -1,0 +1,144 @@
+#include "Connection.h"
+
+#include "AdoError.h"
+#include "Engine.h"
+#include "Recordset.h"
+#include "RecordsetData.h"
+#include "SqliteEngine.h"
+
+namespace ado {
+
+struct Connection::Shared {
+    QString provider;
+    QString connectionString;
+    int timeout = 30;
+    std::unique_ptr<Engine> engine;
+};
+
+Connection::Connection() : m_state(std::make_shared<Shared>()) {}
+Connection::~Connection() = default;
+Connection::Connection(const Connection&) = default;
+Connection& Connection::operator=(const Connection&) = default;
+
+QString Connection::Provider() const {
+    return m_state->provider;
+}
+
+void Connection::setProvider(const QString& provider) {
+    if (m_state->engine)
+        raise(errObjectOpen);
+    m_state->provider = provider;
+}
+
+QString Connection::ConnectionString() const {
+    return m_state->connectionString;
+}
+
+void Connection::setConnectionString(const QString& text) {
+    if (m_state->engine)
+        raise(errObjectOpen);
+    m_state->connectionString = text;
+}
+
+int Connection::CommandTimeout() const {
+    return m_state->timeout;
+}
+
+void Connection::setCommandTimeout(int seconds) {
+    if (seconds < 0)
+        raise(errArgumentsWrong);
+    m_state->timeout = seconds;
+    if (m_state->engine)
+        m_state->engine->setTimeout(seconds);
+}
+
+int Connection::State() const {
+    return m_state->engine ? adStateOpen : adStateClosed;
+}
+
+EngineKind Connection::kind() const {
+    return m_state->engine ? m_state->engine->kind() : EngineKind::None;
+}
+
+void Connection::Open(const QString& connectionString, const QString& userId,
+                      const QString& password, long) {
+    if (!connectionString.isEmpty())
+        setConnectionString(connectionString);
+    ConnectionParams params = ConnectionParams::parse(m_state->provider, m_state->connectionString);
+    if (!userId.isEmpty())
+        params.user = userId;
+    if (!password.isEmpty())
+        params.password = password;
+    Open(params);
+}
+
+void Connection::Open(const ConnectionParams& params) {
+    if (m_state->engine)
+        raise(errObjectOpen);
+    m_state->provider = params.provider;
+    m_state->engine = openEngine(params, m_state->timeout);
+}
+
+void Connection::Close() {
+    if (!m_state->engine)
+        raise(errObjectClosed);
+    std::unique_ptr<Engine> engine = std::move(m_state->engine);
+    // Work left in a transaction is not kept, as with any closed connection.
+    if (engine->inTransaction()) {
+        try {
+            engine->rollback();
+        } catch (const AppError&) {
+        }
+    }
+}
+
+Engine& Connection::engine() const {
+    if (!m_state->engine)
+        raise(errInvalidConnection);
+    return *m_state->engine;
+}
+
+long Connection::Execute(const QString& sql, const Params& params, long) {
+    return engine().execute(sql, params);
+}
+
+long Connection::BeginTrans() {
+    Engine& e = engine();
+    if (e.inTransaction())
+        raise(errGeneric, QStringLiteral("Only one transaction can be open on a connection."));
+    e.begin();
+    return 1;
+}
+
+void Connection::CommitTrans() {
+    Engine& e = engine();
+    if (!e.inTransaction())
+        raise(errGeneric, QStringLiteral("No transaction is active."));
+    e.commit();
+}
+
+void Connection::RollbackTrans() {
+    Engine& e = engine();
+    if (!e.inTransaction())
+        raise(errGeneric, QStringLiteral("No transaction is active."));
+    e.rollback();
+}
+
+bool Connection::inTransaction() const {
+    return m_state->engine && m_state->engine->inTransaction();
+}
+
+Recordset Connection::OpenSchema(int schema) const {
+    auto data = std::make_shared<RecordsetData>();
+    data->cursorType = adOpenStatic;
+    data->lockType = adLockReadOnly;
+    data->connection = *this;
+    data->load(engine().schema(schema));
+    return Recordset(data);
+}
+
+void Connection::CreateDatabaseFile(const QString& path) {
+    SqliteEngine::createFile(path);
+}
+
+} // namespace ado

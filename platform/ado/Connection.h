@@ -1,0 +1,100 @@
+#pragma once
+
+#include "AdoConstants.h"
+#include "ConnectionParams.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/Variant.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+class Engine;
+class Recordset;
+
+// Values for the '?' markers of a statement, in order.
+using Params = std::vector<Variant>;
+
+// A database connection. Copies share one connection, as object references
+// do; the connection closes when the last copy goes. Every failure throws
+// AppError with the numbers of AdoConstants.h.
+//
+//   ado::Connection cn;
+//   cn.setProvider("Microsoft.Jet.OLEDB.4.0");
+//   cn.Open(";Data Source=" + path + ";Jet OLEDB:Database Password=x");
+//   long n = cn.Execute("UPDATE T_LINKS SET NAME=? WHERE LINK_ID=?", {name, id});
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&);
+    Connection& operator=(const Connection&);
+
+    QString Provider() const;
+    void setProvider(const QString& provider);
+    QString ConnectionString() const;
+    void setConnectionString(const QString& text);
+    // Seconds a statement may wait or run; 0 waits without limit. Default 30.
+    int CommandTimeout() const;
+    void setCommandTimeout(int seconds);
+
+    // adStateClosed or adStateOpen.
+    int State() const;
+    EngineKind kind() const;
+
+    // Opens with the provider set before; the connection string defaults to
+    // ConnectionString(). A database file must exist: it is never created
+    // here. Errors: 3706 unknown provider, 3078 missing file, 0x80040E4D
+    // login refused, 0x80004005 other failures, 3705 already open.
+    void Open(const QString& connectionString = QString(), const QString& userId = QString(),
+              const QString& password = QString(), long options = -1);
+    // Opens from parameters taken apart already (provider included).
+    void Open(const ConnectionParams& params);
+    // Closes; 3704 when the connection is not open.
+    void Close();
+
+    // Runs one statement with '?' markers bound to params, in the database's
+    // own SQL as the program writes it. Rows a query gives are discarded.
+    // Returns the number of rows changed.
+    long Execute(const QString& sql, const Params& params = {}, long options = -1);
+    long Execute(const QString& sql, long options) { return Execute(sql, Params{}, options); }
+
+    // Transactions; BeginTrans returns the nesting level (1).
+    long BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const;
+
+    // A schema rowset (adSchemaTables, adSchemaColumns, adSchemaIndexes,
+    // adSchemaPrimaryKeys) as an open, read-only static recordset. Columns:
+    //  tables:  TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE ("TABLE",
+    //           "VIEW", "SYSTEM TABLE"), TABLE_GUID, DESCRIPTION, TABLE_PROPID,
+    //           DATE_CREATED, DATE_MODIFIED
+    //  columns: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME,
+    //           ORDINAL_POSITION, COLUMN_HASDEFAULT, COLUMN_DEFAULT, IS_NULLABLE,
+    //           DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION,
+    //           NUMERIC_SCALE
+    //  indexes: the 25 columns of the index rowset (TABLE_CATALOG ...
+    //           INDEX_NAME, PRIMARY_KEY, UNIQUE, ... COLUMN_NAME ...
+    //           INTEGRATED), one row per index column
+    //  primary keys: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME,
+    //           COLUMN_GUID, COLUMN_PROPID, ORDINAL, PK_NAME
+    Recordset OpenSchema(int schema) const;
+
+    // Creates an empty database file at path (the installation step); fails
+    // with 0x80004005 when the file exists or cannot be written.
+    static void CreateDatabaseFile(const QString& path);
+
+    // The engine behind an open connection (for the layer's own classes).
+    Engine& engine() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_state;
+};
+
+} // namespace ado

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "AdoConstants.h"
+#include "ConnectionParams.h"
+
+#include "platform/core/Variant.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+using Params = std::vector<Variant>;
+
+// What a recordset knows of one of its columns.
+struct ColumnInfo {
+    QString name;       // the name the query gives the column
+    QString baseTable;  // the table it comes from; empty for expressions
+    QString baseColumn; // the table's own name of the column
+    int type = adVarWChar;
+    long definedSize = 255;
+    int precision = 255;
+    int scale = 255;
+    bool nullable = true;
+    bool keyColumn = false;
+    bool autoIncrement = false;
+};
+
+// Rows read from the database, values already in the program's value type.
+struct ResultSet {
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Variant>> rows;
+};
+
+// A table's columns as a recordset writes them back.
+struct TableDesc {
+    QString name;
+    std::vector<ColumnInfo> columns; // in table order; keyColumn marks the primary key
+    bool hasKey() const;
+    int indexOf(const QString& column) const; // by name, any letter case; -1 when absent
+};
+
+// One database engine behind a connection. Statements reach it in the
+// program's dialect; the engine rewrites them into its own.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual EngineKind kind() const = 0;
+
+    virtual void setTimeout(int seconds) = 0;
+    virtual long execute(const QString& sql, const Params& params) = 0;
+    virtual ResultSet query(const QString& sql, const Params& params) = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // The table's columns and primary key; 3078 when there is no such table.
+    virtual TableDesc describe(const QString& table) = 0;
+    // Inserts a row and gives it back as stored (identity and defaults included).
+    virtual std::vector<Variant> insertRow(const TableDesc& table, const std::vector<int>& columns,
+                                           const Params& values) = 0;
+    // Changes or deletes one row found by the key columns (or, without a key,
+    // by every column in where); returns the number of rows touched.
+    virtual long updateRow(const TableDesc& table, const std::vector<int>& setColumns,
+                           const Params& values, const std::vector<int>& whereColumns,
+                           const Params& whereValues) = 0;
+    virtual long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
+                           const Params& whereValues) = 0;
+
+    // Schema rowsets (adSchemaTables ...), with the columns the rowsets have.
+    virtual ResultSet schema(int schema) = 0;
+};
+
+// Opens the engine a provider selects; 3706 for a provider no engine serves.
+std::unique_ptr<Engine> openEngine(const ConnectionParams& params, int timeoutSeconds);
+
+} // namespace ado

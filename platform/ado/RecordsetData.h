@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Connection.h"
+#include "Engine.h"
+
+#include <QHash>
+
+#include <optional>
+
+namespace ado {
+
+// The shared state behind a Recordset and its Fields.
+struct RecordsetData {
+    int cursorType = adOpenForwardOnly;
+    int lockType = adLockReadOnly;
+    QString source;
+    Connection connection;
+    bool open = false;
+
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Variant>> rows;
+    QHash<QString, int> byName; // case-folded name -> position
+
+    // Current row: -1 before the first (BOF), rows.size() after the last (EOF).
+    long pos = 0;
+    bool onDeleted = false; // the current row was deleted; the next move leaves it
+
+    int editMode = 0;
+    std::vector<Variant> edit;
+    std::vector<bool> changed;
+    std::optional<TableDesc> table; // read when the first edit is written
+
+    // Takes rows read from the engine and stands on the first.
+    void load(ResultSet&& result);
+    void close();
+    bool atRow() const { return pos >= 0 && pos < long(rows.size()) && !onDeleted; }
+    void requireOpen() const;
+    void requireRow() const;
+    int indexOf(const QString& name) const; // -1 when absent
+};
+
+} // namespace ado

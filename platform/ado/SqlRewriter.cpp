@@ -1,0 +1,489 @@
+#include "SqlRewriter.h"
+
+#include "AdoConstants.h"
+#include "AdoError.h"
+#include "DateText.h"
+
+#include <map>
+#include <set>
+
+namespace ado {
+
+QString SqlTarget::quoteName(const QString& name) const {
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString SqlTarget::parameter(int) const {
+    return QStringLiteral("?");
+}
+
+namespace {
+
+struct Tok {
+    const Token* t;
+    bool spaceBefore;
+};
+
+QString quoteText(const QString& value) {
+    QString q = value;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+[[noreturn]] void unsupported(const QString& what) {
+    raise(errCommandSyntax, QStringLiteral("Syntax error in the SQL statement: %1.").arg(what));
+}
+
+class Rewriter {
+public:
+    Rewriter(const QString& sql, SqlDialect dialect, const SqlTarget& target)
+        : m_dialect(dialect), m_target(target), m_all(tokenize(sql, dialect)) {
+        bool space = false;
+        for (const Token& t : m_all) {
+            if (t.kind == TokenKind::Space) {
+                space = true;
+                continue;
+            }
+            m_toks.push_back({&t, space});
+            space = false;
+        }
+        // A statement may end in semicolons; anything after one is refused.
+        while (!m_toks.empty() && m_toks.back().t->is(";"))
+            m_toks.pop_back();
+        for (const Tok& t : m_toks)
+            if (t.t->is(";"))
+                raise(errCommandSyntax,
+                      QStringLiteral("Characters found after end of SQL statement."));
+    }
+
+    RewrittenSql run() {
+        RewrittenSql r;
+        const size_t n = m_toks.size();
+        if (n == 0)
+            raise(errCommandSyntax, QStringLiteral("Invalid SQL statement; expected "
+                                                   "'DELETE', 'INSERT', 'SELECT' or "
+                                                   "'UPDATE'."));
+        const Token& first = *m_toks[0].t;
+        if (first.is("SELECT"))
+            r.kind = StatementKind::Select;
+        else if (first.is("INSERT"))
+            r.kind = StatementKind::Insert;
+        else if (first.is("UPDATE"))
+            r.kind = StatementKind::Update;
+        else if (first.is("DELETE"))
+            r.kind = StatementKind::Delete;
+
+        if (first.is("CREATE") && n > 2 && m_toks[1].t->is("TABLE")) {
+            r.kind = StatementKind::CreateTable;
+            r.table = nameOf(2);
+            createTable(r.table);
+        } else if (first.is("ALTER") && n > 3 && m_toks[1].t->is("TABLE")) {
+            r.kind = StatementKind::AlterTable;
+            r.table = nameOf(2);
+            alterTable(r.table, &r.dropsColumn);
+        } else if (first.is("DROP") && n > 2 && m_toks[1].t->is("TABLE")) {
+            r.kind = StatementKind::DropTable;
+            r.table = nameOf(2);
+            emitRange(0, n);
+        } else {
+            emitRange(0, n);
+        }
+        r.sql = m_out;
+        r.parameters = m_params;
+        return r;
+    }
+
+private:
+    QString nameOf(size_t i) const {
+        if (i >= m_toks.size())
+            unsupported(QStringLiteral("missing table name"));
+        const Token& t = *m_toks[i].t;
+        if (t.kind != TokenKind::Word && t.kind != TokenKind::QuotedName &&
+            t.kind != TokenKind::DoubleQuoted)
+            unsupported(QStringLiteral("table name expected"));
+        return t.value;
+    }
+
+    void put(const QString& text, bool space) {
+        if (space && !m_out.isEmpty())
+            m_out += u' ';
+        m_out += text;
+    }
+
+    const Token* at(size_t i) const { return i < m_toks.size() ? m_toks[i].t : nullptr; }
+
+    // Index of the token that closes the parenthesis opened at i.
+    size_t closing(size_t i, size_t end) const {
+        int depth = 0;
+        for (size_t k = i; k < end; ++k) {
+            if (m_toks[k].t->is("("))
+                ++depth;
+            else if (m_toks[k].t->is(")") && --depth == 0)
+                return k;
+        }
+        unsupported(QStringLiteral("unbalanced parentheses"));
+    }
+
+    // The general rewrite of tokens [begin, end).
+    void emitRange(size_t begin, size_t end) {
+        std::map<int, QString> limits; // TOP n of the SELECT at each depth
+        int depth = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const Token& t = *m_toks[i].t;
+            const bool space = m_toks[i].spaceBefore;
+            switch (t.kind) {
+            case TokenKind::Word: {
+                const QString upper = t.text.toUpper();
+                const Token* next = at(i + 1);
+                const bool call = next && next->is("(") && i + 1 < end;
+                if (upper == QLatin1String("SELECT")) {
+                    put(t.text, space);
+                    size_t k = i + 1;
+                    while (k < end && (at(k)->is("DISTINCT") || at(k)->is("ALL"))) {
+                        put(at(k)->text, m_toks[k].spaceBefore);
+                        ++k;
+                    }
+                    if (k + 1 < end && at(k)->is("TOP") && at(k + 1)->kind == TokenKind::Number) {
+                        limits[depth] = at(k + 1)->text;
+                        k += 2;
+                        if (k < end && at(k)->is("PERCENT"))
+                            unsupported(QStringLiteral("TOP PERCENT"));
+                    }
+                    i = k - 1;
+                } else if (call) {
+                    const QString mapped = m_target.function(upper);
+                    put(mapped.isEmpty() ? t.text : mapped, space);
+                    if ((upper == QLatin1String("DATEDIFF") || upper == QLatin1String("DATEADD") ||
+                         upper == QLatin1String("DATEPART")) &&
+                        i + 3 < end && at(i + 2)->kind == TokenKind::Word && at(i + 3)->is(",")) {
+                        // The unit is a bare word in the program's SQL.
+                        put(QStringLiteral("("), false);
+                        ++depth;
+                        put(quoteText(at(i + 2)->text), false);
+                        i += 2;
+                    }
+                } else if (upper == QLatin1String("CHECK")) {
+                    // The test table "CHECK" is a keyword to the engines.
+                    put(m_target.quoteName(t.text), space);
+                } else if (upper == QLatin1String("TRUE")) {
+                    put(QStringLiteral("-1"), space);
+                } else if (upper == QLatin1String("FALSE")) {
+                    put(QStringLiteral("0"), space);
+                } else if (upper == QLatin1String("LIKE")) {
+                    put(m_target.textLike(), space);
+                } else {
+                    put(t.text, space);
+                }
+                break;
+            }
+            case TokenKind::QuotedName:
+                put(m_target.quoteName(t.value), space);
+                break;
+            case TokenKind::String:
+            case TokenKind::DoubleQuoted:
+                put(quoteText(t.value), space);
+                break;
+            case TokenKind::Date: {
+                QDate d;
+                QTime tm;
+                if (!DateText::parseLiteral(t.value, &d, &tm))
+                    raise(errCommandSyntax,
+                          QStringLiteral("Syntax error in date in query expression '#%1#'.")
+                              .arg(t.value));
+                put(quoteText(DateText::canonical(d, tm)), space);
+                break;
+            }
+            case TokenKind::Parameter:
+                put(m_target.parameter(++m_params), space);
+                break;
+            case TokenKind::Symbol:
+                if (t.is("(")) {
+                    ++depth;
+                    put(t.text, space);
+                } else if (t.is(")")) {
+                    auto it = limits.find(depth);
+                    if (it != limits.end()) {
+                        put(QStringLiteral("LIMIT ") + it->second, true);
+                        limits.erase(it);
+                    }
+                    --depth;
+                    put(t.text, space);
+                } else if (t.is("&") && m_dialect == SqlDialect::Jet) {
+                    put(QStringLiteral("||"), space);
+                } else {
+                    put(t.text, space);
+                }
+                break;
+            case TokenKind::Number:
+            case TokenKind::Space:
+                put(t.text, space);
+                break;
+            }
+        }
+        auto it = limits.find(0);
+        if (it != limits.end())
+            put(QStringLiteral("LIMIT ") + it->second, true);
+    }
+
+    struct ColumnDef {
+        QString name;
+        ColumnType type;
+        bool identity = false;
+        bool inlineKey = false;
+        size_t restBegin = 0, restEnd = 0; // constraint tokens after the type
+    };
+
+    // Reads "name type[(n[,m])] [words]" starting at begin.
+    ColumnDef readColumn(size_t begin, size_t end) {
+        ColumnDef c;
+        const Token& nameTok = *at(begin);
+        if (nameTok.kind != TokenKind::Word && nameTok.kind != TokenKind::QuotedName &&
+            nameTok.kind != TokenKind::DoubleQuoted)
+            unsupported(QStringLiteral("column name expected"));
+        c.name = nameTok.value;
+        size_t i = begin + 1;
+        if (i >= end || at(i)->kind != TokenKind::Word)
+            unsupported(QStringLiteral("column type expected for ") + c.name);
+        const QString typeName = at(i)->text;
+        ++i;
+        // Second words of two-word type names.
+        while (i < end && (at(i)->is("PRECISION") || at(i)->is("VARYING")))
+            ++i;
+        std::vector<int> args;
+        if (i < end && at(i)->is("(")) {
+            const size_t close = closing(i, end);
+            for (size_t k = i + 1; k < close; ++k)
+                if (at(k)->kind == TokenKind::Number)
+                    args.push_back(at(k)->text.toInt());
+                else if (at(k)->is("MAX"))
+                    args.push_back(0);
+            i = close + 1;
+        }
+        c.type = ColumnTypes::fromDdl(typeName, args, m_dialect);
+        if (c.type.kind == ColumnKind::Counter)
+            c.identity = true;
+        c.restBegin = i;
+        c.restEnd = end;
+        for (size_t k = i; k < end; ++k) {
+            if (at(k)->is("IDENTITY"))
+                c.identity = true;
+            if (at(k)->is("PRIMARY"))
+                c.inlineKey = true;
+        }
+        return c;
+    }
+
+    // Writes a column's constraints, leaving out what the identity
+    // declaration already says.
+    void emitColumnRest(const ColumnDef& c, bool dropKey) {
+        for (size_t k = c.restBegin; k < c.restEnd; ++k) {
+            const Token& t = *at(k);
+            if (t.is("IDENTITY")) {
+                if (k + 1 < c.restEnd && at(k + 1)->is("("))
+                    k = closing(k + 1, c.restEnd);
+                continue;
+            }
+            if (t.is("WITH") && k + 1 < c.restEnd &&
+                (at(k + 1)->is("COMP") || at(k + 1)->is("COMPRESSION"))) {
+                ++k;
+                continue;
+            }
+            if (dropKey && t.is("CONSTRAINT") && k + 2 < c.restEnd && at(k + 2)->is("PRIMARY")) {
+                k += 3; // CONSTRAINT name PRIMARY KEY
+                continue;
+            }
+            if (dropKey && t.is("PRIMARY") && k + 1 < c.restEnd && at(k + 1)->is("KEY")) {
+                ++k;
+                continue;
+            }
+            if (t.is("DEFAULT") && k + 2 < c.restEnd && at(k + 1)->kind == TokenKind::Word &&
+                at(k + 2)->is("(")) {
+                // A function as default must stand in parentheses.
+                const size_t close = closing(k + 2, c.restEnd);
+                put(t.text, true);
+                put(QStringLiteral("("), true);
+                emitRange(k + 1, close + 1);
+                put(QStringLiteral(")"), false);
+                k = close;
+                continue;
+            }
+            emitRange(k, k + 1);
+        }
+    }
+
+    void emitColumn(const ColumnDef& c, const QString& keyName, bool identityKey) {
+        put(m_target.quoteName(c.name), true);
+        if (identityKey) {
+            put(m_target.identityKey(keyName), true);
+            emitColumnRest(c, m_target.identityCarriesKey());
+        } else {
+            ColumnType t = c.type;
+            if (t.kind == ColumnKind::Counter)
+                t.kind = ColumnKind::Int;
+            put(m_target.columnType(t), true);
+            emitColumnRest(c, false);
+        }
+    }
+
+    // Splits [begin, end) at top-level commas.
+    std::vector<std::pair<size_t, size_t>> items(size_t begin, size_t end) const {
+        std::vector<std::pair<size_t, size_t>> out;
+        int depth = 0;
+        size_t start = begin;
+        for (size_t k = begin; k < end; ++k) {
+            if (at(k)->is("("))
+                ++depth;
+            else if (at(k)->is(")"))
+                --depth;
+            else if (at(k)->is(",") && depth == 0) {
+                out.emplace_back(start, k);
+                start = k + 1;
+            }
+        }
+        if (start < end)
+            out.emplace_back(start, end);
+        return out;
+    }
+
+    static bool isConstraintStart(const Token& t) {
+        return t.is("CONSTRAINT") || t.is("PRIMARY") || t.is("UNIQUE") || t.is("FOREIGN") ||
+               t.is("CHECK");
+    }
+
+    // The columns of a PRIMARY KEY table constraint, and its name.
+    bool keyConstraint(size_t begin, size_t end, QString* name, std::vector<QString>* cols) const {
+        size_t k = begin;
+        if (at(k)->is("CONSTRAINT")) {
+            *name = at(k + 1)->value;
+            k += 2;
+        }
+        if (k + 1 >= end || !at(k)->is("PRIMARY"))
+            return false;
+        for (k += 2; k < end; ++k) {
+            const Token& t = *at(k);
+            if (t.kind == TokenKind::Word || t.kind == TokenKind::QuotedName ||
+                t.kind == TokenKind::DoubleQuoted)
+                cols->push_back(t.value);
+        }
+        return true;
+    }
+
+    void createTable(const QString& table) {
+        const size_t n = m_toks.size();
+        size_t open = 3;
+        if (open >= n || !at(open)->is("("))
+            unsupported(QStringLiteral("column list expected"));
+        const size_t close = closing(open, n);
+        put(QStringLiteral("CREATE TABLE"), false);
+        put(m_target.quoteName(table), true);
+        put(QStringLiteral("("), true);
+
+        std::vector<ColumnDef> columns;
+        std::vector<std::pair<size_t, size_t>> constraints;
+        for (auto [b, e] : items(open + 1, close)) {
+            if (isConstraintStart(*at(b)))
+                constraints.emplace_back(b, e);
+            else
+                columns.push_back(readColumn(b, e));
+        }
+        // Which identity column carries the table's key, and under what name.
+        int identity = -1;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].identity)
+                identity = int(c);
+        QString keyName;
+        std::set<size_t> absorbed;
+        bool identityKey = false;
+        if (identity >= 0) {
+            bool otherKey = false;
+            for (size_t k = 0; k < constraints.size(); ++k) {
+                QString name;
+                std::vector<QString> cols;
+                if (!keyConstraint(constraints[k].first, constraints[k].second, &name, &cols))
+                    continue;
+                if (cols.size() == 1 &&
+                    cols[0].compare(columns[size_t(identity)].name, Qt::CaseInsensitive) == 0) {
+                    keyName = name;
+                    if (m_target.identityCarriesKey())
+                        absorbed.insert(k);
+                } else {
+                    otherKey = true;
+                }
+            }
+            for (size_t c = 0; c < columns.size(); ++c)
+                if (int(c) != identity && columns[c].inlineKey)
+                    otherKey = true;
+            identityKey = !otherKey;
+        }
+        bool firstItem = true;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (!firstItem)
+                put(QStringLiteral(","), false);
+            firstItem = false;
+            emitColumn(columns[c], keyName, int(c) == identity && identityKey);
+        }
+        // Table constraints follow the columns, wherever the statement put them.
+        for (size_t k = 0; k < constraints.size(); ++k) {
+            if (absorbed.count(k))
+                continue;
+            put(QStringLiteral(","), false);
+            emitRange(constraints[k].first, constraints[k].second);
+        }
+        put(QStringLiteral(")"), false);
+        if (close + 1 < n)
+            emitRange(close + 1, n);
+    }
+
+    void alterTable(const QString& table, bool* dropsColumn) {
+        const size_t n = m_toks.size();
+        size_t k = 3;
+        put(QStringLiteral("ALTER TABLE"), false);
+        put(m_target.quoteName(table), true);
+        if (at(k)->is("ADD")) {
+            ++k;
+            if (k < n && at(k)->is("COLUMN"))
+                ++k;
+            if (k >= n)
+                unsupported(QStringLiteral("column expected"));
+            if (isConstraintStart(*at(k)))
+                unsupported(QStringLiteral("constraints cannot be added to an existing table"));
+            for (auto [b, e] : items(k, n)) {
+                put(QStringLiteral("ADD COLUMN"), true);
+                ColumnDef c = readColumn(b, e);
+                if (c.identity)
+                    unsupported(QStringLiteral("an identity column cannot be added"));
+                emitColumn(c, QString(), false);
+            }
+        } else if (at(k)->is("DROP")) {
+            ++k;
+            if (k < n && at(k)->is("COLUMN"))
+                ++k;
+            if (k >= n || at(k)->is("CONSTRAINT"))
+                unsupported(QStringLiteral("only columns can be dropped"));
+            put(QStringLiteral("DROP COLUMN"), true);
+            put(m_target.quoteName(at(k)->value), true);
+            *dropsColumn = true;
+            if (k + 1 < n)
+                unsupported(QStringLiteral("one column at a time"));
+        } else {
+            unsupported(QStringLiteral("ALTER TABLE ") + at(k)->text);
+        }
+    }
+
+    SqlDialect m_dialect;
+    const SqlTarget& m_target;
+    std::vector<Token> m_all;
+    std::vector<Tok> m_toks;
+    QString m_out;
+    int m_params = 0;
+};
+
+} // namespace
+
+RewrittenSql rewriteSql(const QString& sql, SqlDialect dialect, const SqlTarget& target) {
+    return Rewriter(sql, dialect, target).run();
+}
+
+} // namespace ado

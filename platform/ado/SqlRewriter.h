@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ColumnTypes.h"
+#include "SqlTokenizer.h"
+
+#include <QString>
+
+namespace ado {
+
+// What differs between the engines a statement is rewritten for.
+class SqlTarget {
+public:
+    virtual ~SqlTarget() = default;
+    virtual QString quoteName(const QString& name) const;
+    // The engine's name for a function of the program's SQL (upper case),
+    // or an empty text to keep the name.
+    virtual QString function(const QString& upperName) const = 0;
+    // A column declaration for a type (without the name).
+    virtual QString columnType(const ColumnType& type) const = 0;
+    // The declaration of an identity column that is the table's key.
+    virtual QString identityKey(const QString& constraintName) const = 0;
+    // True when the identity column's declaration carries the primary key
+    // itself, so a separate key constraint on it is dropped.
+    virtual bool identityCarriesKey() const { return true; }
+    virtual QString parameter(int number) const;
+    virtual QString textLike() const { return QStringLiteral("LIKE"); }
+};
+
+enum class StatementKind {
+    Select,
+    Insert,
+    Update,
+    Delete,
+    CreateTable,
+    AlterTable,
+    DropTable,
+    Other
+};
+
+struct RewrittenSql {
+    QString sql;
+    int parameters = 0;
+    StatementKind kind = StatementKind::Other;
+    QString table;            // the table a CREATE/ALTER/DROP TABLE names
+    bool dropsColumn = false; // ALTER TABLE ... DROP COLUMN
+};
+
+// Rewrites one statement of the program's SQL for an engine. Fails with the
+// statement-syntax error for text after the end of the statement and for
+// what the engine cannot do.
+RewrittenSql rewriteSql(const QString& sql, SqlDialect dialect, const SqlTarget& target);
+
+} // namespace ado

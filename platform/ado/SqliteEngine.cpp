@@ -1,0 +1,797 @@
+#include "SqliteEngine.h"
+
+#include "AdoError.h"
+#include "ColumnTypes.h"
+#include "DateText.h"
+#include "SchemaRowsets.h"
+#include "SqlRewriter.h"
+#include "SqliteFunctions.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace ado {
+
+namespace {
+
+// How an engine failure reaches the program: the error number the program
+// would have met and its description. The first rule that fits wins; "%1"
+// stands for the detail after the engine's "...: " (a name), "%2" for the
+// engine's whole message.
+struct ErrorRule {
+    int code;            // primary result code, or -1 for any
+    const char* message; // start of the engine's message, or "" for any
+    long number;
+    const char* description;
+};
+
+constexpr std::array kErrorRules{
+    ErrorRule{-1, "no such table:", errTableNotFound,
+              "The database engine cannot find the input table or query '%1'. Make sure it "
+              "exists and that its name is spelled correctly."},
+    ErrorRule{-1, "no such column:", errMissingParameter,
+              "No value given for one or more required parameters. (Unknown field '%1'.)"},
+    ErrorRule{-1, "no such collation sequence", errGeneric, "%2"},
+    ErrorRule{SQLITE_CONSTRAINT, "", errIntegrity,
+              "The changes you requested to the table were not successful because they would "
+              "create duplicate values in the index, primary key, or relationship, or leave a "
+              "required field empty. (%2)"},
+    ErrorRule{SQLITE_BUSY, "", errGeneric, "Could not update; currently locked."},
+    ErrorRule{SQLITE_LOCKED, "", errGeneric, "Could not update; currently locked."},
+    ErrorRule{SQLITE_NOTADB, "", errGeneric, "Unrecognized database format."},
+    ErrorRule{SQLITE_CORRUPT, "", errGeneric, "Unrecognized database format."},
+    ErrorRule{SQLITE_READONLY, "", errGeneric, "Cannot update. Database or object is read-only."},
+    ErrorRule{SQLITE_CANTOPEN, "", errTableNotFound, "Could not find file."},
+    ErrorRule{SQLITE_PERM, "", errGeneric, "Cannot open the database file: permission denied."},
+    ErrorRule{SQLITE_INTERRUPT, "", errTimeout, "Query timeout expired"},
+    ErrorRule{SQLITE_MISMATCH, "", errCannotConvert, "Data type mismatch in criteria expression."},
+    ErrorRule{SQLITE_TOOBIG, "", errMultipleStep,
+              "Multiple-step operation generated errors. Check each status value."},
+    ErrorRule{SQLITE_FULL, "", errGeneric, "Disk or network error: the disk is full."},
+    ErrorRule{SQLITE_IOERR, "", errGeneric, "Disk or network error."},
+    ErrorRule{SQLITE_RANGE, "", errMissingParameter,
+              "No value given for one or more required parameters."},
+    ErrorRule{SQLITE_ERROR, "", errCommandSyntax, "%2"},
+    ErrorRule{-1, "", errGeneric, "%2"},
+};
+
+[[noreturn]] void raiseSqlite(int code, const QString& message) {
+    const int primary = code & 0xff;
+    for (const auto& rule : kErrorRules) {
+        if (rule.code != -1 && rule.code != primary)
+            continue;
+        const QLatin1String start(rule.message);
+        if (start.size() > 0 && !message.startsWith(start))
+            continue;
+        const qsizetype colon = message.indexOf(u':');
+        const QString detail = colon >= 0 ? message.mid(colon + 1).trimmed() : message;
+        QString text = QString::fromUtf8(rule.description);
+        text.replace(QLatin1String("%1"), detail).replace(QLatin1String("%2"), message);
+        raise(rule.number, text);
+    }
+    raise(errGeneric, message);
+}
+
+[[noreturn]] void raiseFrom(sqlite3* db, int code) {
+    raiseSqlite(code, QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// The engine's side of the rewrite: names of functions, declarations of types.
+class SqliteTarget : public SqlTarget {
+public:
+    QString function(const QString& upper) const override {
+        static const std::array<std::pair<const char*, const char*>, 38> kMap{{
+            {"UCASE", "jet_ucase"},
+            {"UPPER", "jet_ucase"},
+            {"LCASE", "jet_lcase"},
+            {"LOWER", "jet_lcase"},
+            {"LEN", "jet_len"},
+            {"MID", "jet_mid"},
+            {"SUBSTRING", "jet_mid"},
+            {"LEFT", "jet_left"},
+            {"RIGHT", "jet_right"},
+            {"TRIM", "jet_trim"},
+            {"LTRIM", "jet_ltrim"},
+            {"RTRIM", "jet_rtrim"},
+            {"NZ", "jet_nz"},
+            {"ISNULL", "jet_isnull"},
+            {"IIF", "jet_iif"},
+            {"NOW", "jet_now"},
+            {"GETDATE", "jet_now"},
+            {"DATE", "jet_date"},
+            {"TIME", "jet_time"},
+            {"YEAR", "jet_year"},
+            {"MONTH", "jet_month"},
+            {"DAY", "jet_day"},
+            {"HOUR", "jet_hour"},
+            {"MINUTE", "jet_minute"},
+            {"SECOND", "jet_second"},
+            {"CDATE", "jet_cdate"},
+            {"DATEVALUE", "jet_datevalue"},
+            {"DATEDIFF", "jet_datediff"},
+            {"DATEADD", "jet_dateadd"},
+            {"CSTR", "jet_cstr"},
+            {"CLNG", "jet_clng"},
+            {"CINT", "jet_clng"},
+            {"CDBL", "jet_cdbl"},
+            {"CSNG", "jet_cdbl"},
+            {"VAL", "jet_val"},
+            {"INSTR", "jet_instr"},
+            {"COUNT", nullptr},
+            {"MAX", nullptr},
+        }};
+        for (const auto& [from, to] : kMap)
+            if (to && upper == QLatin1String(from))
+                return QString::fromLatin1(to);
+        return QString();
+    }
+
+    QString columnType(const ColumnType& t) const override {
+        switch (t.kind) {
+        case ColumnKind::Text:
+            return QStringLiteral("VARCHAR(%1) COLLATE JETNOCASE").arg(t.size);
+        case ColumnKind::LongText:
+            return QStringLiteral("LONGTEXT COLLATE JETNOCASE");
+        case ColumnKind::Boolean:
+            return QStringLiteral("YESNO");
+        case ColumnKind::Byte:
+            return QStringLiteral("TINYINT");
+        case ColumnKind::SmallInt:
+            return QStringLiteral("SMALLINT");
+        case ColumnKind::Int:
+        case ColumnKind::Counter:
+            return QStringLiteral("INT");
+        case ColumnKind::BigInt:
+            return QStringLiteral("BIGINT");
+        case ColumnKind::Single:
+            return QStringLiteral("REAL");
+        case ColumnKind::Double:
+            return QStringLiteral("DOUBLE");
+        case ColumnKind::Decimal:
+            return QStringLiteral("DECIMAL(%1,%2)").arg(t.precision).arg(t.scale);
+        case ColumnKind::Currency:
+            return QStringLiteral("CURRENCY");
+        case ColumnKind::DateTime:
+            return QStringLiteral("DATETIME COLLATE JETDATE");
+        case ColumnKind::Binary:
+            return QStringLiteral("BLOB");
+        case ColumnKind::Guid:
+            return QStringLiteral("GUID");
+        case ColumnKind::Unknown:
+            break;
+        }
+        return t.written;
+    }
+
+    QString identityKey(const QString& constraintName) const override {
+        // Only a column declared exactly INTEGER PRIMARY KEY counts up by itself.
+        if (constraintName.isEmpty())
+            return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        return QStringLiteral("INTEGER CONSTRAINT %1 PRIMARY KEY AUTOINCREMENT")
+            .arg(quoteName(constraintName));
+    }
+};
+
+const SqliteTarget& target() {
+    static const SqliteTarget t;
+    return t;
+}
+
+QString quoted(const QString& name) {
+    return target().quoteName(name);
+}
+
+// The declared type of a column as the engine reports it.
+ColumnType declaredType(const char* decl) {
+    if (!decl || !*decl)
+        return {};
+    const QString d = QString::fromUtf8(decl).trimmed();
+    qsizetype end = 0;
+    while (end < d.size() && (d[end].isLetterOrNumber() || d[end] == u'_'))
+        ++end;
+    std::vector<int> args;
+    const qsizetype open = d.indexOf(u'(');
+    if (open >= 0) {
+        const qsizetype close = d.indexOf(u')', open);
+        for (const QString& a : d.mid(open + 1, close - open - 1).split(u','))
+            args.push_back(a.trimmed().toInt());
+    }
+    ColumnType t = ColumnTypes::fromDdl(d.left(end), args, SqlDialect::Jet);
+    if (t.kind == ColumnKind::Unknown) {
+        // A file made elsewhere: the engine's own affinity rules.
+        const QString u = d.toUpper();
+        if (u.contains(QLatin1String("INT")))
+            t.kind = ColumnKind::Int;
+        else if (u.contains(QLatin1String("CHAR")) || u.contains(QLatin1String("CLOB")))
+            t.kind = ColumnKind::LongText;
+        else if (u.contains(QLatin1String("REAL")) || u.contains(QLatin1String("FLOA")) ||
+                 u.contains(QLatin1String("DOUB")))
+            t.kind = ColumnKind::Double;
+        else if (u.contains(QLatin1String("BLOB")))
+            t.kind = ColumnKind::Binary;
+    }
+    return t;
+}
+
+QDateTime fromOleDate(double days) {
+    static const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    return base.addMSecs(static_cast<qint64>(std::llround(days * 86400.0) * 1000));
+}
+
+QString columnText(sqlite3_stmt* st, int i) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+}
+
+Variant integerValue(sqlite3_int64 v) {
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+        return Variant(int32_t(v));
+    return Variant(int64_t(v));
+}
+
+// A stored value in the program's value type, by the column's type code.
+Variant readValue(sqlite3_stmt* st, int i, int type) {
+    const int storage = sqlite3_column_type(st, i);
+    if (storage == SQLITE_NULL)
+        return Variant::null();
+    switch (type) {
+    case adBoolean:
+        if (storage == SQLITE_TEXT) {
+            const QString s = columnText(st, i);
+            return Variant(s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                           s.toDouble() != 0.0);
+        }
+        return Variant(sqlite3_column_double(st, i) != 0.0);
+    case adSmallInt:
+    case adUnsignedTinyInt:
+    case adInteger:
+    case adBigInt:
+        if (storage == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(st, i);
+            if (type != adInteger && type != adBigInt && v >= -32768 && v <= 32767)
+                return Variant(int16_t(v));
+            return integerValue(v);
+        }
+        if (storage == SQLITE_FLOAT)
+            return Variant(sqlite3_column_double(st, i));
+        return Variant(columnText(st, i));
+    case adSingle:
+    case adDouble:
+    case adNumeric:
+    case adCurrency:
+        if (storage == SQLITE_TEXT)
+            return Variant(columnText(st, i));
+        return Variant(sqlite3_column_double(st, i));
+    case adDate: {
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Variant(fromOleDate(sqlite3_column_double(st, i)));
+        const QString s = columnText(st, i);
+        QDate d;
+        QTime t;
+        if (DateText::parseStored(s, &d, &t))
+            return Variant::date(d, t);
+        return Variant(s);
+    }
+    case adEmpty: {
+        // An expression: its value decides.
+        if (storage == SQLITE_INTEGER)
+            return integerValue(sqlite3_column_int64(st, i));
+        if (storage == SQLITE_FLOAT)
+            return Variant(sqlite3_column_double(st, i));
+        const QString s = columnText(st, i);
+        QDate d;
+        QTime t;
+        if (DateText::isCanonical(s) && DateText::parseStored(s, &d, &t))
+            return Variant::date(d, t);
+        return Variant(s);
+    }
+    default:
+        if (storage == SQLITE_FLOAT)
+            return Variant(QString::number(sqlite3_column_double(st, i), 'g', 15));
+        return Variant(columnText(st, i));
+    }
+}
+
+} // namespace
+
+// A prepared statement that is finalized when it goes.
+class SqliteEngine::Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : m_db(db) {
+        const QByteArray utf8 = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, &tail);
+        if (rc != SQLITE_OK)
+            raiseFrom(db, rc);
+        if (!m_st)
+            raise(errCommandSyntax, QStringLiteral("Invalid SQL statement."));
+    }
+    ~Statement() { sqlite3_finalize(m_st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(const Params& params) {
+        const int expected = sqlite3_bind_parameter_count(m_st);
+        if (int(params.size()) != expected)
+            raise(errMissingParameter,
+                  QStringLiteral("No value given for one or more required parameters. (%1 "
+                                 "expected, %2 given)")
+                      .arg(expected)
+                      .arg(params.size()));
+        for (int i = 0; i < expected; ++i)
+            bindOne(i + 1, params[size_t(i)]);
+    }
+
+    void bindOne(int index, const Variant& v) {
+        int rc = SQLITE_OK;
+        switch (v.kind()) {
+        case Variant::Empty:
+        case Variant::Null:
+            rc = sqlite3_bind_null(m_st, index);
+            break;
+        case Variant::Integer:
+        case Variant::Long:
+        case Variant::LongLong:
+            rc = sqlite3_bind_int64(m_st, index, v.toLongLong());
+            break;
+        case Variant::Double:
+            rc = sqlite3_bind_double(m_st, index, v.toDouble());
+            break;
+        case Variant::Boolean:
+            rc = sqlite3_bind_int(m_st, index, v.toBool() ? -1 : 0);
+            break;
+        case Variant::Date: {
+            const QDateTime dt = v.toDateTime();
+            rc = bindText(index, DateText::canonical(dt.date(), dt.time()));
+            break;
+        }
+        case Variant::String:
+            rc = bindText(index, v.toString());
+            break;
+        default:
+            raise(errCannotConvert, QStringLiteral("An object cannot be a statement's value."));
+        }
+        if (rc != SQLITE_OK)
+            raiseFrom(m_db, rc);
+    }
+
+    // Steps once; true while there is a row.
+    bool step() {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        raiseFrom(m_db, rc);
+    }
+
+    sqlite3_stmt* get() const { return m_st; }
+
+private:
+    int bindText(int index, const QString& s) {
+        const QByteArray utf8 = s.toUtf8();
+        return sqlite3_bind_text(m_st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_st = nullptr;
+};
+
+SqliteEngine::SqliteEngine(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+SqliteEngine::~SqliteEngine() {
+    sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<SqliteEngine> SqliteEngine::open(const QString& path, int timeoutSeconds) {
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.exists() || info.isDir())
+        raise(errTableNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close_v2(db);
+        if ((rc & 0xff) == SQLITE_CANTOPEN)
+            raise(errTableNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+        raiseSqlite(rc, message);
+    }
+    std::unique_ptr<SqliteEngine> engine(new SqliteEngine(db, path));
+    registerSqliteFunctions(db);
+    engine->setTimeout(timeoutSeconds);
+    // Reading the journal mode reads the file's header: a file that is not
+    // a database fails here, not at its first statement.
+    try {
+        engine->run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+    } catch (const AppError& e) {
+        raise(e.Number(), e.Description() + QStringLiteral(" '%1'").arg(path));
+    }
+    engine->run(QStringLiteral("PRAGMA foreign_keys=OFF"), {});
+    return engine;
+}
+
+void SqliteEngine::createFile(const QString& path) {
+    if (path.trimmed().isEmpty() || QFileInfo::exists(path))
+        raise(errGeneric, QStringLiteral("Database '%1' already exists.").arg(path));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        raise(errGeneric, QStringLiteral("Cannot create the database '%1'.").arg(path));
+    }
+    std::unique_ptr<SqliteEngine> engine(new SqliteEngine(db, path));
+    engine->run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+    // Writing the schema version gives the file its header at once.
+    engine->run(QStringLiteral("PRAGMA user_version=1"), {});
+}
+
+void SqliteEngine::setTimeout(int seconds) {
+    // A waiting statement gives up after the timeout; 0 waits a long while.
+    sqlite3_busy_timeout(m_db, seconds > 0 ? seconds * 1000 : std::numeric_limits<int>::max());
+}
+
+long SqliteEngine::run(const QString& sql, const Params& params) {
+    Statement st(m_db, sql);
+    st.bind(params);
+    while (st.step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+long SqliteEngine::execute(const QString& sql, const Params& params) {
+    const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
+    const bool changesRows = r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||
+                             r.kind == StatementKind::Delete;
+    if (r.kind == StatementKind::AlterTable) {
+        // The table's triggers name its columns; they are made anew below.
+        dropTriggers(r.table);
+        try {
+            run(r.sql, params);
+        } catch (...) {
+            refreshTriggers(r.table);
+            throw;
+        }
+        refreshTriggers(r.table);
+        return 0;
+    }
+    if (r.kind == StatementKind::Select) {
+        select(r.sql, params);
+        return 0;
+    }
+    const long changed = run(r.sql, params);
+    if (r.kind == StatementKind::CreateTable)
+        refreshTriggers(r.table);
+    return changesRows ? changed : 0;
+}
+
+ResultSet SqliteEngine::query(const QString& sql, const Params& params) {
+    const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
+    return select(r.sql, params);
+}
+
+ResultSet SqliteEngine::select(const QString& sql, const Params& params, const TableDesc* table) {
+    Statement st(m_db, sql);
+    st.bind(params);
+    ResultSet result;
+    const int n = sqlite3_column_count(st.get());
+    result.columns.resize(size_t(n));
+    std::vector<int> types(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo& c = result.columns[size_t(i)];
+        c.name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
+        if (const char* t = sqlite3_column_table_name(st.get(), i))
+            c.baseTable = QString::fromUtf8(t);
+        if (const char* o = sqlite3_column_origin_name(st.get(), i))
+            c.baseColumn = QString::fromUtf8(o);
+        const ColumnType type = declaredType(sqlite3_column_decltype(st.get(), i));
+        if (type.kind == ColumnKind::Unknown) {
+            c.type = adEmpty; // settled by the values below
+        } else {
+            ColumnTypes::describe(type, &c);
+        }
+        if (table) {
+            const int k = table->indexOf(c.baseColumn.isEmpty() ? c.name : c.baseColumn);
+            if (k >= 0)
+                c = table->columns[size_t(k)];
+        }
+        types[size_t(i)] = c.type;
+    }
+    while (st.step()) {
+        std::vector<Variant> row;
+        row.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            row.push_back(readValue(st.get(), i, types[size_t(i)]));
+        result.rows.push_back(std::move(row));
+    }
+    // Expression columns take the type of their first value.
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo& c = result.columns[size_t(i)];
+        if (c.type != adEmpty)
+            continue;
+        c.type = adVarWChar;
+        c.definedSize = 255;
+        for (const auto& row : result.rows) {
+            const Variant& v = row[size_t(i)];
+            if (v.isNull())
+                continue;
+            switch (v.kind()) {
+            case Variant::Long:
+                c.type = adInteger;
+                c.definedSize = 4;
+                c.precision = 10;
+                break;
+            case Variant::LongLong:
+                c.type = adBigInt;
+                c.definedSize = 8;
+                c.precision = 19;
+                break;
+            case Variant::Double:
+                c.type = adDouble;
+                c.definedSize = 8;
+                c.precision = 15;
+                break;
+            case Variant::Date:
+                c.type = adDate;
+                c.definedSize = 8;
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+    }
+    return result;
+}
+
+void SqliteEngine::begin() {
+    run(QStringLiteral("BEGIN"), {});
+}
+void SqliteEngine::commit() {
+    run(QStringLiteral("COMMIT"), {});
+}
+void SqliteEngine::rollback() {
+    run(QStringLiteral("ROLLBACK"), {});
+}
+bool SqliteEngine::inTransaction() const {
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+TableDesc SqliteEngine::describe(const QString& table) {
+    TableDesc desc;
+    Statement st(m_db,
+                 QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"));
+    st.bind({table});
+    int keyCount = 0;
+    while (st.step()) {
+        ColumnInfo c;
+        c.name = columnText(st.get(), 0);
+        c.baseTable = table;
+        c.baseColumn = c.name;
+        const QByteArray decl = columnText(st.get(), 1).toUtf8();
+        ColumnTypes::describe(declaredType(decl.constData()), &c);
+        c.nullable = sqlite3_column_int(st.get(), 2) == 0;
+        c.keyColumn = sqlite3_column_int(st.get(), 3) > 0;
+        if (c.keyColumn)
+            ++keyCount;
+        c.autoIncrement = c.keyColumn && decl.trimmed().toUpper() == "INTEGER";
+        desc.columns.push_back(c);
+    }
+    if (desc.columns.empty())
+        raise(errTableNotFound,
+              QStringLiteral("The database engine cannot find the input table or query '%1'.")
+                  .arg(table));
+    if (keyCount != 1)
+        for (auto& c : desc.columns)
+            c.autoIncrement = false;
+    // The table's own spelling of its name.
+    Statement name(m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN "
+                                        "('table','view') AND name = ? COLLATE NOCASE"));
+    name.bind({table});
+    desc.name = name.step() ? columnText(name.get(), 0) : table;
+    return desc;
+}
+
+std::vector<Variant> SqliteEngine::insertRow(const TableDesc& table,
+                                             const std::vector<int>& columns,
+                                             const Params& values) {
+    QString sql = QStringLiteral("INSERT INTO ") + quoted(table.name);
+    if (columns.empty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList names, marks;
+        for (int c : columns) {
+            names << quoted(table.columns[size_t(c)].name);
+            marks << QStringLiteral("?");
+        }
+        sql += QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES (") +
+               marks.join(u',') + u')';
+    }
+    run(sql, values);
+    const sqlite3_int64 rowid = sqlite3_last_insert_rowid(m_db);
+    ResultSet rs = select(QStringLiteral("SELECT * FROM ") + quoted(table.name) +
+                              QStringLiteral(" WHERE rowid = ?"),
+                          {Variant(int64_t(rowid))}, &table);
+    if (rs.rows.empty())
+        raise(errRowNotFound);
+    return rs.rows.front();
+}
+
+namespace {
+
+// "WHERE rowid = (the first row whose columns hold these values)": one row,
+// even in a table without a key that holds the same row twice.
+QString oneRowWhere(const TableDesc& table, const std::vector<int>& whereColumns) {
+    QStringList conds;
+    for (int c : whereColumns)
+        conds << quoted(table.columns[size_t(c)].name) + QStringLiteral(" IS ?");
+    return QStringLiteral(" WHERE rowid = (SELECT rowid FROM ") + quoted(table.name) +
+           QStringLiteral(" WHERE ") +
+           (conds.isEmpty() ? QStringLiteral("1") : conds.join(QStringLiteral(" AND "))) +
+           QStringLiteral(" LIMIT 1)");
+}
+
+} // namespace
+
+long SqliteEngine::updateRow(const TableDesc& table, const std::vector<int>& setColumns,
+                             const Params& values, const std::vector<int>& whereColumns,
+                             const Params& whereValues) {
+    if (setColumns.empty())
+        return 1;
+    QStringList sets;
+    for (int c : setColumns)
+        sets << quoted(table.columns[size_t(c)].name) + QStringLiteral("=?");
+    Params all = values;
+    all.insert(all.end(), whereValues.begin(), whereValues.end());
+    return run(QStringLiteral("UPDATE ") + quoted(table.name) + QStringLiteral(" SET ") +
+                   sets.join(u',') + oneRowWhere(table, whereColumns),
+               all);
+}
+
+long SqliteEngine::deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
+                             const Params& whereValues) {
+    return run(QStringLiteral("DELETE FROM ") + quoted(table.name) +
+                   oneRowWhere(table, whereColumns),
+               whereValues);
+}
+
+void SqliteEngine::dropTriggers(const QString& table) {
+    for (const char* prefix : {"tb_norm_i_", "tb_norm_u_"})
+        run(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoted(QLatin1String(prefix) + table), {});
+}
+
+// Yes/no and date columns keep one stored form whatever a statement wrote
+// into them: -1 for true, "YYYY-MM-DD HH:MM:SS" for dates.
+void SqliteEngine::refreshTriggers(const QString& table) {
+    dropTriggers(table);
+    const TableDesc desc = describe(table);
+    QStringList conds, sets, names;
+    for (const ColumnInfo& c : desc.columns) {
+        const int kind = c.type == adBoolean ? 1 : (c.type == adDate ? 2 : 0);
+        if (kind == 0)
+            continue;
+        const QString col = quoted(c.name);
+        conds << QStringLiteral("jet_needsnorm(NEW.%1,%2)").arg(col).arg(kind);
+        sets << QStringLiteral("%1=jet_normalize(%1,%2)").arg(col).arg(kind);
+        names << col;
+    }
+    if (conds.isEmpty())
+        return;
+    const QString when = conds.join(QStringLiteral(" OR "));
+    const QString body = QStringLiteral(" BEGIN UPDATE ") + quoted(desc.name) +
+                         QStringLiteral(" SET ") + sets.join(u',') +
+                         QStringLiteral(" WHERE rowid=NEW.rowid; END");
+    run(QStringLiteral("CREATE TRIGGER ") + quoted(QStringLiteral("tb_norm_i_") + table) +
+            QStringLiteral(" AFTER INSERT ON ") + quoted(desc.name) + QStringLiteral(" WHEN ") +
+            when + body,
+        {});
+    run(QStringLiteral("CREATE TRIGGER ") + quoted(QStringLiteral("tb_norm_u_") + table) +
+            QStringLiteral(" AFTER UPDATE OF ") + names.join(u',') + QStringLiteral(" ON ") +
+            quoted(desc.name) + QStringLiteral(" WHEN ") + when + body,
+        {});
+}
+
+ResultSet SqliteEngine::schema(int kind) {
+    using namespace SchemaRowsets;
+    std::vector<TableEntry> tables;
+    {
+        Statement st(m_db, QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN "
+                                          "('table','view') ORDER BY name"));
+        st.bind({});
+        while (st.step()) {
+            const QString name = columnText(st.get(), 0);
+            const bool system = name.startsWith(QLatin1String("sqlite_"));
+            tables.push_back({name, system ? QStringLiteral("SYSTEM TABLE")
+                                           : (columnText(st.get(), 1) == QLatin1String("view")
+                                                  ? QStringLiteral("VIEW")
+                                                  : QStringLiteral("TABLE"))});
+        }
+        tables.push_back({QStringLiteral("sqlite_master"), QStringLiteral("SYSTEM TABLE")});
+    }
+    switch (kind) {
+    case adSchemaTables:
+        return SchemaRowsets::tables(tables);
+    case adSchemaColumns: {
+        std::vector<ColumnEntry> cols;
+        for (const auto& t : tables) {
+            if (t.type == QLatin1String("SYSTEM TABLE"))
+                continue;
+            Statement st(m_db, QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
+            st.bind({t.name});
+            const TableDesc desc = describe(t.name);
+            int ordinal = 0;
+            while (st.step()) {
+                ColumnEntry e{t.name, desc.columns[size_t(ordinal)], ordinal + 1,
+                              sqlite3_column_type(st.get(), 1) != SQLITE_NULL,
+                              columnText(st.get(), 1)};
+                ++ordinal;
+                cols.push_back(e);
+            }
+        }
+        return SchemaRowsets::columns(cols);
+    }
+    case adSchemaIndexes:
+    case adSchemaPrimaryKeys: {
+        std::vector<IndexEntry> entries;
+        for (const auto& t : tables) {
+            if (t.type != QLatin1String("TABLE"))
+                continue;
+            // The key's own name stands in the table's statement.
+            QString keyName = QStringLiteral("PrimaryKey");
+            {
+                Statement st(m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name=?"));
+                st.bind({t.name});
+                if (st.step()) {
+                    const auto toks = tokenize(columnText(st.get(), 0), SqlDialect::TSql);
+                    std::vector<const Token*> words;
+                    for (const auto& tk : toks)
+                        if (tk.kind != TokenKind::Space)
+                            words.push_back(&tk);
+                    for (size_t i = 0; i + 2 < words.size(); ++i)
+                        if (words[i]->is("CONSTRAINT") && words[i + 2]->is("PRIMARY"))
+                            keyName = words[i + 1]->value;
+                }
+            }
+            const TableDesc desc = describe(t.name);
+            Statement pk(
+                m_db,
+                QStringLiteral("SELECT name, pk FROM pragma_table_info(?) WHERE pk>0 ORDER BY pk"));
+            pk.bind({t.name});
+            while (pk.step())
+                entries.push_back({t.name, keyName, true, true, sqlite3_column_int(pk.get(), 1),
+                                   columnText(pk.get(), 0)});
+            Statement il(
+                m_db, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"));
+            il.bind({t.name});
+            while (il.step()) {
+                if (columnText(il.get(), 2) == QLatin1String("pk"))
+                    continue; // listed above
+                const QString index = columnText(il.get(), 0);
+                const bool unique = sqlite3_column_int(il.get(), 1) != 0;
+                Statement ii(
+                    m_db,
+                    QStringLiteral("SELECT seqno, name FROM pragma_index_info(?) ORDER BY seqno"));
+                ii.bind({index});
+                while (ii.step())
+                    entries.push_back({t.name, index, false, unique,
+                                       sqlite3_column_int(ii.get(), 0) + 1,
+                                       columnText(ii.get(), 1)});
+            }
+        }
+        return kind == adSchemaIndexes ? SchemaRowsets::indexes(entries)
+                                       : SchemaRowsets::primaryKeys(entries);
+    }
+    default:
+        raise(
+            errFeatureNotAvailable,
+            QStringLiteral("Object or provider is not capable of performing requested operation."));
+    }
+}
+
+} // namespace ado

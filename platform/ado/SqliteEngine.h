@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Engine.h"
+
+struct sqlite3;
+
+namespace ado {
+
+// The embedded database file, spoken to in the program's Jet SQL.
+class SqliteEngine : public Engine {
+public:
+    // Opens an existing file read-write; 3078 when it is missing.
+    static std::unique_ptr<SqliteEngine> open(const QString& path, int timeoutSeconds);
+    // Makes a new, empty database file; 0x80004005 when the file exists.
+    static void createFile(const QString& path);
+    ~SqliteEngine() override;
+
+    EngineKind kind() const override { return EngineKind::File; }
+    void setTimeout(int seconds) override;
+    long execute(const QString& sql, const Params& params) override;
+    ResultSet query(const QString& sql, const Params& params) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    TableDesc describe(const QString& table) override;
+    std::vector<Variant> insertRow(const TableDesc& table, const std::vector<int>& columns,
+                                   const Params& values) override;
+    long updateRow(const TableDesc& table, const std::vector<int>& setColumns, const Params& values,
+                   const std::vector<int>& whereColumns, const Params& whereValues) override;
+    long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
+                   const Params& whereValues) override;
+    ResultSet schema(int schema) override;
+
+private:
+    explicit SqliteEngine(sqlite3* db, QString path);
+    class Statement;
+    // Runs SQL of the engine's own (no rewrite).
+    long run(const QString& sql, const Params& params);
+    ResultSet select(const QString& sql, const Params& params, const TableDesc* table = nullptr);
+    void refreshTriggers(const QString& table);
+    void dropTriggers(const QString& table);
+
+    sqlite3* m_db;
+    QString m_path;
+};
+
+} // namespace ado

@@ -1,0 +1,531 @@
+#include "SqliteFunctions.h"
+
+#include "DateText.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace ado {
+
+namespace {
+
+// ---- values in and out ----------------------------------------------------
+
+QString textArg(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+bool isNull(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Days since 1899-12-30, the numeric form of a date.
+QDateTime fromOleDate(double days) {
+    static const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    return base.addMSecs(static_cast<qint64>(std::llround(days * 86400.0) * 1000));
+}
+
+std::optional<QDateTime> dateArg(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return fromOleDate(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        QDate d;
+        QTime t;
+        if (DateText::parseLiteral(textArg(v), &d, &t))
+            return QDateTime(d, t, Qt::UTC);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void resultDate(sqlite3_context* ctx, const QDateTime& dt) {
+    resultText(ctx, DateText::canonical(dt.date(), dt.time()));
+}
+
+bool truthArg(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(v) != 0;
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v) != 0.0;
+    case SQLITE_TEXT: {
+        const QString s = textArg(v).trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+            s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        return ok && d != 0.0;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- text compared without regard to case --------------------------------
+
+inline unsigned char asciiLower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
+
+int sign(qsizetype v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+int foldedCompare(const char* a, int na, const char* b, int nb) {
+    const QString fa = QString::fromUtf8(a, na).toCaseFolded();
+    const QString fb = QString::fromUtf8(b, nb).toCaseFolded();
+    return sign(fa.compare(fb, Qt::CaseSensitive));
+}
+
+int noCaseCollation(void*, int na, const void* pa, int nb, const void* pb) {
+    const auto* a = static_cast<const unsigned char*>(pa);
+    const auto* b = static_cast<const unsigned char*>(pb);
+    const int n = na < nb ? na : nb;
+    for (int i = 0; i < n; ++i) {
+        if ((a[i] | b[i]) & 0x80)
+            return foldedCompare(static_cast<const char*>(pa), na, static_cast<const char*>(pb),
+                                 nb);
+        const unsigned char ca = asciiLower(a[i]);
+        const unsigned char cb = asciiLower(b[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    // One text is the start of the other; what follows may still fold away.
+    for (int i = n; i < na; ++i)
+        if (a[i] & 0x80)
+            return foldedCompare(static_cast<const char*>(pa), na, static_cast<const char*>(pb),
+                                 nb);
+    for (int i = n; i < nb; ++i)
+        if (b[i] & 0x80)
+            return foldedCompare(static_cast<const char*>(pa), na, static_cast<const char*>(pb),
+                                 nb);
+    return sign(na - nb);
+}
+
+// Dates compare by value whatever form they were written in.
+int dateCollation(void*, int na, const void* pa, int nb, const void* pb) {
+    const QString a = QString::fromUtf8(static_cast<const char*>(pa), na);
+    const QString b = QString::fromUtf8(static_cast<const char*>(pb), nb);
+    if (DateText::isCanonical(a) && DateText::isCanonical(b))
+        return sign(a.compare(b));
+    QDate da, db;
+    QTime ta, tb;
+    const bool okA = DateText::parseStored(a, &da, &ta);
+    const bool okB = DateText::parseStored(b, &db, &tb);
+    if (okA && okB)
+        return sign(DateText::canonical(da, ta).compare(DateText::canonical(db, tb)));
+    return sign(a.compare(b));
+}
+
+// ---- LIKE with % and _ -----------------------------------------------------
+
+enum class PatKind { Char, One, Any };
+struct PatItem {
+    PatKind kind;
+    char16_t ch;
+};
+
+std::vector<PatItem> compilePattern(const QString& folded, std::optional<char16_t> escape) {
+    std::vector<PatItem> out;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const char16_t c = folded[i].unicode();
+        if (escape && c == *escape && i + 1 < folded.size()) {
+            out.push_back({PatKind::Char, folded[++i].unicode()});
+        } else if (c == u'%') {
+            if (out.empty() || out.back().kind != PatKind::Any)
+                out.push_back({PatKind::Any, 0});
+        } else if (c == u'_') {
+            out.push_back({PatKind::One, 0});
+        } else {
+            out.push_back({PatKind::Char, c});
+        }
+    }
+    return out;
+}
+
+// Matching with one backtrack point per '%', linear in practice.
+bool matchPattern(const std::vector<PatItem>& p, const QString& s) {
+    size_t pi = 0;
+    qsizetype si = 0;
+    size_t starP = SIZE_MAX;
+    qsizetype starS = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && (p[pi].kind == PatKind::One ||
+                              (p[pi].kind == PatKind::Char && p[pi].ch == s[si].unicode()))) {
+            ++pi;
+            ++si;
+        } else if (pi < p.size() && p[pi].kind == PatKind::Any) {
+            starP = pi++;
+            starS = si;
+        } else if (starP != SIZE_MAX) {
+            pi = starP + 1;
+            si = ++starS;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi].kind == PatKind::Any)
+        ++pi;
+    return pi == p.size();
+}
+
+// like(pattern, text[, escape]) as "text LIKE pattern" calls it.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    std::optional<char16_t> escape;
+    if (argc == 3 && !isNull(argv[2])) {
+        const QString e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.toCaseFolded()[0].unicode();
+    }
+    const QString pattern = textArg(argv[0]).toCaseFolded();
+    const QString text = textArg(argv[1]).toCaseFolded();
+    sqlite3_result_int(ctx, matchPattern(compilePattern(pattern, escape), text) ? 1 : 0);
+}
+
+// ---- the program's functions ---------------------------------------------
+
+using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+void fnUcase(sqlite3_context* c, int, sqlite3_value** v) {
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, textArg(v[0]).toUpper());
+}
+void fnLcase(sqlite3_context* c, int, sqlite3_value** v) {
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, textArg(v[0]).toLower());
+}
+void fnLen(sqlite3_context* c, int, sqlite3_value** v) {
+    isNull(v[0]) ? sqlite3_result_null(c) : sqlite3_result_int64(c, textArg(v[0]).size());
+}
+void fnMid(sqlite3_context* c, int argc, sqlite3_value** v) {
+    if (isNull(v[0]))
+        return sqlite3_result_null(c);
+    const QString s = textArg(v[0]);
+    const qsizetype start = std::max<qsizetype>(1, sqlite3_value_int64(v[1]));
+    const qsizetype len = argc > 2 ? std::max<qsizetype>(0, sqlite3_value_int64(v[2])) : -1;
+    resultText(c, s.mid(start - 1, len));
+}
+void fnLeft(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]))
+        return sqlite3_result_null(c);
+    resultText(c, textArg(v[0]).left(std::max<qsizetype>(0, sqlite3_value_int64(v[1]))));
+}
+void fnRight(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]))
+        return sqlite3_result_null(c);
+    resultText(c, textArg(v[0]).right(std::max<qsizetype>(0, sqlite3_value_int64(v[1]))));
+}
+QString trimSpaces(const QString& s, bool left, bool right) {
+    qsizetype b = 0, e = s.size();
+    while (left && b < e && s[b] == u' ')
+        ++b;
+    while (right && e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+void fnTrim(sqlite3_context* c, int, sqlite3_value** v) {
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(textArg(v[0]), true, true));
+}
+void fnLtrim(sqlite3_context* c, int, sqlite3_value** v) {
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(textArg(v[0]), true, false));
+}
+void fnRtrim(sqlite3_context* c, int, sqlite3_value** v) {
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(textArg(v[0]), false, true));
+}
+void fnNz(sqlite3_context* c, int argc, sqlite3_value** v) {
+    if (!isNull(v[0]))
+        return sqlite3_result_value(c, v[0]);
+    if (argc > 1)
+        return sqlite3_result_value(c, v[1]);
+    resultText(c, QString());
+}
+void fnIsNull(sqlite3_context* c, int argc, sqlite3_value** v) {
+    if (argc == 1)
+        return sqlite3_result_int(c, isNull(v[0]) ? -1 : 0);
+    sqlite3_result_value(c, isNull(v[0]) ? v[1] : v[0]);
+}
+void fnIif(sqlite3_context* c, int, sqlite3_value** v) {
+    sqlite3_result_value(c, truthArg(v[0]) ? v[1] : v[2]);
+}
+QDateTime localNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()),
+                     Qt::UTC);
+}
+void fnNow(sqlite3_context* c, int, sqlite3_value**) {
+    resultDate(c, localNow());
+}
+void fnDate(sqlite3_context* c, int, sqlite3_value**) {
+    resultDate(c, QDateTime(localNow().date(), QTime(0, 0), Qt::UTC));
+}
+void fnTime(sqlite3_context* c, int, sqlite3_value**) {
+    resultDate(c, QDateTime(QDate(1899, 12, 30), localNow().time(), Qt::UTC));
+}
+template <int Part> void fnDatePart(sqlite3_context* c, int, sqlite3_value** v) {
+    const auto d = dateArg(v[0]);
+    if (!d)
+        return sqlite3_result_null(c);
+    const int parts[] = {d->date().year(), d->date().month(),  d->date().day(),
+                         d->time().hour(), d->time().minute(), d->time().second()};
+    sqlite3_result_int(c, parts[Part]);
+}
+void fnCdate(sqlite3_context* c, int, sqlite3_value** v) {
+    const auto d = dateArg(v[0]);
+    d ? resultDate(c, *d) : sqlite3_result_null(c);
+}
+void fnDateValue(sqlite3_context* c, int, sqlite3_value** v) {
+    const auto d = dateArg(v[0]);
+    d ? resultDate(c, QDateTime(d->date(), QTime(0, 0), Qt::UTC)) : sqlite3_result_null(c);
+}
+
+enum class Unit { Year, Quarter, Month, Day, Week, Hour, Minute, Second, None };
+
+Unit unitOf(const QString& text) {
+    static const std::array<std::pair<const char*, Unit>, 24> kUnits{{
+        {"yyyy", Unit::Year},     {"yy", Unit::Year},    {"year", Unit::Year},
+        {"q", Unit::Quarter},     {"qq", Unit::Quarter}, {"quarter", Unit::Quarter},
+        {"m", Unit::Month},       {"mm", Unit::Month},   {"month", Unit::Month},
+        {"d", Unit::Day},         {"dd", Unit::Day},     {"day", Unit::Day},
+        {"y", Unit::Day},         {"w", Unit::Day},      {"ww", Unit::Week},
+        {"week", Unit::Week},     {"h", Unit::Hour},     {"hh", Unit::Hour},
+        {"hour", Unit::Hour},     {"n", Unit::Minute},   {"mi", Unit::Minute},
+        {"minute", Unit::Minute}, {"s", Unit::Second},   {"second", Unit::Second},
+    }};
+    const QString t = text.trimmed();
+    for (const auto& [name, unit] : kUnits)
+        if (t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return unit;
+    if (t.compare(QLatin1String("ss"), Qt::CaseInsensitive) == 0)
+        return Unit::Second;
+    return Unit::None;
+}
+
+// Counts the unit boundaries crossed from a to b, as the date difference
+// function of both dialects does.
+qint64 dateDiff(Unit unit, const QDateTime& a, const QDateTime& b) {
+    const qint64 secs = a.secsTo(b);
+    auto floorDiv = [](qint64 x, qint64 d) { return x >= 0 ? x / d : -((-x + d - 1) / d); };
+    const qint64 sa = a.toSecsSinceEpoch(), sb = b.toSecsSinceEpoch();
+    switch (unit) {
+    case Unit::Year:
+        return b.date().year() - a.date().year();
+    case Unit::Quarter:
+        return (b.date().year() - a.date().year()) * 4 + (b.date().month() - 1) / 3 -
+               (a.date().month() - 1) / 3;
+    case Unit::Month:
+        return (b.date().year() - a.date().year()) * 12 + b.date().month() - a.date().month();
+    case Unit::Day:
+        return a.date().daysTo(b.date());
+    case Unit::Week:
+        return floorDiv(a.date().daysTo(b.date()) + a.date().dayOfWeek() % 7, 7);
+    case Unit::Hour:
+        return floorDiv(sb, 3600) - floorDiv(sa, 3600);
+    case Unit::Minute:
+        return floorDiv(sb, 60) - floorDiv(sa, 60);
+    case Unit::Second:
+    case Unit::None:
+        return secs;
+    }
+    return secs;
+}
+
+void fnDateDiff(sqlite3_context* c, int, sqlite3_value** v) {
+    const Unit unit = unitOf(textArg(v[0]));
+    if (unit == Unit::None) {
+        sqlite3_result_error(c, "Invalid procedure call or argument", -1);
+        return;
+    }
+    const auto a = dateArg(v[1]);
+    const auto b = dateArg(v[2]);
+    if (!a || !b)
+        return sqlite3_result_null(c);
+    sqlite3_result_int64(c, dateDiff(unit, *a, *b));
+}
+
+void fnDateAdd(sqlite3_context* c, int, sqlite3_value** v) {
+    const Unit unit = unitOf(textArg(v[0]));
+    const auto d = dateArg(v[2]);
+    if (unit == Unit::None || isNull(v[1]) || !d)
+        return sqlite3_result_null(c);
+    const qint64 n = sqlite3_value_int64(v[1]);
+    QDateTime r = *d;
+    switch (unit) {
+    case Unit::Year:
+        r = r.addYears(int(n));
+        break;
+    case Unit::Quarter:
+        r = r.addMonths(int(n * 3));
+        break;
+    case Unit::Month:
+        r = r.addMonths(int(n));
+        break;
+    case Unit::Day:
+        r = r.addDays(n);
+        break;
+    case Unit::Week:
+        r = r.addDays(n * 7);
+        break;
+    case Unit::Hour:
+        r = r.addSecs(n * 3600);
+        break;
+    case Unit::Minute:
+        r = r.addSecs(n * 60);
+        break;
+    case Unit::Second:
+    case Unit::None:
+        r = r.addSecs(n);
+        break;
+    }
+    resultDate(c, r);
+}
+
+void fnCstr(sqlite3_context* c, int, sqlite3_value** v) {
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, textArg(v[0]));
+}
+void fnClng(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]))
+        return sqlite3_result_null(c);
+    // Halves round to even, as the program's integer conversion does.
+    sqlite3_result_int64(c, static_cast<qint64>(std::nearbyint(sqlite3_value_double(v[0]))));
+}
+void fnCdbl(sqlite3_context* c, int, sqlite3_value** v) {
+    isNull(v[0]) ? sqlite3_result_null(c) : sqlite3_result_double(c, sqlite3_value_double(v[0]));
+}
+void fnVal(sqlite3_context* c, int, sqlite3_value** v) {
+    // The leading number of a text; 0 when there is none.
+    const QString s = textArg(v[0]).trimmed();
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        ++i;
+    while (i < s.size() && (s[i].isDigit() || s[i] == u'.'))
+        ++i;
+    sqlite3_result_double(c, s.left(i).toDouble());
+}
+void fnInstr(sqlite3_context* c, int argc, sqlite3_value** v) {
+    const int off = argc == 3 ? 1 : 0;
+    if (isNull(v[off]) || isNull(v[off + 1]))
+        return sqlite3_result_null(c);
+    const qsizetype start = argc == 3 ? std::max<qsizetype>(1, sqlite3_value_int64(v[0])) : 1;
+    const qsizetype at =
+        textArg(v[off]).indexOf(textArg(v[off + 1]), start - 1, Qt::CaseInsensitive);
+    sqlite3_result_int64(c, at + 1);
+}
+
+// Keeps stored yes/no values at -1/0 and dates in the canonical form; the
+// tables' triggers call these.
+void fnNeedsNorm(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]))
+        return sqlite3_result_int(c, 0);
+    if (sqlite3_value_int(v[1]) == 1) {
+        const bool ok = sqlite3_value_type(v[0]) == SQLITE_INTEGER &&
+                        (sqlite3_value_int64(v[0]) == 0 || sqlite3_value_int64(v[0]) == -1);
+        return sqlite3_result_int(c, ok ? 0 : 1);
+    }
+    if (sqlite3_value_type(v[0]) != SQLITE_TEXT)
+        return sqlite3_result_int(c, dateArg(v[0]) ? 1 : 0);
+    const QString s = textArg(v[0]);
+    if (DateText::isCanonical(s))
+        return sqlite3_result_int(c, 0);
+    QDate d;
+    QTime t;
+    sqlite3_result_int(c, DateText::parseStored(s, &d, &t) ? 1 : 0);
+}
+void fnNormalize(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]))
+        return sqlite3_result_null(c);
+    if (sqlite3_value_int(v[1]) == 1)
+        return sqlite3_result_int(c, truthArg(v[0]) ? -1 : 0);
+    if (sqlite3_value_type(v[0]) == SQLITE_TEXT) {
+        QDate d;
+        QTime t;
+        if (DateText::parseStored(textArg(v[0]), &d, &t))
+            return resultText(c, DateText::canonical(d, t));
+        return sqlite3_result_value(c, v[0]);
+    }
+    const auto d = dateArg(v[0]);
+    d ? resultDate(c, *d) : sqlite3_result_value(c, v[0]);
+}
+
+struct FunctionDef {
+    const char* name;
+    int args; // -1: any number
+    Fn fn;
+    bool deterministic;
+};
+
+const std::array kFunctions{
+    FunctionDef{"jet_ucase", 1, fnUcase, true},
+    FunctionDef{"jet_lcase", 1, fnLcase, true},
+    FunctionDef{"jet_len", 1, fnLen, true},
+    FunctionDef{"jet_mid", 2, fnMid, true},
+    FunctionDef{"jet_mid", 3, fnMid, true},
+    FunctionDef{"jet_left", 2, fnLeft, true},
+    FunctionDef{"jet_right", 2, fnRight, true},
+    FunctionDef{"jet_trim", 1, fnTrim, true},
+    FunctionDef{"jet_ltrim", 1, fnLtrim, true},
+    FunctionDef{"jet_rtrim", 1, fnRtrim, true},
+    FunctionDef{"jet_nz", 1, fnNz, true},
+    FunctionDef{"jet_nz", 2, fnNz, true},
+    FunctionDef{"jet_isnull", 1, fnIsNull, true},
+    FunctionDef{"jet_isnull", 2, fnIsNull, true},
+    FunctionDef{"jet_iif", 3, fnIif, true},
+    FunctionDef{"jet_now", 0, fnNow, false},
+    FunctionDef{"jet_date", 0, fnDate, false},
+    FunctionDef{"jet_time", 0, fnTime, false},
+    FunctionDef{"jet_year", 1, fnDatePart<0>, true},
+    FunctionDef{"jet_month", 1, fnDatePart<1>, true},
+    FunctionDef{"jet_day", 1, fnDatePart<2>, true},
+    FunctionDef{"jet_hour", 1, fnDatePart<3>, true},
+    FunctionDef{"jet_minute", 1, fnDatePart<4>, true},
+    FunctionDef{"jet_second", 1, fnDatePart<5>, true},
+    FunctionDef{"jet_cdate", 1, fnCdate, true},
+    FunctionDef{"jet_datevalue", 1, fnDateValue, true},
+    FunctionDef{"jet_datediff", 3, fnDateDiff, true},
+    FunctionDef{"jet_dateadd", 3, fnDateAdd, true},
+    FunctionDef{"jet_cstr", 1, fnCstr, true},
+    FunctionDef{"jet_clng", 1, fnClng, true},
+    FunctionDef{"jet_cdbl", 1, fnCdbl, true},
+    FunctionDef{"jet_val", 1, fnVal, true},
+    FunctionDef{"jet_instr", 2, fnInstr, true},
+    FunctionDef{"jet_instr", 3, fnInstr, true},
+    FunctionDef{"jet_needsnorm", 2, fnNeedsNorm, true},
+    FunctionDef{"jet_normalize", 2, fnNormalize, true},
+    FunctionDef{"like", 2, likeFunction, true},
+    FunctionDef{"like", 3, likeFunction, true},
+};
+
+} // namespace
+
+void registerSqliteFunctions(sqlite3* db) {
+    for (const auto& f : kFunctions) {
+        const int flags =
+            SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
+                                   nullptr);
+    }
+    sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, noCaseCollation, nullptr);
+    sqlite3_create_collation_v2(db, "JETDATE", SQLITE_UTF8, nullptr, dateCollation, nullptr);
+}
+
+} // namespace ado
