@@ -448,9 +448,16 @@ void ListViewCtl::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
+    // Ctrl with a letter is the control character (Ctrl+C is 3), whatever
+    // text the platform gives with it.
     const QString text = event->text();
-    if (!text.isEmpty()) {
-        int16_t ascii = static_cast<int16_t>(text.at(0).unicode());
+    const int key = event->key();
+    int16_t ascii = 0;
+    if ((event->modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        ascii = static_cast<int16_t>(key - Qt::Key_A + 1);
+    else if (!text.isEmpty())
+        ascii = static_cast<int16_t>(text.at(0).unicode());
+    if (ascii != 0) {
         emit KeyPress(&ascii);
         if (ascii == 0) {
             event->accept();

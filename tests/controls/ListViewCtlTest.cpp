@@ -259,6 +259,35 @@ TEST_F(ListViewFixture, KeyDownCancelStopsTheKey) {
     EXPECT_EQ(lv->SelectedItem(), b);
 }
 
+TEST_F(ListViewFixture, KeyPressGivesCharacterCodes) {
+    struct Case {
+        const char* name;
+        int key;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        QString expected; // KeyDown code/shift, then KeyPress code
+    };
+    const Case cases[] = {
+        {"letter", Qt::Key_A, "a", Qt::NoModifier, "65/0 97"},
+        {"Ctrl+C without text", Qt::Key_C, "", Qt::ControlModifier, "67/2 3"},
+        {"Ctrl+V with text", Qt::Key_V, "\x16", Qt::ControlModifier, "86/2 22"},
+        {"Hebrew letter", Qt::Key_unknown, QString(QChar(0x05D0)), Qt::NoModifier, "1488"},
+        {"Delete", Qt::Key_Delete, "", Qt::NoModifier, "46/0"},
+        {"F2", Qt::Key_F2, "", Qt::NoModifier, "113/0"},
+    };
+    QStringList seen;
+    QObject::connect(lv.get(), &ListViewCtl::KeyDown, [&](int16_t* code, int16_t shift) {
+        seen << QString("%1/%2").arg(*code).arg(shift);
+    });
+    QObject::connect(lv.get(), &ListViewCtl::KeyPress,
+                     [&](int16_t* ascii) { seen << QString::number(*ascii); });
+    for (const auto& c : cases) {
+        seen.clear();
+        widget_events::key(lv.get(), c.key, c.text, c.modifiers);
+        EXPECT_EQ(seen.join(' '), c.expected) << c.name;
+    }
+}
+
 TEST_F(ListViewFixture, SubItemsColorsAndIcons) {
     ImageList icons;
     icons.Add(QIcon(), "doc");
