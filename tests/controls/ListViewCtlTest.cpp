@@ -321,9 +321,6 @@ TEST_F(ListViewFixture, DropRaisesWithTheData) {
                      });
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(lv->viewport(), &enter);
-    QApplication::sendEvent(lv->viewport(), &drop);
+    widget_events::drop(lv->viewport(), data);
     EXPECT_EQ(dropped, QStringList({"/tmp/a.txt"}));
 }

@@ -185,14 +185,7 @@ TEST_F(LvPwFixture, DropRaisesOnlyForFiles) {
                          for (const QUrl& url : data->urls())
                              dropped << url.toLocalFile();
                      });
-    auto drop = [&](QMimeData& data) {
-        QWidget* vp = ctl->lvObj().viewport();
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(vp, &enter);
-        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(vp, &event);
-    };
+    auto drop = [&](QMimeData& data) { widget_events::drop(ctl->lvObj().viewport(), data); };
     QMimeData text;
     text.setText("just text");
     drop(text);
