@@ -23,6 +23,7 @@ constexpr long kNotOpened = 1000;
 constexpr long kNoObject = 91;
 constexpr long kObjectError = 1004;
 constexpr long kInvalidCall = 5;
+constexpr long kTypeMismatch = 13;
 constexpr int kRowColumns = 26;
 constexpr long kHeaderFill = 0x800000;
 constexpr long kHeaderFont = 0xFFFFFF;
@@ -142,6 +143,8 @@ void C_Excell::StoreExcelRow(const ExcelRowValues& values, const ExcelRowFormat&
     for (int i = 0; i < static_cast<int>(values.size()); ++i) {
         if (!values[i])
             continue;
+        if (values[i]->isObject())
+            throw AppError(kTypeMismatch, QStringLiteral("Type mismatch"), m_className);
         ws.setValue({row, i + 1}, values[i]->toString());
         if (first == 0)
             first = i + 1;

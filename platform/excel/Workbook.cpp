@@ -43,17 +43,22 @@ uint8_t lxwAlign(HAlign a) {
     return LXW_ALIGN_NONE;
 }
 
-// One library format per distinct style; the default style needs none.
+// One library format per style of the sheet; the default style needs none.
 class FormatCache {
 public:
-    explicit FormatCache(lxw_workbook* wb) : m_wb(wb) {}
+    FormatCache(lxw_workbook* wb, const std::vector<CellStyle>& styles)
+        : m_wb(wb), m_styles(styles), m_formats(styles.size(), nullptr) {}
 
-    lxw_format* get(const CellStyle& s) {
-        if (s.isDefault())
+    lxw_format* get(StyleId id) {
+        if (id == 0)
             return nullptr;
-        auto it = m_formats.find(s);
-        if (it != m_formats.end())
-            return it->second;
+        if (!m_formats[id])
+            m_formats[id] = make(m_styles[id]);
+        return m_formats[id];
+    }
+
+private:
+    lxw_format* make(const CellStyle& s) {
         lxw_format* f = workbook_add_format(m_wb);
         if (s.bold)
             format_set_bold(f);
@@ -87,13 +92,12 @@ public:
             format_set_text_wrap(f);
         if (!s.numberFormat.empty())
             format_set_num_format(f, s.numberFormat.c_str());
-        m_formats.emplace(s, f);
         return f;
     }
 
-private:
     lxw_workbook* m_wb;
-    std::map<CellStyle, lxw_format*> m_formats;
+    const std::vector<CellStyle>& m_styles;
+    std::vector<lxw_format*> m_formats;
 };
 
 void check(lxw_error err, const QString& what) {
@@ -108,7 +112,8 @@ QString quotedSheet(const QString& name) {
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-void writeSheet(lxw_workbook* wb, FormatCache& formats, const Worksheet& sheet) {
+void writeSheet(lxw_workbook* wb, const Worksheet& sheet) {
+    FormatCache formats(wb, sheet.styles());
     const QByteArray name = sheet.name().toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
     if (!ws)
@@ -127,24 +132,29 @@ void writeSheet(lxw_workbook* wb, FormatCache& formats, const Worksheet& sheet) 
                                static_cast<uint16_t>(page.pagesTall));
     for (const auto& [number, col] : sheet.columns()) {
         const auto c = static_cast<lxw_col_t>(number - 1);
-        lxw_format* f = col.style ? formats.get(*col.style) : nullptr;
+        lxw_format* f = formats.get(col.style);
         check(worksheet_set_column(ws, c, c, col.width.value_or(LXW_DEF_COL_WIDTH), f),
               QStringLiteral("Column %1").arg(number));
     }
-    for (const auto& [key, cell] : sheet.cells()) {
-        const auto r = static_cast<lxw_row_t>(key.first - 1);
-        const auto c = static_cast<lxw_col_t>(key.second - 1);
-        lxw_format* f = formats.get(cell.style);
-        lxw_error err = LXW_NO_ERROR;
-        if (const auto* d = std::get_if<double>(&cell.value)) {
-            err = worksheet_write_number(ws, r, c, *d, f);
-        } else if (const auto* s = std::get_if<QString>(&cell.value)) {
-            const QByteArray text = s->toUtf8();
-            err = worksheet_write_string(ws, r, c, text.constData(), f);
-        } else if (f) {
-            err = worksheet_write_blank(ws, r, c, f);
+    for (const auto& [number, row] : sheet.rows()) {
+        const auto r = static_cast<lxw_row_t>(number - 1);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const Cell& cell = row[i];
+            const auto c = static_cast<lxw_col_t>(i);
+            lxw_format* f = formats.get(cell.style);
+            lxw_error err = LXW_NO_ERROR;
+            if (const auto* d = std::get_if<double>(&cell.value)) {
+                err = worksheet_write_number(ws, r, c, *d, f);
+            } else if (const auto* s = std::get_if<QString>(&cell.value)) {
+                const QByteArray text = s->toUtf8();
+                err = worksheet_write_string(ws, r, c, text.constData(), f);
+            } else if (f) {
+                err = worksheet_write_blank(ws, r, c, f);
+            }
+            if (err != LXW_NO_ERROR)
+                check(err, QStringLiteral("Cell %1").arg(
+                               CellRef{number, static_cast<int>(i) + 1}.name()));
         }
-        check(err, QStringLiteral("Cell %1").arg(CellRef{key.first, key.second}.name()));
     }
 }
 
@@ -195,10 +205,9 @@ void Workbook::save(const QString& path) const {
     lxw_workbook* wb = workbook_new(tempName.constData());
     if (!wb)
         throw AppError(kWriteError, QStringLiteral("Cannot start the workbook file."), kSource);
-    FormatCache formats(wb);
     try {
         for (const auto& sheet : m_sheets)
-            writeSheet(wb, formats, *sheet);
+            writeSheet(wb, *sheet);
         for (const Name& n : m_names) {
             const QByteArray name = n.name.toUtf8();
             const QByteArray formula =

@@ -68,14 +68,24 @@ void Worksheet::setName(const QString& name) {
     m_name = name;
 }
 
-Cell& Worksheet::touch(CellRef ref) {
-    auto [it, added] = m_cells.try_emplace({ref.row, ref.column});
-    if (added) {
-        // A new cell takes the look its column was given.
-        if (auto col = m_columns.find(ref.column); col != m_columns.end() && col->second.style)
-            it->second.style = *col->second.style;
-    }
+StyleId Worksheet::intern(const CellStyle& style) {
+    auto [it, added] = m_styleIds.try_emplace(style, static_cast<StyleId>(m_styles.size()));
+    if (added)
+        m_styles.push_back(style);
     return it->second;
+}
+
+Cell& Worksheet::touch(CellRef ref) {
+    Row& row = m_rows[ref.row];
+    if (static_cast<int>(row.size()) < ref.column)
+        row.resize(ref.column);
+    Cell& c = row[ref.column - 1];
+    if (c.isBlank()) {
+        // A new cell takes the look its column was given.
+        if (auto col = m_columns.find(ref.column); col != m_columns.end())
+            c.style = col->second.style;
+    }
+    return c;
 }
 
 void Worksheet::setValue(CellRef ref, const QString& text) {
@@ -93,30 +103,76 @@ void Worksheet::setValue(CellRef ref, const QString& text) {
 }
 
 const Cell* Worksheet::cell(CellRef ref) const {
-    auto it = m_cells.find({ref.row, ref.column});
-    return it == m_cells.end() ? nullptr : &it->second;
+    auto it = m_rows.find(ref.row);
+    if (it == m_rows.end() || static_cast<int>(it->second.size()) < ref.column)
+        return nullptr;
+    const Cell& c = it->second[ref.column - 1];
+    return c.isBlank() ? nullptr : &c;
 }
 
+namespace {
+
+// Restyles cells; cells that share a style share the result, so a long range
+// costs one style change per distinct style.
+class Restyler {
+public:
+    Restyler(const std::function<void(CellStyle&)>& change,
+             const std::function<StyleId(const CellStyle&)>& intern,
+             const std::vector<CellStyle>& styles)
+        : m_change(change), m_intern(intern), m_styles(styles) {}
+
+    StyleId operator()(StyleId from) {
+        if (auto it = m_done.find(from); it != m_done.end())
+            return it->second;
+        CellStyle s = m_styles[from];
+        m_change(s);
+        const StyleId to = m_intern(s);
+        m_done.emplace(from, to);
+        return to;
+    }
+
+private:
+    const std::function<void(CellStyle&)>& m_change;
+    const std::function<StyleId(const CellStyle&)>& m_intern;
+    const std::vector<CellStyle>& m_styles;
+    std::map<StyleId, StyleId> m_done;
+};
+
+} // namespace
+
 void Worksheet::applyStyle(const RangeRef& range, const std::function<void(CellStyle&)>& change) {
-    for (int r = range.first.row; r <= range.last.row; ++r)
-        for (int c = range.first.column; c <= range.last.column; ++c)
-            change(touch({r, c}).style);
+    const std::function<StyleId(const CellStyle&)> intern = [this](const CellStyle& s) {
+        return this->intern(s);
+    };
+    Restyler restyle(change, intern, m_styles);
+    // The look a new cell takes from its column, for each column of the range.
+    std::vector<StyleId> columnStyles;
+    for (int c = range.first.column; c <= range.last.column; ++c) {
+        auto col = m_columns.find(c);
+        columnStyles.push_back(col == m_columns.end() ? 0 : col->second.style);
+    }
+    for (int r = range.first.row; r <= range.last.row; ++r) {
+        Row& row = m_rows[r];
+        if (static_cast<int>(row.size()) < range.last.column)
+            row.resize(range.last.column);
+        for (int c = range.first.column; c <= range.last.column; ++c) {
+            Cell& cell = row[c - 1];
+            if (cell.isBlank())
+                cell.style = columnStyles[c - range.first.column];
+            cell.style = restyle(cell.style);
+        }
+    }
 }
 
 void Worksheet::borderAround(const RangeRef& range, Color color) {
-    for (int r = range.first.row; r <= range.last.row; ++r) {
-        for (int c = range.first.column; c <= range.last.column; ++c) {
-            CellStyle& s = touch({r, c}).style;
-            if (r == range.first.row)
-                s.borderTop = color;
-            if (r == range.last.row)
-                s.borderBottom = color;
-            if (c == range.first.column)
-                s.borderLeft = color;
-            if (c == range.last.column)
-                s.borderRight = color;
-        }
-    }
+    const RangeRef top{range.first, {range.first.row, range.last.column}};
+    const RangeRef bottom{{range.last.row, range.first.column}, range.last};
+    const RangeRef left{range.first, {range.last.row, range.first.column}};
+    const RangeRef right{{range.first.row, range.last.column}, range.last};
+    applyStyle(top, [color](CellStyle& s) { s.borderTop = color; });
+    applyStyle(bottom, [color](CellStyle& s) { s.borderBottom = color; });
+    applyStyle(left, [color](CellStyle& s) { s.borderLeft = color; });
+    applyStyle(right, [color](CellStyle& s) { s.borderRight = color; });
 }
 
 void Worksheet::checkColumn(int column) {
@@ -136,22 +192,27 @@ void Worksheet::setColumnWidth(int column, double width) {
 
 void Worksheet::applyColumnStyle(int column, const std::function<void(CellStyle&)>& change) {
     checkColumn(column);
+    const std::function<StyleId(const CellStyle&)> intern = [this](const CellStyle& s) {
+        return this->intern(s);
+    };
+    Restyler restyle(change, intern, m_styles);
     Column& col = m_columns[column];
-    CellStyle style = col.style.value_or(CellStyle{});
-    change(style);
-    col.style = style;
-    for (auto& [key, c] : m_cells) {
-        if (key.second == column)
-            change(c.style);
+    col.style = restyle(col.style);
+    for (auto& [number, row] : m_rows) {
+        if (static_cast<int>(row.size()) >= column && !row[column - 1].isBlank())
+            row[column - 1].style = restyle(row[column - 1].style);
     }
 }
 
 void Worksheet::autoFitColumn(int column) {
     checkColumn(column);
     double widest = 0;
-    for (const auto& [key, c] : m_cells) {
-        if (key.second == column)
-            widest = std::max(widest, estimateColumnWidth(c.displayText(), c.style));
+    for (const auto& [number, row] : m_rows) {
+        if (static_cast<int>(row.size()) < column)
+            continue;
+        const Cell& c = row[column - 1];
+        if (!std::holds_alternative<std::monostate>(c.value))
+            widest = std::max(widest, estimateColumnWidth(c.displayText(), m_styles[c.style]));
     }
     if (widest > 0)
         m_columns[column].width = std::min(widest, kMaxColumnWidth);

@@ -5,27 +5,34 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace excel {
 
 // A cell's value: none, a number or a text.
 using CellValue = std::variant<std::monostate, double, QString>;
 
+// Styles are kept once per sheet and cells refer to them by number; 0 is the
+// default style.
+using StyleId = uint32_t;
+
 struct Cell {
     CellValue value;
-    CellStyle style;
+    StyleId style = 0;
+    bool isBlank() const { return style == 0 && std::holds_alternative<std::monostate>(value); }
     // The value as the sheet shows it.
     QString displayText() const;
 };
 
 struct Column {
     std::optional<double> width; // in characters; unset: the default width
-    std::optional<CellStyle> style;
+    StyleId style = 0;
 };
 
 struct PageSetup {
@@ -41,6 +48,9 @@ struct PageSetup {
 // the workbook is saved. Errors are AppError 1004, as the sheet's owner traps.
 class Worksheet {
 public:
+    // Cells of one row by column number - 1; blank cells stand for no cell.
+    using Row = std::vector<Cell>;
+
     explicit Worksheet(QString name);
 
     const QString& name() const { return m_name; }
@@ -56,8 +66,11 @@ public:
     // number, anything else stays text (a leading "=" is never a formula), and
     // the empty text clears the value.
     void setValue(CellRef ref, const QString& text);
+    // Null when the cell is blank.
     const Cell* cell(CellRef ref) const;
-    const std::map<std::pair<int, int>, Cell>& cells() const { return m_cells; }
+    const CellStyle& style(StyleId id) const { return m_styles[id]; }
+    const std::vector<CellStyle>& styles() const { return m_styles; }
+    const std::map<int, Row>& rows() const { return m_rows; }
 
     // Changes the style of every cell of the range, blank ones included.
     void applyStyle(const RangeRef& range, const std::function<void(CellStyle&)>& change);
@@ -73,12 +86,15 @@ public:
     const std::map<int, Column>& columns() const { return m_columns; }
 
 private:
+    StyleId intern(const CellStyle& style);
     Cell& touch(CellRef ref);
     static void checkColumn(int column);
 
     QString m_name;
-    std::map<std::pair<int, int>, Cell> m_cells; // keyed by (row, column)
+    std::map<int, Row> m_rows;
     std::map<int, Column> m_columns;
+    std::vector<CellStyle> m_styles{CellStyle{}};
+    std::map<CellStyle, StyleId> m_styleIds{{CellStyle{}, 0}};
 };
 
 } // namespace excel

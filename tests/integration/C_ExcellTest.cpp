@@ -250,7 +250,7 @@ TEST_F(C_ExcellTest, HeaderBandAndHighlightColourTheGivenSpan) {
     }
 }
 
-TEST_F(C_ExcellTest, ALabelNamesColumnAOfTheRow) {
+TEST_F(C_ExcellTest, ALabelNamesColumnAAndRowErrorsKeepWhatWasWritten) {
     C_Excell xl;
     ASSERT_TRUE(xl.OpenExcelFile(QStringLiteral("Names"), 2));
     ExcelRowFormat named;
@@ -261,11 +261,15 @@ TEST_F(C_ExcellTest, ALabelNamesColumnAOfTheRow) {
     // The value is written and the row counted before the name is refused.
     EXPECT_EQ(raised([&] { xl.StoreExcelRow({"two"}, bad); }).number, 1004);
     EXPECT_EQ(xl.CurrentRow(), 2);
+    QObject object;
+    EXPECT_EQ(raised([&] { xl.StoreExcelRow({"three", Variant(&object)}); }).number, 13);
+    EXPECT_EQ(xl.CurrentRow(), 3);
     EXPECT_EQ(raised([&] { xl.StoreExcelRow(ExcelRowValues(27, Variant("x"))); }).number, 5);
     const XlsxReader r = shown(xl);
     EXPECT_EQ(r.definedNames().size(), 1);
     EXPECT_EQ(r.definedNames().value(QStringLiteral("FirstRow")), QStringLiteral("'Names'!$A$1"));
     EXPECT_EQ(r.text(QStringLiteral("A2")), QStringLiteral("two"));
+    EXPECT_EQ(r.rowTexts(3), QStringList{QStringLiteral("three")});
 }
 
 TEST_F(C_ExcellTest, RangeFormatsAndTheirDefaults) {
