@@ -1,10 +1,19 @@
-#include "app/foundation/LangTable.h"
+#include "app/mainwindow/F_MAIN.h"
+#include "app/mainwindow/SessionEndWatcher.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybook"));
-    LOAD_DEFALT();
-    return 0;
+    // Closing the window only hides it; the program ends by its own road.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    F_MAIN window(DefaultMainWindowServices());
+    SessionEndWatcher sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEndWatcher::SessionEnding, &window, &F_MAIN::EndSession);
+    window.Form_Load();
+    if (window.startupEnded())
+        return 0;
+    return QApplication::exec();
 }

@@ -1,0 +1,663 @@
+#include "F_MAIN.h"
+
+#include "MainImageLists.h"
+#include "MainMenuTable.h"
+#include "ProgramConstants.h"
+#include "frmLoading.h"
+
+#include "app/controls/ListViewCtl.h"
+#include "app/controls/Splitter.h"
+#include "app/controls/TreeCtl.h"
+#include "app/foundation/F_ACTIVEX.h"
+#include "app/foundation/FormHelpers.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/foundation/clsIniFile.h"
+#include "app/foundation/frmAbout_E.h"
+#include "app/users/CurrentUser.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kEventProcessorMs = 200;
+constexpr int kWatchOutlookMs = 1000;
+constexpr int kUnloadDelayMs = 2000;
+
+int px(double twips) {
+    return ui::PixelsFromTwips(twips);
+}
+
+// The number a text starts with, as the runtime's Val reads it; 0 for a word.
+double LeadingNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const auto m = number.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+QString ProcessOwnerName() {
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString();
+}
+
+} // namespace
+
+F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("F_MAIN"));
+    // The form is declared right-to-left; the menu set-up picks the direction.
+    setLayoutDirection(Qt::RightToLeft);
+    m_surface = new QWidget(this);
+    setCentralWidget(m_surface);
+
+    MainStatusBarPanel1 = new QLabel(this);
+    MainStatusBarPanel2 = new QLabel(this);
+    statusBar()->setObjectName(QStringLiteral("MainStatusBar"));
+    statusBar()->addWidget(MainStatusBarPanel1);
+    statusBar()->addWidget(MainStatusBarPanel2);
+
+    Butt_EXIT = new QToolButton(m_surface);
+    Butt_EXIT->setObjectName(QStringLiteral("Butt_EXIT"));
+    Butt_EXIT->setVisible(false);
+    connect(Butt_EXIT, &QToolButton::clicked, this, [this] { hide(); });
+
+    FillImageList(ImgListToolbar, ToolbarImageKeys());
+
+    TimerEventProcessor.setInterval(0);
+    TimerWatchOutlook.setInterval(kWatchOutlookMs);
+    TimerWatchOutlook.start();
+
+    ctlSysTray = m_services.newSysTray ? m_services.newSysTray() : nullptr;
+    if (ctlSysTray) {
+        ctlSysTray->setParent(this);
+        ctlSysTray->SetInTray(false);
+        ctlSysTray->SetTrayTip(QString::fromLatin1(kTrayTip));
+        connect(ctlSysTray, &SysTray::MouseUp, this, &F_MAIN::ctlSysTray_MouseUp);
+        connect(ctlSysTray, &SysTray::MouseDblClick, this, &F_MAIN::ctlSysTray_MouseDblClick);
+    }
+
+    VSplitter = new Splitter(m_surface);
+    VSplitter->setObjectName(QStringLiteral("VSplitter"));
+    LV_LINKS = new ListViewCtl(VSplitter);
+    LV_LINKS->setObjectName(QStringLiteral("LV_LINKS"));
+    TV_FOLDERS = new TreeCtl(VSplitter);
+    TV_FOLDERS->setObjectName(QStringLiteral("TV_FOLDERS"));
+
+    FillImageList(ImgLstMenuIcons, MenuIconKeys());
+
+    TimerUnload.setSingleShot(false);
+    connect(&TimerUnload, &QTimer::timeout, this, &F_MAIN::TimerUnload_Timer);
+
+    tbrMain = new QToolBar(m_surface);
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain->setMovable(false);
+    tbrMain->setFloatable(false);
+
+    createMenus();
+    createCommands();
+}
+
+F_MAIN::~F_MAIN() {
+    if (ctlSysTray)
+        ctlSysTray->SetInTray(false);
+}
+
+void F_MAIN::createMenus() {
+    for (const auto& def : MainMenuTable()) {
+        const QString name = QString::fromLatin1(def.name);
+        const QString caption = QString::fromLatin1(def.fixedCaption);
+        if (!*def.parent) {
+            auto* menu = new QMenu(caption, this);
+            menu->setObjectName(name);
+            m_menus.insert(name, menu);
+            QAction* entry = menu->menuAction();
+            entry->setObjectName(name);
+            m_items.insert(name, entry);
+            // The tray menu is held by the menu bar's form but never shown in it.
+            if (name == QLatin1String("Mnu_TrayPopup"))
+                entry->setEnabled(false);
+            else
+                menuBar()->addMenu(menu);
+            continue;
+        }
+        QMenu* parent = m_menus.value(QString::fromLatin1(def.parent));
+        QAction* item = parent->addAction(caption);
+        item->setObjectName(name);
+        item->setVisible(!def.hidden);
+        item->setCheckable(def.checkable);
+        m_items.insert(name, item);
+        connect(item, &QAction::triggered, this, [this, name] { RunMenuCommand(name); });
+    }
+    connect(m_menus.value(QStringLiteral("Mnu_FOLDERS")), &QMenu::aboutToShow, this,
+            [this] { m_foldersTag = QStringLiteral("MainMenu"); });
+}
+
+void F_MAIN::createCommands() {
+    m_commands = {
+        {QStringLiteral("mbtClose"), [this] { hide(); }},
+        {QStringLiteral("mbtTerminate"), [this] { Mbt_Stop_Click(); }},
+        {QStringLiteral("Mbt_Stop"), [this] { Mbt_Stop_Click(); }},
+        {QStringLiteral("Mbt_Show"), [this] { Mbt_Show_Click(); }},
+        {QStringLiteral("Mbt_TraySearchDocuments"), [this] { Mbt_TraySearchDocuments_Click(); }},
+        {QStringLiteral("Tbt_AutoStart"), [this] { Tbt_AutoStart_Click(); }},
+        {QStringLiteral("Tbt_AutoCardRaise"), [this] { Tbt_AutoCardRaise_Click(); }},
+        {QStringLiteral("Mbt_Help"), [this] { ShowHelpFile(); }},
+        {QStringLiteral("ReloadFolderTree"), [this] { ReloadFolderTree(); }},
+    };
+}
+
+void F_MAIN::RunMenuCommand(const QString& itemName) {
+    emit MenuCommandRun(itemName);
+    const auto it = m_commands.constFind(itemName);
+    if (it != m_commands.constEnd())
+        (*it)();
+}
+
+// ---- Start-up -------------------------------------------------------------------
+
+void F_MAIN::Form_Load() {
+    try {
+        runStartup();
+    } catch (const AppError& e) {
+        MsgBox(QString::fromLatin1(kLoadErrorContext) + e.Description(), vbOKOnly);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromLatin1(kLoadErrorContext) + QString::fromUtf8(e.what()), vbOKOnly);
+    }
+    if (!m_startupEnded && m_visibleAfterLoad)
+        show();
+}
+
+void F_MAIN::endStartup() {
+    m_isQuitRequested = -1;
+    m_startupEnded = true;
+    unloadAndEnd();
+}
+
+void F_MAIN::runStartup() {
+    // 1. Language and direction.
+    gLanguage = LanguageNumber(GetLanguageSetting());
+    gUiDirection = static_cast<uint8_t>(TextDirectionOf(gLanguage));
+
+    // 2. One instance per user; nothing below may touch the database first.
+    if (m_instance.IsAnotherInstanceRunning(QString::fromLatin1(kCaption))) {
+        MsgBox(QString::fromLatin1(kAlreadyRunning), vbOKOnly);
+        endStartup();
+        return;
+    }
+    if (m_services.interProc)
+        m_services.interProc->SetEndpoint(m_instance.Endpoint());
+
+    // 3. Constants.
+    InitProgramConstants();
+
+    // 4. Hidden start: the whole argument text, exactly.
+    if (m_services.commandLine == QLatin1String("HIDE")) {
+        m_visibleAfterLoad = false;
+        isInHiddenMode = -1;
+    }
+
+    // 5. Status and caption (other programs find the window by it).
+    setPanel1(gVersionText);
+    setWindowTitle(QString::fromLatin1(kCaption));
+
+    // 6. User and computer.
+    m_windowsUserName = ProcessOwnerName();
+
+    // 7. Menu icons.
+    SetMainMenuIcons();
+
+    // 8. Database.
+    m_services.database->InstallDatabasesIfNeeded();
+    if (!m_services.database->ConnectAtStartup(0)) {
+        MsgBox(LangText(22), vbOKOnly);
+        m_services.database->ShowDbConnectDialog(this);
+        endStartup();
+        return;
+    }
+
+    // 9. Schema, once per database revision.
+    gIniFile().IniFile(DefaultIniPath());
+    if (LeadingNumber(GetIniValue(kIniVerifyDatabase)) == 0) {
+        if (m_services.database->UpgradeDatabaseSchema())
+            WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
+    }
+
+    // 10. String prefix.
+    m_services.database->LoadCharPrefix();
+
+    // 11. Rights.
+    loginAtStart();
+
+    // 12-13. Panes and layout.
+    VSplitter->SetLeftOrTopCtl(TV_FOLDERS);
+    VSplitter->SetRightOrBottomCtl(LV_LINKS);
+    LayoutMainWindow();
+
+    // 14. File manager menu items.
+    if (RegGetContextMenu()) {
+        if (!m_shellMenu && m_services.newShellMenu)
+            m_shellMenu = m_services.newShellMenu();
+        if (m_shellMenu)
+            m_shellMenu->AddTallybookMenos();
+    }
+
+    // 15. Card lists behind the splash.
+    {
+        auto splash = std::make_unique<frmLoading>();
+        splash->show();
+        QApplication::processEvents();
+        m_services.customFields->PreloadCustomFieldDefs();
+        splash->hide();
+    }
+
+    // 16. Texts.
+    LoadEnglishToolbarTexts();
+    m_services.database->LoadLanguageTexts();
+
+    // 17-18. Tray settings, menus, toolbar.
+    LoadTraySettings();
+    Set_MAIN_MENU(gUiDirection);
+    BuildMainToolbar();
+
+    // 19. Tree and list.
+    TV_FOLDERS_DefineTree();
+    TV_FOLDERS_LoadTree();
+    LV_LINKS_Define();
+
+    // 20. Tray icon.
+    ShowTrayIcon();
+
+    // 21. Shell watcher on the desktop and below.
+    m_services.shellWatcher->SetFolderToWatch(0);
+    m_services.shellWatcher->SetWatchSubFolders(true);
+    m_services.shellWatcher->SetLocaleId(gLocaleId);
+
+    // 23. Mail program.
+    if (gHasOutlook2000 && gOutlookToolbarOn && m_services.newOutlookHolder)
+        m_outlook = m_services.newOutlookHolder();
+
+    // 24. Word processor.
+    if (m_services.newWord) {
+        m_word = m_services.newWord();
+        m_word->SetParent(winId());
+        m_word->SetPdfIcon(F_ACTIVEX::instance().bmpPdfFactory);
+        if (RegGetMsWordToolbar())
+            WordSubclassOn();
+        else
+            WordSubclassOff();
+    }
+
+    // 25. Web browser button.
+    if (RegGetHookIeToolbar())
+        m_services.ieButton->HookIeButtonMessages(winId());
+
+    // 26. Outside requests.
+    TimerEventProcessor.setInterval(kEventProcessorMs);
+    TimerEventProcessor.start();
+}
+
+// ---- Login entry ------------------------------------------------------------------
+
+void F_MAIN::loginAtStart() {
+    const bool L = m_services.permits->IsToLogInWhenStart();
+    const bool A = m_services.permits->IsAnyAdminDefined();
+    if (!L && A) {
+        LoadSilentlyCurrSystemUserPermits();
+        gLoggedIn = -1;
+    } else if (L && isInHiddenMode == 0) {
+        if (Form_LoginAndBecomeVisible(0) == 0)
+            m_visibleAfterLoad = false;
+    } else if (L) {
+        // The first tray command that shows something asks for the login.
+    } else {
+        AllowEveryoneFullAccess();
+        gLoggedIn = -1;
+        setPanel1(gVersionText +
+                  QStringLiteral(". Not yet administrator exist: user get full rights"));
+    }
+}
+
+int16_t F_MAIN::Form_LoginAndBecomeVisible(int16_t forceLogin) {
+    int16_t result = -1;
+    if (m_services.users->IsNoUsersDefined()) {
+        gLoggedIn = -1;
+    } else if (forceLogin == 0 && gLoggedIn != 0) {
+        result = -1;
+    } else {
+        m_services.login->ShowModal(this);
+        result = (m_services.permits->IsToLogInWhenStart() && gLoggedIn == 0) ? 0 : -1;
+    }
+    m_services.permits->ApplyCurrentUserRole();
+    if (forceLogin != 0)
+        SelectFolderNode();
+    showStatusForUser();
+    return result;
+}
+
+void F_MAIN::showStatusForUser() {
+    const bool admin = m_services.permits->IsUserAdded(gUserName, 1);
+    setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
+              (admin ? QStringLiteral(":Administrator") : QStringLiteral(":General user")));
+}
+
+void F_MAIN::LoadSilentlyCurrSystemUserPermits() {
+    gUserName = m_windowsUserName.isEmpty() ? QStringLiteral("0") : m_windowsUserName;
+    m_services.permits->LoadUserAddedPermits(gUserName);
+    m_services.permits->ApplyCurrentUserRole();
+    showStatusForUser();
+}
+
+void F_MAIN::AllowEveryoneFullAccess() {
+    gUserName = m_windowsUserName.isEmpty() ? QStringLiteral("0") : m_windowsUserName;
+    gLoggedIn = -1;
+    m_services.permits->ArrPermitsSetPermit(1, gUserName, QString());
+    m_services.permits->ApplyCurrentUserRole();
+    setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
+              QStringLiteral(": Full access rights "));
+}
+
+void F_MAIN::AllowEveryoneGuestAccess() {
+    gUserName = m_windowsUserName.isEmpty() ? QStringLiteral("0") : m_windowsUserName;
+    gLoggedIn = -1;
+    m_services.permits->ArrPermitsSetPermit(2, gUserName, QString());
+    m_services.permits->ApplyCurrentUserRole();
+    setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
+              QStringLiteral(": Guest rights "));
+}
+
+void F_MAIN::setPanel1(const QString& text) {
+    MainStatusBarPanel1->setText(text);
+}
+
+QString F_MAIN::Panel1Text() const {
+    return MainStatusBarPanel1->text();
+}
+
+// ---- Layout, menus and toolbar ---------------------------------------------------
+
+void F_MAIN::LayoutMainWindow() {
+    const int W = m_services.screenWidthTwips();
+    const int H = m_services.screenHeightTwips() - 400;
+    resize(px(W), px(H));
+    move(0, 0);
+    VSplitter->setGeometry(px(10), px(580), px(W - 200), px(H - 1650));
+    VSplitter->SetSplitterPos(32);
+    tbrMain->setGeometry(px(10), 0, px(W - 210), tbrMain->sizeHint().height());
+    Butt_EXIT->move(px(W - 850), px(60));
+    MainStatusBarPanel1->setFixedWidth(px(0.7 * W));
+    MainStatusBarPanel2->setFixedWidth(px(0.32 * W));
+}
+
+void F_MAIN::Set_MAIN_MENU(uint8_t direction) {
+    if (direction == 2)
+        setLayoutDirection(Qt::LeftToRight);
+    else if (direction == 1)
+        setLayoutDirection(Qt::RightToLeft);
+    for (const auto& def : MainMenuTable()) {
+        if (def.textEntry <= 0)
+            continue;
+        const QString name = QString::fromLatin1(def.name);
+        if (QMenu* menu = m_menus.value(name))
+            menu->setTitle(LangText(def.textEntry));
+        else if (QAction* item = m_items.value(name))
+            item->setText(LangText(def.textEntry));
+    }
+    m_foldersTag = QStringLiteral("MainMenu");
+}
+
+void F_MAIN::SetMainMenuIcons() {
+    for (const auto& def : MainMenuTable()) {
+        if (!*def.iconKey)
+            continue;
+        const QString key = QString::fromLatin1(def.iconKey);
+        if (!ImgLstMenuIcons.Contains(key))
+            throw AppError(35601, QStringLiteral("Element not found"), QStringLiteral("ImageList"));
+        m_services.menuSkin->SetBitmap(m_items.value(QString::fromLatin1(def.name)),
+                                       ImgLstMenuIcons.Picture(key).pixmap(16, 16));
+    }
+    if (gRestrictExplorer) {
+        m_items.value(QStringLiteral("Mbt_Add_LINK"))->setVisible(false);
+        m_items.value(QStringLiteral("Mbt_Explore"))->setVisible(false);
+        m_items.value(QStringLiteral("Mbt_LinksRetarget"))->setEnabled(false);
+    }
+}
+
+void F_MAIN::BuildMainToolbar() {
+    try {
+        tbrMain->clear();
+        tbrMain->setIconSize(QSize(16, 16));
+        const bool wide = m_services.screenWidthTwips() >= kWideToolbarTwips;
+        for (const auto& def : MainToolbarTable()) {
+            if (def.wideScreenOnly && !wide)
+                continue;
+            const QString key = QString::fromLatin1(def.key);
+            if (def.placeholder) {
+                tbrMain->addSeparator()->setObjectName(key);
+                continue;
+            }
+            const QString imageKey = QString::fromLatin1(def.imageKey);
+            if (!ImgListToolbar.Contains(imageKey))
+                throw AppError(35601, QStringLiteral("Element not found"),
+                               QStringLiteral("ImageList"));
+            QAction* button = tbrMain->addAction(ImgListToolbar.Picture(imageKey), QString());
+            button->setObjectName(key);
+            connect(button, &QAction::triggered, this, [this, key] { tbrMain_ButtonClick(key); });
+        }
+        for (const auto& def : MainToolbarTable()) {
+            QAction* button = ToolbarButton(QString::fromLatin1(def.key));
+            if (!button || def.placeholder)
+                continue;
+            if (def.tipEntry > 0)
+                button->setToolTip(LangText(def.tipEntry));
+            else if (*def.fixedTip)
+                button->setToolTip(QString::fromLatin1(def.fixedTip));
+            else if (def.englishTipEntry > 0 && def.englishTipEntry < gToolTipTexts.size())
+                button->setToolTip(gToolTipTexts[def.englishTipEntry]);
+        }
+        if (gRestrictExplorer) {
+            ToolbarButton(QStringLiteral("AddNewLink"))->setEnabled(false);
+            ToolbarButton(QStringLiteral("WinExplorer"))->setEnabled(false);
+        }
+        Butt_EXIT->setToolTip(LangText(45));
+    } catch (const AppError& e) {
+        MsgBox(e.Description(), vbOKOnly);
+    }
+}
+
+QAction* F_MAIN::ToolbarButton(const QString& key) const {
+    for (QAction* a : tbrMain->actions()) {
+        if (a->objectName() == key)
+            return a;
+    }
+    return nullptr;
+}
+
+int F_MAIN::ToolbarEntryCount() const {
+    return static_cast<int>(tbrMain->actions().size());
+}
+
+void F_MAIN::tbrMain_ButtonClick(const QString& key) {
+    const QString command = ToolbarCommandFor(key);
+    if (command.isEmpty()) {
+        MsgBox(key + QStringLiteral(" CLICKED"), vbOKOnly);
+        return;
+    }
+    RunMenuCommand(command);
+}
+
+// ---- Tray --------------------------------------------------------------------------
+
+void F_MAIN::ShowTrayIcon() {
+    if (!ctlSysTray)
+        return;
+    ctlSysTray->SetTrayIcon(
+        F_ACTIVEX::instance().ImgLst_16x16.Picture(QStringLiteral("goldcyl16")));
+    ctlSysTray->SetInTray(true);
+}
+
+void F_MAIN::LoadTraySettings() {
+    const QString raise = RegGetAutoShowLinkCard();
+    if (raise == QLatin1String("ACTIVE"))
+        IsAutoRiseLinkCard = -1;
+    else if (raise == QLatin1String("INACTIVE"))
+        IsAutoRiseLinkCard = 0;
+    m_items.value(QStringLiteral("Tbt_AutoCardRaise"))->setChecked(IsAutoRiseLinkCard != 0);
+    m_items.value(QStringLiteral("Tbt_AutoStart"))->setChecked(RegGetRunAtWindowsStart());
+}
+
+void F_MAIN::ctlSysTray_MouseUp(int button) {
+    raise();
+    activateWindow();
+    if (button == 2)
+        popTrayMenu();
+}
+
+void F_MAIN::ctlSysTray_MouseDblClick(int button) {
+    if (button == 1)
+        Mbt_Show_Click();
+}
+
+void F_MAIN::popTrayMenu() {
+    QMenu* menu = m_menus.value(QStringLiteral("Mnu_TrayPopup"));
+    menu->setDefaultAction(m_items.value(QStringLiteral("Mbt_Show")));
+    menu->popup(QCursor::pos());
+}
+
+void F_MAIN::Mbt_Show_Click() {
+    if (Form_LoginAndBecomeVisible(0) != -1)
+        return;
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    show();
+    raise();
+    activateWindow();
+}
+
+void F_MAIN::Mbt_TraySearchDocuments_Click() {
+    if (Form_LoginAndBecomeVisible(0) == -1)
+        ShowSearchWindow();
+}
+
+void F_MAIN::Tbt_AutoStart_Click() {
+    QAction* item = m_items.value(QStringLiteral("Tbt_AutoStart"));
+    // The mark was flipped by the click; the stored value decides what it shows.
+    const bool wasOn = RegGetRunAtWindowsStart();
+    RegSetRunAtWindowsStart(!wasOn);
+    item->setChecked(RegGetRunAtWindowsStart());
+}
+
+void F_MAIN::Tbt_AutoCardRaise_Click() {
+    QAction* item = m_items.value(QStringLiteral("Tbt_AutoCardRaise"));
+    if (IsAutoRiseLinkCard == -1) {
+        IsAutoRiseLinkCard = 0;
+        RegSetAutoShowLinkCard(QStringLiteral("INACTIVE"));
+    } else {
+        IsAutoRiseLinkCard = -1;
+        RegSetAutoShowLinkCard(QStringLiteral("ACTIVE"));
+    }
+    item->setChecked(IsAutoRiseLinkCard != 0);
+}
+
+void F_MAIN::ShowHelpFile() {
+    // The program ships no help file: the path is empty and nothing opens.
+}
+
+// ---- Word processor and file manager switches ------------------------------------
+
+void F_MAIN::WordSubclassOn() {
+    if (!m_word || !m_word->SubClassWordApplication())
+        return;
+    if (m_word->IsWordSubclassed())
+        m_word->SubClassWordApplication();
+    m_word->RefreshOpenDocList();
+}
+
+void F_MAIN::WordSubclassOff() {
+    if (m_word)
+        m_word->UnSubclassWord();
+}
+
+void F_MAIN::SwitchContextMenu(int16_t state, int16_t store) {
+    if (!m_shellMenu && m_services.newShellMenu)
+        m_shellMenu = m_services.newShellMenu();
+    if (m_shellMenu) {
+        if (state == -1)
+            m_shellMenu->AddTallybookMenos();
+        else
+            m_shellMenu->RemoveTallybookMenos();
+    }
+    if (store != 0)
+        RegSetContextMenu(state == -1);
+}
+
+// ---- Closing and the road out --------------------------------------------------------
+
+void F_MAIN::Mbt_Stop_Click() {
+    if (MsgBox(LangText(24), vbOKCancel | vbExclamation) != vbOK)
+        return;
+    m_isQuitRequested = -1;
+    TimerUnload.setInterval(kUnloadDelayMs);
+    TimerUnload.start();
+}
+
+void F_MAIN::TimerUnload_Timer() {
+    unloadAndEnd();
+}
+
+void F_MAIN::EndSession() {
+    if (m_unloaded)
+        return;
+    if (ctlSysTray)
+        ctlSysTray->SetInTray(false);
+    m_sessionEnding = true;
+    unloadAndEnd();
+}
+
+void F_MAIN::closeEvent(QCloseEvent* event) {
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (m_isQuitRequested != 0 || m_sessionEnding) {
+        event->accept();
+        unloadAndEnd();
+        return;
+    }
+    // Closing only hides: the program lives on in the tray.
+    event->ignore();
+    hide();
+}
+
+void F_MAIN::unloadAndEnd() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_word && m_word->IsWordSubclassed()) {
+        WordSubclassOff();
+        m_word.reset();
+    }
+    TimerWatchOutlook.stop();
+    TimerWatchOutlook.setInterval(0);
+    TimerUnload.stop();
+    TimerUnload.setInterval(0);
+    m_services.ieButton->UnhookIeButtonMessages(internalWinId());
+    hide();
+    emit ProcessEnding(0);
+    if (m_services.endProcess)
+        m_services.endProcess(0);
+}

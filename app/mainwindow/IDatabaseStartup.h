@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+// The database steps of the start-up. The program's version calls the data
+// subsystem; tests may script them to check the start-up's own decisions.
+class IDatabaseStartup {
+public:
+    virtual ~IDatabaseStartup() = default;
+    // First run: creates the embedded databases and their settings.
+    virtual void InstallDatabasesIfNeeded() = 0;
+    virtual bool ConnectAtStartup(int16_t searchProvider) = 0;
+    virtual bool UpgradeDatabaseSchema() = 0;
+    virtual void LoadCharPrefix() = 0;
+    virtual void LoadLanguageTexts() = 0;
+    // The connection settings dialog, modal.
+    virtual void ShowDbConnectDialog(QWidget* owner) = 0;
+};

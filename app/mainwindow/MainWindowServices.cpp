@@ -1,0 +1,48 @@
+#include "MainWindowServices.h"
+
+#include "PendingDatabaseStartup.h"
+#include "QtSysTray.h"
+
+#include "platform/ui/Twips.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+QSize screenPixels() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+} // namespace
+
+MainWindowServices DefaultMainWindowServices() {
+    MainWindowServices s;
+    s.database = std::make_unique<PendingDatabaseStartup>();
+    s.permits = std::make_unique<PendingC_Permits>();
+    s.users = std::make_unique<PendingC_Users>();
+    s.login = std::make_unique<PendingF_LoginR>();
+    s.customFields = std::make_unique<PendingCustomFieldPreload>();
+    s.shellWatcher = std::make_unique<PendingOrriswatch>();
+    s.interProc = std::make_unique<PendingInterProc>();
+    s.menuSkin = std::make_unique<PendingctlMenuSkin>();
+    s.ieButton = std::make_unique<PendingIeButtonReceiver>();
+    s.newWord = [] { return std::make_unique<PendingclsWord>(); };
+    s.newOutlookHolder = [] { return std::make_unique<PendingclsOutlookHolder>(); };
+    s.newShellMenu = [] { return std::make_unique<PendingcShellMenu>(); };
+    s.newSysTray = []() -> SysTray* { return new QtSysTray(); };
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    s.commandLine = args.join(QLatin1Char(' '));
+    s.screenWidthTwips = [] {
+        return static_cast<int>(ui::TwipsFromPixels(screenPixels().width()));
+    };
+    s.screenHeightTwips = [] {
+        return static_cast<int>(ui::TwipsFromPixels(screenPixels().height()));
+    };
+    s.endProcess = [](int code) { QCoreApplication::exit(code); };
+    return s;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "IDatabaseStartup.h"
+#include "SubsystemPorts.h"
+#include "SysTray.h"
+#include "UsersPort.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Everything the main window reaches outside itself during start-up, in the
+// tray and at shutdown. The program uses DefaultMainWindowServices(); tests
+// replace what cannot run here.
+struct MainWindowServices {
+    std::unique_ptr<IDatabaseStartup> database;
+    std::unique_ptr<IC_Permits> permits;
+    std::unique_ptr<IC_Users> users;
+    std::unique_ptr<IF_LoginR> login;
+    std::unique_ptr<ICustomFieldPreload> customFields;
+    std::unique_ptr<IOrriswatch> shellWatcher;
+    std::unique_ptr<IInterProc> interProc;
+    std::unique_ptr<IctlMenuSkin> menuSkin;
+    std::unique_ptr<IIeButtonReceiver> ieButton;
+    std::function<std::unique_ptr<IclsWord>()> newWord;
+    std::function<std::unique_ptr<IclsOutlookHolder>()> newOutlookHolder;
+    std::function<std::unique_ptr<IcShellMenu>()> newShellMenu;
+    // Owned by the window once it is created.
+    std::function<SysTray*()> newSysTray;
+    // The arguments after the program's name, joined by blanks.
+    QString commandLine;
+    // Screen size in twips.
+    std::function<int()> screenWidthTwips;
+    std::function<int()> screenHeightTwips;
+    // Ends the process with a code (the event loop's exit in the program).
+    std::function<void(int)> endProcess;
+};
+
+MainWindowServices DefaultMainWindowServices();

@@ -1,0 +1,55 @@
+#include "ProgramConstants.h"
+
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/foundation/frmAbout_E.h"
+
+#include <QLocale>
+
+bool gCheckBrokenLinks = true;
+bool gDeleteFileWithLink = false;
+bool gRestrictExplorer = false;
+bool gOutlookToolbarOn = false;
+bool gHasOutlook2000 = false;
+bool gStopMultiScanAfterEachPage = true;
+int32_t gLocaleId = 0;
+
+QString ProgramVersionText() {
+    return QStringLiteral("Version %1.%2.%3")
+        .arg(TALLYBOOK_VERSION_MAJOR)
+        .arg(TALLYBOOK_VERSION_MINOR)
+        .arg(TALLYBOOK_VERSION_PATCH);
+}
+
+int32_t SystemDefaultLocaleId() {
+    switch (QLocale::system().language()) {
+    case QLocale::Hebrew:
+        return 1037;
+    case QLocale::Russian:
+        return 1049;
+    default:
+        return 1033;
+    }
+}
+
+void InitProgramConstants() {
+    LOAD_DEFALT();
+    gVersionText = ProgramVersionText();
+    gCheckBrokenLinks = RegGetCheckBrokenLinks();
+    gDeleteFileWithLink = RegGetDeleteFileWithLink();
+    gRestrictExplorer = RegGetRestrExplorer();
+    gOutlookToolbarOn = RegGetMsOutlToolbar();
+    gHasOutlook2000 = false;
+    gStopMultiScanAfterEachPage = RegGetStopMultiScanAfterEachPage();
+    gLocaleId = gLanguage == 2 ? 1037 : SystemDefaultLocaleId();
+}
+
+void ResetProgramConstants() {
+    gCheckBrokenLinks = true;
+    gDeleteFileWithLink = false;
+    gRestrictExplorer = false;
+    gOutlookToolbarOn = false;
+    gHasOutlook2000 = false;
+    gStopMultiScanAfterEachPage = true;
+    gLocaleId = 0;
+}

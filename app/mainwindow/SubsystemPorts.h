@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class QAction;
+class QFont;
+class QLocalServer;
+
+// Call sites of the main window into subsystems that are built later. Each
+// interface is named after the class it stands for; the pending versions do
+// nothing, so the program runs without those subsystems.
+
+// Custom fields of the document card: preloaded behind the splash window.
+class ICustomFieldPreload {
+public:
+    virtual ~ICustomFieldPreload() = default;
+    virtual void PreloadCustomFieldDefs() = 0;
+};
+
+// The shell watcher on the main window.
+class IOrriswatch {
+public:
+    virtual ~IOrriswatch() = default;
+    virtual void SetFolderToWatch(int32_t folder) = 0;
+    virtual void SetWatchSubFolders(bool on) = 0;
+    virtual void SetLocaleId(int32_t localeId) = 0;
+};
+
+// The inter-process messenger: receives documents from other programs on the
+// window's local endpoint.
+class IInterProc {
+public:
+    virtual ~IInterProc() = default;
+    // The endpoint the single-instance check holds for the window's caption.
+    virtual void SetEndpoint(QLocalServer* endpoint) = 0;
+};
+
+// The word processor holder.
+class IclsWord {
+public:
+    virtual ~IclsWord() = default;
+    virtual void SetParent(WId window) = 0;
+    virtual void SetPdfIcon(const QPixmap& picture) = 0;
+    virtual bool SubClassWordApplication() = 0;
+    virtual bool IsWordSubclassed() = 0;
+    virtual void RefreshOpenDocList() = 0;
+    virtual void UnSubclassWord() = 0;
+};
+
+// The mail program holder; its timer-driven work belongs to the intake.
+class IclsOutlookHolder {
+public:
+    virtual ~IclsOutlookHolder() = default;
+};
+
+// The program's items in the file manager's context menu.
+class IcShellMenu {
+public:
+    virtual ~IcShellMenu() = default;
+    virtual void AddTallybookMenos() = 0;
+    virtual void RemoveTallybookMenos() = 0;
+};
+
+// The receiver of the web browser's button.
+class IIeButtonReceiver {
+public:
+    virtual ~IIeButtonReceiver() = default;
+    virtual void HookIeButtonMessages(WId window) = 0;
+    virtual void UnhookIeButtonMessages(WId window) = 0;
+};
+
+// The menu skin that draws the menus with icons.
+class IctlMenuSkin {
+public:
+    virtual ~IctlMenuSkin() = default;
+    virtual void SetBitmap(QAction* item, const QPixmap& picture) = 0;
+    virtual void SetFont(const QFont& font) = 0;
+};
+
+class PendingCustomFieldPreload : public ICustomFieldPreload {
+public:
+    void PreloadCustomFieldDefs() override {}
+};
+
+class PendingOrriswatch : public IOrriswatch {
+public:
+    void SetFolderToWatch(int32_t) override {}
+    void SetWatchSubFolders(bool) override {}
+    void SetLocaleId(int32_t) override {}
+};
+
+class PendingInterProc : public IInterProc {
+public:
+    void SetEndpoint(QLocalServer*) override {}
+};
+
+class PendingclsWord : public IclsWord {
+public:
+    void SetParent(WId) override {}
+    void SetPdfIcon(const QPixmap&) override {}
+    bool SubClassWordApplication() override { return false; }
+    bool IsWordSubclassed() override { return false; }
+    void RefreshOpenDocList() override {}
+    void UnSubclassWord() override {}
+};
+
+class PendingclsOutlookHolder : public IclsOutlookHolder {};
+
+class PendingcShellMenu : public IcShellMenu {
+public:
+    void AddTallybookMenos() override {}
+    void RemoveTallybookMenos() override {}
+};
+
+class PendingIeButtonReceiver : public IIeButtonReceiver {
+public:
+    void HookIeButtonMessages(WId) override {}
+    void UnhookIeButtonMessages(WId) override {}
+};
+
+class PendingctlMenuSkin : public IctlMenuSkin {
+public:
+    void SetBitmap(QAction*, const QPixmap&) override {}
+    void SetFont(const QFont&) override {}
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+// The notification-area icon of the main window. The desktop's tray host may
+// be missing (a bare X server, a test), so the window talks to this interface.
+class SysTray : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Whether the icon is shown in the tray.
+    virtual bool InTray() const = 0;
+    virtual void SetInTray(bool inTray) = 0;
+    virtual QIcon TrayIcon() const = 0;
+    virtual void SetTrayIcon(const QIcon& icon) = 0;
+    virtual QString TrayTip() const = 0;
+    virtual void SetTrayTip(const QString& tip) = 0;
+
+signals:
+    // Mouse-button codes: 1 left, 2 right. A right click raises MouseUp (the
+    // window's menu road); a left click or double click raises MouseDblClick
+    // (the window's show road).
+    void MouseUp(int button);
+    void MouseDblClick(int button);
+};

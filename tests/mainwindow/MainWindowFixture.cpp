@@ -1,0 +1,169 @@
+#include "MainWindowFixture.h"
+
+#include "app/foundation/F_ACTIVEX.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/clsIniFile.h"
+#include "app/foundation/frmAbout_E.h"
+#include "app/mainwindow/ProgramConstants.h"
+#include "app/users/CurrentUser.h"
+#include "platform/core/AppError.h"
+
+namespace {
+
+class ScriptedDatabase : public IDatabaseStartup {
+public:
+    explicit ScriptedDatabase(DatabaseScript& s) : m_s(s) {}
+    void InstallDatabasesIfNeeded() override { m_s.calls << "Install"; }
+    bool ConnectAtStartup(int16_t search) override {
+        m_s.calls << QStringLiteral("Connect %1").arg(search);
+        return m_s.connects;
+    }
+    bool UpgradeDatabaseSchema() override {
+        m_s.calls << "Upgrade";
+        return m_s.upgradeSucceeds;
+    }
+    void LoadCharPrefix() override {
+        m_s.calls << "CharPrefix";
+        if (m_s.charPrefixThrows)
+            throw AppError(3078, QStringLiteral("The table T_CONFIG is missing"));
+    }
+    void LoadLanguageTexts() override { m_s.calls << "LanguageTexts"; }
+    void ShowDbConnectDialog(QWidget*) override { m_s.calls << "ConnectDialog"; }
+
+private:
+    DatabaseScript& m_s;
+};
+
+class ScriptedPermits : public IC_Permits {
+public:
+    explicit ScriptedPermits(UsersScript& s) : m_s(s) {}
+    bool IsAnyAdminDefined() override { return m_s.adminDefined; }
+    bool IsToLogInWhenStart() override { return m_s.loginOnStart; }
+    void ArrPermitsSetPermit(int16_t role, const QString& user, const QString&) override {
+        m_s.permitCalls << QStringLiteral("SetPermit %1 %2").arg(role).arg(user);
+    }
+    void LoadUserAddedPermits(const QString& user) override {
+        m_s.permitCalls << QStringLiteral("LoadPermits %1").arg(user);
+    }
+    bool IsUserAdded(const QString&, int16_t role) override { return role == 1 && m_s.userIsAdmin; }
+    void ApplyCurrentUserRole() override { m_s.permitCalls << "ApplyRole"; }
+
+private:
+    UsersScript& m_s;
+};
+
+class ScriptedUsers : public IC_Users {
+public:
+    explicit ScriptedUsers(UsersScript& s) : m_s(s) {}
+    bool IsNoUsersDefined() override { return m_s.noUsers; }
+
+private:
+    UsersScript& m_s;
+};
+
+class ScriptedLogin : public IF_LoginR {
+public:
+    explicit ScriptedLogin(UsersScript& s) : m_s(s) {}
+    void ShowModal(QWidget*) override {
+        ++m_s.dialogRuns;
+        if (m_s.dialogLogsIn) {
+            gUserName = QStringLiteral("dana");
+            gLoggedIn = -1;
+        }
+    }
+
+private:
+    UsersScript& m_s;
+};
+
+class ScriptedWord : public IclsWord {
+public:
+    explicit ScriptedWord(WordScript& s) : m_s(s) {}
+    ~ScriptedWord() override { m_s.released = true; }
+    void SetParent(WId) override {}
+    void SetPdfIcon(const QPixmap&) override {}
+    bool SubClassWordApplication() override {
+        m_s.calls << "SubClass";
+        m_attached = m_s.attaches;
+        return m_s.attaches;
+    }
+    bool IsWordSubclassed() override { return m_attached; }
+    void RefreshOpenDocList() override { m_s.calls << "Refresh"; }
+    void UnSubclassWord() override {
+        m_s.calls << "UnSubclass";
+        m_attached = false;
+    }
+
+private:
+    WordScript& m_s;
+    bool m_attached = false;
+};
+
+class RecordingIeButton : public IIeButtonReceiver {
+public:
+    explicit RecordingIeButton(QStringList& calls) : m_calls(calls) {}
+    void HookIeButtonMessages(WId) override { m_calls << "Hook"; }
+    void UnhookIeButtonMessages(WId) override { m_calls << "Unhook"; }
+
+private:
+    QStringList& m_calls;
+};
+
+class RecordingShellMenu : public IcShellMenu {
+public:
+    explicit RecordingShellMenu(QStringList& calls) : m_calls(calls) {}
+    void AddTallybookMenos() override { m_calls << "Add"; }
+    void RemoveTallybookMenos() override { m_calls << "Remove"; }
+
+private:
+    QStringList& m_calls;
+};
+
+void resetGlobals() {
+    ResetLangGlobals();
+    ResetIniGlobals();
+    ResetLoggedIn();
+    ResetCurrentUserGlobals();
+    ResetProgramConstants();
+    ResetVersionText();
+}
+
+} // namespace
+
+void MainWindowTest::SetUp() {
+    TallybookTest::SetUp();
+    resetGlobals();
+}
+
+void MainWindowTest::TearDown() {
+    resetGlobals();
+    TallybookTest::TearDown();
+}
+
+std::unique_ptr<F_MAIN> MainWindowTest::makeWindow(const QString& commandLine,
+                                                   int screenWidthTwips) {
+    MainWindowServices s = DefaultMainWindowServices();
+    s.database = std::make_unique<ScriptedDatabase>(db);
+    s.permits = std::make_unique<ScriptedPermits>(users);
+    s.users = std::make_unique<ScriptedUsers>(users);
+    s.login = std::make_unique<ScriptedLogin>(users);
+    s.ieButton = std::make_unique<RecordingIeButton>(ieCalls);
+    s.newWord = [this] { return std::make_unique<ScriptedWord>(word); };
+    s.newShellMenu = [this] { return std::make_unique<RecordingShellMenu>(shellMenuCalls); };
+    s.newSysTray = [this]() -> SysTray* {
+        tray = new TestSysTray();
+        return tray;
+    };
+    s.commandLine = commandLine;
+    s.screenWidthTwips = [screenWidthTwips] { return screenWidthTwips; };
+    s.screenHeightTwips = [] { return 14400; };
+    s.endProcess = [this](int code) { endCodes.push_back(code); };
+    return std::make_unique<F_MAIN>(std::move(s));
+}
+
+std::unique_ptr<F_MAIN> MainWindowTest::startWindow(const QString& commandLine,
+                                                    int screenWidthTwips) {
+    auto w = makeWindow(commandLine, screenWidthTwips);
+    w->Form_Load();
+    return w;
+}

@@ -1,0 +1,194 @@
+#include "MainWindowFixture.h"
+
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/mainwindow/MainMenuTable.h"
+#include "app/mainwindow/ProgramConstants.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QToolBar>
+
+namespace {
+
+using MenusToolbarTest = MainWindowTest;
+
+QStringList toolbarKeys(const F_MAIN& w) {
+    QStringList keys;
+    for (QAction* a : w.tbrMain->actions())
+        keys << a->objectName();
+    return keys;
+}
+
+TEST_F(MenusToolbarTest, ScreenWidthDecidesTheTwoLastButtons) {
+    struct Case {
+        int twips;
+        int entries;
+        bool wide;
+    };
+    for (const Case c : {Case{12001, 23, true}, Case{12000, 21, false}}) {
+        SCOPED_TRACE(c.twips);
+        auto w = startWindow(QString(), c.twips);
+        EXPECT_EQ(w->ToolbarEntryCount(), c.entries);
+        const QStringList keys = toolbarKeys(*w);
+        EXPECT_EQ(keys.contains("Help"), c.wide);
+        EXPECT_EQ(keys.contains("IntSite"), c.wide);
+        EXPECT_EQ(keys.first(), "AddFolder");
+        EXPECT_EQ(keys.mid(7, 1), QStringList{"Place1"});
+        EXPECT_TRUE(w->ToolbarButton("Place2")->isSeparator());
+        if (c.wide) {
+            EXPECT_EQ(w->ToolbarButton("Help")->toolTip(), "Help");
+            EXPECT_EQ(w->ToolbarButton("IntSite")->toolTip(), "To our internet site");
+        }
+    }
+}
+
+TEST_F(MenusToolbarTest, TipsComeFromTheTextTableExceptRefresh) {
+    auto w = startWindow();
+    const std::pair<const char*, const char*> tips[] = {
+        {"AddFolder", "Add new data folder or subfolder"},
+        {"RefreshTree", "Refresh folders tree from database"},
+        {"FoldLabel", "Edit folder name"},
+        {"FoldCard", "Show folder card"},
+        {"DelFolder", "Delete folder and all subfolders"},
+        {"AddNewLink", "Add new link to folder"},
+        {"AddNewScan", "Get document from scaner"},
+        {"FindLink", "Search for link"},
+        {"LogBook", "Show Log"},
+        {"ToExcell", "Export List To Excell"},
+        {"RunLink", "Open link"},
+        {"RunWith", "Open With"},
+        {"LinkCard", "Show link card"},
+        {"CopyLinks", "Copy"},
+        {"PasteLinks", "Paste links from this program or from Windows Explorer"},
+        {"DeleteLink", "Delete the link"},
+        {"WinExplorer", "Explore"},
+        {"Settings", "Settings"},
+    };
+    for (const auto& [key, tip] : tips) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(w->ToolbarButton(key), nullptr);
+        EXPECT_EQ(w->ToolbarButton(key)->toolTip(), QString::fromLatin1(tip));
+        EXPECT_TRUE(w->ToolbarButton(key)->isEnabled());
+        EXPECT_FALSE(w->ToolbarButton(key)->icon().isNull());
+    }
+}
+
+TEST_F(MenusToolbarTest, EachKeyRunsItsMenuCommandAndAnUnknownKeySaysSo) {
+    auto w = startWindow();
+    QSignalSpy spy(w.get(), &F_MAIN::MenuCommandRun);
+    const std::pair<const char*, const char*> dispatch[] = {
+        {"AddFolder", "Mbt_Add_FOLDER"},     {"FoldLabel", "Mbt_Edit_Name"},
+        {"FoldCard", "Mbt_ShowFoldCard"},    {"DelFolder", "Mbt_Del_FOLDER"},
+        {"AddNewLink", "Mbt_Add_LINK"},      {"AddNewScan", "Mbt_SCAN_IMG"},
+        {"FindLink", "Mbt_Find_LINK"},       {"LogBook", "Mbt_ShowLog"},
+        {"ToExcell", "Mbt_ExportToExcell"},  {"RunLink", "Mbt_LinkRun"},
+        {"RunWith", "Mbt_OpenWith"},         {"LinkCard", "Mbt_LinkCard"},
+        {"CopyLinks", "Mbt_LinkCopy"},       {"PasteLinks", "Mbt_LinkPaste"},
+        {"DeleteLink", "Mbt_LinkDelete"},    {"WinExplorer", "Mbt_Explore"},
+        {"Settings", "Mbt_Options"},         {"Help", "Mbt_Help"},
+        {"IntSite", "Mbt_GoToInternetSite"}, {"RefreshTree", "ReloadFolderTree"},
+    };
+    for (const auto& [key, command] : dispatch) {
+        SCOPED_TRACE(key);
+        spy.clear();
+        w->tbrMain_ButtonClick(key);
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.front().front().toString(), QString::fromLatin1(command));
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty());
+
+    spy.clear();
+    for (const char* key : {"Place1", "addfolder", "Nothing"}) {
+        w->tbrMain_ButtonClick(key);
+        EXPECT_EQ(boxes().lastText(), QString::fromLatin1(key) + " CLICKED");
+    }
+    EXPECT_EQ(spy.count(), 0);
+
+    // A real click on the toolbar takes the same road.
+    spy.clear();
+    w->ToolbarButton("LogBook")->trigger();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.front().front().toString(), "Mbt_ShowLog");
+}
+
+TEST_F(MenusToolbarTest, RestrictedModeHidesAndGreysItsItems) {
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted);
+        RegSetRestrExplorer(restricted);
+        auto w = startWindow();
+        EXPECT_EQ(gRestrictExplorer, restricted);
+        EXPECT_EQ(w->MenuItem("Mbt_Add_LINK")->isVisible(), !restricted);
+        EXPECT_EQ(w->MenuItem("Mbt_Explore")->isVisible(), !restricted);
+        EXPECT_EQ(w->MenuItem("Mbt_LinksRetarget")->isEnabled(), !restricted);
+        EXPECT_TRUE(w->MenuItem("Mbt_LinksRetarget")->isVisible());
+        ASSERT_NE(w->ToolbarButton("AddNewLink"), nullptr) << "the buttons stay on the toolbar";
+        EXPECT_EQ(w->ToolbarButton("AddNewLink")->isEnabled(), !restricted);
+        EXPECT_EQ(w->ToolbarButton("WinExplorer")->isEnabled(), !restricted);
+        EXPECT_TRUE(w->ToolbarButton("AddNewScan")->isEnabled());
+    }
+}
+
+TEST_F(MenusToolbarTest, CaptionsFollowTheTextTableAndHiddenItemsStayHidden) {
+    auto w = startWindow();
+    const std::pair<const char*, const char*> captions[] = {
+        {"mbtClose", "Exit"},
+        {"Mbt_FoldPaste", "Paste"},
+        {"Mbt_LinkPaste", "Paste"},
+        {"mbtTerminate", "Terminate"},
+        {"Mbt_Find_LINK", "Find Link"},
+        {"Mbt_Sys_FOLDER", "Set System Watch Folder"},
+        {"Mbt_Stop", "Exit"},
+        {"Mbt_Show", "Open"},
+        {"Tbt_AutoStart", "Automatical Start"},
+    };
+    for (const auto& [name, caption] : captions)
+        EXPECT_EQ(w->MenuItem(name)->text(), QString::fromLatin1(caption)) << name;
+    QStringList titles;
+    for (QAction* a : w->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"File", "Folders", "Links", "Options", "Help"}));
+    for (const char* hidden : {"mbtCustomDataFields", "mbtReports", "mbtIconform", "mbtConception"})
+        EXPECT_FALSE(w->MenuItem(hidden)->isVisible()) << hidden;
+    EXPECT_EQ(w->FoldersMenuTag(), "MainMenu");
+
+    // A language's own text replaces the default; both Paste items share it.
+    gLangTable[93].CurrentText = "Einfuegen";
+    gLangTable[21].CurrentText = "Verstecken";
+    w->Set_MAIN_MENU(2);
+    EXPECT_EQ(w->MenuItem("Mbt_FoldPaste")->text(), "Einfuegen");
+    EXPECT_EQ(w->MenuItem("Mbt_LinkPaste")->text(), "Einfuegen");
+    EXPECT_EQ(w->MenuItem("mbtClose")->text(), "Verstecken");
+    EXPECT_EQ(w->MenuItem("mbtTerminate")->text(), "Terminate") << "fixed captions stay";
+}
+
+TEST_F(MenusToolbarTest, DirectionTwoIsLeftToRightOneIsRightToLeft) {
+    auto w = makeWindow();
+    EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft) << "the form is declared right-to-left";
+    const std::pair<int, Qt::LayoutDirection> cases[] = {
+        {2, Qt::LeftToRight}, {0, Qt::LeftToRight}, {1, Qt::RightToLeft}, {7, Qt::RightToLeft}};
+    for (const auto& [direction, expected] : cases) {
+        w->Set_MAIN_MENU(static_cast<uint8_t>(direction));
+        EXPECT_EQ(w->layoutDirection(), expected) << direction;
+    }
+}
+
+TEST_F(MenusToolbarTest, EveryIconKeyOfTheTablesHasAPicture) {
+    auto w = makeWindow();
+    int withIcon = 0;
+    for (const auto& def : MainMenuTable()) {
+        if (*def.iconKey) {
+            ++withIcon;
+            EXPECT_TRUE(w->ImgLstMenuIcons.Contains(QString::fromLatin1(def.iconKey))) << def.name;
+        }
+    }
+    EXPECT_EQ(withIcon, 27);
+    for (const auto& def : MainToolbarTable()) {
+        if (!def.placeholder) {
+            EXPECT_TRUE(w->ImgListToolbar.Contains(QString::fromLatin1(def.imageKey))) << def.key;
+        }
+    }
+}
+
+} // namespace

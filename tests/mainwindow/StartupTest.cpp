@@ -1,0 +1,256 @@
+#include "MainWindowFixture.h"
+
+#include "app/controls/Splitter.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/clsIniFile.h"
+#include "app/foundation/frmAbout_E.h"
+#include "app/mainwindow/SingleInstance.h"
+#include "app/users/CurrentUser.h"
+#include "platform/ui/Twips.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLocalSocket>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/controls/ListViewCtl.h"
+#include "app/controls/TreeCtl.h"
+#include <QStatusBar>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using StartupTest = MainWindowTest;
+
+TEST_F(StartupTest, ASecondInstanceEndsBeforeTheDatabase) {
+    auto first = startWindow();
+    ASSERT_FALSE(first->startupEnded());
+    const QStringList firstCalls = db.calls;
+    boxes().clear();
+
+    auto second = startWindow();
+    EXPECT_TRUE(second->startupEnded());
+    EXPECT_EQ(boxes().texts(), QStringList{"Application Is Already Running"});
+    EXPECT_EQ(boxes().boxes().front().buttons(), vbOKOnly);
+    EXPECT_EQ(db.calls, firstCalls) << "the second instance touched the database";
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_FALSE(second->isVisible());
+
+    // The first instance keeps its endpoint and its window.
+    QLocalSocket probe;
+    probe.connectToServer(SingleInstance::EndpointPath(F_MAIN::kCaption));
+    EXPECT_TRUE(probe.waitForConnected(1000));
+    EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(StartupTest, ASocketLeftByADeadProcessDoesNotBlockTheStart) {
+    // A process that died keeps its socket file but nobody listens on it.
+    const QByteArray path = SingleInstance::EndpointPath(F_MAIN::kCaption).toLocal8Bit();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    qstrncpy(addr.sun_path, path.constData(), sizeof(addr.sun_path));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ::close(fd);
+
+    auto w = startWindow();
+    EXPECT_FALSE(w->startupEnded());
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("|").toStdString();
+    EXPECT_NE(w->Instance().Endpoint(), nullptr);
+}
+
+TEST_F(StartupTest, OnlyTheExactWordHideStartsHidden) {
+    struct Case {
+        const char* commandLine;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"HIDE", true}, {"hide", false}, {"HIDE x", false}, {"", false}, {" HIDE", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        auto w = startWindow(c.commandLine);
+        EXPECT_EQ(w->isVisible(), !c.hidden);
+        EXPECT_EQ(w->isInHiddenMode, c.hidden ? -1 : 0);
+        EXPECT_EQ(w->windowTitle(), "Tallybook Document Management Shell");
+        ASSERT_NE(tray, nullptr);
+        EXPECT_TRUE(tray->InTray()) << "the tray icon is the way in";
+        EXPECT_EQ(tray->TrayTip(), "Tallybook Document Management");
+    }
+}
+
+TEST_F(StartupTest, TheUpgradeRunsWhileTheIniKeyReadsZero) {
+    struct Case {
+        const char* what;
+        const char* stored; // nullptr: no ini file
+        bool upgradeSucceeds;
+        bool upgradeRuns;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"missing file", nullptr, true, true, "1"},
+        {"missing file, failed upgrade", nullptr, false, true, "0"},
+        {"zero", "0", true, true, "1"},
+        {"two", "2", true, false, "2"},
+        {"one", "1", true, false, "1"},
+        {"a word", "word", true, true, "1"},
+        {"a word, failed upgrade", "word", false, true, "word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(DefaultIniPath());
+        if (c.stored)
+            WriteIniValue(kIniVerifyDatabase, QString::fromLatin1(c.stored));
+        db = DatabaseScript{};
+        db.upgradeSucceeds = c.upgradeSucceeds;
+        auto w = startWindow();
+        EXPECT_EQ(db.calls.contains("Upgrade"), c.upgradeRuns);
+        EXPECT_EQ(GetIniValue(kIniVerifyDatabase), QString::fromLatin1(c.after));
+        EXPECT_FALSE(w->startupEnded()) << "the start-up goes on either way";
+    }
+}
+
+TEST_F(StartupTest, DatabaseStepsRunInTheirOrder) {
+    auto w = startWindow();
+    EXPECT_EQ(db.calls,
+              (QStringList{"Install", "Connect 0", "Upgrade", "CharPrefix", "LanguageTexts"}));
+    EXPECT_TRUE(w->TimerEventProcessor.isActive());
+    EXPECT_EQ(w->TimerEventProcessor.interval(), 200);
+    EXPECT_TRUE(w->TimerWatchOutlook.isActive());
+    EXPECT_EQ(w->TimerWatchOutlook.interval(), 1000);
+    EXPECT_TRUE(gVersionText.startsWith("Version "));
+    EXPECT_EQ(w->Panel1Text().left(gVersionText.size()), gVersionText);
+}
+
+TEST_F(StartupTest, NoConnectionShowsTextTwentyTwoAndTheDialogThenEnds) {
+    db.connects = false;
+    auto w = startWindow();
+    EXPECT_EQ(boxes().texts(), QStringList{"Databse Connection Failed"});
+    EXPECT_EQ(db.calls, (QStringList{"Install", "Connect 0", "ConnectDialog"}));
+    EXPECT_TRUE(w->startupEnded());
+    EXPECT_TRUE(w->isQuitRequested());
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(tray->InTray());
+}
+
+TEST_F(StartupTest, AnErrorStopsTheStartUpAndTheWindowStillShows) {
+    db.charPrefixThrows = true;
+    auto w = startWindow();
+    EXPECT_EQ(boxes().texts(), QStringList{"frmMain.load: error: The table T_CONFIG is missing"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->TimerEventProcessor.isActive()) << "timers not yet started stay idle";
+    EXPECT_FALSE(db.calls.contains("LanguageTexts"));
+    EXPECT_TRUE(endCodes.empty());
+}
+
+TEST_F(StartupTest, TheLoginAtStartFollowsItsTable) {
+    struct Case {
+        const char* what;
+        bool loginOnStart, admin, hidden, noUsers, dialogLogsIn;
+        int dialogRuns;
+        bool visible;
+        int16_t loggedIn;
+        // Panel 1 after the version text; %u stands for gUserName.
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"silent login", false, true, false, false, true, 0, true, -1, ". user %u:Administrator"},
+        {"silent login, hidden", false, true, true, false, true, 0, false, -1,
+         ". user %u:Administrator"},
+        {"no administrator", false, false, false, false, true, 0, true, -1,
+         ". Not yet administrator exist: user get full rights"},
+        {"login on start", true, true, false, false, true, 1, true, -1,
+         ". user dana:Administrator"},
+        {"login cancelled", true, false, false, false, false, 1, false, 0, ". user :General user"},
+        {"login on start, hidden", true, true, true, false, true, 0, false, 0, ""},
+        {"login on start, no users", true, false, false, true, true, 0, true, -1,
+         ". user :General user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetLoggedIn();
+        ResetCurrentUserGlobals();
+        users = UsersScript{};
+        users.loginOnStart = c.loginOnStart;
+        users.adminDefined = c.admin;
+        users.noUsers = c.noUsers;
+        users.dialogLogsIn = c.dialogLogsIn;
+        users.userIsAdmin = c.admin;
+        auto w = startWindow(c.hidden ? "HIDE" : "");
+        EXPECT_EQ(users.dialogRuns, c.dialogRuns);
+        EXPECT_EQ(w->isVisible(), c.visible);
+        EXPECT_EQ(gLoggedIn, c.loggedIn);
+        EXPECT_EQ(w->Panel1Text(),
+                  gVersionText + QString::fromLatin1(c.panel).replace("%u", gUserName));
+        EXPECT_TRUE(boxes().texts().isEmpty()) << "no message for a failed login";
+    }
+}
+
+TEST_F(StartupTest, FullAccessAndSilentLoginUseTheProcessOwner) {
+    users.adminDefined = false;
+    auto w = startWindow();
+    ASSERT_FALSE(gUserName.isEmpty());
+    EXPECT_EQ(users.permitCalls.front(), "SetPermit 1 " + gUserName);
+
+    users = UsersScript{};
+    users.adminDefined = true;
+    w->LoadSilentlyCurrSystemUserPermits();
+    EXPECT_EQ(users.permitCalls, (QStringList{"LoadPermits " + gUserName, "ApplyRole"}));
+    EXPECT_EQ(w->Panel1Text(), gVersionText + ". user " + gUserName + ":General user");
+
+    w->AllowEveryoneGuestAccess();
+    EXPECT_EQ(w->Panel1Text(), gVersionText + ". user " + gUserName + ": Guest rights ");
+}
+
+TEST_F(StartupTest, AHiddenStartWithLoginAsksAtTheFirstOpen) {
+    users.loginOnStart = true;
+    users.dialogLogsIn = false;
+    auto w = startWindow("HIDE");
+    EXPECT_EQ(users.dialogRuns, 0);
+    w->RunMenuCommand("Mbt_Show");
+    EXPECT_EQ(users.dialogRuns, 1);
+    EXPECT_FALSE(w->isVisible()) << "a required login that did not happen keeps it hidden";
+
+    users.dialogLogsIn = true;
+    w->RunMenuCommand("Mbt_Show");
+    EXPECT_EQ(users.dialogRuns, 2);
+    EXPECT_TRUE(w->isVisible());
+
+    // Logged in: opening again asks nothing.
+    w->hide();
+    w->RunMenuCommand("Mbt_Show");
+    EXPECT_EQ(users.dialogRuns, 2);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(StartupTest, TheLayoutIsSetOnceAndResizingLeavesIt) {
+    auto w = startWindow(QString(), 19200);
+    const int W = 19200, H = 14400 - 400;
+    EXPECT_EQ(w->width(), ui::PixelsFromTwips(W));
+    EXPECT_EQ(w->height(), ui::PixelsFromTwips(H));
+    EXPECT_EQ(w->VSplitter->geometry(),
+              QRect(ui::PixelsFromTwips(10), ui::PixelsFromTwips(580), ui::PixelsFromTwips(W - 200),
+                    ui::PixelsFromTwips(H - 1650)));
+    EXPECT_EQ(w->VSplitter->SplitterPos(), 32);
+    EXPECT_EQ(w->VSplitter->LeftOrTopCtl(), static_cast<QWidget*>(w->TV_FOLDERS));
+    EXPECT_EQ(w->VSplitter->RightOrBottomCtl(), static_cast<QWidget*>(w->LV_LINKS));
+    EXPECT_EQ(w->MainStatusBarPanel1->width(), ui::PixelsFromTwips(0.7 * W));
+    EXPECT_EQ(w->MainStatusBarPanel2->width(), ui::PixelsFromTwips(0.32 * W));
+    EXPECT_FALSE(w->Butt_EXIT->isVisible());
+    EXPECT_EQ(w->Butt_EXIT->toolTip(), "Hide the program");
+
+    const QRect splitter = w->VSplitter->geometry();
+    const QRect toolbar = w->tbrMain->geometry();
+    w->resize(400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->VSplitter->geometry(), splitter);
+    EXPECT_EQ(w->tbrMain->geometry(), toolbar);
+    EXPECT_EQ(w->statusBar()->geometry().bottom(), w->rect().bottom())
+        << "the status bar follows the bottom edge";
+}
+
+} // namespace

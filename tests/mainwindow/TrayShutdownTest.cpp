@@ -1,0 +1,210 @@
+#include "MainWindowFixture.h"
+
+#include "app/foundation/RegistrySettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using TrayShutdownTest = MainWindowTest;
+
+const QString kExitQuestion = "The application is watching after directory and\n"
+                              "file name changes and updates appropriate links.\n"
+                              "After application termination sach changes will\n"
+                              "lead to links with losten path to target file";
+
+TEST_F(TrayShutdownTest, ClosingOnlyHidesAndTheTrayBringsTheWindowBack) {
+    auto w = startWindow();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(tray->InTray());
+    EXPECT_TRUE(endCodes.empty());
+
+    // The left button's third event only brings it to the front.
+    tray->raiseMouseUp(1);
+    EXPECT_FALSE(w->isVisible());
+    // The fourth event with the right button does nothing.
+    tray->raiseDblClick(2);
+    EXPECT_FALSE(w->isVisible());
+
+    w->showMinimized();
+    w->hide();
+    tray->raiseDblClick(1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+
+    // The File menu's Exit and the hidden button hide as well.
+    w->RunMenuCommand("mbtClose");
+    EXPECT_FALSE(w->isVisible());
+    w->RunMenuCommand("Mbt_Show");
+    EXPECT_TRUE(w->isVisible());
+    w->Butt_EXIT->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(endCodes.empty());
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_F(TrayShutdownTest, TheRightButtonShowsTheTrayMenuWithOpenInBold) {
+    auto w = startWindow();
+    QMenu* menu = w->Menu("Mnu_TrayPopup");
+    QStringList items;
+    for (QAction* a : menu->actions())
+        items << a->objectName();
+    EXPECT_EQ(items, (QStringList{"Tbt_AutoStart", "Tbt_AutoCardRaise", "Mbt_TraySearchDocuments",
+                                  "Mbt_Show", "Mbt_Stop"}));
+    tray->raiseMouseUp(2);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->defaultAction(), w->MenuItem("Mbt_Show"));
+    menu->hide();
+}
+
+TEST_F(TrayShutdownTest, ExitAsksAndCancelChangesNothing) {
+    for (const char* item : {"Mbt_Stop", "mbtTerminate"}) {
+        SCOPED_TRACE(item);
+        auto w = startWindow();
+        boxes().clear();
+        boxes().answer(vbCancel);
+        w->RunMenuCommand(item);
+        ASSERT_EQ(boxes().texts(), QStringList{kExitQuestion});
+        EXPECT_EQ(boxes().boxes().front().buttons(), vbOKCancel);
+        EXPECT_EQ(boxes().boxes().front().icon(), vbExclamation);
+        EXPECT_FALSE(w->isQuitRequested());
+        EXPECT_FALSE(w->TimerUnload.isActive());
+        EXPECT_FALSE(w->close()) << "a close still only hides";
+        EXPECT_TRUE(endCodes.empty());
+    }
+}
+
+TEST_F(TrayShutdownTest, ExitConfirmedEndsTwoSecondsLaterAfterTheReleases) {
+    word.attaches = true;
+    auto w = startWindow();
+    ASSERT_TRUE(w->oWordDocs()->IsWordSubclassed());
+    EXPECT_EQ(ieCalls, QStringList{"Hook"});
+    QSignalSpy ending(w.get(), &F_MAIN::ProcessEnding);
+
+    boxes().answer(vbOK);
+    w->RunMenuCommand("Mbt_Stop");
+    EXPECT_TRUE(w->isQuitRequested());
+    EXPECT_TRUE(w->TimerUnload.isActive());
+    EXPECT_EQ(w->TimerUnload.interval(), 2000);
+    QTest::qWait(1500);
+    EXPECT_TRUE(endCodes.empty()) << "the end waits two seconds";
+    ASSERT_TRUE(ending.wait(2000));
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_TRUE(word.released);
+    EXPECT_TRUE(word.calls.endsWith("UnSubclass"));
+    EXPECT_EQ(ieCalls, (QStringList{"Hook", "Unhook"}));
+    EXPECT_FALSE(w->TimerWatchOutlook.isActive());
+    EXPECT_EQ(w->TimerWatchOutlook.interval(), 0);
+    EXPECT_FALSE(w->TimerUnload.isActive());
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(TrayShutdownTest, AWordProcessorNeverAttachedIsKept) {
+    word.attaches = false;
+    auto w = startWindow();
+    w->EndSession();
+    EXPECT_FALSE(word.released);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
+TEST_F(TrayShutdownTest, ACloseWhileQuittingUnloadsAtOnce) {
+    auto w = startWindow();
+    boxes().answer(vbOK);
+    w->RunMenuCommand("Mbt_Stop");
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    QTest::qWait(50);
+    EXPECT_EQ(endCodes.size(), 1u) << "the road out runs once";
+}
+
+TEST_F(TrayShutdownTest, TheSessionEndTakesTheIconOutAndEnds) {
+    word.attaches = true;
+    auto w = startWindow();
+    ASSERT_TRUE(tray->InTray());
+    w->EndSession();
+    EXPECT_FALSE(tray->InTray());
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_TRUE(word.released);
+    EXPECT_TRUE(ieCalls.contains("Unhook"));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << "no question at the session's end";
+}
+
+TEST_F(TrayShutdownTest, AutomaticStartClickedTwiceLeavesAnEmptyValue) {
+    auto w = startWindow();
+    QAction* item = w->MenuItem("Tbt_AutoStart");
+    EXPECT_FALSE(item->isChecked());
+    w->RunMenuCommand("Tbt_AutoStart");
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(QFile::exists(AutostartEntryPath()));
+    EXPECT_TRUE(RegReadValue(HKEY_LOCAL_MACHINE, kRegRunKey, "Tallybook")
+                    .toString()
+                    .endsWith("HIDE" + QString(QChar(0))));
+    w->RunMenuCommand("Tbt_AutoStart");
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(QFile::exists(AutostartEntryPath()));
+    const Variant run = RegReadValue(HKEY_LOCAL_MACHINE, kRegRunKey, "Tallybook");
+    EXPECT_TRUE(run.isString()) << "the value stays";
+    EXPECT_TRUE(run.toString().remove(QChar(0)).isEmpty());
+    w.reset();
+
+    auto next = startWindow();
+    EXPECT_FALSE(next->MenuItem("Tbt_AutoStart")->isChecked());
+}
+
+TEST_F(TrayShutdownTest, AFailedAutostartWriteLeavesTheMarkOnTheStoredState) {
+    auto w = startWindow();
+    // The autostart folder cannot be made: a file stands in its place.
+    const QString folder = QFileInfo(AutostartEntryPath()).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    w->RunMenuCommand("Tbt_AutoStart");
+    EXPECT_FALSE(boxes().texts().isEmpty()) << "the store reports the failure";
+    EXPECT_EQ(w->MenuItem("Tbt_AutoStart")->isChecked(), RegGetRunAtWindowsStart());
+}
+
+TEST_F(TrayShutdownTest, AutomaticCardRaiseFollowsItsStoredWord) {
+    struct Case {
+        const char* stored; // nullptr: missing
+        bool checkedAtStart;
+        const char* afterClick;
+    };
+    const Case cases[] = {{nullptr, false, "ACTIVE"},
+                          {"ACTIVE", true, "INACTIVE"},
+                          {"INACTIVE", false, "ACTIVE"},
+                          {"active", false, "ACTIVE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        if (c.stored)
+            RegSetAutoShowLinkCard(c.stored);
+        auto w = startWindow();
+        EXPECT_EQ(w->MenuItem("Tbt_AutoCardRaise")->isChecked(), c.checkedAtStart);
+        EXPECT_EQ(w->IsAutoRiseLinkCard, c.checkedAtStart ? -1 : 0);
+        w->RunMenuCommand("Tbt_AutoCardRaise");
+        EXPECT_EQ(RegGetAutoShowLinkCard(), QString::fromLatin1(c.afterClick));
+        EXPECT_EQ(w->MenuItem("Tbt_AutoCardRaise")->isChecked(), !c.checkedAtStart);
+    }
+}
+
+TEST_F(TrayShutdownTest, ContextMenuSwitchStoresOnlyWhenAsked) {
+    auto w = startWindow();
+    EXPECT_EQ(shellMenuCalls, QStringList{"Add"}) << "missing ContextMenu reads on";
+    w->SwitchContextMenu(0, 0);
+    EXPECT_TRUE(RegGetContextMenu()) << "not stored";
+    w->SwitchContextMenu(0, -1);
+    EXPECT_FALSE(RegGetContextMenu());
+    w->SwitchContextMenu(-1, -1);
+    EXPECT_TRUE(RegGetContextMenu());
+    EXPECT_EQ(shellMenuCalls, (QStringList{"Add", "Remove", "Remove", "Add"}));
+}
+
+} // namespace

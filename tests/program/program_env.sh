@@ -1,0 +1,36 @@
+# A fresh home for one run of the program; sourced by the program tests.
+run_root=$(mktemp -d)
+export TALLYBOOK_HOME=$run_root/home XDG_CONFIG_HOME=$run_root/config \
+  XDG_CACHE_HOME=$run_root/cache XDG_DATA_HOME=$run_root/data XDG_RUNTIME_DIR=$run_root/run
+mkdir -p "$TALLYBOOK_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+endpoint="$XDG_RUNTIME_DIR/Tallybook Document Management Shell"
+program_pid=
+cleanup_program() {
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then kill -KILL "$program_pid"; fi
+  rm -rf "$run_root"
+}
+
+# Waits until the running program holds its endpoint.
+wait_for_endpoint() {
+  for _ in $(seq 1 100); do
+    [ -S "$endpoint" ] && return 0
+    kill -0 "$program_pid" 2>/dev/null || { echo "the program ended early"; return 1; }
+    sleep 0.2
+  done
+  echo "the program never took its endpoint"; return 1
+}
+
+# Asks the program to end as the session's end does; it must end with 0.
+end_program() {
+  kill -TERM "$program_pid"
+  for _ in $(seq 1 50); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then echo "the program did not end on SIGTERM"; return 1; fi
+  wait "$program_pid"; local rc=$?
+  program_pid=
+  [ "$rc" -eq 0 ] || { echo "the program ended with $rc"; return 1; }
+  [ ! -e "$endpoint" ] || { echo "the endpoint was left behind"; return 1; }
+}
