@@ -5,13 +5,14 @@
 #include "ProgramConstants.h"
 #include "frmLoading.h"
 
-#include "app/controls/ListViewCtl.h"
 #include "app/controls/Splitter.h"
 #include "app/controls/TreeCtl.h"
+#include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/SystemHelpers.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/users/CurrentUser.h"
@@ -30,9 +31,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int kEventProcessorMs = 200;
@@ -50,10 +48,10 @@ double LeadingNumber(const QString& text) {
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
-QString ProcessOwnerName() {
-    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return QString();
+// The session user's name, "0" when it is blank.
+QString WindowsUserOrZero() {
+    const QString name = gWindowsUserName.toString();
+    return name.isEmpty() ? QStringLiteral("0") : name;
 }
 
 } // namespace
@@ -94,7 +92,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 
     VSplitter = new Splitter(m_surface);
     VSplitter->setObjectName(QStringLiteral("VSplitter"));
-    LV_LINKS = new ListViewCtl(VSplitter);
+    LV_LINKS = new lvPwCtl(VSplitter);
     LV_LINKS->setObjectName(QStringLiteral("LV_LINKS"));
     TV_FOLDERS = new TreeCtl(VSplitter);
     TV_FOLDERS->setObjectName(QStringLiteral("TV_FOLDERS"));
@@ -217,7 +215,8 @@ void F_MAIN::runStartup() {
     setWindowTitle(QString::fromLatin1(kCaption));
 
     // 6. User and computer.
-    m_windowsUserName = ProcessOwnerName();
+    gWindowsUserName = GetWindowsUserName();
+    gComputerName = GetMachineName();
 
     // 7. Menu icons.
     SetMainMenuIcons();
@@ -357,14 +356,14 @@ void F_MAIN::showStatusForUser() {
 }
 
 void F_MAIN::LoadSilentlyCurrSystemUserPermits() {
-    gUserName = m_windowsUserName.isEmpty() ? QStringLiteral("0") : m_windowsUserName;
+    gUserName = WindowsUserOrZero();
     m_services.permits->LoadUserAddedPermits(gUserName);
     m_services.permits->ApplyCurrentUserRole();
     showStatusForUser();
 }
 
 void F_MAIN::AllowEveryoneFullAccess() {
-    gUserName = m_windowsUserName.isEmpty() ? QStringLiteral("0") : m_windowsUserName;
+    gUserName = WindowsUserOrZero();
     gLoggedIn = -1;
     m_services.permits->ArrPermitsSetPermit(1, gUserName, QString());
     m_services.permits->ApplyCurrentUserRole();
@@ -373,7 +372,7 @@ void F_MAIN::AllowEveryoneFullAccess() {
 }
 
 void F_MAIN::AllowEveryoneGuestAccess() {
-    gUserName = m_windowsUserName.isEmpty() ? QStringLiteral("0") : m_windowsUserName;
+    gUserName = WindowsUserOrZero();
     gLoggedIn = -1;
     m_services.permits->ArrPermitsSetPermit(2, gUserName, QString());
     m_services.permits->ApplyCurrentUserRole();

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class ListViewCtl;
+class lvPwCtl;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -83,7 +83,7 @@ public:
     QTimer TimerWatchOutlook;
     SysTray* ctlSysTray = nullptr;
     Splitter* VSplitter = nullptr;
-    ListViewCtl* LV_LINKS = nullptr;
+    lvPwCtl* LV_LINKS = nullptr;
     TreeCtl* TV_FOLDERS = nullptr;
     ImageList ImgLstMenuIcons;
     QTimer TimerUnload;
@@ -145,7 +145,6 @@ private:
     QHash<QString, QMenu*> m_menus;
     QHash<QString, std::function<void()>> m_commands;
     QString m_foldersTag;
-    QString m_windowsUserName;
     int16_t m_isQuitRequested = 0;
     bool m_visibleAfterLoad = true;
     bool m_startupEnded = false;

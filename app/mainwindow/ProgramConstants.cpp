@@ -2,6 +2,7 @@
 
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/SystemHelpers.h"
 #include "app/foundation/frmAbout_E.h"
 
 #include <QLocale>
@@ -39,7 +40,7 @@ void InitProgramConstants() {
     gDeleteFileWithLink = RegGetDeleteFileWithLink();
     gRestrictExplorer = RegGetRestrExplorer();
     gOutlookToolbarOn = RegGetMsOutlToolbar();
-    gHasOutlook2000 = false;
+    gHasOutlook2000 = IsOutlook2000OrLater();
     gStopMultiScanAfterEachPage = RegGetStopMultiScanAfterEachPage();
     gLocaleId = gLanguage == 2 ? 1037 : SystemDefaultLocaleId();
 }
@@ -49,7 +50,7 @@ void ResetProgramConstants() {
     gDeleteFileWithLink = false;
     gRestrictExplorer = false;
     gOutlookToolbarOn = false;
-    gHasOutlook2000 = false;
+    gHasOutlook2000 = IsOutlook2000OrLater();
     gStopMultiScanAfterEachPage = true;
     gLocaleId = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/SystemHelpers.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/mainwindow/ProgramConstants.h"
@@ -126,6 +127,7 @@ void resetGlobals() {
     ResetCurrentUserGlobals();
     ResetProgramConstants();
     ResetVersionText();
+    ResetSystemGlobals();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/controls/Splitter.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/SystemHelpers.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/mainwindow/SingleInstance.h"
@@ -14,8 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/controls/ListViewCtl.h"
 #include "app/controls/TreeCtl.h"
+#include "app/docmodel/lvPwCtl.h"
 #include <QStatusBar>
 
 #include <sys/socket.h>
@@ -194,6 +195,8 @@ TEST_F(StartupTest, FullAccessAndSilentLoginUseTheProcessOwner) {
     users.adminDefined = false;
     auto w = startWindow();
     ASSERT_FALSE(gUserName.isEmpty());
+    EXPECT_EQ(gUserName, gWindowsUserName.toString());
+    EXPECT_FALSE(gComputerName.toString().isEmpty());
     EXPECT_EQ(users.permitCalls.front(), "SetPermit 1 " + gUserName);
 
     users = UsersScript{};
@@ -204,6 +207,14 @@ TEST_F(StartupTest, FullAccessAndSilentLoginUseTheProcessOwner) {
 
     w->AllowEveryoneGuestAccess();
     EXPECT_EQ(w->Panel1Text(), gVersionText + ". user " + gUserName + ": Guest rights ");
+    EXPECT_EQ(users.permitCalls.mid(2, 1), QStringList{"SetPermit 2 " + gUserName});
+
+    // A session user without a name works as "0".
+    gWindowsUserName = QString();
+    w->LoadSilentlyCurrSystemUserPermits();
+    EXPECT_EQ(gUserName, "0");
+    w->AllowEveryoneFullAccess();
+    EXPECT_EQ(gUserName, "0");
 }
 
 TEST_F(StartupTest, AHiddenStartWithLoginAsksAtTheFirstOpen) {
