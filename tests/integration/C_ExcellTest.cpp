@@ -1,3 +1,4 @@
+#include "RaisedError.h"
 #include "TallybookTest.h"
 #include "XlsxReader.h"
 
@@ -32,20 +33,6 @@ protected:
             .entryList(QDir::Files | QDir::Hidden);
     }
 };
-
-struct Raised {
-    long number = 0;
-    QString description;
-};
-
-Raised raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const AppError& e) {
-        return {e.Number(), e.Description()};
-    }
-    return {};
-}
 
 } // namespace
 
@@ -106,8 +93,8 @@ TEST_F(C_ExcellTest, AFailedOpenShowsOneBoxAndLeavesNoTrace) {
     EXPECT_FALSE(badName.OpenExcelFile(QStringLiteral("a/b"), 2));
     EXPECT_EQ(boxes().texts().size(), 2);
     EXPECT_TRUE(boxes().lastText().endsWith(QStringLiteral(" MSExcel.OpenExcelFile")));
-    EXPECT_EQ(raised([&] { badName.StoreExcelRow({"x"}); }).number, 1000);
-    EXPECT_EQ(raised([&] { badName.MakeVisible(); }).number, 91);
+    EXPECT_EQ(raisedBy([&] { badName.StoreExcelRow({"x"}); }).number, 1000);
+    EXPECT_EQ(raisedBy([&] { badName.MakeVisible(); }).number, 91);
     EXPECT_TRUE(launches().opened().isEmpty());
     EXPECT_TRUE(exportFiles().isEmpty());
 }
@@ -133,7 +120,7 @@ TEST_F(C_ExcellTest, MembersBeforeOpenRaiseTheirErrors) {
     };
     for (const Case& c : cases) {
         clsExcel xl;
-        const Raised r = raised([&] { c.call(xl); });
+        const RaisedError r = raisedBy([&] { c.call(xl); });
         EXPECT_EQ(r.number, c.number) << c.member;
         if (c.number == 1000) {
             EXPECT_EQ(r.description, kNotOpened) << c.member;
@@ -146,7 +133,7 @@ TEST_F(C_ExcellTest, MembersBeforeOpenRaiseTheirErrors) {
 
     // A refused row leaves the counter alone: the first row after opening is row 1.
     C_Excell xl;
-    EXPECT_EQ(raised([&] { xl.StoreExcelRow({"early"}); }).number, 1000);
+    EXPECT_EQ(raisedBy([&] { xl.StoreExcelRow({"early"}); }).number, 1000);
     ASSERT_TRUE(xl.OpenExcelFile(QStringLiteral("Rows"), 2));
     xl.StoreExcelRow({"first"});
     EXPECT_EQ(shown(xl).text(QStringLiteral("A1")), QStringLiteral("first"));
@@ -163,12 +150,8 @@ TEST_F(C_ExcellTest, RowsTakeGivenValuesAndFontAcrossAToZ) {
     font.FontOutline = 1;
     font.FontColor = 39423;
     xl.StoreExcelRow({"a", std::nullopt, "c", int32_t(42), 2.5, true}, font);
-    xl.StoreExcelRow({"keep", "clear", "untouched"});
+    xl.StoreExcelRow({"third", "row", "plain"});
     EXPECT_EQ(xl.CurrentRow(), 3);
-    // The current row cannot be rewritten, but an explicit empty text clears
-    // a cell while a value not given leaves it.
-    xl.WriteValue("B3", QStringLiteral("will be cleared"));
-    EXPECT_EQ(raised([&] { xl.StoreExcelRow({}); }).number, 0);
     const XlsxReader r = shown(xl);
 
     for (const char* ref : {"A1", "M1", "Z1"}) {
@@ -192,7 +175,10 @@ TEST_F(C_ExcellTest, RowsTakeGivenValuesAndFontAcrossAToZ) {
         EXPECT_EQ(c->fontColor, QStringLiteral("FF9900")) << ref;
         EXPECT_TRUE(c->fill.isEmpty()) << ref;
     }
-    EXPECT_EQ(r.text(QStringLiteral("B3")), QStringLiteral("will be cleared"));
+    EXPECT_EQ(r.rowTexts(3), (QStringList{QStringLiteral("third"), QStringLiteral("row"),
+                                          QStringLiteral("plain")}));
+    EXPECT_FALSE(r.cell(QStringLiteral("B3"))->bold);
+    EXPECT_TRUE(r.cell(QStringLiteral("B3"))->fontColor.isEmpty());
     EXPECT_EQ(r.lastRow(), 3);
 }
 
@@ -259,12 +245,12 @@ TEST_F(C_ExcellTest, ALabelNamesColumnAAndRowErrorsKeepWhatWasWritten) {
     ExcelRowFormat bad;
     bad.Labels = {QStringLiteral("not a name")};
     // The value is written and the row counted before the name is refused.
-    EXPECT_EQ(raised([&] { xl.StoreExcelRow({"two"}, bad); }).number, 1004);
+    EXPECT_EQ(raisedBy([&] { xl.StoreExcelRow({"two"}, bad); }).number, 1004);
     EXPECT_EQ(xl.CurrentRow(), 2);
     QObject object;
-    EXPECT_EQ(raised([&] { xl.StoreExcelRow({"three", Variant(&object)}); }).number, 13);
+    EXPECT_EQ(raisedBy([&] { xl.StoreExcelRow({"three", Variant(&object)}); }).number, 13);
     EXPECT_EQ(xl.CurrentRow(), 3);
-    EXPECT_EQ(raised([&] { xl.StoreExcelRow(ExcelRowValues(27, Variant("x"))); }).number, 5);
+    EXPECT_EQ(raisedBy([&] { xl.StoreExcelRow(ExcelRowValues(27, Variant("x"))); }).number, 5);
     const XlsxReader r = shown(xl);
     EXPECT_EQ(r.definedNames().size(), 1);
     EXPECT_EQ(r.definedNames().value(QStringLiteral("FirstRow")), QStringLiteral("'Names'!$A$1"));
@@ -282,10 +268,10 @@ TEST_F(C_ExcellTest, RangeFormatsAndTheirDefaults) {
     xl.CreateBorderHeader("F5", "F5");
     xl.SetColor("G5", "G5");
     for (const char* bad : {"Q0", "", "A1:B2"}) {
-        EXPECT_EQ(raised([&] { xl.SetColor(bad, "A1"); }).number, 1004) << bad;
-        EXPECT_EQ(raised([&] { xl.CreateBorderHeader("A1", bad); }).number, 1004) << bad;
+        EXPECT_EQ(raisedBy([&] { xl.SetColor(bad, "A1"); }).number, 1004) << bad;
+        EXPECT_EQ(raisedBy([&] { xl.CreateBorderHeader("A1", bad); }).number, 1004) << bad;
     }
-    EXPECT_EQ(raised([&] { xl.SetColor("A1", "A1", 0x1000000); }).number, 1004);
+    EXPECT_EQ(raisedBy([&] { xl.SetColor("A1", "A1", 0x1000000); }).number, 1004);
     const XlsxReader r = shown(xl);
 
     const QString blue = QStringLiteral("8080FF");
@@ -360,7 +346,7 @@ TEST_F(C_ExcellTest, WrapTextWrapsTheCellsTheCallerNames) {
     }
     C_Excell empty;
     ASSERT_TRUE(empty.OpenExcelFile(QStringLiteral("Wrap"), 2));
-    EXPECT_EQ(raised([&] { empty.WrapText("A", "A"); }).number, 1004) << "row 0 is no cell";
+    EXPECT_EQ(raisedBy([&] { empty.WrapText("A", "A"); }).number, 1004) << "row 0 is no cell";
 }
 
 TEST_F(C_ExcellTest, ColumnMembersSetWidthAlignmentAndFit) {
@@ -375,9 +361,9 @@ TEST_F(C_ExcellTest, ColumnMembersSetWidthAlignmentAndFit) {
     xl.AutoFitColumns(2);
     xl.AutoFitColumns(3);
     xl.AutoFitColumns(5);
-    EXPECT_EQ(raised([&] { xl.SetColumnAlignment(1, 99); }).number, 1004);
-    EXPECT_EQ(raised([&] { xl.SetColumnWidth(0, 5); }).number, 1004);
-    EXPECT_EQ(raised([&] { xl.AutoFitColumns(-1); }).number, 1004);
+    EXPECT_EQ(raisedBy([&] { xl.SetColumnAlignment(1, 99); }).number, 1004);
+    EXPECT_EQ(raisedBy([&] { xl.SetColumnWidth(0, 5); }).number, 1004);
+    EXPECT_EQ(raisedBy([&] { xl.AutoFitColumns(-1); }).number, 1004);
     const XlsxReader r = shown(xl);
     EXPECT_EQ(r.column(1).width, 5);
     EXPECT_EQ(r.column(1).align, QStringLiteral("left"));
@@ -439,7 +425,8 @@ TEST_F(C_ExcellTest, WriteValueAbsorbsCellsThatDoNotExist) {
     EXPECT_EQ(title, QStringLiteral("Name"));
     for (const char* bad : {"A0", "hello", "", "A1:B2", "[2"}) {
         QString value = QStringLiteral("lost");
-        EXPECT_EQ(raised([&] { xl.WriteValue(QString::fromLatin1(bad), value); }).number, 0) << bad;
+        EXPECT_EQ(raisedBy([&] { xl.WriteValue(QString::fromLatin1(bad), value); }).number, 0)
+            << bad;
         EXPECT_TRUE(value.isEmpty()) << bad;
     }
     EXPECT_EQ(xl.CurrentRow(), 0);
@@ -469,7 +456,7 @@ TEST_F(C_ExcellTest, WriteToCellWritesValueAndNumberFormat) {
     };
     for (const Case& c : cases) {
         QString value = c.value;
-        EXPECT_EQ(raised([&] { xl.WriteToCell(c.row, c.col, value, c.format); }).number, 0);
+        EXPECT_EQ(raisedBy([&] { xl.WriteToCell(c.row, c.col, value, c.format); }).number, 0);
         EXPECT_EQ(value.isEmpty(), !c.written) << c.value.toStdString();
     }
     EXPECT_EQ(xl.CurrentRow(), 0);

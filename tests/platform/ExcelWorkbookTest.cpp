@@ -1,3 +1,4 @@
+#include "RaisedError.h"
 #include "TallybookTest.h"
 #include "XlsxReader.h"
 
@@ -31,15 +32,6 @@ protected:
     }
     static CellRef at(const char* ref) { return *CellRef::parse(QString::fromLatin1(ref)); }
 };
-
-long errorNumberOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const AppError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -125,7 +117,7 @@ TEST_F(ExcelWorkbookTest, TextsKeepEveryCharacterAndTheEmptyTextClears) {
     EXPECT_EQ(r.text(QStringLiteral("A1")), hebrew);
     EXPECT_EQ(r.text(QStringLiteral("B1")), russian);
     EXPECT_EQ(r.rowTexts(1), (QStringList{hebrew, russian}));
-    EXPECT_EQ(errorNumberOf([&] { ws.setValue(at("D1"), QString(32768, QLatin1Char('x'))); }),
+    EXPECT_EQ(raisedBy([&] { ws.setValue(at("D1"), QString(32768, QLatin1Char('x'))); }).number,
               1004);
 }
 
@@ -203,8 +195,8 @@ TEST_F(ExcelWorkbookTest, ColumnStyleReachesOldAndNewCellsOfThatColumnOnly) {
     EXPECT_EQ(r.column(1).width, 5);
     EXPECT_EQ(r.column(2).width, 0);
     for (int bad : {0, 16385})
-        EXPECT_EQ(errorNumberOf([&] { ws.setColumnWidth(bad, 5); }), 1004) << bad;
-    EXPECT_EQ(errorNumberOf([&] { ws.setColumnWidth(1, 256); }), 1004);
+        EXPECT_EQ(raisedBy([&] { ws.setColumnWidth(bad, 5); }).number, 1004) << bad;
+    EXPECT_EQ(raisedBy([&] { ws.setColumnWidth(1, 256); }).number, 1004);
 }
 
 TEST_F(ExcelWorkbookTest, NamesPageSetupAndSheetNameAreSaved) {
@@ -232,7 +224,7 @@ TEST_F(ExcelWorkbookTest, NamesPageSetupAndSheetNameAreSaved) {
     EXPECT_FALSE(r.rightToLeft());
 
     for (const char* bad : {"", "A1", "xfd12", "1st", "has space", "R1C1", "c", "a-b"})
-        EXPECT_EQ(errorNumberOf([&] { wb.defineName(QString::fromLatin1(bad), ws, at("A1")); }),
+        EXPECT_EQ(raisedBy([&] { wb.defineName(QString::fromLatin1(bad), ws, at("A1")); }).number,
                   1004)
             << bad;
 }
@@ -252,7 +244,7 @@ TEST_F(ExcelWorkbookTest, SheetNamesTheFileCannotCarryAreRefused) {
           QStringLiteral("[x]"), QStringLiteral("a:b"), QStringLiteral("a*"), QStringLiteral("a?"),
           QStringLiteral("'quoted'")}) {
         EXPECT_FALSE(Worksheet::nameProblem(bad).isEmpty()) << bad.toStdString();
-        EXPECT_EQ(errorNumberOf([&] { ws.setName(bad); }), 1004) << bad.toStdString();
+        EXPECT_EQ(raisedBy([&] { ws.setName(bad); }).number, 1004) << bad.toStdString();
     }
     EXPECT_EQ(ws.name(), QString(31, QLatin1Char('x')));
 }
@@ -270,7 +262,7 @@ TEST_F(ExcelWorkbookTest, SavingReplacesWholeFilesAndLeavesNothingHalfWritten) {
               QStringList{QStringLiteral("book.xlsx")});
 
     const QString missing = home().path(QStringLiteral("no such folder/book.xlsx"));
-    EXPECT_EQ(errorNumberOf([&] { wb.save(missing); }), 75);
+    EXPECT_EQ(raisedBy([&] { wb.save(missing); }).number, 75);
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
@@ -298,8 +290,8 @@ TEST_F(ExcelWorkbookTest, AnExportFolderThatCannotBeMadeIsAnError) {
     QFile blocker(AppPaths::home() + QStringLiteral("/export"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(errorNumberOf([] { exportFolder(); }), 75);
-    EXPECT_EQ(errorNumberOf([] { reserveExportFile(QStringLiteral("x")); }), 75);
+    EXPECT_EQ(raisedBy([] { exportFolder(); }).number, 75);
+    EXPECT_EQ(raisedBy([] { reserveExportFile(QStringLiteral("x")); }).number, 75);
 }
 
 TEST(ExcelTextWidthTest, EstimatesFollowTheTextAndItsFont) {
