@@ -27,7 +27,6 @@ void ListItem::setKey(const QString& key) {
 
 void ListItem::setText(const QString& text) {
     QTreeWidgetItem::setText(0, text);
-    cellChanged(0);
 }
 
 static void checkSubItem(const ListItem* item, int n) {
@@ -44,7 +43,6 @@ QString ListItem::SubItems(int n) const {
 void ListItem::setSubItems(int n, const QString& text) {
     checkSubItem(this, n);
     QTreeWidgetItem::setText(n, text);
-    cellChanged(n);
 }
 
 ListSubItem ListItem::ListSubItems(int n) {
@@ -85,9 +83,4 @@ void ListItem::setIndentAndState(int indent, int stateImage) {
 bool ListItem::operator<(const QTreeWidgetItem& other) const {
     const int column = m_view ? m_view->SortKey() : 0;
     return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
-}
-
-void ListItem::cellChanged(int column) {
-    if (m_view)
-        m_view->itemTextChanged(this, column);
 }

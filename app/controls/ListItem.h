@@ -73,7 +73,6 @@ private:
     friend class ListSubItem;
     friend class ListViewCtl;
     friend class ListItems;
-    void cellChanged(int column);
 
     ListViewCtl* m_view;
     QString m_key;

@@ -42,12 +42,12 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
     item->m_smallIcon = smallIcon;
     if (m_view->Checkboxes())
         item->setCheckState(0, Qt::Unchecked);
-    if (!atPosition && m_view->Sorted())
-        row = m_view->sortedRow(item.get());
     ListItem* added = item.release();
     m_view->insertTopLevelItem(row, added);
     if (!keyText.isEmpty())
         m_keys.insert(keyText, added);
+    if (m_view->Sorted())
+        m_view->scheduleResort();
     return added;
 }
 

@@ -19,8 +19,9 @@ public:
 
     int Count() const;
 
-    // Adds a row at a position from 1 to Count + 1 (empty: at the end; while
-    // the list is sorted, at its place in the order).
+    // Adds a row at a position from 1 to Count + 1 (empty: at the end). While
+    // the list is sorted, the rows are sorted again once control returns to
+    // the event loop, so the caller can fill the new rows' texts first.
     ListItem* Add(const Variant& index = Variant(), const Variant& key = Variant(),
                   const QString& text = QString(), const Variant& icon = Variant(),
                   const Variant& smallIcon = Variant());

@@ -13,7 +13,6 @@ QString ListSubItem::Text() const {
 
 void ListSubItem::setText(const QString& text) {
     m_item->QTreeWidgetItem::setText(m_column, text);
-    m_item->cellChanged(m_column);
 }
 
 QColor ListSubItem::ForeColor() const {

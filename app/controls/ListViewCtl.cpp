@@ -248,47 +248,16 @@ void ListViewCtl::resort() {
     sortItems(m_sortKey, m_sortOrder == lvwDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-int ListViewCtl::sortedRow(const ListItem* item) const {
-    // After the rows that sort equal, so that equal rows keep their order.
-    const bool descending = m_sortOrder == lvwDescending;
-    int lo = 0;
-    int hi = topLevelItemCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        const QTreeWidgetItem* other = topLevelItem(mid);
-        const bool before = descending ? (*other < *item) : (*item < *other);
-        if (before)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
-}
-
-void ListViewCtl::placeSorted(ListItem* item) {
-    const int row = indexOfTopLevelItem(item);
-    if (row < 0)
+void ListViewCtl::scheduleResort() {
+    // One sort after a run of adds, when the caller has filled the new rows.
+    if (m_resortPosted)
         return;
-    const bool descending = m_sortOrder == lvwDescending;
-    auto inOrder = [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return descending ? !(*a < *b) : !(*b < *a);
-    };
-    const bool fitsBefore = row == 0 || inOrder(topLevelItem(row - 1), item);
-    const bool fitsAfter = row + 1 >= topLevelItemCount() || inOrder(item, topLevelItem(row + 1));
-    if (fitsBefore && fitsAfter)
-        return;
-    const bool selected = item->isSelected();
-    const bool current = currentItem() == item;
-    takeTopLevelItem(row);
-    insertTopLevelItem(sortedRow(item), item);
-    if (current)
-        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-    item->QTreeWidgetItem::setSelected(selected);
-}
-
-void ListViewCtl::itemTextChanged(ListItem* item, int column) {
-    if (m_sorted && column == m_sortKey && !m_clearing && item->treeWidget() == this)
-        placeSorted(item);
+    m_resortPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_resortPosted = false;
+        if (m_sorted)
+            resort();
+    });
 }
 
 void ListViewCtl::itemDestroyed(ListItem* item) {

@@ -160,11 +160,8 @@ private:
     friend class ListViewDelegate;
     void itemDestroyed(ListItem* item);
     void onItemChanged(QTreeWidgetItem* changed, int column);
-    void itemTextChanged(ListItem* item, int column);
-    // The 0-based row a new row takes in the sort order.
-    int sortedRow(const ListItem* item) const;
     void resort();
-    void placeSorted(ListItem* item);
+    void scheduleResort();
     void emitMouse(int which, QMouseEvent* event);
     void commitLabel(ListItem* item, const QString& text);
     bool m_allowManualEdit = false;
@@ -190,4 +187,5 @@ private:
     bool m_hideHeaders = false;
     bool m_checkboxes = false;
     bool m_clearing = false;
+    bool m_resortPosted = false;
 };

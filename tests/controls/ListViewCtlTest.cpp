@@ -131,11 +131,17 @@ TEST_F(ListViewFixture, SortByColumnTextIgnoringCase) {
     lv->setSortKey(1);
     EXPECT_EQ(texts(1), QStringList({"1", "10", "2", "3"})) << "numbers sort as text";
 
-    // While sorted, new rows and changed sort texts take their place.
+    // Rows added while sorted are filled first and sorted after the adds.
     ListItem* added = add("5", "d");
-    EXPECT_EQ(added->Index(), 1) << "an empty sort text sorts first";
     added->setSubItems(1, "25");
+    EXPECT_EQ(added->Index(), 5) << "not moved before the caller has filled it";
+    QApplication::sendPostedEvents();
     EXPECT_EQ(texts(1), QStringList({"1", "10", "2", "25", "3"}));
+
+    // Writing texts never moves rows: a routine can rewrite the sort column.
+    lv->ListItems().Item(Variant(int32_t(1)))->setSubItems(1, "99");
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(texts(1), QStringList({"99", "10", "2", "25", "3"}));
 
     lv->setSorted(false);
     add("6", "e", "0");
