@@ -34,6 +34,15 @@ struct ResultSet {
     std::vector<std::vector<Variant>> rows;
 };
 
+// Rows handed out one at a time, for a walk that only goes forward.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // Fills row with the next row; false after the last.
+    virtual bool next(std::vector<Variant>* row) = 0;
+};
+
 // A table's columns as a recordset writes them back.
 struct TableDesc {
     QString name;
@@ -52,6 +61,7 @@ public:
     virtual void setTimeout(int seconds) = 0;
     virtual long execute(const QString& sql, const Params& params) = 0;
     virtual ResultSet query(const QString& sql, const Params& params) = 0;
+    virtual std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) = 0;
 
     virtual void begin() = 0;
     virtual void commit() = 0;

@@ -148,6 +148,7 @@ void Field::setValue(const Variant& value) {
     const ColumnInfo& c = d.columns[size_t(m_index)];
     if (c.baseTable.isEmpty())
         doesNotFit(); // an expression has nowhere to go
+    d.materialize();
     if (d.editMode == adEditNone) {
         if (!d.atRow())
             raise(errNoCurrentRecord);

@@ -10,6 +10,7 @@ namespace ado {
 // ---- RecordsetData ---------------------------------------------------------
 
 void RecordsetData::load(ResultSet&& result) {
+    stream.reset();
     columns = std::move(result.columns);
     rows = std::move(result.rows);
     byName.clear();
@@ -25,7 +26,29 @@ void RecordsetData::load(ResultSet&& result) {
     open = true;
 }
 
+void RecordsetData::loadStream(std::unique_ptr<RowCursor> cursor) {
+    ResultSet first;
+    first.columns = cursor->columns();
+    first.rows.emplace_back();
+    if (!cursor->next(&first.rows.front()))
+        first.rows.clear();
+    load(std::move(first));
+    stream = std::move(cursor);
+    streamIndex = 0;
+}
+
+void RecordsetData::materialize() {
+    if (!stream)
+        return;
+    const long at = atRow() ? streamIndex : -1;
+    stream.reset();
+    ResultSet all = connection.engine().query(sql, params);
+    rows = std::move(all.rows);
+    pos = at >= 0 && at < long(rows.size()) ? at : long(rows.size());
+}
+
 void RecordsetData::close() {
+    stream.reset();
     open = false;
     columns.clear();
     rows.clear();
@@ -135,10 +158,15 @@ void Recordset::Open(const QString& source, const Connection& connection, const 
     const bool table = options == adCmdTableDirect || options == adCmdTable ||
                        ((options == adCmdUnknown || options == -1) && isTableName(source));
     const QString sql = table ? tableSql(source) : source;
-    ResultSet result = connection.engine().query(sql, params);
-    d.source = source;
     d.connection = connection;
-    d.load(std::move(result));
+    d.sql = sql;
+    d.params = params;
+    if (d.cursorType == adOpenForwardOnly) {
+        d.loadStream(connection.engine().openCursor(sql, params));
+    } else {
+        d.load(connection.engine().query(sql, params));
+    }
+    d.source = source;
 }
 
 void Recordset::Close() {
@@ -178,6 +206,7 @@ void settleEdit(Recordset& rs, RecordsetData& d) {
 void Recordset::MoveFirst() {
     RecordsetData& d = *m_data;
     d.requireOpen();
+    d.materialize();
     settleEdit(*this, d);
     if (d.rows.empty())
         raise(errNoCurrentRecord);
@@ -188,6 +217,7 @@ void Recordset::MoveFirst() {
 void Recordset::MoveLast() {
     RecordsetData& d = *m_data;
     d.requireOpen();
+    d.materialize();
     settleEdit(*this, d);
     if (d.rows.empty())
         raise(errNoCurrentRecord);
@@ -205,12 +235,20 @@ void Recordset::MoveNext() {
     }
     if (d.pos >= long(d.rows.size()))
         raise(errNoCurrentRecord);
+    if (d.stream) {
+        if (d.stream->next(&d.rows.front()))
+            ++d.streamIndex;
+        else
+            ++d.pos;
+        return;
+    }
     ++d.pos;
 }
 
 void Recordset::MovePrevious() {
     RecordsetData& d = *m_data;
     d.requireOpen();
+    d.materialize();
     settleEdit(*this, d);
     if (d.onDeleted) {
         d.onDeleted = false;
@@ -225,6 +263,7 @@ void Recordset::MovePrevious() {
 void Recordset::Move(long rows) {
     RecordsetData& d = *m_data;
     d.requireOpen();
+    d.materialize();
     settleEdit(*this, d);
     if (rows == 0)
         return;
@@ -248,12 +287,15 @@ long Recordset::RecordCount() const {
 
 long Recordset::AbsolutePosition() const {
     m_data->requireOpen();
-    return m_data->atRow() ? m_data->pos + 1 : -1;
+    if (!m_data->atRow())
+        return -1;
+    return (m_data->stream ? m_data->streamIndex : m_data->pos) + 1;
 }
 
 void Recordset::setAbsolutePosition(long position) {
     RecordsetData& d = *m_data;
     d.requireOpen();
+    d.materialize();
     if (position < 1 || position > long(d.rows.size()))
         raise(errArgumentsWrong);
     settleEdit(*this, d);
@@ -364,6 +406,7 @@ bool matches(const Criterion& c, const Variant& v) {
 void Recordset::Find(const QString& criterion, long skipRows) {
     RecordsetData& d = *m_data;
     d.requireOpen();
+    d.materialize();
     settleEdit(*this, d);
     const Criterion c = parseCriterion(d, criterion);
     long start = (d.pos < 0 ? 0 : d.pos) + skipRows;
@@ -412,10 +455,11 @@ QStringList Recordset::fieldNames() const {
 
 namespace {
 
-void requireUpdatable(const RecordsetData& d) {
+void requireUpdatable(RecordsetData& d) {
     d.requireOpen();
     if (d.lockType == adLockReadOnly || d.lockType == adLockUnspecified)
         raise(errFeatureNotAvailable);
+    d.materialize();
 }
 
 // The table the recordset's rows come from.

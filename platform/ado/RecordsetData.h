@@ -30,8 +30,18 @@ struct RecordsetData {
     std::vector<bool> changed;
     std::optional<TableDesc> table; // read when the first edit is written
 
+    // A forward-only recordset reads its rows as it walks: rows then holds
+    // the current row alone. Any other move or an edit reads them all.
+    std::unique_ptr<RowCursor> stream;
+    QString sql;
+    Params params;
+    long streamIndex = 0; // position of the current row in the walk
+
     // Takes rows read from the engine and stands on the first.
     void load(ResultSet&& result);
+    void loadStream(std::unique_ptr<RowCursor> cursor);
+    // Reads every row and stands where the walk stood.
+    void materialize();
     void close();
     bool atRow() const { return pos >= 0 && pos < long(rows.size()) && !onDeleted; }
     void requireOpen() const;

@@ -404,6 +404,9 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open(const QString& path, int timeou
     }
     std::unique_ptr<SqliteEngine> engine(new SqliteEngine(db, path));
     registerSqliteFunctions(db);
+    // A quoted name that names nothing must fail, not turn into a text.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     engine->setTimeout(timeoutSeconds);
     // Reading the journal mode reads the file's header: a file that is not
     // a database fails here, not at its first statement.
@@ -476,52 +479,46 @@ ResultSet SqliteEngine::query(const QString& sql, const Params& params) {
     return select(r.sql, params);
 }
 
-ResultSet SqliteEngine::select(const QString& sql, const Params& params, const TableDesc* table) {
-    Statement st(m_db, sql);
-    st.bind(params);
-    ResultSet result;
-    const int n = sqlite3_column_count(st.get());
-    result.columns.resize(size_t(n));
-    std::vector<int> types(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i) {
-        ColumnInfo& c = result.columns[size_t(i)];
-        c.name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
-        if (const char* t = sqlite3_column_table_name(st.get(), i))
-            c.baseTable = QString::fromUtf8(t);
-        if (const char* o = sqlite3_column_origin_name(st.get(), i))
-            c.baseColumn = QString::fromUtf8(o);
-        const ColumnType type = declaredType(sqlite3_column_decltype(st.get(), i));
-        if (type.kind == ColumnKind::Unknown) {
-            c.type = adEmpty; // settled by the values below
-        } else {
-            ColumnTypes::describe(type, &c);
+// Reads a statement's rows one at a time; the first row is read at once so
+// that the types of expression columns are known from it.
+class SqliteEngine::Cursor : public RowCursor {
+public:
+    Cursor(sqlite3* db, const QString& sql, const Params& params, const TableDesc* table)
+        : m_st(db, sql) {
+        m_st.bind(params);
+        sqlite3_stmt* st = m_st.get();
+        const int n = sqlite3_column_count(st);
+        m_columns.resize(static_cast<size_t>(n));
+        m_types.assign(static_cast<size_t>(n), 0);
+        for (int i = 0; i < n; ++i) {
+            ColumnInfo& c = m_columns[size_t(i)];
+            c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+            if (const char* t = sqlite3_column_table_name(st, i))
+                c.baseTable = QString::fromUtf8(t);
+            if (const char* o = sqlite3_column_origin_name(st, i))
+                c.baseColumn = QString::fromUtf8(o);
+            const ColumnType type = declaredType(sqlite3_column_decltype(st, i));
+            if (type.kind == ColumnKind::Unknown)
+                c.type = adEmpty; // settled by the first row
+            else
+                ColumnTypes::describe(type, &c);
+            if (table) {
+                const int k = table->indexOf(c.baseColumn.isEmpty() ? c.name : c.baseColumn);
+                if (k >= 0)
+                    c = table->columns[size_t(k)];
+            }
+            m_types[size_t(i)] = c.type;
         }
-        if (table) {
-            const int k = table->indexOf(c.baseColumn.isEmpty() ? c.name : c.baseColumn);
-            if (k >= 0)
-                c = table->columns[size_t(k)];
-        }
-        types[size_t(i)] = c.type;
-    }
-    while (st.step()) {
-        std::vector<Variant> row;
-        row.reserve(size_t(n));
-        for (int i = 0; i < n; ++i)
-            row.push_back(readValue(st.get(), i, types[size_t(i)]));
-        result.rows.push_back(std::move(row));
-    }
-    // Expression columns take the type of their first value.
-    for (int i = 0; i < n; ++i) {
-        ColumnInfo& c = result.columns[size_t(i)];
-        if (c.type != adEmpty)
-            continue;
-        c.type = adVarWChar;
-        c.definedSize = 255;
-        for (const auto& row : result.rows) {
-            const Variant& v = row[size_t(i)];
-            if (v.isNull())
+        m_pending = fetch(&m_first);
+        for (int i = 0; i < n; ++i) {
+            ColumnInfo& c = m_columns[size_t(i)];
+            if (c.type != adEmpty)
                 continue;
-            switch (v.kind()) {
+            c.type = adVarWChar;
+            c.definedSize = 255;
+            if (!m_pending)
+                continue;
+            switch (m_first[size_t(i)].kind()) {
             case Variant::Long:
                 c.type = adInteger;
                 c.definedSize = 4;
@@ -544,9 +541,53 @@ ResultSet SqliteEngine::select(const QString& sql, const Params& params, const T
             default:
                 break;
             }
-            break;
         }
     }
+
+    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+
+    bool next(std::vector<Variant>* row) override {
+        if (m_pending) {
+            m_pending = false;
+            *row = std::move(m_first);
+            return true;
+        }
+        return fetch(row);
+    }
+
+private:
+    bool fetch(std::vector<Variant>* row) {
+        if (m_done || !m_st.step()) {
+            m_done = true;
+            return false;
+        }
+        const size_t n = m_types.size();
+        row->resize(n);
+        for (size_t i = 0; i < n; ++i)
+            (*row)[i] = readValue(m_st.get(), int(i), m_types[i]);
+        return true;
+    }
+
+    Statement m_st;
+    std::vector<ColumnInfo> m_columns;
+    std::vector<int> m_types;
+    std::vector<Variant> m_first;
+    bool m_pending = false;
+    bool m_done = false;
+};
+
+std::unique_ptr<RowCursor> SqliteEngine::openCursor(const QString& sql, const Params& params) {
+    const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
+    return std::make_unique<Cursor>(m_db, r.sql, params, nullptr);
+}
+
+ResultSet SqliteEngine::select(const QString& sql, const Params& params, const TableDesc* table) {
+    Cursor cursor(m_db, sql, params, table);
+    ResultSet result;
+    std::vector<Variant> row;
+    while (cursor.next(&row))
+        result.rows.push_back(std::move(row));
+    result.columns = cursor.columns();
     return result;
 }
 

@@ -19,6 +19,7 @@ public:
     void setTimeout(int seconds) override;
     long execute(const QString& sql, const Params& params) override;
     ResultSet query(const QString& sql, const Params& params) override;
+    std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) override;
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -35,6 +36,7 @@ public:
 private:
     explicit SqliteEngine(sqlite3* db, QString path);
     class Statement;
+    class Cursor;
     // Runs SQL of the engine's own (no rewrite).
     long run(const QString& sql, const Params& params);
     ResultSet select(const QString& sql, const Params& params, const TableDesc* table = nullptr);

@@ -1,0 +1,134 @@
+// What the program relies on beyond plain SQL: text compared without regard
+// to case in every script, dates by value, truth values as -1, and the
+// column descriptions a recordset reports.
+#include "AdoTestSupport.h"
+
+using namespace ado;
+
+class Semantics : public AdoEngineTest {
+protected:
+    void SetUp() override {
+        AdoEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("CREATE TABLE T_NAMES (ID INT NOT NULL, CONSTRAINT pkNames PRIMARY KEY (ID), NAME "
+             "nvarchar(40), DATE_OPEN DATETIME, SHARED BIT)");
+        const char* names[] = {"Alpha", "ALPHA", "беta", "Шалом", "שלום", "İstanbul"};
+        int id = 0;
+        for (const char* n : names)
+            exec("INSERT INTO T_NAMES (ID, NAME) VALUES (?, ?)",
+                 {int32_t(++id), QString::fromUtf8(n)});
+    }
+};
+
+TALLYBOOK_ADO_ENGINES(Semantics);
+
+TEST_P(Semantics, TextComparesWithoutRegardToCaseInEveryScript) {
+    struct Case {
+        const char* where;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"NAME='alpha'", {"1", "2"}},
+        {"NAME='БЕTA'", {"3"}},
+        {"NAME='шалом'", {"4"}},
+        {"NAME='שלום'", {"5"}},
+        {"NAME LIKE 'al%'", {"1", "2"}},
+        {"NAME LIKE '%ЛО%'", {"4"}},
+        {"NAME LIKE '_לום'", {"5"}},
+        {"NAME <> 'ALPHA'", {"3", "4", "5", "6"}},
+        {"NAME IN ('Шалом', 'alpha')", {"1", "2", "4"}},
+        {"UCASE(NAME)='ALPHA'", {"1", "2"}},
+    };
+    for (const Case& c : cases) {
+        QString where = QString::fromUtf8(c.where);
+        if (isServer())
+            where.replace("UCASE(", "UPPER(");
+        EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE " + where + " ORDER BY ID"), c.ids)
+            << c.where;
+    }
+    // Bound values compare the same way.
+    EXPECT_EQ(
+        column("SELECT ID FROM T_NAMES WHERE NAME=? ORDER BY ID", {QString::fromUtf8("ШАЛОМ")}),
+        QStringList{"4"});
+}
+
+TEST_P(Semantics, DatesCompareByValueWhateverFormTheyArriveIn) {
+    exec("UPDATE T_NAMES SET DATE_OPEN='2024/03/05 14:22' WHERE ID=1");
+    exec("UPDATE T_NAMES SET DATE_OPEN=? WHERE ID=2",
+         {Variant::date(QDate(2024, 3, 5), QTime(9, 0))});
+    exec(pick("UPDATE T_NAMES SET DATE_OPEN=#03-06-2024# WHERE ID=3",
+              "UPDATE T_NAMES SET DATE_OPEN='2024/03/06 00:00' WHERE ID=3"));
+    exec("UPDATE T_NAMES SET DATE_OPEN='2024/12/31 23:59' WHERE ID=4");
+    struct Case {
+        QString where;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"DATE_OPEN>='2024/03/05 00:00' AND DATE_OPEN<='2024/03/05 23:59'", {"1", "2"}},
+        {"DATE_OPEN>'2024/03/05 09:00'", {"1", "3", "4"}},
+        {"DATE_OPEN='2024/03/06 00:00'", {"3"}},
+        {pick("DATE_OPEN<#12/31/2024#", "DATE_OPEN<'2024/12/31 00:00'"), {"1", "2", "3"}},
+        {pick("DATE_OPEN>=#2024/12/31 23:59#", "DATE_OPEN>='2024/12/31 23:59'"), {"4"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE " + c.where + " ORDER BY ID"), c.ids)
+            << c.where.toStdString();
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE DATE_OPEN IS NOT NULL ORDER BY DATE_OPEN DESC"),
+              (QStringList{"4", "3", "1", "2"}));
+    Connection cn = connect();
+    Recordset rs;
+    rs.Open(
+        "SELECT DATE_OPEN, Max(DATE_OPEN) AS LAST_DATE FROM T_NAMES WHERE ID=1 GROUP BY DATE_OPEN",
+        cn, adOpenStatic, adLockReadOnly);
+    EXPECT_EQ(rs["DATE_OPEN"].Value().toDateTime(),
+              QDateTime(QDate(2024, 3, 5), QTime(14, 22), Qt::UTC));
+    EXPECT_EQ(rs["LAST_DATE"].Value().kind(), Variant::Date);
+}
+
+TEST_P(Semantics, TrueIsStoredAsMinusOne) {
+    exec("UPDATE T_NAMES SET SHARED=1 WHERE ID=1");
+    exec("UPDATE T_NAMES SET SHARED=-1 WHERE ID=2");
+    exec("UPDATE T_NAMES SET SHARED=? WHERE ID=3", {true});
+    exec("UPDATE T_NAMES SET SHARED=0 WHERE ID=4");
+    exec("UPDATE T_NAMES SET SHARED=? WHERE ID=5", {false});
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE SHARED=-1 ORDER BY ID"),
+              (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE SHARED=0 ORDER BY ID"), (QStringList{"4", "5"}));
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE SHARED<>0 ORDER BY ID"),
+              (QStringList{"1", "2", "3"}));
+}
+
+TEST_P(Semantics, RecordsetsDescribeTheirColumns) {
+    exec(
+        pick("CREATE TABLE T_TYPES (A TEXT(25), B MEMO, C LONG, D SHORT, E BYTE, F DOUBLE, G "
+             "DATETIME, H YESNO, I DECIMAL(18,2), J COUNTER)",
+             "CREATE TABLE T_TYPES (A varchar(25), B ntext, C int, D smallint, E tinyint, F float, "
+             "G datetime, H bit, I decimal(18,2), J int IDENTITY(1,1))"));
+    Connection cn = connect();
+    Recordset rs;
+    rs.Open("select * from T_TYPES where J IS Null", cn, adOpenStatic, adLockOptimistic);
+    struct Expect {
+        const char* name;
+        int type;
+        long size;
+        int precision;
+        int scale;
+    };
+    const Expect expected[] = {
+        {"A", adVarWChar, 25, 255, 255},     {"B", adLongVarWChar, 536870910, 255, 255},
+        {"C", adInteger, 4, 10, 255},        {"D", adSmallInt, 2, 5, 255},
+        {"E", adUnsignedTinyInt, 1, 3, 255}, {"F", adDouble, 8, 15, 255},
+        {"G", adDate, 8, 255, 255},          {"H", adBoolean, 2, 255, 255},
+        {"I", adNumeric, 19, 18, 2},         {"J", adInteger, 4, 10, 255},
+    };
+    ASSERT_EQ(rs.FieldCount(), 10);
+    for (const Expect& e : expected) {
+        const Field f = rs[e.name];
+        EXPECT_EQ(f.Type(), e.type) << e.name;
+        EXPECT_EQ(f.DefinedSize(), e.size) << e.name;
+        EXPECT_EQ(f.Precision(), e.precision) << e.name;
+        EXPECT_EQ(f.NumericScale(), e.scale) << e.name;
+    }
+    EXPECT_TRUE(rs.Eof());
+}
