@@ -281,11 +281,16 @@ void C_Excell::WriteValue(const QString& Label, QString& Value) {
     std::optional<AppError> error;
     try {
         excel::Worksheet& ws = sheet();
-        const auto cell = CellRef::parse(Label);
-        if (!cell)
+        // "C5", or a range "A1:B2" that takes the value in every cell.
+        const QStringList ends = Label.split(QLatin1Char(':'));
+        const auto target = ends.size() <= 2 ? RangeRef::parse(ends.first(), ends.last())
+                                             : std::optional<RangeRef>();
+        if (!target)
             throw AppError(kObjectError, QStringLiteral("\"%1\" is not a cell.").arg(Label),
                            m_className);
-        ws.setValue(*cell, Value);
+        for (int r = target->first.row; r <= target->last.row; ++r)
+            for (int c = target->first.column; c <= target->last.column; ++c)
+                ws.setValue({r, c}, Value);
     } catch (const AppError& e) {
         error = e;
     }

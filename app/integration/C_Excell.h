@@ -64,8 +64,8 @@ public:
     // why and returns false.
     bool OpenExcelFile(QString& WorkSheetName, int32_t PageOrientation);
     bool OpenExcelFile(const QString& WorkSheetName, int32_t PageOrientation);
-    // Writes Value into the cell Label names; a label that is no cell clears
-    // Value and writes nothing.
+    // Writes Value into the cell Label names ("C5"), or into each cell of a
+    // range ("A1:B2"); a label that is neither clears Value and writes nothing.
     void WriteValue(const QString& Label, QString& Value);
     void WriteValue(const QString& Label, const QString& Value);
 

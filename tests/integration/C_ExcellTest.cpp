@@ -417,13 +417,14 @@ TEST_F(C_ExcellTest, AWorkbookNoProgramCanShowIsKeptAndItsPlaceTold) {
     EXPECT_EQ(XlsxReader(xl.SavedPath()).text(QStringLiteral("A1")), QStringLiteral("kept"));
 }
 
-TEST_F(C_ExcellTest, WriteValueAbsorbsCellsThatDoNotExist) {
+TEST_F(C_ExcellTest, WriteValueFillsCellsOrRangesAndAbsorbsOtherLabels) {
     clsExcel xl;
     ASSERT_TRUE(xl.OpenExcelFile(QStringLiteral("Values")));
     QString title = QStringLiteral("Name");
     xl.WriteValue("B2", title);
     EXPECT_EQ(title, QStringLiteral("Name"));
-    for (const char* bad : {"A0", "hello", "", "A1:B2", "[2"}) {
+    xl.WriteValue("C4:D5", QStringLiteral("block"));
+    for (const char* bad : {"A0", "hello", "", "A1:B2:C3", "A1:", "[2"}) {
         QString value = QStringLiteral("lost");
         EXPECT_EQ(raisedBy([&] { xl.WriteValue(QString::fromLatin1(bad), value); }).number, 0)
             << bad;
@@ -432,8 +433,11 @@ TEST_F(C_ExcellTest, WriteValueAbsorbsCellsThatDoNotExist) {
     EXPECT_EQ(xl.CurrentRow(), 0);
     const XlsxReader r = shown(xl);
     EXPECT_EQ(r.text(QStringLiteral("B2")), QStringLiteral("Name"));
-    EXPECT_EQ(r.lastRow(), 2);
+    for (const char* ref : {"C4", "D4", "C5", "D5"})
+        EXPECT_EQ(r.text(QString::fromLatin1(ref)), QStringLiteral("block")) << ref;
+    EXPECT_EQ(r.lastRow(), 5);
     EXPECT_EQ(r.rowTexts(1), QStringList{});
+    EXPECT_EQ(r.rowTexts(3), QStringList{});
 }
 
 TEST_F(C_ExcellTest, WriteToCellWritesValueAndNumberFormat) {
