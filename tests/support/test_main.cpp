@@ -1,3 +1,4 @@
+#include "RecordingLauncher.h"
 #include "TempHome.h"
 
 #include <QApplication>
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Nor may it start a spreadsheet program, fixture or not.
+    excel::setLauncher(std::make_unique<RecordingLauncher>());
     return RUN_ALL_TESTS();
 }
