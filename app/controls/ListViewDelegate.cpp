@@ -67,6 +67,18 @@ QSize ListViewDelegate::sizeHint(const QStyleOptionViewItem& option,
     return size;
 }
 
+bool ListViewDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    // The check box is drawn in the label part of the first cell; clicks are
+    // taken there too.
+    ListItem* item = m_view->listItemAt(index.siblingAtColumn(0));
+    if (!item || index.column() != 0)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    QStyleOptionViewItem opt = option;
+    opt.rect = m_view->rowParts(item, option.rect).label;
+    return QStyledItemDelegate::editorEvent(event, model, opt, index);
+}
+
 void ListViewDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
                                     const QModelIndex& index) const {
     auto* line = qobject_cast<QLineEdit*>(editor);

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QUrl>
 
 #include <memory>
@@ -292,6 +294,34 @@ TEST_F(ListViewFixture, KeyPressGivesCharacterCodes) {
         widget_events::key(lv.get(), c.key, c.text, c.modifiers);
         EXPECT_EQ(seen.join(' '), c.expected) << c.name;
     }
+}
+
+TEST_F(ListViewFixture, CheckBoxesReportUserClicks) {
+    ImageList icons; // the box then sits after the icon, not at the cell's edge
+    icons.Add(QIcon());
+    lv->setSmallIcons(&icons);
+    ListItem* a = add("a", "first");
+    lv->setCheckboxes(true);
+    QStringList seen;
+    QObject::connect(lv.get(), &ListViewCtl::ItemCheck, [&](ListItem* item) {
+        seen << QString("%1 %2").arg(item->Key()).arg(item->Checked());
+    });
+    a->setChecked(true);
+    EXPECT_TRUE(seen.isEmpty()) << "a change from code is no click";
+
+    const QRect cell = lv->visualRect(lv->indexFromItem(a, 0));
+    QStyleOptionViewItem opt;
+    opt.initFrom(lv.get());
+    opt.rect = lv->rowParts(a, cell).label;
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        lv->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, lv.get());
+    widget_events::click(lv->viewport(), box.center());
+    EXPECT_EQ(seen, QStringList({"a 0"}));
+    EXPECT_FALSE(a->Checked());
+    lv->setCheckboxes(false);
+    EXPECT_FALSE(a->data(0, Qt::CheckStateRole).isValid()) << "no box without check boxes";
+    lv->setSmallIcons(nullptr);
 }
 
 TEST_F(ListViewFixture, SubItemsColorsAndIcons) {
