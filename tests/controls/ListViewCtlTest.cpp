@@ -4,6 +4,7 @@
 #include "platform/core/AppError.h"
 #include "tests/controls/QtPrinters.h"
 #include "tests/controls/WidgetEvents.h"
+#include "tests/support/RaisedError.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +53,6 @@ protected:
 
     std::unique_ptr<ListViewCtl> lv;
 };
-
-long errorNumber(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const AppError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -111,7 +103,7 @@ TEST_F(ListViewFixture, CollectionErrors) {
         {"sub-item 0", [&] { lv->ListItems().Item(Variant("a"))->SubItems(0); }, 35600},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(errorNumber(c.call), c.number) << c.name;
+        EXPECT_EQ(raisedBy(c.call).number, c.number) << c.name;
     EXPECT_EQ(texts(), QStringList({"first", "second"})) << "a failed call changes nothing";
 }
 
