@@ -1,0 +1,111 @@
+#include "ConnectionErrors.h"
+
+#include "app/foundation/LangTable.h"
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ui/MsgBox.h"
+
+#include <cstdint>
+
+namespace {
+
+enum class Box {
+    Text100Warning,
+    Text101,
+    ServerUnreachableWarning,
+    ConnectionFailedWarning,
+    ConnectionFailedProvider,
+    Description,
+};
+
+struct ErrorRow {
+    long number;
+    Box fileOfDbConnect;
+    Box serverOfDbConnect;
+    Box serverOfConnect;
+};
+
+// The boxes each connect road shows for the errors it tells apart; any other
+// number shows the two generic boxes.
+const ErrorRow kErrorTable[] = {
+    {ado::errTableNotFound, Box::Text100Warning, Box::Text100Warning,
+     Box::ConnectionFailedWarning},
+    {ado::errLoginFailed, Box::Text100Warning, Box::ServerUnreachableWarning,
+     Box::ServerUnreachableWarning},
+    {ado::errGeneric, Box::Description, Box::Description, Box::Description},
+    {ado::errProviderNotFound, Box::Text101, Box::Text101, Box::ConnectionFailedProvider},
+};
+
+void show(Box box, const AppError& error) {
+    switch (box) {
+    case Box::Text100Warning:
+        ShowInvalidDatabaseBox();
+        break;
+    case Box::Text101:
+        MsgBox(LangText(101), vbOKOnly);
+        break;
+    case Box::ServerUnreachableWarning:
+        MsgBox(QStringLiteral("Sql server connection failed, \r\n"
+                              "possibly one of connection parameters not correct\r\n"
+                              "or sql server not visible from this computer"),
+               vbExclamation);
+        break;
+    case Box::ConnectionFailedWarning:
+        MsgBox(QStringLiteral("Connection to database failed"), vbExclamation);
+        break;
+    case Box::ConnectionFailedProvider:
+        MsgBox(QStringLiteral("Connection to database failed, possibly invalid provider"),
+               vbOKOnly);
+        break;
+    case Box::Description:
+        ShowDescriptionBox(error);
+        break;
+    }
+}
+
+} // namespace
+
+bool IsErrorNumber(const AppError& error, long number) {
+    return static_cast<uint32_t>(error.Number()) == static_cast<uint32_t>(number);
+}
+
+void ReportConnectError(const AppError& error, ConnectRoad road) {
+    for (const ErrorRow& row : kErrorTable) {
+        if (!IsErrorNumber(error, row.number))
+            continue;
+        switch (road) {
+        case ConnectRoad::FileOfDbConnect:
+            show(row.fileOfDbConnect, error);
+            break;
+        case ConnectRoad::ServerOfDbConnect:
+            show(row.serverOfDbConnect, error);
+            break;
+        case ConnectRoad::ServerOfConnect:
+            show(row.serverOfConnect, error);
+            break;
+        }
+        return;
+    }
+    ShowGenericErrorBoxes(error);
+}
+
+void ShowGenericErrorBoxes(const AppError& error) {
+    // The number as the program's runtime printed it: a signed 32-bit value.
+    const auto number = static_cast<int32_t>(error.Number());
+    MsgBox(QStringLiteral("Error Number:  ") + QString::number(number), vbOKOnly);
+    MsgBox(QStringLiteral("Error Descr.:  ") + error.Description(), vbOKOnly);
+}
+
+void ShowInvalidDatabaseBox() {
+    MsgBox(LangText(100), vbExclamation);
+}
+
+void ShowDescriptionBox(const AppError& error) {
+    MsgBox(error.Description(), vbOKOnly);
+}
+
+void RequireOpen(const ado::Recordset& rs) {
+    if (rs.State() == ado::adStateClosed)
+        throw AppError(ado::errObjectClosed,
+                       QStringLiteral("Operation is not allowed when the object is closed."));
+}

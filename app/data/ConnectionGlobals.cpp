@@ -1,0 +1,87 @@
+#include "ConnectionGlobals.h"
+
+#include "app/foundation/RegistrySettings.h"
+#include "app/foundation/ValueConversions.h"
+
+QVector<QString> gProviderNames;
+QString gDbPath;
+QString gOleDbProvider;
+QString gSqlServerName;
+QString gSqlDatabaseName;
+QString gSqlUserName;
+QString gSqlUserPwd;
+int16_t gDbKind = 0;
+std::shared_ptr<clsConnectPlug> gSqlPlug;
+std::shared_ptr<clsConnectPlug> gJetPlug;
+std::shared_ptr<clsConnectPlug> gActivePlug;
+
+namespace {
+const char* const kProviderNames[] = {
+    "",
+    "Microsoft Jet 4.0 OLE DB Provider",
+    "Microsoft Jet 3.51 OLE DB Provider",
+    "Microsoft.Jet.OLEDB.3.51",
+    "Microsoft.Jet.OLEDB.4.0",
+    "SQLOLEDB",
+    "",
+};
+} // namespace
+
+void FillProviderList() {
+    gProviderNames.clear();
+    for (const char* name : kProviderNames)
+        gProviderNames.push_back(QString::fromLatin1(name));
+}
+
+bool IsSqlProvider(const QString& providerName) {
+    const QString upper = providerName.toUpper();
+    return upper == QLatin1String("MSDASQL") || upper == QLatin1String("SQLOLEDB");
+}
+
+QString ServerConnectionString(const QString& driver, const QString& server, const QString& user,
+                               const QString& password, const QString& database) {
+    return QStringLiteral("driver=") + driver + QStringLiteral(";server=") + server +
+           QStringLiteral(";uid=") + user + QStringLiteral(";pwd=") + password +
+           QStringLiteral(";database=") + database;
+}
+
+void InitConnectionConstants() {
+    gOleDbProvider = RegGetOleDbProvider();
+
+    auto sqlPlug = std::make_shared<clsConnectPlug>();
+    sqlPlug->ConnectionMode = 2;
+    sqlPlug->Provider = RegGetOleDbProvider();
+    sqlPlug->SqlDatabaseName = NzString(RegGetSqlDbName());
+    sqlPlug->SqlServerName = NzString(RegGetServerName());
+    sqlPlug->SqlUserName = NzString(RegGetSqlUserName());
+    sqlPlug->SqlUserPwd = NzString(RegGetSqlParam());
+
+    auto jetPlug = std::make_shared<clsConnectPlug>();
+    jetPlug->ConnectionMode = 1;
+    jetPlug->Provider = RegGetOleDbProvider();
+    jetPlug->JetDbPath = RegGetDbLocation();
+    jetPlug->JetDbPwd = QString();
+
+    gSqlPlug = sqlPlug;
+    gJetPlug = jetPlug;
+    gActivePlug = IsSqlProvider(gOleDbProvider) ? gSqlPlug : gJetPlug;
+
+    gSqlServerName = NzString(RegGetServerName());
+    gSqlDatabaseName = NzString(RegGetSqlDbName());
+    gSqlUserName = NzString(RegGetSqlUserName());
+    gSqlUserPwd = NzString(RegGetSqlParam());
+}
+
+void ResetConnectionGlobals() {
+    gProviderNames.clear();
+    gDbPath.clear();
+    gOleDbProvider.clear();
+    gSqlServerName.clear();
+    gSqlDatabaseName.clear();
+    gSqlUserName.clear();
+    gSqlUserPwd.clear();
+    gDbKind = 0;
+    gSqlPlug.reset();
+    gJetPlug.reset();
+    gActivePlug.reset();
+}

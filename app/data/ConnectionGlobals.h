@@ -1,0 +1,45 @@
+#pragma once
+
+#include "clsConnectPlug.h"
+
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+
+// Provider names for the provider lists; entries 1 to 5 once filled, 0 and 6
+// empty (the empty entry 6 ends every walk).
+extern QVector<QString> gProviderNames;
+// Path of the main database file.
+extern QString gDbPath;
+// The configured provider name ("OLEDB Provider").
+extern QString gOleDbProvider;
+extern QString gSqlServerName;
+extern QString gSqlDatabaseName;
+extern QString gSqlUserName;
+extern QString gSqlUserPwd;
+// Kind of the database of the last successful connection: 0 none yet,
+// 1 embedded file, 2 server.
+extern int16_t gDbKind;
+// The server descriptor, the file descriptor, and the one of the two that the
+// configured provider selects (the same object, not a copy).
+extern std::shared_ptr<clsConnectPlug> gSqlPlug;
+extern std::shared_ptr<clsConnectPlug> gJetPlug;
+extern std::shared_ptr<clsConnectPlug> gActivePlug;
+
+// Re-creates gProviderNames with indexes 0 to 6.
+void FillProviderList();
+// True for "SQLOLEDB" and "MSDASQL" in any letter case.
+bool IsSqlProvider(const QString& providerName);
+
+// The connection part of the start-up constants: the provider, the server
+// settings and the three descriptors, from the registry settings.
+void InitConnectionConstants();
+
+// Back to the state before start-up.
+void ResetConnectionGlobals();
+
+// "driver=...;server=...;uid=...;pwd=...;database=..." for a server connection.
+QString ServerConnectionString(const QString& driver, const QString& server, const QString& user,
+                               const QString& password, const QString& database);

@@ -1,0 +1,85 @@
+#include "DB_CONNECT.h"
+
+#include "DdlText.h"
+#include "cDbConnect.h"
+
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+bool ColumnExists(const QString& dbPath, const QString& table, const QString& column) {
+    try {
+        cDbConnect db;
+        db.Connect(dbPath);
+        ado::Recordset rs =
+            db.OpenSQLRS(QStringLiteral("SELECT * FROM ") + table, ado::adOpenForwardOnly);
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            if (rs.Fields(i).Name() == column)
+                return true;
+        return false;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool TableExists(const QString& dbPath, const QString& table) {
+    try {
+        cDbConnect db;
+        db.Connect(dbPath);
+        ado::Recordset rs = db.CNJET.OpenSchema(ado::adSchemaTables);
+        for (; !rs.Eof(); rs.MoveNext())
+            if (rs["TABLE_NAME"].Value().toString() == table)
+                return true;
+        return false;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool IsTextType(const QString& typeName) {
+    return DdlText::IsTextType(typeName);
+}
+
+bool AddColumn(const QString& dbPath, const QString& table, const QString& column,
+               const QString& typeName, const Variant& size, const Variant& defaultValue) {
+    return ExecuteOnDatabase(dbPath,
+                             DdlText::AddColumn(table, column, typeName, size, defaultValue));
+}
+
+bool RenameColumn(const QString& dbPath, const QString& table, const QString& oldColumn,
+                  const QString& newColumn, const QString& typeName, const Variant& size,
+                  const Variant& defaultValue) {
+    try {
+        cDbConnect db;
+        db.Connect(dbPath);
+        db.CNJET.Execute(DdlText::AddColumn(table, newColumn, typeName, size, defaultValue));
+        db.CNJET.Execute(DdlText::CopyColumn(table, newColumn, oldColumn));
+        db.CNJET.Execute(DdlText::DropColumn(table, oldColumn));
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+Variant CreateTableFromDefs(const QString& dbPath, const QString& table,
+                            const ColumnDefList& defs) {
+    try {
+        cDbConnect db;
+        db.Connect(dbPath);
+        db.CNJET.Execute(DdlText::CreateTable(table, defs));
+        return Variant(true);
+    } catch (const AppError& e) {
+        MsgBox(e.Description(), vbOKOnly);
+        return Variant(false);
+    }
+}
+
+bool ExecuteOnDatabase(const QString& dbPath, const QString& sql) {
+    try {
+        cDbConnect db;
+        db.Connect(dbPath);
+        db.CNJET.Execute(sql);
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}

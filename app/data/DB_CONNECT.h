@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ColumnDef.h"
+
+#include "platform/core/Variant.h"
+
+#include <QString>
+
+// Schema look-ups and changes on the database named by its path (a server
+// provider ignores the path and reaches the server database). Each call opens
+// and releases its own connection. Names are used as given; callers pass the
+// program's own names, never outside input.
+
+// Exact, case-sensitive column name of the table.
+bool ColumnExists(const QString& dbPath, const QString& table, const QString& column);
+// Exact, case-sensitive table name, views and system tables included.
+bool TableExists(const QString& dbPath, const QString& table);
+bool IsTextType(const QString& typeName);
+bool AddColumn(const QString& dbPath, const QString& table, const QString& column,
+               const QString& typeName, const Variant& size, const Variant& defaultValue);
+// Adds the new column, copies the old one into it and drops the old one.
+bool RenameColumn(const QString& dbPath, const QString& table, const QString& oldColumn,
+                  const QString& newColumn, const QString& typeName, const Variant& size,
+                  const Variant& defaultValue);
+// Shows the database's description and returns false when the table cannot
+// be created.
+Variant CreateTableFromDefs(const QString& dbPath, const QString& table, const ColumnDefList& defs);
+bool ExecuteOnDatabase(const QString& dbPath, const QString& sql);

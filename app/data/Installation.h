@@ -1,0 +1,21 @@
+#pragma once
+
+#include "SuppliedTables.h"
+
+#include <QString>
+
+// The provider name a new installation configures (the embedded file engine).
+extern const QString kInstalledProvider;
+QString DefaultMainDatabasePath(); // $TALLYBOOK_HOME/tallybook.db
+QString DefaultLogDatabasePath();  // $TALLYBOOK_HOME/tallybook-log.db
+
+// First run: when "DB Location" is not set, creates the main database (unless
+// a file is already there) and sets "DB Location"; the same for the log
+// database and "Log"; sets "OLEDB Provider" when it is empty; then upgrades
+// what it created. The one place that creates database files. False after a
+// box that says what failed.
+bool InstallDatabasesIfNeeded();
+
+// Creates a database file at path with the supplied tables. The file appears
+// only when every table was made; an existing file is never touched.
+bool CreateSuppliedDatabaseFile(const QString& path, SuppliedDatabase database);

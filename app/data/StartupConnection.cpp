@@ -1,0 +1,97 @@
+#include "StartupConnection.h"
+
+#include "ConnectionErrors.h"
+#include "ConnectionGlobals.h"
+#include "JetPassword.h"
+#include "cDbConnect.h"
+
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "platform/ui/MsgBox.h"
+
+bool ConnectAtStartup(int16_t searchProvider) {
+    gDbPath = GetDbLocation();
+    gOleDbProvider = RegGetOleDbProvider();
+    {
+        cDbConnect db;
+        if (db.Connect(gDbPath).toBool())
+            return true;
+    }
+    if (searchProvider == 0)
+        return false;
+    gOleDbProvider = FindWorkingProvider(gDbPath, gOleDbProvider);
+    if (gOleDbProvider.isEmpty()) {
+        MsgBox(LangText(99), vbOKOnly, ui::AppTitle());
+        return false;
+    }
+    MsgBox(QStringLiteral("Found Existing '") + gOleDbProvider + QStringLiteral("' Provider"),
+           vbOKOnly);
+    RegSetOleDbProvider(gOleDbProvider);
+    return true;
+}
+
+bool TestSqlConnection(const QString& provider, const QString& server, const QString& database,
+                       const QString& user, const QString& password) {
+    cDbConnect db;
+    db.Provider = provider;
+    db.Server = server;
+    db.DatabaseName = database;
+    db.User = user;
+    db.Password = password;
+    return db.Connect(gDbPath).toBool();
+}
+
+bool TestProviderConnection(const QString& provider) {
+    cDbConnect db;
+    db.Provider = provider;
+    return db.Connect(gDbPath).toBool();
+}
+
+bool TestDatabase(const QString& path, const QString& provider) {
+    return OpenCheckTable(provider, path);
+}
+
+QString FindWorkingProvider(const QString& path, const QString&) {
+    FillProviderList();
+    for (int i = 1; i < gProviderNames.size(); ++i) {
+        if (gProviderNames[i].isEmpty())
+            return QString();
+        if (TestDatabase(path, gProviderNames[i]))
+            return gProviderNames[i];
+    }
+    return QString();
+}
+
+ado::Connection OpenJetTestConnection(const QString& provider, const QString& source) {
+    ado::Connection cn;
+    cn.setProvider(provider);
+    cn.Open(QStringLiteral(";Data Source=") + source +
+                QStringLiteral(";Jet OLEDB:Database Password=") + BuildJetTestPassword().toString(),
+            QString(), QString(), -1);
+    return cn;
+}
+
+bool OpenCheckTable(const QString& provider, const QString& source) {
+    try {
+        ado::Connection cn = OpenJetTestConnection(provider, source);
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("CHECK"), cn, ado::adOpenKeyset, ado::adLockOptimistic,
+                ado::adCmdTableDirect);
+        return true;
+    } catch (const AppError& e) {
+        if (IsErrorNumber(e, ado::errTableNotFound) || IsErrorNumber(e, ado::errLoginFailed))
+            ShowInvalidDatabaseBox();
+        else
+            ShowGenericErrorBoxes(e);
+        return false;
+    }
+}
+
+Variant BuildJetTestPassword() {
+    return Variant(JetDatabasePassword());
+}
+
+void CloseRecordsetIfOpen(ado::Recordset& rs) {
+    if (rs.State() != ado::adStateClosed)
+        rs.Close();
+}

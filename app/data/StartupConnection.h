@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/core/Variant.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// Connects at start-up; a non-zero flag searches the provider list when the
+// configured provider fails, and stores the one that works.
+bool ConnectAtStartup(int16_t searchProvider);
+// Tests server settings (or, with a file provider, the file at gDbPath).
+bool TestSqlConnection(const QString& provider, const QString& server, const QString& database,
+                       const QString& user, const QString& password);
+bool TestProviderConnection(const QString& provider);
+// True when the database at path opens with provider and holds table "CHECK".
+bool TestDatabase(const QString& path, const QString& provider);
+// The first provider of the list with which the database at path passes the
+// test, or the empty text.
+QString FindWorkingProvider(const QString& path, const QString& unused = QString());
+// An open connection to the file at source; errors reach the caller.
+ado::Connection OpenJetTestConnection(const QString& provider, const QString& source);
+bool OpenCheckTable(const QString& provider, const QString& source);
+Variant BuildJetTestPassword();
+void CloseRecordsetIfOpen(ado::Recordset& rs);

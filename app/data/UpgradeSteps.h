@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ColumnDef.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The guarded steps that bring an older database up to the current schema,
+// in the order they run. Each step tests first and acts only when its column
+// or table is missing.
+struct UpgradeStep {
+    enum Kind {
+        AddColumn,         // add `column` when missing
+        RenameColumn,      // when `column` exists: add `newColumn`, copy, drop `oldColumn`
+        CreateTable,       // create `table` from `defs` when missing, then run `seedRows`
+        ExecuteWhenColumnMissing, // run `statement` when `column` is missing
+    };
+    enum Database { Main, Log };
+
+    Kind kind;
+    Database database;
+    QString table;
+    QString column;
+    QString typeName;
+    Variant size;
+    Variant defaultValue;
+    QString oldColumn; // RenameColumn: the name as the statements write it
+    QString newColumn;
+    ColumnDefList defs;
+    QStringList seedRows; // full statements, run in order after a creation
+    bool seedPermits = false;
+    QString statement;
+};
+
+// The steps; `sqlProvider` chooses the column types that differ by engine.
+std::vector<UpgradeStep> UpgradeStepList(bool sqlProvider);
+
+// The definition list of a table the upgrade creates (empty for another name).
+ColumnDefList UpgradeTableDefs(const QString& table, bool sqlProvider);

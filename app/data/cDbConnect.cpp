@@ -1,0 +1,106 @@
+#include "cDbConnect.h"
+
+#include "ConnectionErrors.h"
+#include "ConnectionGlobals.h"
+#include "JetPassword.h"
+
+#include "app/foundation/ValueConversions.h"
+#include "platform/ui/MsgBox.h"
+
+cDbConnect::cDbConnect()
+    : Driver(QStringLiteral("{SQL Server}")), Server(gSqlServerName), Provider(gOleDbProvider),
+      DatabaseName(gSqlDatabaseName), User(gSqlUserName), Password(gSqlUserPwd),
+      AutoTranslate(QStringLiteral("AutoTranslate=No")),
+      Regional(QStringLiteral("Regional=Yes")) {}
+
+Variant cDbConnect::Connect(const QString& DbName) {
+    if (IsSqlProvider(Provider)) {
+        if (!SqlConnect())
+            return Variant();
+        gDbKind = 2;
+    } else {
+        if (!JetConnect(DbName))
+            return Variant();
+        gDbKind = 1;
+    }
+    return Variant(true);
+}
+
+bool cDbConnect::JetConnect(const QString& path) {
+    try {
+        CNJET.setProvider(Provider);
+        CNJET.Open(QStringLiteral(";Data Source=") + path +
+                       QStringLiteral(";Jet OLEDB:Database Password=") + JetDatabasePassword(),
+                   QString(), QString(), -1);
+        return true;
+    } catch (const AppError& e) {
+        ReportConnectError(e, ConnectRoad::FileOfDbConnect);
+        return false;
+    }
+}
+
+bool cDbConnect::SqlConnect() {
+    if (Server.isEmpty()) {
+        MsgBox(QStringLiteral("please define server for sql connection in program options"),
+               vbOKOnly);
+        return false;
+    }
+    try {
+        CNJET.setProvider(Provider);
+        CNJET.Open(ServerConnectionString(Driver, Server, User, Password, DatabaseName), QString(),
+                   QString(), -1);
+        return true;
+    } catch (const AppError& e) {
+        ReportConnectError(e, ConnectRoad::ServerOfDbConnect);
+        return false;
+    }
+}
+
+ado::Recordset cDbConnect::OpenTABLE(const QString& T_NAME, const Variant& where, int CursorType,
+                                     const ado::Params& params) {
+    ado::Recordset rs;
+    try {
+        rs.setCursorType(CursorType);
+        rs.setLockType(ado::adLockOptimistic);
+        const bool filtered = HasValue(where) && !where.toString().isEmpty();
+        if (filtered)
+            rs.Open(QStringLiteral("SELECT * FROM ") + T_NAME + QStringLiteral(" WHERE ") +
+                        where.toString(),
+                    CNJET, params, -1, -1, ado::adCmdUnknown);
+        else
+            rs.Open(T_NAME, CNJET, -1, -1, ado::adCmdTableDirect);
+    } catch (const AppError& e) {
+        if (IsErrorNumber(e, ado::errTableNotFound))
+            ShowInvalidDatabaseBox();
+    }
+    return rs;
+}
+
+ado::Recordset cDbConnect::OpenSQLRS(const QString& sql, int CursorType,
+                                     const ado::Params& params) {
+    ado::Recordset rs;
+    try {
+        rs.setCursorType(CursorType);
+        rs.setLockType(ado::adLockOptimistic);
+        rs.Open(sql, CNJET, params, -1, -1, ado::adCmdUnknown);
+    } catch (const AppError& e) {
+        ShowDescriptionBox(e);
+        if (IsErrorNumber(e, ado::errTableNotFound))
+            ShowInvalidDatabaseBox();
+    }
+    return rs;
+}
+
+void cDbConnect::CloseConnection() {
+    if (CNJET.State() == ado::adStateOpen)
+        CNJET.Close();
+}
+
+void cDbConnect::reloadConnectionParams() {
+    Provider = gOleDbProvider;
+    Driver = QStringLiteral("{SQL Server}");
+    Server = gSqlServerName;
+    DatabaseName = gSqlDatabaseName;
+    User = gSqlUserName;
+    Password = gSqlUserPwd;
+}

@@ -1,0 +1,89 @@
+#include "dbUpdate.h"
+
+#include "ConnectionErrors.h"
+#include "ConnectionGlobals.h"
+#include "DB_CONNECT.h"
+#include "UpgradeSteps.h"
+#include "cDbConnect.h"
+
+#include "app/foundation/RegistrySettings.h"
+#include "platform/ui/MsgBox.h"
+
+namespace {
+
+// Runs one step; false when it had work to do and that work failed.
+bool runStep(const UpgradeStep& step) {
+    QString path;
+    if (step.database == UpgradeStep::Log) {
+        path = GetLogLocation();
+        // Without a log database there is nothing to upgrade there.
+        if (path.isEmpty() && !IsSqlProvider(gOleDbProvider))
+            return true;
+    } else {
+        path = GetDbLocation();
+    }
+
+    switch (step.kind) {
+    case UpgradeStep::AddColumn:
+        if (ColumnExists(path, step.table, step.column))
+            return true;
+        return AddColumn(path, step.table, step.column, step.typeName, step.size,
+                         step.defaultValue);
+    case UpgradeStep::RenameColumn:
+        if (!ColumnExists(path, step.table, step.column))
+            return true;
+        return RenameColumn(path, step.table, step.oldColumn, step.newColumn, step.typeName,
+                            step.size, step.defaultValue);
+    case UpgradeStep::ExecuteWhenColumnMissing:
+        if (ColumnExists(path, step.table, step.column))
+            return true;
+        return ExecuteOnDatabase(path, step.statement);
+    case UpgradeStep::CreateTable: {
+        if (TableExists(path, step.table))
+            return true;
+        bool ok = CreateTableFromDefs(path, step.table, step.defs).toBool();
+        if (step.seedPermits)
+            SeedPermits();
+        for (const QString& row : step.seedRows)
+            ok = ExecuteOnDatabase(path, row) && ok;
+        return ok;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+bool UpgradeDatabaseSchema() {
+    try {
+        bool complete = true;
+        for (const UpgradeStep& step : UpgradeStepList(IsSqlProvider(gOleDbProvider)))
+            complete = runStep(step) && complete;
+        return complete;
+    } catch (const AppError& e) {
+        MsgBox(e.Description(), vbOKOnly);
+        return false;
+    }
+}
+
+void SeedPermits() {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenTABLE(QStringLiteral("T_PERMITS"), Variant::null(), ado::adOpenKeyset);
+    RequireOpen(rs);
+    if (!rs.Eof())
+        return;
+    struct Role {
+        int32_t id;
+        const char* hebrew;
+        const char* english;
+    };
+    const Role roles[] = {{1, "אדמיניסטרטור", "Administrator"}, {2, "משתמש רגיל", "General User"}};
+    for (const Role& role : roles) {
+        rs.AddNew();
+        rs["PERMIT_ID"] = Variant(role.id);
+        rs["PERMIT_H"] = Variant(QString::fromUtf8(role.hebrew));
+        rs["PERMIT_E"] = Variant(QString::fromUtf8(role.english));
+        rs.Update();
+    }
+}
