@@ -12,12 +12,12 @@
 struct ColumnDef {
     QString Name;
     QString TypeName;
-    int16_t Size = 0;     // used only for text types
-    int16_t IsKey = 0;    // non-zero: the key constraint follows this column
-    int16_t NotNull = 0;  // non-zero: NOT NULL, else NULL
-    QString KeyName;      // name of the primary-key constraint
-    QString KeyColumns;   // the key's column list ("PERMIT_ID,UserName")
-    Variant DefaultValue; // empty or null: no default
+    int16_t Size = 0;       // used only for text types
+    int16_t IsKey = 0;      // non-zero: the key constraint follows this column
+    int16_t NotNull = 0;    // non-zero: NOT NULL, else NULL
+    QString KeyName;        // name of the primary-key constraint
+    QString KeyColumns;     // the key's column list ("PERMIT_ID,UserName")
+    Variant DefaultValue;   // empty or null: no default
     int16_t IsIdentity = 0; // exactly -1: an identity column
 };
 

@@ -28,8 +28,7 @@ struct ErrorRow {
 // The boxes each connect road shows for the errors it tells apart; any other
 // number shows the two generic boxes.
 const ErrorRow kErrorTable[] = {
-    {ado::errTableNotFound, Box::Text100Warning, Box::Text100Warning,
-     Box::ConnectionFailedWarning},
+    {ado::errTableNotFound, Box::Text100Warning, Box::Text100Warning, Box::ConnectionFailedWarning},
     {ado::errLoginFailed, Box::Text100Warning, Box::ServerUnreachableWarning,
      Box::ServerUnreachableWarning},
     {ado::errGeneric, Box::Description, Box::Description, Box::Description},

@@ -44,8 +44,8 @@ QString CreateTable(const QString& table, const ColumnDefList& defs) {
         if (d.IsIdentity == -1)
             columns += QStringLiteral(" IDENTITY(1,1)");
         if (d.IsKey != 0)
-            columns += QStringLiteral(", CONSTRAINT ") + d.KeyName + QStringLiteral(" PRIMARY KEY (") +
-                       d.KeyColumns + QLatin1Char(')');
+            columns += QStringLiteral(", CONSTRAINT ") + d.KeyName +
+                       QStringLiteral(" PRIMARY KEY (") + d.KeyColumns + QLatin1Char(')');
         if (i + 1 < defs.size())
             columns += QStringLiteral(", ");
     }

@@ -10,6 +10,7 @@ const QString kShippedPassword = QStringLiteral("70868");
 } // namespace
 
 QString JetDatabasePassword() {
-    const QString stored = RegReadByRule(kJetDbPasswordValue, RegReadRule::NulsThenFalse).toString();
+    const QString stored =
+        RegReadByRule(kJetDbPasswordValue, RegReadRule::NulsThenFalse).toString();
     return stored.isEmpty() ? kShippedPassword : stored;
 }

@@ -15,9 +15,9 @@ const char* const kMetadataTypes[] = {"nvarchar", "int", "datetime", "bit", "dec
 
 // Words that make a statement change something; a read-only SELECT has none.
 const char* const kWritingWords[] = {
-    "INTO",   "INSERT", "UPDATE", "DELETE",   "DROP",    "ALTER",   "CREATE",
-    "EXEC",   "EXECUTE", "ATTACH", "DETACH",  "PRAGMA",  "GRANT",   "REVOKE",
-    "TRUNCATE", "MERGE", "COPY",   "CALL",    "VACUUM",  "REINDEX", "DO",
+    "INTO",     "INSERT",  "UPDATE", "DELETE", "DROP",   "ALTER",   "CREATE",
+    "EXEC",     "EXECUTE", "ATTACH", "DETACH", "PRAGMA", "GRANT",   "REVOKE",
+    "TRUNCATE", "MERGE",   "COPY",   "CALL",   "VACUUM", "REINDEX", "DO",
 };
 
 bool isWordChar(QChar c) {

@@ -20,7 +20,8 @@ const char* const kMainTables[] = {
 
     "CREATE TABLE T_LANGDEF ([LANGUAGE] INT NOT NULL, Id INT NOT NULL, TOPIC VARCHAR(255) NULL)",
 
-    "CREATE TABLE t_views (view_name VARCHAR(50) NOT NULL PRIMARY KEY, view_sql VARCHAR(4000) NULL, "
+    "CREATE TABLE t_views (view_name VARCHAR(50) NOT NULL PRIMARY KEY, view_sql VARCHAR(4000) "
+    "NULL, "
     "key_field VARCHAR(50) NULL, view_descr_30 VARCHAR(30) NULL, view_group INT NULL, "
     "view_no INT NULL)",
 
@@ -39,7 +40,8 @@ const char* const kMainTables[] = {
 
 // The opening log before the upgrade: no MACHINE yet, the user column "USER".
 const char* const kLogTable =
-    "CREATE TABLE T_LOG (LOG_ID INT NOT NULL PRIMARY KEY, LINK_ID INT NULL, NAME VARCHAR(255) NULL, "
+    "CREATE TABLE T_LOG (LOG_ID INT NOT NULL PRIMARY KEY, LINK_ID INT NULL, NAME VARCHAR(255) "
+    "NULL, "
     "DATE_ID DATETIME NULL, [USER] VARCHAR(25) NULL, PATH VARCHAR(2000) NULL, "
     "NOTE VARCHAR(4000) NULL)";
 

@@ -84,8 +84,9 @@ ColumnDefList customFieldsDefs(bool sql) {
 }
 
 ColumnDefList configDefs(bool) {
-    return {keyCol("ConfigId", "INT", 0, "pkConfigId", "ConfigId"), col("ConfigName", "Varchar", 50),
-            col("Description", "Varchar", 250), col("Val", "Varchar", 250)};
+    return {keyCol("ConfigId", "INT", 0, "pkConfigId", "ConfigId"),
+            col("ConfigName", "Varchar", 50), col("Description", "Varchar", 250),
+            col("Val", "Varchar", 250)};
 }
 
 ColumnDefList fieldTypesDefs(bool) {
@@ -144,8 +145,8 @@ ColumnDefList fileTypesDefs(bool) {
 }
 
 ColumnDefList professionDefs(bool) {
-    return {keyCol("prof_id", "INT", 0, "pk_t_profession", "prof_id"),
-            col("prof_name", "TEXT", 25), col("license", "BIT"), col("salary", "INT")};
+    return {keyCol("prof_id", "INT", 0, "pk_t_profession", "prof_id"), col("prof_name", "TEXT", 25),
+            col("license", "BIT"), col("salary", "INT")};
 }
 
 struct TableDefsEntry {

@@ -12,9 +12,9 @@
 // or table is missing.
 struct UpgradeStep {
     enum Kind {
-        AddColumn,         // add `column` when missing
-        RenameColumn,      // when `column` exists: add `newColumn`, copy, drop `oldColumn`
-        CreateTable,       // create `table` from `defs` when missing, then run `seedRows`
+        AddColumn,                // add `column` when missing
+        RenameColumn,             // when `column` exists: add `newColumn`, copy, drop `oldColumn`
+        CreateTable,              // create `table` from `defs` when missing, then run `seedRows`
         ExecuteWhenColumnMissing, // run `statement` when `column` is missing
     };
     enum Database { Main, Log };

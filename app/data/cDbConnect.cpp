@@ -10,8 +10,7 @@
 cDbConnect::cDbConnect()
     : Driver(QStringLiteral("{SQL Server}")), Server(gSqlServerName), Provider(gOleDbProvider),
       DatabaseName(gSqlDatabaseName), User(gSqlUserName), Password(gSqlUserPwd),
-      AutoTranslate(QStringLiteral("AutoTranslate=No")),
-      Regional(QStringLiteral("Regional=Yes")) {}
+      AutoTranslate(QStringLiteral("AutoTranslate=No")), Regional(QStringLiteral("Regional=Yes")) {}
 
 Variant cDbConnect::Connect(const QString& DbName) {
     if (IsSqlProvider(Provider)) {

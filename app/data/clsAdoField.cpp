@@ -12,14 +12,18 @@ struct CodesName {
 };
 
 const CodesName kNamesByCode[] = {
-    {{0}, "empty"},       {{2, 18}, "smallint"},   {{3, 19, 21}, "int"},
-    {{4, 5, 139}, "float"}, {{6}, "money"},        {{7, 133, 134, 135}, "datetime"},
-    {{8, 129}, "char"},   {{9}, "dispatch"},       {{10}, "error"},
-    {{11}, "bit"},        {{12}, "variant"},       {{13}, "unknown"},
-    {{14}, "decimal"},    {{16, 17}, "tinyint"},   {{20}, "bigint"},
-    {{64}, "filetime"},   {{72}, "guid"},          {{128}, "binary"},
-    {{130}, "nchar"},     {{131}, "real"},         {{132}, "userdefined"},
-    {{136}, "chapter"},   {{138}, "propvariant"},  {{200, 201}, "varchar"},
+    {{0}, "empty"},           {{2, 18}, "smallint"},
+    {{3, 19, 21}, "int"},     {{4, 5, 139}, "float"},
+    {{6}, "money"},           {{7, 133, 134, 135}, "datetime"},
+    {{8, 129}, "char"},       {{9}, "dispatch"},
+    {{10}, "error"},          {{11}, "bit"},
+    {{12}, "variant"},        {{13}, "unknown"},
+    {{14}, "decimal"},        {{16, 17}, "tinyint"},
+    {{20}, "bigint"},         {{64}, "filetime"},
+    {{72}, "guid"},           {{128}, "binary"},
+    {{130}, "nchar"},         {{131}, "real"},
+    {{132}, "userdefined"},   {{136}, "chapter"},
+    {{138}, "propvariant"},   {{200, 201}, "varchar"},
     {{202, 203}, "nvarchar"}, {{204, 205}, "varbinary"},
 };
 
@@ -29,12 +33,12 @@ struct NameCode {
 };
 
 const NameCode kCodesByName[] = {
-    {"binary", 128},  {"bit", 11},          {"char", 129},      {"chapter", 136},
-    {"money", 6},     {"datetime", 7},      {"decimal", 14},    {"float", 5},
-    {"empty", 0},     {"error", 10},        {"filetime", 64},   {"guid", 72},
-    {"dispatch", 9},  {"int", 20},          {"unknown", 13},    {"varbinary", 205},
-    {"varchar", 200}, {"nvarchar", 202},    {"real", 131},      {"propvariant", 138},
-    {"smallint", 2},  {"tinyint", 16},      {"userdefined", 132}, {"variant", 12},
+    {"binary", 128},  {"bit", 11},       {"char", 129},        {"chapter", 136},
+    {"money", 6},     {"datetime", 7},   {"decimal", 14},      {"float", 5},
+    {"empty", 0},     {"error", 10},     {"filetime", 64},     {"guid", 72},
+    {"dispatch", 9},  {"int", 20},       {"unknown", 13},      {"varbinary", 205},
+    {"varchar", 200}, {"nvarchar", 202}, {"real", 131},        {"propvariant", 138},
+    {"smallint", 2},  {"tinyint", 16},   {"userdefined", 132}, {"variant", 12},
     {"nchar", 130},
 };
 

@@ -6,8 +6,7 @@
 clsConnect::clsConnect()
     : Provider(gOleDbProvider), Driver(QStringLiteral("{SQL Server}")), Server(gSqlServerName),
       DbName(gSqlDatabaseName), User(gSqlUserName), Password(gSqlUserPwd),
-      AutoTranslate(QStringLiteral("AutoTranslate=No")),
-      Regional(QStringLiteral("Regional=Yes")) {}
+      AutoTranslate(QStringLiteral("AutoTranslate=No")), Regional(QStringLiteral("Regional=Yes")) {}
 
 Variant clsConnect::Connect(const clsConnectPlug& objPlug) {
     if (IsSqlProvider(objPlug.Provider)) {
@@ -99,7 +98,6 @@ void clsConnect::Execute(const QString& cmdText, const ado::Params& params) {
     Conn.Execute(cmdText, params, -1);
 }
 
-void clsConnect::ExecuteSql(int32_t& RecordsAffected, int32_t Options,
-                            const ado::Params& params) {
+void clsConnect::ExecuteSql(int32_t& RecordsAffected, int32_t Options, const ado::Params& params) {
     RecordsAffected = static_cast<int32_t>(Conn.Execute(sql, params, Options != 0 ? Options : -1));
 }

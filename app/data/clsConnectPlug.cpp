@@ -4,7 +4,8 @@
 
 bool clsConnectPlug::Validate() const {
     if (ConnectionMode == 1 && JetDbPath.isEmpty()) {
-        MsgBox(QStringLiteral("the path of Microsoft Access Database to connect is empty"), vbOKOnly);
+        MsgBox(QStringLiteral("the path of Microsoft Access Database to connect is empty"),
+               vbOKOnly);
         return false;
     }
     if (ConnectionMode == 2 && SqlServerName.isEmpty()) {

@@ -106,8 +106,8 @@ QString AddField(const QString& tableName, const QString& columnName, const QStr
         text += QStringLiteral(" (") + QString::number(static_cast<qlonglong>(NzDouble(size))) +
                 QLatin1Char(')');
     if (typeName.toUpper() == QLatin1String("DECIMAL"))
-        text += QStringLiteral(" (18,") + QString::number(NzDouble(scale), 'g', 15) +
-                QLatin1Char(')');
+        text +=
+            QStringLiteral(" (18,") + QString::number(NzDouble(scale), 'g', 15) + QLatin1Char(')');
     text += QStringLiteral(" null");
     if (!defaultLiteral.isEmpty())
         text += QStringLiteral(" DEFAULT ") + defaultLiteral;
@@ -175,8 +175,9 @@ bool clsDbWorks::TableExist(const Variant& tableName) {
     return false;
 }
 
-Variant clsDbWorks::CreateTable(const QString& tableName, const std::vector<clsFieldDesign>& designs,
-                                const QString& keyField, int16_t identity) {
+Variant clsDbWorks::CreateTable(const QString& tableName,
+                                const std::vector<clsFieldDesign>& designs, const QString& keyField,
+                                int16_t identity) {
     if (!SqlGuards::IsIdentifier(tableName)) {
         refuseName(QStringLiteral("table"), tableName);
         return Variant(false);
@@ -197,7 +198,8 @@ Variant clsDbWorks::CreateTable(const QString& tableName, const std::vector<clsF
         }
     }
     try {
-        objConnect.Conn.Execute(DbWorksText::CreateTable(tableName, designs, keyField, identity != 0));
+        objConnect.Conn.Execute(
+            DbWorksText::CreateTable(tableName, designs, keyField, identity != 0));
         return Variant(true);
     } catch (const AppError& e) {
         ShowDescriptionBox(e);
@@ -277,7 +279,8 @@ int32_t GetNextTableId(const Variant& tableName, const Variant& columnName,
         clsConnect cn;
         if (gActivePlug)
             cn.Connect(*gActivePlug);
-        cn.sql = QStringLiteral("SELECT Max(") + column + QStringLiteral(") AS MAXID FROM ") + table;
+        cn.sql =
+            QStringLiteral("SELECT Max(") + column + QStringLiteral(") AS MAXID FROM ") + table;
         if (HasValue(whereCondition) && !whereCondition.toString().isEmpty())
             cn.sql += QStringLiteral(" WHERE ") + whereCondition.toString();
         ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly);

@@ -69,7 +69,8 @@ bool UpgradeDatabaseSchema() {
 void SeedPermits() {
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(QStringLiteral("T_PERMITS"), Variant::null(), ado::adOpenKeyset);
+    ado::Recordset rs =
+        db.OpenTABLE(QStringLiteral("T_PERMITS"), Variant::null(), ado::adOpenKeyset);
     RequireOpen(rs);
     if (!rs.Eof())
         return;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TallybookTest.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/core/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A test home with real database files: globals reset, English texts loaded.
+class DataTest : public TallybookTest {
+public:
+    static const QString kJet; // a file-engine provider name
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new database file in the test home, made by the given statements.
+    QString makeDatabase(const QString& name, const QStringList& statements);
+    // Points "DB Location", "OLEDB Provider" and gDbPath/gOleDbProvider at it.
+    void useMainDatabase(const QString& path, const QString& provider = kJet);
+
+    // Runs statements directly on a file, outside the code under test.
+    static void exec(const QString& path, const QStringList& statements,
+                     const ado::Params& params = {});
+    // The rows of a query as texts, one "a|b|c" line per row.
+    static QStringList rows(const QString& path, const QString& sql);
+    static QStringList columns(const QString& path, const QString& table);
+    // The user tables (no views, no system tables).
+    static QStringList tables(const QString& path);
+};

@@ -1,0 +1,268 @@
+#include "DataTest.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/SqlGuards.h"
+#include "app/data/clsDbWorks.h"
+#include "app/foundation/RegistrySettings.h"
+
+namespace {
+
+clsFieldDesign design(const char* name, int type, int16_t length, bool notNull) {
+    clsFieldDesign d;
+    d.FieldName = QString::fromLatin1(name);
+    d.FieldType = type;
+    d.MaxLength = length;
+    d.NotNull = notNull;
+    return d;
+}
+
+class DbWorksTextTest : public ::testing::Test {};
+
+TEST_F(DbWorksTextTest, CreateTableText) {
+    clsFieldDesign key = design("id", 2, 0, true);
+    key.idxName = QStringLiteral("pk_t_colors_id");
+    key.idxFlds = QStringLiteral("id");
+    const clsFieldDesign name = design("name", 1, 50, true);
+    EXPECT_EQ(DbWorksText::CreateTable(QStringLiteral("t_colors"), {key, name},
+                                       QStringLiteral("id"), true),
+              QStringLiteral("CREATE TABLE t_colors (id int NOT NULL IDENTITY(1,1), CONSTRAINT "
+                             "pk_t_colors_id PRIMARY KEY (id), name nvarchar (50) NOT NULL)"));
+    clsFieldDesign price = design("price", 5, 0, false);
+    price.DecmScale = 2;
+    EXPECT_EQ(DbWorksText::CreateTable(QStringLiteral("t"), {price}, QStringLiteral("x"), false),
+              QStringLiteral("CREATE TABLE t (price decimal (18,2) NULL)"));
+}
+
+TEST_F(DbWorksTextTest, AddFieldText) {
+    struct Case {
+        const char* type;
+        Variant size;
+        Variant scale;
+        const char* literal;
+        const char* sql;
+    } cases[] = {
+        {"decimal", Variant(), Variant(int32_t(2)), "", "ALTER TABLE t ADD c decimal (18,2) null"},
+        {"int", Variant(int32_t(4)), Variant(), "", "ALTER TABLE t ADD c int null"},
+        {"nvarchar", Variant(int32_t(30)), Variant(), "'x'",
+         "ALTER TABLE t ADD c nvarchar (30) null DEFAULT 'x'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DbWorksText::AddField(QStringLiteral("t"), QStringLiteral("c"),
+                                        QString::fromLatin1(c.type), c.size, c.scale,
+                                        QString::fromLatin1(c.literal)),
+                  QString::fromLatin1(c.sql));
+}
+
+TEST_F(DbWorksTextTest, OnlySingleReadOnlySelectsPass) {
+    struct Case {
+        const char* sql;
+        bool ok;
+    } cases[] = {
+        {"SELECT * FROM T_LINKS", true},
+        {"  select auName, auName from T_AUTHORS where auName is not null order by auName;", true},
+        {"SELECT 'a; DELETE FROM T_LINKS' AS t", true},
+        {"SELECT [delete] FROM t", true},
+        {"DELETE FROM T_LINKS", false},
+        {"SELECT 1; DELETE FROM T_LINKS", false},
+        {"SELECT 1;;", false},
+        {"SELECT * INTO t_copy FROM T_LINKS", false},
+        {"WITH x AS (SELECT 1) DELETE FROM T_LINKS", false},
+        {"SELECT 'unterminated", false},
+        {"SELECT 1 /* open comment", false},
+        {"", false},
+        {"DROP TABLE T_LINKS -- SELECT", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SqlGuards::IsSingleReadOnlySelect(QString::fromUtf8(c.sql)), c.ok) << c.sql;
+}
+
+TEST_F(DbWorksTextTest, DefaultsBecomeLiteralsOfTheColumnType) {
+    struct Case {
+        const char* type;
+        Variant value;
+        bool ok;
+        const char* literal;
+    } cases[] = {
+        {"nvarchar", Variant("it's"), true, "'it''s'"},
+        {"nvarchar", Variant("0); DROP TABLE T_LINKS; --"), true, "'0); DROP TABLE T_LINKS; --'"},
+        {"int", Variant("42"), true, "42"},
+        {"int", Variant("4.5"), false, ""},
+        {"int", Variant("0 OR 1=1"), false, ""},
+        {"tinyint", Variant("300"), false, ""},
+        {"decimal", Variant("2.50"), true, "2.5"},
+        {"bit", Variant("True"), true, "1"},
+        {"bit", Variant(int32_t(-1)), true, "1"},
+        {"bit", Variant("0"), true, "0"},
+        {"bit", Variant("maybe"), false, ""},
+        {"datetime", Variant("2024-02-29"), true, "'2024/02/29 00:00'"},
+        {"datetime", Variant("someday"), false, ""},
+    };
+    for (const Case& c : cases) {
+        QString literal;
+        EXPECT_EQ(SqlGuards::DefaultLiteral(QString::fromLatin1(c.type), c.value, &literal), c.ok)
+            << c.type << " " << c.value.toString().toStdString();
+        if (c.ok) {
+            EXPECT_EQ(literal, QString::fromUtf8(c.literal)) << c.type;
+        }
+    }
+}
+
+class DbWorksTest : public DataTest {
+protected:
+    QString db;
+    clsDbWorks works;
+    void SetUp() override {
+        DataTest::SetUp();
+        db = makeDatabase(QStringLiteral("main.db"),
+                          {QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NOT NULL PRIMARY KEY, "
+                                          "NAME VARCHAR(50) NULL)"),
+                           QStringLiteral("INSERT INTO T_LINKS VALUES (1, 'one')"),
+                           QStringLiteral("CREATE TABLE T_Colors (id INT NOT NULL PRIMARY KEY, "
+                                          "list INT NULL)"),
+                           QStringLiteral("CREATE TABLE t_empty (id INT NULL)")});
+        RegSetDbLocation(db);
+        RegSetOleDbProvider(kJet);
+        InitConnectionConstants();
+        works.Connect(*gActivePlug);
+    }
+    int linkCount() {
+        return static_cast<int>(rows(db, QStringLiteral("SELECT * FROM T_LINKS")).size());
+    }
+};
+
+TEST_F(DbWorksTest, NextTableId) {
+    exec(db, {QStringLiteral("INSERT INTO T_Colors VALUES (41, 1)"),
+              QStringLiteral("INSERT INTO T_Colors VALUES (7, 2)")});
+    struct Case {
+        Variant table;
+        Variant column;
+        Variant where;
+        int32_t next;
+    } cases[] = {
+        {Variant("t_empty"), Variant("id"), Variant(), 1},
+        {Variant("T_Colors"), Variant("id"), Variant(), 42},
+        {Variant("T_Colors"), Variant("id"), Variant("list=2"), 8},
+        {Variant("T_Colors"), Variant("id"), Variant("list=9"), 1},
+        {Variant("T_Colors"), Variant(""), Variant(), 0},
+        {Variant("T_Colors"), Variant::null(), Variant(), 0},
+        {Variant(""), Variant("id"), Variant(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetNextTableId(c.table, c.column, c.where), c.next)
+            << c.table.toString().toStdString() << " " << c.where.toString().toStdString();
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_F(DbWorksTest, HostileNamesAndDefaultsAreRefusedAndChangeNothing) {
+    const QStringList before = columns(db, QStringLiteral("T_LINKS"));
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* type;
+        const char* def;
+    } cases[] = {
+        {"T_LINKS; DROP TABLE T_Colors", "c", "int", ""},
+        {"T_LINKS", "c int, d", "int", ""},
+        {"T_LINKS", "1c", "int", ""},
+        {"T_LINKS", "c", "int); DROP TABLE T_Colors; --", ""},
+        {"T_LINKS", "c", "int", "0; DROP TABLE T_Colors"},
+        {"T_LINKS", "c", "nvarchar(10) DEFAULT 'x'", ""},
+    };
+    for (const Case& c : cases) {
+        boxes().clear();
+        EXPECT_FALSE(works.CreateField(Variant(c.table), Variant(c.column), Variant(c.type),
+                                       Variant(int32_t(10)), Variant(), Variant(c.def)))
+            << c.table << " " << c.column << " " << c.type << " " << c.def;
+        EXPECT_EQ(boxes().texts().size(), 1) << c.column;
+    }
+    EXPECT_EQ(columns(db, QStringLiteral("T_LINKS")), before);
+    EXPECT_TRUE(tables(db).contains(QStringLiteral("T_Colors")));
+
+    clsFieldDesign bad = design("x y", 1, 10, false);
+    EXPECT_FALSE(
+        works.CreateTable(QStringLiteral("t_new"), {bad}, QStringLiteral("id"), 0).toBool());
+    clsFieldDesign key = design("id", 2, 0, true);
+    key.idxName = QStringLiteral("pk");
+    key.idxFlds = QStringLiteral("id) ); DROP TABLE T_Colors; --");
+    EXPECT_FALSE(
+        works.CreateTable(QStringLiteral("t_new"), {key}, QStringLiteral("id"), 0).toBool());
+    EXPECT_FALSE(works
+                     .CreateTable(QStringLiteral("t new"), {design("id", 2, 0, true)},
+                                  QStringLiteral("id"), 0)
+                     .toBool());
+    EXPECT_FALSE(works.TableExist(QStringLiteral("t_new")));
+    EXPECT_TRUE(tables(db).contains(QStringLiteral("T_Colors")));
+}
+
+TEST_F(DbWorksTest, CreateFieldWithScaleAndDefault) {
+    EXPECT_TRUE(works.CreateField(Variant("T_LINKS"), Variant("price"), Variant("decimal"),
+                                  Variant(), Variant(int32_t(2)), Variant()));
+    EXPECT_TRUE(works.CreateField(Variant("T_LINKS"), Variant("note"), Variant("nvarchar"),
+                                  Variant(int32_t(20)), Variant(), Variant("it's new")));
+    exec(db, {QStringLiteral("INSERT INTO T_LINKS (LINK_ID, price) VALUES (2, 12.25)")});
+    EXPECT_EQ(rows(db, QStringLiteral("SELECT price, note FROM T_LINKS WHERE LINK_ID=2")),
+              QStringList{QStringLiteral("12.25|it's new")});
+    const std::vector<clsAdoField> fields = works.EnumerateFields(QStringLiteral("T_LINKS"));
+    ASSERT_EQ(fields.size(), 4u);
+    EXPECT_EQ(fields[3].Name, QStringLiteral("note"));
+    EXPECT_EQ(fields[3].DefinedSize, 20);
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_F(DbWorksTest, CreateTableWithKey) {
+    clsFieldDesign key = design("id", 2, 0, true);
+    key.idxName = QStringLiteral("pk_t_colors2_id");
+    key.idxFlds = QStringLiteral("id");
+    ASSERT_TRUE(works
+                    .CreateTable(QStringLiteral("t_colors2"), {key, design("name", 1, 50, true)},
+                                 QStringLiteral("id"), 0)
+                    .toBool());
+    EXPECT_TRUE(works.TableExist(QStringLiteral("t_colors2")));
+    EXPECT_FALSE(works.TableExist(QStringLiteral("T_COLORS2")));
+    const std::vector<clsDbIndex> indices = works.EnumerateIndices(QStringLiteral("t_colors2"));
+    ASSERT_FALSE(indices.empty());
+    EXPECT_EQ(indices.front().COLUMN_NAME.toString(), QStringLiteral("id"));
+    EXPECT_TRUE(indices.front().PRIMARY_KEY.toBool());
+    EXPECT_TRUE(works.EnumerateIndices(QStringLiteral("T_COLORS2")).empty());
+}
+
+TEST_F(DbWorksTest, ValidateRunsOnlyAReadOnlySelect) {
+    works.setSql(QStringLiteral("DELETE FROM T_LINKS"));
+    EXPECT_FALSE(works.ValidateSqlExpression());
+    EXPECT_EQ(linkCount(), 1);
+    works.setSql(QStringLiteral("SELECT 1; DELETE FROM T_LINKS"));
+    EXPECT_FALSE(works.ValidateSqlExpression());
+    EXPECT_EQ(linkCount(), 1);
+    EXPECT_EQ(boxes().texts().size(), 2);
+    boxes().clear();
+    works.setSql(QStringLiteral("SELECT LINK_ID, NAME FROM T_LINKS ORDER BY NAME"));
+    EXPECT_TRUE(works.ValidateSqlExpression());
+    works.setSql(QStringLiteral("SELECT nothing FROM T_NONE"));
+    EXPECT_FALSE(works.ValidateSqlExpression());
+    EXPECT_EQ(boxes().texts().size(), 1);
+}
+
+TEST_F(DbWorksTest, AdoFieldTypeNames) {
+    struct Case {
+        int code;
+        const char* name;
+    } cases[] = {{0, "empty"},      {3, "int"},  {20, "bigint"}, {202, "nvarchar"},
+                 {135, "datetime"}, {11, "bit"}, {999, ""}};
+    for (const Case& c : cases) {
+        clsAdoField f;
+        f.DataType = c.code;
+        EXPECT_EQ(f.adoDataTypeName(), QString::fromLatin1(c.name)) << c.code;
+    }
+    clsAdoField f;
+    f.setAdoDataTypeName(QStringLiteral("int"));
+    EXPECT_EQ(f.DataType, 20);
+    f.setAdoDataTypeName(QStringLiteral("nope"));
+    EXPECT_EQ(f.DataType, 20);
+    f.setAdoDataType(133);
+    EXPECT_EQ(f.DataType, 3);
+    EXPECT_EQ(f.adoDataType(), 7);
+    f.setAdoDataType(202);
+    EXPECT_EQ(f.DataType, 3);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "DataTest.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/Installation.h"
+#include "app/data/StartupConnection.h"
+#include "app/foundation/RegistrySettings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class InstallationTest : public DataTest {};
+
+TEST_F(InstallationTest, FirstRunCreatesAndUpgradesBothDatabases) {
+    ASSERT_TRUE(InstallDatabasesIfNeeded());
+    const QString main = DefaultMainDatabasePath();
+    const QString log = DefaultLogDatabasePath();
+    EXPECT_TRUE(main.startsWith(home().root()));
+    EXPECT_TRUE(QFileInfo::exists(main));
+    EXPECT_TRUE(QFileInfo::exists(log));
+    EXPECT_EQ(GetDbLocation(), main);
+    EXPECT_EQ(GetLogLocation(), log);
+    EXPECT_EQ(RegGetOleDbProvider(), kInstalledProvider);
+    EXPECT_TRUE(tables(main).contains(QStringLiteral("t_field_defs")));
+    EXPECT_TRUE(columns(main, QStringLiteral("T_LINKS")).contains(QStringLiteral("UserName")));
+    EXPECT_TRUE(columns(log, QStringLiteral("T_LOG")).contains(QStringLiteral("SYSUSER")));
+    EXPECT_TRUE(boxes().texts().isEmpty())
+        << boxes().texts().join(QStringLiteral(" / ")).toStdString();
+
+    // The start-up then connects and recognises both as the program's own.
+    EXPECT_TRUE(ConnectAtStartup(0));
+    EXPECT_TRUE(TestDatabase(main, kInstalledProvider));
+    EXPECT_TRUE(TestDatabase(log, kInstalledProvider));
+}
+
+TEST_F(InstallationTest, ConfiguredSitesAreLeftAlone) {
+    const QString mine =
+        makeDatabase(QStringLiteral("mine.db"), {QStringLiteral("CREATE TABLE [CHECK] (A INT)")});
+    RegSetDbLocation(mine);
+    RegSetLogLocation(mine);
+    RegSetOleDbProvider(QStringLiteral("Microsoft.Jet.OLEDB.3.51"));
+    ASSERT_TRUE(InstallDatabasesIfNeeded());
+    EXPECT_FALSE(QFileInfo::exists(DefaultMainDatabasePath()));
+    EXPECT_FALSE(QFileInfo::exists(DefaultLogDatabasePath()));
+    EXPECT_EQ(RegGetOleDbProvider(), QStringLiteral("Microsoft.Jet.OLEDB.3.51"));
+    EXPECT_EQ(tables(mine), QStringList{QStringLiteral("CHECK")});
+
+    // A server site has no files to make.
+    RegSetDbLocation(QString());
+    RegSetOleDbProvider(QStringLiteral("SQLOLEDB"));
+    ASSERT_TRUE(InstallDatabasesIfNeeded());
+    EXPECT_FALSE(QFileInfo::exists(DefaultMainDatabasePath()));
+}
+
+TEST_F(InstallationTest, ExistingFilesAreNeverOverwritten) {
+    const QString path =
+        makeDatabase(QStringLiteral("taken.db"), {QStringLiteral("CREATE TABLE T_MINE (A INT)")});
+    EXPECT_FALSE(CreateSuppliedDatabaseFile(path, SuppliedDatabase::Main));
+    EXPECT_EQ(boxes().texts().size(), 1);
+    EXPECT_EQ(tables(path), QStringList{QStringLiteral("T_MINE")});
+    // A folder that cannot hold the file: a box, and nothing left behind.
+    boxes().clear();
+    const QString nowhere = home().path(QStringLiteral("no/such/folder/x.db"));
+    EXPECT_FALSE(CreateSuppliedDatabaseFile(nowhere, SuppliedDatabase::Log));
+    EXPECT_EQ(boxes().texts().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_FALSE(QFileInfo::exists(nowhere + QStringLiteral(".new")));
+}
+
+} // namespace

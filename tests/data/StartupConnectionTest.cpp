@@ -1,0 +1,130 @@
+#include "DataTest.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/JetPassword.h"
+#include "app/data/StartupConnection.h"
+#include "app/foundation/RegistrySettings.h"
+
+namespace {
+
+const QStringList kWithCheck = {QStringLiteral("CREATE TABLE [CHECK] (CHECK_ID INT NULL)")};
+
+class StartupConnectionTest : public DataTest {};
+
+TEST_F(StartupConnectionTest, ConnectsWithTheConfiguredSettings) {
+    const QString db = makeDatabase(QStringLiteral("main.db"), kWithCheck);
+    RegSetDbLocation(db);
+    RegSetOleDbProvider(kJet);
+    EXPECT_TRUE(ConnectAtStartup(0));
+    EXPECT_EQ(gDbPath, db);
+    EXPECT_EQ(gOleDbProvider, kJet);
+    EXPECT_EQ(gDbKind, 1);
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_F(StartupConnectionTest, WithoutSearchAWrongProviderFailsAfterTheConnectionBoxes) {
+    const QString db = makeDatabase(QStringLiteral("main.db"), kWithCheck);
+    RegSetDbLocation(db);
+    RegSetOleDbProvider(QStringLiteral("Wrong.Provider"));
+    EXPECT_FALSE(ConnectAtStartup(0));
+    EXPECT_EQ(boxes().texts(), QStringList{QStringLiteral("Invalid Data Connection Provider")});
+    EXPECT_EQ(RegGetOleDbProvider(), QStringLiteral("Wrong.Provider"));
+}
+
+// The two descriptive names of the list are not provider names the layer
+// knows; the third is, so the search shows two failures and keeps the third.
+TEST_F(StartupConnectionTest, SearchKeepsTheFirstProviderThatOpensTheDatabase) {
+    const QString db = makeDatabase(QStringLiteral("main.db"), kWithCheck);
+    RegSetDbLocation(db);
+    RegSetOleDbProvider(QStringLiteral("Wrong.Provider"));
+    gDbKind = 0;
+    EXPECT_TRUE(ConnectAtStartup(1));
+    const QStringList texts = boxes().texts();
+    ASSERT_EQ(texts.size(), 6) << texts.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(texts[0], QStringLiteral("Invalid Data Connection Provider"));
+    EXPECT_EQ(texts[1], QStringLiteral("Error Number:  3706"));
+    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Error Descr.:  ")));
+    EXPECT_EQ(texts[3], QStringLiteral("Error Number:  3706"));
+    EXPECT_TRUE(texts[4].startsWith(QStringLiteral("Error Descr.:  ")));
+    EXPECT_EQ(texts[5], QStringLiteral("Found Existing 'Microsoft.Jet.OLEDB.3.51' Provider"));
+    EXPECT_EQ(gOleDbProvider, QStringLiteral("Microsoft.Jet.OLEDB.3.51"));
+    EXPECT_EQ(RegGetOleDbProvider(), QStringLiteral("Microsoft.Jet.OLEDB.3.51"));
+    EXPECT_EQ(gDbKind, 0);
+}
+
+TEST_F(StartupConnectionTest, SearchThatFindsNothingShowsTheGeneralFailure) {
+    const QString db =
+        makeDatabase(QStringLiteral("main.db"), {QStringLiteral("CREATE TABLE T_X (A INT)")});
+    RegSetDbLocation(db);
+    RegSetOleDbProvider(QStringLiteral("Wrong.Provider"));
+    EXPECT_FALSE(ConnectAtStartup(1));
+    EXPECT_EQ(boxes().lastText(), QStringLiteral("Database Connection General Failure"));
+    EXPECT_EQ(RegGetOleDbProvider(), QStringLiteral("Wrong.Provider"));
+}
+
+TEST_F(StartupConnectionTest, FindWorkingProviderTriesFiveNamesAndStops) {
+    const QString noCheck =
+        makeDatabase(QStringLiteral("plain.db"), {QStringLiteral("CREATE TABLE T_X (A INT)")});
+    EXPECT_EQ(FindWorkingProvider(noCheck), QString());
+    // Two unknown names (two boxes each), then the missing table for the two
+    // file-engine names; the server name fails in its own way.
+    const QStringList texts = boxes().texts();
+    ASSERT_GE(texts.size(), 7) << texts.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(texts[0], QStringLiteral("Error Number:  3706"));
+    EXPECT_EQ(texts[2], QStringLiteral("Error Number:  3706"));
+    EXPECT_EQ(texts[4], QStringLiteral("Invalid Database Or Invalid Location"));
+    EXPECT_EQ(texts[5], QStringLiteral("Invalid Database Or Invalid Location"));
+}
+
+// A database counts as the program's own only when its "CHECK" table opens.
+TEST_F(StartupConnectionTest, DatabaseTestNeedsTheCheckTable) {
+    const QString own = makeDatabase(QStringLiteral("own.db"), kWithCheck);
+    const QString other =
+        makeDatabase(QStringLiteral("other.db"), {QStringLiteral("CREATE TABLE T_X (A INT)")});
+    struct Case {
+        QString path;
+        QString provider;
+        bool ok;
+        QStringList texts;
+    } cases[] = {
+        {own, kJet, true, {}},
+        {other, kJet, false, {QStringLiteral("Invalid Database Or Invalid Location")}},
+        {home().path(QStringLiteral("none.db")),
+         kJet,
+         false,
+         {QStringLiteral("Invalid Database Or Invalid Location")}},
+    };
+    for (const Case& c : cases) {
+        boxes().clear();
+        EXPECT_EQ(TestDatabase(c.path, c.provider), c.ok) << c.path.toStdString();
+        EXPECT_EQ(boxes().texts(), c.texts) << c.path.toStdString();
+        if (!c.texts.isEmpty()) {
+            EXPECT_EQ(boxes().boxes().front().icon(), vbExclamation);
+        }
+    }
+}
+
+TEST_F(StartupConnectionTest, TestConnectionsTakeTheirArguments) {
+    const QString db = makeDatabase(QStringLiteral("main.db"), kWithCheck);
+    gDbPath = db;
+    gOleDbProvider = QStringLiteral("Wrong.Provider");
+    // A file provider tests the file at gDbPath and ignores the server values.
+    EXPECT_TRUE(TestSqlConnection(kJet, QStringLiteral("srv"), QStringLiteral("d"),
+                                  QStringLiteral("u"), QStringLiteral("p")));
+    EXPECT_EQ(gDbKind, 1);
+    EXPECT_TRUE(TestProviderConnection(kJet));
+    EXPECT_FALSE(
+        TestSqlConnection(QStringLiteral("SQLOLEDB"), QString(), QString(), QString(), QString()));
+    EXPECT_EQ(boxes().lastText(),
+              QStringLiteral("please define server for sql connection in program options"));
+}
+
+TEST_F(StartupConnectionTest, TestPasswordIsASettingWithTheShippedDefault) {
+    EXPECT_EQ(BuildJetTestPassword().toString(), QStringLiteral("70868"));
+    RegWriteValue(HKEY_LOCAL_MACHINE, kRegAppKey, REG_SZ, kJetDbPasswordValue,
+                  Variant(QStringLiteral("other")));
+    EXPECT_EQ(BuildJetTestPassword().toString(), QStringLiteral("other"));
+    EXPECT_EQ(JetDatabasePassword(), QStringLiteral("other"));
+}
+
+} // namespace
