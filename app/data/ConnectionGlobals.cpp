@@ -38,6 +38,15 @@ bool IsSqlProvider(const QString& providerName) {
     return upper == QLatin1String("MSDASQL") || upper == QLatin1String("SQLOLEDB");
 }
 
+Variant ConnectByProvider(const QString& provider, const std::function<bool()>& serverConnect,
+                          const std::function<bool()>& fileConnect) {
+    const bool server = IsSqlProvider(provider);
+    if (!(server ? serverConnect() : fileConnect()))
+        return Variant();
+    gDbKind = server ? 2 : 1;
+    return Variant(true);
+}
+
 QString ServerConnectionString(const QString& driver, const QString& server, const QString& user,
                                const QString& password, const QString& database) {
     return QStringLiteral("driver=") + driver + QStringLiteral(";server=") + server +

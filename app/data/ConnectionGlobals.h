@@ -2,10 +2,13 @@
 
 #include "clsConnectPlug.h"
 
+#include "platform/core/Variant.h"
+
 #include <QString>
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // Provider names for the provider lists; entries 1 to 5 once filled, 0 and 6
@@ -32,6 +35,11 @@ extern std::shared_ptr<clsConnectPlug> gActivePlug;
 void FillProviderList();
 // True for "SQLOLEDB" and "MSDASQL" in any letter case.
 bool IsSqlProvider(const QString& providerName);
+
+// Runs the server or the file connect by the provider and, on success,
+// records the kind in gDbKind. True, or an empty value on failure.
+Variant ConnectByProvider(const QString& provider, const std::function<bool()>& serverConnect,
+                          const std::function<bool()>& fileConnect);
 
 // The connection part of the start-up constants: the provider, the server
 // settings and the three descriptors, from the registry settings.

@@ -66,24 +66,25 @@ bool InstallDatabasesIfNeeded() {
     // A site on a server database has no files to create.
     if (IsSqlProvider(RegGetOleDbProvider()))
         return true;
+    struct Database {
+        QString configured;
+        QString path;
+        SuppliedDatabase which;
+        bool (*store)(const QString&);
+    } databases[] = {
+        {RegGetDbLocation(), DefaultMainDatabasePath(), SuppliedDatabase::Main, RegSetDbLocation},
+        {GetLogLocation(), DefaultLogDatabasePath(), SuppliedDatabase::Log, RegSetLogLocation},
+    };
     bool created = false;
-    if (RegGetDbLocation().isEmpty()) {
-        const QString mainPath = DefaultMainDatabasePath();
-        if (!QFileInfo::exists(mainPath)) {
-            if (!CreateSuppliedDatabaseFile(mainPath, SuppliedDatabase::Main))
+    for (const Database& db : databases) {
+        if (!db.configured.isEmpty())
+            continue;
+        if (!QFileInfo::exists(db.path)) {
+            if (!CreateSuppliedDatabaseFile(db.path, db.which))
                 return false;
             created = true;
         }
-        RegSetDbLocation(mainPath);
-    }
-    if (GetLogLocation().isEmpty()) {
-        const QString logPath = DefaultLogDatabasePath();
-        if (!QFileInfo::exists(logPath)) {
-            if (!CreateSuppliedDatabaseFile(logPath, SuppliedDatabase::Log))
-                return false;
-            created = true;
-        }
-        RegSetLogLocation(logPath);
+        db.store(db.path);
     }
     if (RegGetOleDbProvider().isEmpty())
         RegSetOleDbProvider(kInstalledProvider);

@@ -13,16 +13,8 @@ cDbConnect::cDbConnect()
       AutoTranslate(QStringLiteral("AutoTranslate=No")), Regional(QStringLiteral("Regional=Yes")) {}
 
 Variant cDbConnect::Connect(const QString& DbName) {
-    if (IsSqlProvider(Provider)) {
-        if (!SqlConnect())
-            return Variant();
-        gDbKind = 2;
-    } else {
-        if (!JetConnect(DbName))
-            return Variant();
-        gDbKind = 1;
-    }
-    return Variant(true);
+    return ConnectByProvider(
+        Provider, [this] { return SqlConnect(); }, [this, &DbName] { return JetConnect(DbName); });
 }
 
 bool cDbConnect::JetConnect(const QString& path) {

@@ -9,16 +9,9 @@ clsConnect::clsConnect()
       AutoTranslate(QStringLiteral("AutoTranslate=No")), Regional(QStringLiteral("Regional=Yes")) {}
 
 Variant clsConnect::Connect(const clsConnectPlug& objPlug) {
-    if (IsSqlProvider(objPlug.Provider)) {
-        if (!SqlConnect(objPlug))
-            return Variant();
-        gDbKind = 2;
-    } else {
-        if (!JetConnect(objPlug))
-            return Variant();
-        gDbKind = 1;
-    }
-    return Variant(true);
+    return ConnectByProvider(
+        objPlug.Provider, [this, &objPlug] { return SqlConnect(objPlug); },
+        [this, &objPlug] { return JetConnect(objPlug); });
 }
 
 bool clsConnect::JetConnect(const clsConnectPlug& objPlug) {
