@@ -17,8 +17,9 @@ void LoadLanguageTexts() {
             return;
         rs.MoveFirst();
         while (!rs.Eof()) {
-            const int id = rs["Id"].Value().toInt();
-            if (id < 0 || id >= kLangTableSize)
+            const Variant idValue = rs["Id"].Value();
+            const int id = idValue.toInt();
+            if (idValue.isEmptyOrNull() || id < 0 || id >= kLangTableSize)
                 return;
             const Variant topic = rs["TOPIC"].Value();
             LangTextEntry& entry = gLangTable[static_cast<size_t>(id)];
