@@ -1,6 +1,6 @@
 #include "MainWindowServices.h"
 
-#include "PendingDatabaseStartup.h"
+#include "DataDatabaseStartup.h"
 #include "QtSysTray.h"
 
 #include "platform/ui/Twips.h"
@@ -20,7 +20,7 @@ QSize screenPixels() {
 
 MainWindowServices DefaultMainWindowServices() {
     MainWindowServices s;
-    s.database = std::make_unique<PendingDatabaseStartup>();
+    s.database = std::make_unique<DataDatabaseStartup>();
     s.permits = std::make_unique<PendingC_Permits>();
     s.users = std::make_unique<PendingC_Users>();
     s.login = std::make_unique<PendingF_LoginR>();

@@ -1,5 +1,6 @@
 #include "ProgramConstants.h"
 
+#include "app/data/ConnectionGlobals.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
@@ -35,6 +36,7 @@ int32_t SystemDefaultLocaleId() {
 
 void InitProgramConstants() {
     LOAD_DEFALT();
+    InitConnectionConstants();
     gVersionText = ProgramVersionText();
     gCheckBrokenLinks = RegGetCheckBrokenLinks();
     gDeleteFileWithLink = RegGetDeleteFileWithLink();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "IDatabaseStartup.h"
+
+#include "app/data/ConfigTable.h"
+#include "app/data/DbComboListSource.h"
+#include "app/data/Installation.h"
+#include "app/data/LanguageTexts.h"
+#include "app/data/StartupConnection.h"
+#include "app/data/dbUpdate.h"
+
+// The start-up's database steps, done by the data subsystem. From its
+// creation on, the combo controls read their lists through the database.
+class DataDatabaseStartup : public IDatabaseStartup {
+public:
+    DataDatabaseStartup() { InstallDbComboListSource(); }
+    void InstallDatabasesIfNeeded() override { ::InstallDatabasesIfNeeded(); }
+    bool ConnectAtStartup(int16_t searchProvider) override {
+        return ::ConnectAtStartup(searchProvider);
+    }
+    bool UpgradeDatabaseSchema() override { return ::UpgradeDatabaseSchema(); }
+    void LoadCharPrefix() override { ::LoadCharPrefix(); }
+    void LoadLanguageTexts() override { ::LoadLanguageTexts(); }
+    // The connection settings dialog is not built yet.
+    void ShowDbConnectDialog(QWidget*) override {}
+};
