@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "AdoError.h"
+#include "PgEngine.h"
 #include "SqliteEngine.h"
 
 namespace ado {
@@ -24,7 +25,7 @@ std::unique_ptr<Engine> openEngine(const ConnectionParams& params, int timeoutSe
     case EngineKind::File:
         return SqliteEngine::open(params.dataSource, timeoutSeconds);
     case EngineKind::Server:
-        raise(errGeneric, QStringLiteral("The server database cannot be reached from this build."));
+        return PgEngine::open(params, timeoutSeconds);
     case EngineKind::None:
         break;
     }

@@ -60,6 +60,7 @@ public:
 
     RewrittenSql run() {
         RewrittenSql r;
+        m_result = &r;
         const size_t n = m_toks.size();
         if (n == 0)
             raise(errCommandSyntax, QStringLiteral("Invalid SQL statement; expected "
@@ -138,6 +139,9 @@ private:
                 const QString upper = t.text.toUpper();
                 const Token* next = at(i + 1);
                 const bool call = next && next->is("(") && i + 1 < end;
+                if (upper == QLatin1String("AS") && next && m_result &&
+                    (next->kind == TokenKind::Word || next->kind == TokenKind::QuotedName))
+                    m_result->aliases.push_back(next->value);
                 if (upper == QLatin1String("SELECT")) {
                     put(t.text, space);
                     size_t k = i + 1;
@@ -173,6 +177,16 @@ private:
                     put(QStringLiteral("0"), space);
                 } else if (upper == QLatin1String("LIKE")) {
                     put(m_target.textLike(), space);
+                    const Token* pattern = at(i + 1);
+                    if (!m_target.likeEscape().isEmpty() && pattern && i + 1 < end &&
+                        (pattern->kind == TokenKind::String ||
+                         pattern->kind == TokenKind::DoubleQuoted ||
+                         pattern->kind == TokenKind::Parameter) &&
+                        !(at(i + 2) && at(i + 2)->is("ESCAPE"))) {
+                        emitRange(i + 1, i + 2);
+                        put(m_target.likeEscape(), true);
+                        ++i;
+                    }
                 } else {
                     put(t.text, space);
                 }
@@ -314,6 +328,8 @@ private:
     }
 
     void emitColumn(const ColumnDef& c, const QString& keyName, bool identityKey) {
+        if (m_result)
+            m_result->columns.emplace_back(c.name, c.type);
         put(m_target.quoteName(c.name), true);
         if (identityKey) {
             put(m_target.identityKey(keyName), true);
@@ -465,6 +481,8 @@ private:
             put(QStringLiteral("DROP COLUMN"), true);
             put(m_target.quoteName(at(k)->value), true);
             *dropsColumn = true;
+            if (m_result)
+                m_result->droppedColumns.push_back(at(k)->value);
             if (k + 1 < n)
                 unsupported(QStringLiteral("one column at a time"));
         } else {
@@ -478,6 +496,7 @@ private:
     std::vector<Tok> m_toks;
     QString m_out;
     int m_params = 0;
+    RewrittenSql* m_result = nullptr;
 };
 
 } // namespace

@@ -24,6 +24,8 @@ public:
     virtual bool identityCarriesKey() const { return true; }
     virtual QString parameter(int number) const;
     virtual QString textLike() const { return QStringLiteral("LIKE"); }
+    // Written after a LIKE pattern that names no escape character.
+    virtual QString likeEscape() const { return QString(); }
 };
 
 enum class StatementKind {
@@ -43,6 +45,11 @@ struct RewrittenSql {
     StatementKind kind = StatementKind::Other;
     QString table;            // the table a CREATE/ALTER/DROP TABLE names
     bool dropsColumn = false; // ALTER TABLE ... DROP COLUMN
+    // The columns a CREATE TABLE or ALTER TABLE ... ADD declares, and those
+    // an ALTER TABLE ... DROP COLUMN removes, as the statement names them.
+    std::vector<std::pair<QString, ColumnType>> columns;
+    std::vector<QString> droppedColumns;
+    std::vector<QString> aliases; // names given after AS, as written
 };
 
 // Rewrites one statement of the program's SQL for an engine. Fails with the

@@ -224,7 +224,9 @@ TEST_P(Conformance, LinkSearchWithTextFoldersAndDates) {
         // server form at its last minute.
         {"date range", false, from + " AND " + to15,
          isServer() ? QStringList{"1|1", "1|2", "2|", "5|"} : QStringList{"1|1", "1|2", "5|"}},
-        {"whole month", false, from + " AND " + to31, {"1|1", "1|2", "2|", "4|", "5|"}},
+        {"whole month", false, from + " AND " + to31,
+         isServer() ? QStringList{"1|1", "1|2", "2|", "3|", "4|", "5|"}
+                    : QStringList{"1|1", "1|2", "2|", "4|", "5|"}},
         {"topic", false, "T_LINK_INDEX.KEY_ID=2", {"1|2", "6|2"}},
     };
     for (const Case& c : cases) {
@@ -304,7 +306,8 @@ TEST_P(Conformance, RenameTrackingFindsPathsWithoutRegardToCase) {
              "VALUES ('C:\\Docs\\','C:\\Papers\\','2024/03/05 14:22','dana','dana','PC1')");
     EXPECT_EQ(
         rows("SELECT RENAME_ID, DateChanged FROM T_RENAMELOG WHERE DateChanged>='2024/03/05 14:00' "
-             "AND DateChanged<#03-06-2024# ORDER BY RENAME_ID"),
+             "AND DateChanged<" +
+             pick("#03-06-2024#", "'2024/03/06 00:00'") + " ORDER BY RENAME_ID"),
         (QStringList{"1|05-03-2024 14:22:00", "2|05-03-2024 14:22:00"}));
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Engine.h"
+
+#include <QHash>
+
+#include <map>
+
+struct pg_conn;
+
+namespace ado {
+
+// The shared server database, spoken to in the program's T-SQL.
+class PgEngine : public Engine {
+public:
+    // Connects; 0x80040E4D for a refused login, 0x80004005 for a server out of reach.
+    static std::unique_ptr<PgEngine> open(const ConnectionParams& params, int timeoutSeconds);
+    ~PgEngine() override;
+
+    EngineKind kind() const override { return EngineKind::Server; }
+    void setTimeout(int seconds) override;
+    long execute(const QString& sql, const Params& params) override;
+    ResultSet query(const QString& sql, const Params& params) override;
+    std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    TableDesc describe(const QString& table) override;
+    std::vector<Variant> insertRow(const TableDesc& table, const std::vector<int>& columns,
+                                   const Params& values) override;
+    long updateRow(const TableDesc& table, const std::vector<int>& setColumns, const Params& values,
+                   const std::vector<int>& whereColumns, const Params& whereValues) override;
+    long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
+                   const Params& whereValues) override;
+    ResultSet schema(int schema) override;
+
+    // What the program named a column (its letter case, length and kind):
+    // the server folds names to lower case and knows no yes/no type.
+    struct NameInfo {
+        QString name;
+        int size = 0;
+        int kind = 0;
+    };
+
+private:
+    explicit PgEngine(pg_conn* conn);
+    class Result;
+    Result run(const QString& sql, const Params& params);
+    ResultSet select(const QString& sql, const Params& params);
+    void prepareDatabase();
+    void remember(const QString& table, const QString& column, const QString& name, int size,
+                  int kind);
+    void refreshTriggers(const QString& table);
+    const std::map<int, NameInfo>& columnsOf(unsigned oid);
+    QString tableName(const QString& lower);
+
+    pg_conn* m_conn;
+    QHash<unsigned, std::map<int, NameInfo>> m_columns; // table oid -> attnum -> name
+};
+
+} // namespace ado

@@ -1,0 +1,49 @@
+// What only the server engine does: logins, and names kept as the program wrote them.
+#include "AdoTestSupport.h"
+
+using namespace ado;
+
+class ServerTest : public AdoEngineTest {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerTest, ::testing::Values(TestEngine::Server), engineName);
+
+TEST_P(ServerTest, LoginErrorsCarryTheProgramsNumbers) {
+    struct Case {
+        const char* name;
+        QString server;
+        QString user;
+        QString database;
+        long number;
+    };
+    const ConnectionParams good = db().params;
+    const Case cases[] = {
+        {"unknown login", good.server, "nobody_here", good.database, errLoginFailed},
+        {"unknown database", good.server, good.user, "no_such_database", errLoginFailed},
+        {"server out of reach", home().root(), good.user, good.database, errGeneric},
+        {"no server named", "", good.user, good.database, errGeneric},
+    };
+    for (const Case& c : cases) {
+        ConnectionParams p = good;
+        p.server = c.server;
+        p.user = c.user;
+        p.database = c.database;
+        Connection cn;
+        EXPECT_EQ(errorOf([&] { cn.Open(p); }), c.number) << c.name;
+        EXPECT_EQ(cn.State(), adStateClosed) << c.name;
+    }
+}
+
+TEST_P(ServerTest, NamesKeepTheirLetterCaseInRowsetsAndFields) {
+    exec("CREATE TABLE T_UserPermits (PERMIT_ID INT NOT NULL, UserName nvarchar(20) NOT NULL, "
+         "CONSTRAINT pkUserPermit PRIMARY KEY (PERMIT_ID,UserName))");
+    Connection cn = connect();
+    Recordset tables = cn.OpenSchema(adSchemaTables);
+    bool found = false;
+    for (; !tables.Eof(); tables.MoveNext())
+        found = found || tables["TABLE_NAME"].Value().toString() == "T_UserPermits";
+    EXPECT_TRUE(found);
+    Recordset rs;
+    rs.Open("T_UserPermits", cn, adOpenStatic, adLockReadOnly, adCmdTableDirect);
+    EXPECT_EQ(rs.fieldNames(), (QStringList{"PERMIT_ID", "UserName"}));
+    EXPECT_EQ(rs["username"].DefinedSize(), 20);
+}
