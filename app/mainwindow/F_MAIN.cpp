@@ -7,6 +7,7 @@
 
 #include "app/controls/Splitter.h"
 #include "app/controls/TreeCtl.h"
+#include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
@@ -511,6 +512,7 @@ void F_MAIN::ShowTrayIcon() {
 }
 
 void F_MAIN::LoadTraySettings() {
+    gWatchFolderId = RegGetAutoFolder().toInt();
     const QString raise = RegGetAutoShowLinkCard();
     if (raise == QLatin1String("ACTIVE"))
         IsAutoRiseLinkCard = -1;

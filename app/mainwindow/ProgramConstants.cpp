@@ -1,6 +1,7 @@
 #include "ProgramConstants.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/docmodel/WatchFolder.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
@@ -45,6 +46,7 @@ void InitProgramConstants() {
     gHasOutlook2000 = IsOutlook2000OrLater();
     gStopMultiScanAfterEachPage = RegGetStopMultiScanAfterEachPage();
     gLocaleId = gLanguage == 2 ? 1037 : SystemDefaultLocaleId();
+    gWatchFolderId = RegGetAutoFolder().toInt();
 }
 
 void ResetProgramConstants() {

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "app/docmodel/WatchFolder.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/SystemHelpers.h"
@@ -128,6 +129,7 @@ void resetGlobals() {
     ResetProgramConstants();
     ResetVersionText();
     ResetSystemGlobals();
+    ResetWatchFolderGlobals();
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "MainWindowFixture.h"
 
 #include "app/controls/Splitter.h"
+#include "app/docmodel/WatchFolder.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/mainwindow/ProgramConstants.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
@@ -112,6 +115,29 @@ TEST_F(StartupTest, TheUpgradeRunsWhileTheIniKeyReadsZero) {
         EXPECT_EQ(GetIniValue(kIniVerifyDatabase), QString::fromLatin1(c.after));
         EXPECT_FALSE(w->startupEnded()) << "the start-up goes on either way";
     }
+}
+
+TEST_F(StartupTest, SettingsAreReadIntoTheirGlobals) {
+    RegSetAutoFolder("42");
+    RegSetRestrExplorer(true);
+    RegSetCheckBrokenLinks(false);
+    auto w = startWindow();
+    EXPECT_EQ(gWatchFolderId, 42);
+    EXPECT_TRUE(gRestrictExplorer);
+    EXPECT_FALSE(gCheckBrokenLinks);
+    EXPECT_TRUE(gStopMultiScanAfterEachPage) << "missing reads on";
+    EXPECT_FALSE(gDeleteFileWithLink) << "missing reads off";
+    EXPECT_EQ(gLocaleId, SystemDefaultLocaleId());
+    w.reset();
+
+    RegSetAutoFolder("not a number");
+    SetLanguageSetting("HEB");
+    w = startWindow();
+    EXPECT_EQ(gWatchFolderId, 0);
+    EXPECT_EQ(gLanguage, 2);
+    EXPECT_EQ(gUiDirection, 1);
+    EXPECT_EQ(gLocaleId, 1037);
+    EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft);
 }
 
 TEST_F(StartupTest, DatabaseStepsRunInTheirOrder) {
