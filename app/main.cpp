@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::SessionEnding, &window, &F_MAIN::EndSession);
     window.Form_Load();
-    if (window.startupEnded())
+    if (window.startupEnded() || window.unloaded())
         return 0;
     return QApplication::exec();
 }

@@ -178,7 +178,8 @@ void F_MAIN::Form_Load() {
     } catch (const std::exception& e) {
         MsgBox(QString::fromLatin1(kLoadErrorContext) + QString::fromUtf8(e.what()), vbOKOnly);
     }
-    if (!m_startupEnded && m_visibleAfterLoad)
+    // An end of the session while the start-up pumped messages ends it too.
+    if (!m_startupEnded && !m_unloaded && m_visibleAfterLoad)
         show();
 }
 
@@ -265,6 +266,8 @@ void F_MAIN::runStartup() {
         m_services.customFields->PreloadCustomFieldDefs();
         splash->hide();
     }
+    if (m_unloaded)
+        return;
 
     // 16. Texts.
     LoadEnglishToolbarTexts();

@@ -73,6 +73,8 @@ public:
     bool isQuitRequested() const { return m_isQuitRequested != 0; }
     // The start-up ended the program (second instance, no database).
     bool startupEnded() const { return m_startupEnded; }
+    // The window has taken the road out (the process is ending).
+    bool unloaded() const { return m_unloaded; }
 
     // Controls, in the order the window creates them.
     QLabel* MainStatusBarPanel1 = nullptr;

@@ -146,6 +146,14 @@ void MainWindowTest::TearDown() {
 
 std::unique_ptr<F_MAIN> MainWindowTest::makeWindow(const QString& commandLine,
                                                    int screenWidthTwips) {
+    return makeWindow([&](MainWindowServices& s) {
+        s.commandLine = commandLine;
+        s.screenWidthTwips = [screenWidthTwips] { return screenWidthTwips; };
+    });
+}
+
+std::unique_ptr<F_MAIN>
+MainWindowTest::makeWindow(const std::function<void(MainWindowServices&)>& adjust) {
     MainWindowServices s = DefaultMainWindowServices();
     s.database = std::make_unique<ScriptedDatabase>(db);
     s.permits = std::make_unique<ScriptedPermits>(users);
@@ -158,10 +166,11 @@ std::unique_ptr<F_MAIN> MainWindowTest::makeWindow(const QString& commandLine,
         tray = new TestSysTray();
         return tray;
     };
-    s.commandLine = commandLine;
-    s.screenWidthTwips = [screenWidthTwips] { return screenWidthTwips; };
+    s.commandLine.clear();
+    s.screenWidthTwips = [] { return 19200; };
     s.screenHeightTwips = [] { return 14400; };
     s.endProcess = [this](int code) { endCodes.push_back(code); };
+    adjust(s);
     return std::make_unique<F_MAIN>(std::move(s));
 }
 

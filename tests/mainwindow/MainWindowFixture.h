@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The tray of a session without a tray host: remembers what it was told.
@@ -59,6 +60,8 @@ protected:
     // A window over scripted services; Form_Load is left to the test.
     std::unique_ptr<F_MAIN> makeWindow(const QString& commandLine = QString(),
                                        int screenWidthTwips = 19200);
+    // A window whose scripted services the test adjusts first.
+    std::unique_ptr<F_MAIN> makeWindow(const std::function<void(MainWindowServices&)>& adjust);
     // A window that has run its start-up.
     std::unique_ptr<F_MAIN> startWindow(const QString& commandLine = QString(),
                                         int screenWidthTwips = 19200);

@@ -136,6 +136,29 @@ TEST_F(TrayShutdownTest, TheSessionEndTakesTheIconOutAndEnds) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << "no question at the session's end";
 }
 
+// The splash pumps messages: a session end arriving then must stop the start-up.
+class EndingPreload : public ICustomFieldPreload {
+public:
+    explicit EndingPreload(F_MAIN*& window) : m_window(window) {}
+    void PreloadCustomFieldDefs() override { m_window->EndSession(); }
+
+private:
+    F_MAIN*& m_window;
+};
+
+TEST_F(TrayShutdownTest, ASessionEndDuringStartUpEndsItForGood) {
+    F_MAIN* raw = nullptr;
+    auto w = makeWindow(
+        [&](MainWindowServices& s) { s.customFields = std::make_unique<EndingPreload>(raw); });
+    raw = w.get();
+    w->Form_Load();
+    EXPECT_TRUE(w->unloaded());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->TimerEventProcessor.isActive());
+    EXPECT_FALSE(tray->InTray());
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
 TEST_F(TrayShutdownTest, AutomaticStartClickedTwiceLeavesAnEmptyValue) {
     auto w = startWindow();
     QAction* item = w->MenuItem("Tbt_AutoStart");
