@@ -3,6 +3,7 @@
 #include "IDatabaseStartup.h"
 
 #include "app/data/ConfigTable.h"
+#include "app/data/ConnectionGlobals.h"
 #include "app/data/DbComboListSource.h"
 #include "app/data/Installation.h"
 #include "app/data/LanguageTexts.h"
@@ -14,7 +15,11 @@
 class DataDatabaseStartup : public IDatabaseStartup {
 public:
     DataDatabaseStartup() { InstallDbComboListSource(); }
-    void InstallDatabasesIfNeeded() override { ::InstallDatabasesIfNeeded(); }
+    void InstallDatabasesIfNeeded() override {
+        ::InstallDatabasesIfNeeded();
+        // A first run has just written the settings the descriptors are read from.
+        InitConnectionConstants();
+    }
     bool ConnectAtStartup(int16_t searchProvider) override {
         return ::ConnectAtStartup(searchProvider);
     }
