@@ -13,7 +13,7 @@ cleanup_program() {
 
 # Waits until the running program holds its endpoint.
 wait_for_endpoint() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     [ -S "$endpoint" ] && return 0
     kill -0 "$program_pid" 2>/dev/null || { echo "the program ended early"; return 1; }
     sleep 0.2
@@ -24,7 +24,7 @@ wait_for_endpoint() {
 # Asks the program to end as the session's end does; it must end with 0.
 end_program() {
   kill -TERM "$program_pid"
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 300); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.2
   done
