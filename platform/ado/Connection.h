@@ -61,7 +61,6 @@ public:
     // own SQL as the program writes it. Rows a query gives are discarded.
     // Returns the number of rows changed.
     long Execute(const QString& sql, const Params& params = {}, long options = -1);
-    long Execute(const QString& sql, long options) { return Execute(sql, Params{}, options); }
 
     // Transactions; BeginTrans returns the nesting level (1).
     long BeginTrans();
