@@ -187,18 +187,8 @@ NodePtr cFoldTree::addFolderNode(TreeCtl& tree, const QString& parent, const cls
 bool cFoldTree::LoadTreeItemsToTree(TreeCtl& Tree) {
     Tree.Clear();
     try {
-        indexChildren();
         Tree.Add(QString(), tvwLast, kRootKey, kRootText, QStringLiteral("Tallybook32"));
-        QSet<int32_t> seen;
-        for (const auto& item : m_items) {
-            if (HasValue(item->fatherId))
-                continue;
-            NodePtr node = addFolderNode(Tree, kRootKey, *item, true);
-            seen.insert(item->FolderId());
-            fillChildren(node, Tree, FillKind::Load, seen);
-            node->EnsureVisible();
-        }
-        selectFirstNode(Tree);
+        fillTree(Tree, FillKind::Load);
         return true;
     } catch (const AppError& e) {
         replaceError(e.Number(), e.Description());
@@ -217,25 +207,7 @@ bool cFoldTree::RefreshTreeItems(TreeCtl& Tree) {
             tryAddNode(Tree, QString(), tvwLast, kRootKey, kRootText, QString(), QString()))
         root->SetImage(QStringLiteral("DOC_DB"));
     try {
-        indexChildren();
-        QSet<int32_t> seen;
-        for (const auto& item : m_items) {
-            if (HasValue(item->fatherId))
-                continue;
-            seen.insert(item->FolderId());
-            const QString key = nodeKey(item->FolderId());
-            NodePtr node;
-            try {
-                node = addFolderNode(Tree, kRootKey, *item, true);
-            } catch (const AppError&) {
-                if (NodePtr existing = tryRenameNode(Tree, key, NzString(item->NodeName)))
-                    fillChildren(existing, Tree, FillKind::Refresh, seen);
-                continue;
-            }
-            fillChildren(node, Tree, FillKind::Refresh, seen);
-            node->EnsureVisible();
-        }
-        selectFirstNode(Tree);
+        fillTree(Tree, FillKind::Refresh);
         return true;
     } catch (const AppError& e) {
         replaceError(e.Number(), e.Description());
@@ -247,6 +219,37 @@ void cFoldTree::RefreshTreeItemChilds(const NodePtr& NodRoot, TreeCtl& Tree) {
     indexChildren();
     QSet<int32_t> seen;
     fillChildren(NodRoot, Tree, FillKind::Refresh, seen);
+}
+
+void cFoldTree::fillTree(TreeCtl& tree, FillKind kind) {
+    indexChildren();
+    QSet<int32_t> seen;
+    for (const auto& item : m_items) {
+        if (HasValue(item->fatherId))
+            continue;
+        if (NodePtr node = placeItem(tree, kRootKey, *item, kind, seen))
+            node->EnsureVisible();
+    }
+    selectFirstNode(tree);
+}
+
+NodePtr cFoldTree::placeItem(TreeCtl& tree, const QString& parent, const clsTreeNode& item,
+                             FillKind kind, QSet<int32_t>& seen) {
+    seen.insert(item.FolderId());
+    NodePtr node;
+    try {
+        node = addFolderNode(tree, parent, item, true);
+    } catch (const AppError&) {
+        if (kind == FillKind::Load)
+            throw;
+        // A refresh keeps the node that is there and only renames it.
+        if (NodePtr existing =
+                tryRenameNode(tree, nodeKey(item.FolderId()), NzString(item.NodeName)))
+            fillChildren(existing, tree, kind, seen);
+        return {};
+    }
+    fillChildren(node, tree, kind, seen);
+    return node;
 }
 
 void cFoldTree::fillChildren(const NodePtr& parent, TreeCtl& tree, FillKind kind,
@@ -263,24 +266,8 @@ void cFoldTree::fillChildren(const NodePtr& parent, TreeCtl& tree, FillKind kind
             const clsTreeNode& item = *m_items[pos];
             // A folder met twice in one fill (its parents run in a loop) is
             // placed once.
-            if (seen.contains(item.FolderId()))
-                continue;
-            seen.insert(item.FolderId());
-            const QString relative = parentKey(item.fatherId);
-            if (kind == FillKind::Load) {
-                fillChildren(addFolderNode(tree, relative, item, true), tree, kind, seen);
-                continue;
-            }
-            NodePtr node;
-            try {
-                node = addFolderNode(tree, relative, item, true);
-            } catch (const AppError&) {
-                if (NodePtr existing =
-                        tryRenameNode(tree, nodeKey(item.FolderId()), NzString(item.NodeName)))
-                    fillChildren(existing, tree, kind, seen);
-                continue;
-            }
-            fillChildren(node, tree, kind, seen);
+            if (!seen.contains(item.FolderId()))
+                placeItem(tree, parentKey(item.fatherId), item, kind, seen);
         }
     } catch (const AppError& e) {
         replaceError(e.Number(), e.Description());

@@ -95,6 +95,9 @@ public:
 
 private:
     enum class FillKind { Load, Refresh };
+    void fillTree(TreeCtl& tree, FillKind kind);
+    NodePtr placeItem(TreeCtl& tree, const QString& parent, const clsTreeNode& item, FillKind kind,
+                      QSet<int32_t>& seen);
     void fillChildren(const NodePtr& parent, TreeCtl& tree, FillKind kind, QSet<int32_t>& seen);
     NodePtr addFolderNode(TreeCtl& tree, const QString& parentKey, const clsTreeNode& item,
                           bool mainTree);
