@@ -1,0 +1,108 @@
+#include "C_KeyList.h"
+
+#include "DbIds.h"
+
+#include "app/controls/TreeCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/cDbConnect.h"
+#include "app/foundation/ValueConversions.h"
+#include "platform/ui/MsgBox.h"
+
+Variant C_KeyList::NodeID(const NodePtr& node) const {
+    try {
+        return NodeKeyNumber(node ? node->Key() : QString());
+    } catch (const AppError& e) {
+        MsgBox(e.Description(), vbOKOnly);
+        return Variant();
+    }
+}
+
+void C_KeyList::appendError(long number, const QString& description) {
+    ReturnErrStr += description + QStringLiteral(" Error Number ") + QString::number(number);
+}
+
+bool C_KeyList::LoadKeyTreeArr() {
+    try {
+        cDbConnect cn;
+        cn.Connect(gDbPath);
+        ado::Recordset rs =
+            cn.OpenTABLE(QStringLiteral("T_KEYS"), Variant(), ado::adOpenForwardOnly);
+        std::vector<KeyTreeEntry> read;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            KeyTreeEntry entry;
+            entry.ParentKey = rs[QStringLiteral("ParentKey")].Value();
+            entry.KEY_ID = RoundedId(rs[QStringLiteral("KEY_ID")].Value());
+            entry.KEY_NAME = NzString(rs[QStringLiteral("KEY_NAME")].Value());
+            read.push_back(std::move(entry));
+        }
+        if (!read.empty()) {
+            m_keyTreeArr = std::move(read);
+            m_loaded = true;
+        }
+        return true;
+    } catch (const AppError& e) {
+        appendError(e.Number(), e.Description());
+        return false;
+    }
+}
+
+bool C_KeyList::LoadToTree(TreeCtl& tree) {
+    try {
+        tree.Clear();
+        tree.Add(QString(), tvwLast, QStringLiteral("R"), QStringLiteral("root"));
+        if (!m_loaded)
+            throw AppError(9, QStringLiteral("Subscript out of range"));
+        for (const KeyTreeEntry& entry : m_keyTreeArr) {
+            if (HasValue(entry.ParentKey))
+                continue;
+            NodePtr node =
+                tree.Add(QStringLiteral("R"), tvwChild,
+                         QStringLiteral("N") + QString::number(entry.KEY_ID), entry.KEY_NAME);
+            TreeLoadChilds(node, tree);
+            node->EnsureVisible();
+        }
+        NodePtr first = tree.Node(1);
+        first->SetSelected(true);
+        first->EnsureVisible();
+        return true;
+    } catch (const AppError& e) {
+        appendError(e.Number(), e.Description());
+        return false;
+    }
+}
+
+void C_KeyList::TreeLoadChilds(const NodePtr& node, TreeCtl& tree) {
+    try {
+        if (node->Key() == QStringLiteral("R"))
+            return;
+        const double id = NodeID(node).toDouble();
+        // Every step adds a node with a key of its own, so a topic that is its
+        // own ancestor ends in a duplicate key instead of endless recursion.
+        for (const KeyTreeEntry& entry : m_keyTreeArr) {
+            if (!HasValue(entry.ParentKey) || !entry.ParentKey.isNumeric() ||
+                entry.ParentKey.toDouble() != id)
+                continue;
+            NodePtr child =
+                tree.Add(QStringLiteral("N") + NzString(entry.ParentKey), tvwChild,
+                         QStringLiteral("N") + QString::number(entry.KEY_ID), entry.KEY_NAME);
+            TreeLoadChilds(child, tree);
+        }
+    } catch (const AppError& e) {
+        if (e.Number() == tvErrElementNotFound)
+            ReturnErrStr += QStringLiteral("Leveling Corrupted");
+        else
+            appendError(e.Number(), e.Description());
+    }
+}
+
+void C_KeyList::Remove_KEYS(const Variant& linkId) {
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    ado::Recordset rs = cn.OpenTABLE(QStringLiteral("T_LINK_INDEX"), QStringLiteral("LINK_ID=?"),
+                                     ado::adOpenKeyset, ado::Params{IdParam(linkId)});
+    while (!rs.Eof()) {
+        rs.Delete();
+        rs.MoveNext();
+    }
+    rs.Close();
+}

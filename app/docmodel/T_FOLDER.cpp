@@ -1,0 +1,204 @@
+#include "T_FOLDER.h"
+
+#include "DbIds.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/cDbConnect.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/ValueConversions.h"
+#include "app/users/CurrentUser.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDate>
+
+namespace {
+
+const QString kTable = QStringLiteral("T_FOLDERS");
+const QString kNewFolder = QStringLiteral("New Folder");
+
+bool isGiven(const Variant& name) {
+    return HasValue(name) && !IsBlankString(name);
+}
+
+// Parents compare after the empty-to-null conversion: null, empty and 0 are
+// all the top level.
+bool sameParent(const Variant& a, const Variant& b) {
+    return ToDbValue(a, true) == ToDbValue(b, true);
+}
+
+bool sameName(const Variant& stored, const Variant& name) {
+    return HasValue(stored) && stored.toString() == name.toString();
+}
+
+bool sameFolderId(const Variant& a, const Variant& b) {
+    if (a.isNumeric() && b.isNumeric())
+        return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
+Variant orNull(const Variant& v) {
+    return HasValue(v) && !IsBlankString(v) ? v : Variant::null();
+}
+
+// The sibling check of a save or rename: false after the message when
+// another folder under the same parent bears the record's name.
+enum class NameCheck { Free, EmptyTable, Taken };
+
+NameCheck checkSiblingNames(cDbConnect& cn, const FOLDER& folder) {
+    ado::Recordset rs = cn.OpenTABLE(kTable, Variant(), ado::adOpenStatic);
+    if (rs.Bof() && rs.Eof())
+        return NameCheck::EmptyTable;
+    // The parent is the stored row's; the record's own FATHER_ID is not used.
+    Variant parent;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (sameFolderId(rs[QStringLiteral("FOLDER_ID")].Value(), folder.FOLDER_ID)) {
+            parent = rs[QStringLiteral("FATHER_ID")].Value();
+            break;
+        }
+    }
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (sameParent(rs[QStringLiteral("FATHER_ID")].Value(), parent) &&
+            !sameFolderId(rs[QStringLiteral("FOLDER_ID")].Value(), folder.FOLDER_ID) &&
+            sameName(rs[QStringLiteral("FOLDER_NAME")].Value(), folder.FOLDER_NAME)) {
+            MsgBox(LangText(109), vbExclamation);
+            return NameCheck::Taken;
+        }
+    }
+    rs.Close();
+    return NameCheck::Free;
+}
+
+ado::Recordset openFolderRow(cDbConnect& cn, const Variant& folderId, int cursorType) {
+    return cn.OpenTABLE(kTable, QStringLiteral("FOLDER_ID=?"), cursorType,
+                        ado::Params{IdParam(folderId)});
+}
+
+} // namespace
+
+Variant GetNextId() {
+    try {
+        cDbConnect cn;
+        cn.Connect(gDbPath);
+        ado::Recordset rs =
+            cn.OpenSQLRS(QStringLiteral("SELECT MAX(FOLDER_ID) AS MAX_ID FROM T_FOLDERS"),
+                         ado::adOpenForwardOnly);
+        const Variant maxId = rs[QStringLiteral("MAX_ID")].Value();
+        if (!HasValue(maxId))
+            return Variant(int32_t(1));
+        return Variant(RoundedId(maxId) + 1);
+    } catch (const AppError& e) {
+        MsgBox(QStringLiteral("clsFolder.GetNextId... error: ") + e.Description(), vbOKOnly);
+        return Variant();
+    }
+}
+
+Variant MakeUniqueFolderName(ado::Recordset& rs, const QString& nameField,
+                             const Variant& parentId) {
+    if (rs.Bof() && rs.Eof())
+        return Variant(kNewFolder);
+    QString candidate = kNewFolder;
+    int counter = 0;
+    rs.MoveFirst();
+    while (!rs.Eof()) {
+        if (sameParent(rs[QStringLiteral("FATHER_ID")].Value(), parentId) &&
+            sameName(rs[nameField].Value(), Variant(candidate))) {
+            ++counter;
+            candidate =
+                kNewFolder + QStringLiteral(" (") + QString::number(counter) + QStringLiteral(")");
+            rs.MoveFirst();
+            continue;
+        }
+        rs.MoveNext();
+    }
+    return Variant(candidate);
+}
+
+int32_t InsertFolderRecord(FOLDER& folder) {
+    if (!gCanAddFolders) {
+        MsgBox(QStringLiteral("Current user have no rights to add folder"), vbOKOnly);
+        return 0;
+    }
+    if (!isGiven(folder.FOLDER_NAME)) {
+        MsgBox(LangText(106), vbExclamation);
+        return 0;
+    }
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    ado::Recordset rs = cn.OpenTABLE(kTable, Variant(), ado::adOpenKeyset);
+    folder.FOLDER_NAME = MakeUniqueFolderName(rs, QStringLiteral("FOLDER_NAME"), folder.FATHER_ID);
+    rs.AddNew();
+    rs[QStringLiteral("FOLDER_ID")] = GetNextId();
+    rs[QStringLiteral("FATHER_ID")] = orNull(folder.FATHER_ID);
+    rs[QStringLiteral("FOLDER_NAME")] = folder.FOLDER_NAME;
+    rs[QStringLiteral("DATE_OPEN")] = Variant(QDate::currentDate());
+    rs[QStringLiteral("Description")] = Variant::null();
+    folder.FOLDER_ID = rs[QStringLiteral("FOLDER_ID")].Value();
+    rs.Update();
+    rs.Close();
+    return RoundedId(folder.FOLDER_ID);
+}
+
+bool ReadFolderRecord(FOLDER& folder) {
+    if (!isGiven(folder.FOLDER_ID))
+        return false;
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    ado::Recordset rs = openFolderRow(cn, folder.FOLDER_ID, ado::adOpenForwardOnly);
+    if (!rs.Eof()) {
+        folder.FATHER_ID = rs[QStringLiteral("FATHER_ID")].Value();
+        folder.FOLDER_NAME = rs[QStringLiteral("FOLDER_NAME")].Value();
+        folder.DATE_OPEN = rs[QStringLiteral("DATE_OPEN")].Value();
+        folder.SCAN_STORE = rs[QStringLiteral("SCAN_STORE")].Value();
+        folder.Description = rs[QStringLiteral("Description")].Value();
+    }
+    // True also when the row is gone: callers take the record as read.
+    return true;
+}
+
+bool WriteFolderRecord(FOLDER& folder) {
+    if (!isGiven(folder.FOLDER_NAME)) {
+        MsgBox(LangText(108), vbExclamation);
+        return false;
+    }
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    if (checkSiblingNames(cn, folder) != NameCheck::Free)
+        return false;
+    ado::Recordset rs = openFolderRow(cn, folder.FOLDER_ID, ado::adOpenKeyset);
+    if (!rs.Eof()) {
+        rs[QStringLiteral("FOLDER_NAME")] = folder.FOLDER_NAME;
+        Variant description = BlankToNull(folder.Description);
+        const long size = rs[QStringLiteral("Description")].DefinedSize();
+        if (description.isString() && size > 0 && description.toString().size() > size)
+            description = Variant(description.toString().left(int(size)));
+        rs[QStringLiteral("Description")] = description;
+        rs[QStringLiteral("DATE_OPEN")] = orNull(folder.DATE_OPEN);
+        rs[QStringLiteral("SCAN_STORE")] = orNull(folder.SCAN_STORE);
+        rs.Update();
+    }
+    // True also when the row vanished before the write.
+    return true;
+}
+
+bool UpdateName(FOLDER& folder) {
+    if (!isGiven(folder.FOLDER_NAME)) {
+        MsgBox(LangText(108), vbExclamation);
+        return false;
+    }
+    try {
+        cDbConnect cn;
+        cn.Connect(gDbPath);
+        if (checkSiblingNames(cn, folder) != NameCheck::Free)
+            return false;
+        ado::Recordset rs = openFolderRow(cn, folder.FOLDER_ID, ado::adOpenKeyset);
+        if (rs.Eof())
+            return false;
+        rs[QStringLiteral("FOLDER_NAME")] = ToDbValue(folder.FOLDER_NAME, true);
+        rs.Update();
+        return true;
+    } catch (const AppError& e) {
+        MsgBox(QStringLiteral("clsFolder.UpdateName... error: ") + e.Description(), vbOKOnly);
+        return false;
+    }
+}

@@ -1,0 +1,99 @@
+#include "FolderDbTest.h"
+
+#include "app/controls/TreeCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/Installation.h"
+#include "app/data/dbUpdate.h"
+#include "app/docmodel/WatchFolder.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/users/CurrentUser.h"
+#include "platform/ado/Recordset.h"
+
+void FolderDbTest::SetUp() {
+    TallybookTest::SetUp();
+    ResetConnectionGlobals();
+    ResetLangGlobals();
+    ResetCurrentUserGlobals();
+    ResetWatchFolderGlobals();
+    LOAD_DEFALT();
+    m_db = home().path(QStringLiteral("main.db"));
+    ASSERT_TRUE(CreateSuppliedDatabaseFile(m_db, SuppliedDatabase::Main));
+    RegSetDbLocation(m_db);
+    RegSetOleDbProvider(kInstalledProvider);
+    gDbPath = m_db;
+    gOleDbProvider = kInstalledProvider;
+    ASSERT_TRUE(UpgradeDatabaseSchema());
+    boxes().clear();
+    gUserName = QStringLiteral("dana");
+    gUserRole = 1;
+    gCanAddFolders = vbTrue;
+    gCanDeleteFolders = vbTrue;
+}
+
+void FolderDbTest::TearDown() {
+    ResetConnectionGlobals();
+    ResetLangGlobals();
+    ResetCurrentUserGlobals();
+    ResetWatchFolderGlobals();
+    TallybookTest::TearDown();
+}
+
+ado::Connection FolderDbTest::open() {
+    ado::Connection cn;
+    cn.setProvider(kInstalledProvider);
+    cn.Open(QStringLiteral(";Data Source=") + m_db);
+    return cn;
+}
+
+void FolderDbTest::exec(const QStringList& statements, const ado::Params& params) {
+    ado::Connection cn = open();
+    for (const QString& s : statements)
+        cn.Execute(s, params);
+}
+
+QStringList FolderDbTest::rows(const QString& sql) {
+    ado::Connection cn = open();
+    ado::Recordset rs;
+    rs.Open(sql, cn, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdUnknown);
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const Variant v = rs.Fields(i).Value();
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void FolderDbTest::addFolder(int32_t id, const Variant& fatherId, const QString& name) {
+    exec({QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME) "
+                         "VALUES (?, ?, ?)")},
+         {Variant(id), fatherId.isEmpty() ? Variant::null() : fatherId, Variant(name)});
+}
+
+void FolderDbTest::addLink(int32_t linkId, int32_t folderId, const QList<int32_t>& keyIds) {
+    exec({QStringLiteral(
+             "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) VALUES (?, ?, ?, ?)")},
+         {Variant(linkId), Variant(folderId), Variant(QStringLiteral("link %1").arg(linkId)),
+          Variant(QStringLiteral("/docs/%1.txt").arg(linkId))});
+    for (int32_t key : keyIds)
+        exec({QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) VALUES (?, ?)")},
+             {Variant(linkId), Variant(key)});
+}
+
+QStringList FolderDbTest::childTexts(TreeCtl& tree, const QString& key) {
+    QStringList out;
+    for (NodePtr n = tree.Node(key)->Child(); n; n = n->Next())
+        out << n->Text();
+    return out;
+}
+
+QStringList FolderDbTest::nodeKeys(TreeCtl& tree) {
+    QStringList out;
+    for (int i = 1; i <= tree.Count(); ++i)
+        out << tree.Node(i)->Key();
+    return out;
+}
