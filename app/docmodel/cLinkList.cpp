@@ -1,0 +1,237 @@
+#include "cLinkList.h"
+
+#include "app/foundation/SystemHelpers.h"
+#include "app/foundation/ValueConversions.h"
+#include "app/users/CurrentUser.h"
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Recordset.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <cmath>
+#include <cstdio>
+
+cLinkList::cLinkList() {
+    if (gUserRole == 0)
+        gUserRole = 2;
+}
+
+cLinkList::~cLinkList() = default;
+
+lvPwCtl& cLinkList::lv() const {
+    if (!lvLinks)
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"),
+                       QStringLiteral("cLinkList"));
+    return *lvLinks;
+}
+
+Variant cLinkList::idValue(const Variant& id) {
+    return id.isString() && id.isNumeric() ? Variant(id.toDouble()) : id;
+}
+
+ListItem* cLinkList::itemAt(int index) const {
+    return lv().ListItems().Item(Variant(static_cast<int32_t>(index)));
+}
+
+void cLinkList::showError(const AppError& e, const QString& place) {
+    if (place.isEmpty())
+        MsgBox(e.Description());
+    else
+        MsgBox(e.Description() + QStringLiteral("(%1)").arg(static_cast<int32_t>(e.Number())) +
+               place);
+}
+
+// ---- Record and list helpers ------------------------------------------------------------
+
+void cLinkList::ClearFields() {
+    for (Variant* v : {&LINK_ID, &FOLDER_ID, &HeadPage, &No, &Name, &path, &DATE_OPEN, &NOTE, &User,
+                       &SysUser, &MACHINE, &Kind, &IsShared, &AuthorId, &AuthorName})
+        *v = Variant::null();
+    ClearCustomFields();
+}
+
+ListItem* cLinkList::lvFirstSelectedItem() const {
+    const int n = lv().ListItems().Count();
+    for (int i = 1; i <= n; ++i) {
+        ListItem* item = itemAt(i);
+        if (item->Selected())
+            return item;
+    }
+    return nullptr;
+}
+
+QString cLinkList::lvFirstSelectedSubItem(int16_t Idx) const {
+    ListItem* item = lvFirstSelectedItem();
+    return item ? item->SubItems(Idx) : QString();
+}
+
+int32_t cLinkList::lvFirstSelectedItemId() const {
+    ListItem* item = lvFirstSelectedItem();
+    if (!item)
+        return 0;
+    const Variant id = GetListItemID(item);
+    return HasValue(id) ? id.toInt() : 0;
+}
+
+ListItem* cLinkList::LastHit() const {
+    return lv().HitTest(MsDnX, MsDnY);
+}
+
+QString cLinkList::LastHitSubItem(int16_t Idx) const {
+    try {
+        if (ListItem* item = LastHit())
+            return item->SubItems(Idx);
+    } catch (const AppError&) {
+    }
+    return QString();
+}
+
+Variant cLinkList::GetListItemID(ListItem* ItmX) const {
+    try {
+        const QString key = ItmX ? ItmX->Key() : QString();
+        if (key.isEmpty())
+            return Variant();
+        const Variant rest(key.mid(1));
+        if (!rest.isNumeric())
+            return Variant();
+        const double d = std::nearbyint(rest.toDouble());
+        if (!(d >= INT32_MIN && d <= INT32_MAX))
+            throw AppError(6, QStringLiteral("Overflow"));
+        return Variant(static_cast<int32_t>(d));
+    } catch (const AppError& e) {
+        showError(e);
+        return Variant();
+    }
+}
+
+int32_t cLinkList::MaxNO() const {
+    double largest = 0;
+    const int n = lv().ListItems().Count();
+    for (int i = 1; i <= n; ++i) {
+        const double number = NzDouble(Variant(itemAt(i)->SubItems(lvClm_NO)));
+        if (number > largest)
+            largest = std::nearbyint(number);
+    }
+    if (largest > INT32_MAX)
+        throw AppError(6, QStringLiteral("Overflow"));
+    return static_cast<int32_t>(largest);
+}
+
+bool cLinkList::PackSelectedToArr(std::vector<QString>& PathArr) const {
+    PathArr.clear();
+    const int n = lv().ListItems().Count();
+    for (int i = 1; i <= n; ++i) {
+        ListItem* item = itemAt(i);
+        if (item->Selected())
+            PathArr.push_back(item->SubItems(2));
+    }
+    return !PathArr.empty();
+}
+
+QString cLinkList::LinkIcon(const Variant& path) {
+    const QString text = path.isNull() ? QString() : path.toString();
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : text.mid(dot + 1).toUpper();
+    struct Mapping {
+        const char* ext;
+        const char* icon;
+    };
+    static const Mapping kIcons[] = {
+        {"DOC", "doc"}, {"XLS", "xls"}, {"MSG", "msg"}, {"WMF", "img"},
+        {"BMP", "img"}, {"GIF", "img"}, {"TIF", "img"},
+    };
+    for (const Mapping& m : kIcons)
+        if (ext == QLatin1String(m.ext))
+            return QString::fromLatin1(m.icon);
+    return QStringLiteral("Link");
+}
+
+QString cLinkList::NumberText(const Variant& number) {
+    const double d = NzNumber(number).toDouble();
+    // Half away from zero, as a number format rounds.
+    const double rounded = std::round(d);
+    const QString digits = QString::number(std::fabs(rounded), 'f', 0);
+    return (rounded < 0 ? QStringLiteral("-") : QString()) + digits.rightJustified(3, u'0');
+}
+
+QString cLinkList::DateText(const Variant& date) {
+    if (!HasValue(date))
+        return QString();
+    const QDateTime dt = date.toDateTime();
+    if (!dt.isValid())
+        return date.toString();
+    // Written by hand: a whole folder's dates are formatted at every load.
+    const QDate d = dt.date();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.day(), d.month(), d.year());
+    return QString::fromLatin1(text);
+}
+
+void cLinkList::fillRow(ListItem* item, const Variant& name, const Variant& linkPath,
+                        const Variant& dateOpen, const Variant& user,
+                        const Variant& machine) const {
+    item->setText(NzString(name));
+    item->setSubItems(2, NzString(linkPath));
+    item->setSubItems(3, DateText(dateOpen));
+    item->setSubItems(4, NzString(user));
+    item->setSubItems(5, NzString(machine));
+}
+
+ListItem* cLinkList::FindLinkItem(const Variant& id) const {
+    if (!HasValue(id) || !lvLinks)
+        return nullptr;
+    return lv().ListItems().Find(QStringLiteral("L") + NzNumber(id).toString());
+}
+
+// ---- Custom fields --------------------------------------------------------------------------
+
+Variant cLinkList::GetCustomFieldValue(const QString& fldName) const {
+    if (!CustomFields)
+        return Variant();
+    for (const auto& field : *CustomFields)
+        if (field && field->DataField == fldName)
+            return field->Value;
+    return Variant();
+}
+
+void cLinkList::ReadCustomFields(ado::Recordset& rs) {
+    if (!CustomFields)
+        return;
+    try {
+        for (const auto& field : *CustomFields) {
+            try {
+                field->Value = rs.Fields(field->DataField).Value();
+            } catch (const AppError& e) {
+                if (e.Number() != ado::errItemNotFound)
+                    throw;
+            }
+        }
+    } catch (const AppError&) {
+        // Any other failure ends the copy; the fields read so far keep their values.
+    }
+}
+
+void cLinkList::WriteCustomFields(ado::Recordset& rs) {
+    if (!CustomFields)
+        return;
+    try {
+        for (const auto& field : *CustomFields) {
+            try {
+                rs.Fields(field->DataField).setValue(BlankToNull(field->Value));
+            } catch (const AppError& e) {
+                if (e.Number() != ado::errItemNotFound)
+                    throw;
+            }
+        }
+    } catch (const AppError&) {
+        // Any other failure ends the copy; the caller stores what was assigned.
+    }
+}
+
+void cLinkList::ClearCustomFields() {
+    if (!CustomFields)
+        return;
+    for (const auto& field : *CustomFields)
+        if (field)
+            field->Value = Variant::null();
+}

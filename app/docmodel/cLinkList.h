@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/cards/FieldCollection.h"
+#include "lvPwCtl.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/core/Variant.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ado {
+class Recordset;
+}
+class AppError;
+class ListItem;
+
+// The option "CheckBrokenLinks" (the main window's setting): true makes the
+// target check mark missing targets and folders, false only web addresses.
+extern bool gCheckBrokenLinks;
+
+// What a probe of a link target found.
+struct TargetProbeResult {
+    bool isFile = false;
+    bool isFolder = false;
+};
+// Probes one target path. It runs on a worker thread and must not touch the
+// user interface.
+using TargetProbe = std::function<TargetProbeResult(const QString& path)>;
+
+// Replaces the probe (tests); an empty function restores the file-system probe.
+void SetLinkTargetProbe(TargetProbe probe);
+// How long one probe may take before its target counts as missing.
+void SetLinkProbeTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds LinkProbeTimeout();
+// Back to the state before start-up.
+void ResetLinkListGlobals();
+
+// The link list: the current link record, the list control it fills with
+// the visible links of a folder, and the reads and writes of T_LINKS.
+class cLinkList {
+public:
+    cLinkList();
+    ~cLinkList();
+    cLinkList(const cLinkList&) = delete;
+    cLinkList& operator=(const cLinkList&) = delete;
+
+    int16_t lvClm_NO = 0;
+    QPointer<lvPwCtl> lvLinks;
+    bool AddSameLinkToSameFolder = true;
+    // The current link record.
+    Variant LINK_ID;
+    Variant FOLDER_ID;
+    Variant HeadPage;
+    Variant No;
+    Variant Name;
+    Variant path;
+    Variant DATE_OPEN;
+    Variant NOTE;
+    Variant User;
+    Variant SysUser;
+    Variant MACHINE;
+    Variant Kind;
+    Variant IsShared;
+    Variant AuthorId;
+    Variant AuthorName;
+    bool FinishLinkCheck = true;
+    bool StopLinkCheck = false;
+    bool RefreshOnNewLink = false;
+    bool ForceLinkSave = false;
+    float MsDnX = 0;
+    float MsDnY = 0;
+    int32_t ACTION = 0;
+    // Set by the owner (card controller, search window); never made here.
+    std::shared_ptr<FieldCollection> CustomFields;
+    QString lastValidationErrorMessage;
+
+    // ---- Record and list helpers ----
+    void ClearFields();
+    ListItem* lvFirstSelectedItem() const;
+    QString lvFirstSelectedSubItem(int16_t Idx) const;
+    int32_t lvFirstSelectedItemId() const;
+    ListItem* LastHit() const;
+    QString LastHitSubItem(int16_t Idx) const;
+    Variant GetListItemID(ListItem* ItmX) const;
+    int32_t MaxNO() const;
+    // The paths of the selected rows, in list order (entry 1 first); false
+    // and no entries when nothing is selected.
+    bool PackSelectedToArr(std::vector<QString>& PathArr) const;
+    static QString LinkIcon(const Variant& path);
+
+    // ---- Loading and visibility ----
+    void LoadListByFolder(const Variant& FOLDER, bool ForceReload = false);
+    void MarkMultipageDocuments(const Variant& FolderId);
+    // lkQu is accepted for its callers; the path travels as a bound value.
+    int32_t IsExistInVisibleScope(const Variant& LinkPath,
+                                  const QString& lkQu = QStringLiteral("'"));
+    // FoldArr holds entries 1..n from the front.
+    Variant IsExistNotBelongLink(const std::vector<int32_t>& FoldArr);
+    Variant GetCustomFieldValue(const QString& fldName) const;
+
+    // ---- Target check and page rows ----
+    void LoadLinkPages(ListItem* HeadItmX);
+    void CheckMarkLinkExistance();
+
+    // ---- Add, validate and save ----
+    Variant GetNewID();
+    bool Validate();
+    bool Add(bool RefreshList);
+    bool Save();
+
+private:
+    // An SQL condition with its bound values.
+    struct SqlFilter {
+        QString text;
+        ado::Params params;
+        bool empty() const { return text.isEmpty(); }
+    };
+
+    SqlFilter GetFolderFilter(const Variant& F) const;
+    SqlFilter GetFolderFilterQualified(const Variant& F) const;
+    SqlFilter GetUserFilter() const;
+    SqlFilter GetFoldersMachineFilter(const std::vector<int32_t>& FoldArr) const;
+    SqlFilter GetPageCountSql(const Variant& FolderId) const;
+    SqlFilter folderFilter(const Variant& F, const QString& qualifier) const;
+
+    ListItem* FindLinkItem(const Variant& id) const;
+    void ReadCustomFields(ado::Recordset& rs);
+    void WriteCustomFields(ado::Recordset& rs);
+    void ClearCustomFields();
+    bool AddLinkRecord(bool RefreshList, bool UseIdentity);
+
+    // An id for a '?' marker: a numeric text is bound as its number.
+    static Variant idValue(const Variant& id);
+    // The bound list control; error 91 when the owner has not set it.
+    lvPwCtl& lv() const;
+    ListItem* itemAt(int index) const;
+    // Probes a target off the user-interface thread while events are pumped;
+    // viaShare turns another computer's local path into its share form first.
+    static TargetProbeResult probeTarget(const QString& linkPath, const QString& computer,
+                                         bool viaShare);
+    // The error's description; with a place, also "(number)" and the place.
+    static void showError(const AppError& e, const QString& place = QString());
+    // Fills the cells of a link row; the number column is the caller's.
+    void fillRow(ListItem* item, const Variant& name, const Variant& linkPath,
+                 const Variant& dateOpen, const Variant& user, const Variant& machine) const;
+
+public:
+    // Cell texts of a link row.
+    static QString NumberText(const Variant& number);
+    static QString DateText(const Variant& date);
+
+private:
+    // Counts the target checks started, so an older check sees that a newer
+    // one has taken over.
+    uint64_t m_checkGeneration = 0;
+    // Expires with the object, so a check that pumped messages can tell
+    // that its list went away meanwhile.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,140 @@
+// Loading a folder of 100,000 links into the list control from a real
+// database file. Three measurements: the whole load, the database part alone
+// (the same query through the data layer, reading the same columns), and the
+// same query read raw by the data layer's yardstick. The view part is the
+// whole load less the database part.
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/Installation.h"
+#include "app/data/cDbConnect.h"
+#include "app/data/dbUpdate.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/users/CurrentUser.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/RawScan.h"
+#include "platform/ado/Recordset.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kLinks = 100000;
+constexpr int32_t kFolder = 7;
+const char* const kWhere = "(FOLDER_ID=?) AND HeadPage Is Null";
+
+QString databasePath() {
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
+    LOAD_DEFALT();
+    path = dir.filePath(QStringLiteral("bench.db"));
+    CreateSuppliedDatabaseFile(path, SuppliedDatabase::Main);
+    RegSetDbLocation(path);
+    RegSetOleDbProvider(kInstalledProvider);
+    gDbPath = path;
+    gOleDbProvider = kInstalledProvider;
+    UpgradeDatabaseSchema();
+    ado::Connection cn;
+    cn.setProvider(kInstalledProvider);
+    cn.Open(QStringLiteral(";Data Source=") + path);
+    cn.BeginTrans();
+    for (int i = 1; i <= kLinks; ++i)
+        cn.Execute(
+            QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, DATE_OPEN, "
+                           "UserName, MACHINE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {Variant(int32_t(i)), Variant(kFolder), Variant(QStringLiteral("Document %1").arg(i)),
+             Variant(QStringLiteral("/srv/docs/folder %1/document %2.doc").arg(i % 50).arg(i)),
+             Variant::date(QDate(2024, 1, 1).addDays(i % 365), QTime(i % 24, i % 60)),
+             Variant(QStringLiteral("user%1").arg(i % 7)),
+             Variant(QStringLiteral("PC%1").arg(i % 3))});
+    cn.CommitTrans();
+    gUserRole = 1;
+    return path;
+}
+
+void BM_LoadListByFolder(benchmark::State& state) {
+    databasePath();
+    lvPwCtl list;
+    for (int i = 0; i < 6; ++i)
+        list.ColumnHeaders().Add();
+    cLinkList links;
+    links.lvLinks = &list;
+    links.lvClm_NO = 1;
+    for (auto _ : state) {
+        links.LoadListByFolder(Variant(kFolder));
+        if (list.ListItems().Count() != kLinks)
+            state.SkipWithError("wrong number of rows");
+    }
+}
+
+void BM_DatabasePart(benchmark::State& state) {
+    databasePath();
+    for (auto _ : state) {
+        cDbConnect db;
+        db.Connect(gDbPath);
+        ado::Recordset rs = db.OpenTABLE(QStringLiteral("T_LINKS"), Variant(kWhere),
+                                         ado::adOpenForwardOnly, {Variant(kFolder)});
+        const ado::Field fields[] = {rs["LINK_ID"],   rs["NAME"],     rs["PATH"],
+                                     rs["DATE_OPEN"], rs["UserName"], rs["MACHINE"]};
+        int rows = 0;
+        for (; !rs.Eof(); rs.MoveNext(), ++rows)
+            for (const ado::Field& f : fields)
+                benchmark::DoNotOptimize(f.Value());
+        db.CloseConnection();
+        if (rows != kLinks)
+            state.SkipWithError("wrong number of rows");
+    }
+}
+
+void BM_RawQuery(benchmark::State& state) {
+    const QString path = databasePath();
+    const QString sql =
+        QStringLiteral("SELECT * FROM T_LINKS WHERE (FOLDER_ID=%1) AND HeadPage Is Null")
+            .arg(kFolder);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ado::rawFileScan(path, sql));
+}
+
+BENCHMARK(BM_LoadListByFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DatabasePart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Prints the runs as usual and keeps their times for the summary.
+class SplitReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            times[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    SplitReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double total = reporter.times["BM_LoadListByFolder"];
+    const double database = reporter.times["BM_DatabasePart"];
+    const double raw = reporter.times["BM_RawQuery"];
+    if (total > 0 && database > 0 && raw > 0)
+        std::printf(
+            "%d links: total %.0f ms = database %.0f ms + view %.0f ms (goal under 1000 ms); "
+            "database / raw query %.2f (goal 2.00 or less)\n",
+            kLinks, total, database, total - database, database / raw);
+    benchmark::Shutdown();
+    return 0;
+}

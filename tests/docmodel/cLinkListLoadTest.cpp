@@ -1,0 +1,303 @@
+#include "cLinkListTest.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/foundation/SystemHelpers.h"
+#include "app/users/CurrentUser.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+namespace {
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+class LinkListLoadTest : public LinkListDbTest {
+protected:
+    QStringList listNames() const {
+        QStringList out;
+        for (int i = 1; i <= ctl->ListItems().Count(); ++i)
+            out << ctl->ListItems().Item(Variant(int32_t(i)))->Text();
+        return out;
+    }
+};
+
+struct VisibilityCase {
+    const char* name;
+    int16_t role;
+    const char* user;
+    QStringList visible;
+};
+
+TEST_P(LinkListLoadTest, EachUserSeesOwnUnownedAndSharedLinks) {
+    struct Link {
+        const char* name;
+        Variant user;
+        int16_t shared;
+    };
+    const Link stored[] = {
+        {"own", Variant("ann"), 0},  {"nobody", Variant::null(), 0},
+        {"zero", Variant("0"), 0},   {"shared", Variant("bob"), -1},
+        {"bobs", Variant("bob"), 0}, {"oneils", Variant("O'Neil"), 0},
+    };
+    QHash<QString, int32_t> ids;
+    for (const Link& l : stored) {
+        LinkRow r;
+        r.name = QString::fromLatin1(l.name);
+        r.path = QStringLiteral("/docs/%1's file.doc").arg(r.name);
+        r.user = l.user;
+        r.shared = l.shared;
+        ids[r.name] = addLink(r);
+    }
+    LinkRow elsewhere;
+    elsewhere.folder = 2;
+    elsewhere.name = QStringLiteral("other folder");
+    elsewhere.path = QStringLiteral("/docs/nobody's file.doc");
+    addLink(elsewhere);
+    LinkRow page;
+    page.name = QStringLiteral("a page");
+    page.path = QStringLiteral("/docs/page.doc");
+    page.headPage = Variant(ids.value(QStringLiteral("own")));
+    addLink(page);
+
+    const QStringList all{"own", "nobody", "zero", "shared", "bobs", "oneils"};
+    const VisibilityCase cases[] = {
+        {"administrator", 1, "ann", all},
+        {"general user without a name", 2, "", {"nobody", "zero", "shared"}},
+        {"general user ann", 2, "ann", {"own", "nobody", "zero", "shared"}},
+        {"general user with an apostrophe", 2, "O'Neil", {"nobody", "zero", "shared", "oneils"}},
+    };
+    for (const VisibilityCase& c : cases) {
+        gUserRole = c.role;
+        gUserName = QString::fromUtf8(c.user);
+        links->LoadListByFolder(Variant(int32_t(1)));
+        EXPECT_EQ(sorted(listNames()), sorted(c.visible)) << c.name;
+        for (const QString& name : all) {
+            const QString path = QStringLiteral("/docs/%1's file.doc").arg(name);
+            const int32_t expected = c.visible.contains(name) ? ids.value(name) : 0;
+            EXPECT_EQ(links->IsExistInVisibleScope(Variant(path), QStringLiteral("'")), expected)
+                << c.name << " " << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+TEST_P(LinkListLoadTest, RowsCarryTheLinkAndNothingIsSelected) {
+    LinkRow r;
+    r.name = QStringLiteral("Budget");
+    r.path = QStringLiteral("/srv/files/budget.XLS");
+    r.user = Variant("ann");
+    r.machine = Variant("DESK7");
+    r.dateOpen = Variant(QDateTime(QDate(2024, 2, 29), QTime(17, 45)));
+    const int32_t id = addLink(r);
+    LinkRow bare;
+    bare.name = QStringLiteral("Bare");
+    bare.path = QStringLiteral("/srv/files/notes");
+    const int32_t bareId = addLink(bare);
+
+    links->LoadListByFolder(Variant(int32_t(1)));
+    EXPECT_EQ(sorted(listRows()),
+              sorted({QStringLiteral("L%1|Budget|%2|/srv/files/budget.XLS|29-02-2024|ann|DESK7|xls")
+                          .arg(id)
+                          .arg(cLinkList::NumberText(Variant(id))),
+                      QStringLiteral("L%1|Bare|%2|/srv/files/notes||||Link")
+                          .arg(bareId)
+                          .arg(cLinkList::NumberText(Variant(bareId)))}));
+    EXPECT_EQ(ctl->SelectedItem(), nullptr);
+    EXPECT_EQ(ctl->DropHighlight(), nullptr);
+}
+
+TEST_P(LinkListLoadTest, NoFolderEmptiesTheListWithoutTouchingTheDatabase) {
+    for (const Variant& folder : {Variant(), Variant::null()}) {
+        ctl->Add(Variant(), QStringLiteral("L99"), QStringLiteral("left over"));
+        gDbPath = home().path(QStringLiteral("missing/nothing.db"));
+        gOleDbProvider = QStringLiteral("no such provider");
+        links->LoadListByFolder(folder);
+        EXPECT_EQ(ctl->ListItems().Count(), 0);
+        EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    }
+}
+
+TEST_P(LinkListLoadTest, HeadsWithPagesAreMarkedWhoeverOwnsThePages) {
+    LinkRow head;
+    head.name = QStringLiteral("scan");
+    head.path = QStringLiteral("/scans/0001.tif");
+    head.user = Variant("ann");
+    const int32_t headId = addLink(head);
+    for (int n = 2; n <= 4; ++n) {
+        LinkRow page;
+        page.name = QStringLiteral("scan page %1").arg(n);
+        page.path = QStringLiteral("/scans/000%1.tif").arg(n);
+        page.user = Variant("bob");
+        page.headPage = Variant(headId);
+        addLink(page);
+    }
+    LinkRow single;
+    single.name = QStringLiteral("single");
+    single.path = QStringLiteral("/scans/single.tif");
+    const int32_t singleId = addLink(single);
+
+    for (int16_t role : {int16_t(1), int16_t(2)}) {
+        gUserRole = role;
+        links->LoadListByFolder(Variant(int32_t(1)));
+        ASSERT_EQ(ctl->ListItems().Count(), 2) << role;
+        ListItem* marked = row(QStringLiteral("L%1").arg(headId));
+        ListItem* plain = row(QStringLiteral("L%1").arg(singleId));
+        ASSERT_TRUE(marked && plain);
+        EXPECT_EQ(marked->ListSubItems(1).ForeColor(), QColor(255, 0, 0)) << role;
+        EXPECT_EQ(ctl->GetItemState(marked->Index()), 1) << role;
+        EXPECT_NE(plain->ListSubItems(1).ForeColor(), QColor(255, 0, 0)) << role;
+        EXPECT_EQ(ctl->GetItemState(plain->Index()), 0) << role;
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+TEST_P(LinkListLoadTest, FoldersHoldingOtherComputersLinks) {
+    const QString here = GetMachineName().toString();
+    LinkRow mine;
+    mine.name = QStringLiteral("mine");
+    mine.path = QStringLiteral("/a.doc");
+    mine.machine = Variant(here);
+    addLink(mine);
+    LinkRow foreign = mine;
+    foreign.folder = 2;
+    foreign.machine = Variant("OTHERPC");
+    addLink(foreign);
+    LinkRow unknown = mine;
+    unknown.folder = 3;
+    unknown.machine = Variant::null();
+    addLink(unknown);
+
+    struct Case {
+        const char* name;
+        int16_t role;
+        std::vector<int32_t> folders;
+        Variant result;
+    };
+    const Case cases[] = {
+        {"no folders", 2, {}, Variant()},
+        {"administrator", 1, {2, 3}, Variant(false)},
+        {"only this computer's links", 2, {1}, Variant(false)},
+        {"another computer's link", 2, {1, 2}, Variant(true)},
+        {"a link without a computer", 2, {3}, Variant(true)},
+        {"empty folder", 2, {7}, Variant(false)},
+    };
+    for (const Case& c : cases) {
+        gUserRole = c.role;
+        EXPECT_EQ(links->IsExistNotBelongLink(c.folders), c.result) << c.name;
+    }
+}
+
+TEST_P(LinkListLoadTest, EmptyPathFindsNoLinkWithoutAQuery) {
+    gDbPath = home().path(QStringLiteral("missing/nothing.db"));
+    EXPECT_EQ(links->IsExistInVisibleScope(Variant(QString())), 0);
+    EXPECT_EQ(links->IsExistInVisibleScope(Variant::null()), 0);
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+LINK_LIST_ENGINES(LinkListLoadTest);
+
+// ---- List helpers without a database ----------------------------------------------------
+
+class LinkListRowsTest : public TallybookTest {
+protected:
+    void SetUp() override {
+        TallybookTest::SetUp();
+        for (int i = 0; i < 6; ++i)
+            ctl.ColumnHeaders().Add();
+        links.lvLinks = &ctl;
+        links.lvClm_NO = 1;
+    }
+    void addRow(const QString& key, const QString& number, const QString& path = QString()) {
+        ListItem* item = ctl.Add(Variant(), key, key);
+        item->setSubItems(1, number);
+        item->setSubItems(2, path);
+    }
+    lvPwCtl ctl;
+    cLinkList links;
+};
+
+TEST_F(LinkListRowsTest, MaxNoReadsTheNumberColumnOfEveryRow) {
+    struct Case {
+        const char* name;
+        QStringList numbers;
+        int32_t max;
+    };
+    const Case cases[] = {
+        {"empty list", {}, 0},
+        {"numbers and a page row", {"005", "012", ""}, 12},
+        {"no numbers", {"", "abc"}, 0},
+        {"large id", {"1234", "007"}, 1234},
+    };
+    for (const Case& c : cases) {
+        ctl.ListItems().Clear();
+        int n = 0;
+        for (const QString& number : c.numbers)
+            addRow(QStringLiteral("L%1").arg(++n), number);
+        EXPECT_EQ(links.MaxNO(), c.max) << c.name;
+    }
+}
+
+TEST_F(LinkListRowsTest, IconsByExtension) {
+    struct Case {
+        Variant path;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {Variant("/a/Report.Doc"), "doc"},    {Variant("/a/b.DOC"), "doc"},
+        {Variant("/a/sheet.xls"), "xls"},     {Variant("/mail/m.msg"), "msg"},
+        {Variant("/i/x.wmf"), "img"},         {Variant("/i/x.BMP"), "img"},
+        {Variant("/i/x.gif"), "img"},         {Variant("/i/x.tif"), "img"},
+        {Variant("/i/photo.jpg"), "Link"},    {Variant("/d/file.pdf"), "Link"},
+        {Variant("/d/no-extension"), "Link"}, {Variant::null(), "Link"},
+        {Variant("/d.doc/readme"), "Link"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cLinkList::LinkIcon(c.path), QString::fromLatin1(c.icon))
+            << c.path.toString().toStdString();
+}
+
+TEST_F(LinkListRowsTest, NumberColumnHasAtLeastThreeDigits) {
+    struct Case {
+        Variant number;
+        const char* text;
+    };
+    const Case cases[] = {{Variant(int32_t(7)), "007"}, {Variant(int32_t(1234)), "1234"},
+                          {Variant(int32_t(0)), "000"}, {Variant::null(), "000"},
+                          {Variant("12"), "012"},       {Variant(2.5), "003"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(cLinkList::NumberText(c.number), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST_F(LinkListRowsTest, SelectionAndHitHelpers) {
+    addRow(QStringLiteral("L5"), QStringLiteral("005"), QStringLiteral("/a/five.doc"));
+    addRow(QStringLiteral("L9"), QStringLiteral("009"), QStringLiteral("/a/nine.doc"));
+    addRow(QStringLiteral("Lx"), QString(), QStringLiteral("/a/x.doc"));
+    std::vector<QString> paths{QStringLiteral("stale")};
+
+    EXPECT_EQ(links.lvFirstSelectedItem(), nullptr);
+    EXPECT_EQ(links.lvFirstSelectedItemId(), 0);
+    EXPECT_FALSE(links.PackSelectedToArr(paths));
+    EXPECT_TRUE(paths.empty());
+
+    ctl.setMultiSelect(true);
+    ctl.ListItems().Item(Variant(int32_t(3)))->setSelected(true);
+    EXPECT_EQ(links.lvFirstSelectedItemId(), 0); // the key holds no number
+    ctl.ListItems().Item(Variant(int32_t(2)))->setSelected(true);
+    EXPECT_EQ(links.lvFirstSelectedItemId(), 9);
+    EXPECT_EQ(links.lvFirstSelectedSubItem(2), QStringLiteral("/a/nine.doc"));
+    EXPECT_TRUE(links.PackSelectedToArr(paths));
+    EXPECT_EQ(paths,
+              (std::vector<QString>{QStringLiteral("/a/nine.doc"), QStringLiteral("/a/x.doc")}));
+
+    links.MsDnX = 1e6f;
+    links.MsDnY = 1e6f;
+    EXPECT_EQ(links.LastHit(), nullptr);
+    EXPECT_EQ(links.LastHitSubItem(2), QString());
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+} // namespace

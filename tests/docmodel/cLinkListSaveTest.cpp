@@ -1,0 +1,319 @@
+#include "cLinkListTest.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/SystemHelpers.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class LinkListSaveTest : public LinkListDbTest {
+protected:
+    // A record ready to be added to folder 1.
+    void fillRecord(const QString& name, const QString& path) {
+        links->ClearFields();
+        links->FOLDER_ID = Variant(int32_t(1));
+        links->Name = Variant(name);
+        links->path = Variant(path);
+        links->No = Variant(int32_t(5));
+        links->DATE_OPEN = Variant(QDateTime(QDate(2024, 5, 1), QTime(8, 15)));
+        links->User = Variant("ann");
+        links->SysUser = Variant("ann.local");
+        links->MACHINE = Variant("DESK7");
+        links->IsShared = Variant(int16_t(0));
+    }
+    QStringList stored(const QString& columns = QStringLiteral("LINK_ID, NAME, PATH")) {
+        return rows(QStringLiteral("SELECT ") + columns +
+                    QStringLiteral(" FROM T_LINKS ORDER BY LINK_ID"));
+    }
+    std::shared_ptr<clsField> customField(const QString& column, int32_t type, const Variant& value,
+                                          bool required = false) {
+        auto f = std::make_shared<clsField>();
+        f->DataField = column;
+        f->FieldType = type;
+        f->Value = value;
+        f->Required = required ? vbTrue : vbFalse;
+        return f;
+    }
+};
+
+TEST_P(LinkListSaveTest, AddRefusesARecordWithoutPathOrFolder) {
+    struct Case {
+        const char* name;
+        Variant path;
+        Variant folder;
+        int text;
+        int icon;
+    };
+    const Case cases[] = {
+        {"empty path", Variant(QString()), Variant(int32_t(1)), 113, vbExclamation},
+        {"null path", Variant::null(), Variant(int32_t(1)), 113, vbExclamation},
+        {"no folder", Variant("/a.doc"), Variant::null(), 115, vbCritical},
+        {"blank folder", Variant("/a.doc"), Variant(QString()), 115, vbCritical},
+    };
+    for (const Case& c : cases) {
+        fillRecord(QStringLiteral("x"), QString());
+        links->path = c.path;
+        links->FOLDER_ID = c.folder;
+        boxes().clear();
+        EXPECT_FALSE(links->Add(true)) << c.name;
+        ASSERT_EQ(boxes().boxes().size(), 1u) << c.name;
+        EXPECT_EQ(boxes().boxes()[0].text, LangText(c.text)) << c.name;
+        EXPECT_EQ(boxes().boxes()[0].icon(), c.icon) << c.name;
+    }
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(ctl->ListItems().Count(), 0);
+}
+
+TEST_P(LinkListSaveTest, AddStoresTheRecordAndAppendsItsRow) {
+    // Rows already shown decide the stored number, whatever folder they are of.
+    ctl->Add(Variant(), QStringLiteral("L500"), QStringLiteral("shown"))->setSubItems(1, "012");
+    fillRecord(QString(), QStringLiteral("/srv/Minutes.DOC"));
+    links->MACHINE = Variant::null();
+    links->NOTE = Variant(QString());
+
+    ASSERT_TRUE(links->Add(true));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    const int32_t id = links->LINK_ID.toInt();
+    EXPECT_EQ(links->Name.toString(), QStringLiteral("New Link"));
+    EXPECT_EQ(links->MACHINE.toString(), GetMachineName().toString());
+    EXPECT_EQ(stored(QStringLiteral("LINK_ID, FOLDER_ID, NO, NAME, PATH, UserName, SysUser, "
+                                    "MACHINE, NOTE, HeadPage")),
+              QStringList{QStringLiteral("%1|1|13|New Link|/srv/Minutes.DOC|ann|ann.local|%2|"
+                                         "<null>|<null>")
+                              .arg(id)
+                              .arg(GetMachineName().toString())});
+    ListItem* added = row(QStringLiteral("L%1").arg(id));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Index(), 2);
+    EXPECT_EQ(added->Text(), QStringLiteral("New Link"));
+    EXPECT_EQ(added->SubItems(1), QStringLiteral("005"));
+    EXPECT_EQ(added->SubItems(3), QStringLiteral("01-05-2024"));
+    EXPECT_EQ(added->SmallIcon().toString(), QStringLiteral("doc"));
+}
+
+TEST_P(LinkListSaveTest, NewIdsFollowTheLargestOfTheTable) {
+    fillRecord(QStringLiteral("first"), QStringLiteral("/a.doc"));
+    ASSERT_TRUE(links->Add(false));
+    EXPECT_EQ(links->LINK_ID.toInt(), 1);
+    EXPECT_EQ(ctl->ListItems().Count(), 0);
+    if (isServer())
+        return; // the server numbers its rows itself
+    exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) "
+                        "VALUES (41, 9, 'elsewhere', '/b.doc')"));
+    fillRecord(QStringLiteral("second"), QStringLiteral("/c.doc"));
+    ASSERT_TRUE(links->Add(false));
+    EXPECT_EQ(links->LINK_ID.toInt(), 42);
+    EXPECT_EQ(stored().last(), QStringLiteral("42|second|/c.doc"));
+}
+
+TEST_P(LinkListSaveTest, NothingIsAddedBeforeAnyConnection) {
+    gDbKind = 0;
+    fillRecord(QStringLiteral("x"), QStringLiteral("/x.doc"));
+    EXPECT_FALSE(links->Add(true));
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(links->LINK_ID.isNull());
+}
+
+TEST_P(LinkListSaveTest, APageGoesDirectlyUnderItsHead) {
+    LinkRow head;
+    head.name = QStringLiteral("a head");
+    head.path = QStringLiteral("/scan/1.tif");
+    const int32_t headId = addLink(head);
+    LinkRow old = head;
+    old.name = QStringLiteral("b old page");
+    old.path = QStringLiteral("/scan/2.tif");
+    old.headPage = Variant(headId);
+    addLink(old);
+    LinkRow next = head;
+    next.name = QStringLiteral("c next");
+    next.path = QStringLiteral("/scan/x.doc");
+    addLink(next);
+    links->LoadListByFolder(Variant(int32_t(1)));
+    links->LoadLinkPages(row(QStringLiteral("L%1").arg(headId)));
+    ctl->setSorted(true);
+
+    fillRecord(QStringLiteral("new page"), QStringLiteral("/scan/3.gif"));
+    links->HeadPage = Variant(headId);
+    ASSERT_TRUE(links->Add(true));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+
+    EXPECT_FALSE(ctl->Sorted());
+    const int at = row(QStringLiteral("L%1").arg(headId))->Index();
+    ListItem* page = ctl->ListItems().Item(Variant(int32_t(at + 1)));
+    EXPECT_EQ(page->Key(), QStringLiteral("L%1").arg(links->LINK_ID.toInt()));
+    EXPECT_EQ(page->SubItems(1), QString());
+    EXPECT_EQ(page->SmallIcon().toString(), QStringLiteral("img"));
+    EXPECT_EQ(ctl->GetIndent(at + 1), 1);
+    EXPECT_EQ(ctl->GetItemState(at), 2);
+    EXPECT_EQ(ctl->ListItems().Item(Variant(int32_t(at + 2)))->Text(),
+              QStringLiteral("b old page"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT HeadPage FROM T_LINKS WHERE LINK_ID=?"), {links->LINK_ID}),
+        QStringList{QString::number(headId)});
+}
+
+TEST_P(LinkListSaveTest, DuplicateTestFindsPathsWithApostrophes) {
+    links->AddSameLinkToSameFolder = false;
+    fillRecord(QStringLiteral("O'Neil"), QStringLiteral("/people/O'Neil.doc"));
+    ASSERT_TRUE(links->Add(false));
+    fillRecord(QStringLiteral("again"), QStringLiteral("/people/O'Neil.doc"));
+    EXPECT_FALSE(links->Add(false));
+    EXPECT_EQ(boxes().texts(), QStringList{QStringLiteral("Link Addition Duplication")});
+    EXPECT_EQ(stored().size(), 1);
+    // Another computer's copy of the path is another document.
+    fillRecord(QStringLiteral("there"), QStringLiteral("/people/O'Neil.doc"));
+    links->MACHINE = Variant("OTHERPC");
+    EXPECT_TRUE(links->Add(false));
+}
+
+TEST_P(LinkListSaveTest, CustomFieldsAreWrittenAndValidated) {
+    links->CustomFields = std::make_shared<FieldCollection>();
+    EXPECT_TRUE(links->Validate());
+    auto author = customField(QStringLiteral("doc_author"), 1, Variant(QString()), true);
+    author->MaxLength = 20;
+    links->CustomFields->Add(customField(QStringLiteral("nosuch"), 1, Variant("lost")));
+    links->CustomFields->Add(author);
+    links->CustomFields->Add(customField(QStringLiteral("teudat_z"), 0, Variant(QString()), true));
+    links->lastValidationErrorMessage = QStringLiteral("before");
+
+    EXPECT_FALSE(links->Validate());
+    EXPECT_EQ(
+        links->lastValidationErrorMessage,
+        QStringLiteral("doc_author value is not valid \r\nYou must provide valid doc_author"));
+    author->Value = Variant("Dana");
+    EXPECT_TRUE(links->Validate());
+    EXPECT_EQ(
+        links->lastValidationErrorMessage,
+        QStringLiteral("doc_author value is not valid \r\nYou must provide valid doc_author"));
+
+    fillRecord(QStringLiteral("with fields"), QStringLiteral("/f.doc"));
+    EXPECT_EQ(author->Value, Variant::null()); // cleared with the record
+    author->Value = Variant("Dana");
+    ASSERT_TRUE(links->Add(false));
+    EXPECT_EQ(stored(QStringLiteral("doc_author, teudat_z")),
+              QStringList{QStringLiteral("Dana|<null>")});
+    EXPECT_EQ(links->GetCustomFieldValue(QStringLiteral("doc_author")), Variant("Dana"));
+}
+
+TEST_P(LinkListSaveTest, ValidateWithoutFieldsReportsTheError) {
+    EXPECT_FALSE(links->Validate());
+    EXPECT_EQ(boxes().texts().size(), 1);
+}
+
+TEST_P(LinkListSaveTest, SaveRewritesTheRowAndRefreshesItsListRow) {
+    const QString dir = home().path(QStringLiteral("docs"));
+    QDir().mkpath(dir);
+    QFile(dir + QStringLiteral("/kept.xls")).open(QIODevice::WriteOnly);
+    LinkRow head;
+    head.name = QStringLiteral("head");
+    head.path = QStringLiteral("/h.doc");
+    const int32_t headId = addLink(head);
+    LinkRow page = head;
+    page.name = QStringLiteral("page");
+    page.headPage = Variant(headId);
+    const int32_t pageId = addLink(page);
+    links->LoadListByFolder(Variant(int32_t(1)));
+
+    struct Case {
+        const char* name;
+        QString path;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {"existing file", dir + QStringLiteral("/kept.xls"), "xls"},
+        {"existing folder", dir, "FoldOpen"},
+        {"web address", QStringLiteral("www.example.com"), "URL"},
+        {"missing file", dir + QStringLiteral("/gone.doc"), "STOP"},
+    };
+    for (const Case& c : cases) {
+        fillRecord(QStringLiteral("renamed"), c.path);
+        links->LINK_ID = Variant(headId);
+        links->No = Variant(int32_t(77));
+        ASSERT_TRUE(links->Save()) << c.name;
+        ListItem* r = row(QStringLiteral("L%1").arg(headId));
+        EXPECT_EQ(r->Text(), QStringLiteral("renamed")) << c.name;
+        EXPECT_EQ(r->SubItems(1), QStringLiteral("077")) << c.name;
+        EXPECT_EQ(r->SubItems(2), c.path) << c.name;
+        EXPECT_EQ(r->SmallIcon().toString(), QString::fromLatin1(c.icon)) << c.name;
+    }
+    // A page not shown in the list is stored and stays a page.
+    fillRecord(QStringLiteral("page renamed"), QStringLiteral("/p.doc"));
+    links->LINK_ID = Variant(pageId);
+    links->HeadPage = Variant::null();
+    EXPECT_TRUE(links->Save());
+    EXPECT_EQ(stored(QStringLiteral("LINK_ID, NAME, HeadPage, NO")),
+              (QStringList{QStringLiteral("%1|renamed|<null>|77").arg(headId),
+                           QStringLiteral("%1|page renamed|%2|5").arg(pageId).arg(headId)}));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+TEST_P(LinkListSaveTest, SaveRefusesIncompleteRecordsAndVanishedLinks) {
+    struct Case {
+        const char* name;
+        Variant cLinkList::*field;
+        int text;
+        int icon;
+    };
+    const Case cases[] = {
+        {"no path", &cLinkList::path, 113, vbExclamation},
+        {"no id", &cLinkList::LINK_ID, 155, vbExclamation},
+        {"no name", &cLinkList::Name, 114, vbExclamation},
+        {"no folder", &cLinkList::FOLDER_ID, 115, vbCritical},
+    };
+    for (const Case& c : cases) {
+        fillRecord(QStringLiteral("x"), QStringLiteral("/x.doc"));
+        links->LINK_ID = Variant(int32_t(3));
+        (*links).*(c.field) = Variant(QString());
+        boxes().clear();
+        EXPECT_FALSE(links->Save()) << c.name;
+        ASSERT_EQ(boxes().boxes().size(), 1u) << c.name;
+        EXPECT_EQ(boxes().boxes()[0].text, LangText(c.text)) << c.name;
+        EXPECT_EQ(boxes().boxes()[0].icon(), c.icon) << c.name;
+    }
+    boxes().clear();
+    fillRecord(QStringLiteral("x"), QStringLiteral("/x.doc"));
+    links->LINK_ID = Variant(int32_t(4711));
+    EXPECT_FALSE(links->Save());
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_P(LinkListSaveTest, AFailingSaveSaysWhyAndStoresNothing) {
+    LinkRow r;
+    r.name = QStringLiteral("kept");
+    r.path = QStringLiteral("/kept.doc");
+    const int32_t id = addLink(r);
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"a name longer than its column", [&] { links->Name = Variant(QString(300, 'n')); },
+         "(-2147217887)"},
+        {"a column gone from the table",
+         [&] { exec(QStringLiteral("ALTER TABLE T_LINKS DROP COLUMN AuthorName")); }, "(3265)"},
+    };
+    for (const Case& c : cases) {
+        fillRecord(QStringLiteral("changed"), QStringLiteral("/changed.doc"));
+        links->LINK_ID = Variant(id);
+        c.setUp();
+        boxes().clear();
+        EXPECT_FALSE(links->Save()) << c.name;
+        const QStringList shown = boxes().texts();
+        ASSERT_EQ(shown.size(), 1) << c.name << shown.join('\n').toStdString();
+        EXPECT_TRUE(
+            shown[0].endsWith(QString::fromLatin1(c.number) + QStringLiteral(" OLinkList.Save")))
+            << shown[0].toStdString();
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("%1|kept|/kept.doc").arg(id)}) << c.name;
+    }
+}
+
+LINK_LIST_ENGINES(LinkListSaveTest);
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "TallybookTest.h"
+
+#include "app/docmodel/cLinkList.h"
+#include "platform/ado/ConnectionParams.h"
+#include "platform/core/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+// The database engines a link-list test runs on.
+enum class LinkDbEngine { File, Server };
+
+// A link row as a test writes it.
+struct LinkRow {
+    int32_t folder = 1;
+    QString name;
+    QString path;
+    Variant user = Variant::null();
+    Variant machine = Variant::null();
+    int16_t shared = 0;
+    Variant headPage = Variant::null();
+    Variant dateOpen = Variant::null();
+};
+
+// A fresh, upgraded main database on each engine (the server one is skipped
+// without a test server), reached by the program through its connection
+// settings; a link list bound to a list control with the main window's
+// columns. The user is an administrator until a test says otherwise.
+class LinkListDbTest : public TallybookTest, public ::testing::WithParamInterface<LinkDbEngine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    bool isServer() const { return GetParam() == LinkDbEngine::Server; }
+
+    void exec(const QString& sql, const ado::Params& params = {});
+    // The rows of a query, one "a|b|c" line per row; null shows as <null>.
+    QStringList rows(const QString& sql, const ado::Params& params = {});
+    // Adds a link row and returns its id.
+    int32_t addLink(const LinkRow& row);
+
+    // The rows of the list: key, text, the five sub-items and the icon, "|"
+    // between them.
+    QStringList listRows() const;
+    QStringList listKeys() const;
+    ListItem* row(const QString& key) const;
+
+    std::unique_ptr<lvPwCtl> ctl;
+    std::unique_ptr<cLinkList> links;
+
+private:
+    ado::ConnectionParams m_params;
+    QString m_serverDatabase;
+};
+
+std::string linkDbEngineName(const ::testing::TestParamInfo<LinkDbEngine>& info);
+
+#define LINK_LIST_ENGINES(Suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                       \
+                             ::testing::Values(LinkDbEngine::File, LinkDbEngine::Server),          \
+                             linkDbEngineName)
