@@ -303,8 +303,18 @@ void PgEngine::prepareDatabase() {
             "j := jsonb_set(j, ARRAY[c], '-1'::jsonb); END IF; END LOOP; "
             "NEW := jsonb_populate_record(NEW, j); RETURN NEW; END $$",
         };
-        for (const char* sql : setup)
-            run(QString::fromUtf8(sql), {});
+        // Two programs meeting a fresh database at once must not both create
+        // the same objects: the setup runs under one advisory lock.
+        run(QStringLiteral("BEGIN"), {});
+        try {
+            run(QStringLiteral("SELECT pg_advisory_xact_lock(7226001)"), {});
+            for (const char* sql : setup)
+                run(QString::fromUtf8(sql), {});
+            run(QStringLiteral("COMMIT"), {});
+        } catch (...) {
+            PQclear(PQexec(m_conn, "ROLLBACK"));
+            throw;
+        }
     }
 }
 
