@@ -25,3 +25,16 @@ QIcon ImageList::Picture(const Variant& indexOrKey) const {
             return image.picture;
     return {};
 }
+
+void ImageList::Remove(const QString& key) {
+    if (key.isEmpty())
+        return;
+    std::erase_if(m_images, [&](const Image& image) { return image.key == key; });
+}
+
+QStringList ImageList::Keys() const {
+    QStringList keys;
+    for (const auto& image : m_images)
+        keys << image.key;
+    return keys;
+}

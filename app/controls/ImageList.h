@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     // Appends an image; a key that is already used raises error 35602.
     void Add(const QIcon& picture, const QString& key = QString());
     void Clear() { m_images.clear(); }
+    // Removes the image with that key; an unknown key does nothing.
+    void Remove(const QString& key);
+    // The keys, in image order (an image without a key gives the empty text).
+    QStringList Keys() const;
 
     // The image named by a 1-based index or a key; a null icon for an empty
     // value, an index out of range or an unknown key.
