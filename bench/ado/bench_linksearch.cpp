@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include "bench/TimeKeepingReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -73,16 +75,6 @@ void runSearch(benchmark::State& state, const Engine& e) {
     }
 }
 
-class SideBySide : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +116,7 @@ int main(int argc, char** argv) {
             ->Iterations(3);
     }
 
-    SideBySide reporter;
+    TimeKeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("link search over %d links: file %.1f ms, server %s\n", linkCount(),
                 reporter.times["LinkSearch/File/iterations:3"],

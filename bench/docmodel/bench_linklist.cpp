@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "bench/TimeKeepingReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -109,23 +111,13 @@ BENCHMARK(BM_DatabasePart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the runs as usual and keeps their times for the summary.
-class SplitReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    SplitReporter reporter;
+    TimeKeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double total = reporter.times["BM_LoadListByFolder"];
     const double database = reporter.times["BM_DatabasePart"];

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+// Prints the runs as usual and keeps each run's real time, by its full name
+// and by its function name, so a program can print ratios afterwards.
+class TimeKeepingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
