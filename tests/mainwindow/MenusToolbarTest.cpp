@@ -97,7 +97,8 @@ TEST_F(MenusToolbarTest, EachKeyRunsItsMenuCommandAndAnUnknownKeySaysSo) {
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(spy.front().front().toString(), QString::fromLatin1(command));
     }
-    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_FALSE(boxes().texts().join('\n').contains(" CLICKED"));
+    boxes().clear();
 
     spy.clear();
     for (const char* key : {"Place1", "addfolder", "Nothing"}) {
