@@ -20,10 +20,14 @@ class Recordset;
 }
 class AppError;
 class ListItem;
+class QWidget;
 
 // The option "CheckBrokenLinks" (the main window's setting): true makes the
 // target check mark missing targets and folders, false only web addresses.
 extern bool gCheckBrokenLinks;
+// The option "DeleteFileWithLink" (the main window's setting): true makes
+// the delete of links send their files to the trash.
+extern bool gDeleteFileWithLink;
 
 // What a probe of a link target found.
 struct TargetProbeResult {
@@ -114,6 +118,24 @@ public:
     bool Validate();
     bool Add(bool RefreshList);
     bool Save();
+
+    // ---- Delete, move, load one link, search, cards and export ----
+    // After a confirmation; the error of a failing statement goes to the
+    // caller with nothing changed.
+    bool DeleteSelectedUseSql();
+    bool MoveSelectedToFolderUseSql(const Variant& FoldTO);
+    bool MoveSelectedToFolderUseJet(const Variant& FoldTO);
+    // True when the query ran, also when no row matched; a failure leaves
+    // the record as it was.
+    bool LoadLink(const Variant& LinkID);
+    void ShowLvItemCard(ListItem* ItmX, QWidget* CallForm);
+    void ShowLinkCard(QWidget* CallForm);
+
+private:
+    void RemoveSelectedItems();
+    bool IsLinkIdListed(const QString& key) const;
+    // The selected rows in list order.
+    std::vector<ListItem*> selectedItems() const;
 
 private:
     // An SQL condition with its bound values.
