@@ -128,6 +128,13 @@ public:
     // True when the query ran, also when no row matched; a failure leaves
     // the record as it was.
     bool LoadLink(const Variant& LinkID);
+    // Fills the list with the visible links that meet every given criterion;
+    // searchText comes back with "*" and '"' turned into "%". Values travel as
+    // bound values, so LikeQuote and UseSql no longer shape the statement; a
+    // to-date includes the whole of that day. True when a row was found.
+    bool LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, bool SearchNames,
+                             bool SearchNotes, const QString& foldersIn, const Variant& DATE_FR,
+                             const Variant& DATE_TO, const QString& LikeQuote, bool UseSql);
     void ShowLvItemCard(ListItem* ItmX, QWidget* CallForm);
     void ShowLinkCard(QWidget* CallForm);
 
