@@ -20,7 +20,6 @@ class Recordset;
 }
 class AppError;
 class ListItem;
-class QWidget;
 
 // The option "CheckBrokenLinks" (the main window's setting): true makes the
 // target check mark missing targets and folders, false only web addresses.
@@ -137,6 +136,12 @@ public:
                              const Variant& DATE_TO, const QString& LikeQuote, bool UseSql);
     void ShowLvItemCard(ListItem* ItmX, QWidget* CallForm);
     void ShowLinkCard(QWidget* CallForm);
+    // Loads the link and opens its folder in the file manager; another
+    // computer's local folder through that computer's share. Reports nothing.
+    void ExploreLinkPath(QWidget* hwnd, const Variant& LinkID);
+    // Writes the rows to a new workbook and shows it; an empty list writes
+    // nothing.
+    void ExportToExcell(WId hwnd, const QString& folderName);
 
 private:
     void RemoveSelectedItems();

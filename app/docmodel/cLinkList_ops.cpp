@@ -1,5 +1,6 @@
 // Deleting and moving the selected links, loading one link into the current
-// record and showing the document card.
+// record, showing the document card, opening a link's folder and exporting
+// the list to a workbook.
 
 #include "DocCardForms.h"
 #include "cLinkList.h"
@@ -7,9 +8,11 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
+#include "app/foundation/BusyPointer.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/integration/C_Excell.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
@@ -209,4 +212,47 @@ void cLinkList::ShowLinkCard(QWidget* CallForm) {
     gCardCallForm = CallForm;
     gCardLinkList = this;
     ShowDocCardForm(gUiDirection == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void cLinkList::ExploreLinkPath(QWidget* hwnd, const Variant& LinkID) {
+    // Each step runs whatever the one before did; nothing is reported.
+    LoadLink(LinkID);
+    QString folder;
+    try {
+        // A link without a computer ("" or "0") opens its folder as stored,
+        // as opening the link itself does.
+        folder = ToNetworkPath(GetFileDirectory(path), NzString(MACHINE));
+    } catch (const AppError&) {
+    }
+    try {
+        ExploreFolder(hwnd, folder);
+    } catch (const AppError&) {
+    }
+}
+
+void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
+    lvPwCtl& list = lv();
+    const int n = list.ListItems().Count();
+    if (n == 0)
+        return;
+    C_Excell xl;
+    if (!xl.OpenExcelFile(QStringLiteral("Tallybook Link List"), 2))
+        return;
+    BusyPointer busy;
+    xl.StoreExcelRow({Variant(QString()),
+                      Variant(QStringLiteral("Tallybook Report for folder: ") + folderName)});
+    xl.StoreExcelRow({Variant("No"), Variant("Name"), Variant("Full Path"), Variant("File size")});
+    xl.CreateBorderHeader(QStringLiteral("A2"), QStringLiteral("D2"), 16744576);
+    for (int i = 1; i <= n; ++i) {
+        const ListItem* item = itemAt(i);
+        const QString stored = item->SubItems(kPathColumn);
+        // The size of the file the link opens: another computer's file is
+        // measured through its share, not by the same path here.
+        const int64_t size = GetFileSizeLow(ToNetworkPath(stored, item->SubItems(kMachineColumn)));
+        xl.StoreExcelRow(
+            {Variant(item->SubItems(1)), Variant(item->Text()), Variant(stored), Variant(size)});
+    }
+    for (int16_t column = 1; column <= 4; ++column)
+        xl.AutoFitColumns(column);
+    xl.MakeVisible();
 }

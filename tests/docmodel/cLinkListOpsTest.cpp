@@ -1,11 +1,15 @@
+#include "ShellTestLauncher.h"
+#include "XlsxReader.h"
 #include "cLinkListTest.h"
 
 #include "app/cards/FieldCollection.h"
 #include "app/docmodel/DocCardForms.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -313,6 +317,86 @@ TEST_P(LinkListOpsTest, CardsShowThroughTheirDirectionsFactory) {
     delete LoadedDocCardForm(Qt::RightToLeft);
     links->ShowLinkCard(&caller);
     EXPECT_EQ(made.size(), 3);
+}
+
+TEST_P(LinkListOpsTest, ExploreOpensTheFolderTheLinkOpensFrom) {
+    const QString root = home().path("net");
+    ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), root));
+    const QString folder = home().path("docs");
+    QDir().mkpath(folder);
+    auto launcher = std::make_unique<ShellTestLauncher>(home().path("apps"), home().path("cfg"));
+    ShellTestLauncher& shell = *launcher;
+    auto previous = setShellLauncher(std::move(launcher));
+
+    const QString stored = folder + QStringLiteral("/a.doc");
+    struct Case {
+        const char* name;
+        Variant machine;
+        QString opened;
+    };
+    const Case cases[] = {
+        {"this computer", Variant("thispc"), folder + "/"},
+        {"another computer", Variant("PC7"), root + "/PC7" + folder + "/"},
+        {"no computer", Variant::null(), folder + "/"},
+        {"computer 0", Variant("0"), folder + "/"},
+    };
+    for (const Case& c : cases) {
+        const int32_t id = link(QString::fromLatin1(c.name), stored, 1, c.machine);
+        shell.opened.clear();
+        links->ExploreLinkPath(nullptr, Variant(id));
+        EXPECT_EQ(shell.opened, QList<QUrl>{QUrl::fromLocalFile(c.opened)}) << c.name;
+        EXPECT_EQ(links->LINK_ID.toInt(), id) << "the link is loaded";
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    setShellLauncher(std::move(previous));
+}
+
+TEST_P(LinkListOpsTest, ExportWritesTheRowsInListOrder) {
+    links->ExportToExcell(0, QStringLiteral("Inbox"));
+    EXPECT_TRUE(launches().opened().isEmpty()) << "an empty list starts nothing";
+    EXPECT_TRUE(boxes().texts().isEmpty());
+
+    const QString root = home().path("net");
+    ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), root));
+    const QString mine = file("mine.doc"); // 8 bytes
+    const QString foreignStored = home().path("elsewhere/plan.doc");
+    QDir().mkpath(root + "/PC7" + QFileInfo(foreignStored).path());
+    {
+        QFile f(root + "/PC7" + foreignStored);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("twelve bytes");
+    }
+    const int32_t a = link("Mine", mine, 1, Variant("THISPC"));
+    const int32_t b = link("Plan", foreignStored, 1, Variant("PC7"));
+    const int32_t c = link("Gone", home().path("gone.doc"), 1, Variant("THISPC"));
+    show();
+    ctl->setSortKey(0);
+    ctl->setSorted(true); // by name: Gone, Mine, Plan
+    QCoreApplication::processEvents();
+
+    links->ExportToExcell(0, QStringLiteral("Inbox"));
+    ASSERT_EQ(launches().opened().size(), 1);
+    const XlsxReader r(launches().opened().value(0));
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.sheetNames(), QStringList{QStringLiteral("Tallybook Link List")});
+    EXPECT_EQ(r.orientation(), QStringLiteral("landscape"));
+    EXPECT_EQ(r.rowTexts(1), (QStringList{QString(), "Tallybook Report for folder: Inbox"}));
+    EXPECT_EQ(r.rowTexts(2), (QStringList{"No", "Name", "Full Path", "File size"}));
+    for (const char* ref : {"A2", "B2", "C2", "D2"}) {
+        EXPECT_TRUE(r.cell(ref)->bold) << ref;
+        EXPECT_EQ(r.cell(ref)->fontColor, QStringLiteral("8080FF")) << ref;
+    }
+    const auto number = [](int32_t id) { return cLinkList::NumberText(Variant(id)); };
+    EXPECT_EQ(r.rowTexts(3), (QStringList{number(c), "Gone", home().path("gone.doc"), "0"}));
+    EXPECT_EQ(r.rowTexts(4), (QStringList{number(a), "Mine", mine, "8"}));
+    EXPECT_EQ(r.rowTexts(5), (QStringList{number(b), "Plan", foreignStored, "12"}));
+    EXPECT_EQ(r.lastRow(), 5);
+    EXPECT_TRUE(r.cell("D5")->isNumber);
+    // Widths follow the texts: the title in B, paths in C, short numbers in A and D.
+    EXPECT_GT(r.column(2).width, r.column(1).width);
+    EXPECT_GT(r.column(3).width, r.column(4).width);
+    EXPECT_GT(r.column(1).width, 0);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
 LINK_LIST_ENGINES(LinkListOpsTest);
