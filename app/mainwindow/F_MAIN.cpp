@@ -10,6 +10,7 @@
 #include "app/controls/Splitter.h"
 #include "app/controls/TreeCtl.h"
 #include "app/data/f_DbConnect.h"
+#include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -60,6 +61,18 @@ double LeadingNumber(const QString& text) {
 QString WindowsUserOrZero() {
     const QString name = gWindowsUserName.toString();
     return name.isEmpty() ? QStringLiteral("0") : name;
+}
+
+// A pane's event handler: an error its work raises is shown, never passed
+// back into the control that raised the event.
+template <class... Args> auto guarded(F_MAIN* window, void (F_MAIN::*handler)(Args...)) {
+    return [window, handler](Args... args) {
+        try {
+            (window->*handler)(args...);
+        } catch (const AppError& e) {
+            MsgBox(e.Description(), vbOKOnly);
+        }
+    };
 }
 
 // The connection dialog's view of the main window.
@@ -166,6 +179,12 @@ cRecent& F_MAIN::O_RecentDoc() {
     return *m_recentDoc;
 }
 
+C_Clipboard& F_MAIN::O_Clipboard() {
+    if (!m_clipboard)
+        m_clipboard = std::make_unique<C_Clipboard>();
+    return *m_clipboard;
+}
+
 void F_MAIN::createMenus() {
     for (const auto& def : MainMenuTable()) {
         const QString name = QString::fromLatin1(def.name);
@@ -217,7 +236,14 @@ void F_MAIN::createCommands() {
         {QStringLiteral("Mbt_Del_FOLDER"),
          [this] { DeleteFolderNode(TV_FOLDERS->SelectedItem()); }},
         {QStringLiteral("Mbt_Sys_FOLDER"), [this] { SetWatchFolder(); }},
+        {QStringLiteral("Mbt_ShowFoldCard"), [this] { ShowFolderCard(); }},
         {QStringLiteral("Mbt_Add_LINK"), [this] { AddLinkManual(); }},
+        {QStringLiteral("Mbt_FoldPaste"), [this] { LV_LINKS_Paste(); }},
+        {QStringLiteral("Mbt_LinkPaste"), [this] { LV_LINKS_Paste(); }},
+        {QStringLiteral("Mbt_LinkCopy"), [this] { LV_LINKS_Copy(); }},
+        {QStringLiteral("Mbt_LinkDelete"), [this] { O_LinkList().DeleteSelectedUseSql(); }},
+        {QStringLiteral("Mbt_LinkCard"),
+         [this] { ShowLinkCardOfItem(O_LinkList().lvFirstSelectedItem()); }},
         {QStringLiteral("Mbt_LinkRun"),
          [this] {
              QString verb = QStringLiteral("open");
@@ -229,8 +255,14 @@ void F_MAIN::createCommands() {
 void F_MAIN::RunMenuCommand(const QString& itemName) {
     emit MenuCommandRun(itemName);
     const auto it = m_commands.constFind(itemName);
-    if (it != m_commands.constEnd())
+    if (it == m_commands.constEnd())
+        return;
+    // A command traps nothing itself; its error is shown where it started.
+    try {
         (*it)();
+    } catch (const AppError& e) {
+        MsgBox(e.Description(), vbOKOnly);
+    }
 }
 
 // ---- Start-up -------------------------------------------------------------------
@@ -463,25 +495,28 @@ QString F_MAIN::Panel1Text() const {
 // ---- Panes ------------------------------------------------------------------------
 
 void F_MAIN::connectPanes() {
-    connect(TV_FOLDERS, &TreeCtl::MouseDown, this, &F_MAIN::TV_FOLDERS_MouseDown);
-    connect(TV_FOLDERS, &TreeCtl::MouseUp, this, &F_MAIN::TV_FOLDERS_MouseUp);
-    connect(TV_FOLDERS, &TreeCtl::Collapse, this, &F_MAIN::TV_FOLDERS_Collapse);
-    connect(TV_FOLDERS, &TreeCtl::KeyPress, this, &F_MAIN::TV_FOLDERS_KeyPress);
-    connect(TV_FOLDERS, &TreeCtl::BeforeLabelEdit, this, &F_MAIN::TV_FOLDERS_BeforeLabelEdit);
-    connect(TV_FOLDERS, &TreeCtl::AfterLabelEdit, this, &F_MAIN::TV_FOLDERS_AfterLabelEdit);
-    connect(TV_FOLDERS, &TreeCtl::DragOver, this, &F_MAIN::TV_FOLDERS_DragOver);
-    connect(TV_FOLDERS, &TreeCtl::DragDrop, this, &F_MAIN::TV_FOLDERS_DragDrop);
+    connect(TV_FOLDERS, &TreeCtl::MouseDown, this, guarded(this, &F_MAIN::TV_FOLDERS_MouseDown));
+    connect(TV_FOLDERS, &TreeCtl::MouseUp, this, guarded(this, &F_MAIN::TV_FOLDERS_MouseUp));
+    connect(TV_FOLDERS, &TreeCtl::Collapse, this, guarded(this, &F_MAIN::TV_FOLDERS_Collapse));
+    connect(TV_FOLDERS, &TreeCtl::KeyPress, this, guarded(this, &F_MAIN::TV_FOLDERS_KeyPress));
+    connect(TV_FOLDERS, &TreeCtl::BeforeLabelEdit, this,
+            guarded(this, &F_MAIN::TV_FOLDERS_BeforeLabelEdit));
+    connect(TV_FOLDERS, &TreeCtl::AfterLabelEdit, this,
+            guarded(this, &F_MAIN::TV_FOLDERS_AfterLabelEdit));
+    connect(TV_FOLDERS, &TreeCtl::DragOver, this, guarded(this, &F_MAIN::TV_FOLDERS_DragOver));
+    connect(TV_FOLDERS, &TreeCtl::DragDrop, this, guarded(this, &F_MAIN::TV_FOLDERS_DragDrop));
 
-    connect(LV_LINKS, &lvPwCtl::DblClick, this, &F_MAIN::LV_LINKS_DblClick);
-    connect(LV_LINKS, &lvPwCtl::Click, this, &F_MAIN::LV_LINKS_Click);
-    connect(LV_LINKS, &lvPwCtl::AfterLabelEdit, this, &F_MAIN::LV_LINKS_AfterLabelEdit);
-    connect(LV_LINKS, &lvPwCtl::KeyDown, this, &F_MAIN::LV_LINKS_KeyDown);
-    connect(LV_LINKS, &lvPwCtl::KeyPress, this, &F_MAIN::LV_LINKS_KeyPress);
-    connect(LV_LINKS, &lvPwCtl::MouseDown, this, &F_MAIN::LV_LINKS_MouseDown);
-    connect(LV_LINKS, &lvPwCtl::MouseMove, this, &F_MAIN::LV_LINKS_MouseMove);
-    connect(LV_LINKS, &lvPwCtl::MouseUp, this, &F_MAIN::LV_LINKS_MouseUp);
-    connect(LV_LINKS, &lvPwCtl::ColumnClick, this, &F_MAIN::LV_LINKS_ColumnClick);
-    connect(LV_LINKS, &lvPwCtl::OLEDragDrop, this, &F_MAIN::LV_LINKS_OLEDragDrop);
+    connect(LV_LINKS, &lvPwCtl::DblClick, this, guarded(this, &F_MAIN::LV_LINKS_DblClick));
+    connect(LV_LINKS, &lvPwCtl::Click, this, guarded(this, &F_MAIN::LV_LINKS_Click));
+    connect(LV_LINKS, &lvPwCtl::AfterLabelEdit, this,
+            guarded(this, &F_MAIN::LV_LINKS_AfterLabelEdit));
+    connect(LV_LINKS, &lvPwCtl::KeyDown, this, guarded(this, &F_MAIN::LV_LINKS_KeyDown));
+    connect(LV_LINKS, &lvPwCtl::KeyPress, this, guarded(this, &F_MAIN::LV_LINKS_KeyPress));
+    connect(LV_LINKS, &lvPwCtl::MouseDown, this, guarded(this, &F_MAIN::LV_LINKS_MouseDown));
+    connect(LV_LINKS, &lvPwCtl::MouseMove, this, guarded(this, &F_MAIN::LV_LINKS_MouseMove));
+    connect(LV_LINKS, &lvPwCtl::MouseUp, this, guarded(this, &F_MAIN::LV_LINKS_MouseUp));
+    connect(LV_LINKS, &lvPwCtl::ColumnClick, this, guarded(this, &F_MAIN::LV_LINKS_ColumnClick));
+    connect(LV_LINKS, &lvPwCtl::OLEDragDrop, this, guarded(this, &F_MAIN::LV_LINKS_OLEDragDrop));
 }
 
 void F_MAIN::bindPanes() {

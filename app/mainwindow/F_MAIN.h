@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class C_Clipboard;
 class cFoldTree;
 class cLinkList;
 class cRecent;
@@ -86,6 +87,7 @@ public:
     // ---- Link list pane ----
     void LV_LINKS_Define();
     void LV_LINKS_Clear();
+    void LV_LINKS_Copy();
     void PasteLinksFromClipboard();
     void List_GoToLinkByName(const Variant& Name);
     void ShowSearchWindow();
@@ -93,9 +95,12 @@ public:
     // ---- Adding and opening links ----
     bool AddLinkManual();
     bool AddDocLinkPageManual(const Variant& HeadPage);
+    void LV_LINKS_Paste();
     // True when the document was handed to the desktop.
     bool Open_LINK(ListItem* row, QString& verb);
     void LV_LINKS_RunLink();
+    void ShowLinkCardOfItem(ListItem* row);
+    void ShowCkickedLinkCard();
     void LV_LINKS_ItemUpdate(const LINK& link);
 
     // Events of the folder tree (twips, button and shift codes of the tree).
@@ -125,6 +130,7 @@ public:
     cLinkList& O_LinkList();
     cFoldTree& O_FoldTree();
     cRecent& O_RecentDoc();
+    C_Clipboard& O_Clipboard();
     IcDocLog& O_DocLog() { return *m_services.docLog; }
 
     // The file last clicked in the file-selection dialog while it is open.
@@ -236,7 +242,7 @@ private:
     // One new link of the folder, stored at once and added to the list.
     bool addNewLink(const Variant& folderId, const QString& filePath,
                     const Variant& headPage = Variant(), const QString& name = QString());
-    bool retargetLink(ListItem* row, const Variant& linkId);
+    void retargetLink(const Variant& linkId);
     // Pumps events until done() holds or the window goes.
     void waitUntil(const std::function<bool()>& done);
 
@@ -258,6 +264,7 @@ private:
     std::unique_ptr<cLinkList> m_linkList;
     std::unique_ptr<cFoldTree> m_foldTree;
     std::unique_ptr<cRecent> m_recentDoc;
+    std::unique_ptr<C_Clipboard> m_clipboard;
     // The last mouse press in the folder tree, in twips.
     float TreeMouseDownX = 0;
     float TreeMouseDownY = 0;

@@ -4,10 +4,13 @@
 
 #include "app/controls/ListItem.h"
 #include "app/controls/TreeCtl.h"
+#include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/F_FILE_DLG.h"
 #include "app/docmodel/LINK.h"
+#include "app/docmodel/T_LINK.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
+#include "app/docmodel/cRecent.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
@@ -128,6 +131,102 @@ void F_MAIN::LV_LINKS_OLEDragDrop(const QMimeData* data, int32_t*, int16_t, int1
     }
 }
 
+// ---- Paste ------------------------------------------------------------------------------
+
+void F_MAIN::LV_LINKS_Paste() {
+    C_Clipboard& clipboard = O_Clipboard();
+    if (clipboard.CountWinClipboard(winId()) == 0)
+        return;
+    // Links copied from a folder are not pasted back into it.
+    const Variant folder = O_FoldTree().SelectedFoldID();
+    if (NzDouble(folder) == CopySourceFolderId)
+        return;
+    clipboard.LoadClipboardItems(winId());
+    const int count = static_cast<int>(clipboard.ClipbItems.size());
+    for (int i = 1; i <= count; ++i)
+        addNewLink(folder, clipboard.ClipbItemPath(i), Variant(), clipboard.ClipbItemName(i));
+}
+
+// ---- Opening ------------------------------------------------------------------------------
+
+bool F_MAIN::Open_LINK(ListItem* row, QString& verb) {
+    const Variant id = ListItemKeyToId(row ? row->Key() : QString());
+    QString stored;
+    QString machine;
+    {
+        // A list of its own: the shared current record and an open card stay.
+        cLinkList single;
+        single.LoadLink(id);
+        stored = NzString(single.path);
+        machine = NzString(single.MACHINE);
+    }
+    const QString network = ToNetworkPath(stored, machine);
+    O_RecentDoc().AddEvent(Variant(network));
+    if (FileExists(network)) {
+        IcDocLog& log = O_DocLog();
+        log.path = Variant(network);
+        log.DATE_ID = Variant::now();
+        log.User = gWindowsUserName;
+        log.MACHINE = gComputerName;
+        log.Add();
+    }
+    if (stored.isEmpty())
+        return false;
+    if (OpenDocument(stored, verb, false, machine) != 0)
+        return true;
+    retargetLink(id);
+    return false;
+}
+
+void F_MAIN::retargetLink(const Variant& linkId) {
+    const QString chosen = NzString(
+        ShowOpenFileDialog(QStringLiteral("No Target Found ,Set New Location for the link")));
+    if (chosen.isEmpty())
+        return;
+    LINK link;
+    link.LINK_ID = linkId;
+    link.path = Variant(chosen);
+    // A row deleted meanwhile stores nothing; its list row keeps its text.
+    if (!UpdateLinkPath(link))
+        return;
+    // Found again by key: the list may have been reloaded while the dialog was open.
+    ListItem* row = LV_LINKS->ListItems().Find(QStringLiteral("L") + NzString(linkId));
+    if (!row)
+        return;
+    const QString path = NzString(link.path);
+    row->setText(NzString(link.Name));
+    row->setSubItems(2, path);
+    row->setSmallIcon(Variant(FileExists(path) ? QStringLiteral("Link") : QStringLiteral("STOP")));
+}
+
+void F_MAIN::LV_LINKS_DblClick(ListItem* row, int32_t) {
+    const cLinkList& links = O_LinkList();
+    if (!LV_LINKS->HitTest(links.MsDnX, links.MsDnY))
+        return;
+    QString verb = QStringLiteral("open");
+    Open_LINK(row, verb);
+}
+
+void F_MAIN::LV_LINKS_RunLink() {
+    const cLinkList& links = O_LinkList();
+    if (ListItem* row = LV_LINKS->HitTest(links.MsDnX, links.MsDnY)) {
+        QString verb = QStringLiteral("open");
+        Open_LINK(row, verb);
+    }
+}
+
+// ---- Cards and rows ------------------------------------------------------------------------
+
+void F_MAIN::ShowLinkCardOfItem(ListItem* row) {
+    if (row)
+        O_LinkList().ShowLvItemCard(row, this);
+}
+
+void F_MAIN::ShowCkickedLinkCard() {
+    const cLinkList& links = O_LinkList();
+    ShowLinkCardOfItem(LV_LINKS->HitTest(links.MsDnX, links.MsDnY));
+}
+
 // ---- Rows ------------------------------------------------------------------------------
 
 void F_MAIN::LV_LINKS_ItemUpdate(const LINK& link) {
@@ -140,16 +239,4 @@ void F_MAIN::LV_LINKS_ItemUpdate(const LINK& link) {
     row->setSubItems(4, NzString(link.User));
     row->setSubItems(5, NzString(link.MACHINE));
     row->setSmallIcon(Variant(FileExists(path) ? QStringLiteral("Link") : QStringLiteral("STOP")));
-}
-
-bool F_MAIN::Open_LINK(ListItem*, QString&) {
-    return false;
-}
-
-void F_MAIN::LV_LINKS_RunLink() {}
-
-void F_MAIN::LV_LINKS_DblClick(ListItem*, int32_t) {}
-
-bool F_MAIN::retargetLink(ListItem*, const Variant&) {
-    return false;
 }

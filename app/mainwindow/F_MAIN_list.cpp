@@ -5,13 +5,18 @@
 
 #include "app/controls/ColumnHeader.h"
 #include "app/controls/ListItem.h"
+#include "app/docmodel/C_Clipboard.h"
+#include "app/docmodel/LINK.h"
 #include "app/docmodel/SortListViewByDateColumn.h"
+#include "app/docmodel/T_LINK.h"
+#include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCursor>
@@ -146,11 +151,50 @@ void F_MAIN::LV_LINKS_ColumnClick(ColumnHeader* column) {
 
 // ---- Renaming and keys ---------------------------------------------------------------
 
-void F_MAIN::LV_LINKS_AfterLabelEdit(int16_t*, QString*) {}
+void F_MAIN::LV_LINKS_AfterLabelEdit(int16_t* cancel, QString* newString) {
+    const ListItem* row = LV_LINKS->SelectedItem();
+    LINK link;
+    link.LINK_ID = ListItemKeyToId(row ? row->Key() : QString());
+    link.Name = Variant(*newString);
+    if (ToDbValue(link.LINK_ID, true).toDouble() < 1) {
+        *cancel = 1;
+        return;
+    }
+    bool stored = false;
+    try {
+        stored = UpdateLinkName(link);
+    } catch (const AppError& e) {
+        MsgBox(e.Description(), vbOKOnly);
+    }
+    if (!stored)
+        *cancel = 1;
+}
 
-void F_MAIN::LV_LINKS_KeyDown(int16_t*, int16_t) {}
+void F_MAIN::LV_LINKS_KeyDown(int16_t* keyCode, int16_t) {
+    if (*keyCode == 46)
+        O_LinkList().DeleteSelectedUseSql();
+}
 
-void F_MAIN::LV_LINKS_KeyPress(int16_t*) {}
+void F_MAIN::LV_LINKS_KeyPress(int16_t* keyAscii) {
+    if (*keyAscii == 3) {
+        if (SelectedLinkCount() > 0)
+            RunMenuCommand(QStringLiteral("Mbt_LinkCopy"));
+    } else if (*keyAscii == 22) {
+        if (O_Clipboard().CountWinClipboard(winId()) > 0)
+            RunMenuCommand(QStringLiteral("Mbt_LinkPaste"));
+        else
+            PasteLinksFromClipboard();
+    }
+}
+
+void F_MAIN::LV_LINKS_Copy() {
+    C_Clipboard& clipboard = O_Clipboard();
+    clipboard.ClearShadeItems();
+    clipboard.ClearClipboardItems();
+    clipboard.CopyFiles(winId(), *LV_LINKS, 2, 5);
+    const Variant folder = O_FoldTree().SelectedFoldID();
+    CopySourceFolderId = HasValue(folder) ? folder.toInt() : 0;
+}
 
 // ---- Mouse ---------------------------------------------------------------------------
 

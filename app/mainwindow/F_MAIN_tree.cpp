@@ -4,7 +4,9 @@
 #include "F_MAIN.h"
 
 #include "app/controls/TreeCtl.h"
+#include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/FOLDER.h"
+#include "app/docmodel/F_Folder.h"
 #include "app/docmodel/T_FOLDER.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
@@ -21,6 +23,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -184,7 +187,14 @@ void F_MAIN::TV_FOLDERS_Collapse(const NodePtr& node) {
     SelectFolderNode(node, false);
 }
 
-void F_MAIN::TV_FOLDERS_KeyPress(int*) {}
+void F_MAIN::TV_FOLDERS_KeyPress(int* keyAscii) {
+    // Ctrl+V pastes files; a key the tree cannot serve is ignored, whatever fails.
+    try {
+        if (*keyAscii == 22 && O_Clipboard().CountWinClipboard(winId()) > 0)
+            RunMenuCommand(QStringLiteral("Mbt_LinkPaste"));
+    } catch (const AppError&) {
+    }
+}
 
 // ---- Adding, renaming, deleting ------------------------------------------------------
 
@@ -262,7 +272,25 @@ void F_MAIN::DeleteFolderNode(const NodePtr& Node) {
 
 // ---- Folder card and watch folder -------------------------------------------------
 
-void F_MAIN::ShowFolderCard() {}
+void F_MAIN::ShowFolderCard() {
+    const NodePtr selected = TV_FOLDERS->SelectedItem();
+    if (!selected)
+        return;
+    FOLDER folder;
+    folder.FOLDER_ID = NodeFolderId(selected);
+    folder.NodeIndx = Variant(int32_t(selected->Index()));
+    F_Folder* card = nullptr;
+    if (gUiDirection == 2)
+        card = &F_FolderLeft();
+    else if (gUiDirection == 1)
+        card = &F_FolderRight();
+    if (!card)
+        return;
+    m_folderCardKey = selected->Key();
+    const auto forget = qScopeGuard([this] { m_folderCardKey.clear(); });
+    card->Set_O_FOLDER(folder);
+    card->exec();
+}
 
 void F_MAIN::TV_FOLDERS_NodeUpdate(int NodeIndx, const QString&) {
     // The card's folder is found by its key: indexes move when nodes go.
@@ -307,7 +335,20 @@ void F_MAIN::TV_FOLDERS_DragOver(QObject*, double x, double y, int state) {
     TV_FOLDERS->SetDropHighlight(state == tvDragLeave ? NodePtr() : TV_FOLDERS->HitTest(x, y));
 }
 
-void F_MAIN::TV_FOLDERS_DragDrop(QObject*, double, double) {}
+void F_MAIN::TV_FOLDERS_DragDrop(QObject* source, double, double) {
+    const NodePtr target = TV_FOLDERS->DropHighlight();
+    if (!target || target == TV_FOLDERS->SelectedItem())
+        return;
+    if (!source || source->objectName() != QLatin1String("LV_LINKS"))
+        return;
+    try {
+        O_LinkList().MoveSelectedToFolderUseSql(NodeFolderId(target));
+    } catch (const AppError& e) {
+        reportFailure(e);
+        return;
+    }
+    TV_FOLDERS->SetDropHighlight(nullptr);
+}
 
 // ---- Going to a folder --------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "app/data/StartupConnection.h"
 #include "app/data/f_DbConnect.h"
 #include "app/docmodel/F_FILE_DLG.h"
+#include "app/docmodel/F_Folder.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -175,6 +176,7 @@ void MainWindowScripts::resetGlobals() {
     ResetWatchFolderGlobals();
     ResetLinkListGlobals();
     ResetSelectedFiles();
+    UnloadFolderCards();
 }
 
 void MainWindowTest::SetUp() {
