@@ -7,6 +7,10 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
@@ -26,12 +30,39 @@ void PaneTest::SetUp() {
     gIniFile().IniFile(DefaultIniPath());
     WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
     programPermits = true;
+    QDir().mkpath(home().path(QStringLiteral("desktop/applications")));
+    auto recording = std::make_unique<ShellTestLauncher>(home().path(QStringLiteral("desktop")),
+                                                         home().path(QStringLiteral("desktop")));
+    launcher = recording.get();
+    m_previousLauncher = setShellLauncher(std::move(recording));
 }
 
 void PaneTest::TearDown() {
     w.reset();
     resetGlobals();
+    if (launcher)
+        setShellLauncher(std::move(m_previousLauncher));
     LinkListDbTest::TearDown();
+}
+
+void PaneTest::addLinkWithId(int32_t id, int32_t folder, const QString& name, const QString& path) {
+    exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) VALUES (?, ?, ?, ?)"),
+         {Variant(id), Variant(folder), Variant(name), Variant(path)});
+}
+
+QString PaneTest::file(const QString& name, const QByteArray& content) {
+    const QString path = home().path(QStringLiteral("files/") + name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return path;
+}
+
+void PaneTest::selectRows(const QStringList& keys) {
+    w->LV_LINKS->lvObj().clearSelection();
+    for (const QString& key : keys)
+        paneRow(key)->setSelected(true);
 }
 
 int32_t PaneTest::addFolderRow(int32_t id, const QString& name, const Variant& father) {
@@ -94,16 +125,29 @@ ListItem* PaneTest::paneRow(const QString& key) const {
     return w->LV_LINKS->ListItems().Find(key);
 }
 
+namespace {
+
+// The name cell of a row; the number column stands left of it.
+ListViewCtl::RowParts nameCellParts(ListViewCtl& list, ListItem* row) {
+    const QRect line = list.visualItemRect(row);
+    const QRect cell(list.header()->sectionViewportPosition(0), line.top(),
+                     list.header()->sectionSize(0), line.height());
+    return list.rowParts(row, cell);
+}
+
+} // namespace
+
 QPoint PaneTest::markerPoint(ListItem* row) const {
-    ListViewCtl& list = w->LV_LINKS->lvObj();
-    const QRect cell = list.visualItemRect(row);
-    return list.rowParts(row, cell).state.center();
+    return nameCellParts(w->LV_LINKS->lvObj(), row).state.center();
 }
 
 QPoint PaneTest::labelPoint(ListItem* row) const {
-    ListViewCtl& list = w->LV_LINKS->lvObj();
-    const QRect cell = list.visualItemRect(row);
-    return list.rowParts(row, cell).label.center();
+    return nameCellParts(w->LV_LINKS->lvObj(), row).label.center();
+}
+
+QPointF PaneTest::listTwips(const QPoint& viewportPoint) const {
+    const QPoint client = viewportPoint + w->LV_LINKS->lvObj().viewport()->pos();
+    return {ListViewCtl::toTwips(client.x()), ListViewCtl::toTwips(client.y())};
 }
 
 void PaneTest::clickList(const QPoint& at, Qt::MouseButton button,
