@@ -3,6 +3,7 @@
 #include "app/controls/ColumnHeader.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/TreeCtl.h"
+#include "app/docmodel/F_Folder.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -348,6 +350,35 @@ TEST_P(FolderTreePaneTest, AFolderCardSaveReloadsTheTreeAndSelectsTheFolder) {
     // The root shown in a card (a node without a folder) changes nothing.
     w->TV_FOLDERS_NodeUpdate(1, QString());
     EXPECT_TRUE(node(2)->Selected());
+}
+
+TEST_P(FolderTreePaneTest, TheFolderCardSavesAndTheTreeFindsItsFolderByKey) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta");
+    addFolderRow(3, "Gamma");
+    addLink({3, "g", "/docs/g.txt"});
+    start();
+    clickNode(node(3));
+    QString shownName;
+    QTimer editor;
+    QObject::connect(&editor, &QTimer::timeout, [&] {
+        auto* card = qobject_cast<F_Folder*>(QApplication::activeModalWidget());
+        if (!card || !card->isVisible())
+            return;
+        editor.stop();
+        shownName = card->FOLD_NAME->text();
+        // The tree changes while the card is open: the card's index goes stale.
+        w->TV_FOLDERS->Remove(node(1));
+        card->FOLD_NAME->setText("Aardvark");
+        card->btn_Ok_Click();
+    });
+    editor.start(10);
+    w->RunMenuCommand("Mbt_ShowFoldCard");
+    EXPECT_EQ(shownName, "Gamma");
+    EXPECT_EQ(rows("SELECT FOLDER_NAME FROM T_FOLDERS WHERE FOLDER_ID=3"), QStringList{"Aardvark"});
+    EXPECT_EQ(treeTexts(*w->TV_FOLDERS), (QStringList{"Files", "Aardvark", "Alpha*", "Beta"}));
+    EXPECT_TRUE(node(3)->Selected());
+    EXPECT_EQ(paneKeys().size(), 1);
 }
 
 TEST_P(FolderTreePaneTest, GoingToAFolderByIdOrName) {
