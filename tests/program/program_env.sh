@@ -6,9 +6,23 @@ mkdir -p "$TALLYBOOK_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 endpoint="$XDG_RUNTIME_DIR/Tallybook Document Management Shell"
 program_pid=
+xvfb_pid=
 cleanup_program() {
   if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then kill -KILL "$program_pid"; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi
   rm -rf "$run_root"
+}
+
+# Starts a bare X server of its own and points DISPLAY at it.
+start_xvfb() {
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 1 50); do [ -s "$display_file" ] && break; sleep 0.1; done
+  [ -s "$display_file" ] || { echo "Xvfb did not start"; rm -f "$display_file"; return 1; }
+  export DISPLAY=:$(head -n1 "$display_file") QT_QPA_PLATFORM=xcb
+  rm -f "$display_file"
 }
 
 # Waits until the running program holds its endpoint.

@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""Drives the running program as a user would: finds its controls through
+the accessibility tree, adds a folder with the toolbar, selects it with the
+mouse, pastes the clipboard's files with Ctrl+V and waits for their links in
+the list. Prints what it found; exits 1 on a failure."""
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+TITLE = "Tallybook Document Management Shell"
+
+
+def children(node):
+    try:
+        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except gi.repository.GLib.Error:
+        return []
+
+
+def find_all(node, test, found=None):
+    found = [] if found is None else found
+    if node is None:
+        return found
+    try:
+        if test(node):
+            found.append(node)
+    except gi.repository.GLib.Error:
+        return found
+    for child in children(node):
+        find_all(child, test, found)
+    return found
+
+
+def wait_for(what, probe, seconds=30):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        result = probe()
+        if result:
+            return result
+        time.sleep(0.2)
+    sys.exit("timed out waiting for " + what)
+
+
+def main_frame():
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        for frame in children(app):
+            if frame and frame.get_name() == TITLE:
+                return frame
+    return None
+
+
+def tree_with(frame, header):
+    """The tree view whose first child (column header or root item) is named so."""
+    trees = find_all(frame, lambda n: n.get_role_name() == "tree")
+    for tree in trees:
+        if any(c.get_name() == header for c in children(tree)):
+            return tree
+    return None
+
+
+def cells(tree):
+    return [c.get_name() for c in children(tree) if c.get_role_name() == "table cell"]
+
+
+def click(node):
+    box = node.get_extents(Atspi.CoordType.SCREEN)
+    x, y = box.x + min(20, box.width // 2), box.y + box.height // 2
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+def keys(combination):
+    subprocess.run(["xdotool", "key", combination], check=True)
+
+
+def status(frame):
+    labels = find_all(frame, lambda n: n.get_role_name() == "label")
+    return [l.get_name() for l in labels]
+
+
+def main():
+    expected = sys.argv[1:]
+    frame = wait_for("the main window", main_frame)
+    add_folder = wait_for(
+        "the Add Folder button",
+        lambda: find_all(frame, lambda n: n.get_role_name() == "push button"
+                         and n.get_description() == "Add new data folder or subfolder"))[0]
+    add_folder.do_action(0)
+
+    folders = wait_for("the folder tree", lambda: tree_with(frame, "Files"))
+    node = wait_for("the new folder",
+                    lambda: [c for c in children(folders) if c.get_name() == "New Folder"])[0]
+    click(node)
+    wait_for("the folder to be selected",
+             lambda: "Current folder contains 0 document cards" in status(frame))
+    keys("ctrl+v")
+
+    links = wait_for("the link list", lambda: tree_with(frame, "Link Name"))
+    shown = wait_for("both links in the list",
+                     lambda: set(expected) <= set(cells(links)) and cells(links))
+    print("links listed:", ", ".join(n for n in shown if n in expected))
+
+
+main()

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# On a bare X server in a fresh home: adds a folder through the toolbar,
+# selects it with the mouse, pastes two files a file manager copied (Ctrl+V),
+# then finds both links in the list and in the database. A picture of the
+# screen is kept in the artifacts folder.
+set -u
+program=$1 probe=$2 holder=$3 driver=$4 artifacts=$5
+command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
+command -v dbus-run-session >/dev/null || { echo "no session bus: skipped"; exit 77; }
+command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
+/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+  { echo "no accessibility client (gir1.2-atspi-2.0): skipped"; exit 77; }
+# The accessibility tree the driver reads travels on a session bus of its own.
+if [ -z "${TALLYBOOK_PASTE_SESSION:-}" ]; then
+  exec env TALLYBOOK_PASTE_SESSION=1 dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon' >&2)
+fi
+source "$(dirname "$0")/program_env.sh"
+holder_pid=
+stop_all() {
+  [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null
+  cleanup_program
+}
+trap stop_all EXIT
+start_xvfb || exit 1
+
+files=$run_root/files
+mkdir -p "$files"
+echo "terms" >"$files/Contract 2024.txt"
+echo "%PDF-1.4" >"$files/Invoice.pdf"
+"$holder" "$files/Contract 2024.txt" "$files/Invoice.pdf" >/dev/null &
+holder_pid=$!
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
+program_pid=$!
+wait_for_endpoint || exit 1
+/usr/bin/python3 "$driver" "Contract 2024" "Invoice" || { echo "the panes did not show the links"; exit 1; }
+
+stored=$(/usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" <<'PY'
+import sqlite3, sys
+# Text columns carry the program's own collation: read them, sort here.
+rows = sqlite3.connect(sys.argv[1]).execute(
+    "SELECT T_LINKS.NAME, T_LINKS.PATH, T_FOLDERS.FOLDER_NAME FROM T_LINKS "
+    "JOIN T_FOLDERS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID")
+for name, path, folder in sorted(rows):
+    print(f"{name}|{path}|{folder}")
+PY
+)
+expected="Contract 2024|$files/Contract 2024.txt|New Folder
+Invoice|$files/Invoice.pdf|New Folder"
+[ "$stored" = "$expected" ] || { echo "the database holds:"; echo "$stored"; exit 1; }
+
+mkdir -p "$artifacts"
+"$probe" "Tallybook Document Management Shell" "$artifacts/panes-after-paste.png" 30 || exit 1
+end_program || exit 1
+echo "both links listed and stored; picture kept in $artifacts/panes-after-paste.png"
