@@ -1,5 +1,7 @@
 // Start-up to a shown main window over an embedded database holding 10,000
-// folders and 100,000 links.
+// folders (100 top-level folders, the rest below them) and 100,000 links; the
+// folder tree is loaded whole at every start.
+#include "app/controls/TreeCtl.h"
 #include "app/data/Installation.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
@@ -32,7 +34,8 @@ void fillDatabase() {
     for (int id = 1; id <= kFolders; ++id) {
         cn.Execute(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME) "
                                   "VALUES (?, ?, ?)"),
-                   {Variant(int32_t(id)), Variant(int32_t(id <= 100 ? 0 : (id % 100) + 1)),
+                   {Variant(int32_t(id)),
+                    id <= 100 ? Variant::null() : Variant(int32_t((id % 100) + 1)),
                     Variant(QStringLiteral("Folder %1").arg(id))});
     }
     for (int id = 1; id <= kLinks; ++id) {
@@ -56,6 +59,8 @@ void BM_StartupToShownWindow(benchmark::State& state) {
         window.Form_Load();
         if (!window.isVisible())
             state.SkipWithError("the window did not show");
+        if (window.TV_FOLDERS->Count() != kFolders + 1)
+            state.SkipWithError("the folder tree is not complete");
         QApplication::processEvents();
         state.PauseTiming();
         window.hide();
