@@ -4,6 +4,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include "tests/controls/QtPrinters.h"
 #include "tests/support/TallybookTest.h"
 
 #include <QString>

@@ -22,9 +22,13 @@ QStringList rowset(const Connection& cn, int schema, const QString& table,
     return out;
 }
 
+class SchemaTest : public AdoEngineTest {};
+
+TALLYBOOK_ADO_ENGINES(SchemaTest);
+
 } // namespace
 
-TEST_F(AdoFileTest, UpgradeStatementsRunAsWritten) {
+TEST_P(SchemaTest, UpgradeStatementsRunAsWritten) {
     const char* statements[] = {
         "CREATE TABLE T_LINKS (LINK_ID LONG NOT NULL, CONSTRAINT pkLinks PRIMARY KEY (LINK_ID), "
         "FOLDER_ID LONG, NAME TEXT(255), [USER] TEXT(25))",
@@ -88,7 +92,7 @@ TEST_F(AdoFileTest, UpgradeStatementsRunAsWritten) {
         EXPECT_EQ(errorOf([&] { cn.Execute(sql); }), errCommandSyntax) << sql;
 }
 
-TEST_F(AdoFileTest, SchemaRowsetsListTablesColumnsAndKeys) {
+TEST_P(SchemaTest, SchemaRowsetsListTablesColumnsAndKeys) {
     exec("CREATE TABLE [CHECK] (ID INT)");
     exec("CREATE TABLE T_Colors (id int NOT NULL IDENTITY(1,1), CONSTRAINT pk_t_colors_id PRIMARY "
          "KEY (id), name nvarchar (50) NOT NULL, made DATETIME NULL)");
