@@ -423,6 +423,9 @@ private:
             else
                 columns.push_back(readColumn(b, e));
         }
+        // The server would make a table without columns; the program's engines refuse one.
+        if (columns.empty())
+            unsupported(QStringLiteral("a table needs at least one column"));
         // Which identity column carries the table's key, and under what name.
         int identity = -1;
         for (size_t c = 0; c < columns.size(); ++c)

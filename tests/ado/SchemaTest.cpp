@@ -88,7 +88,7 @@ TEST_P(SchemaTest, UpgradeStatementsRunAsWritten) {
     // What the engine cannot do fails as a statement error and changes nothing.
     for (const char* sql : {"ALTER TABLE t_colors ALTER COLUMN name nvarchar(80)",
                             "ALTER TABLE t_colors ADD CONSTRAINT pk2 PRIMARY KEY (name)",
-                            "CREATE TABLE t_colors (id int)"})
+                            "CREATE TABLE t_colors (id int)", "CREATE TABLE t_nothing ()"})
         EXPECT_EQ(errorOf([&] { cn.Execute(sql); }), errCommandSyntax) << sql;
 }
 
