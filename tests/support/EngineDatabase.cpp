@@ -27,14 +27,20 @@ ado::ConnectionParams EngineDatabase::serverParams() {
     return p;
 }
 
+void EngineDatabase::useFile(const QString& filePath) {
+    m_engine = DbEngine::File;
+    m_params = ado::ConnectionParams();
+    m_params.provider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+    m_params.dataSource = filePath;
+}
+
 void EngineDatabase::create(DbEngine engine, const QString& filePath) {
-    m_engine = engine;
     if (engine == DbEngine::File) {
-        m_params.provider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
-        m_params.dataSource = filePath;
         ado::Connection::CreateDatabaseFile(filePath);
+        useFile(filePath);
         return;
     }
+    m_engine = engine;
     m_params = serverParams();
     const QString name =
         QStringLiteral("tb_") + QUuid::createUuid().toString(QUuid::Id128).left(16);

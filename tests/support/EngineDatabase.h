@@ -47,6 +47,8 @@ public:
 
     // A new file at filePath, or a new database on the test server.
     void create(DbEngine engine, const QString& filePath);
+    // A file that exists already.
+    void useFile(const QString& filePath);
 
     bool isServer() const { return m_engine == DbEngine::Server; }
     // The file's path; empty on the server.
