@@ -71,3 +71,12 @@ void DataEngineTest::SetUp() {
 void DataEngineTest::create(EngineDatabase& db, const QString& fileName) {
     db.create(GetParam(), home().path(fileName));
 }
+
+void DataEngineTest::makeMainDatabase(const QStringList& statements) {
+    create(main, QStringLiteral("main.db"));
+    if (statements.isEmpty())
+        SupplyTables(main);
+    else
+        main.execAll(statements);
+    UseAsMainDatabase(main);
+}

@@ -47,4 +47,9 @@ protected:
     // A new, empty database on this test's engine (a file of that name in
     // the test home on the file engine).
     void create(EngineDatabase& db, const QString& fileName);
+    // The program's main database on this engine, made by the statements,
+    // or holding the supplied tables before the upgrade when none are given.
+    void makeMainDatabase(const QStringList& statements = {});
+
+    EngineDatabase main;
 };

@@ -109,20 +109,17 @@ TEST_F(DbWorksTextTest, DefaultsBecomeLiteralsOfTheColumnType) {
 
 class DbWorksTest : public DataEngineTest {
 protected:
-    EngineDatabase main;
     clsDbWorks works;
     void SetUp() override {
         DataEngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        create(main, QStringLiteral("main.db"));
-        main.execAll({QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NOT NULL PRIMARY KEY, "
-                                     "NAME VARCHAR(50) NULL)"),
-                      QStringLiteral("INSERT INTO T_LINKS VALUES (1, 'one')"),
-                      QStringLiteral("CREATE TABLE T_Colors (id INT NOT NULL PRIMARY KEY, "
-                                     "list INT NULL)"),
-                      QStringLiteral("CREATE TABLE t_empty (id INT NULL)")});
-        UseAsMainDatabase(main);
+        makeMainDatabase({QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NOT NULL PRIMARY KEY, "
+                                         "NAME VARCHAR(50) NULL)"),
+                          QStringLiteral("INSERT INTO T_LINKS VALUES (1, 'one')"),
+                          QStringLiteral("CREATE TABLE T_Colors (id INT NOT NULL PRIMARY KEY, "
+                                         "list INT NULL)"),
+                          QStringLiteral("CREATE TABLE t_empty (id INT NULL)")});
         works.Connect(*gActivePlug);
     }
     int linkCount() {

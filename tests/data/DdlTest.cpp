@@ -81,18 +81,15 @@ TEST_F(DdlTextTest, RenameStatementsKeepTheBrackets) {
 
 class DbConnectDdlTest : public DataEngineTest {
 protected:
-    EngineDatabase main;
     QString db; // the file's path; the server road ignores it
     void SetUp() override {
         DataEngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        create(main, QStringLiteral("main.db"));
-        main.execAll({QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NOT NULL PRIMARY KEY, "
-                                     "MACHINE VARCHAR(25) NULL, [USER] VARCHAR(25) NULL)"),
-                      QStringLiteral("INSERT INTO T_LINKS VALUES (1, 'pc1', 'dana')"),
-                      QStringLiteral("INSERT INTO T_LINKS VALUES (2, 'pc2', NULL)")});
-        UseAsMainDatabase(main);
+        makeMainDatabase({QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NOT NULL PRIMARY KEY, "
+                                         "MACHINE VARCHAR(25) NULL, [USER] VARCHAR(25) NULL)"),
+                          QStringLiteral("INSERT INTO T_LINKS VALUES (1, 'pc1', 'dana')"),
+                          QStringLiteral("INSERT INTO T_LINKS VALUES (2, 'pc2', NULL)")});
         db = main.path();
     }
 };

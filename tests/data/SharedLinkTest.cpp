@@ -11,14 +11,11 @@ namespace {
 // the visibility filter of a general user who owns none of them.
 class SharedLinkTest : public DataEngineTest {
 protected:
-    EngineDatabase main;
     void SetUp() override {
         DataEngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        create(main, QStringLiteral("main.db"));
-        SupplyTables(main);
-        UseAsMainDatabase(main);
+        makeMainDatabase();
         ASSERT_TRUE(UpgradeDatabaseSchema());
     }
 

@@ -11,7 +11,6 @@ namespace {
 // opening log in the main database; the file engine has a log file.
 class UpgradeTest : public DataEngineTest {
 protected:
-    EngineDatabase main;
     EngineDatabase logFile;
     const EngineDatabase& log() const { return isServer() ? main : logFile; }
 
@@ -19,14 +18,12 @@ protected:
         DataEngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        create(main, QStringLiteral("main.db"));
-        SupplyTables(main);
+        makeMainDatabase();
         if (!isServer()) {
             create(logFile, QStringLiteral("log.db"));
             SupplyTables(logFile, SuppliedDatabase::Log);
             RegSetLogLocation(logFile.path());
         }
-        UseAsMainDatabase(main);
     }
     // Every table with its columns and rows, to compare two states.
     QStringList snapshot() {
