@@ -26,6 +26,9 @@ public:
     virtual QString textLike() const { return QStringLiteral("LIKE"); }
     // Written after a LIKE pattern that names no escape character.
     virtual QString likeEscape() const { return QString(); }
+    // True when "A RIGHT JOIN B ON c" is better sent as "B LEFT JOIN A ON c":
+    // an engine without hash joins scans B once for every row of A.
+    virtual bool turnsRightJoins() const { return false; }
 };
 
 enum class StatementKind {

@@ -84,6 +84,7 @@ constexpr std::array kErrorRules{
 // The engine's side of the rewrite: names of functions, declarations of types.
 class SqliteTarget : public SqlTarget {
 public:
+    bool turnsRightJoins() const override { return true; }
     QString function(const QString& upper) const override {
         static const std::array<std::pair<const char*, const char*>, 38> kMap{{
             {"UCASE", "jet_ucase"},

@@ -9,6 +9,10 @@ std::string dbEngineName(const ::testing::TestParamInfo<DbEngine>& info) {
     return info.param == DbEngine::File ? "File" : "Server";
 }
 
+void PrintTo(DbEngine engine, std::ostream* os) {
+    *os << (engine == DbEngine::File ? "File" : "Server");
+}
+
 bool EngineDatabase::serverConfigured() {
     return !qEnvironmentVariable("TALLYBOOK_PG_HOST").isEmpty();
 }

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 // The database engines a shared suite runs on.
 enum class DbEngine { File, Server };
 
 std::string dbEngineName(const ::testing::TestParamInfo<DbEngine>& info);
+void PrintTo(DbEngine engine, std::ostream* os);
 
 #define TALLYBOOK_DB_ENGINES(Suite)                                                                \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(DbEngine::File, DbEngine::Server),  \
