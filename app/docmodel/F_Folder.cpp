@@ -30,10 +30,7 @@ namespace {
 
 struct Box {
     int left, top, width, height;
-    QRect pixels() const {
-        return {ui::PixelsFromTwips(left), ui::PixelsFromTwips(top), ui::PixelsFromTwips(width),
-                ui::PixelsFromTwips(height)};
-    }
+    QRect pixels() const { return ui::RectFromTwips(left, top, width, height); }
 };
 
 // Where each twin puts its controls, in twips; the texts it shows before
