@@ -374,6 +374,9 @@ void F_Folder::showEvent(QShowEvent* event) {
     const QWidget* owner =
         parentWidget() ? parentWidget()->window() : LoadedForm(QStringLiteral("F_MAIN"));
     if (owner && owner->isVisible()) {
+        // A window that belongs to another stays out of the taskbar.
+        if (windowHandle() && owner->windowHandle())
+            windowHandle()->setTransientParent(owner->windowHandle());
         QRect frame(QPoint(0, 0), frameGeometry().size());
         frame.moveCenter(owner->frameGeometry().center());
         move(frame.topLeft());

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <utility>
 #include <vector>
@@ -244,7 +245,13 @@ TEST_P(FolderCardTest, TheNotesBoxTakesAtMost250TypedCharacters) {
 }
 
 TEST_P(FolderCardTest, TheTwinsDifferInDirectionAndPlaces) {
+    // They open centred on the main window.
+    main->setGeometry(100, 80, 900, 700);
+    main->show();
     F_Folder& left = open(1, F_FolderLeft);
+    EXPECT_LE((left.frameGeometry().center() - main->frameGeometry().center()).manhattanLength(),
+              2);
+    EXPECT_EQ(left.windowHandle()->transientParent(), main->windowHandle());
     F_Folder& right = open(1, F_FolderRight);
     EXPECT_NE(&left, &right);
     EXPECT_EQ(left.objectName(), "F_FolderLeft");
