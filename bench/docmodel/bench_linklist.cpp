@@ -4,21 +4,17 @@
 // same query read raw by the data layer's yardstick. The view part is the
 // whole load less the database part.
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/Installation.h"
 #include "app/data/cDbConnect.h"
-#include "app/data/dbUpdate.h"
 #include "app/docmodel/cLinkList.h"
-#include "app/foundation/LangTable.h"
-#include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include "bench/TimeKeepingReporter.h"
+#include "bench/docmodel/BenchMainDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,22 +28,13 @@ constexpr int32_t kFolder = 7;
 const char* const kWhere = "(FOLDER_ID=?) AND HeadPage Is Null";
 
 QString databasePath() {
-    static QTemporaryDir dir;
-    static QString path;
-    if (!path.isEmpty())
+    static bool filled = false;
+    const QString path = BenchMainDatabase();
+    if (filled)
         return path;
-    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
-    LOAD_DEFALT();
-    path = dir.filePath(QStringLiteral("bench.db"));
-    CreateSuppliedDatabaseFile(path, SuppliedDatabase::Main);
-    RegSetDbLocation(path);
-    RegSetOleDbProvider(kInstalledProvider);
-    gDbPath = path;
-    gOleDbProvider = kInstalledProvider;
-    UpgradeDatabaseSchema();
+    filled = true;
     ado::Connection cn;
-    cn.setProvider(kInstalledProvider);
-    cn.Open(QStringLiteral(";Data Source=") + path);
+    OpenBenchMainDatabase(cn);
     cn.BeginTrans();
     for (int i = 1; i <= kLinks; ++i)
         cn.Execute(

@@ -2,20 +2,16 @@
 // plus a date range) on a real database file: LoadListBySearchStr filling the
 // list, beside the same SELECT read raw through the file engine's library.
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/Installation.h"
-#include "app/data/dbUpdate.h"
 #include "app/docmodel/LinkSearchSql.h"
 #include "app/docmodel/cLinkList.h"
-#include "app/foundation/LangTable.h"
-#include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include "bench/TimeKeepingReporter.h"
+#include "bench/docmodel/BenchMainDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,22 +25,13 @@ int linkCount() {
 }
 
 QString databasePath() {
-    static QTemporaryDir dir;
-    static QString path;
-    if (!path.isEmpty())
+    static bool filled = false;
+    const QString path = BenchMainDatabase();
+    if (filled)
         return path;
-    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
-    LOAD_DEFALT();
-    path = dir.filePath(QStringLiteral("bench.db"));
-    CreateSuppliedDatabaseFile(path, SuppliedDatabase::Main);
-    RegSetDbLocation(path);
-    RegSetOleDbProvider(kInstalledProvider);
-    gDbPath = path;
-    gOleDbProvider = kInstalledProvider;
-    UpgradeDatabaseSchema();
+    filled = true;
     ado::Connection cn;
-    cn.setProvider(kInstalledProvider);
-    cn.Open(QStringLiteral(";Data Source=") + path);
+    OpenBenchMainDatabase(cn);
     for (int f = 1; f <= 50; ++f)
         cn.Execute(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (?, ?)"),
                    {Variant(int32_t(f)), Variant(QStringLiteral("Folder %1").arg(f))});
@@ -92,8 +79,9 @@ void BM_RawQuery(benchmark::State& state) {
     long long fields = 0;
     for (auto _ : state)
         fields = ado::rawFileScan(path, sql);
-    if (fields <= 0)
-        state.SkipWithError("the raw query read nothing");
+    // Ten columns a row; every link of this data has at most one topic.
+    if (fields < 0 || fields / 10 != g_rows)
+        state.SkipWithError("the raw query and the search disagree");
     state.counters["rows"] = double(fields) / 10;
 }
 
