@@ -112,6 +112,17 @@ public:
     void LoadLinkPages(ListItem* HeadItmX);
     void CheckMarkLinkExistance();
 
+    // ---- Rename tracking ----
+    // Rewrites the paths of the links under a renamed or moved folder: this
+    // computer's links, or every computer's for a path under the share root.
+    // Both variables come back with a final "/". All rows change or none.
+    void UpdateOnChangePath(Variant& Path_FR, Variant& Path_TO);
+    // Rewrites the links to one renamed file (same choice of computers);
+    // true when a row changed.
+    bool UpdateOnChangeItem(const Variant& ITEM_FR, const Variant& ITEM_TO);
+    // Appends a row to the rename log; both texts come back with a final "/".
+    void WriteRenamingEvent(QString& PathBef, QString& PathAft);
+
     // ---- Add, validate and save ----
     Variant GetNewID();
     bool Validate();

@@ -88,6 +88,18 @@ public:
             r.kind = StatementKind::DropTable;
             r.table = nameOf(2);
             emitRange(0, n);
+        } else if (first.is("CREATE") && n > 4 && createsIndex()) {
+            // CREATE [UNIQUE] INDEX name ON table ...
+            const size_t name = m_toks[1].t->is("UNIQUE") ? 3 : 2;
+            r.kind = StatementKind::CreateIndex;
+            r.indexes.push_back(nameOf(name));
+            if (name + 2 < n && m_toks[name + 1].t->is("ON"))
+                r.table = nameOf(name + 2);
+            emitRange(0, n);
+        } else if (first.is("CREATE") && n > 2 && m_toks[1].t->is("VIEW")) {
+            r.kind = StatementKind::CreateView;
+            r.table = nameOf(2);
+            emitRange(0, n);
         } else {
             emitRange(0, n);
         }
@@ -97,6 +109,10 @@ public:
     }
 
 private:
+    bool createsIndex() const {
+        return m_toks[1].t->is("INDEX") || (m_toks[1].t->is("UNIQUE") && m_toks[2].t->is("INDEX"));
+    }
+
     QString nameOf(size_t i) const {
         if (i >= m_toks.size())
             unsupported(QStringLiteral("missing table name"));
@@ -398,12 +414,18 @@ private:
 
         std::vector<ColumnDef> columns;
         std::vector<std::pair<size_t, size_t>> constraints;
+        for (size_t k = open + 1; k + 1 < close; ++k)
+            if (at(k)->is("CONSTRAINT") && m_result)
+                m_result->indexes.push_back(nameOf(k + 1));
         for (auto [b, e] : items(open + 1, close)) {
             if (isConstraintStart(*at(b)))
                 constraints.emplace_back(b, e);
             else
                 columns.push_back(readColumn(b, e));
         }
+        // The server would make a table without columns; the program's engines refuse one.
+        if (columns.empty())
+            unsupported(QStringLiteral("a table needs at least one column"));
         // Which identity column carries the table's key, and under what name.
         int identity = -1;
         for (size_t c = 0; c < columns.size(); ++c)

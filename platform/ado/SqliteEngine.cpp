@@ -808,7 +808,9 @@ ResultSet SqliteEngine::schema(int kind) {
                 entries.push_back({t.name, keyName, true, true, sqlite3_column_int(pk.get(), 1),
                                    columnText(pk.get(), 0)});
             Statement il(
-                m_db, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"));
+                m_db,
+                QStringLiteral(
+                    "SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name"));
             il.bind({t.name});
             while (il.step()) {
                 if (columnText(il.get(), 2) == QLatin1String("pk"))
