@@ -1,3 +1,4 @@
+#include "RaisedError.h"
 #include "ShellTestLauncher.h"
 #include "XlsxReader.h"
 #include "cLinkListTest.h"
@@ -177,6 +178,24 @@ TEST_P(LinkListOpsTest, DeleteWithFilesTrashesOnlyThisComputersFiles) {
     }
     EXPECT_TRUE(QDir(home().path("docs")).exists());
     EXPECT_TRUE(storedLinks().isEmpty());
+}
+
+TEST_P(LinkListOpsTest, AFailedDeleteChangesNothingAndTellsTheCaller) {
+    const QString doc = file("a.doc");
+    const int32_t a = link("a", doc, 1, Variant("THISPC"));
+    topic(a, 3);
+    show();
+    select({a});
+    gDeleteFileWithLink = true;
+    // The topic rows go first; the links' table is then not there.
+    exec(QStringLiteral("DROP TABLE T_LINKS"));
+    boxes().answer(vbOK);
+
+    const RaisedError raised = raisedBy([&] { links->DeleteSelectedUseSql(); });
+    EXPECT_NE(raised.number, 0);
+    EXPECT_EQ(topics(), QStringList{QStringLiteral("%1|3").arg(a)});
+    EXPECT_TRUE(QFile::exists(doc));
+    EXPECT_EQ(listKeys(), keys({a}));
 }
 
 TEST_P(LinkListOpsTest, MoveNeedsATargetAndASelection) {
