@@ -5,6 +5,7 @@
 #include "JetPassword.h"
 
 #include "app/foundation/ValueConversions.h"
+#include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
 cDbConnect::cDbConnect()
@@ -85,6 +86,14 @@ ado::Recordset cDbConnect::OpenSQLRS(const QString& sql, int CursorType,
 void cDbConnect::CloseConnection() {
     if (CNJET.State() == ado::adStateOpen)
         CNJET.Close();
+}
+
+void cDbConnect::RollbackIfOpen() {
+    try {
+        if (CNJET.State() == ado::adStateOpen && CNJET.inTransaction())
+            CNJET.RollbackTrans();
+    } catch (const AppError&) {
+    }
 }
 
 void cDbConnect::reloadConnectionParams() {

@@ -24,6 +24,9 @@ class ListItem;
 // The option "CheckBrokenLinks" (the main window's setting): true makes the
 // target check mark missing targets and folders, false only web addresses.
 extern bool gCheckBrokenLinks;
+// The option "DeleteFileWithLink" (the main window's setting): true makes
+// the delete of links send their files to the trash.
+extern bool gDeleteFileWithLink;
 
 // What a probe of a link target found.
 struct TargetProbeResult {
@@ -109,11 +112,53 @@ public:
     void LoadLinkPages(ListItem* HeadItmX);
     void CheckMarkLinkExistance();
 
+    // ---- Rename tracking ----
+    // Rewrites the paths of the links under a renamed or moved folder: this
+    // computer's links, or every computer's for a path under the share root.
+    // Both variables come back with a final "/". All rows change or none.
+    void UpdateOnChangePath(Variant& Path_FR, Variant& Path_TO);
+    // Rewrites the links to one renamed file (same choice of computers);
+    // true when a row changed.
+    bool UpdateOnChangeItem(const Variant& ITEM_FR, const Variant& ITEM_TO);
+    // Appends a row to the rename log; both texts come back with a final "/".
+    void WriteRenamingEvent(QString& PathBef, QString& PathAft);
+
     // ---- Add, validate and save ----
     Variant GetNewID();
     bool Validate();
     bool Add(bool RefreshList);
     bool Save();
+
+    // ---- Delete, move, load one link, search, cards and export ----
+    // After a confirmation; the error of a failing statement goes to the
+    // caller with nothing changed.
+    bool DeleteSelectedUseSql();
+    bool MoveSelectedToFolderUseSql(const Variant& FoldTO);
+    bool MoveSelectedToFolderUseJet(const Variant& FoldTO);
+    // True when the query ran, also when no row matched; a failure leaves
+    // the record as it was.
+    bool LoadLink(const Variant& LinkID);
+    // Fills the list with the visible links that meet every given criterion;
+    // searchText comes back with "*" and '"' turned into "%". Values travel as
+    // bound values, so LikeQuote and UseSql no longer shape the statement; a
+    // to-date includes the whole of that day. True when a row was found.
+    bool LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, bool SearchNames,
+                             bool SearchNotes, const QString& foldersIn, const Variant& DATE_FR,
+                             const Variant& DATE_TO, const QString& LikeQuote, bool UseSql);
+    void ShowLvItemCard(ListItem* ItmX, QWidget* CallForm);
+    void ShowLinkCard(QWidget* CallForm);
+    // Loads the link and opens its folder in the file manager; another
+    // computer's local folder through that computer's share. Reports nothing.
+    void ExploreLinkPath(QWidget* hwnd, const Variant& LinkID);
+    // Writes the rows to a new workbook and shows it; an empty list writes
+    // nothing.
+    void ExportToExcell(WId hwnd, const QString& folderName);
+
+private:
+    void RemoveSelectedItems();
+    bool IsLinkIdListed(const QString& key) const;
+    // The selected rows in list order.
+    std::vector<ListItem*> selectedItems() const;
 
 private:
     // An SQL condition with its bound values.

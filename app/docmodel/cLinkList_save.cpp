@@ -27,15 +27,6 @@ bool isMultipleStep(const AppError& e) {
     return static_cast<int32_t>(e.Number()) == static_cast<int32_t>(ado::errMultipleStep);
 }
 
-void rollBackIfOpen(cDbConnect& db) {
-    try {
-        if (db.CNJET.State() == ado::adStateOpen && db.CNJET.inTransaction())
-            db.CNJET.RollbackTrans();
-    } catch (const AppError&) {
-        // The connection is closed right after; nothing was committed.
-    }
-}
-
 } // namespace
 
 Variant cLinkList::GetNewID() {
@@ -159,7 +150,7 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
             row->setSmallIcon(Variant(LinkIcon(path)));
         }
     } catch (const AppError& e) {
-        rollBackIfOpen(db);
+        db.RollbackIfOpen();
         showError(e, QStringLiteral(" cLink.Save"));
     }
     db.CloseConnection();
@@ -251,7 +242,7 @@ bool cLinkList::Save() {
                 row->setSmallIcon(Variant(icon));
         }
     } catch (const AppError& e) {
-        rollBackIfOpen(db);
+        db.RollbackIfOpen();
         showError(e, QStringLiteral(" OLinkList.Save"));
     }
     db.CloseConnection();

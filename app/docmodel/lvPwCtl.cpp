@@ -1,5 +1,6 @@
 #include "lvPwCtl.h"
 
+#include "app/foundation/BusyPointer.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -16,15 +17,6 @@ namespace {
 
 constexpr int kMarginTwips = 20;
 constexpr int kShrinkTwips = 60;
-
-// The busy pointer for the length of a call.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // A grey 9 x 9 square with a black plus (collapsed) or minus (expanded).
 QIcon markerIcon(bool plus) {

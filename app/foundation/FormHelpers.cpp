@@ -41,11 +41,15 @@ void SetWindowTopmost(WId handle, bool topmost) {
 }
 
 bool IsFormLoaded(const QString& formName) {
+    return LoadedForm(formName) != nullptr;
+}
+
+QWidget* LoadedForm(const QString& formName) {
     const auto windows = QApplication::topLevelWidgets();
-    for (const QWidget* w : windows)
+    for (QWidget* w : windows)
         if (w->objectName() == formName && !w->property(kUnloaded).toBool())
-            return true;
-    return false;
+            return w;
+    return nullptr;
 }
 
 bool IsUnloaded(const QWidget* form) {

@@ -14,6 +14,8 @@ void SetWindowTopmost(WId handle, bool topmost);
 // True when a loaded form (a top-level window of the program) has exactly
 // that name.
 bool IsFormLoaded(const QString& formName);
+// The loaded form of that name; null when none is loaded.
+QWidget* LoadedForm(const QString& formName);
 // Unloads a form: it stops counting as loaded at once, is hidden (which ends
 // a modal run) and is deleted when control returns to the event loop.
 void UnloadForm(QWidget* form);

@@ -1,0 +1,73 @@
+#include "DocCardForms.h"
+
+#include <QCoreApplication>
+
+#include <array>
+
+QPointer<QWidget> gCardCallForm;
+cLinkList* gCardLinkList = nullptr;
+
+namespace {
+
+struct CardSlot {
+    DocCardFactory factory;
+    QPointer<QWidget> form; // a card closes itself when it unloads
+};
+
+// The loaded cards belong here until they unload themselves.
+struct CardSlots {
+    std::array<CardSlot, 2> cards;
+
+    ~CardSlots() { unloadAll(); }
+    void unloadAll() {
+        for (CardSlot& s : cards) {
+            // Widgets cannot outlive the application object.
+            if (QCoreApplication::instance())
+                delete s.form.data();
+            s.form.clear();
+        }
+    }
+    CardSlot& of(Qt::LayoutDirection direction) {
+        return cards[direction == Qt::RightToLeft ? 1 : 0];
+    }
+};
+
+CardSlots& cardSlots() {
+    static CardSlots instance;
+    return instance;
+}
+
+} // namespace
+
+void RegisterDocCardForm(Qt::LayoutDirection direction, DocCardFactory factory) {
+    cardSlots().of(direction).factory = std::move(factory);
+}
+
+bool ShowDocCardForm(Qt::LayoutDirection direction) {
+    CardSlot& slot = cardSlots().of(direction);
+    if (!slot.form) {
+        if (!slot.factory)
+            return false;
+        std::unique_ptr<QWidget> form = slot.factory(direction);
+        if (!form)
+            return false;
+        slot.form = form.release();
+    }
+    slot.form->show();
+    slot.form->raise();
+    slot.form->activateWindow();
+    return true;
+}
+
+QWidget* LoadedDocCardForm(Qt::LayoutDirection direction) {
+    return cardSlots().of(direction).form.data();
+}
+
+void ResetDocCardForms() {
+    CardSlots& s = cardSlots();
+    s.unloadAll();
+    for (CardSlot& slot : s.cards)
+        slot.factory = nullptr;
+    gCardCallForm.clear();
+    gCardLinkList = nullptr;
+}

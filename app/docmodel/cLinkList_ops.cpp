@@ -1,0 +1,258 @@
+// Deleting and moving the selected links, loading one link into the current
+// record, showing the document card, opening a link's folder and exporting
+// the list to a workbook.
+
+#include "DocCardForms.h"
+#include "cLinkList.h"
+#include "cSeparatedList.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/cDbConnect.h"
+#include "app/foundation/BusyPointer.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/ValueConversions.h"
+#include "app/integration/C_Excell.h"
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Recordset.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+// The main window defines the setting; this weak default only serves programs
+// built without it (the document model's tests and benchmarks).
+__attribute__((weak)) bool gDeleteFileWithLink = false;
+
+namespace {
+
+const QString kLinks = QStringLiteral("T_LINKS");
+constexpr int16_t kPathColumn = 2;
+constexpr int16_t kMachineColumn = 5;
+
+// The file a deleted link takes with it, or none. A link stored on another
+// computer keeps a path of that computer: the file at the same path here is
+// someone else's and is left alone. Only files go; a folder link never takes
+// its folder.
+QString fileOfLink(const ListItem& item) {
+    const QString path = item.SubItems(kPathColumn);
+    const QString machine = item.SubItems(kMachineColumn);
+    const bool otherComputer =
+        !machine.isEmpty() && machine != QLatin1String("0") && !IsThisComputer(machine);
+    if (otherComputer && IsLocalDrivePath(path))
+        return QString();
+    return FileExists(path) ? path : QString();
+}
+
+} // namespace
+
+std::vector<ListItem*> cLinkList::selectedItems() const {
+    std::vector<ListItem*> out;
+    const int n = lv().ListItems().Count();
+    for (int i = 1; i <= n; ++i) {
+        ListItem* item = itemAt(i);
+        if (item->Selected())
+            out.push_back(item);
+    }
+    return out;
+}
+
+void cLinkList::RemoveSelectedItems() {
+    // From the end, so positions still to visit do not move.
+    ::ListItems& items = lv().ListItems();
+    for (int i = items.Count(); i >= 1; --i)
+        if (itemAt(i)->Selected())
+            items.Remove(Variant(static_cast<int32_t>(i)));
+}
+
+bool cLinkList::IsLinkIdListed(const QString& key) const {
+    return lv().ListItems().Find(key) != nullptr;
+}
+
+bool cLinkList::DeleteSelectedUseSql() {
+    if (!lvFirstSelectedItem())
+        return false;
+    if (MsgBox(LangText(89), vbOKCancel | vbExclamation) != vbOK)
+        return false;
+
+    // The ids are the program's own numbers, read back from the row keys.
+    cSeparatedList ids;
+    QStringList files;
+    for (ListItem* item : selectedItems()) {
+        const Variant id = GetListItemID(item);
+        if (!HasValue(id))
+            continue;
+        ids.AddItem(id.toString());
+        const QString file = fileOfLink(*item);
+        if (!file.isEmpty())
+            files << file;
+    }
+    if (ids.SepStrLst.isEmpty())
+        return false;
+
+    cDbConnect db;
+    try {
+        db.Connect(gDbPath);
+        db.CNJET.BeginTrans();
+        db.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID IN (") +
+                         ids.SepStrLst + QLatin1Char(')'));
+        db.CNJET.Execute(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID IN (") + ids.SepStrLst +
+                         QLatin1Char(')'));
+        db.CNJET.CommitTrans();
+    } catch (const AppError&) {
+        db.RollbackIfOpen();
+        throw;
+    }
+    if (gDeleteFileWithLink && !files.isEmpty())
+        DeleteToRecycleBin(files);
+    RemoveSelectedItems();
+    db.CloseConnection();
+    return true;
+}
+
+bool cLinkList::MoveSelectedToFolderUseSql(const Variant& FoldTO) {
+    if (!HasValue(FoldTO))
+        return false;
+    cSeparatedList ids;
+    for (ListItem* item : selectedItems())
+        ids.AddItem(NzString(GetListItemID(item)));
+    if (ids.SepStrLst.isEmpty())
+        return false;
+    cDbConnect db;
+    db.Connect(gDbPath);
+    db.CNJET.Execute(QStringLiteral("UPDATE T_LINKS SET FOLDER_ID=?, HeadPage=Null "
+                                    "WHERE LINK_ID IN (") +
+                         ids.SepStrLst + QLatin1Char(')'),
+                     {idValue(FoldTO)});
+    RemoveSelectedItems();
+    db.CloseConnection();
+    return true;
+}
+
+bool cLinkList::MoveSelectedToFolderUseJet(const Variant& FoldTO) {
+    if (!HasValue(FoldTO))
+        return false;
+    std::vector<Variant> ids;
+    for (ListItem* item : selectedItems()) {
+        const Variant id = GetListItemID(item);
+        if (HasValue(id))
+            ids.push_back(id);
+    }
+    if (ids.empty())
+        return false;
+    cDbConnect db;
+    try {
+        db.Connect(gDbPath);
+        db.CNJET.BeginTrans();
+        for (const Variant& id : ids) {
+            ado::Recordset rs =
+                db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")), ado::adOpenKeyset, {id});
+            if (rs.Eof())
+                continue;
+            rs["HeadPage"] = Variant::null();
+            rs["FOLDER_ID"] = idValue(FoldTO);
+            rs.Update();
+        }
+        db.CNJET.CommitTrans();
+    } catch (const AppError&) {
+        db.RollbackIfOpen();
+        throw;
+    }
+    RemoveSelectedItems();
+    db.CloseConnection();
+    return true;
+}
+
+bool cLinkList::LoadLink(const Variant& LinkID) {
+    if (!HasValue(LinkID))
+        return false;
+    bool result = false;
+    cDbConnect db;
+    try {
+        db.Connect(gDbPath);
+        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")),
+                                         ado::adOpenKeyset, {idValue(LinkID)});
+        if (!rs.Eof()) {
+            struct Column {
+                Variant* field;
+                const char* name;
+            };
+            const Column columns[] = {
+                {&FOLDER_ID, "FOLDER_ID"}, {&No, "NO"},
+                {&Name, "NAME"},           {&path, "PATH"},
+                {&DATE_OPEN, "DATE_OPEN"}, {&User, "UserName"},
+                {&SysUser, "SysUser"},     {&MACHINE, "MACHINE"},
+                {&NOTE, "NOTE"},           {&IsShared, "SHARED"},
+                {&AuthorId, "AuthorId"},   {&AuthorName, "AuthorName"},
+            };
+            // The whole row is read before the record changes, so a failing
+            // column cannot leave a record that is half one link, half another.
+            std::vector<Variant> values;
+            for (const Column& c : columns)
+                values.push_back(rs[c.name].Value());
+            LINK_ID = LinkID;
+            for (size_t i = 0; i < values.size(); ++i)
+                *columns[i].field = values[i];
+            ReadCustomFields(rs);
+        }
+        result = true;
+    } catch (const AppError&) {
+        // Ends silently; the caller sees false.
+    }
+    db.CloseConnection();
+    return result;
+}
+
+void cLinkList::ShowLvItemCard(ListItem* ItmX, QWidget* CallForm) {
+    if (!ItmX)
+        return;
+    LoadLink(GetListItemID(ItmX));
+    ShowLinkCard(CallForm);
+}
+
+void cLinkList::ShowLinkCard(QWidget* CallForm) {
+    gCardCallForm = CallForm;
+    gCardLinkList = this;
+    ShowDocCardForm(gUiDirection == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void cLinkList::ExploreLinkPath(QWidget* hwnd, const Variant& LinkID) {
+    // Each step runs whatever the one before did; nothing is reported.
+    LoadLink(LinkID);
+    QString folder;
+    try {
+        // A link without a computer ("" or "0") opens its folder as stored,
+        // as opening the link itself does.
+        folder = ToNetworkPath(GetFileDirectory(path), NzString(MACHINE));
+    } catch (const AppError&) {
+    }
+    try {
+        ExploreFolder(hwnd, folder);
+    } catch (const AppError&) {
+    }
+}
+
+void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
+    lvPwCtl& list = lv();
+    const int n = list.ListItems().Count();
+    if (n == 0)
+        return;
+    C_Excell xl;
+    if (!xl.OpenExcelFile(QStringLiteral("Tallybook Link List"), 2))
+        return;
+    BusyPointer busy;
+    xl.StoreExcelRow({Variant(QString()),
+                      Variant(QStringLiteral("Tallybook Report for folder: ") + folderName)});
+    xl.StoreExcelRow({Variant("No"), Variant("Name"), Variant("Full Path"), Variant("File size")});
+    xl.CreateBorderHeader(QStringLiteral("A2"), QStringLiteral("D2"), 16744576);
+    for (int i = 1; i <= n; ++i) {
+        const ListItem* item = itemAt(i);
+        const QString stored = item->SubItems(kPathColumn);
+        // The size of the file the link opens: another computer's file is
+        // measured through its share, not by the same path here.
+        const int64_t size = GetFileSizeLow(ToNetworkPath(stored, item->SubItems(kMachineColumn)));
+        xl.StoreExcelRow(
+            {Variant(item->SubItems(1)), Variant(item->Text()), Variant(stored), Variant(size)});
+    }
+    for (int16_t column = 1; column <= 4; ++column)
+        xl.AutoFitColumns(column);
+    xl.MakeVisible();
+}

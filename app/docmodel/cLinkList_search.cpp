@@ -1,0 +1,177 @@
+// Filling the list from search criteria. Every value the user typed reaches
+// the statement as a bound value; names and numbers that are pasted are
+// checked first.
+
+#include "LinkSearchSql.h"
+#include "cLinkList.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/SqlGuards.h"
+#include "app/data/cDbConnect.h"
+#include "app/foundation/StringRoutines.h"
+#include "app/foundation/ValueConversions.h"
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Recordset.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+namespace {
+
+// The criteria joined so far.
+struct Criteria {
+    QString text;
+    ado::Params params;
+
+    void add(const QString& part, const ado::Params& values = {},
+             const QString& joiner = QStringLiteral(" AND ")) {
+        if (!text.isEmpty())
+            text += joiner;
+        text += part;
+        params.insert(params.end(), values.begin(), values.end());
+    }
+};
+
+[[noreturn]] void badCriterion(const QString& message) {
+    throw AppError(13, message, QStringLiteral("cLinkList.LoadListBySearchStr"));
+}
+
+// The day a date box holds; a text that is no date is refused.
+QDate dayOf(const Variant& box) {
+    QDateTime dt;
+    if (box.isDateValue())
+        dt = box.toDateTime();
+    else if (!Variant::parseDate(box.toString(), &dt))
+        badCriterion(QStringLiteral("\"%1\" is not a date.").arg(box.toString()));
+    return dt.date();
+}
+
+// The folder ids of a comma-separated list, each checked to be a number.
+QString folderIdList(const QString& foldersIn) {
+    QStringList ids;
+    for (const QString& item : foldersIn.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int32_t id = item.trimmed().toInt(&ok);
+        if (!ok)
+            badCriterion(QStringLiteral("\"%1\" is not a list of folder numbers.").arg(foldersIn));
+        ids << QString::number(id);
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+// A custom field's value as the statement compares it with its column.
+Variant boundValue(const clsField& field) {
+    switch (field.FieldType) {
+    case clsField::typeString:
+        return Variant(NzString(field.Value));
+    case clsField::typeDate: {
+        const QDateTime dt = field.Value.toDateTime();
+        return dt.isValid() ? Variant(dt) : field.Value;
+    }
+    default:
+        return field.Value.isString() && field.Value.isNumeric() ? Variant(field.Value.toDouble())
+                                                                 : field.Value;
+    }
+}
+
+QString likeAnywhere(const QString& text) {
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+} // namespace
+
+bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, bool SearchNames,
+                                    bool SearchNotes, const QString& foldersIn,
+                                    const Variant& DATE_FR, const Variant& DATE_TO,
+                                    const QString& /*LikeQuote*/, bool /*UseSql*/) {
+    searchText = MakeLikePattern(searchText);
+    const QString base = searchText.isEmpty() ? GetLinkSearchSql() : GetLinkSearchSqlWithNote();
+
+    Criteria criteria;
+    try {
+        if (!searchText.isEmpty()) {
+            const Variant pattern(likeAnywhere(searchText));
+            if (SearchNames)
+                criteria.add(QStringLiteral("T_LINKS.NAME LIKE ?"), {pattern});
+            if (SearchNotes)
+                criteria.add(QStringLiteral("T_LINKS.NOTE LIKE ?"), {pattern},
+                             QStringLiteral(" OR "));
+            if (SearchNames && SearchNotes)
+                criteria.text = QLatin1Char('(') + criteria.text + QLatin1Char(')');
+        }
+        if (!foldersIn.isEmpty())
+            criteria.add(QStringLiteral("T_LINKS.FOLDER_ID IN (") + folderIdList(foldersIn) +
+                         QStringLiteral(") "));
+        if (HasValue(KEY_ID))
+            criteria.add(QStringLiteral("KEY_ID=? "), {idValue(KEY_ID)});
+        if (!NzString(DATE_FR).isEmpty())
+            criteria.add(QStringLiteral("T_LINKS.DATE_OPEN>=? "), {Variant(dayOf(DATE_FR))});
+        // Up to the end of the to-date: before midnight of the day after.
+        if (!NzString(DATE_TO).isEmpty())
+            criteria.add(QStringLiteral("T_LINKS.DATE_OPEN<? "),
+                         {Variant(dayOf(DATE_TO).addDays(1))});
+        if (CustomFields) {
+            for (const auto& field : *CustomFields) {
+                const bool text = field->CtlType == clsField::ctlText;
+                if ((!text && field->CtlType != clsField::ctlCombo) ||
+                    NzString(field->Value).isEmpty())
+                    continue;
+                if (!SqlGuards::IsIdentifier(field->DataField))
+                    badCriterion(QStringLiteral("\"%1\" is not a field of the links.")
+                                     .arg(field->DataField));
+                const QString column = QStringLiteral("T_LINKS.") + field->DataField;
+                if (text)
+                    criteria.add(column + QStringLiteral(" LIKE ?"),
+                                 {Variant(likeAnywhere(NzString(field->Value)))});
+                else
+                    criteria.add(column + QStringLiteral(" = ?"), {boundValue(*field)});
+            }
+        }
+    } catch (const AppError& e) {
+        // The list stays as it was; nothing was asked of the database.
+        MsgBox(e.Description());
+        return false;
+    }
+
+    lvPwCtl& list = lv();
+    if (criteria.text.isEmpty()) {
+        list.ListItems().Clear();
+        return false;
+    }
+    const SqlFilter user = GetUserFilter();
+    if (!user.empty())
+        criteria.add(user.text, user.params);
+    const QString sql = base + QStringLiteral(" WHERE ") + criteria.text;
+
+    bool found = false;
+    cDbConnect db;
+    try {
+        list.ListItems().Clear();
+        db.Connect(gDbPath);
+        ado::Recordset rs = db.OpenSQLRS(sql, ado::adOpenForwardOnly, criteria.params);
+        const ado::Field id = rs["LINK_ID"];
+        const ado::Field folder = rs["FOLDER_NAME"];
+        const ado::Field name = rs["NAME"];
+        const ado::Field linkPath = rs["PATH"];
+        const ado::Field dateOpen = rs["DATE_OPEN"];
+        const ado::Field owner = rs["USERNAME"];
+        const ado::Field machine = rs["MACHINE"];
+        ::ListItems& items = list.ListItems();
+        for (; !rs.Eof(); rs.MoveNext()) {
+            found = true;
+            const QString key = QStringLiteral("L") + NzNumber(id.Value()).toString();
+            // A link with several matching topics comes once per topic.
+            if (IsLinkIdListed(key))
+                continue;
+            ListItem* item = items.Add(Variant(), Variant(key), NzString(name.Value()), Variant(),
+                                       Variant(QStringLiteral("Link")));
+            item->setSubItems(1, NzString(folder.Value()));
+            item->setSubItems(2, NzString(linkPath.Value()));
+            item->setSubItems(3, DateText(DateOrBlank(dateOpen.Value(), true)));
+            item->setSubItems(4, NzString(owner.Value()));
+            item->setSubItems(5, NzString(machine.Value()));
+        }
+    } catch (const AppError& e) {
+        MsgBox(e.Description());
+    }
+    return found;
+}

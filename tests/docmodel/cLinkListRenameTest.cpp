@@ -1,0 +1,233 @@
+#include "cLinkListTest.h"
+
+#include "app/foundation/SystemHelpers.h"
+#include "app/users/CurrentUser.h"
+#include "platform/core/AppError.h"
+
+#include <QDateTime>
+
+namespace {
+
+// A link of some computer and the path it should have after the rename.
+struct Expect {
+    const char* machine; // nullptr: this computer
+    QString before;
+    QString after;
+};
+
+class LinkRenameTest : public LinkListDbTest {
+protected:
+    void SetUp() override {
+        LinkListDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        here = GetMachineName().toString();
+        ASSERT_FALSE(here.isEmpty());
+    }
+    QString machineOf(const Expect& e) const {
+        return e.machine ? QString::fromLatin1(e.machine) : here;
+    }
+    void addAll(const std::vector<Expect>& given) {
+        for (const Expect& e : given)
+            addLink({1, "link", e.before, Variant("ann"), Variant(machineOf(e))});
+    }
+    // Every link as "machine|path", in id order.
+    QStringList stored() {
+        return rows(QStringLiteral("SELECT MACHINE, PATH FROM T_LINKS ORDER BY LINK_ID"));
+    }
+    QStringList expected(const std::vector<Expect>& given) const {
+        QStringList out;
+        for (const Expect& e : given)
+            out << machineOf(e) + QLatin1Char('|') + e.after;
+        return out;
+    }
+
+    QString here;
+};
+
+TEST_P(LinkRenameTest, AFolderRenameRewritesThisComputersLinksUnderIt) {
+    const std::vector<Expect> given = {
+        {nullptr, "/docs/a.doc", "/papers/a.doc"},
+        {nullptr, "/docs/sub/b.doc", "/papers/sub/b.doc"},
+        {nullptr, "/docs2/c.doc", "/docs2/c.doc"},
+        // Another folder whose name differs only by case.
+        {nullptr, "/Docs/d.doc", "/Docs/d.doc"},
+        // The old path further inside a path.
+        {nullptr, "/old/docs/e.doc", "/old/docs/e.doc"},
+        {"OTHER-PC", "/docs/a.doc", "/docs/a.doc"},
+        // The folder itself.
+        {nullptr, "/docs", "/docs"},
+    };
+    addAll(given);
+    Variant from("/docs");
+    Variant to("/papers");
+    links->UpdateOnChangePath(from, to);
+    EXPECT_EQ(stored(), expected(given));
+    // The caller's variables come back with the final separator.
+    EXPECT_EQ(from.toString(), "/docs/");
+    EXPECT_EQ(to.toString(), "/papers/");
+    EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST_P(LinkRenameTest, ANetworkFolderRenameRewritesEveryComputersLinks) {
+    const std::vector<Expect> given = {
+        {nullptr, "/net/srv/share/Docs/a.doc", "/net/srv/share/Papers/a.doc"},
+        {"OTHER-PC", "/net/srv/share/Docs/b.doc", "/net/srv/share/Papers/b.doc"},
+        {"THIRD-PC", "/net/srv/share/Docs/sub/c.doc", "/net/srv/share/Papers/sub/c.doc"},
+        {"OTHER-PC", "/net/srv/share/Docs2/d.doc", "/net/srv/share/Docs2/d.doc"},
+    };
+    addAll(given);
+    Variant from("/net/srv/share/Docs/");
+    Variant to("/net/srv/share/Papers");
+    links->UpdateOnChangePath(from, to);
+    EXPECT_EQ(stored(), expected(given));
+}
+
+TEST_P(LinkRenameTest, WildcardsAndQuotesInFolderNamesMatchOnlyThemselves) {
+    struct Case {
+        QString from;
+        QString to;
+        std::vector<Expect> given;
+    };
+    const std::vector<Case> cases = {
+        {"/100%",
+         "/all",
+         {{nullptr, "/100%/a.doc", "/all/a.doc"}, {nullptr, "/100x/b.doc", "/100x/b.doc"}}},
+        {"/my_docs",
+         "/mine",
+         {{nullptr, "/my_docs/a.doc", "/mine/a.doc"},
+          {nullptr, "/myXdocs/b.doc", "/myXdocs/b.doc"}}},
+        {"/back\\slash",
+         "/forward",
+         {{nullptr, "/back\\slash/a.doc", "/forward/a.doc"},
+          {nullptr, "/backslash/b.doc", "/backslash/b.doc"}}},
+        {"/x' OR '1'='1",
+         "/safe",
+         {{nullptr, "/x' OR '1'='1/a.doc", "/safe/a.doc"}, {nullptr, "/y/b.doc", "/y/b.doc"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toStdString());
+        exec(QStringLiteral("DELETE FROM T_LINKS"));
+        addAll(c.given);
+        Variant from(c.from);
+        Variant to(c.to);
+        links->UpdateOnChangePath(from, to);
+        EXPECT_EQ(stored(), expected(c.given));
+    }
+    EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST_P(LinkRenameTest, AFolderRenameThatFailsChangesNoLink) {
+    // The second link's new path no longer fits the column.
+    const QString deep = QStringLiteral("/docs/") + QString(1985, QLatin1Char('d'));
+    addAll({{nullptr, "/docs/a.doc", ""}, {nullptr, deep, ""}});
+    const QStringList before = stored();
+    Variant from("/docs");
+    Variant to("/a-much-longer-folder-name");
+    EXPECT_THROW(links->UpdateOnChangePath(from, to), AppError);
+    EXPECT_EQ(stored(), before);
+}
+
+TEST_P(LinkRenameTest, MissingPathsChangeNothing) {
+    addAll({{nullptr, "/docs/a.doc", "/docs/a.doc"}});
+    const QStringList before = stored();
+    for (const Variant& missing : {Variant(), Variant::null(), Variant(QString())}) {
+        Variant from = missing;
+        Variant to("/papers");
+        links->UpdateOnChangePath(from, to);
+        EXPECT_EQ(to.toString(), "/papers") << "left as given";
+        Variant from2("/docs");
+        Variant to2 = missing;
+        links->UpdateOnChangePath(from2, to2);
+        EXPECT_FALSE(links->UpdateOnChangeItem(missing, Variant("/b.doc")));
+        EXPECT_FALSE(links->UpdateOnChangeItem(Variant("/docs/a.doc"), missing));
+    }
+    EXPECT_EQ(stored(), before);
+}
+
+TEST_P(LinkRenameTest, AFileRenameRewritesTheLinksToThatFileOnly) {
+    struct Case {
+        const char* what;
+        QString from;
+        QString to;
+        bool changed;
+        std::vector<Expect> given;
+    };
+    const std::vector<Case> cases = {
+        {"no link to the file",
+         "/docs/none.doc",
+         "/docs/other.doc",
+         false,
+         {{nullptr, "/docs/a.doc", "/docs/a.doc"}}},
+        {"this computer's links",
+         "/docs/a.doc",
+         "/docs/B.doc",
+         true,
+         {{nullptr, "/docs/a.doc", "/docs/B.doc"},
+          {nullptr, "/docs/a.doc", "/docs/B.doc"},
+          {nullptr, "/docs/A.doc", "/docs/A.doc"},
+          {nullptr, "/docs/a.doc.bak", "/docs/a.doc.bak"},
+          {"OTHER-PC", "/docs/a.doc", "/docs/a.doc"}}},
+        {"only another file differing by case",
+         "/docs/a.doc",
+         "/docs/b.doc",
+         false,
+         {{nullptr, "/docs/A.doc", "/docs/A.doc"}}},
+        {"a network file for every computer",
+         "/net/srv/share/a.doc",
+         "/net/srv/share/b.doc",
+         true,
+         {{nullptr, "/net/srv/share/a.doc", "/net/srv/share/b.doc"},
+          {"OTHER-PC", "/net/srv/share/a.doc", "/net/srv/share/b.doc"}}},
+        {"a hostile file name",
+         "/docs/x' OR '1'='1",
+         "/docs/safe.doc",
+         true,
+         {{nullptr, "/docs/x' OR '1'='1", "/docs/safe.doc"},
+          {nullptr, "/docs/a.doc", "/docs/a.doc"},
+          {nullptr, "/docs/x", "/docs/x"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM T_LINKS"));
+        addAll(c.given);
+        EXPECT_EQ(links->UpdateOnChangeItem(Variant(c.from), Variant(c.to)), c.changed);
+        EXPECT_EQ(stored(), expected(c.given));
+    }
+    EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST_P(LinkRenameTest, ARenameIsLoggedWithFinalSeparators) {
+    gUserName = QStringLiteral("ann");
+    gWindowsUserName = Variant("ann.local");
+    gComputerName = Variant("DESK7");
+    QString before = QStringLiteral("/docs/a.doc");
+    QString after = QStringLiteral("/docs/it's b.doc");
+    const QDateTime start = QDateTime::currentDateTime();
+    links->WriteRenamingEvent(before, after);
+    EXPECT_EQ(before, "/docs/a.doc/");
+    EXPECT_EQ(after, "/docs/it's b.doc/");
+
+    const QStringList logged = rows(QStringLiteral(
+        "SELECT PathBefore, PathAfter, UserName, SysUser, Machine, DateChanged FROM T_RENAMELOG"));
+    ASSERT_EQ(logged.size(), 1);
+    const QStringList cells = logged[0].split(QLatin1Char('|'));
+    EXPECT_EQ(cells.mid(0, 5),
+              (QStringList{"/docs/a.doc/", "/docs/it's b.doc/", "ann", "ann.local", "DESK7"}));
+    QDateTime when;
+    ASSERT_TRUE(Variant::parseDate(cells.value(5), &when)) << cells.value(5).toStdString();
+    EXPECT_EQ(when.time().second(), 0) << "kept to the minute";
+    EXPECT_LE(qAbs(when.secsTo(start)), 120);
+
+    // Nothing is logged without both paths.
+    QString empty;
+    QString other = QStringLiteral("/x");
+    links->WriteRenamingEvent(empty, other);
+    links->WriteRenamingEvent(other, empty);
+    EXPECT_EQ(other, "/x");
+    EXPECT_EQ(rows(QStringLiteral("SELECT RENAME_ID FROM T_RENAMELOG")).size(), 1);
+}
+
+LINK_LIST_ENGINES(LinkRenameTest);
+
+} // namespace

@@ -1,0 +1,329 @@
+#include "cLinkListTest.h"
+
+#include "app/cards/FieldCollection.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/users/CurrentUser.h"
+
+namespace {
+
+// Two folders of links; the search reads them back through the list.
+class LinkListSearchTest : public LinkListDbTest {
+protected:
+    void SetUp() override {
+        LinkListDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const auto& [id, name] : {std::pair{1, "Inbox"}, std::pair{2, "Archive"}})
+            exec(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (?, ?)"),
+                 {Variant(int32_t(id)), Variant(name)});
+    }
+
+    int32_t link(const QString& name,
+                 const QDateTime& date = QDateTime(QDate(2024, 1, 1), QTime(9, 0)),
+                 int32_t folder = 1, const QString& note = QString(),
+                 const Variant& user = Variant::null()) {
+        LinkRow r;
+        r.folder = folder;
+        r.name = name;
+        r.path = QStringLiteral("/srv/") + name;
+        r.dateOpen = date.isValid() ? Variant(date) : Variant::null();
+        r.user = user;
+        const int32_t id = addLink(r);
+        if (!note.isEmpty())
+            exec(QStringLiteral("UPDATE T_LINKS SET NOTE=? WHERE LINK_ID=?"),
+                 {Variant(note), Variant(id)});
+        return id;
+    }
+    struct Search {
+        QString text;
+        Variant topic;
+        bool names = true;
+        bool notes = false;
+        QString folders;
+        Variant from = Variant(QString());
+        Variant to = Variant(QString());
+        bool useSql = false;
+    };
+    bool search(Search s) {
+        return links->LoadListBySearchStr(s.text, s.topic, s.names, s.notes, s.folders, s.from,
+                                          s.to, QStringLiteral("\""), s.useSql);
+    }
+    QStringList found() const {
+        QStringList names;
+        for (int i = 1; i <= ctl->ListItems().Count(); ++i)
+            names << ctl->ListItems().Item(Variant(int32_t(i)))->Text();
+        names.sort();
+        return names;
+    }
+    static QString joined(const QStringList& l) { return l.join(QLatin1Char(',')); }
+    std::shared_ptr<clsField> customField(const QString& column, int32_t ctlType, int32_t type,
+                                          const Variant& value) {
+        if (!links->CustomFields)
+            links->CustomFields = std::make_shared<FieldCollection>();
+        auto f = std::make_shared<clsField>();
+        f->DataField = column;
+        f->CtlType = ctlType;
+        f->FieldType = type;
+        f->Value = value;
+        links->CustomFields->Add(f);
+        return f;
+    }
+};
+
+TEST_P(LinkListSearchTest, NoCriteriaClearsTheListWithoutAQuery) {
+    ctl->Add(Variant(), QStringLiteral("L99"), QStringLiteral("left over"));
+    gDbPath = home().path(QStringLiteral("missing/nothing.db"));
+    gOleDbProvider = QStringLiteral("no such provider");
+    customField(QStringLiteral("cf_a"), clsField::ctlText, clsField::typeString,
+                Variant(QString()));
+    customField(QStringLiteral("cf_b"), clsField::ctlCheckbox, clsField::typeBoolean,
+                Variant(true));
+    QString text;
+    EXPECT_FALSE(links->LoadListBySearchStr(text, Variant::null(), true, true, QString(),
+                                            Variant(QString()), Variant::null(), "'", false));
+    EXPECT_EQ(ctl->ListItems().Count(), 0);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+TEST_P(LinkListSearchTest, AsteriskStandsForAnyTextInNamesAndNotes) {
+    link("alpha beta");
+    link("ab");
+    link("ba");
+    link("plain", QDateTime(QDate(2024, 1, 1), QTime()), 1, QStringLiteral("about a bee"));
+    struct Case {
+        const char* name;
+        bool names;
+        bool notes;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"names", true, false, "ab,alpha beta"},
+        {"notes", false, true, "plain"},
+        {"both", true, true, "ab,alpha beta,plain"},
+    };
+    for (const Case& c : cases) {
+        Search s;
+        s.text = QStringLiteral("a*b");
+        s.names = c.names;
+        s.notes = c.notes;
+        QString text = s.text;
+        EXPECT_TRUE(links->LoadListBySearchStr(text, Variant(), c.names, c.notes, QString(),
+                                               Variant(QString()), Variant(QString()), "\"", false))
+            << c.name;
+        EXPECT_EQ(text, QStringLiteral("a%b")) << c.name;
+        EXPECT_EQ(joined(found()), QString::fromLatin1(c.found)) << c.name;
+    }
+}
+
+TEST_P(LinkListSearchTest, QuotesPercentAndBackslashInTheTextAreJustText) {
+    for (const char* name :
+         {"O'Neil file", "say \"hi\" here", "100% sure", "1005 rows", "C:\\temp\\x", "my temp"})
+        link(QString::fromUtf8(name));
+    struct Case {
+        const char* text;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"O'Neil", "O'Neil file"},          {"'", "O'Neil file"},
+        {"\"hi\"", "say \"hi\" here"}, // the quotes become "%"
+        {"100%", "100% sure,1005 rows"},    {"\\temp", "C:\\temp\\x"},
+        {"'; DELETE FROM T_LINKS; --", ""},
+    };
+    for (const Case& c : cases) {
+        Search s;
+        s.text = QString::fromUtf8(c.text);
+        for (bool useSql : {false, true}) {
+            s.useSql = useSql;
+            search(s);
+            EXPECT_EQ(joined(found()), QString::fromUtf8(c.found)) << c.text;
+        }
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM T_LINKS")), QStringList{"6"});
+}
+
+TEST_P(LinkListSearchTest, DateRangeTakesWholeDays) {
+    const QDate day(2024, 3, 10);
+    link("day before, late", QDateTime(day.addDays(-1), QTime(23, 59, 59)));
+    link("midnight", QDateTime(day, QTime(0, 0)));
+    link("last second", QDateTime(day, QTime(23, 59, 59)));
+    link("day after", QDateTime(day.addDays(1), QTime(0, 0)));
+    link("undated", QDateTime());
+    struct Case {
+        const char* name;
+        Variant from;
+        Variant to;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"one day", Variant("10-03-2024"), Variant("10-03-2024"), "last second,midnight"},
+        {"year first", Variant("2024-03-10"), Variant("2024/03/10"), "last second,midnight"},
+        {"from only", Variant("10-03-2024"), Variant(QString()), "day after,last second,midnight"},
+        {"to only", Variant(QString()), Variant("09-03-2024"), "day before, late"},
+        {"date values", Variant(QDate(2024, 3, 11)), Variant(QDate(2024, 3, 11)), "day after"},
+    };
+    for (const Case& c : cases) {
+        for (bool useSql : {false, true}) {
+            Search s;
+            s.from = c.from;
+            s.to = c.to;
+            s.useSql = useSql;
+            EXPECT_EQ(search(s), std::string(c.found) != "") << c.name;
+            EXPECT_EQ(joined(found()), QString::fromLatin1(c.found)) << c.name << " " << useSql;
+        }
+    }
+}
+
+TEST_P(LinkListSearchTest, ALinkWithTwoMatchingTopicsIsListedOnce) {
+    const int32_t a = link("report");
+    const int32_t b = link("report two");
+    for (const auto& [id, key] : {std::pair{a, 4}, std::pair{a, 5}, std::pair{b, 5}})
+        exec(QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) VALUES (?, ?)"),
+             {Variant(id), Variant(int32_t(key))});
+    Search byName;
+    byName.text = QStringLiteral("report");
+    EXPECT_TRUE(search(byName));
+    EXPECT_EQ(listKeys().size(), 2);
+    EXPECT_EQ(joined(found()), QStringLiteral("report,report two"));
+
+    Search byTopic;
+    byTopic.topic = Variant(QStringLiteral("4"));
+    EXPECT_TRUE(search(byTopic));
+    EXPECT_EQ(listKeys(), QStringList{QStringLiteral("L%1").arg(a)});
+}
+
+TEST_P(LinkListSearchTest, RowsShowFolderPathDateOwnerAndComputer) {
+    const int32_t id = link("minutes", QDateTime(QDate(2024, 2, 29), QTime(17, 45)), 2);
+    exec(QStringLiteral("UPDATE T_LINKS SET UserName='ann', MACHINE='DESK7' WHERE LINK_ID=?"),
+         {Variant(id)});
+    const int32_t orphan = link("minutes, no folder", QDateTime(), 9);
+    Search s;
+    s.text = QStringLiteral("minutes");
+    EXPECT_TRUE(search(s));
+    QStringList r = listRows();
+    r.sort();
+    EXPECT_EQ(r, (QStringList{QStringLiteral("L%1|minutes|Archive|/srv/minutes|29-02-2024|ann|"
+                                             "DESK7|Link")
+                                  .arg(id),
+                              QStringLiteral("L%1|minutes, no folder||/srv/minutes, no "
+                                             "folder||||Link")
+                                  .arg(orphan)}));
+}
+
+TEST_P(LinkListSearchTest, FoldersAndVisibilityNarrowTheSearch) {
+    link("inbox mine", QDateTime(QDate(2024, 1, 1), QTime()), 1, QString(), Variant("ann"));
+    link("inbox bob", QDateTime(QDate(2024, 1, 1), QTime()), 1, QString(), Variant("bob"));
+    link("archive open", QDateTime(QDate(2024, 1, 1), QTime()), 2);
+    struct Case {
+        const char* name;
+        int16_t role;
+        const char* folders;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"administrator, all folders", 1, "", "archive open,inbox bob,inbox mine"},
+        {"administrator, archive", 1, "2", "archive open"},
+        {"user, both folders", 2, "1, 2", "archive open,inbox mine"},
+        {"user, inbox", 2, "1", "inbox mine"},
+    };
+    for (const Case& c : cases) {
+        gUserRole = c.role;
+        Search s;
+        s.text = QStringLiteral("o");
+        s.folders = QString::fromLatin1(c.folders);
+        search(s);
+        EXPECT_EQ(joined(found()), QString::fromLatin1(c.found)) << c.name;
+    }
+}
+
+TEST_P(LinkListSearchTest, CustomFieldsOfTextAndComboBoxes) {
+    exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_ref VARCHAR(20) NULL"));
+    exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_kind INT NULL"));
+    exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_client VARCHAR(20) NULL"));
+    struct Row {
+        const char* name;
+        const char* ref;
+        int kind;
+        const char* client;
+    };
+    for (const Row& r :
+         {Row{"a", "R-7'x", 1, "O'Neil"}, Row{"b", "R-8", 2, "Acme"}, Row{"c", "Q-7", 1, "Acme"}}) {
+        const int32_t id = link(QString::fromLatin1(r.name));
+        exec(QStringLiteral("UPDATE T_LINKS SET cf_ref=?, cf_kind=?, cf_client=? WHERE LINK_ID=?"),
+             {Variant(r.ref), Variant(int32_t(r.kind)), Variant(r.client), Variant(id)});
+    }
+    auto ref = customField("cf_ref", clsField::ctlText, clsField::typeString, Variant());
+    auto kind = customField("cf_kind", clsField::ctlCombo, clsField::typeInteger, Variant());
+    auto client = customField("cf_client", clsField::ctlCombo, clsField::typeString, Variant());
+    struct Case {
+        Variant ref;
+        Variant kind;
+        Variant client;
+        const char* found;
+    };
+    const Case cases[] = {
+        {Variant("7"), Variant(), Variant(), "a,c"},
+        {Variant("7'"), Variant(), Variant(), "a"},
+        {Variant(), Variant("1"), Variant(), "a,c"},
+        {Variant(), Variant(int32_t(2)), Variant(), "b"},
+        {Variant(), Variant(), Variant("O'Neil"), "a"},
+        {Variant("R"), Variant(), Variant("Acme"), "b"},
+    };
+    for (const Case& c : cases) {
+        ref->Value = c.ref;
+        kind->Value = c.kind;
+        client->Value = c.client;
+        search(Search());
+        EXPECT_EQ(joined(found()), QString::fromLatin1(c.found)) << c.found;
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+TEST_P(LinkListSearchTest, BadCriteriaAreRefusedBeforeAnyQuery) {
+    link("kept");
+    Search all;
+    all.text = QStringLiteral("kept");
+    ASSERT_TRUE(search(all));
+    struct Case {
+        const char* name;
+        Search search;
+        const char* field;
+    };
+    Search badFrom;
+    badFrom.from = Variant("31-02-2024");
+    Search badTo;
+    badTo.to = Variant("soon");
+    Search badFolders;
+    badFolders.folders = QStringLiteral("1) OR (1=1");
+    Search badField;
+    badField.text = QStringLiteral("kept");
+    const Case cases[] = {
+        {"from-date", badFrom, nullptr},
+        {"to-date", badTo, nullptr},
+        {"folder list", badFolders, nullptr},
+        {"field name", badField, "NAME; DROP TABLE T_LINKS"},
+    };
+    for (const Case& c : cases) {
+        links->CustomFields.reset();
+        if (c.field)
+            customField(QString::fromLatin1(c.field), clsField::ctlText, clsField::typeString,
+                        Variant("x"));
+        boxes().clear();
+        EXPECT_FALSE(search(c.search)) << c.name;
+        EXPECT_EQ(boxes().boxes().size(), 1u) << c.name;
+        EXPECT_EQ(joined(found()), QStringLiteral("kept")) << c.name << ": the list stays";
+    }
+}
+
+TEST_P(LinkListSearchTest, AStatementTheDatabaseRefusesIsReported) {
+    link("kept");
+    customField("cf_none", clsField::ctlText, clsField::typeString, Variant("x"));
+    Search s;
+    EXPECT_FALSE(search(s));
+    EXPECT_FALSE(boxes().texts().isEmpty());
+    EXPECT_EQ(ctl->ListItems().Count(), 0);
+}
+
+LINK_LIST_ENGINES(LinkListSearchTest);
+
+} // namespace
