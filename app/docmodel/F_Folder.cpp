@@ -353,8 +353,8 @@ bool F_Folder::SaveFolderCard() {
 void F_Folder::XTab1_MouseDown(int Button) {
     if (Button != 1)
         return;
-    if (QWindow* window = windowHandle())
-        window->startSystemMove();
+    if (QWindow* window = windowHandle(); window && StartWindowMove)
+        StartWindowMove(*window);
 }
 
 bool F_Folder::eventFilter(QObject* watched, QEvent* event) {

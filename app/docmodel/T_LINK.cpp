@@ -10,16 +10,12 @@
 
 namespace {
 
-bool missing(const Variant& v) {
-    return !HasValue(v) || IsBlankString(v);
-}
-
 // Writes `value` into `column` of the link's row; `more` sees the row before
 // it is stored. A missing value shows text `missingText` and writes nothing.
 template <class More>
 bool writeLinkField(const LINK& link, const Variant& value, const char* column, int missingText,
                     More more) {
-    if (missing(value)) {
+    if (IsMissingValue(value)) {
         MsgBox(LangText(missingText), vbExclamation);
         return false;
     }

@@ -68,12 +68,16 @@ void BM_LoadListBySearchStr(benchmark::State& state) {
 void BM_RawQuery(benchmark::State& state) {
     const QString path = databasePath();
     // The engine's date collation is not there for the raw library; the
-    // stored form sorts the same as plain text.
-    const QString sql = GetLinkSearchSql() +
-                        QStringLiteral(" WHERE T_LINKS.NAME LIKE '%ument 12%' AND "
-                                       "T_LINKS.DATE_OPEN COLLATE BINARY >= '2024-03-01 00:00:00' "
-                                       "AND T_LINKS.DATE_OPEN COLLATE BINARY < '2024-04-01 "
-                                       "00:00:00'");
+    // stored form sorts the same as plain text. The join goes the way the
+    // file engine sends it (a right join of two tables becomes a left join).
+    QString select = GetLinkSearchSql();
+    select.replace(QStringLiteral("T_FOLDERS RIGHT JOIN T_LINKS"),
+                   QStringLiteral("T_LINKS LEFT JOIN T_FOLDERS"));
+    const QString sql =
+        select + QStringLiteral(" WHERE T_LINKS.NAME LIKE '%ument 12%' AND "
+                                "T_LINKS.DATE_OPEN COLLATE BINARY >= '2024-03-01 00:00:00' "
+                                "AND T_LINKS.DATE_OPEN COLLATE BINARY < '2024-04-01 "
+                                "00:00:00'");
     long long fields = 0;
     for (auto _ : state)
         fields = ado::rawFileScan(path, sql);

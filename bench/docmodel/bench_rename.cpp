@@ -87,13 +87,18 @@ void BM_FolderRename(benchmark::State& state) {
         count(path, QStringLiteral("SELECT Count(*) FROM T_LINKS WHERE MACHINE=? AND PATH LIKE ?"),
               {gComputerName, Variant(current + QStringLiteral("/%"))});
     const long untouched =
-        count(path, QStringLiteral("SELECT Count(*) FROM T_LINKS WHERE PATH LIKE ? OR MACHINE=?"),
-              {Variant(QStringLiteral("/srv/docs2/%")), Variant(QStringLiteral("OTHER-PC"))});
+        count(path,
+              QStringLiteral("SELECT Count(*) FROM T_LINKS WHERE (MACHINE=? AND PATH LIKE ?) OR "
+                             "(MACHINE=? AND PATH LIKE ?)"),
+              {gComputerName, Variant(QStringLiteral("/srv/docs2/%")),
+               Variant(QStringLiteral("OTHER-PC")), Variant(kFolder + QStringLiteral("/%"))});
     const long logged = count(path, QStringLiteral("SELECT Count(*) FROM T_RENAMELOG"));
     if (moved != kLinks || untouched != 2 * kOthers || logged < long(state.iterations()))
         state.SkipWithError("the rename changed the wrong links or logged nothing");
 }
-BENCHMARK(BM_FolderRename)->Unit(benchmark::kMillisecond)->Iterations(6);
+// An odd number of renames leaves the links under the new name, so the
+// check below sees whether they moved at all.
+BENCHMARK(BM_FolderRename)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

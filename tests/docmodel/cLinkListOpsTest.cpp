@@ -5,6 +5,7 @@
 
 #include "app/cards/FieldCollection.h"
 #include "app/docmodel/DocCardForms.h"
+#include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
@@ -336,6 +337,24 @@ TEST_P(LinkListOpsTest, CardsShowThroughTheirDirectionsFactory) {
     delete LoadedDocCardForm(Qt::RightToLeft);
     links->ShowLinkCard(&caller);
     EXPECT_EQ(made.size(), 3);
+
+    // So is one that is unloading: the event loop is about to delete it.
+    QWidget* closing = LoadedDocCardForm(Qt::RightToLeft);
+    UnloadForm(closing);
+    EXPECT_EQ(LoadedDocCardForm(Qt::RightToLeft), nullptr);
+    links->ShowLinkCard(&caller);
+    EXPECT_EQ(made.size(), 4);
+    QWidget* fresh = LoadedDocCardForm(Qt::RightToLeft);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, closing);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(LoadedDocCardForm(Qt::RightToLeft), fresh);
+    EXPECT_TRUE(fresh->isVisible());
+
+    // A list that goes away leaves no card pointing at it.
+    EXPECT_EQ(gCardLinkList, links.get());
+    links.reset();
+    EXPECT_EQ(gCardLinkList, nullptr);
 }
 
 TEST_P(LinkListOpsTest, ExploreOpensTheFolderTheLinkOpensFrom) {
