@@ -2,6 +2,8 @@
 
 #include "ListViewCtl.h"
 
+#include "platform/core/AppError.h"
+
 #include <QHeaderView>
 
 QString ColumnHeader::Text() const {
@@ -10,6 +12,17 @@ QString ColumnHeader::Text() const {
 
 void ColumnHeader::setText(const QString& text) {
     m_view->headerItem()->setText(m_column, text);
+}
+
+void ColumnHeader::setKey(const QString& key) {
+    ::ColumnHeaders& columns = m_view->ColumnHeaders();
+    for (int i = 1; i <= columns.Count(); ++i) {
+        const ColumnHeader* other = columns.Item(Variant(int32_t(i)));
+        if (other != this && !key.isEmpty() && other->m_key == key)
+            throw AppError(35602, QStringLiteral("Key is not unique in collection"),
+                           QStringLiteral("ColumnHeaders"));
+    }
+    m_key = key;
 }
 
 int ColumnHeader::Width() const {

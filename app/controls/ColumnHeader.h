@@ -20,6 +20,8 @@ public:
     QString Text() const;
     void setText(const QString& text);
     QString Key() const { return m_key; }
+    // A key another column of the list has raises error 35602.
+    void setKey(const QString& key);
     Variant Tag() const { return m_tag; }
     void setTag(const Variant& tag) { m_tag = tag; }
     int Width() const;

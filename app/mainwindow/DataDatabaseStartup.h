@@ -9,6 +9,7 @@
 #include "app/data/LanguageTexts.h"
 #include "app/data/StartupConnection.h"
 #include "app/data/dbUpdate.h"
+#include "app/data/f_DbConnect.h"
 
 // The start-up's database steps, done by the data subsystem. From its
 // creation on, the combo controls read their lists through the database.
@@ -26,6 +27,7 @@ public:
     bool UpgradeDatabaseSchema() override { return ::UpgradeDatabaseSchema(); }
     void LoadCharPrefix() override { ::LoadCharPrefix(); }
     void LoadLanguageTexts() override { ::LoadLanguageTexts(); }
-    // The connection settings dialog is not built yet.
-    void ShowDbConnectDialog(QWidget*) override {}
+    void ShowDbConnectDialog(std::unique_ptr<DbConnectHost> host, QWidget* owner) override {
+        f_DbConnect::ShowModal(std::move(host), owner);
+    }
 };

@@ -5,9 +5,16 @@
 #include "ProgramConstants.h"
 #include "frmLoading.h"
 
+#include "app/controls/ColumnHeader.h"
+#include "app/controls/ListItem.h"
 #include "app/controls/Splitter.h"
 #include "app/controls/TreeCtl.h"
+#include "app/data/f_DbConnect.h"
+#include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/WatchFolder.h"
+#include "app/docmodel/cFoldTree.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/docmodel/cRecent.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
@@ -27,6 +34,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
@@ -54,6 +62,41 @@ QString WindowsUserOrZero() {
     const QString name = gWindowsUserName.toString();
     return name.isEmpty() ? QStringLiteral("0") : name;
 }
+
+// A pane's event handler: an error its work raises is shown, never passed
+// back into the control that raised the event.
+template <class... Args> auto guarded(F_MAIN* window, void (F_MAIN::*handler)(Args...)) {
+    return [window, handler](Args... args) {
+        try {
+            (window->*handler)(args...);
+        } catch (const AppError& e) {
+            MsgBox(e.Description(), vbOKOnly);
+        }
+    };
+}
+
+// The connection dialog's view of the main window.
+class MainDbConnectHost : public DbConnectHost {
+public:
+    explicit MainDbConnectHost(F_MAIN* window) : m_window(window) {}
+    bool MainWindowVisible() const override { return m_window && m_window->isVisible(); }
+    void ClearLinkList() override {
+        if (m_window)
+            m_window->LV_LINKS_Clear();
+    }
+    void ReloadFolderTree() override {
+        if (m_window)
+            m_window->ReloadFolderTree();
+    }
+    void EndProgram() override {
+        if (m_window)
+            m_window->EndProgram();
+    }
+    bool RestrictExplorer() const override { return gRestrictExplorer; }
+
+private:
+    QPointer<F_MAIN> m_window;
+};
 
 } // namespace
 
@@ -110,11 +153,36 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 
     createMenus();
     createCommands();
+    connectPanes();
 }
 
 F_MAIN::~F_MAIN() {
     if (ctlSysTray)
         ctlSysTray->SetInTray(false);
+}
+
+cLinkList& F_MAIN::O_LinkList() {
+    if (!m_linkList)
+        m_linkList = std::make_unique<cLinkList>();
+    return *m_linkList;
+}
+
+cFoldTree& F_MAIN::O_FoldTree() {
+    if (!m_foldTree)
+        m_foldTree = std::make_unique<cFoldTree>();
+    return *m_foldTree;
+}
+
+cRecent& F_MAIN::O_RecentDoc() {
+    if (!m_recentDoc)
+        m_recentDoc = std::make_unique<cRecent>();
+    return *m_recentDoc;
+}
+
+C_Clipboard& F_MAIN::O_Clipboard() {
+    if (!m_clipboard)
+        m_clipboard = std::make_unique<C_Clipboard>();
+    return *m_clipboard;
 }
 
 void F_MAIN::createMenus() {
@@ -143,8 +211,11 @@ void F_MAIN::createMenus() {
         m_items.insert(name, item);
         connect(item, &QAction::triggered, this, [this, name] { RunMenuCommand(name); });
     }
-    connect(m_menus.value(QStringLiteral("Mnu_FOLDERS")), &QMenu::aboutToShow, this,
-            [this] { m_foldersTag = QStringLiteral("MainMenu"); });
+    // Opened from the menu bar; the folder tree's own pop-up keeps its tag.
+    connect(m_menus.value(QStringLiteral("Mnu_FOLDERS")), &QMenu::aboutToShow, this, [this] {
+        if (!m_treePopup)
+            m_foldersTag = QStringLiteral("MainMenu");
+    });
 }
 
 void F_MAIN::createCommands() {
@@ -158,14 +229,40 @@ void F_MAIN::createCommands() {
         {QStringLiteral("Tbt_AutoCardRaise"), [this] { Tbt_AutoCardRaise_Click(); }},
         {QStringLiteral("Mbt_Help"), [this] { ShowHelpFile(); }},
         {QStringLiteral("ReloadFolderTree"), [this] { ReloadFolderTree(); }},
+        // Commands whose whole work is a routine of the panes.
+        {QStringLiteral("Mbt_Find_LINK"), [this] { ShowSearchWindow(); }},
+        {QStringLiteral("Mbt_Add_FOLDER"), [this] { AddChildFolder(TV_FOLDERS->SelectedItem()); }},
+        {QStringLiteral("Mbt_Edit_Name"), [this] { TV_FOLDERS->StartLabelEdit(); }},
+        {QStringLiteral("Mbt_Del_FOLDER"),
+         [this] { DeleteFolderNode(TV_FOLDERS->SelectedItem()); }},
+        {QStringLiteral("Mbt_Sys_FOLDER"), [this] { SetWatchFolder(); }},
+        {QStringLiteral("Mbt_ShowFoldCard"), [this] { ShowFolderCard(); }},
+        {QStringLiteral("Mbt_Add_LINK"), [this] { AddLinkManual(); }},
+        {QStringLiteral("Mbt_FoldPaste"), [this] { LV_LINKS_Paste(); }},
+        {QStringLiteral("Mbt_LinkPaste"), [this] { LV_LINKS_Paste(); }},
+        {QStringLiteral("Mbt_LinkCopy"), [this] { LV_LINKS_Copy(); }},
+        {QStringLiteral("Mbt_LinkDelete"), [this] { O_LinkList().DeleteSelectedUseSql(); }},
+        {QStringLiteral("Mbt_LinkCard"),
+         [this] { ShowLinkCardOfItem(O_LinkList().lvFirstSelectedItem()); }},
+        {QStringLiteral("Mbt_LinkRun"),
+         [this] {
+             QString verb = QStringLiteral("open");
+             Open_LINK(O_LinkList().lvFirstSelectedItem(), verb);
+         }},
     };
 }
 
 void F_MAIN::RunMenuCommand(const QString& itemName) {
     emit MenuCommandRun(itemName);
     const auto it = m_commands.constFind(itemName);
-    if (it != m_commands.constEnd())
+    if (it == m_commands.constEnd())
+        return;
+    // A command traps nothing itself; its error is shown where it started.
+    try {
         (*it)();
+    } catch (const AppError& e) {
+        MsgBox(e.Description(), vbOKOnly);
+    }
 }
 
 // ---- Start-up -------------------------------------------------------------------
@@ -227,7 +324,7 @@ void F_MAIN::runStartup() {
     m_services.database->InstallDatabasesIfNeeded();
     if (!m_services.database->ConnectAtStartup(0)) {
         MsgBox(LangText(22), vbOKOnly);
-        m_services.database->ShowDbConnectDialog(this);
+        m_services.database->ShowDbConnectDialog(std::make_unique<MainDbConnectHost>(this), this);
         endStartup();
         return;
     }
@@ -278,7 +375,7 @@ void F_MAIN::runStartup() {
     Set_MAIN_MENU(gUiDirection);
     BuildMainToolbar();
 
-    // 19. Tree and list.
+    // 19. Tree and list (the tree's models are bound at step 22).
     TV_FOLDERS_DefineTree();
     TV_FOLDERS_LoadTree();
     LV_LINKS_Define();
@@ -290,6 +387,9 @@ void F_MAIN::runStartup() {
     m_services.shellWatcher->SetFolderToWatch(0);
     m_services.shellWatcher->SetWatchSubFolders(true);
     m_services.shellWatcher->SetLocaleId(gLocaleId);
+
+    // 22. Models on the panes.
+    bindPanes();
 
     // 23. Mail program.
     if (gHasOutlook2000 && gOutlookToolbarOn && m_services.newOutlookHolder)
@@ -348,7 +448,7 @@ int16_t F_MAIN::Form_LoginAndBecomeVisible(int16_t forceLogin) {
     }
     m_services.permits->ApplyCurrentUserRole();
     if (forceLogin != 0)
-        SelectFolderNode();
+        SelectFolderNode(TV_FOLDERS->SelectedItem(), true);
     showStatusForUser();
     return result;
 }
@@ -390,6 +490,39 @@ void F_MAIN::setPanel1(const QString& text) {
 
 QString F_MAIN::Panel1Text() const {
     return MainStatusBarPanel1->text();
+}
+
+// ---- Panes ------------------------------------------------------------------------
+
+void F_MAIN::connectPanes() {
+    connect(TV_FOLDERS, &TreeCtl::MouseDown, this, guarded(this, &F_MAIN::TV_FOLDERS_MouseDown));
+    connect(TV_FOLDERS, &TreeCtl::MouseUp, this, guarded(this, &F_MAIN::TV_FOLDERS_MouseUp));
+    connect(TV_FOLDERS, &TreeCtl::Collapse, this, guarded(this, &F_MAIN::TV_FOLDERS_Collapse));
+    connect(TV_FOLDERS, &TreeCtl::KeyPress, this, guarded(this, &F_MAIN::TV_FOLDERS_KeyPress));
+    connect(TV_FOLDERS, &TreeCtl::BeforeLabelEdit, this,
+            guarded(this, &F_MAIN::TV_FOLDERS_BeforeLabelEdit));
+    connect(TV_FOLDERS, &TreeCtl::AfterLabelEdit, this,
+            guarded(this, &F_MAIN::TV_FOLDERS_AfterLabelEdit));
+    connect(TV_FOLDERS, &TreeCtl::DragOver, this, guarded(this, &F_MAIN::TV_FOLDERS_DragOver));
+    connect(TV_FOLDERS, &TreeCtl::DragDrop, this, guarded(this, &F_MAIN::TV_FOLDERS_DragDrop));
+
+    connect(LV_LINKS, &lvPwCtl::DblClick, this, guarded(this, &F_MAIN::LV_LINKS_DblClick));
+    connect(LV_LINKS, &lvPwCtl::Click, this, guarded(this, &F_MAIN::LV_LINKS_Click));
+    connect(LV_LINKS, &lvPwCtl::AfterLabelEdit, this,
+            guarded(this, &F_MAIN::LV_LINKS_AfterLabelEdit));
+    connect(LV_LINKS, &lvPwCtl::KeyDown, this, guarded(this, &F_MAIN::LV_LINKS_KeyDown));
+    connect(LV_LINKS, &lvPwCtl::KeyPress, this, guarded(this, &F_MAIN::LV_LINKS_KeyPress));
+    connect(LV_LINKS, &lvPwCtl::MouseDown, this, guarded(this, &F_MAIN::LV_LINKS_MouseDown));
+    connect(LV_LINKS, &lvPwCtl::MouseMove, this, guarded(this, &F_MAIN::LV_LINKS_MouseMove));
+    connect(LV_LINKS, &lvPwCtl::MouseUp, this, guarded(this, &F_MAIN::LV_LINKS_MouseUp));
+    connect(LV_LINKS, &lvPwCtl::ColumnClick, this, guarded(this, &F_MAIN::LV_LINKS_ColumnClick));
+    connect(LV_LINKS, &lvPwCtl::OLEDragDrop, this, guarded(this, &F_MAIN::LV_LINKS_OLEDragDrop));
+}
+
+void F_MAIN::bindPanes() {
+    O_LinkList().lvLinks = LV_LINKS;
+    O_LinkList().lvClm_NO = 1;
+    O_FoldTree().tvFolders = TV_FOLDERS;
 }
 
 // ---- Layout, menus and toolbar ---------------------------------------------------
@@ -617,6 +750,11 @@ void F_MAIN::Mbt_Stop_Click() {
     m_isQuitRequested = -1;
     TimerUnload.setInterval(kUnloadDelayMs);
     TimerUnload.start();
+}
+
+void F_MAIN::EndProgram() {
+    m_isQuitRequested = -1;
+    unloadAndEnd();
 }
 
 void F_MAIN::TimerUnload_Timer() {

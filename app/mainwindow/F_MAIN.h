@@ -4,6 +4,8 @@
 #include "SingleInstance.h"
 
 #include "app/controls/ImageList.h"
+#include "app/controls/TreeNode.h"
+#include "platform/core/Variant.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -14,8 +16,16 @@
 #include <functional>
 #include <memory>
 
+class C_Clipboard;
+class cFoldTree;
+class cLinkList;
+class cRecent;
+class ColumnHeader;
+class LINK;
+class ListItem;
 class lvPwCtl;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -62,11 +72,82 @@ public:
     // Runs a menu item's command by the item's name.
     void RunMenuCommand(const QString& itemName);
 
+    // ---- Folder tree pane ----
+    void TV_FOLDERS_DefineTree();
+    bool TV_FOLDERS_LoadTree();
+    void TV_FOLDERS_Clear();
+    // The folder card saved the folder shown at that node index.
+    Q_INVOKABLE void TV_FOLDERS_NodeUpdate(int NodeIndx, const QString& NodeText);
+    void Tree_GoToFolderByID(const Variant& FolderId);
+    void Tree_GoToFolderByName(const QString& Name);
+    void FoldTree_GoToFolder(const QString& Name);
+    void ReloadFolderTree();
+    void RefreshFolderTree();
+
+    // ---- Link list pane ----
+    void LV_LINKS_Define();
+    void LV_LINKS_Clear();
+    void LV_LINKS_Copy();
+    void PasteLinksFromClipboard();
+    void List_GoToLinkByName(const Variant& Name);
+    void ShowSearchWindow();
+
+    // ---- Adding and opening links ----
+    bool AddLinkManual();
+    bool AddDocLinkPageManual(const Variant& HeadPage);
+    void LV_LINKS_Paste();
+    // True when the document was handed to the desktop.
+    bool Open_LINK(ListItem* row, QString& verb);
+    void LV_LINKS_RunLink();
+    void ShowLinkCardOfItem(ListItem* row);
+    void ShowCkickedLinkCard();
+    void LV_LINKS_ItemUpdate(const LINK& link);
+
+    // Events of the folder tree (twips, button and shift codes of the tree).
+    void TV_FOLDERS_MouseDown(int button, int shift, double x, double y);
+    void TV_FOLDERS_MouseUp(int button, int shift, double x, double y);
+    void TV_FOLDERS_Collapse(const NodePtr& node);
+    void TV_FOLDERS_KeyPress(int* keyAscii);
+    void TV_FOLDERS_BeforeLabelEdit(int* cancel);
+    void TV_FOLDERS_AfterLabelEdit(int* cancel, QString* newString);
+    void TV_FOLDERS_DragOver(QObject* source, double x, double y, int state);
+    void TV_FOLDERS_DragDrop(QObject* source, double x, double y);
+
+    // Events of the link list.
+    void LV_LINKS_DblClick(ListItem* row, int32_t state);
+    void LV_LINKS_Click(ListItem* row, bool onStateIcon, int32_t state);
+    void LV_LINKS_AfterLabelEdit(int16_t* cancel, QString* newString);
+    void LV_LINKS_KeyDown(int16_t* keyCode, int16_t shift);
+    void LV_LINKS_KeyPress(int16_t* keyAscii);
+    void LV_LINKS_MouseDown(int16_t button, int16_t shift, float x, float y);
+    void LV_LINKS_MouseMove(int16_t button, int16_t shift, float x, float y);
+    void LV_LINKS_MouseUp(int16_t button, int16_t shift, float x, float y);
+    void LV_LINKS_ColumnClick(ColumnHeader* column);
+    void LV_LINKS_OLEDragDrop(const QMimeData* data, int32_t* effect, int16_t button, int16_t shift,
+                              float x, float y);
+
+    // The window's models, made on first use.
+    cLinkList& O_LinkList();
+    cFoldTree& O_FoldTree();
+    cRecent& O_RecentDoc();
+    C_Clipboard& O_Clipboard();
+    IcDocLog& O_DocLog() { return *m_services.docLog; }
+
+    // The file last clicked in the file-selection dialog while it is open.
+    QString LinkHandAddedName;
+    // Sub-item of the path column.
+    int16_t PathSubItemIndex = 0;
+    // The folder the links on the clipboard were copied from; 0 before a copy.
+    int32_t CopySourceFolderId = 0;
+
     // Tray-icon events: the third (any button) and the fourth.
     void ctlSysTray_MouseUp(int button);
     void ctlSysTray_MouseDblClick(int button);
     // The desktop session ends (or the process is asked to terminate).
     void EndSession();
+    // Ends the program at once (the connection dialog, after it stored a
+    // working provider while the window was not shown).
+    void EndProgram();
 
     int16_t isInHiddenMode = 0;
     int16_t IsAutoRiseLinkCard = 0;
@@ -132,13 +213,38 @@ private:
     void unloadAndEnd();
     void endStartup();
     void ShowHelpFile();
-    // Pieces that the folder tree, link list and search fill in.
-    void TV_FOLDERS_DefineTree() {}
-    bool TV_FOLDERS_LoadTree() { return true; }
-    void LV_LINKS_Define() {}
-    void ReloadFolderTree() {}
-    void ShowSearchWindow() {}
-    void SelectFolderNode() {}
+    void bindPanes();
+    void connectPanes();
+
+    // Folder tree pane.
+    Variant NodeFolderId(const NodePtr& Node);
+    void SelectFolderNode(const NodePtr& Node, bool ForceReload);
+    void InitWatchFolder();
+    void AddChildFolder(const NodePtr& Node);
+    void DeleteFolderNode(const NodePtr& Node);
+    void ShowFolderCard();
+    void SetWatchFolder();
+    void EnableFolderCommands(const Variant& FolderId);
+    void setWatchImages(const NodePtr& node, bool watch);
+    // After a delete took the watch folder with it: the first top-level
+    // folder, or none.
+    void replaceDeletedWatchFolder();
+    // Runs fn on every node whose test holds, in index order.
+    void forEachNode(const std::function<bool(const NodePtr&)>& test,
+                     const std::function<void(const NodePtr&)>& fn);
+
+    // Link list pane.
+    int SelectedLinkCount();
+    void CollapseLinkPages();
+
+    // Adding and opening links.
+    bool addLinksThroughDialog(const Variant& headPage);
+    // One new link of the folder, stored at once and added to the list.
+    bool addNewLink(const Variant& folderId, const QString& filePath,
+                    const Variant& headPage = Variant(), const QString& name = QString());
+    void retargetLink(const Variant& linkId);
+    // Pumps events until done() holds or the window goes.
+    void waitUntil(const std::function<bool()>& done);
 
     MainWindowServices m_services;
     SingleInstance m_instance;
@@ -155,4 +261,16 @@ private:
     std::unique_ptr<IclsWord> m_word;
     std::unique_ptr<IclsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;
+    std::unique_ptr<cLinkList> m_linkList;
+    std::unique_ptr<cFoldTree> m_foldTree;
+    std::unique_ptr<cRecent> m_recentDoc;
+    std::unique_ptr<C_Clipboard> m_clipboard;
+    // The last mouse press in the folder tree, in twips.
+    float TreeMouseDownX = 0;
+    float TreeMouseDownY = 0;
+    // The node whose folder card is open (its key outlives index changes).
+    QString m_folderCardKey;
+    // The folder tree pops the Folders menu up itself.
+    bool m_treePopup = false;
+    bool m_dragging = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+class DbConnectHost;
 class QWidget;
 
 // The database steps of the start-up. The program's version calls the data
@@ -15,6 +17,7 @@ public:
     virtual bool UpgradeDatabaseSchema() = 0;
     virtual void LoadCharPrefix() = 0;
     virtual void LoadLanguageTexts() = 0;
-    // The connection settings dialog, modal.
-    virtual void ShowDbConnectDialog(QWidget* owner) = 0;
+    // The connection settings dialog, modal; the host is the window that
+    // shows it.
+    virtual void ShowDbConnectDialog(std::unique_ptr<DbConnectHost> host, QWidget* owner) = 0;
 };

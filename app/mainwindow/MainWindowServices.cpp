@@ -6,7 +6,9 @@
 #include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
+#include <QDrag>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 
 namespace {
@@ -14,6 +16,18 @@ namespace {
 QSize screenPixels() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+// The links travel inside the program only: the tree takes the drop by its
+// source, so the data names nothing a file manager would take.
+void dragLinks(QWidget* source, const QPixmap& picture) {
+    auto* drag = new QDrag(source);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("application/x-tallybook-links"), QByteArray());
+    drag->setMimeData(data);
+    if (!picture.isNull())
+        drag->setPixmap(picture);
+    drag->exec(Qt::MoveAction);
 }
 
 } // namespace
@@ -29,6 +43,10 @@ MainWindowServices DefaultMainWindowServices() {
     s.interProc = std::make_unique<PendingInterProc>();
     s.menuSkin = std::make_unique<PendingctlMenuSkin>();
     s.ieButton = std::make_unique<PendingIeButtonReceiver>();
+    s.searchWindow = std::make_unique<PendingF_LinkFind>();
+    s.docLog = std::make_unique<PendingcDocLog>();
+    s.popMenus = std::make_unique<PendingF_PopMenus>();
+    s.startLinkDrag = dragLinks;
     s.newWord = [] { return std::make_unique<PendingclsWord>(); };
     s.newOutlookHolder = [] { return std::make_unique<PendingclsOutlookHolder>(); };
     s.newShellMenu = [] { return std::make_unique<PendingcShellMenu>(); };

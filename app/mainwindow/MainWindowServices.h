@@ -5,7 +5,9 @@
 #include "SysTray.h"
 #include "UsersPort.h"
 
+#include <QPixmap>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -23,6 +25,9 @@ struct MainWindowServices {
     std::unique_ptr<IInterProc> interProc;
     std::unique_ptr<IctlMenuSkin> menuSkin;
     std::unique_ptr<IIeButtonReceiver> ieButton;
+    std::unique_ptr<IF_LinkFind> searchWindow;
+    std::unique_ptr<IcDocLog> docLog;
+    std::unique_ptr<IF_PopMenus> popMenus;
     std::function<std::unique_ptr<IclsWord>()> newWord;
     std::function<std::unique_ptr<IclsOutlookHolder>()> newOutlookHolder;
     std::function<std::unique_ptr<IcShellMenu>()> newShellMenu;
@@ -33,6 +38,10 @@ struct MainWindowServices {
     // Screen size in twips.
     std::function<int()> screenWidthTwips;
     std::function<int()> screenHeightTwips;
+    // Drags the selected links out of the list with that picture; returns
+    // when the drop is over. The program runs a real drag; a session
+    // without a pointer (a test) records it.
+    std::function<void(QWidget* source, const QPixmap& picture)> startLinkDrag;
     // Ends the process with a code (the event loop's exit in the program).
     std::function<void(int)> endProcess;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/core/Variant.h"
+
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -81,6 +84,36 @@ public:
     virtual void SetFont(const QFont& font) = 0;
 };
 
+// The search window twins: F_LinkFindR (left-to-right) and F_LinkFindH
+// (right-to-left), shown modeless.
+class IF_LinkFind {
+public:
+    virtual ~IF_LinkFind() = default;
+    // 2 shows F_LinkFindR, 1 F_LinkFindH.
+    virtual void Show(uint8_t direction) = 0;
+};
+
+// The opening log: one T_LOG row per document opened from the main window.
+class IcDocLog {
+public:
+    virtual ~IcDocLog() = default;
+    // The next entry, set by the caller before Add.
+    Variant path;
+    Variant DATE_ID;
+    Variant User;
+    Variant MACHINE;
+    // True when the row was written.
+    virtual bool Add() = 0;
+};
+
+// The pop-up menu form F_PopMenus: its menus pop up at a point of the screen.
+class IF_PopMenus {
+public:
+    virtual ~IF_PopMenus() = default;
+    // menuName: "PopMenu_LinkSpace", "PopMenu_SinglLink", "PopMenu_MultiLinks".
+    virtual void PopupMenu(const QString& menuName, const QPoint& globalPos) = 0;
+};
+
 class PendingCustomFieldPreload : public ICustomFieldPreload {
 public:
     void PreloadCustomFieldDefs() override {}
@@ -126,4 +159,19 @@ class PendingctlMenuSkin : public IctlMenuSkin {
 public:
     void SetBitmap(QAction*, const QPixmap&) override {}
     void SetFont(const QFont&) override {}
+};
+
+class PendingF_LinkFind : public IF_LinkFind {
+public:
+    void Show(uint8_t) override {}
+};
+
+class PendingcDocLog : public IcDocLog {
+public:
+    bool Add() override { return false; }
+};
+
+class PendingF_PopMenus : public IF_PopMenus {
+public:
+    void PopupMenu(const QString&, const QPoint&) override {}
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -8,8 +10,9 @@ class QWidget;
 
 // What the main window asks of the users subsystem: roles, the users table
 // and the login dialog. Until that subsystem is built, the pending versions
-// below stand in: nobody is administrator, the users table is empty and the
-// login dialog never opens.
+// below stand in: the role table holds no administrator (so everybody gets
+// full rights at start), the roles given at run time live in memory, the
+// users table is empty and the login dialog never opens.
 
 // Truth value (-1/0): a user is logged in (by the dialog, silently, or by the
 // rules that give everybody rights).
@@ -49,10 +52,14 @@ class PendingC_Permits : public IC_Permits {
 public:
     bool IsAnyAdminDefined() override { return false; }
     bool IsToLogInWhenStart() override;
-    void ArrPermitsSetPermit(int16_t, const QString&, const QString&) override {}
+    void ArrPermitsSetPermit(int16_t role, const QString& userName, const QString&) override;
     void LoadUserAddedPermits(const QString&) override {}
-    bool IsUserAdded(const QString&, int16_t) override { return false; }
-    void ApplyCurrentUserRole() override {}
+    bool IsUserAdded(const QString& userName, int16_t role) override;
+    // Administrator rights exactly while the current user holds role 1.
+    void ApplyCurrentUserRole() override;
+
+private:
+    QHash<int16_t, QSet<QString>> m_roles;
 };
 
 class PendingC_Users : public IC_Users {

@@ -1,6 +1,13 @@
 #include "MainWindowFixture.h"
 
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/Installation.h"
+#include "app/data/StartupConnection.h"
+#include "app/data/f_DbConnect.h"
+#include "app/docmodel/F_FILE_DLG.h"
+#include "app/docmodel/F_Folder.h"
 #include "app/docmodel/WatchFolder.h"
+#include "app/docmodel/cLinkList.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/SystemHelpers.h"
@@ -8,6 +15,7 @@
 #include "app/foundation/frmAbout_E.h"
 #include "app/mainwindow/ProgramConstants.h"
 #include "app/users/CurrentUser.h"
+#include "platform/ado/Connection.h"
 #include "platform/core/AppError.h"
 
 namespace {
@@ -18,7 +26,7 @@ public:
     void InstallDatabasesIfNeeded() override { m_s.calls << "Install"; }
     bool ConnectAtStartup(int16_t search) override {
         m_s.calls << QStringLiteral("Connect %1").arg(search);
-        return m_s.connects;
+        return m_s.connects && ::ConnectAtStartup(search);
     }
     bool UpgradeDatabaseSchema() override {
         m_s.calls << "Upgrade";
@@ -30,7 +38,11 @@ public:
             throw AppError(3078, QStringLiteral("The table T_CONFIG is missing"));
     }
     void LoadLanguageTexts() override { m_s.calls << "LanguageTexts"; }
-    void ShowDbConnectDialog(QWidget*) override { m_s.calls << "ConnectDialog"; }
+    void ShowDbConnectDialog(std::unique_ptr<DbConnectHost> host, QWidget*) override {
+        m_s.calls << "ConnectDialog";
+        if (m_s.onConnectDialog)
+            m_s.onConnectDialog(*host);
+    }
 
 private:
     DatabaseScript& m_s;
@@ -111,6 +123,36 @@ private:
     QStringList& m_calls;
 };
 
+class RecordingSearchWindow : public IF_LinkFind {
+public:
+    explicit RecordingSearchWindow(std::vector<int>& shown) : m_shown(shown) {}
+    void Show(uint8_t direction) override { m_shown.push_back(direction); }
+
+private:
+    std::vector<int>& m_shown;
+};
+
+class RecordingDocLog : public IcDocLog {
+public:
+    explicit RecordingDocLog(QStringList& entries) : m_entries(entries) {}
+    bool Add() override {
+        m_entries << QStringList{path.toString(), User.toString(), MACHINE.toString()}.join('|');
+        return true;
+    }
+
+private:
+    QStringList& m_entries;
+};
+
+class RecordingPopMenus : public IF_PopMenus {
+public:
+    explicit RecordingPopMenus(QStringList& menus) : m_menus(menus) {}
+    void PopupMenu(const QString& menuName, const QPoint&) override { m_menus << menuName; }
+
+private:
+    QStringList& m_menus;
+};
+
 class RecordingShellMenu : public IcShellMenu {
 public:
     explicit RecordingShellMenu(QStringList& calls) : m_calls(calls) {}
@@ -121,7 +163,9 @@ private:
     QStringList& m_calls;
 };
 
-void resetGlobals() {
+} // namespace
+
+void MainWindowScripts::resetGlobals() {
     ResetLangGlobals();
     ResetIniGlobals();
     ResetLoggedIn();
@@ -130,22 +174,38 @@ void resetGlobals() {
     ResetVersionText();
     ResetSystemGlobals();
     ResetWatchFolderGlobals();
+    ResetLinkListGlobals();
+    ResetSelectedFiles();
+    UnloadFolderCards();
 }
-
-} // namespace
 
 void MainWindowTest::SetUp() {
     TallybookTest::SetUp();
     resetGlobals();
+    ResetConnectionGlobals();
+    ASSERT_TRUE(InstallDatabasesIfNeeded());
+    boxes().clear();
 }
 
 void MainWindowTest::TearDown() {
     resetGlobals();
+    ResetConnectionGlobals();
     TallybookTest::TearDown();
 }
 
-std::unique_ptr<F_MAIN> MainWindowTest::makeWindow(const QString& commandLine,
-                                                   int screenWidthTwips) {
+void MainWindowTest::addFolder(int32_t id, const QString& name, const Variant& father) {
+    ado::Connection cn;
+    ado::ConnectionParams params;
+    params.provider = kInstalledProvider;
+    params.dataSource = DefaultMainDatabasePath();
+    cn.Open(params);
+    cn.Execute(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME) "
+                              "VALUES (?, ?, ?)"),
+               ado::Params{Variant(id), father, Variant(name)});
+}
+
+std::unique_ptr<F_MAIN> MainWindowScripts::makeWindow(const QString& commandLine,
+                                                      int screenWidthTwips) {
     return makeWindow([&](MainWindowServices& s) {
         s.commandLine = commandLine;
         s.screenWidthTwips = [screenWidthTwips] { return screenWidthTwips; };
@@ -153,15 +213,24 @@ std::unique_ptr<F_MAIN> MainWindowTest::makeWindow(const QString& commandLine,
 }
 
 std::unique_ptr<F_MAIN>
-MainWindowTest::makeWindow(const std::function<void(MainWindowServices&)>& adjust) {
+MainWindowScripts::makeWindow(const std::function<void(MainWindowServices&)>& adjust) {
     MainWindowServices s = DefaultMainWindowServices();
     s.database = std::make_unique<ScriptedDatabase>(db);
-    s.permits = std::make_unique<ScriptedPermits>(users);
+    if (programPermits)
+        s.permits = std::make_unique<PendingC_Permits>();
+    else
+        s.permits = std::make_unique<ScriptedPermits>(users);
     s.users = std::make_unique<ScriptedUsers>(users);
     s.login = std::make_unique<ScriptedLogin>(users);
     s.ieButton = std::make_unique<RecordingIeButton>(ieCalls);
     s.newWord = [this] { return std::make_unique<ScriptedWord>(word); };
     s.newShellMenu = [this] { return std::make_unique<RecordingShellMenu>(shellMenuCalls); };
+    s.searchWindow = std::make_unique<RecordingSearchWindow>(searchWindows);
+    s.docLog = std::make_unique<RecordingDocLog>(docLog);
+    s.popMenus = std::make_unique<RecordingPopMenus>(popMenus);
+    s.startLinkDrag = [this](QWidget*, const QPixmap& picture) {
+        drags.push_back(picture.toImage());
+    };
     s.newSysTray = [this]() -> SysTray* {
         tray = new TestSysTray();
         return tray;
@@ -174,8 +243,8 @@ MainWindowTest::makeWindow(const std::function<void(MainWindowServices&)>& adjus
     return std::make_unique<F_MAIN>(std::move(s));
 }
 
-std::unique_ptr<F_MAIN> MainWindowTest::startWindow(const QString& commandLine,
-                                                    int screenWidthTwips) {
+std::unique_ptr<F_MAIN> MainWindowScripts::startWindow(const QString& commandLine,
+                                                       int screenWidthTwips) {
     auto w = makeWindow(commandLine, screenWidthTwips);
     w->Form_Load();
     return w;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "TallybookTest.h"
 
 #include "app/mainwindow/F_MAIN.h"
 
+#include <QImage>
 #include <QStringList>
 
 #include <functional>
+
+class DbConnectHost;
 #include <memory>
 
 // The tray of a session without a tray host: remembers what it was told.
@@ -32,6 +36,8 @@ struct DatabaseScript {
     bool connects = true;
     bool upgradeSucceeds = true;
     bool charPrefixThrows = false;
+    // What the connection dialog does with the host it was given.
+    std::function<void(DbConnectHost&)> onConnectDialog;
 };
 
 // Roles, users and the login dialog as a test sets them.
@@ -52,10 +58,13 @@ struct WordScript {
     QStringList calls;
 };
 
-class MainWindowTest : public TallybookTest {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+// The main window over scripted services: the database steps are recorded
+// (connecting reaches the real database the settings name), roles, users and
+// the login dialog follow a script, nothing outside the program starts.
+class MainWindowScripts {
+public:
+    // The globals of the start-up and the panes, as before any start.
+    static void resetGlobals();
 
     // A window over scripted services; Form_Load is left to the test.
     std::unique_ptr<F_MAIN> makeWindow(const QString& commandLine = QString(),
@@ -73,4 +82,24 @@ protected:
     QStringList shellMenuCalls;
     std::vector<int> endCodes;
     TestSysTray* tray = nullptr;
+    // Roles as the program holds them until the users subsystem comes,
+    // instead of the script (full access really grants the folder rights).
+    bool programPermits = false;
+    // Names of the pop-up menus the link list asked for.
+    QStringList popMenus;
+    // Pictures of the drags the link list started.
+    std::vector<QImage> drags;
+    // The search window twins shown (1 right-to-left, 2 left-to-right).
+    std::vector<int> searchWindows;
+    // The opening-log entries written: path, user and computer.
+    QStringList docLog;
+};
+
+// On a fresh embedded database of the temporary home.
+class MainWindowTest : public TallybookTest, public MainWindowScripts {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A folder row of the embedded database.
+    void addFolder(int32_t id, const QString& name, const Variant& father = Variant::null());
 };

@@ -1,20 +1,24 @@
 #include "MainWindowFixture.h"
 
 #include "app/controls/Splitter.h"
+#include "app/data/f_DbConnect.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
+#include "app/mainwindow/DataDatabaseStartup.h"
 #include "app/mainwindow/ProgramConstants.h"
 #include "app/mainwindow/SingleInstance.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -118,6 +122,7 @@ TEST_F(StartupTest, TheUpgradeRunsWhileTheIniKeyReadsZero) {
 }
 
 TEST_F(StartupTest, SettingsAreReadIntoTheirGlobals) {
+    addFolder(42, "Inbox");
     RegSetAutoFolder("42");
     RegSetRestrExplorer(true);
     RegSetCheckBrokenLinks(false);
@@ -162,6 +167,41 @@ TEST_F(StartupTest, NoConnectionShowsTextTwentyTwoAndTheDialogThenEnds) {
     EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(tray->InTray());
+}
+
+TEST_F(StartupTest, TheConnectionDialogHasTheHiddenWindowAsHostThatMayEndTheProgram) {
+    db.connects = false;
+    bool visible = true;
+    db.onConnectDialog = [&](DbConnectHost& host) {
+        visible = host.MainWindowVisible();
+        host.EndProgram();
+    };
+    auto w = startWindow();
+    EXPECT_FALSE(visible);
+    EXPECT_TRUE(w->unloaded());
+    EXPECT_EQ(endCodes, std::vector<int>{0}) << "the program ends once";
+}
+
+TEST_F(StartupTest, ANamedDatabaseThatIsGoneOpensTheConnectionDialogOverTheWindow) {
+    RegSetDbLocation(home().path("gone.db"));
+    QWidget* shownOver = nullptr;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == "f_DbConnect" && top->isVisible()) {
+                shownOver = top->parentWidget();
+                top->close();
+            }
+        }
+    });
+    closer.start(20);
+    auto w = makeWindow(
+        [](MainWindowServices& s) { s.database = std::make_unique<DataDatabaseStartup>(); });
+    w->Form_Load();
+    EXPECT_EQ(shownOver, w.get());
+    EXPECT_TRUE(boxes().texts().contains("Databse Connection Failed"));
+    EXPECT_TRUE(w->startupEnded());
+    EXPECT_EQ(endCodes, std::vector<int>{0});
 }
 
 TEST_F(StartupTest, AnErrorStopsTheStartUpAndTheWindowStillShows) {

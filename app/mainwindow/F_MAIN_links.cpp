@@ -1,0 +1,242 @@
+// Adding links (file dialog, drop, paste) and opening them.
+
+#include "F_MAIN.h"
+
+#include "app/controls/ListItem.h"
+#include "app/controls/TreeCtl.h"
+#include "app/docmodel/C_Clipboard.h"
+#include "app/docmodel/F_FILE_DLG.h"
+#include "app/docmodel/LINK.h"
+#include "app/docmodel/T_LINK.h"
+#include "app/docmodel/cFoldTree.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/docmodel/cRecent.h"
+#include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/FormHelpers.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/SystemHelpers.h"
+#include "app/foundation/ValueConversions.h"
+#include "app/users/CurrentUser.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDate>
+#include <QEventLoop>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// How often a wait looks at what it waits for.
+constexpr int kWaitPollMs = 20;
+
+bool isFolderId(const Variant& id) {
+    return HasValue(id) && !IsBlankString(id);
+}
+
+} // namespace
+
+void F_MAIN::waitUntil(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kWaitPollMs);
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || m_unloaded)
+            loop.quit();
+    });
+    poll.start();
+    if (!done() && !m_unloaded)
+        loop.exec();
+}
+
+bool F_MAIN::addNewLink(const Variant& folderId, const QString& filePath, const Variant& headPage,
+                        const QString& name) {
+    cLinkList& links = O_LinkList();
+    links.ClearFields();
+    links.FOLDER_ID = folderId;
+    const QString target =
+        IsShortcutFile(Variant(filePath)) ? ResolveShortcutPath(filePath) : filePath;
+    links.path = Variant(target);
+    if (HasValue(headPage))
+        links.HeadPage = headPage;
+    links.Name = Variant(name.isEmpty() ? GetFileBaseName(Variant(target)) : name);
+    links.No = Variant(int32_t(links.MaxNO() + 1));
+    links.DATE_OPEN = Variant(QDate::currentDate());
+    links.User = Variant(gUserName);
+    links.SysUser = gWindowsUserName;
+    links.MACHINE = GetMachineName();
+    links.IsShared = Variant(int16_t(0));
+    return links.Add(true);
+}
+
+// ---- The file dialog ------------------------------------------------------------------
+
+bool F_MAIN::AddLinkManual() {
+    return addLinksThroughDialog(Variant());
+}
+
+bool F_MAIN::AddDocLinkPageManual(const Variant& HeadPage) {
+    return addLinksThroughDialog(HeadPage);
+}
+
+bool F_MAIN::addLinksThroughDialog(const Variant& headPage) {
+    const NodePtr node = TV_FOLDERS->SelectedItem();
+    const Variant folder = node ? NodeFolderId(node) : Variant();
+    if (!isFolderId(folder)) {
+        MsgBox(LangText(27), vbExclamation);
+        return false;
+    }
+    bool added = false;
+    try {
+        QPointer<F_FILE_DLG> dialog = new F_FILE_DLG(this);
+        dialog->LinkHandAddedName = &LinkHandAddedName;
+        dialog->show();
+        waitUntil([&] { return !dialog || dialog->STATUS != 0; });
+        const int16_t status = dialog ? dialog->STATUS : int16_t(2);
+        if (dialog)
+            UnloadForm(dialog);
+        LinkHandAddedName.clear();
+        if (status != 1)
+            return false;
+        // The loop's own adds may change the shared list; keep the choice.
+        const std::vector<QString> chosen = gSelectedFiles;
+        for (size_t i = 1; i < chosen.size(); ++i) {
+            added = true;
+            addNewLink(folder, chosen[i], headPage);
+        }
+    } catch (const AppError& e) {
+        MsgBox(QStringLiteral("Error in the main form ") + e.Description(), vbOKOnly);
+    }
+    return added;
+}
+
+// ---- Drop -------------------------------------------------------------------------------
+
+void F_MAIN::LV_LINKS_OLEDragDrop(const QMimeData* data, int32_t*, int16_t, int16_t, float, float) {
+    const Variant folder = O_FoldTree().SelectedFoldID();
+    if (!TV_FOLDERS->SelectedItem() || !isFolderId(folder)) {
+        MsgBox(LangText(27), vbExclamation);
+        return;
+    }
+    // A failing file ends the drop quietly; the links added before it stay.
+    try {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile())
+                addNewLink(folder, url.toLocalFile());
+        }
+    } catch (const AppError&) {
+    }
+}
+
+// ---- Paste ------------------------------------------------------------------------------
+
+void F_MAIN::LV_LINKS_Paste() {
+    C_Clipboard& clipboard = O_Clipboard();
+    if (clipboard.CountWinClipboard(winId()) == 0)
+        return;
+    // Links copied from a folder are not pasted back into it.
+    const Variant folder = O_FoldTree().SelectedFoldID();
+    if (NzDouble(folder) == CopySourceFolderId)
+        return;
+    clipboard.LoadClipboardItems(winId());
+    const int count = static_cast<int>(clipboard.ClipbItems.size());
+    for (int i = 1; i <= count; ++i)
+        addNewLink(folder, clipboard.ClipbItemPath(i), Variant(), clipboard.ClipbItemName(i));
+}
+
+// ---- Opening ------------------------------------------------------------------------------
+
+bool F_MAIN::Open_LINK(ListItem* row, QString& verb) {
+    const Variant id = ListItemKeyToId(row ? row->Key() : QString());
+    QString stored;
+    QString machine;
+    {
+        // A list of its own: the shared current record and an open card stay.
+        cLinkList single;
+        single.LoadLink(id);
+        stored = NzString(single.path);
+        machine = NzString(single.MACHINE);
+    }
+    const QString network = ToNetworkPath(stored, machine);
+    O_RecentDoc().AddEvent(Variant(network));
+    if (FileExists(network)) {
+        IcDocLog& log = O_DocLog();
+        log.path = Variant(network);
+        log.DATE_ID = Variant::now();
+        log.User = gWindowsUserName;
+        log.MACHINE = gComputerName;
+        log.Add();
+    }
+    if (stored.isEmpty())
+        return false;
+    if (OpenDocument(stored, verb, false, machine) != 0)
+        return true;
+    retargetLink(id);
+    return false;
+}
+
+void F_MAIN::retargetLink(const Variant& linkId) {
+    const QString chosen = NzString(
+        ShowOpenFileDialog(QStringLiteral("No Target Found ,Set New Location for the link")));
+    if (chosen.isEmpty())
+        return;
+    LINK link;
+    link.LINK_ID = linkId;
+    link.path = Variant(chosen);
+    // A row deleted meanwhile stores nothing; its list row keeps its text.
+    if (!UpdateLinkPath(link))
+        return;
+    // Found again by key: the list may have been reloaded while the dialog was open.
+    ListItem* row = LV_LINKS->ListItems().Find(QStringLiteral("L") + NzString(linkId));
+    if (!row)
+        return;
+    const QString path = NzString(link.path);
+    row->setText(NzString(link.Name));
+    row->setSubItems(2, path);
+    row->setSmallIcon(Variant(FileExists(path) ? QStringLiteral("Link") : QStringLiteral("STOP")));
+}
+
+void F_MAIN::LV_LINKS_DblClick(ListItem* row, int32_t) {
+    const cLinkList& links = O_LinkList();
+    if (!LV_LINKS->HitTest(links.MsDnX, links.MsDnY))
+        return;
+    QString verb = QStringLiteral("open");
+    Open_LINK(row, verb);
+}
+
+void F_MAIN::LV_LINKS_RunLink() {
+    const cLinkList& links = O_LinkList();
+    if (ListItem* row = LV_LINKS->HitTest(links.MsDnX, links.MsDnY)) {
+        QString verb = QStringLiteral("open");
+        Open_LINK(row, verb);
+    }
+}
+
+// ---- Cards and rows ------------------------------------------------------------------------
+
+void F_MAIN::ShowLinkCardOfItem(ListItem* row) {
+    if (row)
+        O_LinkList().ShowLvItemCard(row, this);
+}
+
+void F_MAIN::ShowCkickedLinkCard() {
+    const cLinkList& links = O_LinkList();
+    ShowLinkCardOfItem(LV_LINKS->HitTest(links.MsDnX, links.MsDnY));
+}
+
+// ---- Rows ------------------------------------------------------------------------------
+
+void F_MAIN::LV_LINKS_ItemUpdate(const LINK& link) {
+    ListItem* row = LV_LINKS->ListItems().Item(link.ItmIndx);
+    const QString path = NzString(link.path);
+    row->setText(NzString(link.Name));
+    row->setSubItems(1, cLinkList::NumberText(link.No));
+    row->setSubItems(2, path);
+    row->setSubItems(3, cLinkList::DateText(link.DATE_OPEN));
+    row->setSubItems(4, NzString(link.User));
+    row->setSubItems(5, NzString(link.MACHINE));
+    row->setSmallIcon(Variant(FileExists(path) ? QStringLiteral("Link") : QStringLiteral("STOP")));
+}

@@ -1,0 +1,311 @@
+#include "PaneFixture.h"
+
+#include "app/controls/ListItem.h"
+#include "app/controls/TreeCtl.h"
+#include "app/docmodel/DirTreeCtl.h"
+#include "app/docmodel/F_FILE_DLG.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/docmodel/cRecent.h"
+#include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/CommonDialog.h"
+#include "app/foundation/SystemHelpers.h"
+#include "app/users/CurrentUser.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+class AddOpenLinksTest : public PaneTest {
+protected:
+    void TearDown() override {
+        setFileDialogRunner({});
+        PaneTest::TearDown();
+    }
+
+    // Answers the file-selection dialog once it shows: picks these entries of
+    // the folder and confirms, or cancels when there are none.
+    void answerFileDialog(const QString& folder, const QStringList& entries) {
+        auto* timer = new QTimer(w.get());
+        QObject::connect(timer, &QTimer::timeout, [=, this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<F_FILE_DLG*>(top);
+                if (!dialog || !dialog->isVisible() || dialog->STATUS != 0)
+                    continue;
+                timer->stop();
+                dialog->Form_Activate();
+                dialog->DirTree->SetCurrentPath(folder);
+                if (entries.isEmpty()) {
+                    dialog->Butt_CANCEL->click();
+                    return;
+                }
+                for (const QString& entry : entries) {
+                    ListItem* item = dialog->FileList->FindItem(entry);
+                    if (item)
+                        item->setSelected(true);
+                    dialog->FileList_ItemClick(item);
+                }
+                EXPECT_FALSE(w->LinkHandAddedName.isEmpty()) << "the dialog writes the last click";
+                dialog->Butt_OK->click();
+            }
+        });
+        timer->start(10);
+    }
+
+    // The clipboard as a file manager leaves it after copying these files.
+    static void copyFilesInFileManager(const QStringList& paths) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data->setUrls(urls);
+        QApplication::clipboard()->setMimeData(data);
+    }
+
+    // The links of a folder as "name|path|NO", in LINK_ID order.
+    QStringList folderLinks(int32_t folder) {
+        return rows(QStringLiteral("SELECT NAME, PATH, [NO] FROM T_LINKS WHERE FOLDER_ID=? "
+                                   "ORDER BY LINK_ID"),
+                    {Variant(folder)});
+    }
+};
+
+TEST_P(AddOpenLinksTest, TheDialogAddsEachChosenFileAndNamesShortcutsAfterTheirTarget) {
+    addFolderRow(1, "Docs");
+    const QString a = file("pick/a.txt");
+    const QString target = file("elsewhere/Target Report.pdf");
+    QFile::link(target, home().path("files/pick/shortcut"));
+    QDir().mkpath(home().path("files/pick/my.folder"));
+    start();
+
+    clickNode(root());
+    EXPECT_FALSE(w->AddLinkManual());
+    EXPECT_EQ(boxes().lastText(), "No Folder Chosen, the action canceled");
+
+    clickNode(node(1));
+    answerFileDialog(home().path("files/pick"), {});
+    EXPECT_FALSE(w->AddLinkManual()) << "cancelled";
+    EXPECT_TRUE(folderLinks(1).isEmpty());
+
+    boxes().clear();
+    answerFileDialog(home().path("files/pick"), {"my.folder", "a.txt", "shortcut"});
+    EXPECT_TRUE(w->AddLinkManual());
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_TRUE(w->LinkHandAddedName.isEmpty());
+    EXPECT_EQ(folderLinks(1), (QStringList{"my|" + home().path("files/pick/my.folder") + "|1",
+                                           "a|" + a + "|2", "Target Report|" + target + "|3"}))
+        << "the dialog lists folders first";
+    QCoreApplication::processEvents();
+    const QStringList shown = paneRows();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].section('|', 1, 2), "my|001");
+    EXPECT_EQ(shown[0].section('|', 4, 4), QDate::currentDate().toString("dd-MM-yyyy"));
+    EXPECT_EQ(shown[0].section('|', 5, 6), gUserName + "|" + GetMachineName().toString());
+    EXPECT_EQ(rows("SELECT SysUser FROM T_LINKS WHERE NAME='a' AND SHARED=0"),
+              QStringList{gWindowsUserName.toString()});
+}
+
+TEST_P(AddOpenLinksTest, ANewLinkIsNumberedAfterTheLargestNumberShown) {
+    addFolderRow(1, "Empty");
+    addFolderRow(2, "Numbered");
+    addLinkWithId(12, 2, "twelve", "/docs/twelve.txt");
+    const QString a = file("a.txt");
+    start();
+    clickNode(node(2));
+    ASSERT_EQ(paneRows().front().section('|', 2, 2), "012");
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(a), QUrl("https://example.org/page")});
+    int32_t effect = 0;
+    w->LV_LINKS_OLEDragDrop(data, &effect, 1, 0, 0, 0);
+    EXPECT_EQ(folderLinks(2).size(), 2) << "web addresses are not files";
+    EXPECT_TRUE(folderLinks(2).contains("a|" + a + "|13"));
+    EXPECT_EQ(paneRow(QStringLiteral("L%1").arg(
+                          rows("SELECT LINK_ID FROM T_LINKS WHERE NAME='a'").front()))
+                  ->SubItems(1),
+              "013");
+
+    clickNode(node(1));
+    w->LV_LINKS_OLEDragDrop(data, &effect, 1, 0, 0, 0);
+    EXPECT_EQ(folderLinks(1), QStringList{"a|" + a + "|1"});
+
+    clickNode(root());
+    w->LV_LINKS_OLEDragDrop(data, &effect, 1, 0, 0, 0);
+    EXPECT_EQ(boxes().lastText(), "No Folder Chosen, the action canceled");
+    delete data;
+}
+
+TEST_P(AddOpenLinksTest, PasteSkipsTheCopySourceKeepsCopiedNamesAndRefusesTheRoot) {
+    addFolderRow(1, "From");
+    addFolderRow(2, "To");
+    const QString a = file("a.txt");
+    const QString b = file("b.pdf");
+    addLink({1, "Contract", a});
+    addLink({1, "Invoice", b});
+    start();
+
+    // Before any copy, with the root selected, a paste does nothing at all.
+    copyFilesInFileManager({a, b});
+    w->RunMenuCommand("Mbt_LinkPaste");
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(rows("SELECT LINK_ID FROM T_LINKS").size(), 2);
+
+    // Files copied in a file manager are named after themselves.
+    clickNode(node(2));
+    int16_t ctrlV = 22;
+    w->LV_LINKS_KeyPress(&ctrlV);
+    EXPECT_EQ(folderLinks(2), (QStringList{"a|" + a + "|1", "b|" + b + "|2"}));
+    exec("DELETE FROM T_LINKS WHERE FOLDER_ID=2");
+    w->LV_LINKS_Clear();
+    int treeCtrlV = 22;
+    w->TV_FOLDERS_KeyPress(&treeCtrlV);
+    EXPECT_EQ(folderLinks(2).size(), 2) << "Ctrl+V in the tree pastes as well";
+    exec("DELETE FROM T_LINKS WHERE FOLDER_ID=2");
+
+    // Links copied in the list keep their names, and never go back where they came from.
+    clickNode(node(1));
+    selectRows(paneKeys());
+    int16_t ctrlC = 3;
+    w->LV_LINKS_KeyPress(&ctrlC);
+    EXPECT_EQ(w->CopySourceFolderId, 1);
+    w->RunMenuCommand("Mbt_LinkPaste");
+    EXPECT_EQ(folderLinks(1).size(), 2);
+
+    clickNode(node(2));
+    w->RunMenuCommand("Mbt_FoldPaste");
+    w->RunMenuCommand("Mbt_LinkPaste");
+    QStringList names;
+    for (const QString& row : folderLinks(2))
+        names << row.section('|', 0, 0);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Contract", "Contract", "Invoice", "Invoice"}));
+
+    clickNode(root());
+    boxes().clear();
+    w->RunMenuCommand("Mbt_LinkPaste");
+    EXPECT_EQ(boxes().texts(), (QStringList{"No link folder defined, save procedure canceled",
+                                            "No link folder defined, save procedure canceled"}));
+    EXPECT_EQ(rows("SELECT LINK_ID FROM T_LINKS").size(), 6);
+}
+
+TEST_P(AddOpenLinksTest, OpeningHandsTheTargetToTheDesktopAndRecordsIt) {
+    addFolderRow(1, "Docs");
+    const QString a = file("a.txt");
+    const int32_t fileLink = addLink({1, "a", a});
+    const int32_t folderLink = addLink({1, "folder", home().path("files")});
+    const int32_t otherPc =
+        addLink({1, "theirs", "/docs/theirs.doc", Variant::null(), Variant("PC7")});
+    const int32_t empty = addLink({1, "nothing", ""});
+    start();
+    clickNode(node(1));
+    QStringList titles;
+    setFileDialogRunner([&](QFileDialog& d) {
+        titles << d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    const auto open = [&](int32_t id) {
+        QString verb = QStringLiteral("open");
+        return w->Open_LINK(paneRow(QStringLiteral("L%1").arg(id)), verb);
+    };
+
+    EXPECT_TRUE(open(fileLink));
+    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(a)) ||
+                launcher->choosers.contains(a));
+    EXPECT_EQ(docLog,
+              QStringList{a + "|" + gWindowsUserName.toString() + "|" + gComputerName.toString()});
+
+    EXPECT_TRUE(open(folderLink));
+    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(home().path("files"))));
+    EXPECT_EQ(docLog.size(), 1) << "a folder is not logged";
+
+    EXPECT_FALSE(open(otherPc));
+    EXPECT_EQ(docLog.size(), 1);
+    EXPECT_EQ(titles, QStringList{"No Target Found ,Set New Location for the link"})
+        << "the missing target offers a new location";
+
+    EXPECT_FALSE(open(empty));
+    EXPECT_EQ(titles.size(), 1) << "an empty path opens nothing and says nothing";
+    EXPECT_TRUE(boxes().texts().isEmpty());
+
+    for (const QString& path :
+         {a, home().path("files"), QStringLiteral("/net/PC7/docs/theirs.doc")})
+        EXPECT_TRUE(w->O_RecentDoc().IsInRecentArray(path)) << path.toStdString();
+}
+
+TEST_P(AddOpenLinksTest, AMissingTargetCanBeSetAnewCancelChangesNothing) {
+    addFolderRow(1, "Docs");
+    const QString gone = home().path("files/gone.txt");
+    const QString moved = file("moved/here.txt");
+    const int32_t id = addLink({1, "Lost", gone});
+    start();
+    clickNode(node(1));
+    const QString key = QStringLiteral("L%1").arg(id);
+    const QString before = paneRows().front();
+    const auto open = [&] {
+        QString verb = QStringLiteral("open");
+        return w->Open_LINK(paneRow(key), verb);
+    };
+
+    setFileDialogRunner([](QFileDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(open());
+    EXPECT_EQ(paneRows().front(), before);
+    EXPECT_EQ(rows("SELECT PATH FROM T_LINKS WHERE LINK_ID=?", {Variant(id)}), QStringList{gone});
+
+    std::function<void()> meanwhile;
+    setFileDialogRunner([&](QFileDialog& d) {
+        if (meanwhile)
+            meanwhile();
+        d.setDirectory(QFileInfo(moved).path());
+        d.selectFile(moved);
+        return int(QDialog::Accepted);
+    });
+    exec("UPDATE T_LINKS SET NAME='Found' WHERE LINK_ID=?", {Variant(id)});
+    EXPECT_FALSE(open()) << "the new location is stored, not opened";
+    EXPECT_EQ(rows("SELECT PATH FROM T_LINKS WHERE LINK_ID=?", {Variant(id)}), QStringList{moved});
+    const QString after = paneRows().front();
+    EXPECT_EQ(after.section('|', 1, 1), "Found") << "the row takes the stored name";
+    EXPECT_EQ(after.section('|', 3, 3), moved);
+    EXPECT_EQ(after.section('|', 7, 7), "Link");
+    EXPECT_TRUE(launcher->opened.isEmpty());
+    EXPECT_TRUE(launcher->choosers.isEmpty());
+    EXPECT_TRUE(docLog.isEmpty());
+
+    // The row deleted while the dialog is open: nothing is stored, the list row stays.
+    exec("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=?", {Variant(gone), Variant(id)});
+    meanwhile = [&] { exec("DELETE FROM T_LINKS WHERE LINK_ID=?", {Variant(id)}); };
+    EXPECT_FALSE(open());
+    EXPECT_EQ(paneRows().front(), after);
+}
+
+TEST_P(AddOpenLinksTest, ADoubleClickOpensTheRowUnderThePressOnly) {
+    addFolderRow(1, "Docs");
+    const QString a = file("a.txt");
+    addLink({1, "a", a});
+    start();
+    clickNode(node(1));
+    ListItem* row = w->LV_LINKS->ListItems().Item(Variant(int32_t(1)));
+    const QPointF on = listTwips(labelPoint(row));
+
+    w->LV_LINKS_MouseDown(1, 0, on.x(), on.y() + 20000);
+    w->LV_LINKS_DblClick(nullptr, 0);
+    EXPECT_TRUE(docLog.isEmpty());
+
+    w->LV_LINKS_MouseDown(1, 0, on.x(), on.y());
+    w->LV_LINKS_DblClick(row, 0);
+    EXPECT_EQ(docLog.size(), 1);
+    w->LV_LINKS_RunLink();
+    EXPECT_EQ(docLog.size(), 2);
+}
+
+LINK_LIST_ENGINES(AddOpenLinksTest);
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "PaneFixture.h"
+
+#include "app/controls/ListItem.h"
+#include "app/controls/TreeCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/foundation/clsIniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+void PaneTest::SetUp() {
+    LinkListDbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    resetGlobals();
+    // The settings the start-up reads the connection from.
+    if (isServer()) {
+        RegSetServerName(gSqlServerName);
+        RegSetSqlDbName(gSqlDatabaseName);
+        RegSetSqlUserName(gSqlUserName);
+    }
+    // The database is upgraded already.
+    gIniFile().IniFile(DefaultIniPath());
+    WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
+    programPermits = true;
+    QDir().mkpath(home().path(QStringLiteral("desktop/applications")));
+    auto recording = std::make_unique<ShellTestLauncher>(home().path(QStringLiteral("desktop")),
+                                                         home().path(QStringLiteral("desktop")));
+    launcher = recording.get();
+    m_previousLauncher = setShellLauncher(std::move(recording));
+}
+
+void PaneTest::TearDown() {
+    w.reset();
+    resetGlobals();
+    if (launcher)
+        setShellLauncher(std::move(m_previousLauncher));
+    LinkListDbTest::TearDown();
+}
+
+void PaneTest::addLinkWithId(int32_t id, int32_t folder, const QString& name, const QString& path) {
+    exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) VALUES (?, ?, ?, ?)"),
+         {Variant(id), Variant(folder), Variant(name), Variant(path)});
+}
+
+QString PaneTest::file(const QString& name, const QByteArray& content) {
+    const QString path = home().path(QStringLiteral("files/") + name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+    return path;
+}
+
+void PaneTest::selectRows(const QStringList& keys) {
+    w->LV_LINKS->lvObj().clearSelection();
+    for (const QString& key : keys)
+        paneRow(key)->setSelected(true);
+}
+
+int32_t PaneTest::addFolderRow(int32_t id, const QString& name, const Variant& father) {
+    exec(QStringLiteral(
+             "INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME) VALUES (?, ?, ?)"),
+         {Variant(id), father, Variant(name)});
+    return id;
+}
+
+void PaneTest::start() {
+    w = startWindow();
+    w->resize(1000, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+}
+
+NodePtr PaneTest::node(int32_t folderId) const {
+    return w->TV_FOLDERS->Find(QStringLiteral("N%1").arg(folderId));
+}
+
+NodePtr PaneTest::root() const {
+    return w->TV_FOLDERS->Find(QStringLiteral("R"));
+}
+
+void PaneTest::clickNode(const NodePtr& n, Qt::MouseButton button) {
+    QTreeWidget* view = w->TV_FOLDERS->view();
+    n->EnsureVisible();
+    // Tests give their folders names of their own.
+    const auto items = view->findItems(n->Text(), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1) << n->Text().toStdString();
+    QTreeWidgetItem* item = items.front();
+    const QRect rect = view->visualItemRect(item);
+    const QPoint at(rect.left() + 40, rect.center().y());
+    QTest::mouseClick(view->viewport(), button, {}, at);
+}
+
+QStringList PaneTest::paneRows() const {
+    QStringList out;
+    ::ListItems& rows = w->LV_LINKS->ListItems();
+    for (int i = 1; i <= rows.Count(); ++i) {
+        ListItem* item = rows.Item(Variant(int32_t(i)));
+        QStringList cells{item->Key(), item->Text()};
+        for (int n = 1; n <= 5; ++n)
+            cells << item->SubItems(n);
+        cells << item->SmallIcon().toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList PaneTest::paneKeys() const {
+    QStringList out;
+    ::ListItems& rows = w->LV_LINKS->ListItems();
+    for (int i = 1; i <= rows.Count(); ++i)
+        out << rows.Item(Variant(int32_t(i)))->Key();
+    return out;
+}
+
+ListItem* PaneTest::paneRow(const QString& key) const {
+    return w->LV_LINKS->ListItems().Find(key);
+}
+
+namespace {
+
+// The name cell of a row; the number column stands left of it.
+ListViewCtl::RowParts nameCellParts(ListViewCtl& list, ListItem* row) {
+    const QRect line = list.visualItemRect(row);
+    const QRect cell(list.header()->sectionViewportPosition(0), line.top(),
+                     list.header()->sectionSize(0), line.height());
+    return list.rowParts(row, cell);
+}
+
+} // namespace
+
+QPoint PaneTest::markerPoint(ListItem* row) const {
+    return nameCellParts(w->LV_LINKS->lvObj(), row).state.center();
+}
+
+QPoint PaneTest::labelPoint(ListItem* row) const {
+    return nameCellParts(w->LV_LINKS->lvObj(), row).label.center();
+}
+
+QPointF PaneTest::listTwips(const QPoint& viewportPoint) const {
+    const QPoint client = viewportPoint + w->LV_LINKS->lvObj().viewport()->pos();
+    return {ListViewCtl::toTwips(client.x()), ListViewCtl::toTwips(client.y())};
+}
+
+void PaneTest::clickList(const QPoint& at, Qt::MouseButton button,
+                         Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(w->LV_LINKS->lvObj().viewport(), button, modifiers, at);
+}
+
+QString PaneTest::status() const {
+    return w->MainStatusBarPanel2->text();
+}
+
+QString PaneTest::folderCommands() const {
+    QString out;
+    for (const char* name : {"Mbt_Add_FOLDER", "Mbt_Add_LINK", "Mbt_Edit_Name", "Mbt_Del_FOLDER",
+                             "Mbt_ShowFoldCard", "Mbt_SCAN_IMG", "Mbt_Sys_FOLDER"})
+        out += w->MenuItem(QString::fromLatin1(name))->isEnabled() ? '1' : '0';
+    return out;
+}

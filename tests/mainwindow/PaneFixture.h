@@ -1,0 +1,63 @@
+#pragma once
+
+#include "MainWindowFixture.h"
+
+#include "ShellTestLauncher.h"
+#include "tests/docmodel/cLinkListTest.h"
+
+#include "app/controls/TreeNode.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+class ListItem;
+
+// The main window started on a fresh upgraded database of each engine, its
+// panes filled from there. The user has full rights, as the program gives
+// them while no administrator is assigned.
+class PaneTest : public LinkListDbTest, public MainWindowScripts {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A folder row; returns its id.
+    int32_t addFolderRow(int32_t id, const QString& name, const Variant& father = Variant::null());
+    // A link row with a chosen LINK_ID.
+    void addLinkWithId(int32_t id, int32_t folder, const QString& name, const QString& path);
+    // Starts the window (and shows it, so that clicks land).
+    void start();
+    // A file of the test's own folder (folders made as needed); its path.
+    QString file(const QString& name, const QByteArray& content = "text\n");
+
+    // The node of a folder, or none.
+    NodePtr node(int32_t folderId) const;
+    NodePtr root() const;
+    // A click with the left (or right) button on the node's text.
+    void clickNode(const NodePtr& node, Qt::MouseButton button = Qt::LeftButton);
+    // The rows of the list as "key|text|number|path|date|user|computer|icon".
+    QStringList paneRows() const;
+    QStringList paneKeys() const;
+    ListItem* paneRow(const QString& key) const;
+    // Points of a row, in pixels of the inner list's viewport.
+    QPoint markerPoint(ListItem* row) const;
+    QPoint labelPoint(ListItem* row) const;
+    // A point of the inner list's viewport in twips of the list, as its events give them.
+    QPointF listTwips(const QPoint& viewportPoint) const;
+    void clickList(const QPoint& at, Qt::MouseButton button = Qt::LeftButton,
+                   Qt::KeyboardModifiers modifiers = {});
+    QString status() const;
+    // The enabled state of the seven folder commands, "1" or "0" each.
+    QString folderCommands() const;
+
+    // Selects exactly the rows with these keys.
+    void selectRows(const QStringList& keys);
+
+    std::unique_ptr<F_MAIN> w;
+    // Records what would have been handed to the desktop.
+    ShellTestLauncher* launcher = nullptr;
+
+private:
+    std::unique_ptr<ShellLauncher> m_previousLauncher;
+};
