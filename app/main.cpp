@@ -1,9 +1,13 @@
+#include "app/data/ServerInstallCommand.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "app/mainwindow/SessionEndWatcher.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // Preparing a server database needs no window.
+    if (IsServerInstallCommand(argc, argv))
+        return ServerInstallCommandMain(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybook"));
     // Closing the window only hides it; the program ends by its own road.

@@ -18,3 +18,13 @@ public:
     }
     std::map<std::string, double> times;
 };
+
+// Runs the benchmarks the command line selects, printed as usual, and gives
+// back each run's real time by name.
+inline std::map<std::string, double> RunBenchmarksKeepingTimes(int* argc, char** argv) {
+    benchmark::Initialize(argc, argv);
+    TimeKeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.times;
+}

@@ -1,10 +1,12 @@
 #include "Installation.h"
 
 #include "ConnectionGlobals.h"
+#include "cDbConnect.h"
 #include "dbUpdate.h"
 
 #include "app/foundation/RegistrySettings.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
 #include "platform/ui/MsgBox.h"
@@ -100,4 +102,65 @@ bool InstallDatabasesIfNeeded() {
     gDbPath = savedPath;
     gOleDbProvider = savedProvider;
     return upgraded;
+}
+
+namespace {
+
+// The tables of the database (no views, no system tables).
+QStringList userTables(const ado::Connection& cn) {
+    QStringList out;
+    ado::Recordset rs = cn.OpenSchema(ado::adSchemaTables);
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rs["TABLE_TYPE"].Value().toString() == QLatin1String("TABLE"))
+            out << rs["TABLE_NAME"].Value().toString();
+    return out;
+}
+
+} // namespace
+
+bool InstallServerDatabase() {
+    if (!IsSqlProvider(gOleDbProvider)) {
+        MsgBox(QStringLiteral("The provider \"") + gOleDbProvider +
+                   QStringLiteral("\" is not a database server provider"),
+               vbExclamation);
+        return false;
+    }
+    const QString where =
+        QStringLiteral("\"") + gSqlDatabaseName + QStringLiteral("\" on ") + gSqlServerName;
+    {
+        cDbConnect db;
+        if (!db.Connect(QString()).toBool())
+            return false;
+        try {
+            const QStringList tables = userTables(db.CNJET);
+            // A database prepared by another road may give its names in lower case.
+            const bool ours = tables.contains(QStringLiteral("CHECK"), Qt::CaseInsensitive);
+            if (!ours && !tables.isEmpty()) {
+                MsgBox(QStringLiteral("The database ") + where +
+                           QStringLiteral(" holds other tables; the program's tables are made "
+                                          "only in an empty database."),
+                       vbExclamation);
+                return false;
+            }
+            if (!ours) {
+                db.CNJET.BeginTrans();
+                try {
+                    for (const QString& statement :
+                         SuppliedTableStatements(SuppliedDatabase::Main, true))
+                        db.CNJET.Execute(statement);
+                    db.CNJET.CommitTrans();
+                } catch (const AppError&) {
+                    if (db.CNJET.inTransaction())
+                        db.CNJET.RollbackTrans();
+                    throw;
+                }
+            }
+        } catch (const AppError& e) {
+            MsgBox(QStringLiteral("Cannot create the tables in the database ") + where +
+                       QStringLiteral(": ") + e.Description(),
+                   vbExclamation);
+            return false;
+        }
+    }
+    return UpgradeDatabaseSchema();
 }

@@ -19,3 +19,11 @@ bool InstallDatabasesIfNeeded();
 // Creates a database file at path with the supplied tables. The file appears
 // only when every table was made; an existing file is never touched.
 bool CreateSuppliedDatabaseFile(const QString& path, SuppliedDatabase database);
+
+// Prepares the configured server database (gOleDbProvider must name a server
+// provider; gSqlServerName, gSqlDatabaseName, gSqlUserName, gSqlUserPwd) for
+// the program: an empty database gets the supplied tables, all or none; then
+// the upgrade runs. A database that holds the program's tables already (its
+// table "CHECK") is only upgraded; one that holds other tables is refused.
+// False after a box that says what failed.
+bool InstallServerDatabase();

@@ -22,12 +22,14 @@ namespace {
 const QString kGnomeFiles = QStringLiteral("x-special/gnome-copied-files");
 const QString kUriList = QStringLiteral("text/uri-list");
 
-QStringList localFiles(const QList<QUrl>& urls) {
-    QStringList files;
+// The local files among the addresses; false when there are addresses but
+// none is a file (a browser's copied link is no file list).
+bool localFiles(const QList<QUrl>& urls, QStringList* files) {
+    files->clear();
     for (const QUrl& url : urls)
         if (url.isLocalFile())
-            files << url.toLocalFile();
-    return files;
+            *files << url.toLocalFile();
+    return urls.isEmpty() || !files->isEmpty();
 }
 
 // The files of the clipboard's file list; false when it holds no list.
@@ -35,10 +37,8 @@ bool clipboardFiles(QStringList* files) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data)
         return false;
-    if (data->hasFormat(kUriList)) {
-        *files = localFiles(data->urls());
-        return true;
-    }
+    if (data->hasFormat(kUriList))
+        return localFiles(data->urls(), files);
     if (data->hasFormat(kGnomeFiles)) {
         QList<QUrl> urls;
         const QList<QByteArray> lines = data->data(kGnomeFiles).split('\n');
@@ -46,8 +46,7 @@ bool clipboardFiles(QStringList* files) {
         for (qsizetype i = 1; i < lines.size(); ++i)
             if (!lines[i].trimmed().isEmpty())
                 urls << QUrl::fromEncoded(lines[i].trimmed());
-        *files = localFiles(urls);
-        return true;
+        return localFiles(urls, files);
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "DocCardForms.h"
 
+#include "app/foundation/FormHelpers.h"
+
 #include <QCoreApplication>
 
 #include <array>
@@ -43,9 +45,19 @@ void RegisterDocCardForm(Qt::LayoutDirection direction, DocCardFactory factory) 
     cardSlots().of(direction).factory = std::move(factory);
 }
 
+namespace {
+
+// A card that is unloading still exists until the event loop deletes it; it
+// must not be shown again.
+QWidget* loadedCard(const CardSlot& slot) {
+    return slot.form && !IsUnloaded(slot.form) ? slot.form.data() : nullptr;
+}
+
+} // namespace
+
 bool ShowDocCardForm(Qt::LayoutDirection direction) {
     CardSlot& slot = cardSlots().of(direction);
-    if (!slot.form) {
+    if (!loadedCard(slot)) {
         if (!slot.factory)
             return false;
         std::unique_ptr<QWidget> form = slot.factory(direction);
@@ -60,7 +72,7 @@ bool ShowDocCardForm(Qt::LayoutDirection direction) {
 }
 
 QWidget* LoadedDocCardForm(Qt::LayoutDirection direction) {
-    return cardSlots().of(direction).form.data();
+    return loadedCard(cardSlots().of(direction));
 }
 
 void ResetDocCardForms() {

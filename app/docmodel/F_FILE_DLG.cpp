@@ -25,11 +25,6 @@ namespace {
 const QString kDir = QStringLiteral("DIR");
 const QString kFile = QStringLiteral("FILE");
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return {ui::PixelsFromTwips(left), ui::PixelsFromTwips(top), ui::PixelsFromTwips(width),
-            ui::PixelsFromTwips(height)};
-}
-
 QIcon folderPicture() {
     QPixmap picture(16, 16);
     picture.fill(QColor(0xC0, 0xC0, 0xC0));
@@ -60,8 +55,8 @@ F_FILE_DLG::F_FILE_DLG(QWidget* owner)
     FileTypeIconList.Add(folderPicture(), kDir);
     ResetSelectedFiles();
 
-    DirTree->setGeometry(twipsRect(60, 60, 3495, 4470));
-    FileList->setGeometry(twipsRect(3615, 60, 4335, 4500));
+    DirTree->setGeometry(ui::RectFromTwips(60, 60, 3495, 4470));
+    FileList->setGeometry(ui::RectFromTwips(3615, 60, 4335, 4500));
     FileList->setView(ListViewCtl::lvwReport);
     FileList->ColumnHeaders().Add(Variant(), QString(), QStringLiteral("File Name"), 3900,
                                   ColumnHeader::lvwColumnLeft);
@@ -72,8 +67,8 @@ F_FILE_DLG::F_FILE_DLG(QWidget* owner)
     buttons.setPointSizeF(9.75);
     for (QPushButton* b : {Butt_OK, Butt_CANCEL})
         b->setFont(buttons);
-    Butt_OK->setGeometry(twipsRect(8010, 120, 1095, 375));
-    Butt_CANCEL->setGeometry(twipsRect(8010, 600, 1095, 375));
+    Butt_OK->setGeometry(ui::RectFromTwips(8010, 120, 1095, 375));
+    Butt_CANCEL->setGeometry(ui::RectFromTwips(8010, 600, 1095, 375));
     StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(),
                             StatusBar1->sizeHint().height());
 

@@ -30,10 +30,7 @@ namespace {
 
 struct Box {
     int left, top, width, height;
-    QRect pixels() const {
-        return {ui::PixelsFromTwips(left), ui::PixelsFromTwips(top), ui::PixelsFromTwips(width),
-                ui::PixelsFromTwips(height)};
-    }
+    QRect pixels() const { return ui::RectFromTwips(left, top, width, height); }
 };
 
 // Where each twin puts its controls, in twips; the texts it shows before
@@ -356,8 +353,8 @@ bool F_Folder::SaveFolderCard() {
 void F_Folder::XTab1_MouseDown(int Button) {
     if (Button != 1)
         return;
-    if (QWindow* window = windowHandle())
-        window->startSystemMove();
+    if (QWindow* window = windowHandle(); window && StartWindowMove)
+        StartWindowMove(*window);
 }
 
 bool F_Folder::eventFilter(QObject* watched, QEvent* event) {
@@ -377,6 +374,9 @@ void F_Folder::showEvent(QShowEvent* event) {
     const QWidget* owner =
         parentWidget() ? parentWidget()->window() : LoadedForm(QStringLiteral("F_MAIN"));
     if (owner && owner->isVisible()) {
+        // A window that belongs to another stays out of the taskbar.
+        if (windowHandle() && owner->windowHandle())
+            windowHandle()->setTransientParent(owner->windowHandle());
         QRect frame(QPoint(0, 0), frameGeometry().size());
         frame.moveCenter(owner->frameGeometry().center());
         move(frame.topLeft());

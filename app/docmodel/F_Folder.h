@@ -4,8 +4,10 @@
 
 #include <QDialog>
 #include <QString>
+#include <QWindow>
 
 #include <cstdint>
+#include <functional>
 
 class FakeButton;
 class QFrame;
@@ -65,6 +67,8 @@ public:
     void btn_Cancel_Click();
     // A mouse press on the tab control; the left button (1) drags the window.
     void XTab1_MouseDown(int Button);
+    // How a drag of the borderless window starts; tests watch it here.
+    std::function<void(QWindow&)> StartWindowMove = [](QWindow& w) { w.startSystemMove(); };
 
     // The most the notes box takes from the keyboard.
     static constexpr int kNotesMaxLength = 250;

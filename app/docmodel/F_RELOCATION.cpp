@@ -19,11 +19,6 @@ namespace {
 
 QPointer<F_RELOCATION> gLoaded;
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return {ui::PixelsFromTwips(left), ui::PixelsFromTwips(top), ui::PixelsFromTwips(width),
-            ui::PixelsFromTwips(height)};
-}
-
 // Left edges, in twips, by reading direction.
 struct Places {
     int labels;
@@ -106,13 +101,13 @@ void F_RELOCATION::Form_Load() {
         QPushButton* browse;
     } rows[] = {{Lbl_PathOld, PathOld, Butt_SetPathOld}, {Lbl_PathNew, PathNew, Butt_SetPathNew}};
     for (int i = 0; i < 2; ++i) {
-        rows[i].label->setGeometry(twipsRect(place.labels, kRowTops[i], 1215, 285));
+        rows[i].label->setGeometry(ui::RectFromTwips(place.labels, kRowTops[i], 1215, 285));
         rows[i].label->setAlignment(place.labelAlignment | Qt::AlignVCenter);
-        rows[i].box->setGeometry(twipsRect(place.boxes, kRowTops[i], 5175, 285));
-        rows[i].browse->setGeometry(twipsRect(place.browseButtons, kRowTops[i], 255, 285));
+        rows[i].box->setGeometry(ui::RectFromTwips(place.boxes, kRowTops[i], 5175, 285));
+        rows[i].browse->setGeometry(ui::RectFromTwips(place.browseButtons, kRowTops[i], 255, 285));
     }
-    Butt_OK->setGeometry(twipsRect(kButtonsLeft, 960, 1095, 495));
-    Butt_CANCEL->setGeometry(twipsRect(kButtonsLeft, 1560, 1095, 495));
+    Butt_OK->setGeometry(ui::RectFromTwips(kButtonsLeft, 960, 1095, 495));
+    Butt_CANCEL->setGeometry(ui::RectFromTwips(kButtonsLeft, 1560, 1095, 495));
 }
 
 void F_RELOCATION::Butt_SetPathOld_Click() {

@@ -10,42 +10,34 @@
 
 namespace {
 
-bool missing(const Variant& v) {
-    return !HasValue(v) || IsBlankString(v);
-}
-
-ado::Recordset openLinkRow(cDbConnect& cn, const Variant& linkId) {
+// Writes `value` into `column` of the link's row; `more` sees the row before
+// it is stored. A missing value shows text `missingText` and writes nothing.
+template <class More>
+bool writeLinkField(const LINK& link, const Variant& value, const char* column, int missingText,
+                    More more) {
+    if (IsMissingValue(value)) {
+        MsgBox(LangText(missingText), vbExclamation);
+        return false;
+    }
+    cDbConnect cn;
     cn.Connect(gDbPath);
-    return cn.OpenTABLE(QStringLiteral("T_LINKS"), QStringLiteral("LINK_ID=?"), ado::adOpenKeyset,
-                        ado::Params{IdParam(linkId)});
+    ado::Recordset rs = cn.OpenTABLE(QStringLiteral("T_LINKS"), QStringLiteral("LINK_ID=?"),
+                                     ado::adOpenKeyset, ado::Params{IdParam(link.LINK_ID)});
+    if (rs.Eof())
+        return false;
+    rs[column] = ToDbValue(value, true);
+    more(rs);
+    rs.Update();
+    return true;
 }
 
 } // namespace
 
 bool UpdateLinkName(LINK& link) {
-    if (missing(link.Name)) {
-        MsgBox(LangText(114), vbExclamation);
-        return false;
-    }
-    cDbConnect cn;
-    ado::Recordset rs = openLinkRow(cn, link.LINK_ID);
-    if (rs.Eof())
-        return false;
-    rs[QStringLiteral("NAME")] = ToDbValue(link.Name, true);
-    rs.Update();
-    return true;
+    return writeLinkField(link, link.Name, "NAME", 114, [](ado::Recordset&) {});
 }
 
 bool UpdateLinkPath(LINK& link) {
-    if (missing(link.path)) {
-        MsgBox(LangText(113), vbExclamation);
-        return false;
-    }
-    cDbConnect cn;
-    ado::Recordset rs = openLinkRow(cn, link.LINK_ID);
-    if (rs.Eof())
-        return false;
-    rs[QStringLiteral("PATH")] = ToDbValue(link.path, true);
     struct Copy {
         const char* column;
         Variant LINK::*field;
@@ -55,8 +47,8 @@ bool UpdateLinkPath(LINK& link) {
         {"DATE_OPEN", &LINK::DATE_OPEN}, {"UserName", &LINK::User}, {"MACHINE", &LINK::MACHINE},
         {"NOTE", &LINK::NOTE},
     };
-    for (const Copy& c : copies)
-        link.*c.field = rs[c.column].Value();
-    rs.Update();
-    return true;
+    return writeLinkField(link, link.path, "PATH", 113, [&](ado::Recordset& rs) {
+        for (const Copy& c : copies)
+            link.*c.field = rs[c.column].Value();
+    });
 }

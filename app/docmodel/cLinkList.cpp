@@ -1,5 +1,7 @@
 #include "cLinkList.h"
 
+#include "DocCardForms.h"
+
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
@@ -16,7 +18,11 @@ cLinkList::cLinkList() {
         gUserRole = 2;
 }
 
-cLinkList::~cLinkList() = default;
+cLinkList::~cLinkList() {
+    // A card shown for this list must not reach it once it is gone.
+    if (gCardLinkList == this)
+        gCardLinkList = nullptr;
+}
 
 lvPwCtl& cLinkList::lv() const {
     if (!lvLinks)

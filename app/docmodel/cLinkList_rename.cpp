@@ -21,10 +21,6 @@ const QString kLinks = QStringLiteral("T_LINKS");
 const QString kPath = QStringLiteral("PATH");
 const QChar kLikeEscape = QLatin1Char('\\');
 
-bool missing(const Variant& v) {
-    return !HasValue(v) || IsBlankString(v);
-}
-
 // The text as a LIKE pattern that matches only itself: file names may hold
 // the wildcards.
 QString likeLiteral(const QString& text) {
@@ -59,12 +55,7 @@ template <class Change> void inTransaction(cDbConnect& db, Change change) {
         change();
         db.CNJET.CommitTrans();
     } catch (const AppError&) {
-        try {
-            if (db.CNJET.inTransaction())
-                db.CNJET.RollbackTrans();
-        } catch (const AppError&) {
-            // The connection goes with the routine; nothing was committed.
-        }
+        db.RollbackIfOpen();
         throw;
     }
 }
@@ -72,7 +63,7 @@ template <class Change> void inTransaction(cDbConnect& db, Change change) {
 } // namespace
 
 void cLinkList::UpdateOnChangePath(Variant& Path_FR, Variant& Path_TO) {
-    if (missing(Path_FR) || missing(Path_TO))
+    if (IsMissingValue(Path_FR) || IsMissingValue(Path_TO))
         return;
     Path_FR = Variant(AddBackslash(Path_FR));
     Path_TO = Variant(AddBackslash(Path_TO));
@@ -101,7 +92,7 @@ void cLinkList::UpdateOnChangePath(Variant& Path_FR, Variant& Path_TO) {
 }
 
 bool cLinkList::UpdateOnChangeItem(const Variant& ITEM_FR, const Variant& ITEM_TO) {
-    if (missing(ITEM_FR) || missing(ITEM_TO))
+    if (IsMissingValue(ITEM_FR) || IsMissingValue(ITEM_TO))
         return false;
     const QString oldPath = ITEM_FR.toString();
     const LinkScope scope = scopeOf(oldPath, QStringLiteral("PATH=?"), Variant(oldPath));

@@ -19,10 +19,6 @@ const QString kLinks = QStringLiteral("T_LINKS");
 constexpr int kSaveRetries = 11;
 constexpr int kRetryTimeoutSeconds = 15;
 
-bool missing(const Variant& v) {
-    return !HasValue(v) || IsBlankString(v);
-}
-
 bool isMultipleStep(const AppError& e) {
     return static_cast<int32_t>(e.Number()) == static_cast<int32_t>(ado::errMultipleStep);
 }
@@ -75,13 +71,13 @@ bool cLinkList::Add(bool RefreshList) {
 }
 
 bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
-    if (missing(path)) {
+    if (IsMissingValue(path)) {
         MsgBox(LangText(113), vbExclamation);
         return false;
     }
-    if (missing(Name))
+    if (IsMissingValue(Name))
         Name = Variant(QStringLiteral("New Link"));
-    if (missing(FOLDER_ID)) {
+    if (IsMissingValue(FOLDER_ID)) {
         MsgBox(LangText(115), vbCritical);
         return false;
     }
@@ -136,7 +132,7 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
             lvPwCtl& list = lv();
             const QString key = QStringLiteral("L") + LINK_ID.toString();
             ListItem* row = nullptr;
-            if (!missing(HeadPage)) {
+            if (!IsMissingValue(HeadPage)) {
                 list.setSorted(false);
                 ListItem* head =
                     list.ListItems().Item(Variant(QStringLiteral("L") + HeadPage.toString()));
@@ -170,7 +166,7 @@ bool cLinkList::Save() {
         {&FOLDER_ID, 115, vbCritical},
     };
     for (const Check& c : checks)
-        if (missing(*c.value)) {
+        if (IsMissingValue(*c.value)) {
             MsgBox(LangText(c.text), c.icon);
             return false;
         }

@@ -8,6 +8,10 @@ bool IsBlankString(const Variant& v) {
     return v.isString() && v.toString().isEmpty();
 }
 
+bool IsMissingValue(const Variant& v) {
+    return !HasValue(v) || IsBlankString(v);
+}
+
 Variant ToDbValue(const Variant& v, bool emptyToNull) {
     if (v.isEmptyOrNull())
         return Variant(int16_t(0));

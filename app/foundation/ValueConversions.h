@@ -9,6 +9,8 @@
 
 bool HasValue(const Variant& v);
 bool IsBlankString(const Variant& v);
+// No value at all, or the empty text: nothing a field can be stored with.
+bool IsMissingValue(const Variant& v);
 
 Variant ToDbValue(const Variant& v, bool emptyToNull);
 Variant BlankToNull(const Variant& v);

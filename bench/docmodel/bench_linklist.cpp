@@ -4,21 +4,17 @@
 // same query read raw by the data layer's yardstick. The view part is the
 // whole load less the database part.
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/Installation.h"
 #include "app/data/cDbConnect.h"
-#include "app/data/dbUpdate.h"
 #include "app/docmodel/cLinkList.h"
-#include "app/foundation/LangTable.h"
-#include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include "bench/TimeKeepingReporter.h"
+#include "bench/docmodel/BenchDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,22 +28,11 @@ constexpr int32_t kFolder = 7;
 const char* const kWhere = "(FOLDER_ID=?) AND HeadPage Is Null";
 
 QString databasePath() {
-    static QTemporaryDir dir;
     static QString path;
     if (!path.isEmpty())
         return path;
-    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
-    LOAD_DEFALT();
-    path = dir.filePath(QStringLiteral("bench.db"));
-    CreateSuppliedDatabaseFile(path, SuppliedDatabase::Main);
-    RegSetDbLocation(path);
-    RegSetOleDbProvider(kInstalledProvider);
-    gDbPath = path;
-    gOleDbProvider = kInstalledProvider;
-    UpgradeDatabaseSchema();
-    ado::Connection cn;
-    cn.setProvider(kInstalledProvider);
-    cn.Open(QStringLiteral(";Data Source=") + path);
+    path = BenchDatabasePath();
+    ado::Connection cn = OpenBenchDatabase(path);
     cn.BeginTrans();
     for (int i = 1; i <= kLinks; ++i)
         cn.Execute(
@@ -116,17 +101,14 @@ BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TimeKeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double total = reporter.times["BM_LoadListByFolder"];
-    const double database = reporter.times["BM_DatabasePart"];
-    const double raw = reporter.times["BM_RawQuery"];
+    auto times = RunBenchmarksKeepingTimes(&argc, argv);
+    const double total = times["BM_LoadListByFolder"];
+    const double database = times["BM_DatabasePart"];
+    const double raw = times["BM_RawQuery"];
     if (total > 0 && database > 0 && raw > 0)
         std::printf(
             "%d links: total %.0f ms = database %.0f ms + view %.0f ms (goal under 1000 ms); "
             "database / raw query %.2f (goal 2.00 or less)\n",
             kLinks, total, database, total - database, database / raw);
-    benchmark::Shutdown();
     return 0;
 }

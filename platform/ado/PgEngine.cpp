@@ -372,6 +372,10 @@ void PgEngine::refreshTriggers(const QString& table) {
 long PgEngine::execute(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
     Result result = run(r.sql, params);
+    // Tables, views and indexes share one name space on the server; each
+    // keeps the spelling the program gave it.
+    for (const QString& index : r.indexes)
+        remember(index, QString(), index, 0, 0);
     switch (r.kind) {
     case StatementKind::CreateTable:
         remember(r.table, QString(), r.table, 0, 0);
@@ -385,8 +389,14 @@ long PgEngine::execute(const QString& sql, const Params& params) {
         m_columns.clear();
         refreshTriggers(r.table);
         return 0;
+    case StatementKind::CreateView:
+        remember(r.table, QString(), r.table, 0, 0);
+        return 0;
     case StatementKind::DropTable:
-        run(QStringLiteral("DELETE FROM tb_names WHERE tbl=$1"), {r.table.toLower()});
+        // The table's indexes went with it.
+        run(QStringLiteral("DELETE FROM tb_names WHERE tbl=$1 OR (col='' AND "
+                           "to_regclass(quote_ident(tbl)) IS NULL)"),
+            {r.table.toLower()});
         m_columns.clear();
         return 0;
     case StatementKind::Insert:
@@ -405,7 +415,8 @@ const std::map<int, PgEngine::NameInfo>& PgEngine::columnsOf(unsigned oid) {
     std::map<int, NameInfo> cols;
     Result r =
         run(QStringLiteral("SELECT a.attnum, coalesce(n.name, a.attname), coalesce(n.size, 0), "
-                           "coalesce(n.kind, 0), coalesce(t.name, c.relname) FROM pg_attribute a "
+                           "coalesce(n.kind, 0), coalesce(t.name, c.relname), a.attnotnull, "
+                           "a.attidentity <> '' FROM pg_attribute a "
                            "JOIN pg_class c ON c.oid = a.attrelid "
                            "LEFT JOIN tb_names n ON n.tbl = c.relname AND n.col = a.attname "
                            "LEFT JOIN tb_names t ON t.tbl = c.relname AND t.col = '' "
@@ -413,7 +424,8 @@ const std::map<int, PgEngine::NameInfo>& PgEngine::columnsOf(unsigned oid) {
             {int64_t(oid)});
     for (int i = 0; i < r.rows(); ++i)
         cols[r.text(i, 0).toInt()] =
-            NameInfo{r.text(i, 1), r.text(i, 2).toInt(), r.text(i, 3).toInt()};
+            NameInfo{r.text(i, 1), r.text(i, 2).toInt(), r.text(i, 3).toInt(),
+                     r.text(i, 5) == QLatin1String("t"), r.text(i, 6) == QLatin1String("t")};
     // The table's own name rides along under attnum 0.
     if (r.rows() > 0)
         cols[0] = NameInfo{r.text(0, 4), 0, 0};
@@ -505,6 +517,10 @@ ResultSet PgEngine::select(const QString& sql, const Params& params) {
             }
         }
         describeColumn(r.get(), i, declared, &c);
+        if (declared) {
+            c.nullable = !declared->notNull;
+            c.autoIncrement = declared->identity;
+        }
     }
     const int rows = r.rows();
     out.rows.reserve(size_t(rows));
@@ -663,11 +679,6 @@ long PgEngine::deleteRow(const TableDesc& table, const std::vector<int>& whereCo
     return QByteArray(PQcmdTuples(r.get())).toLong();
 }
 
-QString PgEngine::tableName(const QString& lower) {
-    Result r = run(QStringLiteral("SELECT name FROM tb_names WHERE tbl=$1 AND col=''"), {lower});
-    return r.rows() ? r.text(0, 0) : lower;
-}
-
 ResultSet PgEngine::schema(int kind) {
     using namespace SchemaRowsets;
     std::vector<TableEntry> tables;
@@ -676,7 +687,8 @@ ResultSet PgEngine::schema(int kind) {
             "SELECT c.relname, c.relkind, n.nspname, coalesce(m.name, c.relname) FROM pg_class c "
             "JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN tb_names m ON "
             "m.tbl = c.relname AND m.col = '' WHERE c.relkind IN ('r','v') AND "
-            "n.nspname IN ('public','pg_catalog') ORDER BY 4"),
+            "n.nspname IN ('public','pg_catalog') ORDER BY coalesce(m.name, c.relname) "
+            "COLLATE \"C\""),
         {});
     std::vector<QString> lower;
     for (int i = 0; i < t.rows(); ++i) {
@@ -703,26 +715,26 @@ ResultSet PgEngine::schema(int kind) {
     }
     if (kind == adSchemaIndexes || kind == adSchemaPrimaryKeys) {
         std::vector<IndexEntry> entries;
+        // By table, the primary key first, then the other indexes by name.
         Result ix =
             run(QStringLiteral(
-                    "SELECT c.relname, ic.relname, i.indisprimary, i.indisunique, k.n, a.attname "
+                    "SELECT coalesce(tn.name, c.relname), coalesce(xn.name, ic.relname), "
+                    "i.indisprimary, i.indisunique, k.n, coalesce(cn.name, a.attname) "
                     "FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid "
                     "JOIN pg_class ic ON ic.oid = i.indexrelid "
                     "JOIN pg_namespace ns ON ns.oid = c.relnamespace AND ns.nspname = 'public' "
                     "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
                     "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
-                    "WHERE c.relname <> 'tb_names' ORDER BY 1, 2, 5"),
+                    "LEFT JOIN tb_names tn ON tn.tbl = c.relname AND tn.col = '' "
+                    "LEFT JOIN tb_names xn ON xn.tbl = ic.relname AND xn.col = '' "
+                    "LEFT JOIN tb_names cn ON cn.tbl = c.relname AND cn.col = a.attname "
+                    "WHERE c.relname <> 'tb_names' ORDER BY coalesce(tn.name, c.relname) COLLATE "
+                    "\"C\", i.indisprimary DESC, coalesce(xn.name, ic.relname) COLLATE \"C\", k.n"),
                 {});
-        for (int i = 0; i < ix.rows(); ++i) {
-            const QString table = tableName(ix.text(i, 0));
-            QString column = ix.text(i, 5);
-            Result n = run(QStringLiteral("SELECT name FROM tb_names WHERE tbl=$1 AND col=$2"),
-                           {ix.text(i, 0), column});
-            if (n.rows())
-                column = n.text(0, 0);
-            entries.push_back({table, ix.text(i, 1), ix.text(i, 2) == QLatin1String("t"),
-                               ix.text(i, 3) == QLatin1String("t"), ix.text(i, 4).toInt(), column});
-        }
+        for (int i = 0; i < ix.rows(); ++i)
+            entries.push_back({ix.text(i, 0), ix.text(i, 1), ix.text(i, 2) == QLatin1String("t"),
+                               ix.text(i, 3) == QLatin1String("t"), ix.text(i, 4).toInt(),
+                               ix.text(i, 5)});
         return kind == adSchemaIndexes ? SchemaRowsets::indexes(entries)
                                        : SchemaRowsets::primaryKeys(entries);
     }

@@ -41,6 +41,8 @@ public:
         QString name;
         int size = 0;
         int kind = 0;
+        bool notNull = false;
+        bool identity = false;
     };
 
 private:
@@ -53,7 +55,6 @@ private:
                   int kind);
     void refreshTriggers(const QString& table);
     const std::map<int, NameInfo>& columnsOf(unsigned oid);
-    QString tableName(const QString& lower);
 
     pg_conn* m_conn;
     QHash<unsigned, std::map<int, NameInfo>> m_columns; // table oid -> attnum -> name

@@ -4,6 +4,7 @@
 #include "AdoError.h"
 #include "DateText.h"
 
+#include <deque>
 #include <map>
 #include <set>
 
@@ -67,6 +68,8 @@ public:
                                                    "'DELETE', 'INSERT', 'SELECT' or "
                                                    "'UPDATE'."));
         const Token& first = *m_toks[0].t;
+        if (first.is("SELECT") && m_target.turnsRightJoins() && !selectsStar())
+            turnRightJoins();
         if (first.is("SELECT"))
             r.kind = StatementKind::Select;
         else if (first.is("INSERT"))
@@ -88,6 +91,18 @@ public:
             r.kind = StatementKind::DropTable;
             r.table = nameOf(2);
             emitRange(0, n);
+        } else if (first.is("CREATE") && n > 4 && createsIndex()) {
+            // CREATE [UNIQUE] INDEX name ON table ...
+            const size_t name = m_toks[1].t->is("UNIQUE") ? 3 : 2;
+            r.kind = StatementKind::CreateIndex;
+            r.indexes.push_back(nameOf(name));
+            if (name + 2 < n && m_toks[name + 1].t->is("ON"))
+                r.table = nameOf(name + 2);
+            emitRange(0, n);
+        } else if (first.is("CREATE") && n > 2 && m_toks[1].t->is("VIEW")) {
+            r.kind = StatementKind::CreateView;
+            r.table = nameOf(2);
+            emitRange(0, n);
         } else {
             emitRange(0, n);
         }
@@ -97,6 +112,81 @@ public:
     }
 
 private:
+    // A "*" in a select list: the columns would follow the order of the tables.
+    bool selectsStar() const {
+        int depth = 0;
+        for (size_t i = 0; i < m_toks.size(); ++i) {
+            const Token& t = *m_toks[i].t;
+            if (t.is("("))
+                ++depth;
+            else if (t.is(")"))
+                --depth;
+            else if (t.is("*") && (depth == 0 || (i > 0 && at(i - 1)->is("."))))
+                return true;
+        }
+        return false;
+    }
+
+    bool isName(size_t i) const {
+        const Token* t = at(i);
+        return t && (t->kind == TokenKind::QuotedName ||
+                     (t->kind == TokenKind::Word && !isJoinWord(*t) && !t->is("AS") &&
+                      !t->is("ON") && !t->is("FROM")));
+    }
+
+    static bool isJoinWord(const Token& t) {
+        for (const char* w : {"JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS"})
+            if (t.is(w))
+                return true;
+        return false;
+    }
+
+    // The end (exclusive) of "name [[AS] alias]" starting at i; 0 when there is none.
+    size_t tableRefEnd(size_t i) const {
+        if (!isName(i))
+            return 0;
+        if (at(i + 1) && at(i + 1)->is("AS"))
+            return isName(i + 2) ? i + 3 : 0;
+        return isName(i + 1) ? i + 2 : i + 1;
+    }
+
+    // "A RIGHT [OUTER] JOIN B ON c", with A a table that opens its FROM list
+    // or parenthesis, becomes "B LEFT [OUTER] JOIN A ON c": the same rows.
+    void turnRightJoins() {
+        for (size_t i = 1; i + 1 < m_toks.size(); ++i) {
+            if (!at(i)->is("RIGHT"))
+                continue;
+            const size_t join = at(i + 1)->is("OUTER") ? i + 2 : i + 1;
+            if (!at(join) || !at(join)->is("JOIN"))
+                continue;
+            // The left table: one to three tokens that follow FROM, "(" or ",".
+            size_t left = SIZE_MAX;
+            for (size_t len = 1; len <= 3 && len < i && left == SIZE_MAX; ++len) {
+                const Token& before = *at(i - len - 1);
+                if ((before.is("FROM") || before.is("(") || before.is(",")) &&
+                    tableRefEnd(i - len) == i)
+                    left = i - len;
+            }
+            const size_t rightEnd = tableRefEnd(join + 1);
+            if (left == SIZE_MAX || rightEnd == 0 || !at(rightEnd) || !at(rightEnd)->is("ON"))
+                continue;
+            m_extra.push_back(Token{TokenKind::Word, QStringLiteral("LEFT"), QString()});
+            std::vector<Tok> turned(m_toks.begin() + long(join + 1),
+                                    m_toks.begin() + long(rightEnd));
+            turned.push_back({&m_extra.back(), true});
+            turned.insert(turned.end(), m_toks.begin() + long(i + 1),
+                          m_toks.begin() + long(join + 1));
+            turned.insert(turned.end(), m_toks.begin() + long(left), m_toks.begin() + long(i));
+            for (Tok& t : turned)
+                t.spaceBefore = true;
+            std::copy(turned.begin(), turned.end(), m_toks.begin() + long(left));
+        }
+    }
+
+    bool createsIndex() const {
+        return m_toks[1].t->is("INDEX") || (m_toks[1].t->is("UNIQUE") && m_toks[2].t->is("INDEX"));
+    }
+
     QString nameOf(size_t i) const {
         if (i >= m_toks.size())
             unsupported(QStringLiteral("missing table name"));
@@ -398,12 +488,18 @@ private:
 
         std::vector<ColumnDef> columns;
         std::vector<std::pair<size_t, size_t>> constraints;
+        for (size_t k = open + 1; k + 1 < close; ++k)
+            if (at(k)->is("CONSTRAINT") && m_result)
+                m_result->indexes.push_back(nameOf(k + 1));
         for (auto [b, e] : items(open + 1, close)) {
             if (isConstraintStart(*at(b)))
                 constraints.emplace_back(b, e);
             else
                 columns.push_back(readColumn(b, e));
         }
+        // The server would make a table without columns; the program's engines refuse one.
+        if (columns.empty())
+            unsupported(QStringLiteral("a table needs at least one column"));
         // Which identity column carries the table's key, and under what name.
         int identity = -1;
         for (size_t c = 0; c < columns.size(); ++c)
@@ -493,6 +589,7 @@ private:
     SqlDialect m_dialect;
     const SqlTarget& m_target;
     std::vector<Token> m_all;
+    std::deque<Token> m_extra; // tokens the rewrite adds; they stay where they are
     std::vector<Tok> m_toks;
     QString m_out;
     int m_params = 0;

@@ -26,6 +26,9 @@ public:
     virtual QString textLike() const { return QStringLiteral("LIKE"); }
     // Written after a LIKE pattern that names no escape character.
     virtual QString likeEscape() const { return QString(); }
+    // True when "A RIGHT JOIN B ON c" is better sent as "B LEFT JOIN A ON c":
+    // an engine without hash joins scans B once for every row of A.
+    virtual bool turnsRightJoins() const { return false; }
 };
 
 enum class StatementKind {
@@ -36,6 +39,8 @@ enum class StatementKind {
     CreateTable,
     AlterTable,
     DropTable,
+    CreateIndex,
+    CreateView,
     Other
 };
 
@@ -43,13 +48,16 @@ struct RewrittenSql {
     QString sql;
     int parameters = 0;
     StatementKind kind = StatementKind::Other;
-    QString table;            // the table a CREATE/ALTER/DROP TABLE names
+    QString table;            // the table a CREATE/ALTER/DROP TABLE or CREATE INDEX names,
+                              // or the view a CREATE VIEW names
     bool dropsColumn = false; // ALTER TABLE ... DROP COLUMN
     // The columns a CREATE TABLE or ALTER TABLE ... ADD declares, and those
     // an ALTER TABLE ... DROP COLUMN removes, as the statement names them.
     std::vector<std::pair<QString, ColumnType>> columns;
     std::vector<QString> droppedColumns;
     std::vector<QString> aliases; // names given after AS, as written
+    // The indexes and named constraints a CREATE TABLE or CREATE INDEX makes, as written.
+    std::vector<QString> indexes;
 };
 
 // Rewrites one statement of the program's SQL for an engine. Fails with the

@@ -84,6 +84,7 @@ constexpr std::array kErrorRules{
 // The engine's side of the rewrite: names of functions, declarations of types.
 class SqliteTarget : public SqlTarget {
 public:
+    bool turnsRightJoins() const override { return true; }
     QString function(const QString& upper) const override {
         static const std::array<std::pair<const char*, const char*>, 38> kMap{{
             {"UCASE", "jet_ucase"},
@@ -808,7 +809,9 @@ ResultSet SqliteEngine::schema(int kind) {
                 entries.push_back({t.name, keyName, true, true, sqlite3_column_int(pk.get(), 1),
                                    columnText(pk.get(), 0)});
             Statement il(
-                m_db, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"));
+                m_db,
+                QStringLiteral(
+                    "SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name"));
             il.bind({t.name});
             while (il.step()) {
                 if (columnText(il.get(), 2) == QLatin1String("pk"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <cmath>
 
 // Forms and controls measure in twips (1/1440 inch). The screen is taken at
@@ -15,6 +17,12 @@ inline int PixelsFromTwips(double twips) {
 
 inline double TwipsFromPixels(double pixels) {
     return pixels * kTwipsPerPixel;
+}
+
+// A control's place given in twips, in pixels.
+inline QRect RectFromTwips(int left, int top, int width, int height) {
+    return {PixelsFromTwips(left), PixelsFromTwips(top), PixelsFromTwips(width),
+            PixelsFromTwips(height)};
 }
 
 } // namespace ui

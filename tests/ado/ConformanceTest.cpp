@@ -261,6 +261,51 @@ TEST_P(Conformance, SearchRowsCarryFolderNamesAndNullsFromTheJoins) {
               QDateTime(QDate(2024, 3, 31), QTime(23, 59), Qt::UTC));
 }
 
+TEST_P(Conformance, RightJoinsKeepTheirRowsAndColumns) {
+    seedLinks();
+    exec("INSERT INTO T_LINKS (" + pick("LINK_ID, ", "") + "FOLDER_ID, NAME) VALUES (" +
+         pick("7, ", "") + "99, 'Orphan')");
+    exec("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (3, 'Empty')");
+    const QStringList linksWithFolders{"1|Root",      "2|Root",      "3|Root", "4|Root",
+                                       "5|Contracts", "6|Contracts", "7|"};
+    struct Case {
+        const char* what;
+        QString sql;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"two tables",
+         "SELECT T_LINKS.LINK_ID, T_FOLDERS.FOLDER_NAME FROM T_FOLDERS RIGHT JOIN T_LINKS ON "
+         "T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID ORDER BY T_LINKS.LINK_ID",
+         linksWithFolders},
+        {"aliases and OUTER",
+         "SELECT l.LINK_ID, f.FOLDER_NAME FROM T_FOLDERS AS f RIGHT OUTER JOIN T_LINKS l ON "
+         "f.FOLDER_ID = l.FOLDER_ID ORDER BY l.LINK_ID",
+         linksWithFolders},
+        {"the left side a join itself",
+         "SELECT T_LINKS.LINK_ID, T_KEYS.KEY_NAME FROM T_KEYS INNER JOIN T_LINK_INDEX ON "
+         "T_KEYS.KEY_ID = T_LINK_INDEX.KEY_ID RIGHT JOIN T_LINKS ON T_LINK_INDEX.LINK_ID = "
+         "T_LINKS.LINK_ID WHERE T_LINKS.LINK_ID IN (1, 2, 6) ORDER BY T_LINKS.LINK_ID, "
+         "T_KEYS.KEY_NAME",
+         {"1|Law", "1|Money", "2|", "6|Money"}},
+        {"every column, the left table's first",
+         "SELECT * FROM T_FOLDERS RIGHT JOIN T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID "
+         "WHERE T_LINKS.NAME='Orphan'",
+         {"||||||7|99||Orphan||||||0||"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rows(c.sql), c.rows);
+    }
+    Recordset rs;
+    rs.Open("SELECT * FROM T_FOLDERS RIGHT JOIN T_LINKS ON T_FOLDERS.FOLDER_ID = "
+            "T_LINKS.FOLDER_ID",
+            connect(), adOpenForwardOnly, adLockReadOnly);
+    EXPECT_EQ(rs.fieldNames().mid(0, 7),
+              (QStringList{"FOLDER_ID", "FATHER_ID", "FOLDER_NAME", "DATE_OPEN", "Description",
+                           "SCAN_STORE", "LINK_ID"}));
+}
+
 TEST_P(Conformance, DeleteInATransactionAndMoveLinks) {
     seedLinks();
     Connection cn = connect();

@@ -22,9 +22,13 @@ QStringList rowset(const Connection& cn, int schema, const QString& table,
     return out;
 }
 
+class SchemaTest : public AdoEngineTest {};
+
+TALLYBOOK_ADO_ENGINES(SchemaTest);
+
 } // namespace
 
-TEST_F(AdoFileTest, UpgradeStatementsRunAsWritten) {
+TEST_P(SchemaTest, UpgradeStatementsRunAsWritten) {
     const char* statements[] = {
         "CREATE TABLE T_LINKS (LINK_ID LONG NOT NULL, CONSTRAINT pkLinks PRIMARY KEY (LINK_ID), "
         "FOLDER_ID LONG, NAME TEXT(255), [USER] TEXT(25))",
@@ -84,11 +88,11 @@ TEST_F(AdoFileTest, UpgradeStatementsRunAsWritten) {
     // What the engine cannot do fails as a statement error and changes nothing.
     for (const char* sql : {"ALTER TABLE t_colors ALTER COLUMN name nvarchar(80)",
                             "ALTER TABLE t_colors ADD CONSTRAINT pk2 PRIMARY KEY (name)",
-                            "CREATE TABLE t_colors (id int)"})
+                            "CREATE TABLE t_colors (id int)", "CREATE TABLE t_nothing ()"})
         EXPECT_EQ(errorOf([&] { cn.Execute(sql); }), errCommandSyntax) << sql;
 }
 
-TEST_F(AdoFileTest, SchemaRowsetsListTablesColumnsAndKeys) {
+TEST_P(SchemaTest, SchemaRowsetsListTablesColumnsAndKeys) {
     exec("CREATE TABLE [CHECK] (ID INT)");
     exec("CREATE TABLE T_Colors (id int NOT NULL IDENTITY(1,1), CONSTRAINT pk_t_colors_id PRIMARY "
          "KEY (id), name nvarchar (50) NOT NULL, made DATETIME NULL)");

@@ -5,7 +5,7 @@ using namespace ado;
 
 class ServerTest : public AdoEngineTest {};
 
-INSTANTIATE_TEST_SUITE_P(Engines, ServerTest, ::testing::Values(TestEngine::Server), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ServerTest, ::testing::Values(DbEngine::Server), dbEngineName);
 
 TEST_P(ServerTest, LoginErrorsCarryTheProgramsNumbers) {
     struct Case {
@@ -15,7 +15,7 @@ TEST_P(ServerTest, LoginErrorsCarryTheProgramsNumbers) {
         QString database;
         long number;
     };
-    const ConnectionParams good = db().params;
+    const ConnectionParams good = db().params();
     const Case cases[] = {
         {"unknown login", good.server, "nobody_here", good.database, errLoginFailed},
         {"unknown database", good.server, good.user, "no_such_database", errLoginFailed},

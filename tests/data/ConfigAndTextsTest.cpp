@@ -13,14 +13,15 @@ const QString kConfigTable = QStringLiteral(
 const QString kLangTable = QStringLiteral(
     "CREATE TABLE T_LANGDEF ([LANGUAGE] INT NOT NULL, Id INT NOT NULL, TOPIC VARCHAR(255) NULL)");
 
-class ConfigTableTest : public DataTest {};
+class ConfigTableTest : public DataEngineTest {};
 
-TEST_F(ConfigTableTest, ValuesByName) {
-    const QString db = makeDatabase(QStringLiteral("main.db"), {kConfigTable});
-    exec(db, {QStringLiteral("INSERT INTO T_CONFIG VALUES (1, 'Color', NULL, 'blue')"),
-              QStringLiteral("INSERT INTO T_CONFIG VALUES (2, 'Nothing', NULL, NULL)"),
-              QStringLiteral("INSERT INTO T_CONFIG VALUES (3, 'it''s', NULL, 'quoted')")});
-    useMainDatabase(db);
+TALLYBOOK_DB_ENGINES(ConfigTableTest);
+
+TEST_P(ConfigTableTest, ValuesByName) {
+    makeMainDatabase({kConfigTable});
+    main.execAll({QStringLiteral("INSERT INTO T_CONFIG VALUES (1, 'Color', NULL, 'blue')"),
+                  QStringLiteral("INSERT INTO T_CONFIG VALUES (2, 'Nothing', NULL, NULL)"),
+                  QStringLiteral("INSERT INTO T_CONFIG VALUES (3, 'it''s', NULL, 'quoted')")});
     EXPECT_EQ(GetConfigValue(QStringLiteral("Color")).toString(), QStringLiteral("blue"));
     EXPECT_TRUE(GetConfigValue(QStringLiteral("Nothing")).isNull());
     EXPECT_TRUE(GetConfigValue(QStringLiteral("Absent")).isEmpty());
@@ -30,10 +31,8 @@ TEST_F(ConfigTableTest, ValuesByName) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
-TEST_F(ConfigTableTest, MissingTableShowsABoxAndGivesEmpty) {
-    const QString db =
-        makeDatabase(QStringLiteral("main.db"), {QStringLiteral("CREATE TABLE T_X (A INT)")});
-    useMainDatabase(db);
+TEST_P(ConfigTableTest, MissingTableShowsABoxAndGivesEmpty) {
+    makeMainDatabase({QStringLiteral("CREATE TABLE T_X (A INT)")});
     gCharPrefix = QStringLiteral("N");
     LoadCharPrefix();
     EXPECT_TRUE(gCharPrefix.isEmpty());
@@ -41,7 +40,7 @@ TEST_F(ConfigTableTest, MissingTableShowsABoxAndGivesEmpty) {
 }
 
 // Only a short run of letters may stand before a quote in later statements.
-TEST_F(ConfigTableTest, CharPrefixAcceptsAtMostTwoLetters) {
+TEST_P(ConfigTableTest, CharPrefixAcceptsAtMostTwoLetters) {
     struct Case {
         const char* val; // nullptr: Null; "-": no row
         const char* prefix;
@@ -49,15 +48,14 @@ TEST_F(ConfigTableTest, CharPrefixAcceptsAtMostTwoLetters) {
         {"N", "N"},  {"", ""},   {"ab", "ab"}, {nullptr, ""}, {"-", ""},
         {"abc", ""}, {"N'", ""}, {"1", ""},    {" N", ""},    {"N;--", ""},
     };
-    const QString db = makeDatabase(QStringLiteral("main.db"), {kConfigTable});
-    useMainDatabase(db);
+    makeMainDatabase({kConfigTable});
     for (const Case& c : cases) {
-        exec(db, {QStringLiteral("DELETE FROM T_CONFIG")});
+        main.exec(QStringLiteral("DELETE FROM T_CONFIG"));
         if (!c.val)
-            exec(db, {QStringLiteral("INSERT INTO T_CONFIG VALUES (1, 'CharPrefix', NULL, NULL)")});
+            main.exec(QStringLiteral("INSERT INTO T_CONFIG VALUES (1, 'CharPrefix', NULL, NULL)"));
         else if (QString::fromUtf8(c.val) != QLatin1String("-"))
-            exec(db, {QStringLiteral("INSERT INTO T_CONFIG VALUES (1, 'CharPrefix', NULL, ?)")},
-                 {Variant(QString::fromUtf8(c.val))});
+            main.exec(QStringLiteral("INSERT INTO T_CONFIG VALUES (1, 'CharPrefix', NULL, ?)"),
+                      {Variant(QString::fromUtf8(c.val))});
         gCharPrefix = QStringLiteral("stale");
         LoadCharPrefix();
         EXPECT_EQ(gCharPrefix, QString::fromUtf8(c.prefix)) << (c.val ? c.val : "null");
@@ -65,21 +63,23 @@ TEST_F(ConfigTableTest, CharPrefixAcceptsAtMostTwoLetters) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
-class LanguageTextsTest : public DataTest {
+class LanguageTextsTest : public DataEngineTest {
 protected:
-    QString db;
     void SetUp() override {
-        DataTest::SetUp();
-        db = makeDatabase(QStringLiteral("main.db"), {kLangTable});
-        useMainDatabase(db);
+        DataEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        makeMainDatabase({kLangTable});
     }
     void addRow(int language, int id, const Variant& topic) {
-        exec(db, {QStringLiteral("INSERT INTO T_LANGDEF VALUES (?, ?, ?)")},
-             {Variant(int32_t(language)), Variant(int32_t(id)), topic});
+        main.exec(QStringLiteral("INSERT INTO T_LANGDEF VALUES (?, ?, ?)"),
+                  {Variant(int32_t(language)), Variant(int32_t(id)), topic});
     }
 };
 
-TEST_F(LanguageTextsTest, RowsOfTheLanguageReplaceTheDefaults) {
+TALLYBOOK_DB_ENGINES(LanguageTextsTest);
+
+TEST_P(LanguageTextsTest, RowsOfTheLanguageReplaceTheDefaults) {
     const QString hebrew = QStringLiteral("תיקיות \"ראשיות\" ו'משנה'");
     addRow(2, 25, hebrew);
     addRow(1, 25, QStringLiteral("English only"));
@@ -97,7 +97,7 @@ TEST_F(LanguageTextsTest, RowsOfTheLanguageReplaceTheDefaults) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
-TEST_F(LanguageTextsTest, EmptyOrNullTopicResetsTheDefault) {
+TEST_P(LanguageTextsTest, EmptyOrNullTopicResetsTheDefault) {
     addRow(3, 25, QStringLiteral("Папки"));
     addRow(3, 25, Variant::null());
     addRow(3, 21, QStringLiteral("Выход"));
@@ -111,10 +111,10 @@ TEST_F(LanguageTextsTest, EmptyOrNullTopicResetsTheDefault) {
     EXPECT_EQ(LangText(20), QStringLiteral("About"));
 }
 
-TEST_F(LanguageTextsTest, AnIdOutsideTheTableEndsTheLoadSilently) {
+TEST_P(LanguageTextsTest, AnIdOutsideTheTableEndsTheLoadSilently) {
     for (int bad : {161, -1}) {
         LOAD_DEFALT();
-        exec(db, {QStringLiteral("DELETE FROM T_LANGDEF")});
+        main.exec(QStringLiteral("DELETE FROM T_LANGDEF"));
         addRow(2, 1, QStringLiteral("before"));
         addRow(2, bad, QStringLiteral("bad"));
         addRow(2, 2, QStringLiteral("after"));
@@ -126,8 +126,11 @@ TEST_F(LanguageTextsTest, AnIdOutsideTheTableEndsTheLoadSilently) {
     }
 }
 
-TEST_F(LanguageTextsTest, NoDatabaseLeavesTheDefaults) {
-    gDbPath = home().path(QStringLiteral("gone.db"));
+TEST_P(LanguageTextsTest, NoDatabaseLeavesTheDefaults) {
+    if (isServer())
+        gSqlDatabaseName = QStringLiteral("no_such_database");
+    else
+        gDbPath = home().path(QStringLiteral("gone.db"));
     gLanguage = 2;
     LoadLanguageTexts();
     EXPECT_EQ(LangText(1), QStringLiteral("File"));

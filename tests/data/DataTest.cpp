@@ -23,19 +23,18 @@ void DataTest::TearDown() {
 }
 
 namespace {
-ado::Connection open(const QString& path) {
-    ado::Connection cn;
-    cn.setProvider(DataTest::kJet);
-    cn.Open(QStringLiteral(";Data Source=") + path);
-    return cn;
+template <typename F> auto onFile(const QString& path, F&& f) {
+    EngineDatabase db;
+    db.useFile(path);
+    return f(db);
 }
 } // namespace
 
 QString DataTest::makeDatabase(const QString& name, const QStringList& statements) {
-    const QString path = home().path(name);
-    ado::Connection::CreateDatabaseFile(path);
-    exec(path, statements);
-    return path;
+    EngineDatabase db;
+    db.create(DbEngine::File, home().path(name));
+    db.execAll(statements);
+    return db.path();
 }
 
 void DataTest::useMainDatabase(const QString& path, const QString& provider) {
@@ -46,41 +45,38 @@ void DataTest::useMainDatabase(const QString& path, const QString& provider) {
 }
 
 void DataTest::exec(const QString& path, const QStringList& statements, const ado::Params& params) {
-    ado::Connection cn = open(path);
+    ado::Connection cn = onFile(path, [](const EngineDatabase& db) { return db.connect(); });
     for (const QString& s : statements)
         cn.Execute(s, params);
 }
 
 QStringList DataTest::rows(const QString& path, const QString& sql) {
-    ado::Connection cn = open(path);
-    ado::Recordset rs;
-    rs.Open(sql, cn, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdUnknown);
-    QStringList out;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        QStringList cells;
-        for (int i = 0; i < rs.FieldCount(); ++i) {
-            const Variant v = rs.Fields(i).Value();
-            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return onFile(path, [&](const EngineDatabase& db) { return db.rows(sql); });
 }
 
 QStringList DataTest::columns(const QString& path, const QString& table) {
-    ado::Connection cn = open(path);
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM ") + table, cn, ado::adOpenForwardOnly,
-            ado::adLockReadOnly, ado::adCmdUnknown);
-    return rs.fieldNames();
+    return onFile(path, [&](const EngineDatabase& db) { return db.columns(table); });
 }
 
 QStringList DataTest::tables(const QString& path) {
-    ado::Connection cn = open(path);
-    ado::Recordset rs = cn.OpenSchema(ado::adSchemaTables);
-    QStringList out;
-    for (; !rs.Eof(); rs.MoveNext())
-        if (rs["TABLE_TYPE"].Value().toString() == QLatin1String("TABLE"))
-            out << rs["TABLE_NAME"].Value().toString();
-    return out;
+    return onFile(path, [](const EngineDatabase& db) { return db.tables(); });
+}
+
+void DataEngineTest::SetUp() {
+    DataTest::SetUp();
+    if (isServer())
+        TALLYBOOK_NEED_TEST_SERVER();
+}
+
+void DataEngineTest::create(EngineDatabase& db, const QString& fileName) {
+    db.create(GetParam(), home().path(fileName));
+}
+
+void DataEngineTest::makeMainDatabase(const QStringList& statements) {
+    create(main, QStringLiteral("main.db"));
+    if (statements.isEmpty())
+        SupplyTables(main);
+    else
+        main.execAll(statements);
+    UseAsMainDatabase(main);
 }

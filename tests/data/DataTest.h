@@ -5,6 +5,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/core/Variant.h"
+#include "tests/controls/QtPrinters.h"
+#include "tests/support/EngineDatabase.h"
+#include "tests/support/ProgramDatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,4 +36,20 @@ protected:
     static QStringList columns(const QString& path, const QString& table);
     // The user tables (no views, no system tables).
     static QStringList tables(const QString& path);
+};
+
+// The same on each engine: the databases are files in the test home, or
+// databases of their own on the test server.
+class DataEngineTest : public DataTest, public ::testing::WithParamInterface<DbEngine> {
+protected:
+    void SetUp() override;
+    bool isServer() const { return GetParam() == DbEngine::Server; }
+    // A new, empty database on this test's engine (a file of that name in
+    // the test home on the file engine).
+    void create(EngineDatabase& db, const QString& fileName);
+    // The program's main database on this engine, made by the statements,
+    // or holding the supplied tables before the upgrade when none are given.
+    void makeMainDatabase(const QStringList& statements = {});
+
+    EngineDatabase main;
 };

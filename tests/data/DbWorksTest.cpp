@@ -107,32 +107,31 @@ TEST_F(DbWorksTextTest, DefaultsBecomeLiteralsOfTheColumnType) {
     }
 }
 
-class DbWorksTest : public DataTest {
+class DbWorksTest : public DataEngineTest {
 protected:
-    QString db;
     clsDbWorks works;
     void SetUp() override {
-        DataTest::SetUp();
-        db = makeDatabase(QStringLiteral("main.db"),
-                          {QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NOT NULL PRIMARY KEY, "
-                                          "NAME VARCHAR(50) NULL)"),
-                           QStringLiteral("INSERT INTO T_LINKS VALUES (1, 'one')"),
-                           QStringLiteral("CREATE TABLE T_Colors (id INT NOT NULL PRIMARY KEY, "
-                                          "list INT NULL)"),
-                           QStringLiteral("CREATE TABLE t_empty (id INT NULL)")});
-        RegSetDbLocation(db);
-        RegSetOleDbProvider(kJet);
-        InitConnectionConstants();
+        DataEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        makeMainDatabase({QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NOT NULL PRIMARY KEY, "
+                                         "NAME VARCHAR(50) NULL)"),
+                          QStringLiteral("INSERT INTO T_LINKS VALUES (1, 'one')"),
+                          QStringLiteral("CREATE TABLE T_Colors (id INT NOT NULL PRIMARY KEY, "
+                                         "list INT NULL)"),
+                          QStringLiteral("CREATE TABLE t_empty (id INT NULL)")});
         works.Connect(*gActivePlug);
     }
     int linkCount() {
-        return static_cast<int>(rows(db, QStringLiteral("SELECT * FROM T_LINKS")).size());
+        return static_cast<int>(main.rows(QStringLiteral("SELECT * FROM T_LINKS")).size());
     }
 };
 
-TEST_F(DbWorksTest, NextTableId) {
-    exec(db, {QStringLiteral("INSERT INTO T_Colors VALUES (41, 1)"),
-              QStringLiteral("INSERT INTO T_Colors VALUES (7, 2)")});
+TALLYBOOK_DB_ENGINES(DbWorksTest);
+
+TEST_P(DbWorksTest, NextTableId) {
+    main.execAll({QStringLiteral("INSERT INTO T_Colors VALUES (41, 1)"),
+                  QStringLiteral("INSERT INTO T_Colors VALUES (7, 2)")});
     struct Case {
         Variant table;
         Variant column;
@@ -153,8 +152,8 @@ TEST_F(DbWorksTest, NextTableId) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
-TEST_F(DbWorksTest, HostileNamesAndDefaultsAreRefusedAndChangeNothing) {
-    const QStringList before = columns(db, QStringLiteral("T_LINKS"));
+TEST_P(DbWorksTest, HostileNamesAndDefaultsAreRefusedAndChangeNothing) {
+    const QStringList before = main.columns(QStringLiteral("T_LINKS"));
     struct Case {
         const char* table;
         const char* column;
@@ -175,8 +174,8 @@ TEST_F(DbWorksTest, HostileNamesAndDefaultsAreRefusedAndChangeNothing) {
             << c.table << " " << c.column << " " << c.type << " " << c.def;
         EXPECT_EQ(boxes().texts().size(), 1) << c.column;
     }
-    EXPECT_EQ(columns(db, QStringLiteral("T_LINKS")), before);
-    EXPECT_TRUE(tables(db).contains(QStringLiteral("T_Colors")));
+    EXPECT_EQ(main.columns(QStringLiteral("T_LINKS")), before);
+    EXPECT_TRUE(main.tables().contains(QStringLiteral("T_Colors")));
 
     clsFieldDesign bad = design("x y", 1, 10, false);
     EXPECT_FALSE(
@@ -191,16 +190,16 @@ TEST_F(DbWorksTest, HostileNamesAndDefaultsAreRefusedAndChangeNothing) {
                                   QStringLiteral("id"), 0)
                      .toBool());
     EXPECT_FALSE(works.TableExist(QStringLiteral("t_new")));
-    EXPECT_TRUE(tables(db).contains(QStringLiteral("T_Colors")));
+    EXPECT_TRUE(main.tables().contains(QStringLiteral("T_Colors")));
 }
 
-TEST_F(DbWorksTest, CreateFieldWithScaleAndDefault) {
+TEST_P(DbWorksTest, CreateFieldWithScaleAndDefault) {
     EXPECT_TRUE(works.CreateField(Variant("T_LINKS"), Variant("price"), Variant("decimal"),
                                   Variant(), Variant(int32_t(2)), Variant()));
     EXPECT_TRUE(works.CreateField(Variant("T_LINKS"), Variant("note"), Variant("nvarchar"),
                                   Variant(int32_t(20)), Variant(), Variant("it's new")));
-    exec(db, {QStringLiteral("INSERT INTO T_LINKS (LINK_ID, price) VALUES (2, 12.25)")});
-    EXPECT_EQ(rows(db, QStringLiteral("SELECT price, note FROM T_LINKS WHERE LINK_ID=2")),
+    main.exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, price) VALUES (2, 12.25)"));
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT price, note FROM T_LINKS WHERE LINK_ID=2")),
               QStringList{QStringLiteral("12.25|it's new")});
     const std::vector<clsAdoField> fields = works.EnumerateFields(QStringLiteral("T_LINKS"));
     ASSERT_EQ(fields.size(), 4u);
@@ -209,7 +208,7 @@ TEST_F(DbWorksTest, CreateFieldWithScaleAndDefault) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
-TEST_F(DbWorksTest, CreateTableWithKey) {
+TEST_P(DbWorksTest, CreateTableWithKey) {
     clsFieldDesign key = design("id", 2, 0, true);
     key.idxName = QStringLiteral("pk_t_colors2_id");
     key.idxFlds = QStringLiteral("id");
@@ -226,7 +225,7 @@ TEST_F(DbWorksTest, CreateTableWithKey) {
     EXPECT_TRUE(works.EnumerateIndices(QStringLiteral("T_COLORS2")).empty());
 }
 
-TEST_F(DbWorksTest, ValidateRunsOnlyAReadOnlySelect) {
+TEST_P(DbWorksTest, ValidateRunsOnlyAReadOnlySelect) {
     works.setSql(QStringLiteral("DELETE FROM T_LINKS"));
     EXPECT_FALSE(works.ValidateSqlExpression());
     EXPECT_EQ(linkCount(), 1);
@@ -242,7 +241,7 @@ TEST_F(DbWorksTest, ValidateRunsOnlyAReadOnlySelect) {
     EXPECT_EQ(boxes().texts().size(), 1);
 }
 
-TEST_F(DbWorksTest, AdoFieldTypeNames) {
+TEST_F(DbWorksTextTest, AdoFieldTypeNames) {
     struct Case {
         int code;
         const char* name;

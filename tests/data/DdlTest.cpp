@@ -79,69 +79,75 @@ TEST_F(DdlTextTest, RenameStatementsKeepTheBrackets) {
               QStringLiteral("ALTER TABLE T_LINKS DROP COLUMN [USER]"));
 }
 
-class DbConnectDdlTest : public DataTest {
+class DbConnectDdlTest : public DataEngineTest {
 protected:
-    QString db;
+    QString db; // the file's path; the server road ignores it
     void SetUp() override {
-        DataTest::SetUp();
-        db = makeDatabase(QStringLiteral("main.db"),
-                          {QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NOT NULL PRIMARY KEY, "
-                                          "MACHINE VARCHAR(25) NULL, [USER] VARCHAR(25) NULL)"),
-                           QStringLiteral("INSERT INTO T_LINKS VALUES (1, 'pc1', 'dana')"),
-                           QStringLiteral("INSERT INTO T_LINKS VALUES (2, 'pc2', NULL)")});
-        gOleDbProvider = kJet;
+        DataEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        makeMainDatabase({QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NOT NULL PRIMARY KEY, "
+                                         "MACHINE VARCHAR(25) NULL, [USER] VARCHAR(25) NULL)"),
+                          QStringLiteral("INSERT INTO T_LINKS VALUES (1, 'pc1', 'dana')"),
+                          QStringLiteral("INSERT INTO T_LINKS VALUES (2, 'pc2', NULL)")});
+        db = main.path();
     }
 };
 
-TEST_F(DbConnectDdlTest, LookUpsCompareWithLetterCase) {
+TALLYBOOK_DB_ENGINES(DbConnectDdlTest);
+
+TEST_P(DbConnectDdlTest, LookUpsCompareWithLetterCase) {
     EXPECT_TRUE(ColumnExists(db, QStringLiteral("T_LINKS"), QStringLiteral("MACHINE")));
     EXPECT_FALSE(ColumnExists(db, QStringLiteral("T_LINKS"), QStringLiteral("machine")));
     EXPECT_TRUE(TableExists(db, QStringLiteral("T_LINKS")));
     EXPECT_FALSE(TableExists(db, QStringLiteral("t_links")));
-    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(boxes().texts(), QStringList());
     // A missing table: the recordset's box, then false.
     EXPECT_FALSE(ColumnExists(db, QStringLiteral("T_NONE"), QStringLiteral("A")));
     EXPECT_FALSE(boxes().texts().isEmpty());
 }
 
-TEST_F(DbConnectDdlTest, RenameKeepsTheValues) {
+TEST_P(DbConnectDdlTest, RenameKeepsTheValues) {
     EXPECT_TRUE(RenameColumn(db, QStringLiteral("T_LINKS"), QStringLiteral("[USER]"),
                              QStringLiteral("UserName"), QStringLiteral("Varchar"),
                              Variant(int32_t(25)), Variant()));
-    EXPECT_EQ(columns(db, QStringLiteral("T_LINKS")),
+    EXPECT_EQ(main.columns(QStringLiteral("T_LINKS")),
               (QStringList{QStringLiteral("LINK_ID"), QStringLiteral("MACHINE"),
                            QStringLiteral("UserName")}));
-    EXPECT_EQ(rows(db, QStringLiteral("SELECT UserName FROM T_LINKS ORDER BY LINK_ID")),
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT UserName FROM T_LINKS ORDER BY LINK_ID")),
               (QStringList{QStringLiteral("dana"), QStringLiteral("<null>")}));
     // The new column exists now: the first statement fails and nothing changes.
     EXPECT_FALSE(RenameColumn(db, QStringLiteral("T_LINKS"), QStringLiteral("MACHINE"),
                               QStringLiteral("UserName"), QStringLiteral("Varchar"),
                               Variant(int32_t(25)), Variant()));
-    EXPECT_EQ(rows(db, QStringLiteral("SELECT MACHINE, UserName FROM T_LINKS ORDER BY LINK_ID")),
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT MACHINE, UserName FROM T_LINKS ORDER BY LINK_ID")),
               (QStringList{QStringLiteral("pc1|dana"), QStringLiteral("pc2|<null>")}));
-    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(boxes().texts(), QStringList());
 }
 
-TEST_F(DbConnectDdlTest, AddAndExecuteReportFailureWithoutABox) {
+TEST_P(DbConnectDdlTest, AddAndExecuteReportFailureWithoutABox) {
     EXPECT_TRUE(AddColumn(db, QStringLiteral("T_LINKS"), QStringLiteral("KIND"),
                           QStringLiteral("TINYINT"), Variant(), Variant(int32_t(0))));
-    EXPECT_EQ(rows(db, QStringLiteral("SELECT KIND FROM T_LINKS WHERE LINK_ID=1")),
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT KIND FROM T_LINKS WHERE LINK_ID=1")),
               QStringList{QStringLiteral("0")});
     EXPECT_FALSE(AddColumn(db, QStringLiteral("T_LINKS"), QStringLiteral("KIND"),
                            QStringLiteral("TINYINT"), Variant(), Variant()));
     EXPECT_FALSE(ExecuteOnDatabase(db, QStringLiteral("INSERT INTO T_NONE VALUES (1)")));
-    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(boxes().texts(), QStringList());
 }
 
-TEST_F(DbConnectDdlTest, CreateTableFailureShowsTheDescription) {
+TEST_P(DbConnectDdlTest, CreateTableFailureShowsTheDescription) {
     EXPECT_FALSE(CreateTableFromDefs(db, QStringLiteral("T_EMPTY"), {}).toBool());
     EXPECT_EQ(boxes().texts().size(), 1);
     EXPECT_FALSE(TableExists(db, QStringLiteral("T_EMPTY")));
     boxes().clear();
     EXPECT_TRUE(CreateTableFromDefs(db, QStringLiteral("T_PERMITS"),
-                                    UpgradeTableDefs(QStringLiteral("T_PERMITS"), false))
+                                    UpgradeTableDefs(QStringLiteral("T_PERMITS"), isServer()))
                     .toBool());
     EXPECT_TRUE(TableExists(db, QStringLiteral("T_PERMITS")));
+    EXPECT_EQ(main.columns(QStringLiteral("T_PERMITS")),
+              (QStringList{QStringLiteral("PERMIT_ID"), QStringLiteral("PERMIT_H"),
+                           QStringLiteral("PERMIT_E")}));
 }
 
 } // namespace

@@ -2,75 +2,82 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/DB_CONNECT.h"
-#include "app/data/Installation.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/RegistrySettings.h"
 
 namespace {
 
-// A fresh installation's databases, before the upgrade.
-class UpgradeTest : public DataTest {
+// A fresh installation's databases, before the upgrade. The server keeps the
+// opening log in the main database; the file engine has a log file.
+class UpgradeTest : public DataEngineTest {
 protected:
-    QString main;
-    QString log;
+    EngineDatabase logFile;
+    const EngineDatabase& log() const { return isServer() ? main : logFile; }
+
     void SetUp() override {
-        DataTest::SetUp();
-        main = home().path(QStringLiteral("main.db"));
-        log = home().path(QStringLiteral("log.db"));
-        ASSERT_TRUE(CreateSuppliedDatabaseFile(main, SuppliedDatabase::Main));
-        ASSERT_TRUE(CreateSuppliedDatabaseFile(log, SuppliedDatabase::Log));
-        useMainDatabase(main);
-        RegSetLogLocation(log);
+        DataEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        makeMainDatabase();
+        if (!isServer()) {
+            create(logFile, QStringLiteral("log.db"));
+            SupplyTables(logFile, SuppliedDatabase::Log);
+            RegSetLogLocation(logFile.path());
+        }
     }
     // Every table with its columns and rows, to compare two states.
     QStringList snapshot() {
         QStringList out;
-        for (const QString& path : {main, log})
-            for (const QString& table : tables(path)) {
-                out << path + QLatin1Char(':') + table + QLatin1Char('(') +
-                           columns(path, table).join(QLatin1Char(',')) + QLatin1Char(')');
-                out << rows(path, QStringLiteral("SELECT * FROM [") + table + QLatin1Char(']'));
+        std::vector<const EngineDatabase*> databases{&main};
+        if (!isServer())
+            databases.push_back(&logFile);
+        for (const EngineDatabase* db : databases)
+            for (const QString& table : db->tables()) {
+                out << table + QLatin1Char('(') + db->columns(table).join(QLatin1Char(',')) +
+                           QLatin1Char(')');
+                out << db->rows(QStringLiteral("SELECT * FROM [") + table + QLatin1Char(']'));
             }
         return out;
     }
 };
 
-TEST_F(UpgradeTest, FreshDatabaseGetsEveryTableColumnAndSeedRow) {
-    exec(main,
-         {QStringLiteral("INSERT INTO T_LINKS (LINK_ID, NAME, [USER]) VALUES (1, 'a', 'dana')"),
-          QStringLiteral("INSERT INTO T_LINKS (LINK_ID, NAME, [USER]) VALUES (2, 'b', NULL)")});
-    exec(log,
-         {QStringLiteral("INSERT INTO T_LOG (LOG_ID, LINK_ID, [USER]) VALUES (1, 1, 'root')")});
+TALLYBOOK_DB_ENGINES(UpgradeTest);
+
+TEST_P(UpgradeTest, FreshDatabaseGetsEveryTableColumnAndSeedRow) {
+    main.execAll(
+        {QStringLiteral("INSERT INTO T_LINKS (LINK_ID, NAME, [USER]) VALUES (1, 'a', 'dana')"),
+         QStringLiteral("INSERT INTO T_LINKS (LINK_ID, NAME, [USER]) VALUES (2, 'b', NULL)")});
+    log().execAll(
+        {QStringLiteral("INSERT INTO T_LOG (LOG_ID, LINK_ID, [USER]) VALUES (1, 1, 'root')")});
 
     EXPECT_TRUE(UpgradeDatabaseSchema());
-    EXPECT_TRUE(boxes().texts().isEmpty())
-        << boxes().texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(boxes().texts(), QStringList());
 
-    const QStringList links = columns(main, QStringLiteral("T_LINKS"));
+    const QStringList links = main.columns(QStringLiteral("T_LINKS"));
     for (const char* c : {"MACHINE", "KIND", "SHARED", "HeadPage", "SysUser", "AuthorId",
                           "AuthorName", "UserName", "teudat_z", "profession"})
         EXPECT_TRUE(links.contains(QString::fromLatin1(c))) << c;
     EXPECT_FALSE(links.contains(QStringLiteral("USER")));
-    EXPECT_EQ(rows(main, QStringLiteral("SELECT UserName FROM T_LINKS ORDER BY LINK_ID")),
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT UserName FROM T_LINKS ORDER BY LINK_ID")),
               (QStringList{QStringLiteral("dana"), QStringLiteral("<null>")}));
-    EXPECT_TRUE(columns(main, QStringLiteral("T_KEYS")).contains(QStringLiteral("ParentKey")));
+    EXPECT_TRUE(main.columns(QStringLiteral("T_KEYS")).contains(QStringLiteral("ParentKey")));
 
-    const QStringList logColumns = columns(log, QStringLiteral("T_LOG"));
+    const QStringList logColumns = log().columns(QStringLiteral("T_LOG"));
     EXPECT_TRUE(logColumns.contains(QStringLiteral("MACHINE")));
     EXPECT_TRUE(logColumns.contains(QStringLiteral("SYSUSER")));
     EXPECT_FALSE(logColumns.contains(QStringLiteral("USER")));
-    EXPECT_EQ(rows(log, QStringLiteral("SELECT SYSUSER FROM T_LOG")),
+    EXPECT_EQ(log().rows(QStringLiteral("SELECT SYSUSER FROM T_LOG")),
               QStringList{QStringLiteral("root")});
 
-    const QStringList made = tables(main);
+    const QStringList made = main.tables();
     for (const char* t :
          {"T_AUTHORS", "T_PERMITS", "T_UserPermits", "T_RENAMELOG", "t_CustomFields", "T_CONFIG",
           "t_field_types", "t_field_defs", "t_table_defs", "t_field_ctls", "t_increment_type",
           "t_file_types", "t_profession"})
         EXPECT_TRUE(made.contains(QString::fromLatin1(t))) << t;
-    EXPECT_EQ(columns(main, QStringLiteral("t_field_defs")).size(), 26);
+    EXPECT_EQ(main.columns(QStringLiteral("t_field_defs")).size(), 26);
     EXPECT_TRUE(
-        columns(main, QStringLiteral("t_CustomFields")).contains(QStringLiteral("field_type")));
+        main.columns(QStringLiteral("t_CustomFields")).contains(QStringLiteral("field_type")));
 
     struct Seed {
         const char* query;
@@ -84,71 +91,77 @@ TEST_F(UpgradeTest, FreshDatabaseGetsEveryTableColumnAndSeedRow) {
         {"SELECT * FROM t_profession", 0},   {"SELECT * FROM T_UserPermits", 0},
     };
     for (const Seed& s : seeds)
-        EXPECT_EQ(rows(main, QString::fromLatin1(s.query)).size(), s.count) << s.query;
+        EXPECT_EQ(main.rows(QString::fromLatin1(s.query)).size(), s.count) << s.query;
 
-    EXPECT_EQ(
-        rows(main, QStringLiteral(
-                       "SELECT PERMIT_ID, PERMIT_H, PERMIT_E FROM T_PERMITS ORDER BY PERMIT_ID")),
-        (QStringList{QStringLiteral("1|אדמיניסטרטור|Administrator"),
-                     QStringLiteral("2|משתמש רגיל|General User")}));
-    EXPECT_EQ(rows(main, QStringLiteral(
-                             "SELECT LabelTxt20, LabelTxt20Rtl, ColumnCaption FROM t_field_defs "
-                             "WHERE [FIELD]='teudat_z'")),
+    EXPECT_EQ(main.rows(QStringLiteral(
+                  "SELECT PERMIT_ID, PERMIT_H, PERMIT_E FROM T_PERMITS ORDER BY PERMIT_ID")),
+              (QStringList{QStringLiteral("1|אדמיניסטרטור|Administrator"),
+                           QStringLiteral("2|משתמש רגיל|General User")}));
+    EXPECT_EQ(main.rows(QStringLiteral(
+                  "SELECT LabelTxt20, LabelTxt20Rtl, ColumnCaption FROM t_field_defs "
+                  "WHERE [FIELD]='teudat_z'")),
               QStringList{QStringLiteral("תעודת זהות|תעודת זהות|תעודת זהות")});
     EXPECT_EQ(
-        rows(main, QStringLiteral("SELECT Incrementation, managed, allow_delete, table_role FROM "
-                                  "t_table_defs WHERE [TABLE]='t_profession'")),
+        main.rows(QStringLiteral("SELECT Incrementation, managed, allow_delete, table_role FROM "
+                                 "t_table_defs WHERE [TABLE]='t_profession'")),
         QStringList{QStringLiteral("2|True|True|<null>")});
-    EXPECT_EQ(rows(main, QStringLiteral("SELECT ftype_ext FROM t_file_types WHERE ftype_id=11")),
-              QStringList{QStringLiteral("PDF")});
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT ftype_ext, capture_events FROM t_file_types "
+                                       "WHERE ftype_id=11")),
+              QStringList{QStringLiteral("PDF|True")});
 }
 
-TEST_F(UpgradeTest, SecondRunChangesNothing) {
+TEST_P(UpgradeTest, SecondRunChangesNothing) {
     ASSERT_TRUE(UpgradeDatabaseSchema());
     const QStringList before = snapshot();
     EXPECT_TRUE(UpgradeDatabaseSchema());
     EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(boxes().texts(), QStringList());
 }
 
-TEST_F(UpgradeTest, PresentTablesAreNotSeeded) {
-    ASSERT_TRUE(
-        ExecuteOnDatabase(main, QStringLiteral("CREATE TABLE T_PERMITS (PERMIT_ID INT, "
-                                               "PERMIT_H VARCHAR(50), PERMIT_E VARCHAR(50))")));
-    ASSERT_TRUE(
-        ExecuteOnDatabase(main, QStringLiteral("CREATE TABLE t_field_defs ([TABLE] VARCHAR(50))")));
+TEST_P(UpgradeTest, PresentTablesAreNotSeeded) {
+    ASSERT_TRUE(ExecuteOnDatabase(main.path(),
+                                  QStringLiteral("CREATE TABLE T_PERMITS (PERMIT_ID INT, "
+                                                 "PERMIT_H VARCHAR(50), PERMIT_E VARCHAR(50))")));
     ASSERT_TRUE(ExecuteOnDatabase(
-        main, QStringLiteral("CREATE TABLE t_CustomFields (TBLNAME VARCHAR(50))")));
+        main.path(), QStringLiteral("CREATE TABLE t_field_defs ([TABLE] VARCHAR(50))")));
+    ASSERT_TRUE(ExecuteOnDatabase(
+        main.path(), QStringLiteral("CREATE TABLE t_CustomFields (TBLNAME VARCHAR(50))")));
     EXPECT_TRUE(UpgradeDatabaseSchema());
-    EXPECT_TRUE(rows(main, QStringLiteral("SELECT * FROM T_PERMITS")).isEmpty());
-    EXPECT_TRUE(rows(main, QStringLiteral("SELECT * FROM t_field_defs")).isEmpty());
-    EXPECT_TRUE(rows(main, QStringLiteral("SELECT * FROM t_CustomFields")).isEmpty());
+    EXPECT_TRUE(main.rows(QStringLiteral("SELECT * FROM T_PERMITS")).isEmpty());
+    EXPECT_TRUE(main.rows(QStringLiteral("SELECT * FROM t_field_defs")).isEmpty());
+    EXPECT_TRUE(main.rows(QStringLiteral("SELECT * FROM t_CustomFields")).isEmpty());
     EXPECT_TRUE(
-        columns(main, QStringLiteral("t_CustomFields")).contains(QStringLiteral("field_type")));
+        main.columns(QStringLiteral("t_CustomFields")).contains(QStringLiteral("field_type")));
 }
 
 // A step that cannot be done makes the upgrade report false, so that the
 // start-up tries again; the other steps still run.
-TEST_F(UpgradeTest, AFailingStepGivesFalse) {
-    exec(log, {QStringLiteral("DROP TABLE T_LOG")});
+TEST_P(UpgradeTest, AFailingStepGivesFalse) {
+    log().exec(QStringLiteral("DROP TABLE T_LOG"));
     EXPECT_FALSE(UpgradeDatabaseSchema());
-    EXPECT_TRUE(tables(main).contains(QStringLiteral("t_profession")));
-    EXPECT_TRUE(columns(main, QStringLiteral("T_LINKS")).contains(QStringLiteral("UserName")));
+    EXPECT_TRUE(main.tables().contains(QStringLiteral("t_profession")));
+    EXPECT_TRUE(main.columns(QStringLiteral("T_LINKS")).contains(QStringLiteral("UserName")));
 
     // Mended, the next run finishes.
-    exec(log, {QStringLiteral(
-                  "CREATE TABLE T_LOG (LOG_ID INT NOT NULL PRIMARY KEY, [USER] VARCHAR(25))")});
+    log().exec(
+        QStringLiteral("CREATE TABLE T_LOG (LOG_ID INT NOT NULL PRIMARY KEY, [USER] VARCHAR(25))"));
     boxes().clear();
     EXPECT_TRUE(UpgradeDatabaseSchema());
-    EXPECT_TRUE(columns(log, QStringLiteral("T_LOG")).contains(QStringLiteral("SYSUSER")));
+    EXPECT_TRUE(log().columns(QStringLiteral("T_LOG")).contains(QStringLiteral("SYSUSER")));
 }
 
-TEST_F(UpgradeTest, MissingPermitsTableEndsTheUpgrade) {
-    // The roles are written through gDbPath; a database that does not open
-    // there ends the upgrade with a box, and the later steps do not run.
+// The roles are written through gDbPath while the steps read "DB Location":
+// only the file engine has two roads to the main database.
+class FileUpgradeTest : public UpgradeTest {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, FileUpgradeTest, ::testing::Values(DbEngine::File), dbEngineName);
+
+TEST_P(FileUpgradeTest, MissingPermitsTableEndsTheUpgrade) {
+    // A database that does not open there ends the upgrade with a box, and
+    // the later steps do not run.
     gDbPath = home().path(QStringLiteral("elsewhere.db"));
     EXPECT_FALSE(UpgradeDatabaseSchema());
-    EXPECT_FALSE(tables(main).contains(QStringLiteral("t_profession")));
+    EXPECT_FALSE(main.tables().contains(QStringLiteral("t_profession")));
     EXPECT_FALSE(boxes().texts().isEmpty());
 }
 

@@ -172,10 +172,9 @@ TEST_F(C_ClipboardTest, WithoutAFileListThePastedItemsStay) {
     for (const Case& c : cases) {
         putOnClipboard(c.format, c.bytes);
         EXPECT_EQ(clip.CountWinClipboard(0), 0) << c.name;
+        clip.LoadClipboardItems(0);
+        EXPECT_EQ(clip.ClipbItemPath(1), a) << c.name;
     }
-    putOnClipboard("text/plain", "/home/user/a.doc");
-    clip.LoadClipboardItems(0);
-    EXPECT_EQ(clip.ClipbItemPath(1), a);
 }
 
 TEST_F(C_ClipboardTest, AFailedCopySaysWhyAndLeavesTheClipboardEmpty) {

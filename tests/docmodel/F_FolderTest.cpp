@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <utility>
 #include <vector>
@@ -244,7 +245,13 @@ TEST_P(FolderCardTest, TheNotesBoxTakesAtMost250TypedCharacters) {
 }
 
 TEST_P(FolderCardTest, TheTwinsDifferInDirectionAndPlaces) {
+    // They open centred on the main window.
+    main->setGeometry(100, 80, 900, 700);
+    main->show();
     F_Folder& left = open(1, F_FolderLeft);
+    EXPECT_LE((left.frameGeometry().center() - main->frameGeometry().center()).manhattanLength(),
+              2);
+    EXPECT_EQ(left.windowHandle()->transientParent(), main->windowHandle());
     F_Folder& right = open(1, F_FolderRight);
     EXPECT_NE(&left, &right);
     EXPECT_EQ(left.objectName(), "F_FolderLeft");
@@ -262,10 +269,20 @@ TEST_P(FolderCardTest, TheTwinsDifferInDirectionAndPlaces) {
     // Both show the same texts once loaded.
     EXPECT_EQ(right.DOC_NAME_Label->text(), left.DOC_NAME_Label->text());
     EXPECT_EQ(right.FOLD_NAME->text(), "Docs");
-    // A press of the right or middle button on the tab control is no drag.
-    QTest::mousePress(left.XTab1, Qt::RightButton, {}, QPoint(200, 5));
-    QTest::mouseRelease(left.XTab1, Qt::RightButton, {}, QPoint(200, 5));
-    EXPECT_TRUE(left.isVisible());
+    // Only the left button drags the window by its tab control.
+    int moves = 0;
+    const auto mover = std::exchange(left.StartWindowMove, [&](QWindow&) { ++moves; });
+    const struct {
+        Qt::MouseButton button;
+        int moves;
+    } presses[] = {{Qt::RightButton, 0}, {Qt::MiddleButton, 0}, {Qt::LeftButton, 1}};
+    for (const auto& p : presses) {
+        moves = 0;
+        QTest::mousePress(left.XTab1, p.button, {}, QPoint(200, 5));
+        QTest::mouseRelease(left.XTab1, p.button, {}, QPoint(200, 5));
+        EXPECT_EQ(moves, p.moves) << "button " << int(p.button);
+    }
+    left.StartWindowMove = mover;
     press(left.btn_Cancel);
     press(right.btn_Cancel);
 }

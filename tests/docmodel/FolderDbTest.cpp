@@ -2,13 +2,11 @@
 
 #include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/Installation.h"
 #include "app/data/dbUpdate.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/foundation/LangTable.h"
-#include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
-#include "platform/ado/Recordset.h"
+#include "tests/support/ProgramDatabase.h"
 
 void FolderDbTest::SetUp() {
     TallybookTest::SetUp();
@@ -17,12 +15,11 @@ void FolderDbTest::SetUp() {
     ResetCurrentUserGlobals();
     ResetWatchFolderGlobals();
     LOAD_DEFALT();
-    m_db = home().path(QStringLiteral("main.db"));
-    ASSERT_TRUE(CreateSuppliedDatabaseFile(m_db, SuppliedDatabase::Main));
-    RegSetDbLocation(m_db);
-    RegSetOleDbProvider(kInstalledProvider);
-    gDbPath = m_db;
-    gOleDbProvider = kInstalledProvider;
+    if (isServer())
+        TALLYBOOK_NEED_TEST_SERVER();
+    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
+    SupplyTables(m_db);
+    UseAsMainDatabase(m_db);
     ASSERT_TRUE(UpgradeDatabaseSchema());
     boxes().clear();
     gUserName = QStringLiteral("dana");
@@ -39,33 +36,14 @@ void FolderDbTest::TearDown() {
     TallybookTest::TearDown();
 }
 
-ado::Connection FolderDbTest::open() {
-    ado::Connection cn;
-    cn.setProvider(kInstalledProvider);
-    cn.Open(QStringLiteral(";Data Source=") + m_db);
-    return cn;
-}
-
 void FolderDbTest::exec(const QStringList& statements, const ado::Params& params) {
-    ado::Connection cn = open();
+    ado::Connection cn = m_db.connect();
     for (const QString& s : statements)
         cn.Execute(s, params);
 }
 
 QStringList FolderDbTest::rows(const QString& sql) {
-    ado::Connection cn = open();
-    ado::Recordset rs;
-    rs.Open(sql, cn, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdUnknown);
-    QStringList out;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        QStringList cells;
-        for (int i = 0; i < rs.FieldCount(); ++i) {
-            const Variant v = rs.Fields(i).Value();
-            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return m_db.rows(sql);
 }
 
 void FolderDbTest::addFolder(int32_t id, const Variant& fatherId, const QString& name) {

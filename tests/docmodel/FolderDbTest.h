@@ -4,6 +4,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/core/Variant.h"
+#include "tests/support/EngineDatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,13 +13,15 @@
 
 class TreeCtl;
 
-// A test home with a fresh, upgraded main database that the folder code
-// reaches through the connection settings; the current user may add and
-// delete folders.
-class FolderDbTest : public TallybookTest {
+// A test home with a fresh, upgraded main database on each engine (a file,
+// or a database of its own on the test server) that the folder code reaches
+// through the connection settings; the current user may add and delete
+// folders.
+class FolderDbTest : public TallybookTest, public ::testing::WithParamInterface<DbEngine> {
 protected:
     void SetUp() override;
     void TearDown() override;
+    bool isServer() const { return GetParam() == DbEngine::Server; }
 
     // Runs statements on the database, outside the code under test.
     void exec(const QStringList& statements, const ado::Params& params = {});
@@ -34,8 +37,5 @@ protected:
     // The keys of every node, by index.
     static QStringList nodeKeys(TreeCtl& tree);
 
-    QString m_db;
-
-private:
-    ado::Connection open();
+    EngineDatabase m_db;
 };

@@ -9,26 +9,62 @@
 namespace {
 
 // Every deletion from the three tables is written to a journal, in order.
+// Triggers are the engine's own: the file's go in beside the data layer, the
+// server's through it.
+struct JournalTrigger {
+    const char* table;
+    const char* name;
+    const char* entry; // the journal's text for the deleted row OLD
+};
+
+const JournalTrigger kJournal[] = {
+    {"T_FOLDERS", "del_folder", "'F' || OLD.FOLDER_ID"},
+    {"T_LINKS", "del_link", "'L' || OLD.LINK_ID"},
+    {"T_LINK_INDEX", "del_topic", "'K' || OLD.LINK_ID || '.' || OLD.KEY_ID"},
+};
+
 class FolderDeleteTest : public FolderDbTest {
 protected:
     void SetUp() override {
         FolderDbTest::SetUp();
-        // Triggers are the engine's own: they go in beside the data layer.
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (isServer())
+            journalOnServer();
+        else
+            journalInFile();
+    }
+    void journalInFile() {
+        QString ddl = QStringLiteral("CREATE TABLE del_journal (n INTEGER PRIMARY KEY, what "
+                                     "VARCHAR(40));");
+        for (const JournalTrigger& t : kJournal)
+            ddl += QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN INSERT INTO "
+                                  "del_journal (what) VALUES (%3); END;")
+                       .arg(t.name, t.table, t.entry);
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(m_db.toUtf8().constData(), &db), SQLITE_OK);
-        const char* ddl =
-            "CREATE TABLE del_journal (what VARCHAR(40));"
-            "CREATE TRIGGER del_folder AFTER DELETE ON T_FOLDERS BEGIN "
-            "INSERT INTO del_journal (what) VALUES ('F' || OLD.FOLDER_ID); END;"
-            "CREATE TRIGGER del_link AFTER DELETE ON T_LINKS BEGIN "
-            "INSERT INTO del_journal (what) VALUES ('L' || OLD.LINK_ID); END;"
-            "CREATE TRIGGER del_topic AFTER DELETE ON T_LINK_INDEX BEGIN "
-            "INSERT INTO del_journal (what) VALUES ('K' || OLD.LINK_ID || '.' || OLD.KEY_ID); END;";
-        const int rc = sqlite3_exec(db, ddl, nullptr, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_open(m_db.path().toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK);
     }
-    QStringList journal() { return rows(QStringLiteral("SELECT what FROM del_journal")); }
+    void journalOnServer() {
+        exec({QStringLiteral("CREATE TABLE del_journal (n INT IDENTITY(1,1), CONSTRAINT "
+                             "pk_del_journal PRIMARY KEY (n), what VARCHAR(40))")});
+        for (const JournalTrigger& t : kJournal) {
+            QString entry = QString::fromLatin1(t.entry);
+            entry.replace(QLatin1Char('\''), QStringLiteral("''"));
+            exec({QStringLiteral("CREATE FUNCTION %1_note() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "'BEGIN INSERT INTO del_journal (what) VALUES (%2); RETURN OLD; "
+                                 "END'")
+                      .arg(t.name, entry),
+                  QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW EXECUTE "
+                                 "FUNCTION %1_note()")
+                      .arg(t.name, t.table)});
+        }
+    }
+    QStringList journal() {
+        return rows(QStringLiteral("SELECT what FROM del_journal ORDER BY n"));
+    }
     QStringList remaining() {
         return rows(QStringLiteral("SELECT 'F' || FOLDER_ID FROM T_FOLDERS UNION ALL "
                                    "SELECT 'L' || LINK_ID FROM T_LINKS UNION ALL "
@@ -50,7 +86,9 @@ protected:
     }
 };
 
-TEST_F(FolderDeleteTest, BranchGoesDeepestFirstWithLinksAndTopics) {
+TALLYBOOK_DB_ENGINES(FolderDeleteTest);
+
+TEST_P(FolderDeleteTest, BranchGoesDeepestFirstWithLinksAndTopics) {
     addBranch();
     boxes().answer(vbOK);
     cFoldTree folders;
@@ -62,7 +100,7 @@ TEST_F(FolderDeleteTest, BranchGoesDeepestFirstWithLinksAndTopics) {
     EXPECT_EQ(remaining(), (QStringList{"F9", "L90", "K90.1", "K90.2", "K90.3"}));
 }
 
-TEST_F(FolderDeleteTest, RefusedOrCancelledDeletesNothing) {
+TEST_P(FolderDeleteTest, RefusedOrCancelledDeletesNothing) {
     addBranch();
     const QStringList before = remaining();
     struct Case {
@@ -93,7 +131,7 @@ TEST_F(FolderDeleteTest, RefusedOrCancelledDeletesNothing) {
     }
 }
 
-TEST_F(FolderDeleteTest, WithoutConfirmationAndByTextId) {
+TEST_P(FolderDeleteTest, WithoutConfirmationAndByTextId) {
     addBranch();
     cFoldTree folders;
     EXPECT_TRUE(folders.Del(Variant(QStringLiteral("4")), false));
@@ -101,7 +139,7 @@ TEST_F(FolderDeleteTest, WithoutConfirmationAndByTextId) {
     EXPECT_EQ(journal(), (QStringList{"K40.2", "L40", "F4"}));
 }
 
-TEST_F(FolderDeleteTest, ParentsInALoopAreDeletedOnce) {
+TEST_P(FolderDeleteTest, ParentsInALoopAreDeletedOnce) {
     addFolder(2, 3, QStringLiteral("Loop a"));
     addFolder(3, 2, QStringLiteral("Loop b"));
     addFolder(4, 4, QStringLiteral("Own parent"));

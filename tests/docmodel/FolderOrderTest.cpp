@@ -8,6 +8,8 @@ namespace {
 
 class FolderOrderTest : public FolderDbTest {};
 
+TALLYBOOK_DB_ENGINES(FolderOrderTest);
+
 // The comparison needs only the separators of the settings.
 class FolderCompareTest : public TallybookTest {};
 
@@ -18,7 +20,7 @@ struct OrderCase {
     QString separator2;   // empty: the default
 };
 
-TEST_F(FolderOrderTest, SiblingsAreShownInTheFolderOrder) {
+TEST_P(FolderOrderTest, SiblingsAreShownInTheFolderOrder) {
     const std::vector<OrderCase> cases = {
         {"numbers by value", {"10", "2", "1"}, {"1", "2", "10"}, {}},
         {"numbers inside levels", {"1\\10", "1\\5"}, {"1\\5", "1\\10"}, {}},
@@ -49,7 +51,7 @@ TEST_F(FolderOrderTest, SiblingsAreShownInTheFolderOrder) {
     }
 }
 
-TEST_F(FolderOrderTest, ChildrenFollowTheOrderUnderEveryParent) {
+TEST_P(FolderOrderTest, ChildrenFollowTheOrderUnderEveryParent) {
     addFolder(1, Variant::null(), QStringLiteral("Top"));
     addFolder(2, 1, QStringLiteral("10"));
     addFolder(3, 1, QStringLiteral("9"));

@@ -17,7 +17,9 @@ protected:
     }
 };
 
-TEST_F(FolderStoreTest, FirstFolderOfAnEmptyTable) {
+TALLYBOOK_DB_ENGINES(FolderStoreTest);
+
+TEST_P(FolderStoreTest, FirstFolderOfAnEmptyTable) {
     EXPECT_EQ(GetNextId(), Variant(int32_t(1)));
     FOLDER folder;
     folder.FOLDER_NAME = QStringLiteral("whatever the caller says");
@@ -31,7 +33,7 @@ TEST_F(FolderStoreTest, FirstFolderOfAnEmptyTable) {
     EXPECT_EQ(GetNextId(), Variant(int32_t(2)));
 }
 
-TEST_F(FolderStoreTest, GeneratedNamesAreUniqueAmongSiblings) {
+TEST_P(FolderStoreTest, GeneratedNamesAreUniqueAmongSiblings) {
     struct Case {
         const char* what;
         std::vector<std::pair<Variant, QString>> existing; // parent, name
@@ -82,7 +84,7 @@ TEST_F(FolderStoreTest, GeneratedNamesAreUniqueAmongSiblings) {
     }
 }
 
-TEST_F(FolderStoreTest, RefusalsAddNothing) {
+TEST_P(FolderStoreTest, RefusalsAddNothing) {
     struct Case {
         const char* what;
         int16_t canAdd;
@@ -108,7 +110,7 @@ TEST_F(FolderStoreTest, RefusalsAddNothing) {
     }
 }
 
-TEST_F(FolderStoreTest, ReadFillsTheRecordAndAnswersTrueForAMissingRow) {
+TEST_P(FolderStoreTest, ReadFillsTheRecordAndAnswersTrueForAMissingRow) {
     exec({QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME, DATE_OPEN, "
                          "Description, SCAN_STORE) VALUES (4, 2, 'Tax', '2024-03-05', 'd', "
                          "'/scans')")});
@@ -135,7 +137,7 @@ TEST_F(FolderStoreTest, ReadFillsTheRecordAndAnswersTrueForAMissingRow) {
     }
 }
 
-TEST_F(FolderStoreTest, NamesWithQuotesAndPercentSurviveEveryWriter) {
+TEST_P(FolderStoreTest, NamesWithQuotesAndPercentSurviveEveryWriter) {
     addFolder(1, Variant::null(), QStringLiteral("Plain"));
     const QString odd = QStringLiteral("O'Brien's 100% _done_ \"x\" -- ;");
     FOLDER folder;
@@ -156,7 +158,7 @@ TEST_F(FolderStoreTest, NamesWithQuotesAndPercentSurviveEveryWriter) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
-TEST_F(FolderStoreTest, SaveAndRenameKeepNamesUniqueAmongSiblings) {
+TEST_P(FolderStoreTest, SaveAndRenameKeepNamesUniqueAmongSiblings) {
     struct Case {
         const char* what;
         int32_t id;
@@ -200,7 +202,7 @@ TEST_F(FolderStoreTest, SaveAndRenameKeepNamesUniqueAmongSiblings) {
     }
 }
 
-TEST_F(FolderStoreTest, SaveWritesEmptyBoxesAsNullAndCutsTheDescription) {
+TEST_P(FolderStoreTest, SaveWritesEmptyBoxesAsNullAndCutsTheDescription) {
     exec({QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME, SCAN_STORE, DATE_OPEN) "
                          "VALUES (1, 'A', '/old', '2020-01-01')")});
     FOLDER folder;
@@ -218,7 +220,7 @@ TEST_F(FolderStoreTest, SaveWritesEmptyBoxesAsNullAndCutsTheDescription) {
     EXPECT_EQ(rows(QStringLiteral("SELECT Description FROM T_FOLDERS")), QStringList{"<null>"});
 }
 
-TEST_F(FolderStoreTest, MissingNameRowOrTable) {
+TEST_P(FolderStoreTest, MissingNameRowOrTable) {
     // Without a name: text 108, nothing written.
     for (bool rename : {false, true}) {
         boxes().clear();
@@ -243,7 +245,7 @@ TEST_F(FolderStoreTest, MissingNameRowOrTable) {
     EXPECT_EQ(folderRows(), QStringList{"5|<null>|Other"});
 }
 
-TEST_F(FolderStoreTest, RenameReportsADatabaseFailure) {
+TEST_P(FolderStoreTest, RenameReportsADatabaseFailure) {
     addFolder(1, Variant::null(), QStringLiteral("A"));
     exec({QStringLiteral("DROP TABLE T_FOLDERS")});
     FOLDER folder;

@@ -25,7 +25,9 @@ protected:
     }
 };
 
-TEST_F(FolderTreeTest, LoadBuildsRootAndFolderNodes) {
+TALLYBOOK_DB_ENGINES(FolderTreeTest);
+
+TEST_P(FolderTreeTest, LoadBuildsRootAndFolderNodes) {
     addSampleTree();
     gWatchFolderId = 3;
     cFoldTree folders;
@@ -47,7 +49,7 @@ TEST_F(FolderTreeTest, LoadBuildsRootAndFolderNodes) {
     EXPECT_EQ(gWatchFolderNodeIndex.toInt(), watch->Index());
 }
 
-TEST_F(FolderTreeTest, FoldersWithoutAShownParentAreHidden) {
+TEST_P(FolderTreeTest, FoldersWithoutAShownParentAreHidden) {
     addFolder(1, Variant::null(), QStringLiteral("Kept"));
     addFolder(2, 1, QStringLiteral("Kept child"));
     addFolder(3, 99, QStringLiteral("Orphan"));
@@ -60,7 +62,7 @@ TEST_F(FolderTreeTest, FoldersWithoutAShownParentAreHidden) {
     EXPECT_EQ(nodeKeys(tree), (QStringList{"R", "N1", "N2"}));
 }
 
-TEST_F(FolderTreeTest, ParentsRunningInALoopNeitherHangNorShow) {
+TEST_P(FolderTreeTest, ParentsRunningInALoopNeitherHangNorShow) {
     addFolder(1, Variant::null(), QStringLiteral("Top"));
     addFolder(2, 3, QStringLiteral("Loop a"));
     addFolder(3, 2, QStringLiteral("Loop b"));
@@ -74,7 +76,7 @@ TEST_F(FolderTreeTest, ParentsRunningInALoopNeitherHangNorShow) {
     EXPECT_EQ(nodeKeys(tree), (QStringList{"R", "N1", "N5"}));
 }
 
-TEST_F(FolderTreeTest, RefreshAddsAndRenamesButNeverRemovesOrMoves) {
+TEST_P(FolderTreeTest, RefreshAddsAndRenamesButNeverRemovesOrMoves) {
     addSampleTree();
     cFoldTree folders;
     TreeCtl tree;
@@ -96,7 +98,7 @@ TEST_F(FolderTreeTest, RefreshAddsAndRenamesButNeverRemovesOrMoves) {
     EXPECT_EQ(tree.Node(QStringLiteral("N7"))->Parent()->Key(), QStringLiteral("R"));
 }
 
-TEST_F(FolderTreeTest, RefreshOfAnEmptyTreeCreatesItsRoot) {
+TEST_P(FolderTreeTest, RefreshOfAnEmptyTreeCreatesItsRoot) {
     addSampleTree();
     cFoldTree folders;
     TreeCtl tree;
@@ -106,7 +108,7 @@ TEST_F(FolderTreeTest, RefreshOfAnEmptyTreeCreatesItsRoot) {
     EXPECT_EQ(tree.Count(), 6);
 }
 
-TEST_F(FolderTreeTest, NodeQueries) {
+TEST_P(FolderTreeTest, NodeQueries) {
     addSampleTree();
     cFoldTree folders;
     TreeCtl tree;
@@ -130,7 +132,7 @@ TEST_F(FolderTreeTest, NodeQueries) {
     EXPECT_EQ(folders.selectFolder(Variant(int32_t(0))), tree.Node(QStringLiteral("R")));
 }
 
-TEST_F(FolderTreeTest, BranchIdsDepthFirst) {
+TEST_P(FolderTreeTest, BranchIdsDepthFirst) {
     addSampleTree();
     addFolder(9, 5, QStringLiteral("Deep"));
     cFoldTree folders;
@@ -158,7 +160,7 @@ TEST_F(FolderTreeTest, BranchIdsDepthFirst) {
     }
 }
 
-TEST_F(FolderTreeTest, LastNodeTurnsInvalidWhenItsTreeIsReloaded) {
+TEST_P(FolderTreeTest, LastNodeTurnsInvalidWhenItsTreeIsReloaded) {
     addSampleTree();
     cFoldTree folders;
     TreeCtl tree;
@@ -171,7 +173,7 @@ TEST_F(FolderTreeTest, LastNodeTurnsInvalidWhenItsTreeIsReloaded) {
     EXPECT_EQ(folders.LastNode, nullptr);
 }
 
-TEST_F(FolderTreeTest, CopyIntoAnotherTreeKeepsShapeWithoutWatchImages) {
+TEST_P(FolderTreeTest, CopyIntoAnotherTreeKeepsShapeWithoutWatchImages) {
     addSampleTree();
     gWatchFolderId = 1;
     cFoldTree mainFolders;
@@ -191,7 +193,7 @@ TEST_F(FolderTreeTest, CopyIntoAnotherTreeKeepsShapeWithoutWatchImages) {
     EXPECT_TRUE(other.Node(QStringLiteral("R"))->Selected());
 }
 
-TEST_F(FolderTreeTest, LoadFailureIsReportedInTheErrorText) {
+TEST_P(FolderTreeTest, LoadFailureIsReportedInTheErrorText) {
     exec({QStringLiteral("DROP TABLE T_FOLDERS")});
     cFoldTree folders;
     EXPECT_FALSE(folders.LoadTreeItemsColection());

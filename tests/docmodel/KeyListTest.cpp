@@ -14,7 +14,9 @@ protected:
     }
 };
 
-TEST_F(KeyListTest, RemoveKeysTakesOnlyThatLinksTopics) {
+TALLYBOOK_DB_ENGINES(KeyListTest);
+
+TEST_P(KeyListTest, RemoveKeysTakesOnlyThatLinksTopics) {
     addLink(1, 1, {4, 5, 6});
     addLink(2, 1, {4});
     addLink(3, 1);
@@ -25,7 +27,7 @@ TEST_F(KeyListTest, RemoveKeysTakesOnlyThatLinksTopics) {
     EXPECT_EQ(rows(QStringLiteral("SELECT LINK_ID, KEY_ID FROM T_LINK_INDEX")), QStringList{"2|4"});
 }
 
-TEST_F(KeyListTest, TopicTreeSkipsTopicsWhoseParentsRunInALoop) {
+TEST_P(KeyListTest, TopicTreeSkipsTopicsWhoseParentsRunInALoop) {
     addTopic(1, Variant(), QStringLiteral("Finance"));
     addTopic(2, int32_t(1), QStringLiteral("Tax"));
     addTopic(3, int32_t(2), QStringLiteral("VAT"));
@@ -56,7 +58,7 @@ TEST_F(KeyListTest, TopicTreeSkipsTopicsWhoseParentsRunInALoop) {
     EXPECT_EQ(keys.KeyTreeArr().size(), 8u);
 }
 
-TEST_F(KeyListTest, TreeWithoutLoadedTopicsFails) {
+TEST_P(KeyListTest, TreeWithoutLoadedTopicsFails) {
     C_KeyList keys;
     TreeCtl tree;
     EXPECT_FALSE(keys.LoadToTree(tree));
@@ -66,7 +68,7 @@ TEST_F(KeyListTest, TreeWithoutLoadedTopicsFails) {
     EXPECT_FALSE(keys.LoadKeyTreeArr());
 }
 
-TEST_F(KeyListTest, SearchTextsRunOncePerTopic) {
+TEST_P(KeyListTest, SearchTextsRunOncePerTopic) {
     addFolder(1, Variant::null(), QStringLiteral("Folder"));
     addLink(1, 1, {4, 5});
     addLink(2, 1);

@@ -1,9 +1,11 @@
+#include "RaisedError.h"
 #include "ShellTestLauncher.h"
 #include "XlsxReader.h"
 #include "cLinkListTest.h"
 
 #include "app/cards/FieldCollection.h"
 #include "app/docmodel/DocCardForms.h"
+#include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
@@ -179,6 +181,24 @@ TEST_P(LinkListOpsTest, DeleteWithFilesTrashesOnlyThisComputersFiles) {
     EXPECT_TRUE(storedLinks().isEmpty());
 }
 
+TEST_P(LinkListOpsTest, AFailedDeleteChangesNothingAndTellsTheCaller) {
+    const QString doc = file("a.doc");
+    const int32_t a = link("a", doc, 1, Variant("THISPC"));
+    topic(a, 3);
+    show();
+    select({a});
+    gDeleteFileWithLink = true;
+    // The topic rows go first; the links' table is then not there.
+    exec(QStringLiteral("DROP TABLE T_LINKS"));
+    boxes().answer(vbOK);
+
+    const RaisedError raised = raisedBy([&] { links->DeleteSelectedUseSql(); });
+    EXPECT_NE(raised.number, 0);
+    EXPECT_EQ(topics(), QStringList{QStringLiteral("%1|3").arg(a)});
+    EXPECT_TRUE(QFile::exists(doc));
+    EXPECT_EQ(listKeys(), keys({a}));
+}
+
 TEST_P(LinkListOpsTest, MoveNeedsATargetAndASelection) {
     const int32_t a = link("a");
     show();
@@ -317,6 +337,24 @@ TEST_P(LinkListOpsTest, CardsShowThroughTheirDirectionsFactory) {
     delete LoadedDocCardForm(Qt::RightToLeft);
     links->ShowLinkCard(&caller);
     EXPECT_EQ(made.size(), 3);
+
+    // So is one that is unloading: the event loop is about to delete it.
+    QWidget* closing = LoadedDocCardForm(Qt::RightToLeft);
+    UnloadForm(closing);
+    EXPECT_EQ(LoadedDocCardForm(Qt::RightToLeft), nullptr);
+    links->ShowLinkCard(&caller);
+    EXPECT_EQ(made.size(), 4);
+    QWidget* fresh = LoadedDocCardForm(Qt::RightToLeft);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, closing);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(LoadedDocCardForm(Qt::RightToLeft), fresh);
+    EXPECT_TRUE(fresh->isVisible());
+
+    // A list that goes away leaves no card pointing at it.
+    EXPECT_EQ(gCardLinkList, links.get());
+    links.reset();
+    EXPECT_EQ(gCardLinkList, nullptr);
 }
 
 TEST_P(LinkListOpsTest, ExploreOpensTheFolderTheLinkOpensFrom) {

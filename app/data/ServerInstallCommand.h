@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The command-line option that prepares a server database for the program.
+extern const QString kInstallServerDatabaseOption; // "--install-server-database"
+
+// True when the first argument after the program's name is that option.
+bool IsServerInstallCommand(int argc, char* argv[]);
+
+// Runs the command; arguments are those after the program's name:
+//   --install-server-database [--server HOST[,PORT]] [--database NAME]
+//       [--user NAME] [--password-stdin]
+// What is not given comes from the stored settings. Creates the supplied
+// tables in the (empty) database and runs the upgrade there
+// (InstallServerDatabase). On success the settings used are stored: a server
+// provider in "OLEDB Provider", "ServerName", "SqlDbName", "SqlUserName" and,
+// when one was read, the password; the program then starts on the server.
+// Messages go through MsgBox. Returns the exit code: 0 done, 1 failed,
+// 2 wrong usage. readPassword gives the line of --password-stdin.
+int RunServerInstallCommand(const QStringList& arguments,
+                            const std::function<QString()>& readPassword);
+
+// The program's entry for the command: no window; messages are printed.
+int ServerInstallCommandMain(int argc, char* argv[]);

@@ -1,0 +1,202 @@
+#include "DataTest.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/Installation.h"
+#include "app/data/ServerInstallCommand.h"
+#include "app/data/StartupConnection.h"
+#include "app/foundation/RegistrySettings.h"
+
+#include <QProcess>
+
+namespace {
+
+// An empty database of its own on the test server, and the site's settings
+// still on the embedded file, as after a first run.
+class ServerInstallationTest : public DataTest {
+protected:
+    EngineDatabase server;
+    QString serverName; // "host,port" as the settings hold it
+
+    void SetUp() override {
+        DataTest::SetUp();
+        TALLYBOOK_NEED_TEST_SERVER();
+        server.create(DbEngine::Server, QString());
+        const ado::ConnectionParams& p = server.params();
+        serverName = p.port.isEmpty() ? p.server : p.server + QLatin1Char(',') + p.port;
+        RegSetOleDbProvider(kJet);
+        RegSetDbLocation(home().path(QStringLiteral("tallybook.db")));
+    }
+    // The command's own arguments for the test database.
+    QStringList command(const QStringList& more = {}) const {
+        return QStringList{kInstallServerDatabaseOption,
+                           QStringLiteral("--server"),
+                           serverName,
+                           QStringLiteral("--database"),
+                           server.params().database,
+                           QStringLiteral("--user"),
+                           server.params().user} +
+               more;
+    }
+    void useServerGlobals() {
+        gOleDbProvider = QStringLiteral("SQLOLEDB");
+        gSqlServerName = serverName;
+        gSqlDatabaseName = server.params().database;
+        gSqlUserName = server.params().user;
+    }
+    // What a next start of the program reaches with the stored settings.
+    void expectProgramStartsOnTheServer() {
+        ResetConnectionGlobals();
+        InitConnectionConstants();
+        EXPECT_TRUE(ConnectAtStartup(0));
+        EXPECT_EQ(gDbKind, 2);
+        EXPECT_EQ(server.rows(QStringLiteral("SELECT PERMIT_E FROM T_PERMITS ORDER BY PERMIT_ID")),
+                  (QStringList{QStringLiteral("Administrator"), QStringLiteral("General User")}));
+        EXPECT_TRUE(server.columns(QStringLiteral("T_LINKS")).contains(QStringLiteral("UserName")));
+        EXPECT_TRUE(server.columns(QStringLiteral("T_LOG")).contains(QStringLiteral("SYSUSER")));
+    }
+};
+
+TEST_F(ServerInstallationTest, EmptyDatabaseGetsTheSuppliedTablesAndTheUpgrade) {
+    useServerGlobals();
+    ASSERT_TRUE(InstallServerDatabase());
+    EXPECT_EQ(boxes().texts(), QStringList());
+    const QStringList tables = server.tables();
+    for (const char* t :
+         {"CHECK", "T_FOLDERS", "T_LINKS", "T_LINK_INDEX", "T_KEYS", "T_LANGDEF", "T_LOG",
+          "t_views", "t_view_defs", "t_view_params", "T_PERMITS", "t_field_defs", "t_profession"})
+        EXPECT_TRUE(tables.contains(QString::fromLatin1(t))) << t;
+    EXPECT_EQ(server.rows(QStringLiteral("SELECT COUNT(*) FROM t_file_types")),
+              QStringList{QStringLiteral("11")});
+    // Links get their keys from the server.
+    server.exec(QStringLiteral("INSERT INTO T_LINKS (FOLDER_ID, NAME) VALUES (1, 'first')"));
+    EXPECT_EQ(server.rows(QStringLiteral("SELECT LINK_ID FROM T_LINKS")),
+              QStringList{QStringLiteral("1")});
+
+    // Run again on the program's own database: only the upgrade, which has nothing to do.
+    EXPECT_TRUE(InstallServerDatabase());
+    EXPECT_EQ(server.rows(QStringLiteral("SELECT COUNT(*) FROM t_file_types")),
+              QStringList{QStringLiteral("11")});
+    EXPECT_EQ(boxes().texts(), QStringList());
+}
+
+TEST_F(ServerInstallationTest, OtherTablesOrAFailedStepLeaveTheDatabaseAsItWas) {
+    struct Case {
+        const char* what;
+        QString statement;
+        QString box;
+        QStringList tables;
+    };
+    const Case cases[] = {
+        {"another program's table",
+         QStringLiteral("CREATE TABLE invoices (id INT)"),
+         QStringLiteral("holds other tables"),
+         {QStringLiteral("invoices")}},
+        // A view is no table, but its name stops the links table half way.
+        {"a view in the way",
+         QStringLiteral("CREATE VIEW T_LINKS AS SELECT 1 AS x"),
+         QStringLiteral("Cannot create the tables"),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineDatabase db;
+        db.create(DbEngine::Server, QString());
+        db.exec(c.statement);
+        useServerGlobals();
+        gSqlDatabaseName = db.params().database;
+        boxes().clear();
+        EXPECT_FALSE(InstallServerDatabase());
+        ASSERT_EQ(boxes().texts().size(), 1);
+        EXPECT_TRUE(boxes().lastText().contains(c.box)) << boxes().lastText().toStdString();
+        EXPECT_EQ(db.tables(), c.tables);
+    }
+}
+
+TEST_F(ServerInstallationTest, FileProviderIsNotAServer) {
+    gOleDbProvider = kJet;
+    EXPECT_FALSE(InstallServerDatabase());
+    EXPECT_EQ(boxes().texts().size(), 1);
+    EXPECT_EQ(server.tables(), QStringList());
+}
+
+TEST_F(ServerInstallationTest, CommandInstallsAndSwitchesTheSiteToTheServer) {
+    int asked = 0;
+    const auto password = [&] {
+        ++asked;
+        return QStringLiteral("not used by a trusting server");
+    };
+    ASSERT_EQ(RunServerInstallCommand(command({QStringLiteral("--password-stdin")}), password), 0);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("is ready")));
+    EXPECT_FALSE(boxes().lastText().contains(QStringLiteral("not used")));
+    EXPECT_EQ(RegGetOleDbProvider(), QStringLiteral("SQLOLEDB"));
+    EXPECT_EQ(RegGetServerName(), serverName);
+    EXPECT_EQ(RegGetSqlDbName(), server.params().database);
+    EXPECT_EQ(RegGetSqlUserName(), server.params().user);
+    EXPECT_EQ(RegGetSqlParam(), QStringLiteral("not used by a trusting server"));
+    expectProgramStartsOnTheServer();
+}
+
+TEST_F(ServerInstallationTest, CommandTakesWhatIsNotGivenFromTheSettings) {
+    RegSetOleDbProvider(QStringLiteral("MSDASQL"));
+    RegSetServerName(serverName);
+    RegSetSqlDbName(server.params().database);
+    RegSetSqlUserName(server.params().user);
+    const auto noPassword = [] { return QString(); };
+    ASSERT_EQ(RunServerInstallCommand({kInstallServerDatabaseOption}, noPassword), 0);
+    EXPECT_EQ(RegGetOleDbProvider(), QStringLiteral("MSDASQL"));
+    expectProgramStartsOnTheServer();
+}
+
+TEST_F(ServerInstallationTest, CommandFailuresKeepTheSettings) {
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"unknown argument", command({QStringLiteral("--force")}), 2},
+        {"option without value", command({QStringLiteral("--user")}), 2},
+        {"not the command", {QStringLiteral("--server"), serverName}, 2},
+        {"no server", {kInstallServerDatabaseOption}, 2},
+        {"no such database",
+         {kInstallServerDatabaseOption, QStringLiteral("--server"), serverName,
+          QStringLiteral("--database"), QStringLiteral("no_such_database"),
+          QStringLiteral("--user"), server.params().user},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes().clear();
+        EXPECT_EQ(RunServerInstallCommand(c.arguments, [] { return QString(); }), c.exitCode);
+        EXPECT_FALSE(boxes().texts().isEmpty());
+        EXPECT_EQ(RegGetOleDbProvider(), kJet);
+        EXPECT_EQ(RegGetServerName(), QString());
+    }
+    EXPECT_EQ(server.tables(), QStringList());
+}
+
+// The program itself, as the README shows it: no window, messages printed.
+TEST_F(ServerInstallationTest, ProgramRunsTheCommandWithoutAWindow) {
+    QProcess program;
+    program.setProgram(QStringLiteral(TALLYBOOK_PROGRAM));
+    program.setArguments(command({QStringLiteral("--password-stdin")}));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    program.setProcessEnvironment(env);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted());
+    program.write("secret\n");
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QString output = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("is ready"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("secret")));
+    EXPECT_EQ(RegGetSqlParam(), QStringLiteral("secret"));
+    expectProgramStartsOnTheServer();
+}
+
+} // namespace

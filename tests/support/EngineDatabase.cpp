@@ -1,0 +1,116 @@
+#include "EngineDatabase.h"
+
+#include "platform/ado/Recordset.h"
+#include "platform/core/AppError.h"
+
+#include <QUuid>
+
+std::string dbEngineName(const ::testing::TestParamInfo<DbEngine>& info) {
+    return info.param == DbEngine::File ? "File" : "Server";
+}
+
+void PrintTo(DbEngine engine, std::ostream* os) {
+    *os << (engine == DbEngine::File ? "File" : "Server");
+}
+
+bool EngineDatabase::serverConfigured() {
+    return !qEnvironmentVariable("TALLYBOOK_PG_HOST").isEmpty();
+}
+
+bool EngineDatabase::serverRequired() {
+    return qEnvironmentVariable("TALLYBOOK_REQUIRE_PG") == QLatin1String("1");
+}
+
+ado::ConnectionParams EngineDatabase::serverParams() {
+    ado::ConnectionParams p;
+    p.provider = QStringLiteral("SQLOLEDB");
+    p.server = qEnvironmentVariable("TALLYBOOK_PG_HOST");
+    p.port = qEnvironmentVariable("TALLYBOOK_PG_PORT");
+    p.user = qEnvironmentVariable("TALLYBOOK_PG_USER");
+    p.database = QStringLiteral("postgres");
+    return p;
+}
+
+void EngineDatabase::useFile(const QString& filePath) {
+    m_engine = DbEngine::File;
+    m_params = ado::ConnectionParams();
+    m_params.provider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+    m_params.dataSource = filePath;
+}
+
+void EngineDatabase::create(DbEngine engine, const QString& filePath) {
+    if (engine == DbEngine::File) {
+        ado::Connection::CreateDatabaseFile(filePath);
+        useFile(filePath);
+        return;
+    }
+    m_engine = engine;
+    m_params = serverParams();
+    const QString name =
+        QStringLiteral("tb_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    exec(QStringLiteral("CREATE DATABASE ") + name);
+    m_serverDatabase = name;
+    m_params.database = name;
+}
+
+EngineDatabase::~EngineDatabase() {
+    if (m_serverDatabase.isEmpty())
+        return;
+    ado::ConnectionParams admin = m_params;
+    admin.database = QStringLiteral("postgres");
+    try {
+        ado::Connection cn;
+        cn.Open(admin);
+        cn.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_serverDatabase +
+                   QStringLiteral(" WITH (FORCE)"));
+    } catch (const AppError&) {
+    }
+}
+
+ado::Connection EngineDatabase::connect() const {
+    ado::Connection cn;
+    cn.Open(m_params);
+    return cn;
+}
+
+long EngineDatabase::exec(const QString& sql, const ado::Params& values) const {
+    return connect().Execute(sql, values);
+}
+
+void EngineDatabase::execAll(const QStringList& statements) const {
+    ado::Connection cn = connect();
+    for (const QString& s : statements)
+        cn.Execute(s);
+}
+
+QStringList EngineDatabase::rows(const QString& sql, const ado::Params& values,
+                                 const QString& nullText) const {
+    ado::Recordset rs;
+    rs.Open(sql, connect(), values, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList fields;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const Variant v = rs.Fields(i).Value();
+            fields << (v.isNull() ? nullText : v.toString());
+        }
+        out << fields.join(u'|');
+    }
+    return out;
+}
+
+QStringList EngineDatabase::columns(const QString& table) const {
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM ") + table, connect(), ado::adOpenForwardOnly,
+            ado::adLockReadOnly, ado::adCmdUnknown);
+    return rs.fieldNames();
+}
+
+QStringList EngineDatabase::tables() const {
+    ado::Recordset rs = connect().OpenSchema(ado::adSchemaTables);
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rs["TABLE_TYPE"].Value().toString() == QLatin1String("TABLE"))
+            out << rs["TABLE_NAME"].Value().toString();
+    return out;
+}

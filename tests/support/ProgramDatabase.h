@@ -1,0 +1,18 @@
+#pragma once
+
+// For test programs that link the data subsystem: a database of either
+// engine made ready for the program's own code.
+
+#include "EngineDatabase.h"
+
+#include "app/data/SuppliedTables.h"
+
+// Creates the tables a new installation supplies, in their layout before the
+// upgrade: the main database's (on the server with the opening log's table
+// too), or the log database's.
+void SupplyTables(const EngineDatabase& db, SuppliedDatabase which = SuppliedDatabase::Main);
+
+// Points the program's settings and globals at db as its main database:
+// "DB Location" or the server settings, "OLEDB Provider", gDbPath and the
+// connection descriptors.
+void UseAsMainDatabase(const EngineDatabase& db);
