@@ -18,17 +18,6 @@
 
 namespace {
 
-const QString kRootKey = QStringLiteral("R");
-const QString kRootText = QStringLiteral("Files");
-const QString kFolderImage = QStringLiteral("FOLDER_CLS");
-const QString kFolderOpenImage = QStringLiteral("FOLDER_OPN");
-const QString kWatchImage = QStringLiteral("FirstFolderClose");
-const QString kWatchOpenImage = QStringLiteral("FirstFolderOpen");
-
-QString nodeKey(int32_t folderId) {
-    return QStringLiteral("N") + QString::number(folderId);
-}
-
 QString parentKey(const Variant& fatherId) {
     return QStringLiteral("N") + NzString(fatherId);
 }
@@ -78,6 +67,10 @@ FolderOrderKey orderKey(const QString& name, const cFoldTree& tree) {
 }
 
 } // namespace
+
+QString FolderNodeKey(int32_t folderId) {
+    return QStringLiteral("N") + QString::number(folderId);
+}
 
 cFoldTree::cFoldTree()
     : slashSeparator1(RegGetFolderOrderSeparator(1)),
@@ -174,9 +167,9 @@ void cFoldTree::indexChildren() {
 NodePtr cFoldTree::addFolderNode(TreeCtl& tree, const QString& parent, const clsTreeNode& item,
                                  bool mainTree) {
     const bool watch = mainTree && item.FolderId() == gWatchFolderId;
-    NodePtr node =
-        tree.Add(parent, tvwChild, nodeKey(item.FolderId()), NzString(item.NodeName),
-                 watch ? kWatchImage : kFolderImage, watch ? kWatchOpenImage : kFolderOpenImage);
+    NodePtr node = tree.Add(parent, tvwChild, FolderNodeKey(item.FolderId()),
+                            NzString(item.NodeName), watch ? kWatchFolderImage : kFolderImage,
+                            watch ? kWatchFolderOpenImage : kFolderOpenImage);
     if (watch) {
         gWatchFolderNodeIndex = Variant(int32_t(node->Index()));
         gWatchFolderFound = vbTrue;
@@ -187,7 +180,8 @@ NodePtr cFoldTree::addFolderNode(TreeCtl& tree, const QString& parent, const cls
 bool cFoldTree::LoadTreeItemsToTree(TreeCtl& Tree) {
     Tree.Clear();
     try {
-        Tree.Add(QString(), tvwLast, kRootKey, kRootText, QStringLiteral("Tallybook32"));
+        Tree.Add(QString(), tvwLast, kFolderRootKey, kFolderRootText,
+                 QStringLiteral("Tallybook32"));
         fillTree(Tree, FillKind::Load);
         return true;
     } catch (const AppError& e) {
@@ -203,8 +197,8 @@ void cFoldTree::LoadTreeItemChilds(const NodePtr& NodRoot, TreeCtl& Tree) {
 }
 
 bool cFoldTree::RefreshTreeItems(TreeCtl& Tree) {
-    if (NodePtr root =
-            tryAddNode(Tree, QString(), tvwLast, kRootKey, kRootText, QString(), QString()))
+    if (NodePtr root = tryAddNode(Tree, QString(), tvwLast, kFolderRootKey, kFolderRootText,
+                                  QString(), QString()))
         root->SetImage(QStringLiteral("DOC_DB"));
     try {
         fillTree(Tree, FillKind::Refresh);
@@ -227,7 +221,7 @@ void cFoldTree::fillTree(TreeCtl& tree, FillKind kind) {
     for (const auto& item : m_items) {
         if (HasValue(item->fatherId))
             continue;
-        if (NodePtr node = placeItem(tree, kRootKey, *item, kind, seen))
+        if (NodePtr node = placeItem(tree, kFolderRootKey, *item, kind, seen))
             node->EnsureVisible();
     }
     selectFirstNode(tree);
@@ -244,7 +238,7 @@ NodePtr cFoldTree::placeItem(TreeCtl& tree, const QString& parent, const clsTree
             throw;
         // A refresh keeps the node that is there and only renames it.
         if (NodePtr existing =
-                tryRenameNode(tree, nodeKey(item.FolderId()), NzString(item.NodeName)))
+                tryRenameNode(tree, FolderNodeKey(item.FolderId()), NzString(item.NodeName)))
             fillChildren(existing, tree, kind, seen);
         return {};
     }
@@ -293,12 +287,12 @@ bool cFoldTree::LoadFoldTreeArrFromTree(TreeCtl& Tree) {
 bool cFoldTree::LoadToExtTree(TreeCtl& ExtTree) {
     ExtTree.Clear();
     try {
-        ExtTree.Add(QString(), tvwLast, kRootKey, kRootText, QStringLiteral("DOC_DB"));
+        ExtTree.Add(QString(), tvwLast, kFolderRootKey, kFolderRootText, QStringLiteral("DOC_DB"));
         for (const FolderArrEntry& entry : m_foldTreeArr) {
             if (HasValue(entry.parentId))
                 continue;
-            NodePtr node = ExtTree.Add(kRootKey, tvwChild, nodeKey(entry.id), entry.name,
-                                       kFolderImage, kFolderOpenImage);
+            NodePtr node = ExtTree.Add(kFolderRootKey, tvwChild, FolderNodeKey(entry.id),
+                                       entry.name, kFolderImage, kFolderOpenImage);
             ExtTreeLoadChilds(node, ExtTree);
             node->EnsureVisible();
         }
@@ -319,7 +313,7 @@ void cFoldTree::ExtTreeLoadChilds(const NodePtr& NodRoot, TreeCtl& ExtTree) {
             if (!HasValue(entry.parentId) || entry.parentId.toDouble() != parentId.toDouble())
                 continue;
             // Each step adds a node of its own key, so the walk ends.
-            NodePtr node = ExtTree.Add(parentKey(entry.parentId), tvwChild, nodeKey(entry.id),
+            NodePtr node = ExtTree.Add(parentKey(entry.parentId), tvwChild, FolderNodeKey(entry.id),
                                        entry.name, kFolderImage, kFolderOpenImage);
             ExtTreeLoadChilds(node, ExtTree);
         }

@@ -17,6 +17,16 @@
 
 class TreeCtl;
 
+// The keys every folder tree uses: its root, a folder's node ("N" and the
+// FOLDER_ID) and the pictures of folder nodes, the watch folder's its own.
+inline const QString kFolderRootKey = QStringLiteral("R");
+inline const QString kFolderRootText = QStringLiteral("Files");
+inline const QString kFolderImage = QStringLiteral("FOLDER_CLS");
+inline const QString kFolderOpenImage = QStringLiteral("FOLDER_OPN");
+inline const QString kWatchFolderImage = QStringLiteral("FirstFolderClose");
+inline const QString kWatchFolderOpenImage = QStringLiteral("FirstFolderOpen");
+QString FolderNodeKey(int32_t folderId);
+
 // The folder tree over T_FOLDERS: loads the folders, puts them into the
 // folder order, fills and refreshes a tree view, copies one tree into
 // another, answers questions about nodes and deletes a folder with its branch.

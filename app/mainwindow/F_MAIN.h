@@ -229,9 +229,9 @@ private:
     // After a delete took the watch folder with it: the first top-level
     // folder, or none.
     void replaceDeletedWatchFolder();
-    // Runs fn on every node whose test holds, in index order.
-    void forEachNode(const std::function<bool(const NodePtr&)>& test,
-                     const std::function<void(const NodePtr&)>& fn);
+    // Shows and selects every node whose test holds, in index order, and
+    // lists its links when asked to.
+    void goToNodes(const std::function<bool(const NodePtr&)>& test, bool loadLinks);
 
     // Link list pane.
     int SelectedLinkCount();

@@ -29,20 +29,10 @@
 
 namespace {
 
-const QString kRootKey = QStringLiteral("R");
-const QString kFolderImage = QStringLiteral("FOLDER_CLS");
-const QString kFolderOpenImage = QStringLiteral("FOLDER_OPN");
-const QString kWatchImage = QStringLiteral("FirstFolderClose");
-const QString kWatchOpenImage = QStringLiteral("FirstFolderOpen");
-
 // The commands a folder node enables; the root allows Add Folder alone.
 const char* const kFolderCommands[] = {"Mbt_Add_FOLDER", "Mbt_Add_LINK",     "Mbt_Edit_Name",
                                        "Mbt_Del_FOLDER", "Mbt_ShowFoldCard", "Mbt_SCAN_IMG",
                                        "Mbt_Sys_FOLDER"};
-
-QString folderKey(int32_t id) {
-    return QStringLiteral("N") + QString::number(id);
-}
 
 // Ids compare by value, so an empty id (the root) equals 0.
 bool sameFolderId(const Variant& a, const Variant& b) {
@@ -92,8 +82,8 @@ void F_MAIN::TV_FOLDERS_Clear() {
 }
 
 void F_MAIN::setWatchImages(const NodePtr& node, bool watch) {
-    node->SetImage(watch ? kWatchImage : kFolderImage);
-    node->SetSelectedImage(watch ? kWatchOpenImage : kFolderOpenImage);
+    node->SetImage(watch ? kWatchFolderImage : kFolderImage);
+    node->SetSelectedImage(watch ? kWatchFolderOpenImage : kFolderOpenImage);
 }
 
 void F_MAIN::InitWatchFolder() {
@@ -144,16 +134,19 @@ void F_MAIN::SelectFolderNode(const NodePtr& Node, bool ForceReload) {
                                      .arg(LV_LINKS->ListItems().Count()));
 }
 
-void F_MAIN::forEachNode(const std::function<bool(const NodePtr&)>& test,
-                         const std::function<void(const NodePtr&)>& fn) {
+void F_MAIN::goToNodes(const std::function<bool(const NodePtr&)>& test, bool loadLinks) {
     // A selection pumps events, so the tree may change under the walk: walk
     // a copy and skip the nodes that went.
     std::vector<NodePtr> nodes;
     for (int i = 1; i <= TV_FOLDERS->Count(); ++i)
         nodes.push_back(TV_FOLDERS->Node(i));
     for (const NodePtr& node : nodes) {
-        if (node->IsValid() && test(node))
-            fn(node);
+        if (!node->IsValid() || !test(node))
+            continue;
+        node->EnsureVisible();
+        TV_FOLDERS->SetSelectedItem(node);
+        if (loadLinks)
+            SelectFolderNode(node, false);
     }
 }
 
@@ -209,9 +202,9 @@ void F_MAIN::AddChildFolder(const NodePtr& Node) {
         const int32_t id = InsertFolderRecord(folder);
         if (id == 0)
             return;
-        const QString parent = HasValue(folder.FATHER_ID) ? Node->Key() : kRootKey;
+        const QString parent = HasValue(folder.FATHER_ID) ? Node->Key() : kFolderRootKey;
         TV_FOLDERS
-            ->Add(parent, tvwChild, folderKey(id), NzString(folder.FOLDER_NAME), kFolderImage,
+            ->Add(parent, tvwChild, FolderNodeKey(id), NzString(folder.FOLDER_NAME), kFolderImage,
                   kFolderOpenImage)
             ->EnsureVisible();
     } catch (const AppError& e) {
@@ -321,7 +314,7 @@ void F_MAIN::SetWatchFolder() {
     if (!RegSetAutoFolder(NzString(id)))
         return;
     if (gWatchFolderId != 0) {
-        if (const NodePtr previous = TV_FOLDERS->Find(folderKey(gWatchFolderId)))
+        if (const NodePtr previous = TV_FOLDERS->Find(FolderNodeKey(gWatchFolderId)))
             setWatchImages(previous, false);
     }
     setWatchImages(target, true);
@@ -355,29 +348,16 @@ void F_MAIN::TV_FOLDERS_DragDrop(QObject* source, double, double) {
 void F_MAIN::Tree_GoToFolderByID(const Variant& FolderId) {
     if (!HasValue(FolderId))
         return;
-    forEachNode([&](const NodePtr& node) { return sameFolderId(NodeFolderId(node), FolderId); },
-                [&](const NodePtr& node) {
-                    node->EnsureVisible();
-                    TV_FOLDERS->SetSelectedItem(node);
-                    SelectFolderNode(node, false);
-                });
+    goToNodes([&](const NodePtr& node) { return sameFolderId(NodeFolderId(node), FolderId); },
+              true);
 }
 
 void F_MAIN::Tree_GoToFolderByName(const QString& Name) {
-    forEachNode([&](const NodePtr& node) { return node->Text() == Name; },
-                [&](const NodePtr& node) {
-                    node->EnsureVisible();
-                    TV_FOLDERS->SetSelectedItem(node);
-                    SelectFolderNode(node, false);
-                });
+    goToNodes([&](const NodePtr& node) { return node->Text() == Name; }, true);
 }
 
 void F_MAIN::FoldTree_GoToFolder(const QString& Name) {
-    forEachNode([&](const NodePtr& node) { return node->Text() == Name; },
-                [&](const NodePtr& node) {
-                    node->EnsureVisible();
-                    TV_FOLDERS->SetSelectedItem(node);
-                });
+    goToNodes([&](const NodePtr& node) { return node->Text() == Name; }, false);
 }
 
 void F_MAIN::ReloadFolderTree() {

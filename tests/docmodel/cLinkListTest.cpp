@@ -147,17 +147,17 @@ ListItem* LinkListDbTest::row(const QString& key) const {
     return ctl->ListItems().Find(key);
 }
 
-QStringList LinkListDbTest::listKeys() const {
+QStringList LinkListDbTest::listKeys(lvPwCtl& list) {
     QStringList out;
-    for (int i = 1; i <= ctl->ListItems().Count(); ++i)
-        out << ctl->ListItems().Item(Variant(int32_t(i)))->Key();
+    for (int i = 1; i <= list.ListItems().Count(); ++i)
+        out << list.ListItems().Item(Variant(int32_t(i)))->Key();
     return out;
 }
 
-QStringList LinkListDbTest::listRows() const {
+QStringList LinkListDbTest::listRows(lvPwCtl& list) {
     QStringList out;
-    for (int i = 1; i <= ctl->ListItems().Count(); ++i) {
-        ListItem* item = ctl->ListItems().Item(Variant(int32_t(i)));
+    for (int i = 1; i <= list.ListItems().Count(); ++i) {
+        ListItem* item = list.ListItems().Item(Variant(int32_t(i)));
         QStringList cells{item->Key(), item->Text()};
         for (int n = 1; n <= 5; ++n)
             cells << item->SubItems(n);

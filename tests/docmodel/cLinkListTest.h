@@ -45,8 +45,10 @@ protected:
 
     // The rows of the list: key, text, the five sub-items and the icon, "|"
     // between them.
-    QStringList listRows() const;
-    QStringList listKeys() const;
+    QStringList listRows() const { return listRows(*ctl); }
+    QStringList listKeys() const { return listKeys(*ctl); }
+    static QStringList listRows(lvPwCtl& list);
+    static QStringList listKeys(lvPwCtl& list);
     ListItem* row(const QString& key) const;
 
     std::unique_ptr<lvPwCtl> ctl;

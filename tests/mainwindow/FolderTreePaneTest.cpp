@@ -37,15 +37,10 @@ QStringList treeTexts(TreeCtl& tree) {
     return out;
 }
 
-// Types a new label into the selected node's editor and ends the edit.
+// Renames the selected node through the Edit Name command.
 void renameSelected(F_MAIN& w, const QString& text) {
     w.RunMenuCommand(QStringLiteral("Mbt_Edit_Name"));
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(editor) << "no label editor";
-    editor->clear();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    PaneTest::typeLabel(text);
 }
 
 TEST_P(FolderTreePaneTest, StartUpBindsTheModelsAndDefinesBothPanes) {

@@ -144,12 +144,7 @@ TEST_P(PagesTest, RenamingWritesTheNameAndAnEmptyNameKeepsTheOldOne) {
         selectRows({row->Key()});
         w->LV_LINKS->lvObj().setCurrentItem(row);
         w->LV_LINKS->lvObj().StartLabelEdit();
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_TRUE(editor) << "no label editor";
-        editor->clear();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        typeLabel(text);
     };
     ListItem* letter = paneRow(plainKey());
     rename(letter, "");

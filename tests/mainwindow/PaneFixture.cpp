@@ -7,11 +7,13 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -59,6 +61,15 @@ QString PaneTest::file(const QString& name, const QByteArray& content) {
     return path;
 }
 
+void PaneTest::typeLabel(const QString& text) {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << "no label editor";
+    editor->clear();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 void PaneTest::selectRows(const QStringList& keys) {
     w->LV_LINKS->lvObj().clearSelection();
     for (const QString& key : keys)
@@ -97,28 +108,6 @@ void PaneTest::clickNode(const NodePtr& n, Qt::MouseButton button) {
     const QRect rect = view->visualItemRect(item);
     const QPoint at(rect.left() + 40, rect.center().y());
     QTest::mouseClick(view->viewport(), button, {}, at);
-}
-
-QStringList PaneTest::paneRows() const {
-    QStringList out;
-    ::ListItems& rows = w->LV_LINKS->ListItems();
-    for (int i = 1; i <= rows.Count(); ++i) {
-        ListItem* item = rows.Item(Variant(int32_t(i)));
-        QStringList cells{item->Key(), item->Text()};
-        for (int n = 1; n <= 5; ++n)
-            cells << item->SubItems(n);
-        cells << item->SmallIcon().toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-QStringList PaneTest::paneKeys() const {
-    QStringList out;
-    ::ListItems& rows = w->LV_LINKS->ListItems();
-    for (int i = 1; i <= rows.Count(); ++i)
-        out << rows.Item(Variant(int32_t(i)))->Key();
-    return out;
 }
 
 ListItem* PaneTest::paneRow(const QString& key) const {

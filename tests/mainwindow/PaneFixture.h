@@ -18,6 +18,10 @@ class ListItem;
 // panes filled from there. The user has full rights, as the program gives
 // them while no administrator is assigned.
 class PaneTest : public LinkListDbTest, public MainWindowScripts {
+public:
+    // Types into the label editor that has the focus and ends the edit.
+    static void typeLabel(const QString& text);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -37,8 +41,8 @@ protected:
     // A click with the left (or right) button on the node's text.
     void clickNode(const NodePtr& node, Qt::MouseButton button = Qt::LeftButton);
     // The rows of the list as "key|text|number|path|date|user|computer|icon".
-    QStringList paneRows() const;
-    QStringList paneKeys() const;
+    QStringList paneRows() const { return listRows(*w->LV_LINKS); }
+    QStringList paneKeys() const { return listKeys(*w->LV_LINKS); }
     ListItem* paneRow(const QString& key) const;
     // Points of a row, in pixels of the inner list's viewport.
     QPoint markerPoint(ListItem* row) const;
