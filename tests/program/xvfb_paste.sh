@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # On a bare X server in a fresh home: adds a folder through the toolbar,
 # selects it with the mouse, pastes two files a file manager copied (Ctrl+V),
-# then finds both links in the list and in the database. A picture of the
-# screen is kept in the artifacts folder.
+# finds both links in the list, then drags one onto a second folder; the
+# database must hold both links, each in its folder. A picture of the screen
+# is kept in the artifacts folder.
 set -u
 program=$1 probe=$2 holder=$3 driver=$4 artifacts=$5
 command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
@@ -46,7 +47,7 @@ for name, path, folder in sorted(rows):
 PY
 )
 expected="Contract 2024|$files/Contract 2024.txt|New Folder
-Invoice|$files/Invoice.pdf|New Folder"
+Invoice|$files/Invoice.pdf|New Folder (1)"
 [ "$stored" = "$expected" ] || { echo "the database holds:"; echo "$stored"; exit 1; }
 
 mkdir -p "$artifacts"
