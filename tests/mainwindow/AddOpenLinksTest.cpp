@@ -4,6 +4,7 @@
 #include "app/controls/TreeCtl.h"
 #include "app/docmodel/DirTreeCtl.h"
 #include "app/docmodel/F_FILE_DLG.h"
+#include "app/docmodel/LINK.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/cRecent.h"
 #include "app/docmodel/lvPwCtl.h"
@@ -304,6 +305,31 @@ TEST_P(AddOpenLinksTest, ADoubleClickOpensTheRowUnderThePressOnly) {
     EXPECT_EQ(docLog.size(), 1);
     w->LV_LINKS_RunLink();
     EXPECT_EQ(docLog.size(), 2);
+}
+
+TEST_P(AddOpenLinksTest, ARowIsRewrittenFromALinkRecord) {
+    addFolderRow(1, "Docs");
+    addLink({1, "old", "/docs/old.txt"});
+    start();
+    clickNode(node(1));
+    const QString there = file("there.txt");
+    struct Case {
+        QString path;
+        const char* icon;
+    };
+    for (const Case& c : {Case{there, "Link"}, Case{"/docs/gone.txt", "STOP"}}) {
+        LINK link;
+        link.ItmIndx = Variant(int32_t(1));
+        link.Name = Variant("new");
+        link.No = Variant(int32_t(7));
+        link.path = Variant(c.path);
+        link.DATE_OPEN = Variant::date(QDate(2008, 3, 15));
+        link.User = Variant::null();
+        link.MACHINE = Variant("PC7");
+        w->LV_LINKS_ItemUpdate(link);
+        EXPECT_EQ(paneRows().front().section('|', 1),
+                  QStringList({"new", "007", c.path, "15-03-2008", "", "PC7", c.icon}).join('|'));
+    }
 }
 
 LINK_LIST_ENGINES(AddOpenLinksTest);

@@ -403,6 +403,54 @@ TEST_P(FolderTreePaneTest, GoingToAFolderByIdOrName) {
     EXPECT_TRUE(paneKeys().isEmpty());
 }
 
+TEST_P(FolderTreePaneTest, ARightClickPopsTheFoldersMenuForThePressedFolder) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta");
+    start();
+    w->O_LinkList().StopLinkCheck = false;
+    w->TV_FOLDERS_MouseDown(1, 0, 0, 0);
+    EXPECT_TRUE(w->O_LinkList().StopLinkCheck) << "a press in the tree stops a running check";
+    clickNode(node(2), Qt::RightButton);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->objectName(), "Mnu_FOLDERS");
+    popup->close();
+    EXPECT_EQ(w->FoldersMenuTag(), "PoppMenu");
+    EXPECT_TRUE(node(2)->Selected());
+    EXPECT_EQ(folderCommands(), "1111111");
+
+    w->RunMenuCommand("Mbt_Sys_FOLDER");
+    EXPECT_EQ(storedAutoFolder(), "2");
+    EXPECT_EQ(treeTexts(*w->TV_FOLDERS), (QStringList{"Files", "Alpha", "Beta*"}));
+}
+
+TEST_P(FolderTreePaneTest, CollapsingAFolderListsTheFolderThatKeepsTheSelection) {
+    addFolderRow(1, "Parent");
+    addFolderRow(2, "Kid", Variant(1));
+    addLink({1, "p1", "/docs/p1.txt"});
+    addLink({1, "p2", "/docs/p2.txt"});
+    start();
+    node(2)->EnsureVisible();
+    clickNode(node(2));
+    ASSERT_TRUE(paneKeys().isEmpty());
+    QTreeWidget* view = w->TV_FOLDERS->view();
+    view->collapseItem(view->findItems("Parent", Qt::MatchExactly | Qt::MatchRecursive).front());
+    EXPECT_TRUE(node(1)->Selected());
+    EXPECT_EQ(paneKeys().size(), 2);
+    EXPECT_EQ(status(), "Current folder contains 2 document cards");
+}
+
+TEST_P(FolderTreePaneTest, ARefreshAddsNewFoldersAndKeepsTheTree) {
+    addFolderRow(1, "Alpha");
+    start();
+    const NodePtr alpha = node(1);
+    exec("UPDATE T_FOLDERS SET FOLDER_NAME='Renamed' WHERE FOLDER_ID=1");
+    addFolderRow(2, "Beta");
+    w->RefreshFolderTree();
+    EXPECT_EQ(treeTexts(*w->TV_FOLDERS), (QStringList{"Files", "Renamed*", "Beta"}));
+    EXPECT_EQ(node(1), alpha) << "the node stays, renamed";
+}
+
 LINK_LIST_ENGINES(FolderTreePaneTest);
 
 } // namespace
