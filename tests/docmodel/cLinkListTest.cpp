@@ -1,9 +1,10 @@
 #include "cLinkListTest.h"
 
+#include "ProgramDatabase.h"
+
 #include "app/data/ConfigTable.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
-#include "app/data/SuppliedTables.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
@@ -11,12 +12,6 @@
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-
-#include <QUuid>
-
-std::string linkDbEngineName(const ::testing::TestParamInfo<LinkDbEngine>& info) {
-    return info.param == LinkDbEngine::File ? "File" : "Server";
-}
 
 void LinkListDbTest::SetUp() {
     TallybookTest::SetUp();
@@ -27,39 +22,11 @@ void LinkListDbTest::SetUp() {
     ResetLinkListGlobals();
     LOAD_DEFALT();
 
-    if (!isServer()) {
-        const QString path = home().path(QStringLiteral("main.db"));
-        ASSERT_TRUE(CreateSuppliedDatabaseFile(path, SuppliedDatabase::Main));
-        m_params.provider = kInstalledProvider;
-        m_params.dataSource = path;
-        RegSetDbLocation(path);
-        RegSetOleDbProvider(kInstalledProvider);
-        gDbPath = path;
-        gOleDbProvider = kInstalledProvider;
-    } else {
-        const QString host = qEnvironmentVariable("TALLYBOOK_PG_HOST");
-        if (host.isEmpty()) {
-            if (qEnvironmentVariable("TALLYBOOK_REQUIRE_PG") == QLatin1String("1"))
-                FAIL() << "TALLYBOOK_REQUIRE_PG=1 but no test server (TALLYBOOK_PG_HOST) is set";
-            GTEST_SKIP() << "no test server";
-        }
-        m_params.provider = QStringLiteral("SQLOLEDB");
-        m_params.server = host;
-        m_params.port = qEnvironmentVariable("TALLYBOOK_PG_PORT");
-        m_params.user = qEnvironmentVariable("TALLYBOOK_PG_USER");
-        m_params.database = QStringLiteral("postgres");
-        m_serverDatabase =
-            QStringLiteral("tb_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        exec(QStringLiteral("CREATE DATABASE ") + m_serverDatabase);
-        m_params.database = m_serverDatabase;
-        for (const QString& statement : SuppliedTableStatements(SuppliedDatabase::Main, true))
-            exec(statement);
-        RegSetOleDbProvider(m_params.provider);
-        gOleDbProvider = m_params.provider;
-        gSqlServerName = m_params.port.isEmpty() ? host : host + QLatin1Char(',') + m_params.port;
-        gSqlDatabaseName = m_serverDatabase;
-        gSqlUserName = m_params.user;
-    }
+    if (isServer())
+        TALLYBOOK_NEED_TEST_SERVER();
+    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
+    SupplyTables(m_db);
+    UseAsMainDatabase(m_db);
     ASSERT_TRUE(UpgradeDatabaseSchema());
     ASSERT_EQ(gDbKind, isServer() ? 2 : 1);
     boxes().clear();
@@ -80,17 +47,6 @@ void LinkListDbTest::SetUp() {
 void LinkListDbTest::TearDown() {
     links.reset();
     ctl.reset();
-    if (!m_serverDatabase.isEmpty()) {
-        ado::ConnectionParams admin = m_params;
-        admin.database = QStringLiteral("postgres");
-        try {
-            ado::Connection cn;
-            cn.Open(admin);
-            cn.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + m_serverDatabase +
-                       QStringLiteral(" WITH (FORCE)"));
-        } catch (const AppError&) {
-        }
-    }
     ResetLinkListGlobals();
     ResetConnectionGlobals();
     ResetConfigTableGlobals();
@@ -100,26 +56,11 @@ void LinkListDbTest::TearDown() {
 }
 
 void LinkListDbTest::exec(const QString& sql, const ado::Params& params) {
-    ado::Connection cn;
-    cn.Open(m_params);
-    cn.Execute(sql, params);
+    m_db.exec(sql, params);
 }
 
 QStringList LinkListDbTest::rows(const QString& sql, const ado::Params& params) {
-    ado::Connection cn;
-    cn.Open(m_params);
-    ado::Recordset rs;
-    rs.Open(sql, cn, params, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdUnknown);
-    QStringList out;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        QStringList cells;
-        for (int i = 0; i < rs.FieldCount(); ++i) {
-            const Variant v = rs.Fields(i).Value();
-            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return m_db.rows(sql, params);
 }
 
 int32_t LinkListDbTest::addLink(const LinkRow& r) {

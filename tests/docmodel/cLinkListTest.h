@@ -1,9 +1,9 @@
 #pragma once
 
+#include "EngineDatabase.h"
 #include "TallybookTest.h"
 
 #include "app/docmodel/cLinkList.h"
-#include "platform/ado/ConnectionParams.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -13,7 +13,7 @@
 #include <memory>
 
 // The database engines a link-list test runs on.
-enum class LinkDbEngine { File, Server };
+using LinkDbEngine = DbEngine;
 
 // A link row as a test writes it.
 struct LinkRow {
@@ -55,13 +55,7 @@ protected:
     std::unique_ptr<cLinkList> links;
 
 private:
-    ado::ConnectionParams m_params;
-    QString m_serverDatabase;
+    EngineDatabase m_db;
 };
 
-std::string linkDbEngineName(const ::testing::TestParamInfo<LinkDbEngine>& info);
-
-#define LINK_LIST_ENGINES(Suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                       \
-                             ::testing::Values(LinkDbEngine::File, LinkDbEngine::Server),          \
-                             linkDbEngineName)
+#define LINK_LIST_ENGINES(Suite) TALLYBOOK_DB_ENGINES(Suite)
