@@ -565,5 +565,8 @@ void TreeCtl::userExpanded(QTreeWidgetItem* item, bool expanded) {
     } else {
         emit Expand(node);
     }
-    refreshItem(item);
+    // A handler may have rebuilt the tree (it can pump events); the item is
+    // gone with its node then.
+    if (node->IsValid())
+        refreshItem(item);
 }

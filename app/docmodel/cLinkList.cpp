@@ -174,8 +174,7 @@ QString cLinkList::DateText(const Variant& date) {
 }
 
 void cLinkList::fillRow(ListItem* item, const Variant& name, const Variant& linkPath,
-                        const Variant& dateOpen, const Variant& user,
-                        const Variant& machine) const {
+                        const Variant& dateOpen, const Variant& user, const Variant& machine) {
     item->setText(NzString(name));
     item->setSubItems(2, NzString(linkPath));
     item->setSubItems(3, DateText(dateOpen));

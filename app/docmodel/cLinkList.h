@@ -192,11 +192,11 @@ private:
                                          bool viaShare);
     // The error's description; with a place, also "(number)" and the place.
     static void showError(const AppError& e, const QString& place = QString());
-    // Fills the cells of a link row; the number column is the caller's.
-    void fillRow(ListItem* item, const Variant& name, const Variant& linkPath,
-                 const Variant& dateOpen, const Variant& user, const Variant& machine) const;
 
 public:
+    // Fills the cells of a link row; the number column is the caller's.
+    static void fillRow(ListItem* item, const Variant& name, const Variant& linkPath,
+                        const Variant& dateOpen, const Variant& user, const Variant& machine);
     // Cell texts of a link row.
     static QString NumberText(const Variant& number);
     static QString DateText(const Variant& date);

@@ -21,6 +21,7 @@ class cFoldTree;
 class cLinkList;
 class cRecent;
 class ColumnHeader;
+class F_FILE_DLG;
 class LINK;
 class ListItem;
 class lvPwCtl;
@@ -270,6 +271,9 @@ private:
     float TreeMouseDownY = 0;
     // The node whose folder card is open (its key outlives index changes).
     QString m_folderCardKey;
+    // The file dialog of an add that is waiting for it; one at a time, as
+    // every add takes its choice from the same list.
+    QPointer<F_FILE_DLG> m_fileDialog;
     // The folder tree pops the Folders menu up itself.
     bool m_treePopup = false;
     bool m_dragging = false;

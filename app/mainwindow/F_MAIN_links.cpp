@@ -89,9 +89,15 @@ bool F_MAIN::addLinksThroughDialog(const Variant& headPage) {
         MsgBox(LangText(27), vbExclamation);
         return false;
     }
+    if (m_fileDialog && !IsUnloaded(m_fileDialog)) {
+        m_fileDialog->raise();
+        m_fileDialog->activateWindow();
+        return false;
+    }
     bool added = false;
     try {
         QPointer<F_FILE_DLG> dialog = new F_FILE_DLG(this);
+        m_fileDialog = dialog;
         dialog->LinkHandAddedName = &LinkHandAddedName;
         dialog->show();
         waitUntil([&] { return !dialog || dialog->STATUS != 0; });
@@ -101,6 +107,12 @@ bool F_MAIN::addLinksThroughDialog(const Variant& headPage) {
         LinkHandAddedName.clear();
         if (status != 1)
             return false;
+        // The folder may have been deleted while the dialog was open; links
+        // filed there would never be listed again.
+        if (!TV_FOLDERS->Find(FolderNodeKey(folder.toInt()))) {
+            MsgBox(LangText(27), vbExclamation);
+            return false;
+        }
         // The loop's own adds may change the shared list; keep the choice.
         const std::vector<QString> chosen = gSelectedFiles;
         for (size_t i = 1; i < chosen.size(); ++i) {
@@ -232,11 +244,7 @@ void F_MAIN::ShowCkickedLinkCard() {
 void F_MAIN::LV_LINKS_ItemUpdate(const LINK& link) {
     ListItem* row = LV_LINKS->ListItems().Item(link.ItmIndx);
     const QString path = NzString(link.path);
-    row->setText(NzString(link.Name));
+    cLinkList::fillRow(row, link.Name, link.path, link.DATE_OPEN, link.User, link.MACHINE);
     row->setSubItems(1, cLinkList::NumberText(link.No));
-    row->setSubItems(2, path);
-    row->setSubItems(3, cLinkList::DateText(link.DATE_OPEN));
-    row->setSubItems(4, NzString(link.User));
-    row->setSubItems(5, NzString(link.MACHINE));
     row->setSmallIcon(Variant(FileExists(path) ? QStringLiteral("Link") : QStringLiteral("STOP")));
 }

@@ -287,10 +287,17 @@ void F_MAIN::ShowFolderCard() {
 
 void F_MAIN::TV_FOLDERS_NodeUpdate(int NodeIndx, const QString&) {
     // The card's folder is found by its key: indexes move when nodes go.
-    NodePtr node = m_folderCardKey.isEmpty() ? NodePtr() : TV_FOLDERS->Find(m_folderCardKey);
-    if (!node)
-        node = TV_FOLDERS->Node(NodeIndx);
+    // A folder whose node went while the card was open is not looked for by
+    // its index: that would be another folder now.
+    NodePtr node;
+    if (!m_folderCardKey.isEmpty()) {
+        node = TV_FOLDERS->Find(m_folderCardKey);
+        if (!node)
+            return;
+    }
     try {
+        if (!node)
+            node = TV_FOLDERS->Node(NodeIndx);
         const Variant id = ToDbValue(NodeFolderId(node), false);
         if (id.toDouble() < 1)
             return;

@@ -116,6 +116,55 @@ TEST_P(AddOpenLinksTest, TheDialogAddsEachChosenFileAndNamesShortcutsAfterTheirT
               QStringList{gWindowsUserName.toString()});
 }
 
+TEST_P(AddOpenLinksTest, WhileTheDialogIsOpenASecondAddIsRefusedAndADeletedFolderTakesNoLinks) {
+    addFolderRow(1, "Docs");
+    addFolderRow(2, "Going");
+    const QString a = file("pick/a.txt");
+    start();
+
+    struct Case {
+        const char* name;
+        bool deleteFolder;
+        QStringList links;
+    };
+    const Case cases[] = {
+        {"a second add", false, {"a|" + a + "|1"}},
+        {"the folder deleted", true, {}},
+    };
+    // A dialog still waiting long after the answers went would hold the
+    // test for good: it is cancelled, and that is a failure.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<F_FILE_DLG*>(top);
+                dialog && dialog->isVisible() && dialog->STATUS == 0) {
+                ADD_FAILURE() << "a file dialog was left waiting";
+                dialog->Butt_CANCEL->click();
+            }
+    });
+    for (const Case& c : cases) {
+        clickNode(node(2));
+        boxes().clear();
+        guard.start(10000);
+        QTimer::singleShot(0, w.get(), [&] {
+            if (c.deleteFolder) {
+                boxes().answer(vbOK);
+                w->RunMenuCommand("Mbt_Del_FOLDER");
+            } else {
+                EXPECT_FALSE(w->AddLinkManual()) << "the open dialog is raised instead";
+            }
+            answerFileDialog(home().path("files/pick"), {"a.txt"});
+        });
+        EXPECT_EQ(w->AddLinkManual(), !c.deleteFolder) << c.name;
+        EXPECT_EQ(folderLinks(2), c.links) << c.name;
+        if (c.deleteFolder) {
+            EXPECT_EQ(boxes().lastText(), "No Folder Chosen, the action canceled");
+        }
+        exec("DELETE FROM T_LINKS");
+    }
+}
+
 TEST_P(AddOpenLinksTest, ANewLinkIsNumberedAfterTheLargestNumberShown) {
     addFolderRow(1, "Empty");
     addFolderRow(2, "Numbered");

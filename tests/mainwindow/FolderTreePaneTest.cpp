@@ -438,6 +438,15 @@ TEST_P(FolderTreePaneTest, CollapsingAFolderListsTheFolderThatKeepsTheSelection)
     EXPECT_TRUE(node(1)->Selected());
     EXPECT_EQ(paneKeys().size(), 2);
     EXPECT_EQ(status(), "Current folder contains 2 document cards");
+
+    // The link check of the collapse pumps events: a refresh that runs
+    // meanwhile rebuilds the tree under the collapse.
+    view->expandItem(view->findItems("Parent", Qt::MatchExactly | Qt::MatchRecursive).front());
+    clickNode(node(2));
+    QTimer::singleShot(0, w.get(), [this] { w->ReloadFolderTree(); });
+    view->collapseItem(view->findItems("Parent", Qt::MatchExactly | Qt::MatchRecursive).front());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(treeTexts(*w->TV_FOLDERS), (QStringList{"Files", "Parent*", "Kid"}));
 }
 
 TEST_P(FolderTreePaneTest, ARefreshAddsNewFoldersAndKeepsTheTree) {

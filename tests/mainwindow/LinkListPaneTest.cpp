@@ -81,17 +81,6 @@ TEST_P(PagesTest, TheMarkerExpandsAndCollapsesALabelClickOnlySelects) {
 TEST_P(PagesTest, AColumnClickRemovesOpenPagesBeforeItSorts) {
     startWithPages();
     ListItem* report = paneRow(headKey());
-    {
-        ListViewCtl& list = w->LV_LINKS->lvObj();
-        const QPoint p = markerPoint(report);
-        const auto hit = list.HitTestPixels(p + list.viewport()->pos());
-        fprintf(stderr, "DEBUG marker %d,%d flags %d item %p report %p vp %d,%d %dx%d\n", p.x(),
-                p.y(), hit.flags, (void*)hit.item, (void*)report, list.viewport()->pos().x(),
-                list.viewport()->pos().y(), list.viewport()->width(), list.viewport()->height());
-        QObject::connect(w->LV_LINKS, &lvPwCtl::Click, [](ListItem* i, bool on, int32_t st) {
-            fprintf(stderr, "DEBUG click %p %d %d\n", (void*)i, on, st);
-        });
-    }
     clickList(markerPoint(report));
     ASSERT_EQ(paneKeys().size(), 4);
 

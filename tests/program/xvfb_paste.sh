@@ -28,8 +28,15 @@ files=$run_root/files
 mkdir -p "$files"
 echo "terms" >"$files/Contract 2024.txt"
 echo "%PDF-1.4" >"$files/Invoice.pdf"
-"$holder" "$files/Contract 2024.txt" "$files/Invoice.pdf" >/dev/null &
+"$holder" "$files/Contract 2024.txt" "$files/Invoice.pdf" >"$run_root/holder.out" &
 holder_pid=$!
+# The paste finds the files only once the holder owns the clipboard.
+for _ in $(seq 300); do
+  grep -q '^holding' "$run_root/holder.out" 2>/dev/null && break
+  kill -0 "$holder_pid" 2>/dev/null || { echo "the clipboard holder ended"; exit 1; }
+  sleep 0.1
+done
+grep -q '^holding' "$run_root/holder.out" || { echo "the clipboard holder did not take the clipboard"; exit 1; }
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
 program_pid=$!
