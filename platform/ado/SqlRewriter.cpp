@@ -112,7 +112,8 @@ public:
     }
 
 private:
-    // A "*" in a select list: the columns would follow the order of the tables.
+    // A "*" in a select list, the outer one or a derived table's: the columns
+    // would follow the order of the tables.
     bool selectsStar() const {
         int depth = 0;
         for (size_t i = 0; i < m_toks.size(); ++i) {
@@ -121,10 +122,20 @@ private:
                 ++depth;
             else if (t.is(")"))
                 --depth;
-            else if (t.is("*") && (depth == 0 || (i > 0 && at(i - 1)->is("."))))
+            else if (t.is("*") && (depth == 0 || startsSelectItem(i)))
                 return true;
         }
         return false;
+    }
+
+    // True when the token at i (i > 0) stands where a select-list item may:
+    // after SELECT, DISTINCT, ALL, TOP n [PERCENT], a comma, or "table.".
+    bool startsSelectItem(size_t i) const {
+        const Token& before = *at(i - 1);
+        for (const char* w : {"SELECT", "DISTINCT", "ALL", "PERCENT", ",", "."})
+            if (before.is(w))
+                return true;
+        return before.kind == TokenKind::Number && i > 1 && at(i - 2)->is("TOP");
     }
 
     bool isName(size_t i) const {

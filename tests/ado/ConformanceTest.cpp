@@ -2,6 +2,8 @@
 // each engine, checking the rows that come back.
 #include "AdoTestSupport.h"
 
+#include <vector>
+
 using namespace ado;
 
 namespace {
@@ -273,7 +275,7 @@ TEST_P(Conformance, RightJoinsKeepTheirRowsAndColumns) {
         QString sql;
         QStringList rows;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"two tables",
          "SELECT T_LINKS.LINK_ID, T_FOLDERS.FOLDER_NAME FROM T_FOLDERS RIGHT JOIN T_LINKS ON "
          "T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID ORDER BY T_LINKS.LINK_ID",
@@ -293,6 +295,14 @@ TEST_P(Conformance, RightJoinsKeepTheirRowsAndColumns) {
          "WHERE T_LINKS.NAME='Orphan'",
          {"||||||7|99||Orphan||||||0||"}},
     };
+    // Only the file engine lets a derived table repeat a column name; the
+    // outer query then reads the left table's.
+    if (!isServer())
+        cases.push_back({"every column in a derived table",
+                         "SELECT s.FOLDER_ID, s.NAME FROM (SELECT * FROM T_FOLDERS RIGHT JOIN "
+                         "T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) AS s "
+                         "WHERE s.NAME='Orphan'",
+                         {"|Orphan"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(rows(c.sql), c.rows);
