@@ -354,13 +354,15 @@ void PgEngine::refreshTriggers(const QString& table) {
     const QString t = table.toLower();
     run(QStringLiteral("DROP TRIGGER IF EXISTS tb_norm ON ") + quoted(t), {});
     Result cols =
-        run(QStringLiteral("SELECT col FROM tb_names WHERE tbl=$1 AND kind=$2 AND col<>'' "
+        run(QStringLiteral("SELECT quote_literal(col) FROM tb_names WHERE tbl=$1 AND kind=$2 "
+                           "AND col<>'' "
                            "AND EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid=to_regclass($1) "
                            "AND attname=col AND NOT attisdropped)"),
             {t, int32_t(ColumnKind::Boolean)});
+    // Names come back as literals, their quotes doubled.
     QStringList args;
     for (int i = 0; i < cols.rows(); ++i)
-        args << QLatin1Char('\'') + cols.text(i, 0) + QLatin1Char('\'');
+        args << cols.text(i, 0);
     if (args.isEmpty())
         return;
     run(QStringLiteral("CREATE TRIGGER tb_norm BEFORE INSERT OR UPDATE ON ") + quoted(t) +

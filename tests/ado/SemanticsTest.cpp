@@ -99,6 +99,20 @@ TEST_P(Semantics, TrueIsStoredAsMinusOne) {
               (QStringList{"1", "2", "3"}));
 }
 
+// Column names reach the engine's own statements as names, also when they
+// hold quotes or statement text.
+TEST_P(Semantics, TrueIsMinusOneWhateverTheColumnIsCalled) {
+    for (const QString& name :
+         {QStringLiteral("it's"), QStringLiteral("x'); DROP TABLE T_NAMES; --")}) {
+        SCOPED_TRACE(name.toStdString());
+        exec("CREATE TABLE T_ODD (ID INT, [" + name + "] BIT)");
+        exec("INSERT INTO T_ODD (ID, [" + name + "]) VALUES (1, 1)");
+        EXPECT_EQ(column("SELECT ID FROM T_ODD WHERE [" + name + "]=-1"), QStringList{"1"});
+        EXPECT_EQ(column("SELECT COUNT(*) FROM T_NAMES"), QStringList{"6"});
+        exec("DROP TABLE T_ODD");
+    }
+}
+
 TEST_P(Semantics, RecordsetsDescribeTheirColumns) {
     exec(
         pick("CREATE TABLE T_TYPES (A TEXT(25), B MEMO, C LONG, D SHORT, E BYTE, F DOUBLE, G "
