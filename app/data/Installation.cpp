@@ -116,6 +116,59 @@ QStringList userTables(const ado::Connection& cn) {
     return out;
 }
 
+// Why the database with these tables cannot be prepared, as the end of a
+// sentence that names it; empty when it can (it is empty or the program's).
+QString refusal(const QStringList& tables) {
+    if (tables.isEmpty() || tables.contains(QStringLiteral("CHECK")))
+        return QString();
+    const QStringList ours = SuppliedTableNames(SuppliedDatabase::Main, true);
+    bool sameNames = false;
+    for (const QString& table : tables) {
+        for (const QString& name : ours) {
+            if (table.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            // Names in another letter case come from a database made by hand,
+            // which the upgrade cannot bring up to date.
+            if (table != name)
+                return QStringLiteral(" was not prepared by this command (its table names are "
+                                      "not written as the program writes them). Prepare an "
+                                      "empty database with this command.");
+            sameNames = true;
+        }
+    }
+    if (sameNames)
+        return QStringLiteral(" holds the program's tables but not the table CHECK: a previous "
+                              "installation did not finish. Drop and recreate the database, "
+                              "then run the command again.");
+    return QStringLiteral(" holds other tables; the program's tables are made only in an empty "
+                          "database.");
+}
+
+// Runs the statements on the configured server database, all or none.
+bool executeAll(const QStringList& statements, const QString& where) {
+    cDbConnect db;
+    if (!db.Connect(QString()).toBool())
+        return false;
+    try {
+        db.CNJET.BeginTrans();
+        try {
+            for (const QString& statement : statements)
+                db.CNJET.Execute(statement);
+            db.CNJET.CommitTrans();
+        } catch (const AppError&) {
+            if (db.CNJET.inTransaction())
+                db.CNJET.RollbackTrans();
+            throw;
+        }
+        return true;
+    } catch (const AppError& e) {
+        MsgBox(QStringLiteral("Cannot create the tables in the database ") + where +
+                   QStringLiteral(": ") + e.Description(),
+               vbExclamation);
+        return false;
+    }
+}
+
 } // namespace
 
 bool InstallServerDatabase() {
@@ -127,40 +180,37 @@ bool InstallServerDatabase() {
     }
     const QString where =
         QStringLiteral("\"") + gSqlDatabaseName + QStringLiteral("\" on ") + gSqlServerName;
+    bool fresh = false;
     {
         cDbConnect db;
         if (!db.Connect(QString()).toBool())
             return false;
         try {
             const QStringList tables = userTables(db.CNJET);
-            // A database prepared by another road may give its names in lower case.
-            const bool ours = tables.contains(QStringLiteral("CHECK"), Qt::CaseInsensitive);
-            if (!ours && !tables.isEmpty()) {
-                MsgBox(QStringLiteral("The database ") + where +
-                           QStringLiteral(" holds other tables; the program's tables are made "
-                                          "only in an empty database."),
-                       vbExclamation);
+            const QString why = refusal(tables);
+            if (!why.isEmpty()) {
+                MsgBox(QStringLiteral("The database ") + where + why, vbExclamation);
                 return false;
             }
-            if (!ours) {
-                db.CNJET.BeginTrans();
-                try {
-                    for (const QString& statement :
-                         SuppliedTableStatements(SuppliedDatabase::Main, true))
-                        db.CNJET.Execute(statement);
-                    db.CNJET.CommitTrans();
-                } catch (const AppError&) {
-                    if (db.CNJET.inTransaction())
-                        db.CNJET.RollbackTrans();
-                    throw;
-                }
-            }
+            fresh = tables.isEmpty();
         } catch (const AppError& e) {
-            MsgBox(QStringLiteral("Cannot create the tables in the database ") + where +
+            MsgBox(QStringLiteral("Cannot read the tables of the database ") + where +
                        QStringLiteral(": ") + e.Description(),
                    vbExclamation);
             return false;
         }
     }
-    return UpgradeDatabaseSchema();
+    // "CHECK" marks a finished installation, so it is made last: a run that
+    // stops before then leaves a database that the next run refuses.
+    QStringList supplied = SuppliedTableStatements(SuppliedDatabase::Main, true);
+    supplied.removeAll(CheckTableStatement());
+    if (fresh && !executeAll(supplied, where))
+        return false;
+    if (!UpgradeDatabaseSchema()) {
+        MsgBox(QStringLiteral("The upgrade of the database ") + where +
+                   QStringLiteral(" did not complete; the program does not use it."),
+               vbExclamation);
+        return false;
+    }
+    return !fresh || executeAll({CheckTableStatement()}, where);
 }

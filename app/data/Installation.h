@@ -23,7 +23,9 @@ bool CreateSuppliedDatabaseFile(const QString& path, SuppliedDatabase database);
 // Prepares the configured server database (gOleDbProvider must name a server
 // provider; gSqlServerName, gSqlDatabaseName, gSqlUserName, gSqlUserPwd) for
 // the program: an empty database gets the supplied tables, all or none; then
-// the upgrade runs. A database that holds the program's tables already (its
-// table "CHECK") is only upgraded; one that holds other tables is refused.
-// False after a box that says what failed.
+// the upgrade runs; only then is "CHECK" made, which marks the database as
+// the program's. A database with "CHECK" is only upgraded. Refused: one with
+// the program's tables but no "CHECK" (an installation that did not finish),
+// one whose table names differ from the program's in letter case, and one
+// that holds other tables. False after a box that says what failed.
 bool InstallServerDatabase();

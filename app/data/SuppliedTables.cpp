@@ -1,5 +1,7 @@
 #include "SuppliedTables.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // Columns that differ by engine are marked: %LINKKEY% is the link key.
@@ -34,8 +36,6 @@ const char* const kMainTables[] = {
     "sql_select VARCHAR(4000) NULL, key_field VARCHAR(50) NULL, val_field VARCHAR(50) NULL, "
     "ctl_left INT NULL, ctl_top INT NULL, ctl_width INT NULL, ctl_height INT NULL, "
     "lbl_left INT NULL, lbl_top INT NULL, lbl_width INT NULL, lbl_height INT NULL)",
-
-    "CREATE TABLE [CHECK] (CHECK_ID INT NULL)",
 };
 
 // The opening log before the upgrade: no MACHINE yet, the user column "USER".
@@ -52,7 +52,7 @@ const char* const kCheckTable = "CREATE TABLE [CHECK] (CHECK_ID INT NULL)";
 QStringList SuppliedTableStatements(SuppliedDatabase database, bool server) {
     QStringList out;
     if (database == SuppliedDatabase::Log) {
-        out << QString::fromLatin1(kLogTable) << QString::fromLatin1(kCheckTable);
+        out << QString::fromLatin1(kLogTable) << CheckTableStatement();
         return out;
     }
     // The file engine's keys count up in the program; the server fills them.
@@ -62,5 +62,18 @@ QStringList SuppliedTableStatements(SuppliedDatabase database, bool server) {
         out << QString::fromLatin1(text).replace(QLatin1String("%LINKKEY%"), linkKey);
     if (server)
         out << QString::fromLatin1(kLogTable);
+    out << CheckTableStatement();
+    return out;
+}
+
+QString CheckTableStatement() {
+    return QString::fromLatin1(kCheckTable);
+}
+
+QStringList SuppliedTableNames(SuppliedDatabase database, bool server) {
+    static const QRegularExpression name(QStringLiteral("^CREATE TABLE \\[?(\\w+)\\]?"));
+    QStringList out;
+    for (const QString& statement : SuppliedTableStatements(database, server))
+        out << name.match(statement).captured(1);
     return out;
 }

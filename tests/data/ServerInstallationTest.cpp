@@ -80,36 +80,79 @@ TEST_F(ServerInstallationTest, EmptyDatabaseGetsTheSuppliedTablesAndTheUpgrade) 
 }
 
 TEST_F(ServerInstallationTest, OtherTablesOrAFailedStepLeaveTheDatabaseAsItWas) {
+    QStringList unfinished = SuppliedTableStatements(SuppliedDatabase::Main, true);
+    unfinished.removeAll(CheckTableStatement());
     struct Case {
         const char* what;
-        QString statement;
+        QStringList statements;
         QString box;
-        QStringList tables;
     };
     const Case cases[] = {
         {"another program's table",
-         QStringLiteral("CREATE TABLE invoices (id INT)"),
-         QStringLiteral("holds other tables"),
-         {QStringLiteral("invoices")}},
+         {QStringLiteral("CREATE TABLE invoices (id INT)")},
+         QStringLiteral("holds other tables")},
         // A view is no table, but its name stops the links table half way.
         {"a view in the way",
-         QStringLiteral("CREATE VIEW T_LINKS AS SELECT 1 AS x"),
-         QStringLiteral("Cannot create the tables"),
-         {}},
+         {QStringLiteral("CREATE VIEW T_LINKS AS SELECT 1 AS x")},
+         QStringLiteral("Cannot create the tables")},
+        {"an installation that stopped before CHECK", unfinished,
+         QStringLiteral("a previous installation did not finish")},
+        // Made by hand: the server keeps no names as written, so they read in lower case.
+        {"the program's tables in lower case",
+         SuppliedTableStatements(SuppliedDatabase::Main, true)
+             << QStringLiteral("DELETE FROM tb_names"),
+         QStringLiteral("was not prepared by this command")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EngineDatabase db;
         db.create(DbEngine::Server, QString());
-        db.exec(c.statement);
+        db.execAll(c.statements);
+        const QStringList before = db.tables();
         useServerGlobals();
         gSqlDatabaseName = db.params().database;
         boxes().clear();
         EXPECT_FALSE(InstallServerDatabase());
         ASSERT_EQ(boxes().texts().size(), 1);
         EXPECT_TRUE(boxes().lastText().contains(c.box)) << boxes().lastText().toStdString();
-        EXPECT_EQ(db.tables(), c.tables);
+        EXPECT_EQ(db.tables(), before);
     }
+}
+
+// An upgrade that fails half way leaves tables without their first rows; the
+// command says so, stores nothing, and a second run must not take the
+// half-made database for a finished one.
+TEST_F(ServerInstallationTest, AFailedUpgradeIsReportedAndARetryIsRefused) {
+    // The server itself refuses every row of t_field_types once the upgrade made it.
+    server.exec(QStringLiteral(
+        "CREATE FUNCTION refuse_field_types() RETURNS event_trigger LANGUAGE plpgsql AS '"
+        "DECLARE r record; BEGIN FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() LOOP "
+        "IF r.object_identity LIKE ''%.t_field_types'' THEN EXECUTE ''ALTER TABLE '' || "
+        "r.object_identity || '' ADD CONSTRAINT no_rows CHECK (false)''; END IF; END LOOP; "
+        "END'"));
+    server.exec(QStringLiteral("CREATE EVENT TRIGGER refuse_field_types ON ddl_command_end "
+                               "WHEN TAG IN ('CREATE TABLE') EXECUTE FUNCTION "
+                               "refuse_field_types()"));
+    const auto noPassword = [] { return QString(); };
+    EXPECT_EQ(RunServerInstallCommand(command(), noPassword), 1);
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("did not complete")))
+        << boxes().lastText().toStdString();
+    EXPECT_FALSE(server.tables().contains(QStringLiteral("CHECK")));
+    EXPECT_EQ(server.rows(QStringLiteral("SELECT COUNT(*) FROM t_field_types")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(RegGetOleDbProvider(), kJet);
+    EXPECT_EQ(RegGetServerName(), QString());
+
+    server.exec(QStringLiteral("DROP EVENT TRIGGER refuse_field_types"));
+    const QStringList tables = server.tables();
+    boxes().clear();
+    EXPECT_EQ(RunServerInstallCommand(command(), noPassword), 1);
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("recreate the database")))
+        << boxes().lastText().toStdString();
+    EXPECT_EQ(server.tables(), tables);
+    EXPECT_EQ(RegGetOleDbProvider(), kJet);
+    EXPECT_EQ(RegGetServerName(), QString());
 }
 
 TEST_F(ServerInstallationTest, FileProviderIsNotAServer) {
