@@ -47,10 +47,9 @@ Variant ConnectByProvider(const QString& provider, const std::function<bool()>& 
     return Variant(true);
 }
 
-QString ServerConnectionString(const QString& driver, const QString& server, const QString& user,
-                               const QString& password, const QString& database) {
+QString ServerConnectionString(const QString& driver, const QString& server,
+                               const QString& database) {
     return QStringLiteral("driver=") + driver + QStringLiteral(";server=") + server +
-           QStringLiteral(";uid=") + user + QStringLiteral(";pwd=") + password +
            QStringLiteral(";database=") + database;
 }
 

@@ -48,6 +48,8 @@ void InitConnectionConstants();
 // Back to the state before start-up.
 void ResetConnectionGlobals();
 
-// "driver=...;server=...;uid=...;pwd=...;database=..." for a server connection.
-QString ServerConnectionString(const QString& driver, const QString& server, const QString& user,
-                               const QString& password, const QString& database);
+// "driver=...;server=...;database=..." for a server connection. The user and
+// the password are no part of it: they go to Open() as they are, so that no
+// character of theirs is read as connection-string syntax.
+QString ServerConnectionString(const QString& driver, const QString& server,
+                               const QString& database);

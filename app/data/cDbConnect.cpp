@@ -39,8 +39,7 @@ bool cDbConnect::SqlConnect() {
     }
     try {
         CNJET.setProvider(Provider);
-        CNJET.Open(ServerConnectionString(Driver, Server, User, Password, DatabaseName), QString(),
-                   QString(), -1);
+        CNJET.Open(ServerConnectionString(Driver, Server, DatabaseName), User, Password, -1);
         return true;
     } catch (const AppError& e) {
         ReportConnectError(e, ConnectRoad::ServerOfDbConnect);

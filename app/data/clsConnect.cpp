@@ -43,8 +43,8 @@ bool clsConnect::SqlConnect(const clsConnectPlug& objPlug) {
         User = objPlug.SqlUserName;
         Password = objPlug.SqlUserPwd;
         Conn.setProvider(Provider);
-        Conn.setConnectionString(ServerConnectionString(Driver, Server, User, Password, DbName));
-        Conn.Open(QString(), QString(), QString(), -1);
+        Conn.setConnectionString(ServerConnectionString(Driver, Server, DbName));
+        Conn.Open(QString(), User, Password, -1);
         return true;
     } catch (const AppError& e) {
         ReportConnectError(e, ConnectRoad::ServerOfConnect);

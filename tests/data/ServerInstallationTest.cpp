@@ -4,9 +4,16 @@
 #include "app/data/Installation.h"
 #include "app/data/ServerInstallCommand.h"
 #include "app/data/StartupConnection.h"
+#include "app/data/cDbConnect.h"
+#include "app/data/clsConnect.h"
 #include "app/foundation/RegistrySettings.h"
+#include "tests/support/PasswordCatcher.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -218,6 +225,93 @@ TEST_F(ServerInstallationTest, CommandFailuresKeepTheSettings) {
         EXPECT_EQ(RegGetServerName(), QString());
     }
     EXPECT_EQ(server.tables(), QStringList());
+}
+
+// Passwords are sent as typed: no character of theirs is read as a setting
+// of the connection. The catcher shows what a server that asks for the
+// password receives; the test server (which trusts every login) shows that
+// each road still connects with such a password.
+TEST_F(ServerInstallationTest, PasswordsReachTheServerWholeOnEveryRoad) {
+    const QString database = server.params().database;
+    const QString user = server.params().user;
+    struct Road {
+        const char* name;
+        std::function<bool(const QString& serverName, const QString& password)> connect;
+    };
+    const Road roads[] = {
+        {"program connection",
+         [&](const QString& serverName, const QString& password) {
+             useServerGlobals();
+             gSqlServerName = serverName;
+             gSqlUserPwd = password;
+             cDbConnect db;
+             return db.Connect(QString()).toBool();
+         }},
+        {"connection descriptor",
+         [&](const QString& serverName, const QString& password) {
+             clsConnectPlug plug;
+             plug.ConnectionMode = 2;
+             plug.Provider = QStringLiteral("SQLOLEDB");
+             plug.SqlServerName = serverName;
+             plug.SqlDatabaseName = database;
+             plug.SqlUserName = user;
+             plug.SqlUserPwd = password;
+             clsConnect cn;
+             return cn.Connect(plug).toBool();
+         }},
+        {"start-up",
+         [&](const QString& serverName, const QString& password) {
+             RegSetOleDbProvider(QStringLiteral("SQLOLEDB"));
+             RegSetServerName(serverName);
+             RegSetSqlDbName(database);
+             RegSetSqlUserName(user);
+             RegSetSqlParam(password);
+             ResetConnectionGlobals();
+             InitConnectionConstants();
+             return ConnectAtStartup(0);
+         }},
+        {"connection dialog test",
+         [&](const QString& serverName, const QString& password) {
+             return TestSqlConnection(QStringLiteral("SQLOLEDB"), serverName, database, user,
+                                      password);
+         }},
+        {"installation command",
+         [&](const QString& serverName, const QString& password) {
+             RegSetOleDbProvider(kJet);
+             const QStringList arguments{kInstallServerDatabaseOption,
+                                         QStringLiteral("--server"),
+                                         serverName,
+                                         QStringLiteral("--database"),
+                                         database,
+                                         QStringLiteral("--user"),
+                                         user,
+                                         QStringLiteral("--password-stdin")};
+             return RunServerInstallCommand(arguments, [&] { return password; }) == 0;
+         }},
+    };
+    // Nothing of the password shows in a box, neither whole nor a piece cut off.
+    const auto expectNotShown = [this](const QString& password) {
+        QStringList pieces = password.split(QRegularExpression(QStringLiteral("[;=]")));
+        pieces.removeIf([](const QString& piece) { return piece.size() < 5; });
+        for (const QString& text : boxes().texts())
+            for (const QString& secret : pieces << password)
+                EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+    };
+    for (const QString& password :
+         {QStringLiteral("ab;cd"), QStringLiteral("Tr0ub4dor;port=horse-battery"),
+          QStringLiteral("{x}"), QStringLiteral("'x'")}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.name + (": " + password.toStdString()));
+            PasswordCatcher catcher;
+            boxes().clear();
+            EXPECT_FALSE(road.connect(catcher.serverName(), password));
+            EXPECT_EQ(catcher.passwords(), QStringList{password});
+            expectNotShown(password);
+            boxes().clear();
+            EXPECT_TRUE(road.connect(serverName, password));
+            expectNotShown(password);
+        }
+    }
 }
 
 // The program itself, as the README shows it: no window, messages printed.
