@@ -82,7 +82,7 @@ int RunServerInstallCommand(const QStringList& arguments,
                             const std::function<QString()>& readPassword) {
     if (arguments.value(0) != kInstallServerDatabaseOption)
         return usage(QStringLiteral("The command starts with ") + kInstallServerDatabaseOption);
-    Settings s{RegGetServerName(), RegGetSqlDbName(), RegGetSqlUserName(), RegGetSqlParam()};
+    Settings s{RegGetServerName(), RegGetSqlDbName(), RegGetSqlUserName(), QString()};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (arg == QLatin1String("--password-stdin")) {
@@ -106,6 +106,9 @@ int RunServerInstallCommand(const QStringList& arguments,
                                     "connection settings"));
     if (s.passwordGiven)
         s.password = readPassword();
+    // The stored password goes only to the server and user it was stored for.
+    else if (s.server == RegGetServerName() && s.user == RegGetSqlUserName())
+        s.password = RegGetSqlParam();
 
     // A site that names a server provider already keeps it.
     const QString stored = RegGetOleDbProvider();
@@ -117,11 +120,13 @@ int RunServerInstallCommand(const QStringList& arguments,
     if (!InstallServerDatabase())
         return 1;
 
-    bool saved = RegSetOleDbProvider(gOleDbProvider) && RegSetServerName(s.server) &&
-                 RegSetSqlDbName(s.database) && RegSetSqlUserName(s.user);
+    bool saved =
+        RegSetServerName(s.server) && RegSetSqlDbName(s.database) && RegSetSqlUserName(s.user);
     if (saved && s.passwordGiven)
         saved = RegSetSqlParam(s.password);
-    if (!saved)
+    // The provider last: until it names the server the site stays on its file
+    // database, whatever other setting could not be written.
+    if (!saved || !RegSetOleDbProvider(gOleDbProvider))
         return 1;
     MsgBox(QStringLiteral("The database \"") + s.database + QStringLiteral("\" on ") + s.server +
                QStringLiteral(" is ready; the program now uses it."),

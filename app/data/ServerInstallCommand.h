@@ -14,11 +14,13 @@ bool IsServerInstallCommand(int argc, char* argv[]);
 // Runs the command; arguments are those after the program's name:
 //   --install-server-database [--server HOST[,PORT]] [--database NAME]
 //       [--user NAME] [--password-stdin]
-// What is not given comes from the stored settings. Creates the supplied
-// tables in the (empty) database and runs the upgrade there
-// (InstallServerDatabase). On success the settings used are stored: a server
-// provider in "OLEDB Provider", "ServerName", "SqlDbName", "SqlUserName" and,
-// when one was read, the password; the program then starts on the server.
+// What is not given comes from the stored settings; without --password-stdin
+// the stored password is used only when the server and the user are the
+// stored ones (otherwise none). Creates the supplied tables in the (empty)
+// database and runs the upgrade there (InstallServerDatabase). On success the
+// settings used are stored: "ServerName", "SqlDbName", "SqlUserName", the
+// password when one was read, and last a server provider in "OLEDB Provider";
+// the program then starts on the server.
 // Messages go through MsgBox. Returns the exit code: 0 done, 1 failed,
 // 2 wrong usage. readPassword gives the line of --password-stdin.
 int RunServerInstallCommand(const QStringList& arguments,

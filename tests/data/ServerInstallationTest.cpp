@@ -314,6 +314,65 @@ TEST_F(ServerInstallationTest, PasswordsReachTheServerWholeOnEveryRoad) {
     }
 }
 
+// Without --password-stdin the stored password goes only to the server and
+// the user it was stored for.
+TEST_F(ServerInstallationTest, CommandSendsTheStoredPasswordOnlyWhereItBelongs) {
+    PasswordCatcher stored;
+    PasswordCatcher other;
+    RegSetServerName(stored.serverName());
+    RegSetSqlDbName(server.params().database);
+    RegSetSqlUserName(QStringLiteral("keeper"));
+    RegSetSqlParam(QStringLiteral("stored secret"));
+    const QString option = kInstallServerDatabaseOption;
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const PasswordCatcher& reached;
+        QStringList received;
+    };
+    const Case cases[] = {
+        {"the stored server and user", {option}, stored, {QStringLiteral("stored secret")}},
+        {"the same named again",
+         {option, QStringLiteral("--server"), stored.serverName(), QStringLiteral("--user"),
+          QStringLiteral("keeper")},
+         stored,
+         {QStringLiteral("stored secret")}},
+        {"another server", {option, QStringLiteral("--server"), other.serverName()}, other, {}},
+        {"another user",
+         {option, QStringLiteral("--user"), QStringLiteral("intruder")},
+         stored,
+         {}},
+        {"a password given",
+         {option, QStringLiteral("--server"), other.serverName(),
+          QStringLiteral("--password-stdin")},
+         other,
+         {QStringLiteral("typed")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int logins = c.reached.logins();
+        const qsizetype seen = c.reached.passwords().size();
+        EXPECT_EQ(RunServerInstallCommand(c.arguments, [] { return QStringLiteral("typed"); }), 1);
+        EXPECT_EQ(c.reached.logins(), logins + 1);
+        EXPECT_EQ(c.reached.passwords().mid(seen), c.received);
+        EXPECT_EQ(RegGetSqlParam(), QStringLiteral("stored secret"));
+        EXPECT_EQ(RegGetOleDbProvider(), kJet);
+    }
+}
+
+// The provider is the setting that moves the site to the server; written
+// before the others, a failed later write would leave the site half moved.
+TEST_F(ServerInstallationTest, ASettingThatCannotBeWrittenLeavesTheSiteOnItsFile) {
+    // A folder where the password file should be makes its write fail.
+    ASSERT_TRUE(QDir().mkpath(SqlParamFile()));
+    EXPECT_EQ(RunServerInstallCommand(command({QStringLiteral("--password-stdin")}),
+                                      [] { return QStringLiteral("not written"); }),
+              1);
+    EXPECT_FALSE(boxes().texts().isEmpty());
+    EXPECT_FALSE(boxes().lastText().contains(QStringLiteral("is ready")));
+    EXPECT_EQ(RegGetOleDbProvider(), kJet);
+}
+
 // The program itself, as the README shows it: no window, messages printed.
 TEST_F(ServerInstallationTest, ProgramRunsTheCommandWithoutAWindow) {
     QProcess program;
