@@ -23,8 +23,8 @@
 
 #include <memory>
 
-// The main window sets it at start-up; programs without one keep this.
-__attribute__((weak)) bool gRestrictExplorer = false;
+// Set by the main window's start-up from the settings.
+bool gRestrictExplorer = false;
 
 namespace {
 

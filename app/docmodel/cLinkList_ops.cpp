@@ -18,9 +18,8 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
-// The main window defines the setting; this weak default only serves programs
-// built without it (the document model's tests and benchmarks).
-__attribute__((weak)) bool gDeleteFileWithLink = false;
+// Set by the main window's start-up from the settings.
+bool gDeleteFileWithLink = false;
 
 namespace {
 

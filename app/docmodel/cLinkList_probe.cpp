@@ -19,9 +19,8 @@
 #include <mutex>
 #include <thread>
 
-// The main window defines the setting; this weak default only serves programs
-// built without it (the document model's tests and benchmarks).
-__attribute__((weak)) bool gCheckBrokenLinks = true;
+// Set by the main window's start-up from the settings.
+bool gCheckBrokenLinks = true;
 
 namespace {
 

@@ -9,9 +9,6 @@
 
 #include <QLocale>
 
-bool gCheckBrokenLinks = true;
-bool gDeleteFileWithLink = false;
-bool gRestrictExplorer = false;
 bool gOutlookToolbarOn = false;
 bool gHasOutlook2000 = false;
 bool gStopMultiScanAfterEachPage = true;

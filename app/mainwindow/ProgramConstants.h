@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Settings read once at start-up by InitProgramConstants.
+// Settings read once at start-up by InitProgramConstants. The first three are
+// defined with the document model, which reads them.
 extern bool gCheckBrokenLinks;
 extern bool gDeleteFileWithLink;
 extern bool gRestrictExplorer;
