@@ -7,6 +7,7 @@
 #include "app/foundation/RegistrySettings.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
 #include "platform/ui/MsgBox.h"
@@ -150,16 +151,10 @@ bool executeAll(const QStringList& statements, const QString& where) {
     if (!db.Connect(QString()).toBool())
         return false;
     try {
-        db.CNJET.BeginTrans();
-        try {
-            for (const QString& statement : statements)
-                db.CNJET.Execute(statement);
-            db.CNJET.CommitTrans();
-        } catch (const AppError&) {
-            if (db.CNJET.inTransaction())
-                db.CNJET.RollbackTrans();
-            throw;
-        }
+        ado::Transaction transaction(db.CNJET);
+        for (const QString& statement : statements)
+            db.CNJET.Execute(statement);
+        transaction.Commit();
         return true;
     } catch (const AppError& e) {
         MsgBox(QStringLiteral("Cannot create the tables in the database ") + where +

@@ -87,14 +87,6 @@ void cDbConnect::CloseConnection() {
         CNJET.Close();
 }
 
-void cDbConnect::RollbackIfOpen() {
-    try {
-        if (CNJET.State() == ado::adStateOpen && CNJET.inTransaction())
-            CNJET.RollbackTrans();
-    } catch (const AppError&) {
-    }
-}
-
 void cDbConnect::reloadConnectionParams() {
     Provider = gOleDbProvider;
     Driver = QStringLiteral("{SQL Server}");

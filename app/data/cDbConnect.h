@@ -35,8 +35,5 @@ public:
     ado::Recordset OpenSQLRS(const QString& sql, int CursorType, const ado::Params& params = {});
     // Closes the connection when it is open.
     void CloseConnection();
-    // Rolls back the open transaction, if any; a failure to roll back is
-    // ignored (closing the connection drops the work anyway).
-    void RollbackIfOpen();
     void reloadConnectionParams();
 };

@@ -15,6 +15,7 @@
 #include "app/integration/C_Excell.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -88,17 +89,14 @@ bool cLinkList::DeleteSelectedUseSql() {
         return false;
 
     cDbConnect db;
-    try {
+    {
         db.Connect(gDbPath);
-        db.CNJET.BeginTrans();
+        ado::Transaction transaction(db.CNJET);
         db.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID IN (") +
                          ids.SepStrLst + QLatin1Char(')'));
         db.CNJET.Execute(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID IN (") + ids.SepStrLst +
                          QLatin1Char(')'));
-        db.CNJET.CommitTrans();
-    } catch (const AppError&) {
-        db.RollbackIfOpen();
-        throw;
+        transaction.Commit();
     }
     if (gDeleteFileWithLink && !files.isEmpty())
         DeleteToRecycleBin(files);
@@ -138,9 +136,9 @@ bool cLinkList::MoveSelectedToFolderUseJet(const Variant& FoldTO) {
     if (ids.empty())
         return false;
     cDbConnect db;
-    try {
+    {
         db.Connect(gDbPath);
-        db.CNJET.BeginTrans();
+        ado::Transaction transaction(db.CNJET);
         for (const Variant& id : ids) {
             ado::Recordset rs =
                 db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")), ado::adOpenKeyset, {id});
@@ -150,10 +148,7 @@ bool cLinkList::MoveSelectedToFolderUseJet(const Variant& FoldTO) {
             rs["FOLDER_ID"] = idValue(FoldTO);
             rs.Update();
         }
-        db.CNJET.CommitTrans();
-    } catch (const AppError&) {
-        db.RollbackIfOpen();
-        throw;
+        transaction.Commit();
     }
     RemoveSelectedItems();
     db.CloseConnection();

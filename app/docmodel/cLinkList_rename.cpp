@@ -9,6 +9,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 
 #include <QDateTime>
@@ -50,14 +51,9 @@ LinkScope scopeOf(const QString& oldPath, const QString& pathCondition, const Va
 // Runs the changes in one transaction; an error undoes them and goes on to
 // the caller.
 template <class Change> void inTransaction(cDbConnect& db, Change change) {
-    db.CNJET.BeginTrans();
-    try {
-        change();
-        db.CNJET.CommitTrans();
-    } catch (const AppError&) {
-        db.RollbackIfOpen();
-        throw;
-    }
+    ado::Transaction transaction(db.CNJET);
+    change();
+    transaction.Commit();
 }
 
 } // namespace

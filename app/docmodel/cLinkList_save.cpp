@@ -10,8 +10,11 @@
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
+
+#include <optional>
 
 namespace {
 
@@ -105,7 +108,7 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
         }
         // The new row needs the table's columns, not its rows.
         ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
-        db.CNJET.BeginTrans();
+        ado::Transaction transaction(db.CNJET);
         rs.AddNew();
         if (!UseIdentity)
             rs["LINK_ID"] = GetNewID();
@@ -125,7 +128,7 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
         WriteCustomFields(rs);
         rs.Update();
         LINK_ID = rs["LINK_ID"].Value();
-        db.CNJET.CommitTrans();
+        transaction.Commit();
         result = true;
 
         if (RefreshList) {
@@ -146,7 +149,6 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
             row->setSmallIcon(Variant(LinkIcon(path)));
         }
     } catch (const AppError& e) {
-        db.RollbackIfOpen();
         showError(e, QStringLiteral(" cLink.Save"));
     }
     db.CloseConnection();
@@ -202,7 +204,8 @@ bool cLinkList::Save() {
             db.CloseConnection();
             return false;
         }
-        attempt([&] { db.CNJET.BeginTrans(); });
+        std::optional<ado::Transaction> transaction;
+        attempt([&] { transaction.emplace(db.CNJET); });
         assign(rs, "FOLDER_ID", FOLDER_ID);
         assign(rs, "NO", No);
         assign(rs, "PATH", BlankToNull(path));
@@ -217,7 +220,7 @@ bool cLinkList::Save() {
         assign(rs, "AuthorName", BlankToNull(AuthorName));
         WriteCustomFields(rs);
         attempt([&] { rs.Update(); });
-        attempt([&] { db.CNJET.CommitTrans(); });
+        attempt([&] { transaction->Commit(); });
         result = true;
 
         if (ListItem* row = FindLinkItem(LINK_ID)) {
@@ -238,7 +241,6 @@ bool cLinkList::Save() {
                 row->setSmallIcon(Variant(icon));
         }
     } catch (const AppError& e) {
-        db.RollbackIfOpen();
         showError(e, QStringLiteral(" OLinkList.Save"));
     }
     db.CloseConnection();
