@@ -1,0 +1,38 @@
+#pragma once
+
+#include "MessengerFrame.h"
+
+#include <QLocalSocket>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace interproc {
+
+// A sender's blocking conversation with one receiving endpoint. Each call
+// waits at most its time-out; the receiver must be a process of the same
+// user.
+class EndpointConnection {
+public:
+    explicit EndpointConnection(const QString& path);
+
+    bool Open(int timeoutMs);
+    // Who listens there.
+    std::optional<EndpointInfo> Query(int timeoutMs);
+    // Delivers a message and waits until the receiving window has handled
+    // it; its result, or none on a time-out or a broken connection.
+    std::optional<int64_t> SendCopyData(const CopyDataMessage& message, int timeoutMs);
+    // Why the last call failed.
+    QString Error() const { return m_error; }
+
+private:
+    std::optional<Frame> exchange(const QByteArray& request, FrameKind answer, int timeoutMs);
+
+    QString m_path;
+    QLocalSocket m_socket;
+    FrameReader m_reader;
+    QString m_error;
+};
+
+} // namespace interproc

@@ -1,0 +1,221 @@
+#include "MessengerEndpoint.h"
+
+#include "EndpointFolder.h"
+#include "MessengerFrame.h"
+
+#include "controls/msghook/WindowMessage.h"
+#include "controls/msghook/Windows.h"
+#include "platform/ipc/LocalIdentity.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+#include <map>
+
+Q_LOGGING_CATEGORY(lcEndpoint, "tallybook.interproc")
+
+namespace interproc {
+
+namespace {
+
+constexpr int kProbeMs = 500;
+// What the socket buffers ahead of the reader.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+std::map<QString, MessengerEndpoint*>& ownEndpoints() {
+    static std::map<QString, MessengerEndpoint*> endpoints;
+    return endpoints;
+}
+
+bool someoneListens(const QString& path) {
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    const bool up = probe.waitForConnected(kProbeMs);
+    probe.abort();
+    return up;
+}
+
+} // namespace
+
+// One connected sender.
+class MessengerEndpoint::Peer : public QObject {
+public:
+    Peer(QLocalSocket* socket, QObject* parent) : QObject(parent), socket(socket) {
+        socket->setParent(this);
+        socket->setReadBufferSize(kReadBufferBytes);
+        idle.setSingleShot(true);
+        idle.setInterval(kIdleMs);
+    }
+    QLocalSocket* socket;
+    FrameReader reader;
+    QTimer idle;
+    bool busy = false;
+    bool dropped = false;
+};
+
+MessengerEndpoint::MessengerEndpoint(int32_t window, QObject* parent)
+    : QObject(parent), m_window(window) {}
+
+MessengerEndpoint::~MessengerEndpoint() {
+    Close();
+}
+
+MessengerEndpoint* MessengerEndpoint::OwnEndpointAt(const QString& path) {
+    const auto it = ownEndpoints().find(path);
+    return it == ownEndpoints().end() ? nullptr : it->second;
+}
+
+bool MessengerEndpoint::IsListening() const {
+    return m_server && m_server->isListening();
+}
+
+void MessengerEndpoint::Close() {
+    if (!m_path.isEmpty()) {
+        if (OwnEndpointAt(m_path) == this)
+            ownEndpoints().erase(m_path);
+    }
+    if (m_server) {
+        // Closing removes the socket file.
+        m_server->close();
+        m_server.reset();
+    }
+    m_path.clear();
+    m_caption.clear();
+}
+
+MessengerEndpoint::Result MessengerEndpoint::Listen(const QString& caption) {
+    if (caption.isEmpty()) {
+        Close();
+        return Result::Unavailable;
+    }
+    const QString path = EndpointPath(caption);
+    if (path == m_path && IsListening())
+        return Result::Listening;
+    if (OwnEndpointAt(path))
+        return Result::InUse;
+    if (someoneListens(path))
+        return Result::InUse;
+    Close();
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        if (server->serverError() != QAbstractSocket::AddressInUseError) {
+            qCWarning(lcEndpoint) << "cannot receive at" << path << ":" << server->errorString();
+            return Result::Unavailable;
+        }
+        // A process that died left its socket, or another receiver took
+        // the caption since the probe.
+        if (someoneListens(path))
+            return Result::InUse;
+        QLocalServer::removeServer(path);
+        if (!server->listen(path)) {
+            if (someoneListens(path))
+                return Result::InUse;
+            qCWarning(lcEndpoint) << "cannot receive at" << path << ":" << server->errorString();
+            return Result::Unavailable;
+        }
+    }
+    connect(server.get(), &QLocalServer::newConnection, this, &MessengerEndpoint::acceptPeers);
+    m_server = std::move(server);
+    m_path = path;
+    m_caption = caption.left(255);
+    ownEndpoints()[m_path] = this;
+    return Result::Listening;
+}
+
+void MessengerEndpoint::acceptPeers() {
+    while (m_server) {
+        QLocalSocket* socket = m_server->nextPendingConnection();
+        if (!socket)
+            return;
+        const auto uid = ipc::PeerUserId(socket->socketDescriptor());
+        const char* refusal = nullptr;
+        if (!uid)
+            refusal = "a peer whose user cannot be told";
+        else if (*uid != ipc::OwnUserId())
+            refusal = "a peer of another user";
+        else if (m_peers >= kMaxPeers)
+            refusal = "a peer beyond the limit of connections";
+        if (refusal) {
+            qCWarning(lcEndpoint).noquote()
+                << "refused" << refusal << (uid ? QStringLiteral("(uid %1)").arg(*uid) : QString());
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* peer = new Peer(socket, this);
+        ++m_peers;
+        connect(peer, &QObject::destroyed, this, [this] { --m_peers; });
+        connect(socket, &QLocalSocket::readyRead, peer, [this, peer] { serve(peer); });
+        connect(socket, &QLocalSocket::disconnected, peer, [peer] {
+            peer->dropped = true;
+            if (!peer->busy)
+                peer->deleteLater();
+        });
+        connect(&peer->idle, &QTimer::timeout, peer, [peer] {
+            qCInfo(lcEndpoint) << "let an idle peer go";
+            peer->socket->abort();
+        });
+        peer->idle.start();
+        serve(peer);
+    }
+}
+
+void MessengerEndpoint::serve(Peer* peer) {
+    // A message's window may pump events; the frames behind it wait.
+    if (peer->busy)
+        return;
+    const QPointer<MessengerEndpoint> self(this);
+    const QPointer<Peer> alive(peer);
+    peer->busy = true;
+    peer->idle.start();
+    while (alive && !alive->dropped) {
+        peer->reader.Append(peer->socket->read(peer->reader.Wanted()));
+        Frame frame;
+        QString reason;
+        const auto status = peer->reader.Next(&frame, &reason);
+        if (status == FrameReader::Status::NeedMore) {
+            if (peer->socket->bytesAvailable() > 0)
+                continue;
+            break;
+        }
+        std::optional<CopyDataMessage> message;
+        if (status == FrameReader::Status::Ready && frame.kind == FrameKind::Query) {
+            peer->socket->write(EncodeInfo({m_window, m_caption}));
+            continue;
+        }
+        if (status == FrameReader::Status::Ready && frame.kind == FrameKind::CopyData)
+            message = DecodeCopyData(frame.payload, &reason);
+        else if (status == FrameReader::Status::Ready)
+            reason = QStringLiteral("a frame only a receiver sends");
+        if (!message) {
+            qCWarning(lcEndpoint).noquote() << "dropped a peer that sent" << reason;
+            peer->dropped = true;
+            peer->socket->abort();
+            break;
+        }
+        QByteArray text = message->data;
+        msghook::CopyDataRecord record;
+        record.dwData = message->dwData;
+        record.cbData = static_cast<uint32_t>(text.size());
+        record.lpData = text.constData(); // followed by Qt's terminating zero
+        record.senderCaption = &message->senderCaption;
+        const intptr_t result =
+            msghook::SendMessage(m_window, msghook::WM_COPYDATA, message->senderHandle,
+                                 reinterpret_cast<intptr_t>(&record));
+        if (!self)
+            return;
+        if (alive && !alive->dropped)
+            alive->socket->write(EncodeAck(result));
+    }
+    if (!alive)
+        return;
+    peer->busy = false;
+    if (peer->dropped)
+        peer->deleteLater();
+}
+
+} // namespace interproc

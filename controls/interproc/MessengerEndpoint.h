@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace interproc {
+
+// The local socket on which one window receives other programs' messages,
+// named after the window's caption. It answers only processes of the same
+// user, checks every frame and hands each message to the window as
+// WM_COPYDATA, answering with the result once the window's procedure has
+// returned.
+class MessengerEndpoint : public QObject {
+    Q_OBJECT
+public:
+    enum class Result {
+        Listening,  // this endpoint now holds the caption's socket
+        InUse,      // a running receiver holds it
+        Unavailable // no caption, or the socket could not be made
+    };
+
+    explicit MessengerEndpoint(int32_t window, QObject* parent = nullptr);
+    ~MessengerEndpoint() override;
+
+    // Moves the endpoint to the caption's socket (closing the previous one);
+    // a socket left by a process that died is replaced.
+    Result Listen(const QString& caption);
+    void Close();
+    bool IsListening() const;
+    QString Caption() const { return m_caption; }
+    int32_t Window() const { return m_window; }
+
+    // The endpoint of this process at that path, if any.
+    static MessengerEndpoint* OwnEndpointAt(const QString& path);
+
+    // Connections served at once; more are refused until one ends.
+    static constexpr int kMaxPeers = 32;
+    // A peer that sends nothing for this long is let go.
+    static constexpr int kIdleMs = 30000;
+
+private:
+    class Peer;
+    void acceptPeers();
+    void serve(Peer* peer);
+
+    int32_t m_window;
+    QString m_caption;
+    QString m_path;
+    std::unique_ptr<QLocalServer> m_server;
+    int m_peers = 0;
+};
+
+} // namespace interproc
