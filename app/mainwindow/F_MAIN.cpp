@@ -24,6 +24,7 @@
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/users/CurrentUser.h"
+#include "controls/interproc/InterProc.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -150,6 +151,11 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
     tbrMain->setMovable(false);
     tbrMain->setFloatable(false);
+
+    // The messenger chains itself into the window's procedure as it is made.
+    InterProc1 = new InterProc(this);
+    InterProc1->setObjectName(QStringLiteral("InterProc1"));
+    InterProc1->Start(this);
 
     createMenus();
     createCommands();
@@ -292,13 +298,12 @@ void F_MAIN::runStartup() {
     gUiDirection = static_cast<uint8_t>(TextDirectionOf(gLanguage));
 
     // 2. One instance per user; nothing below may touch the database first.
-    if (m_instance.IsAnotherInstanceRunning(QString::fromLatin1(kCaption))) {
+    if (InterProc1->TakeEndpoint(QString::fromLatin1(kCaption)) ==
+        interproc::MessengerEndpoint::Result::InUse) {
         MsgBox(QString::fromLatin1(kAlreadyRunning), vbOKOnly);
         endStartup();
         return;
     }
-    if (m_services.interProc)
-        m_services.interProc->SetEndpoint(m_instance.Endpoint());
 
     // 3. Constants.
     InitProgramConstants();

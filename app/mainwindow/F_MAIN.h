@@ -1,7 +1,6 @@
 #pragma once
 
 #include "MainWindowServices.h"
-#include "SingleInstance.h"
 
 #include "app/controls/ImageList.h"
 #include "app/controls/TreeNode.h"
@@ -22,6 +21,7 @@ class cLinkList;
 class cRecent;
 class ColumnHeader;
 class F_FILE_DLG;
+class InterProc;
 class LINK;
 class ListItem;
 class lvPwCtl;
@@ -172,6 +172,9 @@ public:
     ImageList ImgLstMenuIcons;
     QTimer TimerUnload;
     QToolBar* tbrMain = nullptr;
+    // Receives other programs' messages at the endpoint of the window's
+    // caption; holding that endpoint makes this the running instance.
+    InterProc* InterProc1 = nullptr;
 
     QAction* MenuItem(const QString& name) const { return m_items.value(name); }
     QMenu* Menu(const QString& name) const { return m_menus.value(name); }
@@ -183,7 +186,6 @@ public:
     void SetFoldersMenuTag(const QString& tag) { m_foldersTag = tag; }
     IclsWord* oWordDocs() const { return m_word.get(); }
     IclsOutlookHolder* objOutlookHolder() const { return m_outlook.get(); }
-    SingleInstance& Instance() { return m_instance; }
 
 signals:
     // A menu command was asked for (menu, toolbar or tray).
@@ -248,7 +250,6 @@ private:
     void waitUntil(const std::function<bool()>& done);
 
     MainWindowServices m_services;
-    SingleInstance m_instance;
     QWidget* m_surface = nullptr;
     QHash<QString, QAction*> m_items;
     QHash<QString, QMenu*> m_menus;

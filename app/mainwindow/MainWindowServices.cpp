@@ -40,7 +40,6 @@ MainWindowServices DefaultMainWindowServices() {
     s.login = std::make_unique<PendingF_LoginR>();
     s.customFields = std::make_unique<PendingCustomFieldPreload>();
     s.shellWatcher = std::make_unique<PendingOrriswatch>();
-    s.interProc = std::make_unique<PendingInterProc>();
     s.menuSkin = std::make_unique<PendingctlMenuSkin>();
     s.ieButton = std::make_unique<PendingIeButtonReceiver>();
     s.searchWindow = std::make_unique<PendingF_LinkFind>();

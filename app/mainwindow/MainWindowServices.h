@@ -22,7 +22,6 @@ struct MainWindowServices {
     std::unique_ptr<IF_LoginR> login;
     std::unique_ptr<ICustomFieldPreload> customFields;
     std::unique_ptr<IOrriswatch> shellWatcher;
-    std::unique_ptr<IInterProc> interProc;
     std::unique_ptr<IctlMenuSkin> menuSkin;
     std::unique_ptr<IIeButtonReceiver> ieButton;
     std::unique_ptr<IF_LinkFind> searchWindow;

@@ -11,7 +11,6 @@
 
 class QAction;
 class QFont;
-class QLocalServer;
 
 // Call sites of the main window into subsystems that are built later. Each
 // interface is named after the class it stands for; the pending versions do
@@ -31,15 +30,6 @@ public:
     virtual void SetFolderToWatch(int32_t folder) = 0;
     virtual void SetWatchSubFolders(bool on) = 0;
     virtual void SetLocaleId(int32_t localeId) = 0;
-};
-
-// The inter-process messenger: receives documents from other programs on the
-// window's local endpoint.
-class IInterProc {
-public:
-    virtual ~IInterProc() = default;
-    // The endpoint the single-instance check holds for the window's caption.
-    virtual void SetEndpoint(QLocalServer* endpoint) = 0;
 };
 
 // The word processor holder.
@@ -124,11 +114,6 @@ public:
     void SetFolderToWatch(int32_t) override {}
     void SetWatchSubFolders(bool) override {}
     void SetLocaleId(int32_t) override {}
-};
-
-class PendingInterProc : public IInterProc {
-public:
-    void SetEndpoint(QLocalServer*) override {}
 };
 
 class PendingclsWord : public IclsWord {

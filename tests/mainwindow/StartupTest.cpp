@@ -10,14 +10,16 @@
 #include "app/foundation/frmAbout_E.h"
 #include "app/mainwindow/DataDatabaseStartup.h"
 #include "app/mainwindow/ProgramConstants.h"
-#include "app/mainwindow/SingleInstance.h"
 #include "app/users/CurrentUser.h"
+#include "controls/interproc/EndpointFolder.h"
+#include "controls/interproc/InterProc.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,14 +52,14 @@ TEST_F(StartupTest, ASecondInstanceEndsBeforeTheDatabase) {
 
     // The first instance keeps its endpoint and its window.
     QLocalSocket probe;
-    probe.connectToServer(SingleInstance::EndpointPath(F_MAIN::kCaption));
+    probe.connectToServer(interproc::EndpointPath(F_MAIN::kCaption));
     EXPECT_TRUE(probe.waitForConnected(1000));
     EXPECT_TRUE(first->isVisible());
 }
 
 TEST_F(StartupTest, ASocketLeftByADeadProcessDoesNotBlockTheStart) {
     // A process that died keeps its socket file but nobody listens on it.
-    const QByteArray path = SingleInstance::EndpointPath(F_MAIN::kCaption).toLocal8Bit();
+    const QByteArray path = interproc::EndpointPath(F_MAIN::kCaption).toLocal8Bit();
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -68,7 +70,23 @@ TEST_F(StartupTest, ASocketLeftByADeadProcessDoesNotBlockTheStart) {
     auto w = startWindow();
     EXPECT_FALSE(w->startupEnded());
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("|").toStdString();
-    EXPECT_NE(w->Instance().Endpoint(), nullptr);
+    EXPECT_TRUE(w->InterProc1->HasEndpoint());
+}
+
+TEST_F(StartupTest, OtherProgramsReachTheRunningWindowThroughTheSender) {
+    auto w = startWindow(QStringLiteral("HIDE"));
+    QStringList received;
+    QObject::connect(w->InterProc1, &InterProc::DataReceived,
+                     [&](int32_t, const QString&, int32_t number, const QString& text) {
+                         received << QString::number(number) + QLatin1Char(' ') + text;
+                     });
+    QProcess sender;
+    sender.start(QStringLiteral(TALLYBOOK_SEND), {QStringLiteral("/srv/docs/a.pdf")});
+    sender.waitForStarted();
+    while (!sender.waitForFinished(10))
+        QCoreApplication::processEvents();
+    EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
+    EXPECT_EQ(received, QStringList{"1 /srv/docs/a.pdf"});
 }
 
 TEST_F(StartupTest, OnlyTheExactWordHideStartsHidden) {

@@ -4,7 +4,8 @@ export TALLYBOOK_HOME=$run_root/home XDG_CONFIG_HOME=$run_root/config \
   XDG_CACHE_HOME=$run_root/cache XDG_DATA_HOME=$run_root/data XDG_RUNTIME_DIR=$run_root/run
 mkdir -p "$TALLYBOOK_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-endpoint="$XDG_RUNTIME_DIR/Tallybook Document Management Shell"
+# The messenger's endpoint of the main window's caption.
+endpoint="$XDG_RUNTIME_DIR/tallybook/ipc-$(printf %s 'Tallybook Document Management Shell' | sha256sum | cut -c1-32)"
 program_pid=
 xvfb_pid=
 cleanup_program() {
