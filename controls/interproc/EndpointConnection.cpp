@@ -24,6 +24,14 @@ bool EndpointConnection::Open(int timeoutMs) {
     return true;
 }
 
+bool EndpointConnection::IsAlive() {
+    if (m_socket.state() != QLocalSocket::ConnectedState)
+        return false;
+    // Notices a receiver that hung up since.
+    m_socket.waitForReadyRead(0);
+    return m_socket.state() == QLocalSocket::ConnectedState && m_socket.bytesAvailable() == 0;
+}
+
 std::optional<EndpointInfo> EndpointConnection::Query(int timeoutMs) {
     const auto frame = exchange(EncodeFrame(FrameKind::Query, {}), FrameKind::Info, timeoutMs);
     if (!frame)

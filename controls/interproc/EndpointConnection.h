@@ -18,6 +18,8 @@ public:
     explicit EndpointConnection(const QString& path);
 
     bool Open(int timeoutMs);
+    // Still connected, with nothing unasked waiting: fit to be used again.
+    bool IsAlive();
     // Who listens there.
     std::optional<EndpointInfo> Query(int timeoutMs);
     // Delivers a message and waits until the receiving window has handled

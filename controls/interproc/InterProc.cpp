@@ -35,6 +35,11 @@ const QString kTargetSearchMethod = QStringLiteral("TargetSearchMethod");
 struct InterProc::TargetWindow {
     int32_t handle = 0;
     QString caption;
+    interproc::EndpointConnection* connection = nullptr;
+};
+
+struct InterProc::RemoteEndpoint {
+    interproc::EndpointInfo info;
     std::unique_ptr<interproc::EndpointConnection> connection;
 };
 
@@ -165,16 +170,42 @@ void InterProc::sendByHandle(int32_t handle) {
     for (const QString& path : interproc::ListEndpoints()) {
         if (interproc::MessengerEndpoint::OwnEndpointAt(path))
             continue;
-        auto connection = std::make_unique<interproc::EndpointConnection>(path);
-        if (!connection->Open(kQueryTimeoutMs))
+        auto remote = takeRemote(path);
+        if (!remote)
             continue;
-        const auto info = connection->Query(kQueryTimeoutMs);
-        if (!info || info->handle != handle)
-            continue;
-        TargetWindow w{info->handle, info->caption, std::move(connection)};
-        SendToWindow(w);
-        return;
+        const bool found = remote->info.handle == handle;
+        if (found) {
+            TargetWindow w{remote->info.handle, remote->info.caption, remote->connection.get()};
+            SendToWindow(w);
+        }
+        if (remote->connection->IsAlive())
+            m_remote[path] = std::move(remote);
+        if (found)
+            return;
     }
+}
+
+std::unique_ptr<InterProc::RemoteEndpoint> InterProc::takeRemote(const QString& path) {
+    // Taken out while in use: a Send from an event handler opens its own.
+    if (auto it = m_remote.find(path); it != m_remote.end()) {
+        auto kept = std::move(it->second);
+        m_remote.erase(it);
+        if (kept->connection->IsAlive())
+            return kept;
+    }
+    auto remote = std::make_unique<RemoteEndpoint>();
+    remote->connection = std::make_unique<interproc::EndpointConnection>(path);
+    if (!remote->connection->Open(kQueryTimeoutMs))
+        return nullptr;
+    const auto info = remote->connection->Query(kQueryTimeoutMs);
+    if (!info) {
+        qCInfo(lcEndpoint).noquote()
+            << "passed by an endpoint that did not answer:" << remote->connection->Error();
+        return nullptr;
+    }
+    remote->info = *info;
+    remote->info.caption = remote->info.caption.left(msghook::kMaxWindowText);
+    return remote;
 }
 
 void InterProc::sendByCaption() {
@@ -191,24 +222,18 @@ void InterProc::sendByCaption() {
         paths = interproc::ListEndpoints();
     }
     for (const QString& path : paths) {
-        TargetWindow w;
         if (const auto* own = interproc::MessengerEndpoint::OwnEndpointAt(path)) {
-            w.handle = own->Window();
-            w.caption = own->Caption();
-        } else {
-            w.connection = std::make_unique<interproc::EndpointConnection>(path);
-            if (!w.connection->Open(kQueryTimeoutMs))
-                continue;
-            const auto info = w.connection->Query(kQueryTimeoutMs);
-            if (!info) {
-                qCInfo(lcEndpoint).noquote()
-                    << "passed by an endpoint that did not answer:" << w.connection->Error();
-                continue;
-            }
-            w.handle = info->handle;
-            w.caption = info->caption.left(msghook::kMaxWindowText);
+            TargetWindow w{own->Window(), own->Caption(), nullptr};
+            SendToWindow(w);
+            continue;
         }
+        auto remote = takeRemote(path);
+        if (!remote)
+            continue;
+        TargetWindow w{remote->info.handle, remote->info.caption, remote->connection.get()};
         SendToWindow(w);
+        if (remote->connection->IsAlive())
+            m_remote[path] = std::move(remote);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class QWidget;
@@ -74,6 +75,10 @@ signals:
 
 private:
     struct TargetWindow;
+    struct RemoteEndpoint;
+    // The endpoint at path with the window behind it, from the connection
+    // kept since an earlier Send or a new one; null when it does not answer.
+    std::unique_ptr<RemoteEndpoint> takeRemote(const QString& path);
     void SendToWindow(TargetWindow& window);
     void SubClasser_AfterMessage(uint32_t uMsg, intptr_t wParam, intptr_t lParam,
                                  intptr_t& retValue);
@@ -90,4 +95,6 @@ private:
     int32_t m_receivers = 0;
     int m_sendTimeoutMs = 10000;
     std::unique_ptr<interproc::MessengerEndpoint> m_endpoint;
+    // Connections kept open between sends, by endpoint.
+    std::map<QString, std::unique_ptr<RemoteEndpoint>> m_remote;
 };

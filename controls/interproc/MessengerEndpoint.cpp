@@ -82,6 +82,12 @@ void MessengerEndpoint::Close() {
         m_server->close();
         m_server.reset();
     }
+    // Senders that kept their connection learn that the caption went.
+    const QObjectList kids = children();
+    for (QObject* child : kids) {
+        if (auto* peer = dynamic_cast<Peer*>(child))
+            peer->socket->abort();
+    }
     m_path.clear();
     m_caption.clear();
 }

@@ -176,6 +176,22 @@ TEST_F(InterProcTest, ThisProcessReachesAnotherProcessWindow) {
     EXPECT_EQ(receivedLine(peer.waitForLine("RECV ")), ours + QStringLiteral("99|"));
 }
 
+TEST_F(InterProcTest, ASenderFindsTheReceiverThatTookTheCaptionSince) {
+    InterProc sender;
+    sender.SetTarget(Variant(QStringLiteral("Restarted Receiver")));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        PeerProcess peer({"receive", "Restarted Receiver"});
+        ASSERT_FALSE(peer.waitForLine("READY ").isEmpty()) << peer.errors().toStdString();
+        for (int i = 0; i < 2; ++i) {
+            sender.SetLongData(run * 10 + i);
+            EXPECT_EQ(sender.Send(), 1);
+            EXPECT_EQ(receivedLine(peer.waitForLine("RECV ")).section('|', 2, 2),
+                      QString::number(run * 10 + i));
+        }
+    }
+}
+
 TEST_F(InterProcTest, SendsInsideThisProcess) {
     Receiver a(QStringLiteral("Alpha Window"));
     Receiver b(QString(300, QLatin1Char('b')));
