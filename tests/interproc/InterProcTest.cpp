@@ -174,6 +174,14 @@ TEST_F(InterProcTest, ThisProcessReachesAnotherProcessWindow) {
     };
     EXPECT_EQ(sender.Send(), 1);
     EXPECT_EQ(receivedLine(peer.waitForLine("RECV ")), ours + QStringLiteral("99|"));
+
+    // A text beyond the limit does not go out; the next one does.
+    onBefore = nullptr;
+    sender.SetStringData(QString(2 * 1024 * 1024, QLatin1Char('x')));
+    EXPECT_EQ(sender.Send(), 0);
+    sender.SetStringData(QStringLiteral("/after"));
+    EXPECT_EQ(sender.Send(), 1);
+    EXPECT_EQ(receivedLine(peer.waitForLine("RECV ")), ours + QStringLiteral("99|/after"));
 }
 
 TEST_F(InterProcTest, ASenderFindsTheReceiverThatTookTheCaptionSince) {
