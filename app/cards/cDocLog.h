@@ -19,6 +19,9 @@ class cDocLog {
 public:
     // Fetches the log location.
     cDocLog();
+    virtual ~cDocLog() = default;
+    cDocLog(const cDocLog&) = delete;
+    cDocLog& operator=(const cDocLog&) = delete;
 
     // Path of the log database; empty until fetched.
     QString LogLocation;
@@ -44,7 +47,7 @@ public:
     bool ValidateConnect();
     // The next LOG_ID (also kept in NewID), or Empty without a log location.
     // Errors reach the caller.
-    Variant GetNewID();
+    virtual Variant GetNewID();
     // Writes one row from the event members by the kind of the database the
     // program reached last; true when it was written. Shows no message of its
     // own (the connection shows its failures).
