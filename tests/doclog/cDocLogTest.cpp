@@ -5,6 +5,8 @@
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/DB_CONNECT.h"
+#include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "platform/core/AppError.h"
@@ -266,6 +268,15 @@ TEST_P(cDocLogTest, ABoxThatHoldsNoDateIsRefusedBeforeAnyQuery) {
             EXPECT_EQ(e.Description(), QStringLiteral("\"%1\" is not a date.").arg(text));
         }
     }
+}
+
+TEST_P(cDocLogTest, TheUpgradeIndexesTheLogForTheViewerOnce) {
+    const QString where = GetLogLocation();
+    for (const char* index : {"idxLogUserDate", "idxLogDate"})
+        EXPECT_TRUE(IndexExists(where, QStringLiteral("T_LOG"), QString::fromLatin1(index)))
+            << index;
+    EXPECT_TRUE(UpgradeDatabaseSchema()) << "a second run finds the indexes made";
+    EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
 TALLYBOOK_DB_ENGINES(cDocLogTest);
