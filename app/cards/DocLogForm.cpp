@@ -168,6 +168,14 @@ void DocLogForm::Form_Load() {
     LayoutLogWindow();
     setWindowTitle(LangText(131));
     Lbl_Path->setText(LangText(133));
+    // A screen reader names each box after its label.
+    const struct {
+        QLineEdit* box;
+        QLabel* label;
+    } boxes[] = {
+        {DATE_FR, Lbl_DateFr}, {DATE_TO, Lbl_DateTo}, {LogUser, Lbl_User}, {LogPath, Lbl_Path}};
+    for (const auto& b : boxes)
+        b.box->setAccessibleName(b.label->text());
     ListvDocLog_Define();
     Calendar1->setSelectedDate(QDate::currentDate());
     Butt_LogPath->setEnabled(!m_restrictBrowsing);

@@ -163,9 +163,14 @@ F_MAIN::~F_MAIN() {
     if (ctlSysTray)
         ctlSysTray->SetInTray(false);
     // The log viewers read through this window's log; they go with it.
+    // Windows of a viewer (its calendar's menus) go with it: the viewers are
+    // found first.
+    std::vector<DocLogForm*> viewers;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (qobject_cast<DocLogForm*>(top))
-            delete top;
+        if (auto* viewer = qobject_cast<DocLogForm*>(top))
+            viewers.push_back(viewer);
+    for (DocLogForm* viewer : viewers)
+        delete viewer;
 }
 
 cLinkList& F_MAIN::O_LinkList() {
