@@ -106,7 +106,6 @@ DocLogForm::DocLogForm(cDocLog& docLog, bool restrictBrowsing, const Twin& twin)
       FrameButFind(new QWidget(this)),
       ButFind(new QPushButton(QStringLiteral("Find Log Records"), FrameButFind)), m_docLog(docLog),
       m_twin(twin), m_restrictBrowsing(restrictBrowsing) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     const struct {
         QWidget* control;
         const char* name;
