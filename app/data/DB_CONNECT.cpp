@@ -21,6 +21,21 @@ bool ColumnExists(const QString& dbPath, const QString& table, const QString& co
     }
 }
 
+bool IndexExists(const QString& dbPath, const QString& table, const QString& index) {
+    try {
+        cDbConnect db;
+        db.Connect(dbPath);
+        ado::Recordset rs = db.CNJET.OpenSchema(ado::adSchemaIndexes);
+        for (; !rs.Eof(); rs.MoveNext())
+            if (rs["TABLE_NAME"].Value().toString() == table &&
+                rs["INDEX_NAME"].Value().toString() == index)
+                return true;
+        return false;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
 bool TableExists(const QString& dbPath, const QString& table) {
     try {
         cDbConnect db;

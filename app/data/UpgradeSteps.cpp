@@ -354,5 +354,17 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
     steps.push_back(create("t_profession", sql));
     steps.push_back(add(S::Main, "T_LINKS", "teudat_z", "TEXT", n12));
     steps.push_back(add(S::Main, "T_LINKS", "profession", "INT"));
+
+    // The log viewer looks rows up by user and by a range of days.
+    S logIndex{};
+    logIndex.kind = S::ExecuteWhenIndexMissing;
+    logIndex.database = S::Log;
+    logIndex.table = QStringLiteral("T_LOG");
+    logIndex.column = QStringLiteral("idxLogUserDate");
+    logIndex.statement = QStringLiteral("CREATE INDEX idxLogUserDate ON T_LOG (SysUser, DATE_ID)");
+    steps.push_back(logIndex);
+    logIndex.column = QStringLiteral("idxLogDate");
+    logIndex.statement = QStringLiteral("CREATE INDEX idxLogDate ON T_LOG (DATE_ID)");
+    steps.push_back(logIndex);
     return steps;
 }

@@ -16,6 +16,7 @@ struct UpgradeStep {
         RenameColumn,             // when `column` exists: add `newColumn`, copy, drop `oldColumn`
         CreateTable,              // create `table` from `defs` when missing, then run `seedRows`
         ExecuteWhenColumnMissing, // run `statement` when `column` is missing
+        ExecuteWhenIndexMissing,  // run `statement` when the index named `column` is missing
     };
     enum Database { Main, Log };
 

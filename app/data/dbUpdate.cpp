@@ -38,6 +38,10 @@ bool runStep(const UpgradeStep& step) {
         if (ColumnExists(path, step.table, step.column))
             return true;
         return ExecuteOnDatabase(path, step.statement);
+    case UpgradeStep::ExecuteWhenIndexMissing:
+        if (IndexExists(path, step.table, step.column))
+            return true;
+        return ExecuteOnDatabase(path, step.statement);
     case UpgradeStep::CreateTable: {
         if (TableExists(path, step.table))
             return true;

@@ -5,6 +5,9 @@
 #include "ProgramConstants.h"
 #include "frmLoading.h"
 
+#include "app/cards/F_DocLogLeft.h"
+#include "app/cards/F_DocLogRight.h"
+#include "app/cards/cDocLog.h"
 #include "app/controls/ColumnHeader.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/Splitter.h"
@@ -165,6 +168,15 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 F_MAIN::~F_MAIN() {
     if (ctlSysTray)
         ctlSysTray->SetInTray(false);
+    // The log viewers read through this window's log; they go with it.
+    // Windows of a viewer (its calendar's menus) go with it: the viewers are
+    // found first.
+    std::vector<DocLogForm*> viewers;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* viewer = qobject_cast<DocLogForm*>(top))
+            viewers.push_back(viewer);
+    for (DocLogForm* viewer : viewers)
+        delete viewer;
 }
 
 cLinkList& F_MAIN::O_LinkList() {
@@ -189,6 +201,25 @@ C_Clipboard& F_MAIN::O_Clipboard() {
     if (!m_clipboard)
         m_clipboard = std::make_unique<C_Clipboard>();
     return *m_clipboard;
+}
+
+cDocLog& F_MAIN::O_DocLog() {
+    if (!m_docLog)
+        m_docLog = std::make_unique<cDocLog>();
+    return *m_docLog;
+}
+
+void F_MAIN::Mbt_ShowLog_Click() {
+    DocLogForm* viewer = nullptr;
+    if (gUiDirection == 2)
+        viewer = F_DocLogLeft::Load(O_DocLog(), gRestrictExplorer);
+    else if (gUiDirection == 1)
+        viewer = F_DocLogRight::Load(O_DocLog(), gRestrictExplorer);
+    if (!viewer)
+        return;
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
 }
 
 void F_MAIN::createMenus() {
@@ -234,6 +265,7 @@ void F_MAIN::createCommands() {
         {QStringLiteral("Tbt_AutoStart"), [this] { Tbt_AutoStart_Click(); }},
         {QStringLiteral("Tbt_AutoCardRaise"), [this] { Tbt_AutoCardRaise_Click(); }},
         {QStringLiteral("Mbt_Help"), [this] { ShowHelpFile(); }},
+        {QStringLiteral("Mbt_ShowLog"), [this] { Mbt_ShowLog_Click(); }},
         {QStringLiteral("ReloadFolderTree"), [this] { ReloadFolderTree(); }},
         // Commands whose whole work is a routine of the panes.
         {QStringLiteral("Mbt_Find_LINK"), [this] { ShowSearchWindow(); }},

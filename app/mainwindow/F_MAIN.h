@@ -16,6 +16,7 @@
 #include <memory>
 
 class C_Clipboard;
+class cDocLog;
 class cFoldTree;
 class cLinkList;
 class cRecent;
@@ -132,7 +133,7 @@ public:
     cFoldTree& O_FoldTree();
     cRecent& O_RecentDoc();
     C_Clipboard& O_Clipboard();
-    IcDocLog& O_DocLog() { return *m_services.docLog; }
+    cDocLog& O_DocLog();
 
     // The file last clicked in the file-selection dialog while it is open.
     QString LinkHandAddedName;
@@ -211,6 +212,7 @@ private:
     void Mbt_TraySearchDocuments_Click();
     void Tbt_AutoStart_Click();
     void Tbt_AutoCardRaise_Click();
+    void Mbt_ShowLog_Click();
     void TimerUnload_Timer();
     // The releases of the road out, then the end of the process.
     void unloadAndEnd();
@@ -267,6 +269,7 @@ private:
     std::unique_ptr<cFoldTree> m_foldTree;
     std::unique_ptr<cRecent> m_recentDoc;
     std::unique_ptr<C_Clipboard> m_clipboard;
+    std::unique_ptr<cDocLog> m_docLog;
     // The last mouse press in the folder tree, in twips.
     float TreeMouseDownX = 0;
     float TreeMouseDownY = 0;

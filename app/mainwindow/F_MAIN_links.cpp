@@ -2,6 +2,7 @@
 
 #include "F_MAIN.h"
 
+#include "app/cards/cDocLog.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/TreeCtl.h"
 #include "app/docmodel/C_Clipboard.h"
@@ -175,11 +176,11 @@ bool F_MAIN::Open_LINK(ListItem* row, QString& verb) {
     const QString network = ToNetworkPath(stored, machine);
     O_RecentDoc().AddEvent(Variant(network));
     if (FileExists(network)) {
-        IcDocLog& log = O_DocLog();
-        log.path = Variant(network);
+        cDocLog& log = O_DocLog();
+        log.path = network;
         log.DATE_ID = Variant::now();
-        log.User = gWindowsUserName;
-        log.MACHINE = gComputerName;
+        log.User = NzString(gWindowsUserName);
+        log.MACHINE = NzString(gComputerName);
         log.Add();
     }
     if (stored.isEmpty())

@@ -43,7 +43,6 @@ MainWindowServices DefaultMainWindowServices() {
     s.menuSkin = std::make_unique<PendingctlMenuSkin>();
     s.ieButton = std::make_unique<PendingIeButtonReceiver>();
     s.searchWindow = std::make_unique<PendingF_LinkFind>();
-    s.docLog = std::make_unique<PendingcDocLog>();
     s.popMenus = std::make_unique<PendingF_PopMenus>();
     s.startLinkDrag = dragLinks;
     s.newWord = [] { return std::make_unique<PendingclsWord>(); };

@@ -25,7 +25,6 @@ struct MainWindowServices {
     std::unique_ptr<IctlMenuSkin> menuSkin;
     std::unique_ptr<IIeButtonReceiver> ieButton;
     std::unique_ptr<IF_LinkFind> searchWindow;
-    std::unique_ptr<IcDocLog> docLog;
     std::unique_ptr<IF_PopMenus> popMenus;
     std::function<std::unique_ptr<IclsWord>()> newWord;
     std::function<std::unique_ptr<IclsOutlookHolder>()> newOutlookHolder;

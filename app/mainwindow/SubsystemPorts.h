@@ -83,19 +83,6 @@ public:
     virtual void Show(uint8_t direction) = 0;
 };
 
-// The opening log: one T_LOG row per document opened from the main window.
-class IcDocLog {
-public:
-    virtual ~IcDocLog() = default;
-    // The next entry, set by the caller before Add.
-    Variant path;
-    Variant DATE_ID;
-    Variant User;
-    Variant MACHINE;
-    // True when the row was written.
-    virtual bool Add() = 0;
-};
-
 // The pop-up menu form F_PopMenus: its menus pop up at a point of the screen.
 class IF_PopMenus {
 public:
@@ -149,11 +136,6 @@ public:
 class PendingF_LinkFind : public IF_LinkFind {
 public:
     void Show(uint8_t) override {}
-};
-
-class PendingcDocLog : public IcDocLog {
-public:
-    bool Add() override { return false; }
 };
 
 class PendingF_PopMenus : public IF_PopMenus {

@@ -142,9 +142,9 @@ TEST_P(UpgradeTest, AFailingStepGivesFalse) {
     EXPECT_TRUE(main.tables().contains(QStringLiteral("t_profession")));
     EXPECT_TRUE(main.columns(QStringLiteral("T_LINKS")).contains(QStringLiteral("UserName")));
 
-    // Mended, the next run finishes.
-    log().exec(
-        QStringLiteral("CREATE TABLE T_LOG (LOG_ID INT NOT NULL PRIMARY KEY, [USER] VARCHAR(25))"));
+    // Mended, the next run finishes (the log's index takes its user and date).
+    log().exec(QStringLiteral("CREATE TABLE T_LOG (LOG_ID INT NOT NULL PRIMARY KEY, "
+                              "DATE_ID DATETIME NULL, [USER] VARCHAR(25))"));
     boxes().clear();
     EXPECT_TRUE(UpgradeDatabaseSchema());
     EXPECT_TRUE(log().columns(QStringLiteral("T_LOG")).contains(QStringLiteral("SYSUSER")));

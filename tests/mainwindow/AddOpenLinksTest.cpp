@@ -270,15 +270,15 @@ TEST_P(AddOpenLinksTest, OpeningHandsTheTargetToTheDesktopAndRecordsIt) {
     EXPECT_TRUE(open(fileLink));
     EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(a)) ||
                 launcher->choosers.contains(a));
-    EXPECT_EQ(docLog,
+    EXPECT_EQ(docLog(),
               QStringList{a + "|" + gWindowsUserName.toString() + "|" + gComputerName.toString()});
 
     EXPECT_TRUE(open(folderLink));
     EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(home().path("files"))));
-    EXPECT_EQ(docLog.size(), 1) << "a folder is not logged";
+    EXPECT_EQ(docLog().size(), 1) << "a folder is not logged";
 
     EXPECT_FALSE(open(otherPc));
-    EXPECT_EQ(docLog.size(), 1);
+    EXPECT_EQ(docLog().size(), 1);
     EXPECT_EQ(titles, QStringList{"No Target Found ,Set New Location for the link"})
         << "the missing target offers a new location";
 
@@ -327,7 +327,7 @@ TEST_P(AddOpenLinksTest, AMissingTargetCanBeSetAnewCancelChangesNothing) {
     EXPECT_EQ(after.section('|', 7, 7), "Link");
     EXPECT_TRUE(launcher->opened.isEmpty());
     EXPECT_TRUE(launcher->choosers.isEmpty());
-    EXPECT_TRUE(docLog.isEmpty());
+    EXPECT_TRUE(docLog().isEmpty());
 
     // The row deleted while the dialog is open: nothing is stored, the list row stays.
     exec("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=?", {Variant(gone), Variant(id)});
@@ -347,13 +347,13 @@ TEST_P(AddOpenLinksTest, ADoubleClickOpensTheRowUnderThePressOnly) {
 
     w->LV_LINKS_MouseDown(1, 0, on.x(), on.y() + 20000);
     w->LV_LINKS_DblClick(nullptr, 0);
-    EXPECT_TRUE(docLog.isEmpty());
+    EXPECT_TRUE(docLog().isEmpty());
 
     w->LV_LINKS_MouseDown(1, 0, on.x(), on.y());
     w->LV_LINKS_DblClick(row, 0);
-    EXPECT_EQ(docLog.size(), 1);
+    EXPECT_EQ(docLog().size(), 1);
     w->LV_LINKS_RunLink();
-    EXPECT_EQ(docLog.size(), 2);
+    EXPECT_EQ(docLog().size(), 2);
 }
 
 TEST_P(AddOpenLinksTest, ARowIsRewrittenFromALinkRecord) {

@@ -132,18 +132,6 @@ private:
     std::vector<int>& m_shown;
 };
 
-class RecordingDocLog : public IcDocLog {
-public:
-    explicit RecordingDocLog(QStringList& entries) : m_entries(entries) {}
-    bool Add() override {
-        m_entries << QStringList{path.toString(), User.toString(), MACHINE.toString()}.join('|');
-        return true;
-    }
-
-private:
-    QStringList& m_entries;
-};
-
 class RecordingPopMenus : public IF_PopMenus {
 public:
     explicit RecordingPopMenus(QStringList& menus) : m_menus(menus) {}
@@ -226,7 +214,6 @@ MainWindowScripts::makeWindow(const std::function<void(MainWindowServices&)>& ad
     s.newWord = [this] { return std::make_unique<ScriptedWord>(word); };
     s.newShellMenu = [this] { return std::make_unique<RecordingShellMenu>(shellMenuCalls); };
     s.searchWindow = std::make_unique<RecordingSearchWindow>(searchWindows);
-    s.docLog = std::make_unique<RecordingDocLog>(docLog);
     s.popMenus = std::make_unique<RecordingPopMenus>(popMenus);
     s.startLinkDrag = [this](QWidget*, const QPixmap& picture) {
         drags.push_back(picture.toImage());

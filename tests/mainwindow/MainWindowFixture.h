@@ -91,8 +91,6 @@ public:
     std::vector<QImage> drags;
     // The search window twins shown (1 right-to-left, 2 left-to-right).
     std::vector<int> searchWindows;
-    // The opening-log entries written: path, user and computer.
-    QStringList docLog;
 };
 
 // On a fresh embedded database of the temporary home.

@@ -3,6 +3,8 @@
 #include "app/controls/ListItem.h"
 #include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/Installation.h"
+#include "app/data/dbUpdate.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
@@ -28,6 +30,17 @@ void PaneTest::SetUp() {
         RegSetSqlDbName(gSqlDatabaseName);
         RegSetSqlUserName(gSqlUserName);
     }
+    // The opening log: a log file of its own, or on the server any text
+    // that switches the log on.
+    if (isServer()) {
+        RegSetLogLocation(QStringLiteral("server"));
+    } else {
+        const QString log = home().path(QStringLiteral("log.db"));
+        ASSERT_TRUE(CreateSuppliedDatabaseFile(log, SuppliedDatabase::Log));
+        RegSetLogLocation(log);
+        m_logFile.useFile(log);
+        ASSERT_TRUE(UpgradeDatabaseSchema());
+    }
     // The database is upgraded already.
     gIniFile().IniFile(DefaultIniPath());
     WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
@@ -45,6 +58,16 @@ void PaneTest::TearDown() {
     if (launcher)
         setShellLauncher(std::move(m_previousLauncher));
     LinkListDbTest::TearDown();
+}
+
+QStringList PaneTest::docLog() {
+    const QString sql = QStringLiteral("SELECT PATH, SysUser, MACHINE FROM T_LOG ORDER BY LOG_ID");
+    if (!isServer())
+        return m_logFile.rows(sql, {}, QString());
+    QStringList out;
+    for (const QString& row : rows(sql))
+        out << QString(row).replace(QStringLiteral("<null>"), QString());
+    return out;
 }
 
 void PaneTest::addLinkWithId(int32_t id, int32_t folder, const QString& name, const QString& path) {

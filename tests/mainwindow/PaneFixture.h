@@ -55,6 +55,9 @@ protected:
     // The enabled state of the seven folder commands, "1" or "0" each.
     QString folderCommands() const;
 
+    // The opening-log rows written, oldest first: "path|user|computer".
+    QStringList docLog();
+
     // Selects exactly the rows with these keys.
     void selectRows(const QStringList& keys);
 
@@ -64,4 +67,7 @@ protected:
 
 private:
     std::unique_ptr<ShellLauncher> m_previousLauncher;
+    // The log database file of the file engine; the server keeps its log
+    // in the main database.
+    EngineDatabase m_logFile;
 };

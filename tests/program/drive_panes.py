@@ -4,104 +4,10 @@ the accessibility tree, adds a folder with the toolbar, selects it with the
 mouse, pastes the clipboard's files with Ctrl+V and waits for their links in
 the list; then adds a second folder and drags the last link onto it. Prints
 what it did; exits 1 on a failure."""
-import subprocess
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-TITLE = "Tallybook Document Management Shell"
-
-
-def children(node):
-    try:
-        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-    except gi.repository.GLib.Error:
-        return []
-
-
-def find_all(node, test, found=None):
-    found = [] if found is None else found
-    if node is None:
-        return found
-    try:
-        if test(node):
-            found.append(node)
-    except gi.repository.GLib.Error:
-        return found
-    for child in children(node):
-        find_all(child, test, found)
-    return found
-
-
-def wait_for(what, probe, seconds=30):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        result = probe()
-        if result:
-            return result
-        time.sleep(0.2)
-    sys.exit("timed out waiting for " + what)
-
-
-def main_frame():
-    desktop = Atspi.get_desktop(0)
-    for app in children(desktop):
-        for frame in children(app):
-            if frame and frame.get_name() == TITLE:
-                return frame
-    return None
-
-
-def tree_with(frame, header):
-    """The tree view whose first child (column header or root item) is named so."""
-    trees = find_all(frame, lambda n: n.get_role_name() == "tree")
-    for tree in trees:
-        if any(c.get_name() == header for c in children(tree)):
-            return tree
-    return None
-
-
-def cells(tree):
-    return [c.get_name() for c in children(tree) if c.get_role_name() == "table cell"]
-
-
-def click(node):
-    box = node.get_extents(Atspi.CoordType.SCREEN)
-    x, y = box.x + min(20, box.width // 2), box.y + box.height // 2
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-
-
-def drag(source, target):
-    start = source.get_extents(Atspi.CoordType.SCREEN)
-    end = target.get_extents(Atspi.CoordType.SCREEN)
-    x0, y0 = start.x + min(20, start.width // 2), start.y + start.height // 2
-    x1, y1 = end.x + min(20, end.width // 2), end.y + end.height // 2
-    subprocess.run(["xdotool", "mousemove", str(x0), str(y0), "mousedown", "1"], check=True)
-    # Past the drag threshold first, then over the target in small steps.
-    for i in range(1, 21):
-        x = x0 + (x1 - x0) * i // 20
-        y = y0 + (y1 - y0) * i // 20
-        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-        time.sleep(0.05)
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "mouseup", "1"], check=True)
-
-
-def keys(combination):
-    subprocess.run(["xdotool", "key", combination], check=True)
-
-
-def status(frame):
-    labels = find_all(frame, lambda n: n.get_role_name() == "label")
-    return [l.get_name() for l in labels]
-
-
-def named(parent, name):
-    return [c for c in children(parent) if c.get_name() == name]
+from program_driver import (children, click, cells, drag, find_all, keys, main_frame,  # noqa: F401
+                            named, status, tree_with, wait_for)
 
 
 def main():

@@ -1,0 +1,213 @@
+#include "cDocLog.h"
+
+#include "app/controls/ListItem.h"
+#include "app/controls/ListViewCtl.h"
+#include "app/data/ConnectionErrors.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/cDbConnect.h"
+#include "app/foundation/BusyPointer.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/ValueConversions.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QLoggingCategory>
+
+#include <array>
+
+Q_LOGGING_CATEGORY(lcDocLog, "tallybook.cards.doclog")
+
+namespace {
+
+// The columns a row is written to, in the order of its values.
+constexpr std::array<const char*, 8> kRowColumns{"LOG_ID",  "LINK_ID", "NAME", "DATE_ID",
+                                                 "SysUser", "MACHINE", "PATH", "NOTE"};
+
+// Tries to write a row under a new LOG_ID after another writer took the id.
+constexpr int kWriteAttempts = 10;
+
+// The connection to the log: the file at location, or the server database.
+void connectToLog(cDbConnect& db, const QString& location) {
+    // Connect shows why it failed; the caller only learns that it did.
+    if (!db.Connect(location).toBool())
+        throw AppError(ado::errInvalidConnection, QStringLiteral("No connection to the log."),
+                       QStringLiteral("cDocLog"));
+}
+
+QString eventTime(const Variant& value) {
+    if (!value.isDate())
+        return QString();
+    return value.toDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+}
+
+} // namespace
+
+cDocLog::cDocLog() {
+    ValidateConnect();
+}
+
+bool cDocLog::IsValidLogLocation() {
+    return ValidateConnect();
+}
+
+bool cDocLog::ValidateConnect() {
+    if (LogLocation.isEmpty() && !GotLocation) {
+        LogLocation = GetLogLocation();
+        GotLocation = true;
+    }
+    return !LogLocation.isEmpty();
+}
+
+Variant cDocLog::GetNewID() {
+    if (LogLocation.isEmpty())
+        return Variant();
+    cDbConnect db;
+    connectToLog(db, LogLocation);
+    ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT Max(LOG_ID) AS MAX_ID FROM T_LOG;"),
+                                     ado::adOpenForwardOnly);
+    const Variant top = rs["MAX_ID"].Value();
+    NewID = top.isEmptyOrNull() ? 1 : static_cast<int32_t>(top.toLongLong() + 1);
+    db.CloseConnection();
+    return Variant(NewID);
+}
+
+bool cDocLog::Add() {
+    switch (gDbKind) {
+    case 1:
+        return AddUseJet();
+    case 2:
+        return AddUseSql();
+    default:
+        return false;
+    }
+}
+
+bool cDocLog::AddUseJet() {
+    return addRow(Road::Recordset);
+}
+
+bool cDocLog::AddUseSql() {
+    return addRow(Road::Statement);
+}
+
+bool cDocLog::addRow(Road road) {
+    if (LogLocation.isEmpty() || path.isEmpty())
+        return false;
+    Name = GetFileBaseName(Variant(path));
+    // Any failure loses only this row; the user's action goes on.
+    try {
+        int32_t failedId = 0;
+        for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+            if (!HasValue(GetNewID()))
+                return false;
+            // The same number again: the key was not what stood in the way.
+            if (NewID == failedId)
+                return false;
+            try {
+                writeRow(road);
+                return true;
+            } catch (const AppError& e) {
+                if (!IsErrorNumber(e, ado::errIntegrity))
+                    throw;
+                qCInfo(lcDocLog) << "log id" << NewID << "taken meanwhile; trying the next";
+                failedId = NewID;
+            }
+        }
+    } catch (const AppError& e) {
+        qCWarning(lcDocLog) << "opening not logged:" << e.Description();
+    }
+    return false;
+}
+
+void cDocLog::writeRow(Road road) {
+    cDbConnect db;
+    connectToLog(db, LogLocation);
+    // The server's statement stores an empty name as Null, as it always has.
+    const Variant name = road == Road::Statement ? BlankToNull(Variant(Name)) : Variant(Name);
+    const ado::Params values{Variant(NewID),
+                             Variant(LINK_ID),
+                             name,
+                             DATE_ID.isEmpty() ? Variant::null() : DATE_ID,
+                             BlankToNull(User),
+                             BlankToNull(MACHINE),
+                             Variant(path),
+                             BlankToNull(Variant(NOTE))};
+    if (road == Road::Statement) {
+        db.CNJET.Execute(QStringLiteral("INSERT INTO T_LOG (LOG_ID,LINK_ID,NAME,DATE_ID,SysUser,"
+                                        "MACHINE, PATH, NOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         values);
+        return;
+    }
+    // Opened on the new id alone: nothing of the table is read.
+    ado::Recordset rs = db.OpenTABLE(QStringLiteral("T_LOG"), Variant(QStringLiteral("LOG_ID=?")),
+                                     ado::adOpenKeyset, {Variant(NewID)});
+    ado::Transaction transaction(db.CNJET);
+    rs.AddNew();
+    for (size_t i = 0; i < kRowColumns.size(); ++i)
+        rs[kRowColumns[i]] = values[i];
+    rs.Update();
+    transaction.Commit();
+}
+
+void cDocLog::LoadDocLog(ListViewCtl& lvDocLog, const DocLogFilter& where) {
+    loadList(lvDocLog, where, Columns::Full);
+}
+
+void cDocLog::LoadBriefHistoryLog(ListViewCtl& lvDocLog, const DocLogFilter& where) {
+    loadList(lvDocLog, where, Columns::Brief);
+}
+
+void cDocLog::loadList(ListViewCtl& list, const DocLogFilter& where, Columns columns) {
+    if (!IsValidLogLocation()) {
+        MsgBox(QString::fromLatin1(kNoLogDatabase), vbOKOnly);
+        return;
+    }
+    if (where.empty() &&
+        MsgBox(QString::fromLatin1(kUnfilteredQuestion), vbOKCancel | vbExclamation) == vbCancel)
+        return;
+    QString sql = QStringLiteral("SELECT DATE_ID, PATH, NAME, SysUser, MACHINE FROM T_LOG");
+    if (!where.empty())
+        sql += QStringLiteral(" WHERE ") + where.text;
+    // Rows of the same moment keep the order they were written in.
+    sql += QStringLiteral(" ORDER BY DATE_ID, LOG_ID");
+
+    BusyPointer busy;
+    cDbConnect db;
+    try {
+        list.ListItems().Clear();
+        // A connection that failed has said why.
+        if (!db.Connect(LogLocation).toBool())
+            return;
+        ado::Recordset rs = db.OpenSQLRS(sql, ado::adOpenForwardOnly, where.params);
+        // A query that failed was reported where it was opened.
+        if (rs.State() != ado::adStateOpen)
+            return;
+        const ado::Field date = rs["DATE_ID"];
+        const ado::Field docPath = rs["PATH"];
+        const ado::Field name = rs["NAME"];
+        const ado::Field user = rs["SysUser"];
+        const ado::Field machine = rs["MACHINE"];
+        ::ListItems& items = list.ListItems();
+        const Variant icon(QStringLiteral("Record"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            ListItem* item =
+                items.Add(Variant(), Variant(), eventTime(date.Value()), Variant(), icon);
+            if (columns == Columns::Full) {
+                item->setSubItems(1, NzString(docPath.Value()));
+                item->setSubItems(2, NzString(name.Value()));
+                item->setSubItems(3, NzString(user.Value()));
+                item->setSubItems(4, NzString(machine.Value()));
+            } else {
+                item->setSubItems(1, NzString(user.Value()));
+                item->setSubItems(2, NzString(machine.Value()));
+            }
+        }
+    } catch (const AppError& e) {
+        // The rows listed before the failure stay.
+        MsgBox(e.Description(), vbOKOnly);
+    }
+    db.CloseConnection();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "DocLogFilter.h"
+
+#include "platform/core/Variant.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class ListViewCtl;
+
+// The document-opening log: one T_LOG row per document the program opens for
+// the user and per new file the shell watcher reports, and the lists of those
+// rows. The rows live in the log database file named by the setting "Log",
+// or in the server's main database, where "Log" only switches the log on.
+// Every operation opens and closes its own connection.
+class cDocLog {
+public:
+    // Fetches the log location.
+    cDocLog();
+    virtual ~cDocLog() = default;
+    cDocLog(const cDocLog&) = delete;
+    cDocLog& operator=(const cDocLog&) = delete;
+
+    // Path of the log database; empty until fetched.
+    QString LogLocation;
+    // True once LogLocation was fetched from the settings (or set by the
+    // options dialog); the settings are read at most once.
+    bool GotLocation = false;
+    // Kept for the row's owner; never read or written here.
+    int32_t LOG_ID = 0;
+    // The event of the next Add; the members keep their values between calls.
+    int32_t LINK_ID = 0;
+    // Set by Add from path: the file name without its last extension.
+    QString Name;
+    Variant DATE_ID;
+    QString path;
+    QString NOTE;
+    QString User;
+    QString MACHINE;
+    // The LOG_ID the last GetNewID computed.
+    int32_t NewID = 0;
+
+    // Fetch the location; true when there is one.
+    bool IsValidLogLocation();
+    bool ValidateConnect();
+    // The next LOG_ID (also kept in NewID), or Empty without a log location.
+    // Errors reach the caller.
+    virtual Variant GetNewID();
+    // Writes one row from the event members by the kind of the database the
+    // program reached last; true when it was written. Shows no message of its
+    // own (the connection shows its failures).
+    bool Add();
+    // The two ways of writing the row: through a recordset of the table, and
+    // through one INSERT statement. A LOG_ID that another program took
+    // meanwhile is replaced by the next free one.
+    bool AddUseJet();
+    bool AddUseSql();
+
+    // Fills the list with the rows matching the filter, oldest first: the
+    // date and time, then path, name, user and computer. An empty filter
+    // asks before the whole log is listed; Cancel leaves the list as it was.
+    void LoadDocLog(ListViewCtl& lvDocLog, const DocLogFilter& where);
+    // The same with the date and time, the user and the computer.
+    void LoadBriefHistoryLog(ListViewCtl& lvDocLog, const DocLogFilter& where);
+
+    static constexpr const char* kNoLogDatabase = "There no connection to log database found";
+    static constexpr const char* kUnfilteredQuestion =
+        "Not filtered Log can be too large, continue ?";
+
+private:
+    enum class Road { Recordset, Statement };
+    bool addRow(Road road);
+    void writeRow(Road road);
+    enum class Columns { Full, Brief };
+    void loadList(ListViewCtl& list, const DocLogFilter& where, Columns columns);
+};

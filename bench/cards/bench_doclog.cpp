@@ -1,0 +1,223 @@
+// The opening log viewer over 1,000,000 log rows: the rows of one user in one
+// month, listed by cDocLog.LoadDocLog as the Find button lists them, on the
+// embedded file and (when a test server is set) on the server; beside each,
+// the same query read raw through the data layer without filling a list.
+#include "app/cards/DocLogForm.h"
+#include "app/cards/cDocLog.h"
+#include "app/controls/ListViewCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/Installation.h"
+#include "app/data/dbUpdate.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "bench/TimeKeepingReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+int rowCount() {
+    const int n = qEnvironmentVariableIntValue("TALLYBOOK_BENCH_LOG_ROWS");
+    return n > 0 ? n : 1000000;
+}
+
+// Fifty users over four years, a row every seven minutes or so.
+const QString kUser = QStringLiteral("user7");
+const QString kFrom = QStringLiteral("01-03-2023");
+const QString kTo = QStringLiteral("31-03-2023");
+
+struct Engine {
+    bool server = false;
+    QString logLocation;
+    ado::ConnectionParams params; // the database that holds T_LOG
+    QString provider;
+    int rows = 0;
+};
+
+Engine g_file;
+Engine g_server;
+QString g_serverDatabase;
+
+void fill(const Engine& e) {
+    ado::Connection cn;
+    cn.Open(e.params);
+    const QString date =
+        e.server
+            ? QStringLiteral("timestamp '2021-01-01' + ((i * 7) % 2103840) * interval '1 minute'")
+            : QStringLiteral("DateAdd(n, (i * 7) % 2103840, '2021/01/01 00:00')");
+    cn.Execute(
+        QStringLiteral("INSERT INTO T_LOG (LOG_ID, LINK_ID, NAME, DATE_ID, SysUser, MACHINE, "
+                       "PATH, NOTE) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < ?) "
+                       "SELECT i, 0, 'doc' || i, ") +
+            date +
+            QStringLiteral(", 'user' || (i % 50), 'PC' || (i % 9), '/srv/docs/f' || (i % "
+                           "40) || '/doc' || i || '.odt', NULL FROM n"),
+        {Variant(int32_t(rowCount()))});
+}
+
+// The program's settings for the engine, as its start-up leaves them.
+void useEngine(const Engine& e) {
+    ResetConnectionGlobals();
+    RegSetLogLocation(e.logLocation);
+    gOleDbProvider = e.provider;
+    if (e.server) {
+        gSqlServerName = e.params.port.isEmpty()
+                             ? e.params.server
+                             : e.params.server + QLatin1Char(',') + e.params.port;
+        gSqlDatabaseName = e.params.database;
+        gSqlUserName = e.params.user;
+        gDbKind = 2;
+    } else {
+        gDbKind = 1;
+    }
+}
+
+void prepareFile(const QString& dir) {
+    const QString main = dir + QStringLiteral("/tallybook.db");
+    const QString log = dir + QStringLiteral("/tallybook-log.db");
+    CreateSuppliedDatabaseFile(main, SuppliedDatabase::Main);
+    CreateSuppliedDatabaseFile(log, SuppliedDatabase::Log);
+    RegSetDbLocation(main);
+    RegSetLogLocation(log);
+    RegSetOleDbProvider(kInstalledProvider);
+    InitConnectionConstants();
+    gDbPath = main;
+    UpgradeDatabaseSchema();
+    g_file.logLocation = log;
+    g_file.provider = kInstalledProvider;
+    g_file.params.provider = kInstalledProvider;
+    g_file.params.dataSource = log;
+    fill(g_file);
+}
+
+bool prepareServer() {
+    if (qEnvironmentVariable("TALLYBOOK_PG_HOST").isEmpty())
+        return false;
+    ado::ConnectionParams admin;
+    admin.provider = QStringLiteral("SQLOLEDB");
+    admin.server = qEnvironmentVariable("TALLYBOOK_PG_HOST");
+    admin.port = qEnvironmentVariable("TALLYBOOK_PG_PORT");
+    admin.user = qEnvironmentVariable("TALLYBOOK_PG_USER");
+    admin.database = QStringLiteral("postgres");
+    g_serverDatabase =
+        QStringLiteral("tb_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    ado::Connection cn;
+    cn.Open(admin);
+    cn.Execute(QStringLiteral("CREATE DATABASE ") + g_serverDatabase);
+    g_server.server = true;
+    g_server.params = admin;
+    g_server.params.database = g_serverDatabase;
+    g_server.provider = admin.provider;
+    g_server.logLocation = QStringLiteral("server");
+    useEngine(g_server);
+    if (!InstallServerDatabase())
+        return false;
+    fill(g_server);
+    return true;
+}
+
+void dropServer() {
+    if (g_serverDatabase.isEmpty())
+        return;
+    ado::ConnectionParams admin = g_server.params;
+    admin.database = QStringLiteral("postgres");
+    ado::Connection cn;
+    cn.Open(admin);
+    cn.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + g_serverDatabase +
+               QStringLiteral(" WITH (FORCE)"));
+}
+
+const DocLogFilter& filter() {
+    static const DocLogFilter f = DocLogForm::BuildLogFilter(kFrom, kTo, kUser, QString());
+    return f;
+}
+
+QString rawQuery() {
+    return QStringLiteral("SELECT DATE_ID, PATH, NAME, SysUser, MACHINE FROM T_LOG WHERE ") +
+           filter().text + QStringLiteral(" ORDER BY DATE_ID, LOG_ID");
+}
+
+void viewer(benchmark::State& state, Engine& e) {
+    useEngine(e);
+    ListViewCtl list;
+    for (int i = 0; i < 5; ++i)
+        list.ColumnHeaders().Add();
+    cDocLog log;
+    for (auto _ : state) {
+        log.LoadDocLog(list, filter());
+        e.rows = list.ListItems().Count();
+    }
+    state.counters["rows"] = e.rows;
+}
+
+void raw(benchmark::State& state, const Engine& e) {
+    ado::Connection cn;
+    cn.Open(e.params);
+    long rows = 0;
+    for (auto _ : state) {
+        ado::Recordset rs;
+        rs.Open(rawQuery(), cn, filter().params, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        rows = 0;
+        for (; !rs.Eof(); rs.MoveNext())
+            ++rows;
+    }
+    if (rows != e.rows)
+        state.SkipWithError("the raw query and the viewer disagree");
+    state.counters["rows"] = double(rows);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
+    QApplication app(argc, argv);
+    LOAD_DEFALT();
+    prepareFile(dir.path());
+    const bool server = prepareServer();
+
+    benchmark::RegisterBenchmark("DocLogViewer/File",
+                                 [](benchmark::State& s) { viewer(s, g_file); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("RawQuery/File", [](benchmark::State& s) { raw(s, g_file); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    if (server) {
+        benchmark::RegisterBenchmark("DocLogViewer/Server",
+                                     [](benchmark::State& s) { viewer(s, g_server); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("RawQuery/Server",
+                                     [](benchmark::State& s) { raw(s, g_server); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    auto times = RunBenchmarksKeepingTimes(&argc, argv);
+    std::printf("query: %s\n  values: %s, %s, %s (the From and To days, the user)\n",
+                qPrintable(rawQuery()), qPrintable(kFrom), qPrintable(kTo), qPrintable(kUser));
+    std::printf("opening log of %d rows, one user and a month (%d rows listed):\n", rowCount(),
+                g_file.rows);
+    std::printf("  file:   viewer %.1f ms, raw query %.1f ms\n",
+                times["DocLogViewer/File/iterations:3"], times["RawQuery/File/iterations:3"]);
+    if (server)
+        std::printf("  server: viewer %.1f ms, raw query %.1f ms\n",
+                    times["DocLogViewer/Server/iterations:3"],
+                    times["RawQuery/Server/iterations:3"]);
+    else
+        std::printf("  server: not run (no TALLYBOOK_PG_HOST)\n");
+    dropServer();
+    return 0;
+}

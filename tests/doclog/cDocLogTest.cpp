@@ -1,0 +1,301 @@
+#include "DocLogDbTest.h"
+
+#include "app/cards/DocLogForm.h"
+#include "app/cards/cDocLog.h"
+#include "app/controls/ListItem.h"
+#include "app/controls/ListViewCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/DB_CONNECT.h"
+#include "app/data/dbUpdate.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+namespace {
+
+const QDateTime kWhen(QDate(2024, 5, 6), QTime(10, 15, 42));
+
+class cDocLogTest : public DocLogDbTest {
+protected:
+    // An opening as the main window reports it.
+    static bool open(cDocLog& log, const QString& path, const QDateTime& when = kWhen,
+                     const QString& user = QStringLiteral("ann"),
+                     const QString& machine = QStringLiteral("PC1")) {
+        log.path = path;
+        log.DATE_ID = Variant(when);
+        log.User = user;
+        log.MACHINE = machine;
+        return log.Add();
+    }
+
+    // A list with the viewer's five columns.
+    static void defineColumns(ListViewCtl& list, int count = 5) {
+        for (int i = 0; i < count; ++i)
+            list.ColumnHeaders().Add();
+    }
+    static QStringList listed(ListViewCtl& list) {
+        QStringList out;
+        for (int i = 1; i <= list.ListItems().Count(); ++i) {
+            const ListItem* item = list.ListItems().Item(Variant(int32_t(i)));
+            QStringList cells{item->Text()};
+            for (int c = 1; c < list.ColumnHeaders().Count(); ++c)
+                cells << item->SubItems(c);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    // The paths the viewer lists for its boxes' texts.
+    QStringList find(const QString& from, const QString& to, const QString& user,
+                     const QString& path) {
+        cDocLog log;
+        ListViewCtl list;
+        defineColumns(list);
+        log.LoadDocLog(list, DocLogForm::BuildLogFilter(from, to, user, path));
+        QStringList paths;
+        for (const QString& row : listed(list))
+            paths << row.section(u'|', 1, 1);
+        return paths;
+    }
+};
+
+TEST_P(cDocLogTest, AnOpeningWritesOneRowWithItsFieldsAndKeepsItsSeconds) {
+    cDocLog log;
+    EXPECT_TRUE(open(log, QStringLiteral("/docs/Plan.v2.xls")));
+    EXPECT_EQ(log.Name, QStringLiteral("Plan.v2"));
+    EXPECT_EQ(log.NewID, 1) << "the first row of an empty log";
+    // Two openings in the same second, and one without user or computer.
+    EXPECT_TRUE(open(log, QStringLiteral("/docs/Plan.v2.xls")));
+    EXPECT_TRUE(open(log, QStringLiteral("/docs/b.txt"), kWhen, QString(), QString()));
+    EXPECT_EQ(
+        logRows(QStringLiteral("LOG_ID, LINK_ID, NAME, DATE_ID, SysUser, MACHINE, PATH, NOTE")),
+        (QStringList{"1|0|Plan.v2|06-05-2024 10:15:42|ann|PC1|/docs/Plan.v2.xls|<null>",
+                     "2|0|Plan.v2|06-05-2024 10:15:42|ann|PC1|/docs/Plan.v2.xls|<null>",
+                     "3|0|b|06-05-2024 10:15:42|<null>|<null>|/docs/b.txt|<null>"}));
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_P(cDocLogTest, PathsComeBackAsWrittenWithTheirNames) {
+    const struct {
+        const char* path;
+        const char* name; // "<null>": no name
+    } cases[] = {
+        {"/docs/O'Brien's plan.doc", "O'Brien's plan"},
+        {"/docs/100% done_v1.txt", "100% done_v1"},
+        {"/מסמכים/חוזה שכירות.pdf", "חוזה שכירות"},
+        {"/docs/say \"hi\"; DROP TABLE T_LOG.txt", "say \"hi\"; DROP TABLE T_LOG"},
+        {"/docs/README", "README"},
+    };
+    cDocLog log;
+    QStringList expected;
+    for (const auto& c : cases) {
+        EXPECT_TRUE(open(log, QString::fromUtf8(c.path))) << c.path;
+        expected << QString::fromUtf8(c.path) + u'|' + QString::fromUtf8(c.name);
+    }
+    EXPECT_EQ(logRows(QStringLiteral("PATH, NAME")), expected);
+
+    // A name that is all extension: an empty text in the file, none on the server.
+    EXPECT_TRUE(open(log, QStringLiteral("/home/ann/.profile")));
+    EXPECT_EQ(logRows(QStringLiteral("NAME")).last(),
+              isServer() ? QStringLiteral("<null>") : QString());
+}
+
+// Another program writes the id this one just read before its row lands.
+class RacingDocLog : public cDocLog {
+public:
+    explicit RacingDocLog(const EngineDatabase& db) : m_db(db) {}
+    Variant GetNewID() override {
+        const Variant id = cDocLog::GetNewID();
+        if (!m_raced && HasValueOf(id)) {
+            m_raced = true;
+            m_db.exec(QStringLiteral("INSERT INTO T_LOG (LOG_ID, PATH) VALUES (?, ?)"),
+                      {id, Variant(QStringLiteral("/other/program.doc"))});
+        }
+        return id;
+    }
+
+private:
+    static bool HasValueOf(const Variant& v) { return !v.isEmptyOrNull(); }
+    const EngineDatabase& m_db;
+    bool m_raced = false;
+};
+
+TEST_P(cDocLogTest, AnIdTakenMeanwhileMovesTheRowToTheNextOne) {
+    for (const bool statement : {false, true}) {
+        RacingDocLog log(this->log());
+        log.path =
+            statement ? QStringLiteral("/docs/second.doc") : QStringLiteral("/docs/first.doc");
+        log.DATE_ID = Variant(kWhen);
+        EXPECT_TRUE(statement ? log.AddUseSql() : log.AddUseJet());
+    }
+    EXPECT_EQ(logRows(QStringLiteral("LOG_ID, PATH")),
+              (QStringList{"1|/other/program.doc", "2|/docs/first.doc", "3|/other/program.doc",
+                           "4|/docs/second.doc"}));
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_P(cDocLogTest, WithoutALogLocationNothingIsWrittenOrListed) {
+    RegSetLogLocation(QString());
+    cDocLog log;
+    EXPECT_FALSE(log.IsValidLogLocation());
+    EXPECT_FALSE(open(log, QStringLiteral("/docs/a.doc")));
+    EXPECT_TRUE(log.GetNewID().isEmpty());
+
+    // The setting is read once: a location given later by the settings is
+    // not seen; one the options dialog hands over is.
+    RegSetLogLocation(QStringLiteral("late"));
+    EXPECT_FALSE(log.ValidateConnect());
+
+    ListViewCtl list;
+    defineColumns(list);
+    list.ListItems().Add(Variant(), Variant(), QStringLiteral("kept"));
+    log.LoadDocLog(list, {});
+    EXPECT_EQ(boxes().texts(), QStringList{cDocLog::kNoLogDatabase});
+    EXPECT_EQ(list.ListItems().Count(), 1) << "the list stays as it was";
+    EXPECT_TRUE(logRows().isEmpty());
+
+    // No database reached yet: no dialect to write in.
+    cDocLog reached;
+    gDbKind = 0;
+    EXPECT_FALSE(open(reached, QStringLiteral("/docs/a.doc")));
+    EXPECT_TRUE(logRows().isEmpty());
+}
+
+TEST_P(cDocLogTest, ListsShowTheRowsOldestFirst) {
+    addLogRow(1, QDateTime(QDate(2024, 3, 11), QTime(9, 5, 59)), QStringLiteral("ann"),
+              QStringLiteral("/a/late.doc"));
+    addLogRow(2, QDateTime(QDate(2024, 3, 10), QTime(18, 30)), QStringLiteral("bob"),
+              QStringLiteral("/a/early.doc"));
+    cDocLog log;
+    ListViewCtl list;
+    defineColumns(list);
+    DocLogFilter filter;
+    filter.add(QStringLiteral("LOG_ID>?"), {Variant(int32_t(0))});
+    log.LoadDocLog(list, filter);
+    EXPECT_EQ(listed(list), (QStringList{"10-03-2024 18:30|/a/early.doc|n2|bob|PC1",
+                                         "11-03-2024 09:05|/a/late.doc|n1|ann|PC1"}));
+    EXPECT_EQ(list.ListItems().Item(Variant(int32_t(1)))->SmallIcon().toString(),
+              QStringLiteral("Record"));
+
+    ListViewCtl brief;
+    defineColumns(brief, 3);
+    log.LoadBriefHistoryLog(brief, filter);
+    EXPECT_EQ(listed(brief), (QStringList{"10-03-2024 18:30|bob|PC1", "11-03-2024 09:05|ann|PC1"}));
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_P(cDocLogTest, TheWholeLogIsListedOnlyWhenTheUserAgrees) {
+    addLogRow(1, kWhen, QStringLiteral("ann"), QStringLiteral("/a/one.doc"));
+    cDocLog log;
+    ListViewCtl list;
+    defineColumns(list);
+    list.ListItems().Add(Variant(), Variant(), QStringLiteral("kept"));
+
+    boxes().answer(vbCancel);
+    log.LoadDocLog(list, {});
+    EXPECT_EQ(boxes().texts(), QStringList{cDocLog::kUnfilteredQuestion});
+    EXPECT_EQ(boxes().boxes().front().flags, vbOKCancel | vbExclamation);
+    EXPECT_EQ(listed(list), QStringList{"kept||||"});
+
+    boxes().answer(vbOK);
+    log.LoadDocLog(list, {});
+    EXPECT_EQ(listed(list), QStringList{"06-05-2024 10:15|/a/one.doc|n1|ann|PC1"});
+}
+
+TEST_P(cDocLogTest, FiltersTakeWholeDaysTheUserAndAPathPartAsTyped) {
+    const QString ann = QStringLiteral("ann");
+    const auto at = [](int day, int h, int m, int s) {
+        return QDateTime(QDate(2024, 3, day), QTime(h, m, s));
+    };
+    addLogRow(1, at(9, 23, 59, 59), ann, QStringLiteral("/a/before.doc"));
+    addLogRow(2, at(10, 0, 0, 0), ann, QStringLiteral("/a/first.doc"));
+    addLogRow(3, at(12, 23, 59, 59), ann, QStringLiteral("/a/last.doc"));
+    addLogRow(4, at(13, 0, 0, 0), ann, QStringLiteral("/a/after.doc"));
+    addLogRow(5, at(11, 12, 0, 0), QStringLiteral("bob"), QStringLiteral("/a/bob.doc"));
+    addLogRow(6, at(11, 12, 0, 0), QStringLiteral("ANN"), QStringLiteral("/a/100%_sure.doc"));
+    addLogRow(7, at(11, 12, 0, 0), ann, QStringLiteral("/a/1000 sure.doc"));
+    addLogRow(8, at(11, 12, 0, 0), ann, QStringLiteral("/a/x\\y.doc"));
+
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* user;
+        const char* path;
+        QStringList found;
+    } cases[] = {
+        {"a range of days, midnight to midnight",
+         "10-03-2024",
+         "12-03-2024",
+         "",
+         "",
+         {"/a/first.doc", "/a/bob.doc", "/a/100%_sure.doc", "/a/1000 sure.doc", "/a/x\\y.doc",
+          "/a/last.doc"}},
+        {"one day",
+         "11-03-2024",
+         "11-03-2024",
+         "",
+         "",
+         {"/a/bob.doc", "/a/100%_sure.doc", "/a/1000 sure.doc", "/a/x\\y.doc"}},
+        {"from a day on", "12-03-2024", "", "", "", {"/a/last.doc", "/a/after.doc"}},
+        {"up to a day", "", "9-3-2024", "", "", {"/a/before.doc"}},
+        {"a user in any letter case",
+         "11-03-2024",
+         "11-03-2024",
+         "Ann",
+         "",
+         {"/a/100%_sure.doc", "/a/1000 sure.doc", "/a/x\\y.doc"}},
+        {"wildcards taken as themselves", "", "", "", "100%_", {"/a/100%_sure.doc"}},
+        {"a backslash taken as itself", "", "", "", "x\\y", {"/a/x\\y.doc"}},
+        {"user and path", "", "", "bob", "BOB.", {"/a/bob.doc"}},
+        {"nobody", "", "", "carol", "", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(find(QString::fromUtf8(c.from), QString::fromUtf8(c.to),
+                       QString::fromUtf8(c.user), QString::fromUtf8(c.path)),
+                  c.found)
+            << c.name;
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_P(cDocLogTest, ABoxThatHoldsNoDateIsRefusedBeforeAnyQuery) {
+    for (const char* text : {"31-02-2024", "someday"}) {
+        try {
+            DocLogForm::BuildLogFilter(QString(), QString::fromUtf8(text), QString(), QString());
+            ADD_FAILURE() << text << " was taken as a date";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Number(), 13) << text;
+            EXPECT_EQ(e.Description(), QStringLiteral("\"%1\" is not a date.").arg(text));
+        }
+    }
+}
+
+TEST_P(cDocLogTest, TheUpgradeIndexesTheLogForTheViewerOnce) {
+    const QString where = GetLogLocation();
+    for (const char* index : {"idxLogUserDate", "idxLogDate"})
+        EXPECT_TRUE(IndexExists(where, QStringLiteral("T_LOG"), QString::fromLatin1(index)))
+            << index;
+    EXPECT_TRUE(UpgradeDatabaseSchema()) << "a second run finds the indexes made";
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TALLYBOOK_DB_ENGINES(cDocLogTest);
+
+class cDocLogFileTest : public TallybookTest {};
+
+TEST_F(cDocLogFileTest, AnUnreachableLogLosesTheRowAndSaysWhyOnce) {
+    ResetConnectionGlobals();
+    LOAD_DEFALT();
+    gOleDbProvider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+    gDbKind = 1;
+    RegSetLogLocation(home().path(QStringLiteral("gone/log.db")));
+    cDocLog log;
+    log.path = QStringLiteral("/docs/a.doc");
+    log.DATE_ID = Variant(kWhen);
+    EXPECT_FALSE(log.Add());
+    EXPECT_EQ(boxes().texts(), QStringList{QStringLiteral("Invalid Database Or Invalid Location")});
+    ResetConnectionGlobals();
+    ResetLangGlobals();
+}
+
+} // namespace
