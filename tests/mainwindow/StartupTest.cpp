@@ -239,7 +239,6 @@ TEST_F(StartupTest, TheLoginAtStartFollowsItsTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetLoggedIn();
         ResetCurrentUserGlobals();
         users = UsersScript{};
         users.loginOnStart = c.loginOnStart;
