@@ -78,6 +78,15 @@ void showError(const AppError& e) {
     MsgBox(e.Description(), vbOKOnly);
 }
 
+// The row of one user id (none when no row has it).
+ado::Recordset userRow(const ado::Connection& cn, const Variant& id, int cursorType) {
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=?"), cn, ado::Params{KeyParam(id)},
+            cursorType,
+            cursorType == ado::adOpenStatic ? ado::adLockReadOnly : ado::adLockOptimistic);
+    return rs;
+}
+
 } // namespace
 
 C_Users::C_Users()
@@ -164,9 +173,7 @@ bool C_Users::Save() {
     }
     try {
         ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=?"), cn,
-                ado::Params{KeyParam(USER_ID)}, ado::adOpenKeyset, ado::adLockOptimistic);
+        ado::Recordset rs = userRow(cn, USER_ID, ado::adOpenKeyset);
         if (rs.Eof())
             return false;
         rs.MoveFirst();
@@ -209,9 +216,7 @@ bool C_Users::UpdateName() {
         other.Close();
         // The user row and its role assignments change together or not at all.
         ado::Transaction trans(cn);
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("select * from T_USERS where USER_ID=?"), cn,
-                ado::Params{KeyParam(USER_ID)}, ado::adOpenKeyset, ado::adLockOptimistic);
+        ado::Recordset rs = userRow(cn, USER_ID, ado::adOpenKeyset);
         if (rs.Eof())
             return false;
         const Variant oldName = rs["UserName"].Value();
@@ -235,9 +240,7 @@ bool C_Users::Del() {
     try {
         ado::Connection cn = OpenUsersDb();
         ado::Transaction trans(cn);
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=?"), cn,
-                ado::Params{KeyParam(USER_ID)}, ado::adOpenKeyset, ado::adLockOptimistic);
+        ado::Recordset rs = userRow(cn, USER_ID, ado::adOpenKeyset);
         if (rs.Eof())
             return false;
         const Variant name = rs["UserName"].Value();
@@ -261,9 +264,7 @@ bool C_Users::LoadData(const Variant& userId) {
     USER_ID = userId;
     try {
         ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=?"), cn,
-                ado::Params{KeyParam(userId)}, ado::adOpenStatic, ado::adLockReadOnly);
+        ado::Recordset rs = userRow(cn, userId, ado::adOpenStatic);
         if (rs.Eof())
             return false;
         User = rs["UserName"].Value();
