@@ -3,6 +3,7 @@
 #include "DdlText.h"
 #include "cDbConnect.h"
 
+#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -86,6 +87,29 @@ Variant CreateTableFromDefs(const QString& dbPath, const QString& table,
         MsgBox(e.Description(), vbOKOnly);
         return Variant(false);
     }
+}
+
+void WidenTextColumn(const QString& dbPath, const QString& table, const QString& column,
+                     int16_t size) {
+    cDbConnect db;
+    db.Connect(dbPath);
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=0"), db.CNJET,
+            ado::adOpenStatic, ado::adLockReadOnly);
+    const long width = rs.Fields(column).DefinedSize();
+    rs.Close();
+    if (width >= size)
+        return;
+    const QString spare = column + QStringLiteral("_wide");
+    const Variant n(int32_t{size});
+    ado::Transaction trans(db.CNJET);
+    db.CNJET.Execute(DdlText::AddColumn(table, spare, QStringLiteral("TEXT"), n, Variant()));
+    db.CNJET.Execute(DdlText::CopyColumn(table, spare, column));
+    db.CNJET.Execute(DdlText::DropColumn(table, column));
+    db.CNJET.Execute(DdlText::AddColumn(table, column, QStringLiteral("TEXT"), n, Variant()));
+    db.CNJET.Execute(DdlText::CopyColumn(table, column, spare));
+    db.CNJET.Execute(DdlText::DropColumn(table, spare));
+    trans.Commit();
 }
 
 bool ExecuteOnDatabase(const QString& dbPath, const QString& sql) {

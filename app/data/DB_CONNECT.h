@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // Schema look-ups and changes on the database named by its path (a server
 // provider ignores the path and reaches the server database). Each call opens
 // and releases its own connection. Names are used as given; callers pass the
@@ -27,4 +29,10 @@ bool RenameColumn(const QString& dbPath, const QString& table, const QString& ol
 // Shows the database's description and returns false when the table cannot
 // be created.
 Variant CreateTableFromDefs(const QString& dbPath, const QString& table, const ColumnDefList& defs);
+// Makes a text column hold at least `size` characters, keeping its values and
+// its name (it moves to the end of the table). Nothing happens when the column
+// is wide enough already; the change is one transaction, so a failure leaves
+// the table as it was. Errors reach the caller.
+void WidenTextColumn(const QString& dbPath, const QString& table, const QString& column,
+                     int16_t size);
 bool ExecuteOnDatabase(const QString& dbPath, const QString& sql);

@@ -28,6 +28,7 @@
 #include "app/foundation/frmAbout_E.h"
 #include "app/users/CurrentUser.h"
 #include "controls/interproc/InterProc.h"
+#include "app/users/LoginDecision.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -266,6 +267,8 @@ void F_MAIN::createCommands() {
         {QStringLiteral("Tbt_AutoCardRaise"), [this] { Tbt_AutoCardRaise_Click(); }},
         {QStringLiteral("Mbt_Help"), [this] { ShowHelpFile(); }},
         {QStringLiteral("Mbt_ShowLog"), [this] { Mbt_ShowLog_Click(); }},
+        {QStringLiteral("mbtLogin"), [this] { Form_LoginAndBecomeVisible(-1); }},
+        {QStringLiteral("mbtLogoff"), [this] { mbtLogoff_Click(); }},
         {QStringLiteral("ReloadFolderTree"), [this] { ReloadFolderTree(); }},
         // Commands whose whole work is a routine of the panes.
         {QStringLiteral("Mbt_Find_LINK"), [this] { ShowSearchWindow(); }},
@@ -455,39 +458,55 @@ void F_MAIN::runStartup() {
 // ---- Login entry ------------------------------------------------------------------
 
 void F_MAIN::loginAtStart() {
-    const bool L = m_services.permits->IsToLogInWhenStart();
-    const bool A = m_services.permits->IsAnyAdminDefined();
-    if (!L && A) {
+    const bool admin = m_services.permits->IsAnyAdminDefined();
+    const bool loginOnStart = m_services.permits->IsToLogInWhenStart();
+    switch (StartupLoginDecision(loginOnStart, admin, isInHiddenMode != 0)) {
+    case StartupLogin::Silent:
         LoadSilentlyCurrSystemUserPermits();
         gLoggedIn = -1;
-    } else if (L && isInHiddenMode == 0) {
+        break;
+    case StartupLogin::LoginCheck:
         if (Form_LoginAndBecomeVisible(0) == 0)
             m_visibleAfterLoad = false;
-    } else if (L) {
+        break;
+    case StartupLogin::WaitForTray:
         // The first tray command that shows something asks for the login.
-    } else {
+        break;
+    case StartupLogin::FullAccess:
         AllowEveryoneFullAccess();
         gLoggedIn = -1;
         setPanel1(gVersionText +
                   QStringLiteral(". Not yet administrator exist: user get full rights"));
+        break;
     }
 }
 
 int16_t F_MAIN::Form_LoginAndBecomeVisible(int16_t forceLogin) {
     int16_t result = -1;
-    if (m_services.users->IsNoUsersDefined()) {
+    switch (
+        LoginCheckDecision(m_services.users->IsNoUsersDefined(), forceLogin != 0, gLoggedIn != 0)) {
+    case LoginCheck::NoUsers:
         gLoggedIn = -1;
-    } else if (forceLogin == 0 && gLoggedIn != 0) {
-        result = -1;
-    } else {
+        break;
+    case LoginCheck::AlreadyLoggedIn:
+        break;
+    case LoginCheck::ShowDialog:
         m_services.login->ShowModal(this);
-        result = (m_services.permits->IsToLogInWhenStart() && gLoggedIn == 0) ? 0 : -1;
+        result =
+            MayShowAfterDialog(m_services.permits->IsToLogInWhenStart(), gLoggedIn != 0) ? -1 : 0;
+        break;
     }
     m_services.permits->ApplyCurrentUserRole();
     if (forceLogin != 0)
         SelectFolderNode(TV_FOLDERS->SelectedItem(), true);
     showStatusForUser();
     return result;
+}
+
+void F_MAIN::mbtLogoff_Click() {
+    m_services.permits->LogOffCurrentUser();
+    setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
+              QStringLiteral(": Guest rights "));
 }
 
 void F_MAIN::showStatusForUser() {

@@ -58,6 +58,8 @@ public:
     void LoadSilentlyCurrSystemUserPermits();
     void AllowEveryoneFullAccess();
     void AllowEveryoneGuestAccess();
+    // "Log off": nobody, with the general user's rights; the list stays.
+    void mbtLogoff_Click();
 
     void LayoutMainWindow();
     // 1 right-to-left, 2 left-to-right, other values keep the direction.

@@ -35,9 +35,9 @@ void dragLinks(QWidget* source, const QPixmap& picture) {
 MainWindowServices DefaultMainWindowServices() {
     MainWindowServices s;
     s.database = std::make_unique<DataDatabaseStartup>();
-    s.permits = std::make_unique<PendingC_Permits>();
-    s.users = std::make_unique<PendingC_Users>();
-    s.login = std::make_unique<PendingF_LoginR>();
+    s.permits = std::make_unique<ProgramPermits>();
+    s.users = std::make_unique<ProgramUsers>();
+    s.login = std::make_unique<ProgramLogin>();
     s.customFields = std::make_unique<PendingCustomFieldPreload>();
     s.shellWatcher = std::make_unique<PendingOrriswatch>();
     s.menuSkin = std::make_unique<PendingctlMenuSkin>();

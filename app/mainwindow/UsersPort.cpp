@@ -1,29 +1,43 @@
 #include "UsersPort.h"
 
-#include "app/foundation/RegistrySettings.h"
-#include "app/users/CurrentUser.h"
+#include "app/users/C_Permits.h"
+#include "app/users/C_Users.h"
+#include "app/users/F_LoginR.h"
 
-int16_t gLoggedIn = 0;
-
-void ResetLoggedIn() {
-    gLoggedIn = 0;
+bool ProgramPermits::IsAnyAdminDefined() {
+    return gPermits().IsAnyAdminDefined();
 }
 
-bool PendingC_Permits::IsToLogInWhenStart() {
-    return RegGetLoginOnStart();
+bool ProgramPermits::IsToLogInWhenStart() {
+    return gPermits().IsToLogInWhenStart();
 }
 
-void PendingC_Permits::ArrPermitsSetPermit(int16_t role, const QString& userName, const QString&) {
-    m_roles[role].insert(userName);
+void ProgramPermits::ArrPermitsSetPermit(int16_t role, const QString& userName,
+                                         const QString& extra) {
+    gPermits().ArrPermitsSetPermit(Variant(int32_t{role}), Variant(userName), Variant(extra));
 }
 
-bool PendingC_Permits::IsUserAdded(const QString& userName, int16_t role) {
-    return m_roles.value(role).contains(userName);
+void ProgramPermits::LoadUserAddedPermits(const QString& userName) {
+    gPermits().LoadUserAddedPermits(userName);
 }
 
-void PendingC_Permits::ApplyCurrentUserRole() {
-    const bool admin = IsUserAdded(gUserName, 1);
-    gUserRole = admin ? 1 : 2;
-    gCanAddFolders = admin ? -1 : 0;
-    gCanDeleteFolders = admin ? -1 : 0;
+bool ProgramPermits::IsUserAdded(const QString& userName, int16_t role) {
+    return gPermits().IsUserAdded(userName, role);
+}
+
+void ProgramPermits::ApplyCurrentUserRole() {
+    ::ApplyCurrentUserRole();
+}
+
+void ProgramPermits::LogOffCurrentUser() {
+    ::LogOffCurrentUser();
+}
+
+bool ProgramUsers::IsNoUsersDefined() {
+    return gUsers().IsNoUsersDefined();
+}
+
+void ProgramLogin::ShowModal(QWidget* owner) {
+    F_LoginR dialog(owner);
+    dialog.exec();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QHash>
-#include <QSet>
+#include "app/users/CurrentUser.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,15 +9,8 @@
 class QWidget;
 
 // What the main window asks of the users subsystem: roles, the users table
-// and the login dialog. Until that subsystem is built, the pending versions
-// below stand in: the role table holds no administrator (so everybody gets
-// full rights at start), the roles given at run time live in memory, the
-// users table is empty and the login dialog never opens.
-
-// Truth value (-1/0): a user is logged in (by the dialog, silently, or by the
-// rules that give everybody rights).
-extern int16_t gLoggedIn;
-void ResetLoggedIn();
+// and the login dialog. The program's versions below go to gPermits, gUsers
+// and F_LoginR; tests put scripted ones in their place.
 
 class IC_Permits {
 public:
@@ -33,6 +26,8 @@ public:
     virtual bool IsUserAdded(const QString& userName, int16_t role) = 0;
     // Sets the role and the folder rights of the current user.
     virtual void ApplyCurrentUserRole() = 0;
+    // Nobody is logged in any more; gLoggedIn stays.
+    virtual void LogOffCurrentUser() = 0;
 };
 
 class IC_Users {
@@ -48,26 +43,23 @@ public:
     virtual void ShowModal(QWidget* owner) = 0;
 };
 
-class PendingC_Permits : public IC_Permits {
+class ProgramPermits : public IC_Permits {
 public:
-    bool IsAnyAdminDefined() override { return false; }
+    bool IsAnyAdminDefined() override;
     bool IsToLogInWhenStart() override;
-    void ArrPermitsSetPermit(int16_t role, const QString& userName, const QString&) override;
-    void LoadUserAddedPermits(const QString&) override {}
+    void ArrPermitsSetPermit(int16_t role, const QString& userName, const QString& extra) override;
+    void LoadUserAddedPermits(const QString& userName) override;
     bool IsUserAdded(const QString& userName, int16_t role) override;
-    // Administrator rights exactly while the current user holds role 1.
     void ApplyCurrentUserRole() override;
-
-private:
-    QHash<int16_t, QSet<QString>> m_roles;
+    void LogOffCurrentUser() override;
 };
 
-class PendingC_Users : public IC_Users {
+class ProgramUsers : public IC_Users {
 public:
-    bool IsNoUsersDefined() override { return true; }
+    bool IsNoUsersDefined() override;
 };
 
-class PendingF_LoginR : public IF_LoginR {
+class ProgramLogin : public IF_LoginR {
 public:
-    void ShowModal(QWidget*) override {}
+    void ShowModal(QWidget* owner) override;
 };

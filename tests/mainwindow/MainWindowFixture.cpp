@@ -61,6 +61,10 @@ public:
     }
     bool IsUserAdded(const QString&, int16_t role) override { return role == 1 && m_s.userIsAdmin; }
     void ApplyCurrentUserRole() override { m_s.permitCalls << "ApplyRole"; }
+    void LogOffCurrentUser() override {
+        m_s.permitCalls << "LogOff";
+        gUserName.clear();
+    }
 
 private:
     UsersScript& m_s;
@@ -156,7 +160,6 @@ private:
 void MainWindowScripts::resetGlobals() {
     ResetLangGlobals();
     ResetIniGlobals();
-    ResetLoggedIn();
     ResetCurrentUserGlobals();
     ResetProgramConstants();
     ResetVersionText();
@@ -205,7 +208,7 @@ MainWindowScripts::makeWindow(const std::function<void(MainWindowServices&)>& ad
     MainWindowServices s = DefaultMainWindowServices();
     s.database = std::make_unique<ScriptedDatabase>(db);
     if (programPermits)
-        s.permits = std::make_unique<PendingC_Permits>();
+        s.permits = std::make_unique<ProgramPermits>();
     else
         s.permits = std::make_unique<ScriptedPermits>(users);
     s.users = std::make_unique<ScriptedUsers>(users);

@@ -257,7 +257,6 @@ TEST_F(StartupTest, TheLoginAtStartFollowsItsTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetLoggedIn();
         ResetCurrentUserGlobals();
         users = UsersScript{};
         users.loginOnStart = c.loginOnStart;
@@ -319,6 +318,38 @@ TEST_F(StartupTest, AHiddenStartWithLoginAsksAtTheFirstOpen) {
     w->hide();
     w->RunMenuCommand("Mbt_Show");
     EXPECT_EQ(users.dialogRuns, 2);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(StartupTest, LoggingInAsANewUserAndLoggingOffFromTheMenu) {
+    users.adminDefined = true;
+    users.userIsAdmin = true;
+    auto w = startWindow();
+    const QString systemUser = gUserName;
+    ASSERT_FALSE(systemUser.isEmpty());
+
+    // A cancelled dialog keeps the user; the role is applied again.
+    users.dialogLogsIn = false;
+    users.permitCalls.clear();
+    w->RunMenuCommand("mbtLogin");
+    EXPECT_EQ(users.dialogRuns, 1) << "forced although logged in";
+    EXPECT_EQ(gUserName, systemUser);
+    EXPECT_EQ(users.permitCalls, QStringList{"ApplyRole"});
+    EXPECT_EQ(w->Panel1Text(), gVersionText + ". user " + systemUser + ":Administrator");
+
+    users.dialogLogsIn = true;
+    w->RunMenuCommand("mbtLogin");
+    EXPECT_EQ(gUserName, "dana");
+
+    users.permitCalls.clear();
+    w->RunMenuCommand("mbtLogoff");
+    EXPECT_EQ(users.permitCalls, QStringList{"LogOff"});
+    EXPECT_TRUE(gUserName.isEmpty());
+    EXPECT_EQ(w->Panel1Text(), gVersionText + ". user : Guest rights ");
+    EXPECT_EQ(gLoggedIn, -1);
+    w->hide();
+    w->RunMenuCommand("Mbt_Show");
+    EXPECT_EQ(users.dialogRuns, 2) << "opening after a log-off asks for no login";
     EXPECT_TRUE(w->isVisible());
 }
 

@@ -6,15 +6,7 @@
 # is kept in the artifacts folder.
 set -u
 program=$1 probe=$2 holder=$3 driver=$4 artifacts=$5
-command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
-command -v dbus-run-session >/dev/null || { echo "no session bus: skipped"; exit 77; }
-command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
-/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
-  { echo "no accessibility client (gir1.2-atspi-2.0): skipped"; exit 77; }
-# The accessibility tree the driver reads travels on a session bus of its own.
-if [ -z "${TALLYBOOK_PASTE_SESSION:-}" ]; then
-  exec env TALLYBOOK_PASTE_SESSION=1 dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon' >&2)
-fi
+source "$(dirname "$0")/desktop_session.sh"
 source "$(dirname "$0")/program_env.sh"
 holder_pid=
 stop_all() {
@@ -41,7 +33,7 @@ grep -q '^holding' "$run_root/holder.out" || { echo "the clipboard holder did no
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
 program_pid=$!
 wait_for_endpoint || exit 1
-/usr/bin/python3 "$driver" "Contract 2024" "Invoice" || { echo "the panes did not show the links"; exit 1; }
+/usr/bin/python3 -B "$driver" "Contract 2024" "Invoice" || { echo "the panes did not show the links"; exit 1; }
 
 stored=$(/usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" <<'PY'
 import sqlite3, sys

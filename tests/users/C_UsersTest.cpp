@@ -1,0 +1,308 @@
+#include "UsersDbTest.h"
+
+#include "app/controls/TreeCtl.h"
+#include "app/foundation/LangTable.h"
+#include "app/users/C_Users.h"
+#include "app/users/CurrentUser.h"
+
+#include "platform/crypto/PasswordHash.h"
+
+using UsersTest = UsersDbTest;
+TALLYBOOK_DB_ENGINES(UsersTest);
+
+namespace {
+
+bool isHash(const QString& stored) {
+    return crypto::IsPasswordHash(stored);
+}
+
+} // namespace
+
+TEST_P(UsersTest, AnEmptyTableGivesTheFirstIdNameAndOnlyTheRootNode) {
+    EXPECT_EQ(m_db.columns("T_USERS"), (QStringList{"USER_ID", "UserName", "UserPwd", "EMAIL"}));
+    C_Users users;
+    EXPECT_EQ(users.NewID(), 1);
+    EXPECT_EQ(users.GetNewUserName(), "New User");
+    EXPECT_EQ(users.User.toString(), "New User");
+    EXPECT_TRUE(users.IsNoUsersDefined());
+    TreeCtl tree;
+    EXPECT_FALSE(users.LoadToTree(&tree));
+    ASSERT_EQ(tree.Count(), 1);
+    EXPECT_EQ(tree.Node(1)->Key(), "R");
+    EXPECT_EQ(tree.Node(1)->Text(), "Users");
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_P(UsersTest, DefaultNamesFillTheFirstGapAndIdsFollowTheHighest) {
+    struct Case {
+        QStringList taken;
+        const char* next;
+    };
+    const Case cases[] = {
+        {{"New User", "New User(1)"}, "New User(2)"},
+        {{"New User(1)"}, "New User"},
+        {{"New User", "New User(2)"}, "New User(1)"},
+        // The database compares names without regard to case.
+        {{"NEW USER"}, "New User(1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken.join(", ").toStdString());
+        m_db.exec("DELETE FROM T_USERS");
+        int32_t id = 3;
+        for (const QString& name : c.taken)
+            insertUser(id += 4, Variant(name), Variant::null());
+        C_Users users;
+        EXPECT_EQ(users.GetNewUserName(), c.next);
+        EXPECT_EQ(users.NewID(), id + 1);
+        EXPECT_FALSE(users.IsNoUsersDefined());
+    }
+}
+
+TEST_P(UsersTest, PasswordsAreStoredAsHashesAndEmptyValuesAsNull) {
+    C_Users users;
+    users.User = "dana";
+    users.PWD = "s3cret";
+    users.EMAIL = "";
+    ASSERT_TRUE(users.Add());
+    const int32_t dana = users.USER_ID.toInt();
+    EXPECT_EQ(dana, 1);
+    const QString hash = userField(dana, "UserPwd");
+    EXPECT_TRUE(isHash(hash)) << hash.toStdString();
+    EXPECT_FALSE(hash.contains("s3cret"));
+    EXPECT_TRUE(crypto::VerifyPassword(hash, "s3cret"));
+    EXPECT_EQ(userField(dana, "EMAIL"), "<null>");
+
+    users.User = "eli";
+    users.PWD = "";
+    ASSERT_TRUE(users.Add());
+    EXPECT_EQ(users.USER_ID.toInt(), 2);
+    EXPECT_EQ(userField(2, "UserPwd"), "<null>");
+
+    // Loading gives the hash, never the password; saving it back keeps it.
+    C_Users editor;
+    ASSERT_TRUE(editor.LoadData(dana));
+    EXPECT_EQ(editor.User.toString(), "dana");
+    EXPECT_EQ(editor.PWD.toString(), hash);
+    EXPECT_TRUE(editor.EMAIL.isNull());
+    editor.EMAIL = "dana@example.org";
+    editor.User = "renamed by save";
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(userField(dana, "UserPwd"), hash);
+    EXPECT_EQ(userField(dana, "EMAIL"), "dana@example.org");
+    EXPECT_EQ(userField(dana, "UserName"), "dana") << "Save never writes the name";
+
+    // A new password gets a new salted hash.
+    editor.PWD = "0ther";
+    ASSERT_TRUE(editor.Save());
+    const QString second = userField(dana, "UserPwd");
+    EXPECT_TRUE(crypto::VerifyPassword(second, "0ther"));
+    EXPECT_NE(second, hash);
+    editor.PWD = "0ther";
+    ASSERT_TRUE(editor.Save());
+    EXPECT_NE(userField(dana, "UserPwd"), second) << "the same password, salted anew";
+    editor.PWD = Variant::null();
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(userField(dana, "UserPwd"), "<null>");
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_P(UsersTest, MissingInputIsRefusedAndTooLongValuesFailSilently) {
+    C_Users users;
+    users.User = "";
+    EXPECT_FALSE(users.Add());
+    EXPECT_FALSE(users.Save());
+    users.User = "x";
+    users.USER_ID = Variant();
+    EXPECT_FALSE(users.Save());
+    EXPECT_FALSE(users.UpdateName());
+    EXPECT_FALSE(users.Del());
+    EXPECT_FALSE(users.LoadData("abc"));
+    EXPECT_EQ(boxes().texts(), (QStringList{"There is no User Name provided, cancel",
+                                            "There is no User Name provided, cancel",
+                                            "There is no User Index provided, error",
+                                            "There is no User Index provided, error",
+                                            "There is no User Index provided, error",
+                                            "There is no User Index provided, error"}));
+    EXPECT_EQ(boxes().boxes()[0].icon(), vbCritical);
+    EXPECT_EQ(boxes().boxes()[1].icon(), vbExclamation);
+    boxes().clear();
+
+    users.User = QString(21, u'n');
+    EXPECT_FALSE(users.Add());
+    users.User = "ok";
+    users.EMAIL = QString(81, u'e');
+    EXPECT_FALSE(users.Add());
+    EXPECT_TRUE(m_db.rows("SELECT USER_ID FROM T_USERS").isEmpty());
+    EXPECT_TRUE(boxes().texts().isEmpty());
+
+    users.USER_ID = 99;
+    users.EMAIL = Variant::null();
+    EXPECT_FALSE(users.Save()) << "no such row";
+    EXPECT_FALSE(users.LoadData(99));
+    EXPECT_FALSE(users.Del());
+}
+
+TEST_P(UsersTest, RenamesAreCheckedAndCarryTheRoles) {
+    insertUser(1, "ann", Variant::null());
+    insertUser(2, "ben", Variant::null());
+    insertPermit(1, "ann");
+    insertPermit(2, "ann");
+    insertPermit(2, "ben");
+    C_Users users;
+    users.USER_ID = 1;
+
+    // Another user's name, in any letter case and in every language.
+    struct Refusal {
+        int16_t language;
+        const char* box;
+    };
+    for (const Refusal& r : {Refusal{1, "user already exist, update cancelled"},
+                             Refusal{3, "user already exist, update cancelled"},
+                             Refusal{2, "שם המשתמש כבר קיים, פעולה בוטלה"}, Refusal{0, ""}}) {
+        gLanguage = r.language;
+        boxes().clear();
+        users.User = "BEN";
+        EXPECT_FALSE(users.UpdateName());
+        EXPECT_EQ(boxes().lastText(), r.box);
+    }
+    EXPECT_EQ(m_db.rows("SELECT UserName FROM T_USERS ORDER BY USER_ID"),
+              (QStringList{"ann", "ben"}));
+
+    users.User = "ann";
+    EXPECT_TRUE(users.UpdateName()) << "its own name";
+    users.User = "o'hara";
+    EXPECT_TRUE(users.UpdateName());
+    EXPECT_EQ(m_db.rows("SELECT PERMIT_ID, UserName FROM T_UserPermits ORDER BY PERMIT_ID, "
+                        "UserName"),
+              (QStringList{"1|o'hara", "2|ben", "2|o'hara"}));
+
+    users.USER_ID = 7;
+    users.User = "nobody";
+    EXPECT_FALSE(users.UpdateName());
+
+    // Deleting takes the user's roles along, and only them.
+    users.USER_ID = 1;
+    EXPECT_TRUE(users.Del());
+    EXPECT_EQ(m_db.rows("SELECT UserName FROM T_USERS"), QStringList{"ben"});
+    EXPECT_EQ(m_db.rows("SELECT UserName FROM T_UserPermits"), QStringList{"ben"});
+    EXPECT_FALSE(users.Del()) << "gone already";
+}
+
+TEST_P(UsersTest, AUserWithoutANameLeavesTheRolesOfOthers) {
+    insertUser(4, Variant::null(), Variant::null());
+    insertPermit(1, "ben");
+    C_Users users;
+    users.USER_ID = 4;
+    EXPECT_TRUE(users.Del());
+    EXPECT_EQ(m_db.rows("SELECT UserName FROM T_UserPermits"), QStringList{"ben"});
+}
+
+TEST_P(UsersTest, TheTreeListsUsersByName) {
+    insertUser(3, "carol", Variant::null());
+    insertUser(1, "bob", Variant::null());
+    insertUser(2, "alice", Variant::null());
+    C_Users users;
+    users.Img_TreeRootFold = "UsersFolder";
+    users.Img_TreeFoldClos = "User";
+    users.Img_TreeFoldOpen = "UserOpen";
+    TreeCtl tree;
+    users.DefineTree(&tree, nullptr);
+    EXPECT_EQ(tree.Style(), 7);
+    ASSERT_TRUE(users.LoadToTree(&tree));
+    QStringList nodes;
+    for (int i = 1; i <= tree.Count(); ++i)
+        nodes << tree.Node(i)->Key() + ":" + tree.Node(i)->Text();
+    EXPECT_EQ(nodes, (QStringList{"R:Users", "U2:alice", "U1:bob", "U3:carol"}));
+    EXPECT_EQ(tree.Node("R")->Image(), "UsersFolder");
+    EXPECT_EQ(tree.Node("U1")->Image(), "User");
+    EXPECT_EQ(tree.Node("U1")->SelectedImage(), "UserOpen");
+    EXPECT_EQ(tree.SelectedItem()->Key(), "R");
+}
+
+TEST_P(UsersTest, LoginChecksNameAndPasswordWithoutTellingWhichWasWrong) {
+    {
+        C_Users maker;
+        maker.User = "dana";
+        maker.PWD = "pw1";
+        maker.EMAIL = "dana@example.org";
+        ASSERT_TRUE(maker.Add());
+    }
+    insertUser(2, "nopass", Variant::null());
+    insertUser(3, "blank", Variant(QString()));
+    const QString failed = "Invalid user name and password, login failed";
+    struct Case {
+        const char* name;
+        const char* password;
+        bool ok;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dana", "pw1", true, ""},
+        {"DANA", "pw1", true, ""},
+        {"dana", "PW1", false, "Invalid user name and password, login failed"},
+        {"dana", "", false, "Invalid user name and password, login failed"},
+        {"ghost", "pw1", false, "Invalid user name and password, login failed"},
+        {"nopass", "", true, ""},
+        {"nopass", "x", false, "Invalid user name and password, login failed"},
+        {"blank", "", false, "Invalid user name and password, login failed"},
+        {"", "pw1", false, "There is no User Name provided, cancel"},
+        {"x' OR '1'='1", "", false, "Invalid user name and password, login failed"},
+        {"dana' --", "", false, "Invalid user name and password, login failed"},
+        {"dana", "' OR ''='", false, "Invalid user name and password, login failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.password);
+        ResetCurrentUserGlobals();
+        C_Users users;
+        EXPECT_EQ(users.Login(c.name, c.password), c.ok);
+        EXPECT_EQ(users.ErrMessage, c.message);
+        if (c.ok) {
+            EXPECT_EQ(gUserName, QString::fromLatin1(c.name).toLower()) << "the stored name";
+        } else {
+            EXPECT_TRUE(gUserName.isEmpty());
+            EXPECT_TRUE(gUserId.isEmpty());
+        }
+    }
+    ResetCurrentUserGlobals();
+    C_Users users;
+    ASSERT_TRUE(users.Login("dana", "pw1"));
+    EXPECT_EQ(gUserId.toInt(), 1);
+    EXPECT_EQ(gUserEmail, "dana@example.org");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << "a login shows no box";
+}
+
+TEST_P(UsersTest, APasswordStoredInTheClearBecomesAHashAtItsFirstLogin) {
+    insertUser(5, "legacy", "Old-Pw");
+    C_Users users;
+    EXPECT_FALSE(users.Login("legacy", "old-pw")) << "compared exactly";
+    EXPECT_EQ(userField(5, "UserPwd"), "Old-Pw") << "a failed login rewrites nothing";
+    ASSERT_TRUE(users.Login("legacy", "Old-Pw"));
+    const QString hash = userField(5, "UserPwd");
+    EXPECT_TRUE(isHash(hash)) << hash.toStdString();
+    EXPECT_TRUE(users.Login("legacy", "Old-Pw"));
+    EXPECT_EQ(userField(5, "UserPwd"), hash) << "a hash stays as it is";
+    EXPECT_FALSE(users.Login("legacy", hash)) << "the hash itself is no password";
+}
+
+TEST_P(UsersTest, AnOlderUsersTableIsWidenedForHashesAndKeepsItsRows) {
+    m_db.exec("DROP TABLE T_USERS");
+    m_db.exec("CREATE TABLE T_USERS (USER_ID INT NOT NULL, CONSTRAINT pkUserID PRIMARY KEY "
+              "(USER_ID), UserName TEXT (20) NULL, UserPwd TEXT (20) NULL, EMAIL TEXT (80) NULL)");
+    insertUser(1, "old", "plain-pw", "old@example.org");
+    insertUser(2, "none", Variant::null());
+    C_Users users;
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(m_db.rows("SELECT USER_ID, UserName, UserPwd, EMAIL FROM T_USERS ORDER BY USER_ID"),
+              (QStringList{"1|old|plain-pw|old@example.org", "2|none|<null>|<null>"}));
+    ASSERT_TRUE(users.Login("old", "plain-pw"));
+    EXPECT_TRUE(isHash(userField(1, "UserPwd")));
+    users.USER_ID = 2;
+    users.User = "none";
+    users.PWD = "a new one";
+    ASSERT_TRUE(users.Save());
+    EXPECT_TRUE(crypto::VerifyPassword(userField(2, "UserPwd"), "a new one"));
+    // A second instance finds the wide column and changes nothing.
+    const QStringList columns = m_db.columns("T_USERS");
+    C_Users again;
+    EXPECT_EQ(m_db.columns("T_USERS"), columns);
+}
