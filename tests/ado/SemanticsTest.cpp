@@ -53,6 +53,53 @@ TEST_P(Semantics, TextComparesWithoutRegardToCaseInEveryScript) {
         QStringList{"4"});
 }
 
+// The file engine takes plain ASCII text a quicker way and keeps a pattern
+// from row to row: the matches stay those of the case-folded comparison.
+TEST_P(Semantics, LikeMatchesTheSameInEveryScriptAndWithEveryWildcard) {
+    const char* more[] = {"100% sure", "100 sure", "a_b", "axb", "Дом_ДОМ", "שלום עולם"};
+    int id = 6;
+    for (const char* n : more)
+        exec("INSERT INTO T_NAMES (ID, NAME) VALUES (?, ?)", {int32_t(++id), QString::fromUtf8(n)});
+    struct Case {
+        const char* where;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"NAME LIKE 'ALPHA'", {"1", "2"}},
+        {"NAME LIKE 'a%a'", {"1", "2"}},
+        {"NAME LIKE '%PH_'", {"1", "2"}},
+        {"NAME LIKE '_____'", {"1", "2", "4"}},
+        {"NAME LIKE '%'", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {"NAME LIKE 'БЕ%'", {"3"}},
+        {"NAME LIKE '%TA'", {"3"}},
+        {"NAME LIKE 'ш_лом'", {"4"}},
+        {"NAME LIKE '%дом%'", {"11"}},
+        {"NAME LIKE 'ש%'", {"5", "12"}},
+        {"NAME LIKE '%עולם'", {"12"}},
+        {"NAME LIKE '____'", {"3", "5"}},
+        {"NAME LIKE '%!%%' ESCAPE '!'", {"7"}},
+        {"NAME LIKE '%!_%' ESCAPE '!'", {"9", "11"}},
+        {"NAME LIKE 'a!_b' ESCAPE '!'", {"9"}},
+        {"NAME LIKE 'a_b'", {"9", "10"}},
+        {"NAME LIKE '100%'", {"7", "8"}},
+        {"NAME LIKE 'alpha_'", {}},
+        {"NAME LIKE ''", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(column(QString::fromUtf8("SELECT ID FROM T_NAMES WHERE ") +
+                         QString::fromUtf8(c.where) + " ORDER BY ID"),
+                  c.ids)
+            << c.where;
+    // A pattern that changes from row to row, and a bound one given two values.
+    EXPECT_EQ(column("SELECT COUNT(*) FROM T_NAMES WHERE NAME LIKE (NAME || '%')"),
+              QStringList{"12"});
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE NAME LIKE ? ORDER BY ID", {QString("a_b")}),
+              (QStringList{"9", "10"}));
+    EXPECT_EQ(
+        column("SELECT ID FROM T_NAMES WHERE NAME LIKE ? ORDER BY ID", {QString::fromUtf8("%ЛО%")}),
+        QStringList{"4"});
+}
+
 TEST_P(Semantics, DatesCompareByValueWhateverFormTheyArriveIn) {
     exec("UPDATE T_NAMES SET DATE_OPEN='2024/03/05 14:22' WHERE ID=1");
     exec("UPDATE T_NAMES SET DATE_OPEN=? WHERE ID=2",
