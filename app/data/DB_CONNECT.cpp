@@ -35,6 +35,21 @@ bool TableExists(const QString& dbPath, const QString& table) {
     }
 }
 
+bool IndexExists(const QString& dbPath, const QString& table, const QString& index) {
+    try {
+        cDbConnect db;
+        db.Connect(dbPath);
+        ado::Recordset rs = db.CNJET.OpenSchema(ado::adSchemaIndexes);
+        for (; !rs.Eof(); rs.MoveNext())
+            if (rs["TABLE_NAME"].Value().toString().compare(table, Qt::CaseInsensitive) == 0 &&
+                rs["INDEX_NAME"].Value().toString().compare(index, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
 bool IsTextType(const QString& typeName) {
     return DdlText::IsTextType(typeName);
 }
