@@ -133,6 +133,45 @@ TEST_P(Semantics, DatesCompareByValueWhateverFormTheyArriveIn) {
     EXPECT_EQ(rs["LAST_DATE"].Value().kind(), Variant::Date);
 }
 
+// The server takes a date difference compared with 0 as a plain comparison
+// of the date; "+ 0" keeps the difference itself, so both must agree on
+// dates at and around the boundaries of every unit.
+TEST_P(Semantics, DateDifferencesComparedWithZeroKeepTheirResults) {
+    const char* dates[] = {"2024/03/05 14:21:59", "2024/03/05 14:22:00", "2024/03/05 14:22:30",
+                           "2024/03/05 14:23:00", "2024/03/05 00:00:00", "2024/03/04 23:59:59",
+                           "2024/03/31 23:59:00", "2024/04/01 00:00:00", "2023/12/31 23:59:59",
+                           "2024/01/01 00:00:00"};
+    exec("DELETE FROM T_NAMES");
+    int id = 0;
+    for (const char* d : dates)
+        exec("INSERT INTO T_NAMES (ID, DATE_OPEN) VALUES (?, ?)",
+             {int32_t(++id), QString::fromLatin1(d)});
+    exec("INSERT INTO T_NAMES (ID) VALUES (99)");
+    int narrowed = 0;
+    for (const char* from : {"2024/03/05 14:22", "2024/03/31 23:59"})
+        for (const char* unit : {"Minute", "n", "hour", "day", "d", "month", "year"})
+            for (const char* op : {">=", ">", "<=", "<"}) {
+                const QString difference =
+                    QStringLiteral("Datediff(%1,'%2',DATE_OPEN)").arg(unit, from);
+                const QString where = difference + op + "0";
+                const QStringList got =
+                    column("SELECT ID FROM T_NAMES WHERE " + where + " ORDER BY ID");
+                EXPECT_EQ(got, column("SELECT ID FROM T_NAMES WHERE " + difference + "+0" + op +
+                                      "0 ORDER BY ID"))
+                    << where.toStdString();
+                narrowed += got.size() > 0 && got.size() < 10;
+            }
+    EXPECT_GT(narrowed, 40) << "the dates fall on both sides";
+    // Bound, with its neighbours.
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE ID<>5 AND Datediff(Minute,?,DATE_OPEN)>0 AND "
+                     "Datediff(Minute,?,DATE_OPEN)<=0 ORDER BY ID",
+                     {QString("2024/03/05 14:21"), QString("2024/03/05 14:22")}),
+              (QStringList{"2", "3"}));
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE NOT Datediff(day,'2024/03/05',DATE_OPEN)>=0 "
+                     "ORDER BY ID"),
+              (QStringList{"6", "9", "10"}));
+}
+
 TEST_P(Semantics, TrueIsStoredAsMinusOne) {
     exec("UPDATE T_NAMES SET SHARED=1 WHERE ID=1");
     exec("UPDATE T_NAMES SET SHARED=-1 WHERE ID=2");
