@@ -81,6 +81,8 @@ void ListItem::setIndentAndState(int indent, int stateImage) {
 }
 
 bool ListItem::operator<(const QTreeWidgetItem& other) const {
+    if (m_view && m_view->m_sortTextsReady && other.type() == ItemType)
+        return textLess(m_sortText, static_cast<const ListItem&>(other).m_sortText);
     const int column = m_view ? m_view->SortKey() : 0;
-    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+    return textLess(text(column), other.text(column));
 }

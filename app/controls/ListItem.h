@@ -65,6 +65,9 @@ public:
 
     // Text order of the list's sort column, letter case ignored.
     bool operator<(const QTreeWidgetItem& other) const override;
+    static bool textLess(const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }
 
     // Used by the list when it empties itself.
     void detach() { m_view = nullptr; }
@@ -82,4 +85,5 @@ private:
     int m_indent = 0;
     int m_stateImage = 0;
     bool m_checked = false;
+    QString m_sortText; // while the list sorts
 };

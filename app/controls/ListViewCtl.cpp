@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -245,7 +246,33 @@ void ListViewCtl::setSorted(bool on) {
 void ListViewCtl::resort() {
     if (m_sortKey < 0 || m_sortKey >= columnCount())
         return;
-    sortItems(m_sortKey, m_sortOrder == lvwDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The texts are read once, not at every comparison; rows that are in
+    // order already stay as they are, as the stable sort would leave them.
+    const int count = topLevelItemCount();
+    std::vector<QString> keys;
+    keys.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        keys.push_back(topLevelItem(row)->text(m_sortKey));
+    const bool descending = m_sortOrder == lvwDescending;
+    bool ordered = true;
+    for (size_t i = 1; i < keys.size() && ordered; ++i)
+        ordered = descending ? !ListItem::textLess(keys[i - 1], keys[i])
+                             : !ListItem::textLess(keys[i], keys[i - 1]);
+    if (ordered)
+        return;
+    bool allRows = true;
+    for (int row = 0; row < count; ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        allRows = allRows && item->type() == ListItem::ItemType;
+        if (allRows)
+            static_cast<ListItem*>(item)->m_sortText = std::move(keys[size_t(row)]);
+    }
+    m_sortTextsReady = allRows;
+    sortItems(m_sortKey, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_sortTextsReady = false;
+    for (int row = 0; row < count; ++row)
+        if (QTreeWidgetItem* item = topLevelItem(row); item->type() == ListItem::ItemType)
+            static_cast<ListItem*>(item)->m_sortText = QString();
 }
 
 void ListViewCtl::scheduleResort() {

@@ -188,4 +188,5 @@ private:
     bool m_checkboxes = false;
     bool m_clearing = false;
     bool m_resortPosted = false;
+    bool m_sortTextsReady = false; // each row's m_sortText holds its sort column's text
 };

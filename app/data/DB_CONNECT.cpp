@@ -22,21 +22,6 @@ bool ColumnExists(const QString& dbPath, const QString& table, const QString& co
     }
 }
 
-bool IndexExists(const QString& dbPath, const QString& table, const QString& index) {
-    try {
-        cDbConnect db;
-        db.Connect(dbPath);
-        ado::Recordset rs = db.CNJET.OpenSchema(ado::adSchemaIndexes);
-        for (; !rs.Eof(); rs.MoveNext())
-            if (rs["TABLE_NAME"].Value().toString() == table &&
-                rs["INDEX_NAME"].Value().toString() == index)
-                return true;
-        return false;
-    } catch (const AppError&) {
-        return false;
-    }
-}
-
 bool TableExists(const QString& dbPath, const QString& table) {
     try {
         cDbConnect db;
@@ -44,6 +29,21 @@ bool TableExists(const QString& dbPath, const QString& table) {
         ado::Recordset rs = db.CNJET.OpenSchema(ado::adSchemaTables);
         for (; !rs.Eof(); rs.MoveNext())
             if (rs["TABLE_NAME"].Value().toString() == table)
+                return true;
+        return false;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool IndexExists(const QString& dbPath, const QString& table, const QString& index) {
+    try {
+        cDbConnect db;
+        db.Connect(dbPath);
+        ado::Recordset rs = db.CNJET.OpenSchema(ado::adSchemaIndexes);
+        for (; !rs.Eof(); rs.MoveNext())
+            if (rs["TABLE_NAME"].Value().toString().compare(table, Qt::CaseInsensitive) == 0 &&
+                rs["INDEX_NAME"].Value().toString().compare(index, Qt::CaseInsensitive) == 0)
                 return true;
         return false;
     } catch (const AppError&) {

@@ -17,7 +17,7 @@
 bool ColumnExists(const QString& dbPath, const QString& table, const QString& column);
 // Exact, case-sensitive table name, views and system tables included.
 bool TableExists(const QString& dbPath, const QString& table);
-// Exact, case-sensitive index name of the table.
+// `index` is one of `table`'s indexes (names in any letter case).
 bool IndexExists(const QString& dbPath, const QString& table, const QString& index);
 bool IsTextType(const QString& typeName);
 bool AddColumn(const QString& dbPath, const QString& table, const QString& column,

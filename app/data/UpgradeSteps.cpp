@@ -300,6 +300,18 @@ UpgradeStep create(const char* table, bool sql, QStringList seed = {}) {
     return s;
 }
 
+// An index changes no stored row; the loads by folder, by page, by date and
+// by topic read through these instead of the whole table.
+UpgradeStep index(const char* table, const char* name, const char* columns) {
+    UpgradeStep s{};
+    s.kind = UpgradeStep::CreateIndex;
+    s.database = UpgradeStep::Main;
+    s.table = QString::fromUtf8(table);
+    s.index = QString::fromUtf8(name);
+    s.column = QString::fromUtf8(columns);
+    return s;
+}
+
 UpgradeStep seededWithPermits(UpgradeStep s) {
     s.seedPermits = true;
     return s;
@@ -354,17 +366,17 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
     steps.push_back(create("t_profession", sql));
     steps.push_back(add(S::Main, "T_LINKS", "teudat_z", "TEXT", n12));
     steps.push_back(add(S::Main, "T_LINKS", "profession", "INT"));
-
+    for (const UpgradeStep& s : {index("T_LINKS", "idxLinksFolder", "FOLDER_ID"),
+                                 index("T_LINKS", "idxLinksHeadPage", "HeadPage"),
+                                 index("T_LINKS", "idxLinksDateOpen", "DATE_OPEN"),
+                                 index("T_LINK_INDEX", "idxLinkIndexLink", "LINK_ID"),
+                                 index("T_LINK_INDEX", "idxLinkIndexKey", "KEY_ID")})
+        steps.push_back(s);
     // The log viewer looks rows up by user and by a range of days.
-    S logIndex{};
-    logIndex.kind = S::ExecuteWhenIndexMissing;
-    logIndex.database = S::Log;
-    logIndex.table = QStringLiteral("T_LOG");
-    logIndex.column = QStringLiteral("idxLogUserDate");
-    logIndex.statement = QStringLiteral("CREATE INDEX idxLogUserDate ON T_LOG (SysUser, DATE_ID)");
-    steps.push_back(logIndex);
-    logIndex.column = QStringLiteral("idxLogDate");
-    logIndex.statement = QStringLiteral("CREATE INDEX idxLogDate ON T_LOG (DATE_ID)");
-    steps.push_back(logIndex);
+    for (UpgradeStep s : {index("T_LOG", "idxLogUserDate", "SysUser, DATE_ID"),
+                          index("T_LOG", "idxLogDate", "DATE_ID")}) {
+        s.database = UpgradeStep::Log;
+        steps.push_back(s);
+    }
     return steps;
 }

@@ -16,7 +16,7 @@ struct UpgradeStep {
         RenameColumn,             // when `column` exists: add `newColumn`, copy, drop `oldColumn`
         CreateTable,              // create `table` from `defs` when missing, then run `seedRows`
         ExecuteWhenColumnMissing, // run `statement` when `column` is missing
-        ExecuteWhenIndexMissing,  // run `statement` when the index named `column` is missing
+        CreateIndex,              // create `index` on `table` (`column`) when missing
     };
     enum Database { Main, Log };
 
@@ -33,6 +33,7 @@ struct UpgradeStep {
     QStringList seedRows; // full statements, run in order after a creation
     bool seedPermits = false;
     QString statement;
+    QString index;
 };
 
 // The steps; `sqlProvider` chooses the column types that differ by engine.

@@ -38,10 +38,12 @@ bool runStep(const UpgradeStep& step) {
         if (ColumnExists(path, step.table, step.column))
             return true;
         return ExecuteOnDatabase(path, step.statement);
-    case UpgradeStep::ExecuteWhenIndexMissing:
-        if (IndexExists(path, step.table, step.column))
+    case UpgradeStep::CreateIndex:
+        if (IndexExists(path, step.table, step.index))
             return true;
-        return ExecuteOnDatabase(path, step.statement);
+        return ExecuteOnDatabase(
+            path,
+            QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(step.index, step.table, step.column));
     case UpgradeStep::CreateTable: {
         if (TableExists(path, step.table))
             return true;

@@ -91,24 +91,60 @@ int FolderOrderMinimum(const std::vector<FolderOrderKey>& keys, const std::vecto
 
 namespace {
 
-// True when a number item never meets a text item that sorts before it: then
-// the comparison is a proper ordering (empty, numbers by value, texts by
-// code) and a stable sort gives what the repeated minimum gives.
+// Two names compare item by item up to the first item empty in either, so
+// the comparison is a proper ordering when it is one at every item position.
+// Numbers compare by value with each other and by text with texts: that is
+// an ordering unless a text falls between two numbers whose texts are in the
+// other order than their values (or between two equal values), as "1A"
+// between 10 and 9. Then only the repeated minimum gives the defined order.
+bool levelIsConsistent(const std::vector<const FolderOrderKey::Item*>& items) {
+    std::vector<const QString*> texts;
+    std::vector<const FolderOrderKey::Item*> numbers;
+    for (const FolderOrderKey::Item* item : items) {
+        if (item->kind == FolderOrderKey::Number)
+            numbers.push_back(item);
+        else
+            texts.push_back(&item->text);
+    }
+    if (texts.empty() || numbers.size() < 2)
+        return true;
+    const auto textLess = [](const QString* a, const QString* b) {
+        return a->compare(*b, Qt::CaseSensitive) < 0;
+    };
+    std::sort(texts.begin(), texts.end(), textLess);
+    // How many texts sort before each number's text.
+    std::vector<std::pair<double, size_t>> ranks;
+    ranks.reserve(numbers.size());
+    for (const FolderOrderKey::Item* n : numbers)
+        ranks.emplace_back(n->number,
+                           size_t(std::lower_bound(texts.begin(), texts.end(), &n->text, textLess) -
+                                  texts.begin()));
+    std::sort(ranks.begin(), ranks.end());
+    for (size_t i = 1; i < ranks.size(); ++i) {
+        const bool sameValue = ranks[i].first == ranks[i - 1].first;
+        if (sameValue ? ranks[i].second != ranks[i - 1].second
+                      : ranks[i].second < ranks[i - 1].second)
+            return false;
+    }
+    return true;
+}
+
 bool orderIsConsistent(const std::vector<FolderOrderKey>& keys) {
-    const QString* maxNumberText = nullptr;
-    const QString* minText = nullptr;
+    std::vector<std::vector<const FolderOrderKey::Item*>> levels;
     for (const FolderOrderKey& k : keys) {
-        for (const FolderOrderKey::Item& item : k.items()) {
-            if (item.kind == FolderOrderKey::Number) {
-                if (!maxNumberText || item.text.compare(*maxNumberText) > 0)
-                    maxNumberText = &item.text;
-            } else if (item.kind == FolderOrderKey::Text) {
-                if (!minText || item.text.compare(*minText) < 0)
-                    minText = &item.text;
-            }
+        for (size_t n = 0; n < k.items().size(); ++n) {
+            const FolderOrderKey::Item& item = k.items()[n];
+            if (item.kind == FolderOrderKey::Empty)
+                break;
+            if (levels.size() <= n)
+                levels.resize(n + 1);
+            levels[n].push_back(&item);
         }
     }
-    return !maxNumberText || !minText || maxNumberText->compare(*minText) < 0;
+    for (const auto& level : levels)
+        if (!levelIsConsistent(level))
+            return false;
+    return true;
 }
 
 std::vector<int> repeatedMinimum(const std::vector<FolderOrderKey>& keys) {

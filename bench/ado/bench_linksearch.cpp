@@ -1,7 +1,10 @@
 // The link search over 1,000,000 generated links, with a LIKE condition and
 // a date range, on the file engine and (when a test server is set) on the
-// server engine; prints the times side by side.
+// server engine, each beside the same SELECT read raw through the engine's
+// own client library; prints the times side by side. The tables carry the
+// indexes the schema upgrade makes.
 #include "platform/ado/Connection.h"
+#include "platform/ado/RawScan.h"
 #include "platform/ado/Recordset.h"
 
 #include <QTemporaryDir>
@@ -33,6 +36,10 @@ struct Engine {
     ado::ConnectionParams params;
     bool server = false;
     QString search;
+    // What the raw library is given, and on the server also the program's
+    // own condition sent as it stands.
+    QString rawSearch;
+    QString rawProgramSearch;
 };
 
 void fill(const Engine& e) {
@@ -60,6 +67,12 @@ void fill(const Engine& e) {
     cn.Execute(
         "INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) SELECT LINK_ID, FOLDER_ID FROM T_LINKS WHERE "
         "FOLDER_ID < 5");
+    for (const char* index : {"CREATE INDEX idxLinksFolder ON T_LINKS (FOLDER_ID)",
+                              "CREATE INDEX idxLinksDateOpen ON T_LINKS (DATE_OPEN)",
+                              "CREATE INDEX idxLinkIndexLink ON T_LINK_INDEX (LINK_ID)"})
+        cn.Execute(QString::fromLatin1(index));
+    if (e.server)
+        cn.Execute("ANALYZE");
 }
 
 void runSearch(benchmark::State& state, const Engine& e) {
@@ -75,6 +88,28 @@ void runSearch(benchmark::State& state, const Engine& e) {
     }
 }
 
+// The same SELECT through the engine's client library alone.
+void runRaw(benchmark::State& state, const Engine& e, const QString& where) {
+    // The file engine turns this right join into a left join of the same rows.
+    QString select = kSelect;
+    if (!e.server)
+        select.replace("(T_FOLDERS RIGHT JOIN T_LINKS ON", "(T_LINKS LEFT JOIN T_FOLDERS ON");
+    const QString sql = select + " WHERE " + where;
+    long long fields = 0;
+    for (auto _ : state)
+        fields = e.server ? ado::rawServerScan(e.params.server, e.params.port, e.params.user,
+                                               e.params.database, sql)
+                          : ado::rawFileScan(e.params.dataSource, sql);
+    if (fields < 0)
+        state.SkipWithError("the raw query failed");
+    state.counters["rows"] = double(fields) / 10;
+}
+
+double timeOf(const std::map<std::string, double>& times, const std::string& name) {
+    const auto it = times.find(name + "/iterations:3");
+    return it == times.end() ? 0 : it->second;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,10 +120,19 @@ int main(int argc, char** argv) {
     file.params.dataSource = dir.path() + "/links.mdb";
     file.search = "(T_LINKS.NAME LIKE \"%ument 12%\") AND T_LINKS.DATE_OPEN>=#03-01-2024#  AND "
                   "T_LINKS.DATE_OPEN<=#03-31-2024# ";
+    // The engine's date collation is not there for the raw library; the
+    // stored form sorts the same as plain text.
+    file.rawSearch = "T_LINKS.NAME LIKE '%ument 12%' AND T_LINKS.DATE_OPEN COLLATE BINARY >= "
+                     "'2024-03-01 00:00:00' AND T_LINKS.DATE_OPEN COLLATE BINARY <= "
+                     "'2024-03-31 00:00:00'";
     ado::Connection::CreateDatabaseFile(file.params.dataSource);
     fill(file);
     benchmark::RegisterBenchmark("LinkSearch/File",
                                  [&](benchmark::State& s) { runSearch(s, file); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("RawQuery/File",
+                                 [&](benchmark::State& s) { runRaw(s, file, file.rawSearch); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
 
@@ -109,22 +153,45 @@ int main(int argc, char** argv) {
         server.search =
             "(T_LINKS.NAME LIKE '%ument 12%') AND Datediff(Minute,'2024/03/01 00:00',"
             "T_LINKS.DATE_OPEN)>=0 AND Datediff(Minute,'2024/03/31 23:59',T_LINKS.DATE_OPEN)<=0";
+        server.rawProgramSearch =
+            "T_LINKS.NAME LIKE '%ument 12%' AND tb_datediff('minute','2024/03/01 00:00',"
+            "T_LINKS.DATE_OPEN)>=0 AND tb_datediff('minute','2024/03/31 23:59',T_LINKS.DATE_OPEN)"
+            "<=0";
+        server.rawSearch = "T_LINKS.NAME LIKE '%ument 12%' AND T_LINKS.DATE_OPEN >= "
+                           "'2024-03-01 00:00' AND T_LINKS.DATE_OPEN < '2024-04-01 00:00'";
         fill(server);
         benchmark::RegisterBenchmark("LinkSearch/Server",
                                      [&](benchmark::State& s) { runSearch(s, server); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(
+            "RawQuery/Server", [&](benchmark::State& s) { runRaw(s, server, server.rawSearch); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(
+            "RawQueryProgramSql/Server",
+            [&](benchmark::State& s) { runRaw(s, server, server.rawProgramSearch); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
 
     TimeKeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("link search over %d links: file %.1f ms, server %s\n", linkCount(),
-                reporter.times["LinkSearch/File/iterations:3"],
-                database.isEmpty()
-                    ? "not run (no TALLYBOOK_PG_HOST)"
-                    : QByteArray::number(reporter.times["LinkSearch/Server/iterations:3"], 'f', 1)
-                          .append(" ms")
-                          .constData());
+    const double fileSearch = timeOf(reporter.times, "LinkSearch/File");
+    const double fileRaw = timeOf(reporter.times, "RawQuery/File");
+    std::printf("link search over %d links (goal under 200 ms on both engines, file under 1.5x "
+                "its raw query):\n  file:   %.1f ms, raw query %.1f ms, ratio %.2f\n",
+                linkCount(), fileSearch, fileRaw, fileRaw > 0 ? fileSearch / fileRaw : 0.0);
+    if (database.isEmpty()) {
+        std::printf("  server: not run (no TALLYBOOK_PG_HOST)\n");
+    } else {
+        const double search = timeOf(reporter.times, "LinkSearch/Server");
+        const double raw = timeOf(reporter.times, "RawQuery/Server");
+        std::printf("  server: %.1f ms, raw query %.1f ms (plain timestamp comparisons), %.1f ms "
+                    "(the date helper as the SQL names it), ratio %.2f\n",
+                    search, raw, timeOf(reporter.times, "RawQueryProgramSql/Server"),
+                    raw > 0 ? search / raw : 0.0);
+    }
     if (!database.isEmpty()) {
         ado::ConnectionParams admin = server.params;
         admin.database = "postgres";

@@ -1,8 +1,11 @@
-// Loading a folder of 100,000 links into the list control from a real
-// database file. Three measurements: the whole load, the database part alone
-// (the same query through the data layer, reading the same columns), and the
-// same query read raw by the data layer's yardstick. The view part is the
-// whole load less the database part.
+// Opening a folder of 100,000 links (TALLYBOOK_BENCH_LINKS sets another
+// number) from a real database file, as a click on the folder does it in the
+// window: the load, the marking of documents with pages and the sort by the
+// number column once control is back in the event loop. Three measurements:
+// the whole click, the database part alone (the same query through the data
+// layer, reading the same columns), and the same query read raw by the data
+// layer's yardstick. The view part is the whole click less the database part.
+// The peak memory of the process is printed last.
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/docmodel/cLinkList.h"
@@ -12,6 +15,8 @@
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>
+
+#include <sys/resource.h>
 
 #include "bench/TimeKeepingReporter.h"
 #include "bench/docmodel/BenchDatabase.h"
@@ -23,7 +28,11 @@
 
 namespace {
 
-constexpr int kLinks = 100000;
+int linkCount() {
+    const int n = qEnvironmentVariableIntValue("TALLYBOOK_BENCH_LINKS");
+    return n > 0 ? n : 100000;
+}
+const int kLinks = linkCount();
 constexpr int32_t kFolder = 7;
 const char* const kWhere = "(FOLDER_ID=?) AND HeadPage Is Null";
 
@@ -53,11 +62,15 @@ void BM_LoadListByFolder(benchmark::State& state) {
     lvPwCtl list;
     for (int i = 0; i < 6; ++i)
         list.ColumnHeaders().Add();
+    // Sorted by the number column, as the main window's list.
+    list.setSortKey(1);
+    list.setSorted(true);
     cLinkList links;
     links.lvLinks = &list;
     links.lvClm_NO = 1;
     for (auto _ : state) {
         links.LoadListByFolder(Variant(kFolder));
+        QCoreApplication::processEvents();
         if (list.ListItems().Count() != kLinks)
             state.SkipWithError("wrong number of rows");
     }
@@ -106,9 +119,11 @@ int main(int argc, char** argv) {
     const double database = times["BM_DatabasePart"];
     const double raw = times["BM_RawQuery"];
     if (total > 0 && database > 0 && raw > 0)
-        std::printf(
-            "%d links: total %.0f ms = database %.0f ms + view %.0f ms (goal under 1000 ms); "
-            "database / raw query %.2f (goal 2.00 or less)\n",
-            kLinks, total, database, total - database, database / raw);
+        std::printf("%d links: total %.0f ms = database %.0f ms + view %.0f ms (goal under 300 ms, "
+                    "under 2.5x the raw query); raw query %.0f ms; total / raw query %.2f\n",
+                    kLinks, total, database, total - database, raw, total / raw);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -110,6 +110,7 @@ public:
     QString parameter(int number) const override { return QStringLiteral("$%1").arg(number); }
     // The server reads a backslash in a pattern as an escape unless told otherwise.
     QString likeEscape() const override { return QStringLiteral("ESCAPE ''"); }
+    bool boundsDateDifferences() const override { return true; }
 };
 
 const PgTarget& target() {
@@ -278,10 +279,11 @@ void PgEngine::prepareDatabase() {
             "CREATE TABLE IF NOT EXISTS tb_names (tbl text NOT NULL, col text NOT NULL, name text "
             "NOT NULL, size integer, prec integer, scale integer, kind integer, PRIMARY KEY (tbl, "
             "col))",
-            "CREATE OR REPLACE FUNCTION tb_now() RETURNS timestamp LANGUAGE sql STABLE AS "
+            "CREATE OR REPLACE FUNCTION tb_now() RETURNS timestamp LANGUAGE sql STABLE PARALLEL "
+            "SAFE AS "
             "$$ SELECT localtimestamp(0) $$",
             "CREATE OR REPLACE FUNCTION tb_datediff(unit text, a timestamp, b timestamp) RETURNS "
-            "bigint LANGUAGE sql IMMUTABLE AS $$ SELECT CASE lower(unit) "
+            "bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE lower(unit) "
             "WHEN 'minute' THEN (floor(extract(epoch FROM date_trunc('minute', b)) / 60) - "
             "floor(extract(epoch FROM date_trunc('minute', a)) / 60))::bigint "
             "WHEN 'mi' THEN (floor(extract(epoch FROM date_trunc('minute', b)) / 60) - "
@@ -315,6 +317,26 @@ void PgEngine::prepareDatabase() {
             PQclear(PQexec(m_conn, "ROLLBACK"));
             throw;
         }
+    }
+    markHelperFunctions();
+}
+
+// Databases prepared before the helpers were marked safe for parallel plans
+// get the marking from their owner; another login leaves them as they are,
+// which only costs speed.
+void PgEngine::markHelperFunctions() {
+    const Result marked =
+        run(QStringLiteral("SELECT bool_and(proparallel = 's') FROM pg_proc WHERE oid IN "
+                           "(to_regprocedure('tb_datediff(text,timestamp,timestamp)'), "
+                           "to_regprocedure('tb_now()'))"),
+            {});
+    if (marked.text(0, 0) == QLatin1String("t"))
+        return;
+    try {
+        run(QStringLiteral("ALTER FUNCTION tb_datediff(text,timestamp,timestamp) PARALLEL SAFE"),
+            {});
+        run(QStringLiteral("ALTER FUNCTION tb_now() PARALLEL SAFE"), {});
+    } catch (const AppError&) {
     }
 }
 

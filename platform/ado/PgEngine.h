@@ -51,6 +51,7 @@ private:
     Result run(const QString& sql, const Params& params);
     ResultSet select(const QString& sql, const Params& params);
     void prepareDatabase();
+    void markHelperFunctions();
     void remember(const QString& table, const QString& column, const QString& name, int size,
                   int kind);
     void refreshTriggers(const QString& table);

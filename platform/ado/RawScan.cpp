@@ -1,5 +1,6 @@
 #include "RawScan.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace ado {
@@ -44,6 +45,39 @@ long long rawFileScan(const QString& path, const QString& sql) {
     }
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
+    return fields;
+}
+
+long long rawServerScan(const QString& host, const QString& port, const QString& user,
+                        const QString& database, const QString& sql) {
+    const QByteArray h = host.toUtf8(), p = port.toUtf8(), u = user.toUtf8(), d = database.toUtf8();
+    const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
+    const char* values[] = {h.constData(),
+                            p.isEmpty() ? nullptr : p.constData(),
+                            u.isEmpty() ? nullptr : u.constData(),
+                            d.constData(),
+                            "UTF8",
+                            nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 0);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        PQfinish(conn);
+        return -1;
+    }
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    long long fields = -1;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        fields = 0;
+        long long sink = 0;
+        const int rows = PQntuples(r), columns = PQnfields(r);
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < columns; ++c, ++fields)
+                if (!PQgetisnull(r, row, c))
+                    sink += QString::fromUtf8(PQgetvalue(r, row, c), PQgetlength(r, row, c)).size();
+        if (sink == -1)
+            fields = 0;
+    }
+    PQclear(r);
+    PQfinish(conn);
     return fields;
 }
 

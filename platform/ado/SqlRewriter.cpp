@@ -4,6 +4,7 @@
 #include "AdoError.h"
 #include "DateText.h"
 
+#include <array>
 #include <deque>
 #include <map>
 #include <set>
@@ -228,6 +229,97 @@ private:
         unsupported(QStringLiteral("unbalanced parentheses"));
     }
 
+    // "DATEDIFF(unit, a, b) op 0" at i, as a plain comparison of b: the
+    // difference counts the unit's boundaries, so it is >= 0 exactly when b
+    // is at or after a cut to the unit. False (nothing written) for units,
+    // operators and neighbours that do not allow it.
+    bool dateBound(size_t i, size_t end) {
+        static const std::array<std::pair<const char*, const char*>, 9> kUnits{{
+            {"minute", "minute"},
+            {"mi", "minute"},
+            {"n", "minute"},
+            {"hour", "hour"},
+            {"day", "day"},
+            {"dd", "day"},
+            {"d", "day"},
+            {"month", "month"},
+            {"year", "year"},
+        }};
+        const Token* unitTok = at(i + 2);
+        if (!unitTok || !at(i + 3) || !at(i + 3)->is(",") ||
+            (unitTok->kind != TokenKind::Word && unitTok->kind != TokenKind::String))
+            return false;
+        const QString unitName =
+            unitTok->kind == TokenKind::String ? unitTok->value : unitTok->text;
+        const char* unit = nullptr;
+        for (const auto& [name, cut] : kUnits)
+            if (unitName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                unit = cut;
+        const size_t close = closing(i + 1, end);
+        if (!unit)
+            return false;
+        const Token* op = at(close + 1);
+        const Token* zero = at(close + 2);
+        if (close + 2 >= end || !op || !zero || zero->kind != TokenKind::Number ||
+            zero->text != QLatin1String("0"))
+            return false;
+        // Nothing that binds tighter than the comparison may touch it.
+        const Token* before = i > 0 ? at(i - 1) : nullptr;
+        const Token* after = close + 3 < end ? at(close + 3) : nullptr;
+        const auto oneOf = [](const Token* t, std::initializer_list<const char*> words) {
+            for (const char* w : words)
+                if (t->is(w))
+                    return true;
+            return false;
+        };
+        if (before && !oneOf(before, {"(", ",", "AND", "OR", "NOT", "WHERE", "ON", "HAVING", "WHEN",
+                                      "THEN", "ELSE"}))
+            return false;
+        if (after && !oneOf(after, {")", ",", "AND", "OR", "THEN", "WHEN", "ELSE", "END", "ORDER",
+                                    "GROUP", "HAVING", "UNION", "LIMIT"}))
+            return false;
+        // The two dates: top-level commas split the arguments.
+        std::vector<size_t> commas;
+        int depth = 0;
+        for (size_t k = i + 2; k < close; ++k) {
+            if (at(k)->is("("))
+                ++depth;
+            else if (at(k)->is(")"))
+                --depth;
+            else if (depth == 0 && at(k)->is(","))
+                commas.push_back(k);
+        }
+        if (commas.size() != 2 || commas[0] != i + 3 || commas[1] + 1 >= close ||
+            commas[1] == commas[0] + 1)
+            return false;
+        // diff >= 0: b >= cut(a); > 0: b >= cut(a) + 1 unit; and so on.
+        struct Bound {
+            const char* op;
+            const char* compare;
+            bool nextUnit;
+        };
+        static const Bound kBounds[] = {
+            {">=", ">=", false}, {">", ">=", true}, {"<=", "<", true}, {"<", "<", false}};
+        const Bound* bound = nullptr;
+        for (const Bound& b : kBounds)
+            if (op->is(b.op))
+                bound = &b;
+        if (!bound)
+            return false;
+        const QString cut = QString::fromLatin1(unit);
+        put(QStringLiteral("("), m_toks[i].spaceBefore);
+        emitRange(commas[1] + 1, close);
+        put(QString::fromLatin1(bound->compare) + QStringLiteral(" date_trunc('") + cut +
+                QStringLiteral("', CAST("),
+            true);
+        emitRange(commas[0] + 1, commas[1]);
+        put(QStringLiteral("AS timestamp))"), true);
+        if (bound->nextUnit)
+            put(QStringLiteral("+ interval '1 ") + cut + QStringLiteral("'"), true);
+        put(QStringLiteral(")"), false);
+        return true;
+    }
+
     // The general rewrite of tokens [begin, end).
     void emitRange(size_t begin, size_t end) {
         std::map<int, QString> limits; // TOP n of the SELECT at each depth
@@ -257,6 +349,9 @@ private:
                             unsupported(QStringLiteral("TOP PERCENT"));
                     }
                     i = k - 1;
+                } else if (call && upper == QLatin1String("DATEDIFF") &&
+                           m_target.boundsDateDifferences() && dateBound(i, end)) {
+                    i = closing(i + 1, end) + 2;
                 } else if (call) {
                     const QString mapped = m_target.function(upper);
                     put(mapped.isEmpty() ? t.text : mapped, space);

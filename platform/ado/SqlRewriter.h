@@ -29,6 +29,9 @@ public:
     // True when "A RIGHT JOIN B ON c" is better sent as "B LEFT JOIN A ON c":
     // an engine without hash joins scans B once for every row of A.
     virtual bool turnsRightJoins() const { return false; }
+    // True when "DATEDIFF(unit, a, b) >= 0" and the like are better sent as
+    // plain comparisons of b with a cut to the unit, which an index serves.
+    virtual bool boundsDateDifferences() const { return false; }
 };
 
 enum class StatementKind {

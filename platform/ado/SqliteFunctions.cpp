@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace ado {
@@ -120,8 +121,23 @@ int noCaseCollation(void*, int na, const void* pa, int nb, const void* pb) {
     return sign(na - nb);
 }
 
+// "yyyy-mm-dd hh:mm:ss" in bytes, the stored form.
+bool isCanonicalBytes(const unsigned char* p, int n) {
+    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
+    if (n != 19)
+        return false;
+    for (int i = 0; i < 19; ++i)
+        if (kShape[i] == 'd' ? (p[i] < '0' || p[i] > '9') : p[i] != kShape[i])
+            return false;
+    return true;
+}
+
 // Dates compare by value whatever form they were written in.
 int dateCollation(void*, int na, const void* pa, int nb, const void* pb) {
+    // Two stored dates, the common case, compare as their bytes.
+    if (isCanonicalBytes(static_cast<const unsigned char*>(pa), na) &&
+        isCanonicalBytes(static_cast<const unsigned char*>(pb), nb))
+        return sign(std::memcmp(pa, pb, 19));
     const QString a = QString::fromUtf8(static_cast<const char*>(pa), na);
     const QString b = QString::fromUtf8(static_cast<const char*>(pb), nb);
     if (DateText::isCanonical(a) && DateText::isCanonical(b))
@@ -161,15 +177,17 @@ std::vector<PatItem> compilePattern(const QString& folded, std::optional<char16_
     return out;
 }
 
-// Matching with one backtrack point per '%', linear in practice.
-bool matchPattern(const std::vector<PatItem>& p, const QString& s) {
+// Matching with one backtrack point per '%', linear in practice. `unit(i)`
+// gives the text's folded code unit at i.
+template <typename UnitAt>
+bool matchPattern(const std::vector<PatItem>& p, qsizetype size, UnitAt unit) {
     size_t pi = 0;
     qsizetype si = 0;
     size_t starP = SIZE_MAX;
     qsizetype starS = 0;
-    while (si < s.size()) {
-        if (pi < p.size() && (p[pi].kind == PatKind::One ||
-                              (p[pi].kind == PatKind::Char && p[pi].ch == s[si].unicode()))) {
+    while (si < size) {
+        if (pi < p.size() &&
+            (p[pi].kind == PatKind::One || (p[pi].kind == PatKind::Char && p[pi].ch == unit(si)))) {
             ++pi;
             ++si;
         } else if (pi < p.size() && p[pi].kind == PatKind::Any) {
@@ -187,6 +205,24 @@ bool matchPattern(const std::vector<PatItem>& p, const QString& s) {
     return pi == p.size();
 }
 
+bool isAscii(const unsigned char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] & 0x80)
+            return false;
+    return true;
+}
+
+// A pattern folded and taken apart once per statement: SQLite keeps it with
+// the constant pattern argument for the rows that follow.
+struct CompiledLike {
+    std::optional<char16_t> escape;
+    std::vector<PatItem> items;
+};
+
+void deleteCompiledLike(void* p) {
+    delete static_cast<CompiledLike*>(p);
+}
+
 // like(pattern, text[, escape]) as "text LIKE pattern" calls it.
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]))
@@ -200,9 +236,30 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         escape = e.toCaseFolded()[0].unicode();
     }
-    const QString pattern = textArg(argv[0]).toCaseFolded();
-    const QString text = textArg(argv[1]).toCaseFolded();
-    sqlite3_result_int(ctx, matchPattern(compilePattern(pattern, escape), text) ? 1 : 0);
+    const auto* compiled = static_cast<const CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<CompiledLike> fresh;
+    if (!compiled || compiled->escape != escape) {
+        fresh = std::make_unique<CompiledLike>(
+            CompiledLike{escape, compilePattern(textArg(argv[0]).toCaseFolded(), escape)});
+        compiled = fresh.get();
+    }
+    const auto* bytes = sqlite3_value_text(argv[1]);
+    const int n = sqlite3_value_bytes(argv[1]);
+    bool matched;
+    if (isAscii(bytes, n)) {
+        // ASCII folds to ASCII by lowering A-Z; one byte is one code unit.
+        matched = matchPattern(compiled->items, n,
+                               [&](qsizetype i) { return char16_t(asciiLower(bytes[i])); });
+    } else {
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(bytes), n).toCaseFolded();
+        matched = matchPattern(compiled->items, text.size(),
+                               [&](qsizetype i) { return text[i].unicode(); });
+    }
+    sqlite3_result_int(ctx, matched ? 1 : 0);
+    // Last: SQLite may free it at once.
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 0, fresh.release(), deleteCompiledLike);
 }
 
 // ---- the program's functions ---------------------------------------------

@@ -53,6 +53,53 @@ TEST_P(Semantics, TextComparesWithoutRegardToCaseInEveryScript) {
         QStringList{"4"});
 }
 
+// The file engine takes plain ASCII text a quicker way and keeps a pattern
+// from row to row: the matches stay those of the case-folded comparison.
+TEST_P(Semantics, LikeMatchesTheSameInEveryScriptAndWithEveryWildcard) {
+    const char* more[] = {"100% sure", "100 sure", "a_b", "axb", "Дом_ДОМ", "שלום עולם"};
+    int id = 6;
+    for (const char* n : more)
+        exec("INSERT INTO T_NAMES (ID, NAME) VALUES (?, ?)", {int32_t(++id), QString::fromUtf8(n)});
+    struct Case {
+        const char* where;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"NAME LIKE 'ALPHA'", {"1", "2"}},
+        {"NAME LIKE 'a%a'", {"1", "2"}},
+        {"NAME LIKE '%PH_'", {"1", "2"}},
+        {"NAME LIKE '_____'", {"1", "2", "4"}},
+        {"NAME LIKE '%'", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {"NAME LIKE 'БЕ%'", {"3"}},
+        {"NAME LIKE '%TA'", {"3"}},
+        {"NAME LIKE 'ш_лом'", {"4"}},
+        {"NAME LIKE '%дом%'", {"11"}},
+        {"NAME LIKE 'ש%'", {"5", "12"}},
+        {"NAME LIKE '%עולם'", {"12"}},
+        {"NAME LIKE '____'", {"3", "5"}},
+        {"NAME LIKE '%!%%' ESCAPE '!'", {"7"}},
+        {"NAME LIKE '%!_%' ESCAPE '!'", {"9", "11"}},
+        {"NAME LIKE 'a!_b' ESCAPE '!'", {"9"}},
+        {"NAME LIKE 'a_b'", {"9", "10"}},
+        {"NAME LIKE '100%'", {"7", "8"}},
+        {"NAME LIKE 'alpha_'", {}},
+        {"NAME LIKE ''", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(column(QString::fromUtf8("SELECT ID FROM T_NAMES WHERE ") +
+                         QString::fromUtf8(c.where) + " ORDER BY ID"),
+                  c.ids)
+            << c.where;
+    // A pattern that changes from row to row, and a bound one given two values.
+    EXPECT_EQ(column("SELECT COUNT(*) FROM T_NAMES WHERE NAME LIKE (NAME || '%')"),
+              QStringList{"12"});
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE NAME LIKE ? ORDER BY ID", {QString("a_b")}),
+              (QStringList{"9", "10"}));
+    EXPECT_EQ(
+        column("SELECT ID FROM T_NAMES WHERE NAME LIKE ? ORDER BY ID", {QString::fromUtf8("%ЛО%")}),
+        QStringList{"4"});
+}
+
 TEST_P(Semantics, DatesCompareByValueWhateverFormTheyArriveIn) {
     exec("UPDATE T_NAMES SET DATE_OPEN='2024/03/05 14:22' WHERE ID=1");
     exec("UPDATE T_NAMES SET DATE_OPEN=? WHERE ID=2",
@@ -84,6 +131,45 @@ TEST_P(Semantics, DatesCompareByValueWhateverFormTheyArriveIn) {
     EXPECT_EQ(rs["DATE_OPEN"].Value().toDateTime(),
               QDateTime(QDate(2024, 3, 5), QTime(14, 22), Qt::UTC));
     EXPECT_EQ(rs["LAST_DATE"].Value().kind(), Variant::Date);
+}
+
+// The server takes a date difference compared with 0 as a plain comparison
+// of the date; "+ 0" keeps the difference itself, so both must agree on
+// dates at and around the boundaries of every unit.
+TEST_P(Semantics, DateDifferencesComparedWithZeroKeepTheirResults) {
+    const char* dates[] = {"2024/03/05 14:21:59", "2024/03/05 14:22:00", "2024/03/05 14:22:30",
+                           "2024/03/05 14:23:00", "2024/03/05 00:00:00", "2024/03/04 23:59:59",
+                           "2024/03/31 23:59:00", "2024/04/01 00:00:00", "2023/12/31 23:59:59",
+                           "2024/01/01 00:00:00"};
+    exec("DELETE FROM T_NAMES");
+    int id = 0;
+    for (const char* d : dates)
+        exec("INSERT INTO T_NAMES (ID, DATE_OPEN) VALUES (?, ?)",
+             {int32_t(++id), QString::fromLatin1(d)});
+    exec("INSERT INTO T_NAMES (ID) VALUES (99)");
+    int narrowed = 0;
+    for (const char* from : {"2024/03/05 14:22", "2024/03/31 23:59"})
+        for (const char* unit : {"Minute", "n", "hour", "day", "d", "month", "year"})
+            for (const char* op : {">=", ">", "<=", "<"}) {
+                const QString difference =
+                    QStringLiteral("Datediff(%1,'%2',DATE_OPEN)").arg(unit, from);
+                const QString where = difference + op + "0";
+                const QStringList got =
+                    column("SELECT ID FROM T_NAMES WHERE " + where + " ORDER BY ID");
+                EXPECT_EQ(got, column("SELECT ID FROM T_NAMES WHERE " + difference + "+0" + op +
+                                      "0 ORDER BY ID"))
+                    << where.toStdString();
+                narrowed += got.size() > 0 && got.size() < 10;
+            }
+    EXPECT_GT(narrowed, 40) << "the dates fall on both sides";
+    // Bound, with its neighbours.
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE ID<>5 AND Datediff(Minute,?,DATE_OPEN)>0 AND "
+                     "Datediff(Minute,?,DATE_OPEN)<=0 ORDER BY ID",
+                     {QString("2024/03/05 14:21"), QString("2024/03/05 14:22")}),
+              (QStringList{"2", "3"}));
+    EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE NOT Datediff(day,'2024/03/05',DATE_OPEN)>=0 "
+                     "ORDER BY ID"),
+              (QStringList{"6", "9", "10"}));
 }
 
 TEST_P(Semantics, TrueIsStoredAsMinusOne) {

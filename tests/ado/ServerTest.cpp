@@ -47,3 +47,15 @@ TEST_P(ServerTest, NamesKeepTheirLetterCaseInRowsetsAndFields) {
     EXPECT_EQ(rs.fieldNames(), (QStringList{"PERMIT_ID", "UserName"}));
     EXPECT_EQ(rs["username"].DefinedSize(), 20);
 }
+
+// The planner may fold the date helpers into index conditions and hand them
+// to parallel workers; a database marked otherwise gets the marking when its
+// owner connects.
+TEST_P(ServerTest, DateHelpersAreMarkedForThePlanner) {
+    exec("ALTER FUNCTION tb_now() PARALLEL UNSAFE");
+    exec("ALTER FUNCTION tb_datediff(text,timestamp,timestamp) PARALLEL UNSAFE");
+    connect();
+    EXPECT_EQ(rows("SELECT proname, provolatile, proparallel FROM pg_proc WHERE proname IN "
+                   "('tb_now', 'tb_datediff') ORDER BY proname"),
+              (QStringList{"tb_datediff|i|s", "tb_now|s|s"}));
+}

@@ -14,6 +14,7 @@
 #include <QStyleOptionViewItem>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -140,6 +141,47 @@ TEST_F(ListViewFixture, SortByColumnTextIgnoringCase) {
     lv->setSorted(false);
     add("6", "e", "0");
     EXPECT_EQ(texts(1).last(), "0") << "rows added while unsorted stay where added";
+}
+
+// Many rows with repeated texts in every letter case: the sort keeps rows
+// with equal texts in their order both ways, a list in order already is left
+// as it is, and the selected row stays selected wherever it moves.
+TEST_F(ListViewFixture, SortOfManyRowsIsStableAndKeepsTheSelection) {
+    const QStringList words = {"alpha", "Beta",  "BETA", "gamma", "Alpha",
+                               "äpfel", "Äpfel", "10",   "9",     ""};
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString text = words[(i * 7) % words.size()];
+        add(QStringLiteral("k%1").arg(i), text, QString::number(i));
+        expected << text + "|" + QString::number(i);
+    }
+    ListItem* chosen = lv->ListItems().Item(Variant(int32_t(42)));
+    lv->setSelectedItem(chosen);
+    const auto rows = [&] {
+        QStringList out;
+        for (int i = 0; i < lv->ListItems().Count(); ++i)
+            out << texts(0)[i] + "|" + texts(1)[i];
+        return out;
+    };
+    const auto byText = [](const QString& a, const QString& b) {
+        return a.section('|', 0, 0).compare(b.section('|', 0, 0), Qt::CaseInsensitive) < 0;
+    };
+    lv->setSortKey(0);
+    lv->setSorted(true);
+    std::stable_sort(expected.begin(), expected.end(), byText);
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(lv->SelectedItem(), chosen);
+    EXPECT_TRUE(chosen->Selected());
+
+    lv->setSortOrder(ListViewCtl::lvwDescending);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const QString& a, const QString& b) { return byText(b, a); });
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(lv->SelectedItem(), chosen);
+
+    // Sorting again changes nothing.
+    lv->setSortOrder(ListViewCtl::lvwDescending);
+    EXPECT_EQ(rows(), expected);
 }
 
 TEST_F(ListViewFixture, SelectionAndDropHighlight) {

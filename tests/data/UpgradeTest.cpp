@@ -118,6 +118,34 @@ TEST_P(UpgradeTest, SecondRunChangesNothing) {
     EXPECT_EQ(boxes().texts(), QStringList());
 }
 
+TEST_P(UpgradeTest, LinkLookupsGetTheirIndexesOnce) {
+    main.execAll(
+        {QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME) VALUES (1, 4, 'a')"),
+         QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) VALUES (1, 2)")});
+    ASSERT_TRUE(UpgradeDatabaseSchema());
+    const struct {
+        const char* table;
+        const char* index;
+    } indexes[] = {{"T_LINKS", "idxLinksFolder"},
+                   {"T_LINKS", "idxLinksHeadPage"},
+                   {"T_LINKS", "idxLinksDateOpen"},
+                   {"T_LINK_INDEX", "idxLinkIndexLink"},
+                   {"T_LINK_INDEX", "idxLinkIndexKey"}};
+    for (const auto& i : indexes)
+        EXPECT_TRUE(
+            IndexExists(main.path(), QString::fromLatin1(i.table), QString::fromLatin1(i.index)))
+            << i.index;
+    EXPECT_FALSE(
+        IndexExists(main.path(), QStringLiteral("T_KEYS"), QStringLiteral("idxLinksFolder")));
+    // Present indexes are left as they are.
+    EXPECT_TRUE(UpgradeDatabaseSchema());
+    EXPECT_EQ(boxes().texts(), QStringList());
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT LINK_ID, FOLDER_ID, NAME FROM T_LINKS")),
+              QStringList{QStringLiteral("1|4|a")});
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE FOLDER_ID=4")),
+              QStringList{QStringLiteral("1")});
+}
+
 TEST_P(UpgradeTest, PresentTablesAreNotSeeded) {
     ASSERT_TRUE(ExecuteOnDatabase(main.path(),
                                   QStringLiteral("CREATE TABLE T_PERMITS (PERMIT_ID INT, "

@@ -34,24 +34,32 @@ std::vector<FolderOrderKey> keysOf(const QStringList& names) {
 
 TEST(FolderOrderSequence, AgreesWithTheRepeatedMinimum) {
     // Random names from a small alphabet meet every kind of item: numbers,
-    // texts, empty items, empty names, equal names.
-    const QStringList parts = {"1", "2", "10", "1.5", "a", "B", "b", "", "x y", "007"};
+    // texts, empty items, empty names, equal names. The second alphabet has
+    // texts that fall between numbers ("1A" between 10 and 9, "01X" between
+    // 007 and 1), the first none, so both ways of ordering meet the reference.
+    const QStringList alphabets[] = {
+        {"1", "2", "10", "1.5", "a", "B", "b", "", "x y", "007"},
+        {"1", "9", "10", "1A", "01x", "007", "b", "", "2"},
+    };
     std::mt19937 rng(7);
-    for (int round = 0; round < 200; ++round) {
-        QStringList names;
-        const int count = 1 + int(rng() % 12);
-        for (int i = 0; i < count; ++i) {
-            QString name;
-            const int levels = int(rng() % 3);
-            for (int l = 0; l <= levels; ++l) {
-                if (l > 0)
-                    name += (rng() % 2) ? QStringLiteral("\\") : QStringLiteral("-");
-                name += parts[int(rng() % parts.size())];
+    for (const QStringList& parts : alphabets) {
+        for (int round = 0; round < 300; ++round) {
+            QStringList names;
+            const int count = 1 + int(rng() % (round < 200 ? 12 : 60));
+            for (int i = 0; i < count; ++i) {
+                QString name;
+                const int levels = int(rng() % 3);
+                for (int l = 0; l <= levels; ++l) {
+                    if (l > 0)
+                        name += (rng() % 2) ? QStringLiteral("\\") : QStringLiteral("-");
+                    name += parts[int(rng() % parts.size())];
+                }
+                names << name;
             }
-            names << name;
+            const auto keys = keysOf(names);
+            EXPECT_EQ(FolderOrderSequence(keys), referenceOrder(keys))
+                << names.join('|').toStdString();
         }
-        const auto keys = keysOf(names);
-        EXPECT_EQ(FolderOrderSequence(keys), referenceOrder(keys)) << names.join('|').toStdString();
     }
 }
 
