@@ -1,60 +1,79 @@
 #include "clsList1.h"
 
 #include "app/controls/ComboCtl.h"
-#include "app/data/DbComboListSource.h"
+#include "app/data/ConnectionErrors.h"
+#include "app/data/ConnectionGlobals.h"
 #include "app/data/SqlGuards.h"
+#include "app/data/clsConnect.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
+
+size_t qHash(const clsList1::FoldedKey& key, size_t seed) noexcept {
+    uint64_t h = seed ^ 0x9E3779B97F4A7C15ULL;
+    for (const QChar c : key.text)
+        h = (h ^ c.toCaseFolded().unicode()) * 0x100000001B3ULL;
+    // Keys that differ in their last letter only ("1", "2", ...) must not
+    // land in neighbouring buckets: the hash probes linearly.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
+}
 
 void clsList1::Clear() {
     m_items.clear();
     m_byKey.clear();
-    m_byFoldedKey.clear();
+}
+
+qsizetype clsList1::indexOfKey(const QString& key) const {
+    // Keys are unique without regard to case: the one candidate decides.
+    const auto it = m_byKey.constFind(FoldedKey{key});
+    if (it == m_byKey.cend() || m_items[static_cast<size_t>(*it)].key != key)
+        return -1;
+    return *it;
 }
 
 void clsList1::AddItem(const QString& key, const QString& text) {
-    const QString folded = key.toCaseFolded();
-    if (m_byFoldedKey.contains(folded))
+    const auto position = static_cast<qsizetype>(m_items.size());
+    const auto it = m_byKey.constFind(FoldedKey{key});
+    if (it != m_byKey.cend())
         throw AppError(457,
                        QStringLiteral("This key is already associated with an element of this "
                                       "collection"),
                        QStringLiteral("clsList1"));
-    auto item = std::make_shared<clsListItem>();
-    item->key = key;
-    item->Text = text;
-    m_byKey.insert(key, static_cast<qsizetype>(m_items.size()));
-    m_byFoldedKey.insert(folded, static_cast<qsizetype>(m_items.size()));
-    m_items.push_back(std::move(item));
+    m_byKey.insert(FoldedKey{key}, position);
+    m_items.push_back(clsListItem{0, key, text});
 }
 
 bool clsList1::UpdateItem(const QString& key, const QString& text) {
-    const auto it = m_byKey.constFind(key);
-    if (it == m_byKey.cend())
+    const qsizetype i = indexOfKey(key);
+    if (i < 0)
         return false;
-    m_items[static_cast<size_t>(*it)]->Text = text;
+    m_items[static_cast<size_t>(i)].Text = text;
     return true;
 }
 
 QString clsList1::getText(const Variant& id) const {
     if (!id.isNumeric())
         return QString();
-    const auto it = m_byKey.constFind(id.toString());
-    return it == m_byKey.cend() ? QString() : m_items[static_cast<size_t>(*it)]->Text;
+    const qsizetype i = indexOfKey(id.toString());
+    return i < 0 ? QString() : m_items[static_cast<size_t>(i)].Text;
 }
 
 Variant clsList1::getId(const Variant& text) const {
     if (!HasValue(text))
         return Variant();
     const QString wanted = text.toString();
-    for (const ItemPtr& item : m_items)
-        if (item->Text == wanted)
-            return Variant(item->key);
+    for (const clsListItem& item : m_items)
+        if (item.Text == wanted)
+            return Variant(item.key);
     return Variant();
 }
 
 bool clsList1::IsInList(const QString& key) const {
-    return m_byKey.contains(key);
+    return indexOfKey(key) >= 0;
 }
 
 void clsList1::Reload() {
@@ -77,10 +96,17 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
     txtField = txtfld;
     Clear();
     try {
-        DbComboListSource rows;
-        rows.open(sql);
-        for (; !rows.atEnd(); rows.moveNext())
-            AddItem(NzString(rows.value(keyfld)), NzString(rows.value(txtfld)));
+        if (!gActivePlug)
+            gActivePlug = std::make_shared<clsConnectPlug>();
+        clsConnect cn;
+        cn.Connect(*gActivePlug);
+        cn.sql = sql;
+        ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly);
+        RequireOpen(rs);
+        const ado::Field key = rs[keyfld];
+        const ado::Field text = rs[txtfld];
+        for (; !rs.Eof(); rs.MoveNext())
+            AddItem(NzString(key.Value()), NzString(text.Value()));
         loaded = vbTrue;
     } catch (const AppError& e) {
         MsgBox(e.Description());
@@ -92,8 +118,8 @@ void clsList1::FillComboCtl(ComboCtl& cbCtl, bool WithNew) const {
         cbCtl.Clear();
         if (WithNew)
             cbCtl.AddItem(Variant(int16_t(-2)), QStringLiteral("New"));
-        for (const ItemPtr& item : m_items)
-            cbCtl.AddItem(Variant(item->key), item->Text.trimmed());
+        for (const clsListItem& item : m_items)
+            cbCtl.AddItem(Variant(item.key), item.Text.trimmed());
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }

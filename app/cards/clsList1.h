@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class ComboCtl;
@@ -17,8 +16,6 @@ class ComboCtl;
 // or text compare exactly and find the first match.
 class clsList1 {
 public:
-    using ItemPtr = std::shared_ptr<clsListItem>;
-
     // The list's name in the cache (a field's list: "table.column").
     QString Name;
     // The query of the last load and its key and text columns.
@@ -52,12 +49,22 @@ public:
     // when asked. Errors are shown in a box.
     void FillComboCtl(ComboCtl& cbCtl, bool WithNew) const;
 
-    const std::vector<ItemPtr>& Items() const { return m_items; }
+    const std::vector<clsListItem>& Items() const { return m_items; }
+
+    // A key compared without regard to letter case, hashed without a copy.
+    struct FoldedKey {
+        QString text;
+        bool operator==(const FoldedKey& other) const {
+            return text.compare(other.text, Qt::CaseInsensitive) == 0;
+        }
+    };
 
 private:
-    std::vector<ItemPtr> m_items;
-    // Position of each key: exactly as given, and case-folded for the
-    // uniqueness rule.
-    QHash<QString, qsizetype> m_byKey;
-    QHash<QString, qsizetype> m_byFoldedKey;
+    // The position of the item whose key is exactly this one, or -1.
+    qsizetype indexOfKey(const QString& key) const;
+
+    std::vector<clsListItem> m_items;
+    QHash<FoldedKey, qsizetype> m_byKey;
 };
+
+size_t qHash(const clsList1::FoldedKey& key, size_t seed = 0) noexcept;

@@ -16,8 +16,8 @@ QString colorsSql() {
 
 QStringList itemsOf(const clsList1& list) {
     QStringList out;
-    for (const auto& item : list.Items())
-        out << item->key + QLatin1Char('=') + item->Text;
+    for (const clsListItem& item : list.Items())
+        out << item.key + QLatin1Char('=') + item.Text;
     return out;
 }
 
