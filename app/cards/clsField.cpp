@@ -195,20 +195,19 @@ void clsField::setId(const Variant& IdVar) {
 }
 
 void clsField::setTextColor(uint32_t clr) {
-    if (!Ctl || CtlType != ctlText)
-        return;
-    QLineEdit& box = textBox(Ctl);
-    QPalette p = box.palette();
-    p.setColor(QPalette::Text, ui::TranslateColor(clr));
-    box.setPalette(p);
+    setTextBoxColor(QPalette::Text, clr);
 }
 
 void clsField::setBkgColor(uint32_t clr) {
+    setTextBoxColor(QPalette::Base, clr);
+}
+
+void clsField::setTextBoxColor(int role, uint32_t clr) {
     if (!Ctl || CtlType != ctlText)
         return;
     QLineEdit& box = textBox(Ctl);
     QPalette p = box.palette();
-    p.setColor(QPalette::Base, ui::TranslateColor(clr));
+    p.setColor(static_cast<QPalette::ColorRole>(role), ui::TranslateColor(clr));
     box.setPalette(p);
 }
 

@@ -163,6 +163,8 @@ private:
     // 7 date, 11 truth value, 14 decimal, 17 byte; 0 for an unknown code).
     int VbTypeOfField() const;
     bool check(const Variant& v, bool candidate);
+    // A colour of the text editor, by its palette role.
+    void setTextBoxColor(int role, uint32_t clr);
     clsList1& list();
     // Every quote, single or double, becomes two single quotes.
     static QString QuoteSqlText(const QString& text);
