@@ -1,5 +1,6 @@
 #include "MainWindowServices.h"
 
+#include "CardsCustomFieldPreload.h"
 #include "DataDatabaseStartup.h"
 #include "QtSysTray.h"
 
@@ -38,7 +39,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.permits = std::make_unique<ProgramPermits>();
     s.users = std::make_unique<ProgramUsers>();
     s.login = std::make_unique<ProgramLogin>();
-    s.customFields = std::make_unique<PendingCustomFieldPreload>();
+    s.customFields = std::make_unique<CardsCustomFieldPreload>();
     s.shellWatcher = std::make_unique<PendingOrriswatch>();
     s.menuSkin = std::make_unique<PendingctlMenuSkin>();
     s.ieButton = std::make_unique<PendingIeButtonReceiver>();

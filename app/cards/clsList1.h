@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/controls/clsListItem.h"
+#include "platform/core/Variant.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class ComboCtl;
+
+// A value list: the key and text pairs of one query, in the order the query
+// gives them. Keys are unique without regard to letter case; look-ups by key
+// or text compare exactly and find the first match.
+class clsList1 {
+public:
+    // The list's name in the cache (a field's list: "table.column").
+    QString Name;
+    // The query of the last load and its key and text columns.
+    QString sql;
+    QString KeyField;
+    QString txtField;
+    // -1 once a load has read every row; never set back.
+    int16_t loaded = 0;
+
+    // Empties the items; the other members stay.
+    void Clear();
+    // Appends an item; a key already present raises error 457.
+    void AddItem(const QString& key, const QString& text);
+    // Gives the item with that key the new text; false when there is none.
+    bool UpdateItem(const QString& key, const QString& text);
+    // The text of the item whose key is the id written as text; the empty
+    // text for an id that is not a number or that no item has.
+    QString getText(const Variant& id) const;
+    // The key of the first item with that text; empty for an empty or null
+    // text or when no item has it.
+    Variant getId(const Variant& text) const;
+    int32_t Count() const { return static_cast<int32_t>(m_items.size()); }
+    bool IsInList(const QString& key) const;
+    // Loads again from the stored query.
+    void Reload();
+    // Reads the pairs of a query on the active database. Any blank argument
+    // leaves the list as it is. Errors are shown in a box; the items read
+    // before them stay and the list is not marked loaded.
+    void LoadList(const QString& sql, const QString& keyfld, const QString& txtfld);
+    // Fills a combo with the items (texts trimmed), "New" with key -2 first
+    // when asked. Errors are shown in a box.
+    void FillComboCtl(ComboCtl& cbCtl, bool WithNew) const;
+
+    const std::vector<clsListItem>& Items() const { return m_items; }
+
+    // A key compared without regard to letter case, hashed without a copy.
+    struct FoldedKey {
+        QString text;
+        bool operator==(const FoldedKey& other) const {
+            return text.compare(other.text, Qt::CaseInsensitive) == 0;
+        }
+    };
+
+private:
+    // The position of the item whose key is exactly this one, or -1.
+    qsizetype indexOfKey(const QString& key) const;
+
+    std::vector<clsListItem> m_items;
+    QHash<FoldedKey, qsizetype> m_byKey;
+};
+
+size_t qHash(const clsList1::FoldedKey& key, size_t seed = 0) noexcept;

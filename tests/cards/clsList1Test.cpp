@@ -1,0 +1,217 @@
+#include "CardsDbTest.h"
+
+#include "app/cards/InputFieldList.h"
+#include "app/cards/clsList1.h"
+#include "app/cards/clsListBuffer.h"
+#include "app/controls/ComboCtl.h"
+#include "tests/support/RaisedError.h"
+
+#include <memory>
+
+namespace {
+
+QString colorsSql() {
+    return QStringLiteral("SELECT id, name FROM t_colors ORDER BY id");
+}
+
+QStringList itemsOf(const clsList1& list) {
+    QStringList out;
+    for (const clsListItem& item : list.Items())
+        out << item.key + QLatin1Char('=') + item.Text;
+    return out;
+}
+
+QStringList entriesOf(const ComboCtl& combo) {
+    QStringList out;
+    for (const auto& item : combo.Items())
+        out << item->key + QLatin1Char('=') + item->Text;
+    return out;
+}
+
+const char* const kDuplicateKey =
+    "This key is already associated with an element of this collection";
+
+// Look-ups and item changes, without a database.
+class clsList1ItemsTest : public TallybookTest {
+protected:
+    void SetUp() override {
+        TallybookTest::SetUp();
+        list.AddItem(QStringLiteral("5"), QStringLiteral("Five"));
+        list.AddItem(QStringLiteral("abc"), QStringLiteral("Letters"));
+        list.AddItem(QStringLiteral("07"), QStringLiteral("Five"));
+    }
+    clsList1 list;
+};
+
+TEST_F(clsList1ItemsTest, KeysAndTextsFindTheFirstExactMatch) {
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.getText(Variant(int32_t(5))), QStringLiteral("Five"));
+    EXPECT_EQ(list.getText(Variant(5.0)), QStringLiteral("Five"));
+    EXPECT_EQ(list.getText(Variant("07")), QStringLiteral("Five")) << "a numeric text as written";
+    EXPECT_EQ(list.getText(Variant(int32_t(7))), QString());
+    EXPECT_EQ(list.getText(Variant("abc")), QString())
+        << "a key that is no number is not looked up";
+    EXPECT_EQ(list.getText(Variant::null()), QString());
+
+    EXPECT_EQ(list.getId(Variant("Five")), Variant("5"));
+    EXPECT_EQ(list.getId(Variant("five")), Variant());
+    EXPECT_EQ(list.getId(Variant::null()), Variant());
+    EXPECT_EQ(list.getId(Variant()), Variant());
+
+    EXPECT_TRUE(list.IsInList(QStringLiteral("abc")));
+    EXPECT_FALSE(list.IsInList(QStringLiteral("ABC")));
+}
+
+TEST_F(clsList1ItemsTest, UpdatesByExactKeyAndRefusesASecondKeyInAnyCase) {
+    EXPECT_TRUE(list.UpdateItem(QStringLiteral("abc"), QStringLiteral("Alphabet")));
+    EXPECT_FALSE(list.UpdateItem(QStringLiteral("ABC"), QStringLiteral("lost")));
+    const RaisedError e =
+        raisedBy([&] { list.AddItem(QStringLiteral("ABC"), QStringLiteral("x")); });
+    EXPECT_EQ(e.number, 457);
+    EXPECT_EQ(e.description, QString::fromLatin1(kDuplicateKey));
+    EXPECT_EQ(itemsOf(list), QStringList({"5=Five", "abc=Alphabet", "07=Five"}));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << "a direct add does not trap";
+
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    list.AddItem(QStringLiteral("ABC"), QStringLiteral("again"));
+    EXPECT_EQ(itemsOf(list), QStringList({"ABC=again"}));
+}
+
+TEST_F(clsList1ItemsTest, FillsAComboWithTrimmedTextsAndTheNewEntryFirst) {
+    list.UpdateItem(QStringLiteral("abc"), QStringLiteral("  Letters  "));
+    ComboCtl combo;
+    combo.AddItem(Variant("old"), QStringLiteral("left over"));
+    list.FillComboCtl(combo, true);
+    EXPECT_EQ(entriesOf(combo), QStringList({"-2=New", "5=Five", "abc=Letters", "07=Five"}));
+    list.FillComboCtl(combo, false);
+    EXPECT_EQ(entriesOf(combo), QStringList({"5=Five", "abc=Letters", "07=Five"}));
+}
+
+class clsList1LoadTest : public CardsDbTest {};
+
+TEST_P(clsList1LoadTest, ReadsKeysAndTextsInTheQuerysOrder) {
+    makeColors({"3=<null>", "1=Red", "2= Green "});
+    clsList1 list;
+    list.LoadList(colorsSql(), QStringLiteral("id"), QStringLiteral("name"));
+    EXPECT_EQ(itemsOf(list), QStringList({"1=Red", "2= Green ", "3="}));
+    EXPECT_EQ(list.loaded, vbTrue);
+    EXPECT_EQ(list.sql, colorsSql());
+    EXPECT_EQ(list.KeyField, QStringLiteral("id"));
+    EXPECT_EQ(list.txtField, QStringLiteral("name"));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+
+    exec(QStringLiteral("INSERT INTO t_colors (id, name) VALUES ('4', 'Blue')"));
+    list.Reload();
+    EXPECT_EQ(itemsOf(list), QStringList({"1=Red", "2= Green ", "3=", "4=Blue"}));
+}
+
+TEST_P(clsList1LoadTest, ABlankArgumentChangesNothing) {
+    makeColors({"1=Red"});
+    clsList1 list;
+    list.AddItem(QStringLiteral("9"), QStringLiteral("kept"));
+    const QString sql = colorsSql(), key = QStringLiteral("id"), text = QStringLiteral("name");
+    list.LoadList(QString(), key, text);
+    list.LoadList(sql, QString(), text);
+    list.LoadList(sql, key, QString());
+    EXPECT_EQ(itemsOf(list), QStringList({"9=kept"}));
+    EXPECT_EQ(list.sql, QString());
+    EXPECT_EQ(list.loaded, vbFalse);
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_P(clsList1LoadTest, ASecondKeyStopsTheLoadAfterTheRowsBeforeIt) {
+    makeColors({"b=Bravo", "a=Alpha", "A=Again", "c=Charlie"});
+    clsList1 list;
+    list.LoadList(QStringLiteral("SELECT id, name FROM t_colors ORDER BY name"),
+                  QStringLiteral("id"), QStringLiteral("name"));
+    EXPECT_EQ(itemsOf(list), QStringList({"A=Again"}));
+    EXPECT_EQ(list.loaded, vbFalse);
+    EXPECT_EQ(boxes().texts(), QStringList({kDuplicateKey}));
+}
+
+TEST_P(clsList1LoadTest, FailuresAreShownAndLoseNothingElse) {
+    makeColors({"1=Red", "2=Green"});
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* key;
+        bool refusedBeforeReading; // the list keeps its items
+    };
+    const Case cases[] = {
+        {"second statement", "SELECT id, name FROM t_colors; DELETE FROM t_colors", "id", true},
+        {"a statement that writes", "DELETE FROM t_colors", "id", true},
+        {"no such table", "SELECT id, name FROM t_nothing", "id", false},
+        {"no such column", "SELECT id, name FROM t_colors", "code", false},
+    };
+    for (const Case& c : cases) {
+        boxes().clear();
+        clsList1 list;
+        list.AddItem(QStringLiteral("9"), QStringLiteral("kept"));
+        list.LoadList(QString::fromLatin1(c.sql), QString::fromLatin1(c.key),
+                      QStringLiteral("name"));
+        EXPECT_FALSE(boxes().texts().isEmpty()) << c.name;
+        EXPECT_EQ(list.loaded, vbFalse) << c.name;
+        if (c.refusedBeforeReading) {
+            EXPECT_EQ(itemsOf(list), QStringList({"9=kept"})) << c.name;
+            EXPECT_EQ(list.sql, QString()) << c.name;
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM t_colors ORDER BY id")), QStringList({"1", "2"}));
+}
+
+TEST_P(clsList1LoadTest, InputBindersKeepTheirValuesInAList) {
+    makeColors({"1=Red", "2=Green"});
+    InstallInputFieldLists();
+    xcInputField binder;
+    binder.setsqlselect(colorsSql());
+    binder.KeyField = QStringLiteral("id");
+    binder.txtField = QStringLiteral("name");
+    binder.LoadList(QStringLiteral("colours"));
+    ComboCtl combo;
+    binder.FillComboCtl(combo, true);
+    EXPECT_EQ(entriesOf(combo), QStringList({"-2=New", "1=Red", "2=Green"}));
+    auto* values = dynamic_cast<InputFieldList*>(binder.objList());
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->list()->Name, QStringLiteral("colours"));
+    EXPECT_EQ(values->list()->loaded, vbTrue);
+    xcInputField::SetListFactory(nullptr);
+}
+
+TALLYBOOK_DB_ENGINES(clsList1LoadTest);
+
+class clsListBufferTest : public TallybookTest {
+protected:
+    static std::shared_ptr<clsList1> named(const char* name, const char* key = "",
+                                           const char* text = "") {
+        auto list = std::make_shared<clsList1>();
+        list->Name = QString::fromLatin1(name);
+        list->KeyField = QString::fromLatin1(key);
+        list->txtField = QString::fromLatin1(text);
+        return list;
+    }
+};
+
+TEST_F(clsListBufferTest, FindsListsByNameAndBySourceColumns) {
+    clsListBuffer cache;
+    const auto first = named("T_LINKS.client", "id", "name");
+    const auto second = named("T_LINKS.kind", "id", "name");
+    const auto sameName = named("T_LINKS.client", "code", "title");
+    cache.AddListObject(first);
+    cache.AddListObject(second);
+    cache.AddListObject(sameName);
+    EXPECT_EQ(cache.colGrandList()->size(), 2u) << "a cached name is not added twice";
+    EXPECT_EQ(cache.GetListObject(QStringLiteral("T_LINKS.client")), first);
+    EXPECT_EQ(cache.GetListObject(QStringLiteral("t_links.client")), nullptr);
+    EXPECT_EQ(cache.GetListObjectBySourceFields(QStringLiteral("id"), QStringLiteral("name")),
+              first);
+    EXPECT_EQ(cache.GetListObjectBySourceFields(QStringLiteral("id"), QStringLiteral("Name")),
+              nullptr);
+
+    // Lists added straight to the collection: the last of a name wins.
+    cache.colGrandList()->push_back(sameName);
+    EXPECT_EQ(cache.GetListObject(QStringLiteral("T_LINKS.client")), sameName);
+    EXPECT_EQ(cache.colGrandList(), cache.colGrandList()) << "one collection, shared";
+}
+
+} // namespace
