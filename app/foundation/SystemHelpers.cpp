@@ -3,6 +3,7 @@
 #include "ShellRoutines.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/GlobalsReset.h"
 #include "platform/desktop/UserAccount.h"
 #include "platform/ui/MsgBox.h"
 
@@ -59,6 +60,7 @@ void ResetSystemGlobals() {
     gComputerName = Variant();
     outlookSource() = {};
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetSystemGlobals);
 
 // ---- System ------------------------------------------------------------------
 

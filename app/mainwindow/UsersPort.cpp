@@ -2,12 +2,14 @@
 
 #include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
+#include "platform/core/GlobalsReset.h"
 
 int16_t gLoggedIn = 0;
 
 void ResetLoggedIn() {
     gLoggedIn = 0;
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetLoggedIn);
 
 bool PendingC_Permits::IsToLogInWhenStart() {
     return RegGetLoginOnStart();

@@ -1,4 +1,5 @@
 #include "CurrentUser.h"
+#include "platform/core/GlobalsReset.h"
 
 QString gUserName;
 int16_t gUserRole = 0;
@@ -11,3 +12,4 @@ void ResetCurrentUserGlobals() {
     gCanAddFolders = 0;
     gCanDeleteFolders = 0;
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetCurrentUserGlobals);

@@ -1,15 +1,12 @@
 // Loading a folder of 100,000 links into the list control from a real
-// database file. Three measurements: the whole load, the database part alone
-// (the same query through the data layer, reading the same columns), and the
-// same query read raw by the data layer's yardstick. The view part is the
-// whole load less the database part.
+// database file. Four measurements: the whole load, its database part (the
+// link list reading its records), its view part (the list filled from records
+// read once), and the same query read raw by the data layer's yardstick.
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/cDbConnect.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
-#include "platform/ado/Recordset.h"
 
 #include <QApplication>
 
@@ -25,7 +22,6 @@ namespace {
 
 constexpr int kLinks = 100000;
 constexpr int32_t kFolder = 7;
-const char* const kWhere = "(FOLDER_ID=?) AND HeadPage Is Null";
 
 QString databasePath() {
     static QString path;
@@ -65,19 +61,26 @@ void BM_LoadListByFolder(benchmark::State& state) {
 
 void BM_DatabasePart(benchmark::State& state) {
     databasePath();
+    cLinkList links;
     for (auto _ : state) {
-        cDbConnect db;
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenTABLE(QStringLiteral("T_LINKS"), Variant(kWhere),
-                                         ado::adOpenForwardOnly, {Variant(kFolder)});
-        const ado::Field fields[] = {rs["LINK_ID"],   rs["NAME"],     rs["PATH"],
-                                     rs["DATE_OPEN"], rs["UserName"], rs["MACHINE"]};
-        int rows = 0;
-        for (; !rs.Eof(); rs.MoveNext(), ++rows)
-            for (const ado::Field& f : fields)
-                benchmark::DoNotOptimize(f.Value());
-        db.CloseConnection();
-        if (rows != kLinks)
+        const std::vector<LinkRecord> rows = links.ReadFolderRows(Variant(kFolder));
+        if (rows.size() != size_t(kLinks))
+            state.SkipWithError("wrong number of rows");
+    }
+}
+
+void BM_ViewPart(benchmark::State& state) {
+    databasePath();
+    lvPwCtl list;
+    for (int i = 0; i < 6; ++i)
+        list.ColumnHeaders().Add();
+    cLinkList links;
+    links.lvLinks = &list;
+    links.lvClm_NO = 1;
+    const std::vector<LinkRecord> rows = links.ReadFolderRows(Variant(kFolder));
+    for (auto _ : state) {
+        links.FillList(rows);
+        if (list.ListItems().Count() != kLinks)
             state.SkipWithError("wrong number of rows");
     }
 }
@@ -93,6 +96,7 @@ void BM_RawQuery(benchmark::State& state) {
 
 BENCHMARK(BM_LoadListByFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DatabasePart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ViewPart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the runs as usual and keeps their times for the summary.
@@ -104,11 +108,11 @@ int main(int argc, char** argv) {
     auto times = RunBenchmarksKeepingTimes(&argc, argv);
     const double total = times["BM_LoadListByFolder"];
     const double database = times["BM_DatabasePart"];
+    const double view = times["BM_ViewPart"];
     const double raw = times["BM_RawQuery"];
-    if (total > 0 && database > 0 && raw > 0)
-        std::printf(
-            "%d links: total %.0f ms = database %.0f ms + view %.0f ms (goal under 1000 ms); "
-            "database / raw query %.2f (goal 2.00 or less)\n",
-            kLinks, total, database, total - database, database / raw);
+    if (total > 0 && database > 0 && view > 0 && raw > 0)
+        std::printf("%d links: total %.0f ms (goal under 1000 ms); database %.0f ms, view %.0f ms; "
+                    "database / raw query %.2f (goal 2.00 or less)\n",
+                    kLinks, total, database, view, database / raw);
     return 0;
 }

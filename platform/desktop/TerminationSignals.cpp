@@ -1,6 +1,7 @@
 #include "TerminationSignals.h"
 
-#include <QLoggingCategory>
+#include "DesktopLog.h"
+
 #include <QSocketNotifier>
 
 #include <array>
@@ -8,8 +9,6 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcDesktopSignals, "tallybook.desktop", QtWarningMsg)
 
 namespace desktop {
 
@@ -30,12 +29,11 @@ void onSignal(int number) {
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     if (gSignalPipe[0] >= 0) {
-        qCWarning(lcDesktopSignals) << "the termination signals are watched already";
+        qCWarning(lcDesktop) << "the termination signals are watched already";
         return;
     }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) {
-        qCWarning(lcDesktopSignals)
-            << "no descriptor pair for the termination signals; errno" << errno;
+        qCWarning(lcDesktop) << "no descriptor pair for the termination signals; errno" << errno;
         gSignalPipe[0] = gSignalPipe[1] = -1;
         return;
     }
@@ -44,7 +42,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;
         if (::read(gSignalPipe[0], &byte, 1) == 1) {
-            qCDebug(lcDesktopSignals) << "termination signal" << int(byte);
+            qCDebug(lcDesktop) << "termination signal" << int(byte);
             emit terminationRequested(byte);
         }
     });
