@@ -28,7 +28,11 @@ TEST(GlobalsResetTest, OneCallPutsEveryOwnersGlobalsBack) {
     };
     const Global globalsTable[] = {
         {"gOpenArgs",
-         [] { QueueOpenArg(std::make_shared<clsOpenArgItem>(clsOpenArgItem{"F_FOLDER"})); },
+         [] {
+             auto item = std::make_shared<clsOpenArgItem>();
+             item->form_name = QStringLiteral("F_FOLDER");
+             QueueOpenArg(item);
+         },
          [] { return gOpenArgs.isEmpty(); }},
         {"gUserName", [] { gUserName = "ann"; }, [] { return gUserName.isEmpty(); }},
         {"gUserRole", [] { gUserRole = 1; }, [] { return gUserRole == 0; }},
