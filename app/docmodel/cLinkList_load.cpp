@@ -96,8 +96,12 @@ cLinkList::SqlFilter cLinkList::GetPageCountSql(const Variant& FolderId) const {
 
 namespace {
 
-// Reads the list's columns of every row the recordset holds.
-std::vector<LinkRecord> readLinkRows(ado::Recordset& rs) {
+// The list's columns of every link that meets the condition.
+std::vector<LinkRecord> readLinkRows(const ado::SqlCondition& where) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs =
+        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
     const ado::Field id = rs["LINK_ID"];
     const ado::Field name = rs["NAME"];
     const ado::Field linkPath = rs["PATH"];
@@ -108,6 +112,7 @@ std::vector<LinkRecord> readLinkRows(ado::Recordset& rs) {
     for (; !rs.Eof(); rs.MoveNext())
         rows.push_back({id.Value(), name.Value(), linkPath.Value(), dateOpen.Value(), user.Value(),
                         machine.Value()});
+    db.CloseConnection();
     return rows;
 }
 
@@ -119,13 +124,7 @@ std::vector<LinkRecord> cLinkList::ReadFolderRows(const Variant& FOLDER) const {
     SqlFilter where;
     where.add(GetFolderFilter(FOLDER));
     where.add(QStringLiteral("HeadPage Is Null"));
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs =
-        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
-    std::vector<LinkRecord> rows = readLinkRows(rs);
-    db.CloseConnection();
-    return rows;
+    return readLinkRows(where);
 }
 
 std::vector<Variant> cLinkList::ReadMultipageHeads(const Variant& FolderId) const {
@@ -147,13 +146,7 @@ std::vector<LinkRecord> cLinkList::ReadPageRows(const Variant& headId) const {
     SqlFilter where;
     where.add(GetUserFilter());
     where.add(QStringLiteral("HeadPage=?"), {headId});
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs =
-        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
-    std::vector<LinkRecord> rows = readLinkRows(rs);
-    db.CloseConnection();
-    return rows;
+    return readLinkRows(where);
 }
 
 void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
