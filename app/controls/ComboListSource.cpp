@@ -1,6 +1,7 @@
 #include "ComboListSource.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/GlobalsReset.h"
 
 #include <utility>
 
@@ -18,6 +19,7 @@ ComboListSourceFactory SetComboListSourceFactory(ComboListSourceFactory f) {
 void ResetComboListSourceFactory() {
     factory() = nullptr;
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetComboListSourceFactory);
 
 std::unique_ptr<ComboListSource> NewComboListSource() {
     if (!factory())

@@ -1,8 +1,8 @@
 #include "ListViewCtl.h"
 
-#include "ImageList.h"
 #include "ListItem.h"
 #include "ListViewDelegate.h"
+#include "platform/ui/ImageList.h"
 
 #include <QApplication>
 #include <QDropEvent>

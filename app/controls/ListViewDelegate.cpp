@@ -1,8 +1,8 @@
 #include "ListViewDelegate.h"
 
-#include "ImageList.h"
 #include "ListItem.h"
 #include "ListViewCtl.h"
+#include "platform/ui/ImageList.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "platform/ui/InputCodes.h"
 #include "platform/ui/Twips.h"
 
-#include "ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>

@@ -2,6 +2,7 @@
 
 #include "ComboCtl.h"
 #include "platform/core/AppError.h"
+#include "platform/core/GlobalsReset.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QPrinterInfo>
@@ -22,6 +23,7 @@ PrinterNamesSource SetPrinterNamesSource(PrinterNamesSource s) {
 void ResetPrinterNamesSource() {
     source() = nullptr;
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetPrinterNamesSource);
 
 void FillPrintersCombo(ComboCtl& combo) {
     try {

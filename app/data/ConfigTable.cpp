@@ -5,6 +5,7 @@
 #include "cDbConnect.h"
 
 #include "app/foundation/ValueConversions.h"
+#include "platform/core/GlobalsReset.h"
 #include "platform/ui/MsgBox.h"
 
 QString gCharPrefix;
@@ -46,3 +47,4 @@ void LoadCharPrefix() {
 void ResetConfigTableGlobals() {
     gCharPrefix.clear();
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetConfigTableGlobals);

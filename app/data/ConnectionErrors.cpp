@@ -1,5 +1,7 @@
 #include "ConnectionErrors.h"
 
+#include "DataLog.h"
+
 #include "app/foundation/LangTable.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
@@ -69,6 +71,8 @@ bool IsErrorNumber(const AppError& error, long number) {
 }
 
 void ReportConnectError(const AppError& error, ConnectRoad road) {
+    qCWarning(lcData) << "connection failed on road" << static_cast<int>(road) << "- error"
+                      << error.Number() << error.Description();
     for (const ErrorRow& row : kErrorTable) {
         if (!IsErrorNumber(error, row.number))
             continue;

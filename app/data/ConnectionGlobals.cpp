@@ -2,6 +2,7 @@
 
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/core/GlobalsReset.h"
 
 QVector<QString> gProviderNames;
 QString gDbPath;
@@ -93,3 +94,4 @@ void ResetConnectionGlobals() {
     gJetPlug.reset();
     gActivePlug.reset();
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetConnectionGlobals);

@@ -1,11 +1,11 @@
 #include "C_FileList.h"
 
-#include "app/controls/ImageList.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/integration/C_Excell.h"
+#include "platform/ui/ImageList.h"
 
 #include <QDir>
 #include <QFileInfo>

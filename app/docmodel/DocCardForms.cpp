@@ -1,6 +1,7 @@
 #include "DocCardForms.h"
 
 #include "app/foundation/FormHelpers.h"
+#include "platform/core/GlobalsReset.h"
 
 #include <QCoreApplication>
 
@@ -83,3 +84,4 @@ void ResetDocCardForms() {
     gCardCallForm.clear();
     gCardLinkList = nullptr;
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetDocCardForms);

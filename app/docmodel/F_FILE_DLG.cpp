@@ -6,6 +6,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/core/GlobalsReset.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@ std::vector<QString> gSelectedFiles{QString()};
 void ResetSelectedFiles() {
     gSelectedFiles.assign(1, QString());
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetSelectedFiles);
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "C_FileList.h"
-#include "app/controls/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QDialog>
 #include <QString>

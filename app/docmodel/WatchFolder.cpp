@@ -1,4 +1,5 @@
 #include "WatchFolder.h"
+#include "platform/core/GlobalsReset.h"
 
 int32_t gWatchFolderId = 0;
 Variant gWatchFolderNodeIndex;
@@ -9,3 +10,4 @@ void ResetWatchFolderGlobals() {
     gWatchFolderNodeIndex = Variant();
     gWatchFolderFound = 0;
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetWatchFolderGlobals);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "LinkRecord.h"
 #include "app/cards/FieldCollection.h"
 #include "lvPwCtl.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/SqlCondition.h"
 #include "platform/core/Variant.h"
 
 #include <QPointer>
@@ -99,8 +101,18 @@ public:
     static QString LinkIcon(const Variant& path);
 
     // ---- Loading and visibility ----
+    // Reads the folder's visible links, then fills the list from them.
     void LoadListByFolder(const Variant& FOLDER, bool ForceReload = false);
     void MarkMultipageDocuments(const Variant& FolderId);
+    // The database parts of the loads: plain records, no list control needed.
+    // A failing query raises its error.
+    std::vector<LinkRecord> ReadFolderRows(const Variant& FOLDER) const;
+    // The ids of the folder's visible links that have pages.
+    std::vector<Variant> ReadMultipageHeads(const Variant& FolderId) const;
+    // The visible pages of one head, in table order.
+    std::vector<LinkRecord> ReadPageRows(const Variant& headId) const;
+    // The view part of LoadListByFolder: the rows, in order, replace the list's.
+    void FillList(const std::vector<LinkRecord>& rows);
     // lkQu is accepted for its callers; the path travels as a bound value.
     int32_t IsExistInVisibleScope(const Variant& LinkPath,
                                   const QString& lkQu = QStringLiteral("'"));
@@ -161,12 +173,7 @@ private:
     std::vector<ListItem*> selectedItems() const;
 
 private:
-    // An SQL condition with its bound values.
-    struct SqlFilter {
-        QString text;
-        ado::Params params;
-        bool empty() const { return text.isEmpty(); }
-    };
+    using SqlFilter = ado::SqlCondition;
 
     SqlFilter GetFolderFilter(const Variant& F) const;
     SqlFilter GetFolderFilterQualified(const Variant& F) const;

@@ -43,37 +43,29 @@ void cLinkList::LoadLinkPages(ListItem* HeadItmX) {
         return;
     lvPwCtl& list = lv();
     QPointer<lvPwCtl> guard = lvLinks;
-    cDbConnect db;
     try {
         list.setSorted(false);
-        SqlFilter where = GetUserFilter();
-        where.text = where.empty()
-                         ? QStringLiteral("HeadPage=?")
-                         : QLatin1Char('(') + where.text + QStringLiteral(") AND HeadPage=?");
-        where.params.push_back(headId);
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenTABLE(QStringLiteral("T_LINKS"), Variant(where.text),
-                                         ado::adOpenForwardOnly, where.params);
-        for (int32_t n = 1; !rs.Eof(); rs.MoveNext(), ++n) {
+        const std::vector<LinkRecord> pages = ReadPageRows(headId);
+        int32_t n = 0;
+        for (const LinkRecord& row : pages) {
+            ++n;
             // Adding a row pumps events, which may change the list: the head is
             // looked up afresh for every page.
             if (!guard)
                 break;
             const int headIndex = guard->ListItems().Item(Variant(headKey))->Index();
-            const QString key = QStringLiteral("L") + rs["LINK_ID"].Value().toString();
+            const QString key = QStringLiteral("L") + row.linkId.toString();
             guard->AddChildItem(headIndex, Variant(n), QString(), key);
             ListItem* page = guard ? guard->ListItems().Find(key) : nullptr;
             if (!page)
                 break;
-            fillRow(page, rs["NAME"].Value(), rs["PATH"].Value(), rs["DATE_OPEN"].Value(),
-                    rs["UserName"].Value(), rs["MACHINE"].Value());
+            fillRow(page, row.name, row.path, row.dateOpen, row.userName, row.machine);
             page->setSubItems(1, QString());
             page->setSmallIcon(Variant(QStringLiteral("Page")));
         }
     } catch (const AppError& e) {
         showError(e);
     }
-    db.CloseConnection();
 }
 
 void cLinkList::CheckMarkLinkExistance() {

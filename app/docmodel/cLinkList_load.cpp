@@ -3,6 +3,8 @@
 
 #include "cLinkList.h"
 
+#include "DocModelLog.h"
+
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/SystemHelpers.h"
@@ -92,47 +94,91 @@ cLinkList::SqlFilter cLinkList::GetPageCountSql(const Variant& FolderId) const {
     return heads;
 }
 
+namespace {
+
+// The list's columns of every link that meets the condition.
+std::vector<LinkRecord> readLinkRows(const ado::SqlCondition& where) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs =
+        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
+    const ado::Field id = rs["LINK_ID"];
+    const ado::Field name = rs["NAME"];
+    const ado::Field linkPath = rs["PATH"];
+    const ado::Field dateOpen = rs["DATE_OPEN"];
+    const ado::Field user = rs["UserName"];
+    const ado::Field machine = rs["MACHINE"];
+    std::vector<LinkRecord> rows;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back({id.Value(), name.Value(), linkPath.Value(), dateOpen.Value(), user.Value(),
+                        machine.Value()});
+    db.CloseConnection();
+    return rows;
+}
+
+} // namespace
+
+std::vector<LinkRecord> cLinkList::ReadFolderRows(const Variant& FOLDER) const {
+    if (!HasValue(FOLDER))
+        return {};
+    SqlFilter where;
+    where.add(GetFolderFilter(FOLDER));
+    where.add(QStringLiteral("HeadPage Is Null"));
+    return readLinkRows(where);
+}
+
+std::vector<Variant> cLinkList::ReadMultipageHeads(const Variant& FolderId) const {
+    const SqlFilter sql = GetPageCountSql(FolderId);
+    if (sql.empty())
+        return {};
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenSQLRS(sql.text, ado::adOpenForwardOnly, sql.params);
+    const ado::Field head = rs["HeadPage"];
+    std::vector<Variant> heads;
+    for (; !rs.Eof(); rs.MoveNext())
+        heads.push_back(head.Value());
+    db.CloseConnection();
+    return heads;
+}
+
+std::vector<LinkRecord> cLinkList::ReadPageRows(const Variant& headId) const {
+    SqlFilter where;
+    where.add(GetUserFilter());
+    where.add(QStringLiteral("HeadPage=?"), {headId});
+    return readLinkRows(where);
+}
+
+void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
+    lvPwCtl& list = lv();
+    ::ListItems& items = list.ListItems();
+    items.Clear();
+    for (const LinkRecord& row : rows) {
+        ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + row.linkId.toString()),
+                                   NzString(row.name), Variant(), Variant(LinkIcon(row.path)));
+        item->setSubItems(1, NumberText(row.linkId));
+        item->setSubItems(2, NzString(row.path));
+        item->setSubItems(3, DateText(row.dateOpen));
+        item->setSubItems(4, NzString(row.userName));
+        item->setSubItems(5, NzString(row.machine));
+    }
+    for (QTreeWidgetItem* selected : list.lvObj().selectedItems())
+        selected->setSelected(false);
+    list.setSelectedItem(nullptr);
+    list.setDropHighlight(nullptr);
+}
+
 void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
     lvPwCtl& list = lv();
-    if (!HasValue(FOLDER)) {
-        list.ListItems().Clear();
+    list.ListItems().Clear();
+    if (!HasValue(FOLDER))
         return;
-    }
-    cDbConnect db;
     try {
-        list.ListItems().Clear();
-        const SqlFilter w = GetFolderFilter(FOLDER);
-        const QString where =
-            w.empty() ? QStringLiteral("HeadPage Is Null")
-                      : QLatin1Char('(') + w.text + QStringLiteral(") AND HeadPage Is Null");
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(where), ado::adOpenForwardOnly, w.params);
-        const ado::Field id = rs["LINK_ID"];
-        const ado::Field name = rs["NAME"];
-        const ado::Field linkPath = rs["PATH"];
-        const ado::Field dateOpen = rs["DATE_OPEN"];
-        const ado::Field user = rs["UserName"];
-        const ado::Field machine = rs["MACHINE"];
-        ::ListItems& items = list.ListItems();
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const Variant linkId = id.Value();
-            const Variant target = linkPath.Value();
-            ListItem* item =
-                items.Add(Variant(), Variant(QStringLiteral("L") + linkId.toString()),
-                          NzString(name.Value()), Variant(), Variant(LinkIcon(target)));
-            item->setSubItems(1, NumberText(linkId));
-            item->setSubItems(2, NzString(target));
-            item->setSubItems(3, DateText(dateOpen.Value()));
-            item->setSubItems(4, NzString(user.Value()));
-            item->setSubItems(5, NzString(machine.Value()));
-        }
-        for (QTreeWidgetItem* selected : list.lvObj().selectedItems())
-            selected->setSelected(false);
-        list.setSelectedItem(nullptr);
-        list.setDropHighlight(nullptr);
+        FillList(ReadFolderRows(FOLDER));
         MarkMultipageDocuments(FOLDER);
-        db.CloseConnection();
     } catch (const AppError& e) {
+        qCWarning(lcDocModel) << "loading folder" << FOLDER.toString() << "failed:" << e.Number()
+                              << e.Description();
         showError(e);
     }
 }
@@ -140,29 +186,23 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
 void cLinkList::MarkMultipageDocuments(const Variant& FolderId) {
     if (!HasValue(FolderId))
         return;
-    const SqlFilter sql = GetPageCountSql(FolderId);
-    if (sql.empty())
-        return;
-    cDbConnect db;
+    std::vector<Variant> heads;
     try {
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenSQLRS(sql.text, ado::adOpenForwardOnly, sql.params);
-        const ado::Field head = rs["HeadPage"];
-        for (; !rs.Eof(); rs.MoveNext()) {
-            // A head missing from the list is reported and the others are still marked.
-            try {
-                ListItem* item =
-                    lv().ListItems().Item(Variant(QStringLiteral("L") + head.Value().toString()));
-                item->ListSubItems(1).setForeColor(QColor(kRed, 0, 0));
-                lv().SetItemState(item->Index(), 1);
-            } catch (const AppError& e) {
-                showError(e);
-            }
-        }
+        heads = ReadMultipageHeads(FolderId);
     } catch (const AppError& e) {
         showError(e);
+        return;
     }
-    db.CloseConnection();
+    for (const Variant& head : heads) {
+        // A head missing from the list is reported and the others are still marked.
+        try {
+            ListItem* item = lv().ListItems().Item(Variant(QStringLiteral("L") + head.toString()));
+            item->ListSubItems(1).setForeColor(QColor(kRed, 0, 0));
+            lv().SetItemState(item->Index(), 1);
+        } catch (const AppError& e) {
+            showError(e);
+        }
+    }
 }
 
 int32_t cLinkList::IsExistInVisibleScope(const Variant& LinkPath, const QString& lkQu) {
@@ -170,10 +210,7 @@ int32_t cLinkList::IsExistInVisibleScope(const Variant& LinkPath, const QString&
         return 0;
     SqlFilter condition{QStringLiteral("PATH=?"), {Variant(NzString(LinkPath))}};
     const SqlFilter user = GetUserFilter();
-    if (!user.empty()) {
-        condition.text += QStringLiteral(" AND ") + user.text;
-        condition.params.insert(condition.params.end(), user.params.begin(), user.params.end());
-    }
+    condition.add(user.text, user.params);
     cDbConnect db;
     db.Connect(gDbPath);
     ado::Recordset rs =

@@ -7,6 +7,7 @@
 #include "cLinkList.h"
 
 #include "app/foundation/ShellRoutines.h"
+#include "platform/core/GlobalsReset.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -191,6 +192,7 @@ void ResetLinkListGlobals() {
     g_timeout = kDefaultProbeTimeout;
     workers().reset();
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetLinkListGlobals);
 
 TargetProbeResult cLinkList::probeTarget(const QString& linkPath, const QString& computer,
                                          bool viaShare) {

@@ -9,6 +9,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqlCondition.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 
@@ -37,10 +38,7 @@ QString likeLiteral(const QString& text) {
 
 // The links a path may stand in: under the share root it names the same
 // document for every computer, otherwise only for this one.
-struct LinkScope {
-    QString text;
-    ado::Params params;
-};
+using LinkScope = ado::SqlCondition;
 
 LinkScope scopeOf(const QString& oldPath, const QString& pathCondition, const Variant& pathValue) {
     if (PathKind(oldPath).toInt() == 2)

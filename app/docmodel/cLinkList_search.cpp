@@ -12,24 +12,14 @@
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqlCondition.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
 
 // The criteria joined so far.
-struct Criteria {
-    QString text;
-    ado::Params params;
-
-    void add(const QString& part, const ado::Params& values = {},
-             const QString& joiner = QStringLiteral(" AND ")) {
-        if (!text.isEmpty())
-            text += joiner;
-        text += part;
-        params.insert(params.end(), values.begin(), values.end());
-    }
-};
+using Criteria = ado::SqlCondition;
 
 [[noreturn]] void badCriterion(const QString& message) {
     throw AppError(13, message, QStringLiteral("cLinkList.LoadListBySearchStr"));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/controls/ImageList.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
 #include "platform/core/Variant.h"
+#include "platform/ui/ImageList.h"
 
 #include <QWidget>
 

@@ -1,16 +1,23 @@
 #include "DesktopShellLauncher.h"
 
+#include "FoundationLog.h"
 #include "OpenWithChooser.h"
 
 #include <QDesktopServices>
 #include <QProcess>
 
 bool DesktopShellLauncher::openUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return true;
+    qCWarning(lcFoundation) << "the desktop could not open" << url.toDisplayString();
+    return false;
 }
 
 bool DesktopShellLauncher::startProgram(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+    if (QProcess::startDetached(program, arguments))
+        return true;
+    qCWarning(lcFoundation) << "could not start" << program << arguments;
+    return false;
 }
 
 int DesktopShellLauncher::chooseApplication(const QString& path, const QList<DesktopApp>& apps) {

@@ -3,7 +3,7 @@
 #include "CommonDialog.h"
 #include "DirBrowse.h"
 
-#include "app/controls/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "F_SysActiveTaskEnum.h"
 
 #include "FormHelpers.h"
+#include "platform/core/GlobalsReset.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -17,6 +18,7 @@ int16_t gTaskRowCounter = 0;
 void ResetTaskRowCounter() {
     gTaskRowCounter = 0;
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetTaskRowCounter);
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "LangTable.h"
+#include "platform/core/GlobalsReset.h"
 
 #include <utility>
 
@@ -259,3 +260,4 @@ void ResetLangGlobals() {
     gUiDirection = 2;
     gToolTipTexts.clear();
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetLangGlobals);

@@ -1,6 +1,13 @@
 #include "Module1.h"
 
+#include "platform/core/GlobalsReset.h"
+
 OpenArgCollection gOpenArgs;
+
+void ResetOpenArgs() {
+    gOpenArgs.clear();
+}
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetOpenArgs);
 
 namespace OpenArgQueueOps {
 

@@ -5,6 +5,9 @@
 // The global open-argument queue, in posting order.
 extern OpenArgCollection gOpenArgs;
 
+// Empties the queue (tests).
+void ResetOpenArgs();
+
 // Drops delivered items, then appends the item unless its form name is empty.
 void QueueOpenArg(const OpenArgItemPtr& item);
 // The undelivered items for that form (exact, case-sensitive name), in order.

@@ -1,4 +1,5 @@
 #include "OpenArgs.h"
+#include "platform/core/GlobalsReset.h"
 
 QString gDialogText;
 int16_t gDialogRightToLeft = 0;
@@ -9,3 +10,4 @@ void ResetDialogGlobals() {
     gDialogRightToLeft = 0;
     gDialogResult = 0;
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetDialogGlobals);

@@ -9,6 +9,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
+#include "platform/desktop/FileStatus.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -19,10 +20,6 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -43,8 +40,8 @@ FILETIME ticksToFileTime(int64_t ticks) {
     return ft;
 }
 
-FILETIME fromStatx(const statx_timestamp& t) {
-    return ticksToFileTime((t.tv_sec + kEpochDiffSecs) * kTicksPerSec + t.tv_nsec / 100);
+FILETIME fromFileTime(const desktop::FileTime& t) {
+    return ticksToFileTime((t.seconds + kEpochDiffSecs) * kTicksPerSec + t.nanoseconds / 100);
 }
 
 bool isZero(const FILETIME& ft) {
@@ -194,29 +191,23 @@ BY_HANDLE_FILE_INFORMATION ReadFileInformation(const QString& path) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!FileExists(path))
         return info;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const auto st = desktop::ReadFileStatus(path);
+    if (!st || st->isDirectory)
         return info;
-    struct statx st {};
-    const int rc = ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &st);
-    ::close(fd);
-    if (rc != 0 || S_ISDIR(st.stx_mode))
-        return info;
-    const bool readOnly = (st.stx_mode & 0222) == 0;
+    const bool readOnly = (st->permissions & 0222) == 0;
     const bool hidden = QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
     info.dwFileAttributes = (readOnly ? 0x1u : 0u) | (hidden ? 0x2u : 0u);
     if (info.dwFileAttributes == 0)
         info.dwFileAttributes = 0x80; // normal
-    // Without a birth time the file system's last change stands in.
-    info.ftCreationTime = fromStatx((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime);
-    info.ftLastAccessTime = fromStatx(st.stx_atime);
-    info.ftLastWriteTime = fromStatx(st.stx_mtime);
-    info.dwVolumeSerialNumber = (st.stx_dev_major << 20) | st.stx_dev_minor;
-    info.nFileSizeHigh = static_cast<uint32_t>(st.stx_size >> 32);
-    info.nFileSizeLow = static_cast<uint32_t>(st.stx_size & 0xffffffffULL);
-    info.nNumberOfLinks = st.stx_nlink;
-    info.nFileIndexHigh = static_cast<uint32_t>(st.stx_ino >> 32);
-    info.nFileIndexLow = static_cast<uint32_t>(st.stx_ino & 0xffffffffULL);
+    info.ftCreationTime = fromFileTime(st->created);
+    info.ftLastAccessTime = fromFileTime(st->accessed);
+    info.ftLastWriteTime = fromFileTime(st->modified);
+    info.dwVolumeSerialNumber = (st->deviceMajor << 20) | st->deviceMinor;
+    info.nFileSizeHigh = static_cast<uint32_t>(st->size >> 32);
+    info.nFileSizeLow = static_cast<uint32_t>(st->size & 0xffffffffULL);
+    info.nNumberOfLinks = st->links;
+    info.nFileIndexHigh = static_cast<uint32_t>(st->inode >> 32);
+    info.nFileIndexLow = static_cast<uint32_t>(st->inode & 0xffffffffULL);
     return info;
 }
 

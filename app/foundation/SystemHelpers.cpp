@@ -3,6 +3,8 @@
 #include "ShellRoutines.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/GlobalsReset.h"
+#include "platform/desktop/UserAccount.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QClipboard>
@@ -18,9 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include <pwd.h>
-#include <unistd.h>
 
 Variant gWindowsUserName;
 Variant gComputerName;
@@ -61,6 +60,7 @@ void ResetSystemGlobals() {
     gComputerName = Variant();
     outlookSource() = {};
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetSystemGlobals);
 
 // ---- System ------------------------------------------------------------------
 
@@ -101,10 +101,7 @@ bool IsOutlook2000OrLater() {
 
 Variant GetWindowsUserName() {
     // The account that owns the process; the environment can claim any name.
-    const passwd* pw = getpwuid(geteuid());
-    if (!pw || !pw->pw_name)
-        return Variant(QString());
-    return Variant(QString::fromLocal8Bit(pw->pw_name));
+    return Variant(desktop::ProcessUserName());
 }
 
 Variant GetMachineName() {

@@ -1,6 +1,7 @@
 #include "clsIniFile.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/GlobalsReset.h"
 #include "platform/ini/ProfileFile.h"
 
 #include <memory>
@@ -49,3 +50,4 @@ void WriteIniValue(const IniKey& key, const QString& value) {
 void ResetIniGlobals() {
     gIniFileObject.reset();
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetIniGlobals);

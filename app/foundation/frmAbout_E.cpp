@@ -2,6 +2,7 @@
 
 #include "F_ACTIVEX.h"
 #include "FormHelpers.h"
+#include "platform/core/GlobalsReset.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@ QString gVersionText;
 void ResetVersionText() {
     gVersionText.clear();
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetVersionText);
 
 namespace {
 

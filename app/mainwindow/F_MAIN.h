@@ -2,9 +2,9 @@
 
 #include "MainWindowServices.h"
 
-#include "app/controls/ImageList.h"
 #include "app/controls/TreeNode.h"
 #include "platform/core/Variant.h"
+#include "platform/ui/ImageList.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QStringList>
 

@@ -6,6 +6,7 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/frmAbout_E.h"
+#include "platform/core/GlobalsReset.h"
 
 #include <QLocale>
 
@@ -55,3 +56,4 @@ void ResetProgramConstants() {
     gStopMultiScanAfterEachPage = true;
     gLocaleId = 0;
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetProgramConstants);

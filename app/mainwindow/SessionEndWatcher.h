@@ -2,10 +2,12 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+namespace desktop {
+class TerminationSignals;
+}
 
-// Turns SIGTERM, SIGHUP and the desktop session's end into one signal on the
-// event loop, so they take the same road out as the end of the session.
+// Turns SIGTERM, SIGHUP, SIGINT and the desktop session's end into one signal
+// on the event loop, so they all take the same road out.
 class SessionEndWatcher : public QObject {
     Q_OBJECT
 public:
@@ -16,5 +18,5 @@ signals:
     void SessionEnding();
 
 private:
-    QSocketNotifier* m_notifier = nullptr;
+    desktop::TerminationSignals* m_signals = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "CurrentUser.h"
+#include "platform/core/GlobalsReset.h"
 
 #include "C_Permits.h"
 #include "C_Users.h"
@@ -68,3 +69,4 @@ void ResetCurrentUserGlobals() {
     usersObject().reset();
     permitsObject().reset();
 }
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetCurrentUserGlobals);

@@ -1,18 +1,14 @@
-// Opening a folder of 100,000 links (TALLYBOOK_BENCH_LINKS sets another
-// number) from a real database file, as a click on the folder does it in the
-// window: the load, the marking of documents with pages and the sort by the
-// number column once control is back in the event loop. Three measurements:
-// the whole click, the database part alone (the same query through the data
-// layer, reading the same columns), and the same query read raw by the data
-// layer's yardstick. The view part is the whole click less the database part.
-// The peak memory of the process is printed last.
+// Loading a folder of 100,000 links into the list control from a real
+// database file. Four measurements: the whole load, its database part (the
+// link list reading its records), its view part (the list filled from records
+// read once), and the same query read raw by the data layer's yardstick.
+// TALLYBOOK_BENCH_LINKS sets another number of links; the peak memory of the
+// process is printed last.
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/cDbConnect.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
-#include "platform/ado/Recordset.h"
 
 #include <QApplication>
 
@@ -34,7 +30,6 @@ int linkCount() {
 }
 const int kLinks = linkCount();
 constexpr int32_t kFolder = 7;
-const char* const kWhere = "(FOLDER_ID=?) AND HeadPage Is Null";
 
 QString databasePath() {
     static QString path;
@@ -78,19 +73,26 @@ void BM_LoadListByFolder(benchmark::State& state) {
 
 void BM_DatabasePart(benchmark::State& state) {
     databasePath();
+    cLinkList links;
     for (auto _ : state) {
-        cDbConnect db;
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenTABLE(QStringLiteral("T_LINKS"), Variant(kWhere),
-                                         ado::adOpenForwardOnly, {Variant(kFolder)});
-        const ado::Field fields[] = {rs["LINK_ID"],   rs["NAME"],     rs["PATH"],
-                                     rs["DATE_OPEN"], rs["UserName"], rs["MACHINE"]};
-        int rows = 0;
-        for (; !rs.Eof(); rs.MoveNext(), ++rows)
-            for (const ado::Field& f : fields)
-                benchmark::DoNotOptimize(f.Value());
-        db.CloseConnection();
-        if (rows != kLinks)
+        const std::vector<LinkRecord> rows = links.ReadFolderRows(Variant(kFolder));
+        if (rows.size() != size_t(kLinks))
+            state.SkipWithError("wrong number of rows");
+    }
+}
+
+void BM_ViewPart(benchmark::State& state) {
+    databasePath();
+    lvPwCtl list;
+    for (int i = 0; i < 6; ++i)
+        list.ColumnHeaders().Add();
+    cLinkList links;
+    links.lvLinks = &list;
+    links.lvClm_NO = 1;
+    const std::vector<LinkRecord> rows = links.ReadFolderRows(Variant(kFolder));
+    for (auto _ : state) {
+        links.FillList(rows);
+        if (list.ListItems().Count() != kLinks)
             state.SkipWithError("wrong number of rows");
     }
 }
@@ -106,6 +108,7 @@ void BM_RawQuery(benchmark::State& state) {
 
 BENCHMARK(BM_LoadListByFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DatabasePart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ViewPart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the runs as usual and keeps their times for the summary.
@@ -117,11 +120,12 @@ int main(int argc, char** argv) {
     auto times = RunBenchmarksKeepingTimes(&argc, argv);
     const double total = times["BM_LoadListByFolder"];
     const double database = times["BM_DatabasePart"];
+    const double view = times["BM_ViewPart"];
     const double raw = times["BM_RawQuery"];
-    if (total > 0 && database > 0 && raw > 0)
-        std::printf("%d links: total %.0f ms = database %.0f ms + view %.0f ms (goal under 300 ms, "
-                    "under 2.5x the raw query); raw query %.0f ms; total / raw query %.2f\n",
-                    kLinks, total, database, total - database, raw, total / raw);
+    if (total > 0 && database > 0 && view > 0 && raw > 0)
+        std::printf("%d links: total %.0f ms (goal under 300 ms); database %.0f ms, view %.0f ms; "
+                    "raw query %.0f ms; total / raw query %.2f (goal under 2.5)\n",
+                    kLinks, total, database, view, raw, total / raw);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %.0f MB\n", double(usage.ru_maxrss) / 1024.0);

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "AdoError.h"
+#include "AdoLog.h"
 #include "Engine.h"
 #include "Recordset.h"
 #include "RecordsetData.h"
@@ -76,7 +77,14 @@ void Connection::Open(const ConnectionParams& params) {
     if (m_state->engine)
         raise(errObjectOpen);
     m_state->provider = params.provider;
-    m_state->engine = openEngine(params, m_state->timeout);
+    qCDebug(lcAdo).noquote() << "opening" << describeForLog(params);
+    try {
+        m_state->engine = openEngine(params, m_state->timeout);
+    } catch (const AppError& e) {
+        qCWarning(lcAdo).noquote() << "open failed:" << describeForLog(params) << "- error"
+                                   << e.Number() << e.Description();
+        throw;
+    }
 }
 
 void Connection::Close() {
@@ -99,7 +107,15 @@ Engine& Connection::engine() const {
 }
 
 long Connection::Execute(const QString& sql, const Params& params, long) {
-    return engine().execute(sql, params);
+    Engine& e = engine();
+    try {
+        return e.execute(sql, params);
+    } catch (const AppError& error) {
+        // The statement's text only: bound values may hold what the user typed.
+        qCWarning(lcAdo).noquote()
+            << "statement failed: error" << error.Number() << error.Description() << "-" << sql;
+        throw;
+    }
 }
 
 long Connection::BeginTrans() {

@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include "AdoError.h"
+#include "AdoLog.h"
 #include "DateText.h"
 #include "RecordsetData.h"
 #include "SqlTokenizer.h"
@@ -161,10 +162,16 @@ void Recordset::Open(const QString& source, const Connection& connection, const 
     d.connection = connection;
     d.sql = sql;
     d.params = params;
-    if (d.cursorType == adOpenForwardOnly) {
-        d.loadStream(connection.engine().openCursor(sql, params));
-    } else {
-        d.load(connection.engine().query(sql, params));
+    try {
+        if (d.cursorType == adOpenForwardOnly) {
+            d.loadStream(connection.engine().openCursor(sql, params));
+        } else {
+            d.load(connection.engine().query(sql, params));
+        }
+    } catch (const AppError& error) {
+        qCWarning(lcAdo).noquote()
+            << "query failed: error" << error.Number() << error.Description() << "-" << sql;
+        throw;
     }
     d.source = source;
 }

@@ -1,6 +1,8 @@
 // What only the server engine does: logins, and names kept as the program wrote them.
 #include "AdoTestSupport.h"
 
+#include "tests/support/LogCatcher.h"
+
 using namespace ado;
 
 class ServerTest : public AdoEngineTest {};
@@ -31,6 +33,38 @@ TEST_P(ServerTest, LoginErrorsCarryTheProgramsNumbers) {
         EXPECT_EQ(errorOf([&] { cn.Open(p); }), c.number) << c.name;
         EXPECT_EQ(cn.State(), adStateClosed) << c.name;
     }
+}
+
+TEST_P(ServerTest, ARefusedLoginIsLoggedWithItsPlaceButWithoutThePassword) {
+    const QString password = QStringLiteral("Sesame-7f3a;pw");
+    ConnectionParams p = db().params();
+    p.user = QStringLiteral("nobody_here");
+    p.password = password;
+    const auto refuse = [&] {
+        Connection cn;
+        EXPECT_EQ(errorOf([&] { cn.Open(p); }), errLoginFailed);
+    };
+    {
+        // By default only the refusal is logged.
+        LogCatcher log;
+        refuse();
+        const QStringList lines = log.texts("tallybook.ado");
+        ASSERT_EQ(lines.size(), 1) << log.all().toStdString();
+        EXPECT_TRUE(lines.front().startsWith("open failed:")) << lines.front().toStdString();
+    }
+    LogCatcher log(QStringLiteral("tallybook.ado.debug=true"));
+    refuse();
+    const QStringList lines = log.texts("tallybook.ado");
+    ASSERT_EQ(lines.size(), 2) << log.all().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("opening")) << lines[0].toStdString();
+    const QString& refusal = lines[1];
+    for (const QString& part :
+         {QStringLiteral("open failed:"), "server=" + p.server, "database=" + p.database,
+          QStringLiteral("user=nobody_here"), QString::number(errLoginFailed)})
+        EXPECT_TRUE(refusal.contains(part))
+            << part.toStdString() << " in " << refusal.toStdString();
+    for (const auto& m : log.messages())
+        EXPECT_FALSE(m.text.contains(QStringLiteral("Sesame"))) << m.text.toStdString();
 }
 
 TEST_P(ServerTest, NamesKeepTheirLetterCaseInRowsetsAndFields) {

@@ -1,7 +1,7 @@
 #include "app/controls/ListViewCtl.h"
-#include "app/controls/ImageList.h"
 #include "app/controls/ListItem.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/ImageList.h"
 #include "tests/controls/QtPrinters.h"
 #include "tests/controls/WidgetEvents.h"
 #include "tests/support/RaisedError.h"

@@ -1,5 +1,5 @@
 #include "app/controls/TreeCtl.h"
-#include "app/controls/ImageList.h"
+#include "platform/ui/ImageList.h"
 
 #include "platform/core/AppError.h"
 #include "platform/ui/Twips.h"

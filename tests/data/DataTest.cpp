@@ -9,16 +9,10 @@ const QString DataTest::kJet = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
 
 void DataTest::SetUp() {
     TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetConfigTableGlobals();
-    ResetLangGlobals();
     LOAD_DEFALT();
 }
 
 void DataTest::TearDown() {
-    ResetConnectionGlobals();
-    ResetConfigTableGlobals();
-    ResetLangGlobals();
     TallybookTest::TearDown();
 }
 

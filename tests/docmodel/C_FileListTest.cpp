@@ -1,10 +1,10 @@
 #include "TallybookTest.h"
 #include "XlsxReader.h"
 
-#include "app/controls/ImageList.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/docmodel/C_FileList.h"
+#include "platform/ui/ImageList.h"
 
 #include <QDir>
 #include <QFile>

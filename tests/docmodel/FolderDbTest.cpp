@@ -10,10 +10,6 @@
 
 void FolderDbTest::SetUp() {
     TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetCurrentUserGlobals();
-    ResetWatchFolderGlobals();
     LOAD_DEFALT();
     if (isServer())
         TALLYBOOK_NEED_TEST_SERVER();
@@ -29,10 +25,6 @@ void FolderDbTest::SetUp() {
 }
 
 void FolderDbTest::TearDown() {
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetCurrentUserGlobals();
-    ResetWatchFolderGlobals();
     TallybookTest::TearDown();
 }
 

@@ -110,6 +110,63 @@ TEST_P(LinkListLoadTest, RowsCarryTheLinkAndNothingIsSelected) {
     EXPECT_EQ(ctl->DropHighlight(), nullptr);
 }
 
+// The database part gives plain records without any list control; the view
+// part fills a list from them without the database.
+TEST_P(LinkListLoadTest, RecordsAreReadWithoutAListAndFillOneWithoutTheDatabase) {
+    LinkRow head;
+    head.name = QStringLiteral("Scan");
+    head.path = QStringLiteral("/scans/0001.tif");
+    head.user = Variant("ann");
+    head.machine = Variant("DESK7");
+    head.dateOpen = Variant(QDateTime(QDate(2024, 2, 29), QTime(17, 45)));
+    const int32_t headId = addLink(head);
+    LinkRow page;
+    page.name = QStringLiteral("Scan page 2");
+    page.path = QStringLiteral("/scans/0002.tif");
+    page.user = Variant("bob");
+    page.headPage = Variant(headId);
+    const int32_t pageId = addLink(page);
+    LinkRow hidden;
+    hidden.name = QStringLiteral("Bob's own");
+    hidden.path = QStringLiteral("/docs/bob.doc");
+    hidden.user = Variant("bob");
+    addLink(hidden);
+    gUserRole = 2;
+    gUserName = QStringLiteral("ann");
+
+    cLinkList reader; // bound to no list
+    const std::vector<LinkRecord> records = reader.ReadFolderRows(Variant(int32_t(1)));
+    ASSERT_EQ(records.size(), 1u) << "neither the page nor another user's link";
+    const LinkRecord& r = records.front();
+    EXPECT_EQ(r.linkId.toInt(), headId);
+    EXPECT_EQ(r.name.toString(), "Scan");
+    EXPECT_EQ(r.path.toString(), "/scans/0001.tif");
+    EXPECT_EQ(r.dateOpen.toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(17, 45)));
+    EXPECT_EQ(r.userName.toString(), "ann");
+    EXPECT_EQ(r.machine.toString(), "DESK7");
+    const std::vector<Variant> heads = reader.ReadMultipageHeads(Variant(int32_t(1)));
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads.front().toInt(), headId);
+    EXPECT_TRUE(reader.ReadPageRows(Variant(headId)).empty()) << "bob's page is not ann's";
+    gUserRole = 1;
+    const std::vector<LinkRecord> pages = reader.ReadPageRows(Variant(headId));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages.front().linkId.toInt(), pageId);
+    EXPECT_TRUE(reader.ReadFolderRows(Variant()).empty());
+
+    // The load shows what the records hold; filling from them again, with the
+    // database gone, gives the same rows.
+    gUserRole = 2;
+    links->LoadListByFolder(Variant(int32_t(1)));
+    const QStringList loaded = listRows();
+    ASSERT_EQ(loaded.size(), 1);
+    ctl->Add(Variant(), QStringLiteral("L99"), QStringLiteral("left over"));
+    gDbPath = home().path(QStringLiteral("missing/nothing.db"));
+    links->FillList(records);
+    EXPECT_EQ(listRows(), loaded);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
 TEST_P(LinkListLoadTest, NoFolderEmptiesTheListWithoutTouchingTheDatabase) {
     for (const Variant& folder : {Variant(), Variant::null()}) {
         ctl->Add(Variant(), QStringLiteral("L99"), QStringLiteral("left over"));

@@ -15,11 +15,6 @@
 
 void LinkListDbTest::SetUp() {
     TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetConfigTableGlobals();
-    ResetLangGlobals();
-    ResetCurrentUserGlobals();
-    ResetLinkListGlobals();
     LOAD_DEFALT();
 
     if (isServer())
@@ -47,11 +42,6 @@ void LinkListDbTest::SetUp() {
 void LinkListDbTest::TearDown() {
     links.reset();
     ctl.reset();
-    ResetLinkListGlobals();
-    ResetConnectionGlobals();
-    ResetConfigTableGlobals();
-    ResetLangGlobals();
-    ResetCurrentUserGlobals();
     TallybookTest::TearDown();
 }
 

@@ -36,14 +36,16 @@ wait_for_endpoint() {
   echo "the program never took its endpoint"; return 1
 }
 
-# Asks the program to end as the session's end does; it must end with 0.
+# Asks the program to end by a signal (TERM unless named: the session's end;
+# INT: Ctrl+C in its terminal); it must end with 0 and leave no endpoint.
 end_program() {
-  kill -TERM "$program_pid"
+  local signal=${1:-TERM}
+  kill -"$signal" "$program_pid"
   for _ in $(seq 1 300); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.2
   done
-  if kill -0 "$program_pid" 2>/dev/null; then echo "the program did not end on SIGTERM"; return 1; fi
+  if kill -0 "$program_pid" 2>/dev/null; then echo "the program did not end on SIG$signal"; return 1; fi
   wait "$program_pid"; local rc=$?
   program_pid=
   [ "$rc" -eq 0 ] || { echo "the program ended with $rc"; return 1; }

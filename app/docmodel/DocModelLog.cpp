@@ -1,0 +1,3 @@
+#include "DocModelLog.h"
+
+Q_LOGGING_CATEGORY(lcDocModel, "tallybook.docmodel", QtWarningMsg)

@@ -1,0 +1,119 @@
+# Checks the includes of the product code against the module manifest the
+# configure step writes (one "target|folder|dependencies" line per module):
+#  - a module includes headers only of its own folder and of the modules it
+#    declares, and declares no module it does not include;
+#  - code under app/ and controls/ includes no operating-system or library
+#    header: those calls belong behind the layers in platform/.
+# Usage: cmake -DROOT=<source folder> -DMANIFEST=<file> -P CheckModuleIncludes.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT OR NOT MANIFEST)
+    message(FATAL_ERROR "usage: cmake -DROOT=<folder> -DMANIFEST=<file> -P ${CMAKE_CURRENT_LIST_FILE}")
+endif()
+
+# Headers of the operating system and of the libraries the platform layers wrap.
+set(_system_headers
+    "^(unistd|fcntl|pwd|grp|signal|dirent|dlfcn|poll|pthread|semaphore|spawn|syslog|termios)\\.h$"
+    "^(utime|utmp|utmpx|netdb|mntent|glob|fnmatch|wordexp|ftw|libgen|sched|mqueue|aio)\\.h$"
+    "^(ifaddrs|shadow|paths|err|execinfo|langinfo|sqlite3|libpq-fe|xlsxwriter|libudev)\\.h$"
+    "^(sys|arpa|netinet|net|linux|asm|bits|sane|X11|xcb|systemd|gnu)/"
+    "^csignal$")
+
+file(STRINGS ${MANIFEST} _lines)
+set(_modules)
+foreach(line ${_lines})
+    string(REPLACE "|" ";" _f "${line}")
+    list(GET _f 0 _target)
+    list(GET _f 1 _dir)
+    list(LENGTH _f _n)
+    set(_deps)
+    if(_n GREATER 2)
+        list(GET _f 2 _deps)
+        string(REPLACE "," ";" _deps "${_deps}")
+    endif()
+    list(APPEND _modules ${_target})
+    set(_dir_${_target} ${_dir})
+    set(_deps_${_target} ${_deps})
+    set(_owner_${_dir} ${_target})
+endforeach()
+
+set(_errors)
+
+function(_scan_system file)
+    set(_found ${_errors})
+    file(STRINGS ${file} _incs REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    foreach(inc ${_incs})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" _h "${inc}")
+        foreach(rx ${_system_headers})
+            if(_h MATCHES "${rx}")
+                file(RELATIVE_PATH _rel ${ROOT} ${file})
+                list(APPEND _found "${_rel}: includes the system header <${_h}>")
+                break()
+            endif()
+        endforeach()
+    endforeach()
+    set(_errors ${_found} PARENT_SCOPE)
+endfunction()
+
+foreach(m ${_modules})
+    set(_dir ${_dir_${m}})
+    file(GLOB _files ${ROOT}/${_dir}/*.h ${ROOT}/${_dir}/*.cpp)
+    set(_used)
+    foreach(file ${_files})
+        file(STRINGS ${file} _incs REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(inc ${_incs})
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" _h "${inc}")
+            if(NOT _h MATCHES "/")
+                # A bare name is a header of the module's own folder.
+                if(NOT EXISTS ${ROOT}/${_dir}/${_h} AND NOT _h MATCHES "\\.moc$")
+                    file(RELATIVE_PATH _rel ${ROOT} ${file})
+                    list(APPEND _errors "${_rel}: includes \"${_h}\", which is not in its folder")
+                endif()
+                continue()
+            endif()
+            if(NOT _h MATCHES "^(app|platform|controls)/([^/]+)/")
+                continue()
+            endif()
+            set(_hdir "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+            if(_hdir STREQUAL _dir)
+                continue()
+            endif()
+            file(RELATIVE_PATH _rel ${ROOT} ${file})
+            set(_owner "${_owner_${_hdir}}")
+            if(NOT _owner)
+                list(APPEND _errors "${_rel}: includes ${_h}, which belongs to no module")
+            elseif(NOT _owner IN_LIST _deps_${m})
+                list(APPEND _errors
+                    "${_rel}: includes ${_h} of ${_owner}, which ${m} does not declare")
+            else()
+                list(APPEND _used ${_owner})
+            endif()
+        endforeach()
+        if(_dir MATCHES "^(app|controls)/")
+            _scan_system(${file})
+        endif()
+    endforeach()
+    foreach(d ${_deps_${m}})
+        if(NOT d IN_LIST _used)
+            list(APPEND _errors "${_dir}/CMakeLists.txt: ${m} declares ${d} but includes none of its headers")
+        endif()
+    endforeach()
+endforeach()
+
+# Code under app/ and controls/ outside any module (the program's main file).
+file(GLOB_RECURSE _product ${ROOT}/app/*.h ${ROOT}/app/*.cpp ${ROOT}/controls/*.h
+    ${ROOT}/controls/*.cpp)
+foreach(file ${_product})
+    get_filename_component(_fdir ${file} DIRECTORY)
+    file(RELATIVE_PATH _reldir ${ROOT} ${_fdir})
+    if(NOT _owner_${_reldir})
+        _scan_system(${file})
+    endif()
+endforeach()
+
+if(_errors)
+    list(JOIN _errors "\n  " _text)
+    message(FATAL_ERROR "Include rules broken:\n  ${_text}")
+endif()
+message(STATUS "Includes follow the module rules")

@@ -1,0 +1,86 @@
+# Runs the build rules on small fixtures and checks that each fault stops them
+# with a message that names it, and that sound input passes.
+# Usage: cmake -DSOURCE=<this folder> -DWORK=<scratch folder> -DTALLYBOOK_CMAKE=<cmake folder>
+#        -DCHECK=<CheckModuleIncludes.cmake> -DQT_DIR=<Qt6 config folder> -P run_cases.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(_failures)
+
+function(expect_run name expect_ok expected)
+    set(_out "${_run_out}${_run_err}")
+    if(expect_ok AND NOT _run_rc EQUAL 0)
+        list(APPEND _failures "${name}: failed where it should pass:\n${_out}")
+    elseif(NOT expect_ok AND _run_rc EQUAL 0)
+        list(APPEND _failures "${name}: passed where it should fail")
+    endif()
+    # Messages may be wrapped: words are compared, not line breaks.
+    string(REGEX REPLACE "[ \t\n]+" " " _flat "${_out}")
+    foreach(text ${expected})
+        string(FIND "${_flat}" "${text}" _at)
+        if(_at EQUAL -1)
+            list(APPEND _failures "${name}: output lacks '${text}':\n${_out}")
+        endif()
+    endforeach()
+    set(_failures ${_failures} PARENT_SCOPE)
+endfunction()
+
+# ---- The configure step and the dependency lists ----
+foreach(case sound misspelt cycle foreign)
+    set(_bin ${WORK}/${case})
+    file(REMOVE_RECURSE ${_bin})
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/project -B ${_bin} -G Ninja
+        -DCASE=${case} -DTALLYBOOK_CMAKE=${TALLYBOOK_CMAKE} -DQt6_DIR=${QT_DIR}
+        RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+    if(case STREQUAL "sound")
+        expect_run(${case} TRUE "")
+        file(READ ${_bin}/tallybook_modules.txt _manifest)
+        if(NOT _manifest MATCHES "tallybook_high\\|high\\|tallybook_low")
+            list(APPEND _failures "sound: the manifest lacks the declared dependency:\n${_manifest}")
+        endif()
+    elseif(case STREQUAL "misspelt")
+        expect_run(${case} FALSE "high/CMakeLists.txt: unknown dependency 'tallybook_lwo'")
+    elseif(case STREQUAL "cycle")
+        expect_run(${case} FALSE
+            "module tallybook_high depends on itself;module tallybook_low depends on itself")
+    else()
+        expect_run(${case} FALSE "unknown dependency 'NoSuchLibrary'")
+    endif()
+endforeach()
+
+# ---- The include rules ----
+set(_manifest ${WORK}/modules.txt)
+file(WRITE ${_manifest} "tallybook_low|platform/low|\n"
+    "tallybook_other|platform/other|\n"
+    "tallybook_sound|app/sound|tallybook_low\n"
+    "tallybook_faulty|app/faulty|tallybook_sound,tallybook_low\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${SOURCE}/tree -DMANIFEST=${_manifest} -P ${CHECK}
+    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+expect_run(includes FALSE
+    "app/faulty/Faulty.cpp: includes \"Sound.h\", which is not in its folder;\
+app/faulty/Faulty.cpp: includes platform/other/Other.h of tallybook_other, which tallybook_faulty does not declare;\
+app/faulty/Faulty.cpp: includes the system header <sys/stat.h>;\
+app/faulty/Faulty.cpp: includes the system header <pwd.h>;\
+app/faulty/Faulty.cpp: includes the system header <csignal>;\
+app/faulty/CMakeLists.txt: tallybook_faulty declares tallybook_low but includes none of its headers")
+foreach(sound_line "app/sound" "<memory>" "platform/low/Low.h: includes")
+    string(FIND "${_run_out}${_run_err}" "${sound_line}" _at)
+    if(NOT _at EQUAL -1)
+        list(APPEND _failures "includes: sound code reported ('${sound_line}'):\n${_run_out}${_run_err}")
+    endif()
+endforeach()
+
+# The same tree with the faulty module left out passes.
+file(WRITE ${_manifest} "tallybook_low|platform/low|\n"
+    "tallybook_other|platform/other|\n"
+    "tallybook_sound|app/sound|tallybook_low\n")
+file(REMOVE_RECURSE ${WORK}/tree)
+file(COPY ${SOURCE}/tree DESTINATION ${WORK})
+file(REMOVE_RECURSE ${WORK}/tree/app/faulty)
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK}/tree -DMANIFEST=${_manifest} -P ${CHECK}
+    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+expect_run(sound_includes TRUE "")
+
+if(_failures)
+    list(JOIN _failures "\n\n" _text)
+    message(FATAL_ERROR "${_text}")
+endif()

@@ -1,0 +1,2 @@
+#include "Sound.h"
+#include "Sound.moc"

@@ -1,0 +1,4 @@
+#pragma once
+#include "platform/low/Low.h"
+#include <QString>
+#include <cstdint>
