@@ -117,7 +117,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     Butt_EXIT = new QToolButton(m_surface);
     Butt_EXIT->setObjectName(QStringLiteral("Butt_EXIT"));
     Butt_EXIT->setVisible(false);
-    connect(Butt_EXIT, &QToolButton::clicked, this, [this] { hide(); });
+    connect(Butt_EXIT, &QToolButton::clicked, this, [this] { hideToTray(); });
 
     FillImageList(ImgListToolbar, ToolbarImageKeys());
 
@@ -220,7 +220,7 @@ void F_MAIN::createMenus() {
 
 void F_MAIN::createCommands() {
     m_commands = {
-        {QStringLiteral("mbtClose"), [this] { hide(); }},
+        {QStringLiteral("mbtClose"), [this] { hideToTray(); }},
         {QStringLiteral("mbtTerminate"), [this] { Mbt_Stop_Click(); }},
         {QStringLiteral("Mbt_Stop"), [this] { Mbt_Stop_Click(); }},
         {QStringLiteral("Mbt_Show"), [this] { Mbt_Show_Click(); }},
@@ -292,7 +292,17 @@ void F_MAIN::runStartup() {
     gUiDirection = static_cast<uint8_t>(TextDirectionOf(gLanguage));
 
     // 2. One instance per user; nothing below may touch the database first.
-    if (m_instance.IsAnotherInstanceRunning(QString::fromLatin1(kCaption))) {
+    bool running = false;
+    try {
+        running = m_instance.IsAnotherInstanceRunning(QString::fromLatin1(kCaption));
+    } catch (const AppError& e) {
+        // No private folder for the endpoint: starting without one would
+        // let another user stop or reach this program.
+        MsgBox(e.Description(), vbCritical);
+        endStartup();
+        return;
+    }
+    if (running) {
         MsgBox(QString::fromLatin1(kAlreadyRunning), vbOKOnly);
         endStartup();
         return;
@@ -782,7 +792,21 @@ void F_MAIN::closeEvent(QCloseEvent* event) {
     }
     // Closing only hides: the program lives on in the tray.
     event->ignore();
-    hide();
+    hideToTray();
+}
+
+void F_MAIN::hideToTray() {
+    if (ctlSysTray && ctlSysTray->TrayHostPresent()) {
+        hide();
+        return;
+    }
+    showMinimized();
+    if (m_noTrayTold)
+        return;
+    m_noTrayTold = true;
+    MsgBox(QStringLiteral("This desktop has no system tray, so the window is minimised instead "
+                          "of hidden. To end the program, use Terminate in the File menu."),
+           vbInformation);
 }
 
 void F_MAIN::unloadAndEnd() {

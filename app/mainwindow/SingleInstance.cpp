@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
-#include "platform/core/AppPaths.h"
+#include "platform/core/AppError.h"
+#include "platform/desktop/RuntimeFolder.h"
 
 #include <QLocalSocket>
 
@@ -16,6 +17,12 @@ bool someoneListens(const QString& path) {
     return up;
 }
 
+QString endpointIn(const QString& folder, const QString& caption) {
+    QString name = caption;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return folder + QLatin1Char('/') + name;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
@@ -23,13 +30,16 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::EndpointPath(const QString& caption) {
-    QString name = caption;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return AppPaths::runtimeDir() + QLatin1Char('/') + name;
+    const QString folder = desktop::privateRuntimeFolder();
+    return folder.isEmpty() ? QString() : endpointIn(folder, caption);
 }
 
 bool SingleInstance::IsAnotherInstanceRunning(const QString& caption) {
-    const QString path = EndpointPath(caption);
+    QString refusal;
+    const QString folder = desktop::privateRuntimeFolder(&refusal);
+    if (folder.isEmpty())
+        throw AppError(75, refusal, QStringLiteral("SingleInstance"));
+    const QString path = endpointIn(folder, caption);
     if (someoneListens(path))
         return true;
     auto server = std::make_unique<QLocalServer>();

@@ -15,12 +15,13 @@ public:
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The endpoint's full path in the user's runtime folder.
+    // The endpoint's full path in the user's private runtime folder; empty
+    // when there is no private folder for it.
     static QString EndpointPath(const QString& caption);
 
     // True when another instance holds the endpoint. Otherwise takes the
     // endpoint (replacing one left behind by a process that died) and
-    // returns false.
+    // returns false. Throws, naming the folders, when no folder is private.
     bool IsAnotherInstanceRunning(const QString& caption);
 
     // The endpoint while this process holds it, else null.
