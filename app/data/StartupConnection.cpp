@@ -7,7 +7,35 @@
 
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
+#include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
+
+#include <QDir>
+
+namespace {
+
+// A database that opens but holds none of the program's tables (an empty
+// file, another program's database) would fail every action: refused here,
+// naming it.
+bool holdsTheProgramsTables(cDbConnect& db) {
+    // A server database is prepared by the installation command, which
+    // refuses one that is not the program's.
+    if (IsSqlProvider(db.Provider))
+        return true;
+    try {
+        db.CNJET.Execute(QStringLiteral("SELECT FOLDER_ID FROM T_FOLDERS WHERE 1=0"));
+        db.CNJET.Execute(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE 1=0"));
+        return true;
+    } catch (const AppError&) {
+    }
+    MsgBox(QStringLiteral("The database file %1 is empty or is not a Tallybook database: it has "
+                          "no folder or link table. Choose the program's database.")
+               .arg(QDir::toNativeSeparators(gDbPath)),
+           vbExclamation, ui::AppTitle());
+    return false;
+}
+
+} // namespace
 
 bool ConnectAtStartup(int16_t searchProvider) {
     gDbPath = GetDbLocation();
@@ -15,7 +43,7 @@ bool ConnectAtStartup(int16_t searchProvider) {
     {
         cDbConnect db;
         if (db.Connect(gDbPath).toBool())
-            return true;
+            return holdsTheProgramsTables(db);
     }
     if (searchProvider == 0)
         return false;

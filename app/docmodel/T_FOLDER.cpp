@@ -1,6 +1,7 @@
 #include "T_FOLDER.h"
 
 #include "DbIds.h"
+#include "ItemNames.h"
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
@@ -161,6 +162,10 @@ bool WriteFolderRecord(FOLDER& folder) {
         MsgBox(LangText(108), vbExclamation);
         return false;
     }
+    if (const QString why = InvalidItemNameReason(NzString(folder.FOLDER_NAME)); !why.isEmpty()) {
+        MsgBox(why, vbExclamation);
+        return false;
+    }
     cDbConnect cn;
     cn.Connect(gDbPath);
     if (checkSiblingNames(cn, folder) != NameCheck::Free)
@@ -184,6 +189,10 @@ bool WriteFolderRecord(FOLDER& folder) {
 bool UpdateName(FOLDER& folder) {
     if (!isGiven(folder.FOLDER_NAME)) {
         MsgBox(LangText(108), vbExclamation);
+        return false;
+    }
+    if (const QString why = InvalidItemNameReason(NzString(folder.FOLDER_NAME)); !why.isEmpty()) {
+        MsgBox(why, vbExclamation);
         return false;
     }
     try {

@@ -1,6 +1,7 @@
 #include "T_LINK.h"
 
 #include "DbIds.h"
+#include "ItemNames.h"
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
@@ -34,6 +35,12 @@ bool writeLinkField(const LINK& link, const Variant& value, const char* column, 
 } // namespace
 
 bool UpdateLinkName(LINK& link) {
+    if (HasValue(link.Name)) {
+        if (const QString why = InvalidItemNameReason(NzString(link.Name)); !why.isEmpty()) {
+            MsgBox(why, vbExclamation);
+            return false;
+        }
+    }
     return writeLinkField(link, link.Name, "NAME", 114, [](ado::Recordset&) {});
 }
 

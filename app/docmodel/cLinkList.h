@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinkBatchReport.h"
 #include "LinkRecord.h"
 #include "app/cards/FieldCollection.h"
 #include "lvPwCtl.h"
@@ -140,6 +141,13 @@ public:
     bool Validate();
     bool Add(bool RefreshList);
     bool Save();
+    // Adds a link for each file in one transaction, with the folder, page,
+    // date, users and computer of the current record, numbered on from the
+    // list's largest number, and lists them. A failure or a cancel leaves
+    // nothing stored; files that cannot be stored are passed over and named.
+    // `progress` hears how many were handled and returns false to cancel.
+    LinkBatchReport AddLinks(const std::vector<NewLinkFile>& files,
+                             const std::function<bool(int handled)>& progress = {});
 
     // ---- Delete, move, load one link, search, cards and export ----
     // After a confirmation; the error of a failing statement goes to the
@@ -187,6 +195,8 @@ private:
     void WriteCustomFields(ado::Recordset& rs);
     void ClearCustomFields();
     bool AddLinkRecord(bool RefreshList, bool UseIdentity);
+    // Lists the current record as a new row (under its head page, if any).
+    void listNewRecord();
 
     // An id for a '?' marker: a numeric text is bound as its number.
     static Variant idValue(const Variant& id);

@@ -131,28 +131,30 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
         transaction.Commit();
         result = true;
 
-        if (RefreshList) {
-            lvPwCtl& list = lv();
-            const QString key = QStringLiteral("L") + LINK_ID.toString();
-            ListItem* row = nullptr;
-            if (!IsMissingValue(HeadPage)) {
-                list.setSorted(false);
-                ListItem* head =
-                    list.ListItems().Item(Variant(QStringLiteral("L") + HeadPage.toString()));
-                list.AddChildItem(head->Index(), Variant(int32_t(1)), NzString(Name), key);
-                row = list.ListItems().Item(Variant(key));
-            } else {
-                row = list.ListItems().Add(Variant(), Variant(key), NzString(Name));
-                row->setSubItems(1, NumberText(No));
-            }
-            fillRow(row, Name, path, DATE_OPEN, User, MACHINE);
-            row->setSmallIcon(Variant(LinkIcon(path)));
-        }
+        if (RefreshList)
+            listNewRecord();
     } catch (const AppError& e) {
         showError(e, QStringLiteral(" cLink.Save"));
     }
     db.CloseConnection();
     return result;
+}
+
+void cLinkList::listNewRecord() {
+    lvPwCtl& list = lv();
+    const QString key = QStringLiteral("L") + LINK_ID.toString();
+    ListItem* row = nullptr;
+    if (!IsMissingValue(HeadPage)) {
+        list.setSorted(false);
+        ListItem* head = list.ListItems().Item(Variant(QStringLiteral("L") + HeadPage.toString()));
+        list.AddChildItem(head->Index(), Variant(int32_t(1)), NzString(Name), key);
+        row = list.ListItems().Item(Variant(key));
+    } else {
+        row = list.ListItems().Add(Variant(), Variant(key), NzString(Name));
+        row->setSubItems(1, NumberText(No));
+    }
+    fillRow(row, Name, path, DATE_OPEN, User, MACHINE);
+    row->setSmallIcon(Variant(LinkIcon(path)));
 }
 
 bool cLinkList::Save() {

@@ -4,6 +4,7 @@
 #include "FormHelpers.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/desktop/RuntimeFolder.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
@@ -74,7 +75,13 @@ void F_IconAdd::saveIcon() {
     const QPixmap icon = shellIcon.pixmap(16, 16);
     Picture1->setPixmap(icon);
     const QString target = OutputPath();
-    if (icon.isNull() || !QDir().mkpath(tempFolder()) || !icon.save(target, "BMP"))
+    // Another user must not be able to swap the picture under us.
+    const QString notPrivate = desktop::makePrivateFolder(tempFolder());
+    if (!notPrivate.isEmpty())
+        MsgBox(QStringLiteral("Can not save the icon to %1: the folder %2 is not private (%3)")
+                   .arg(target, tempFolder(), notPrivate),
+               vbExclamation);
+    else if (icon.isNull() || !icon.save(target, "BMP"))
         MsgBox(QStringLiteral("Can not save the icon to ") + target, vbExclamation);
 }
 

@@ -8,6 +8,8 @@
 #include "platform/registry/SecureFile.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDir>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -137,9 +139,16 @@ Variant readSecret() {
     return QString::fromUtf8(f.readAll());
 }
 
-void showWriteError(const QString& where) {
-    MsgBox(QStringLiteral("Error Creating Registry Key Entry:\r\nKey=") + where, vbExclamation,
-           ui::AppTitle());
+void showWriteError(const QString& where, registry::Status status = registry::Status::Ok,
+                    HKEY hive = HKEY_LOCAL_MACHINE) {
+    QString text = QStringLiteral("Error Creating Registry Key Entry:\r\nKey=") + where;
+    // A damaged store is kept for the user to repair: say which file and how.
+    if (status == registry::Status::BadStore)
+        text += QStringLiteral("\r\nThe settings file %1 is damaged and cannot be read; it is "
+                               "kept as it is. Repair it, or move it aside to start again with "
+                               "default settings.")
+                    .arg(QDir::toNativeSeparators(registry::hiveFile(hive)));
+    MsgBox(text, vbExclamation, ui::AppTitle());
 }
 
 // Exec quoting of the desktop-entry format: quoted argument first, then the
@@ -242,8 +251,9 @@ Variant rawOf(const char* valueName) {
 bool RegWriteValue(HKEY hive, const QString& keyPath, int valueType, const QString& valueName,
                    const Variant& value) {
     try {
-        if (registry::createKey(hive, keyPath) != registry::Status::Ok) {
-            showWriteError(keyPath);
+        if (const auto status = registry::createKey(hive, keyPath);
+            status != registry::Status::Ok) {
+            showWriteError(keyPath, status, hive);
             return false;
         }
         registry::Value v;
@@ -254,8 +264,9 @@ bool RegWriteValue(HKEY hive, const QString& keyPath, int valueType, const QStri
         } else {
             v = registry::Value::ofText(value.toString());
         }
-        if (registry::setValue(hive, keyPath, valueName, v) != registry::Status::Ok) {
-            showWriteError(keyPath);
+        if (const auto status = registry::setValue(hive, keyPath, valueName, v);
+            status != registry::Status::Ok) {
+            showWriteError(keyPath, status, hive);
             return false;
         }
         return true;

@@ -3,6 +3,10 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/ini/ProfileFile.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -24,7 +28,21 @@ QString clsIniFile::GetIniString(const QString& section, const QString& key,
 
 void clsIniFile::WriteIniString(const QString& section, const QString& key,
                                 const QString& value) const {
-    ini::writeProfileString(section, key, value, m_path);
+    if (ini::writeProfileString(section, key, value, m_path) || m_failureReported)
+        return;
+    // Names and values that the file format cannot hold are the caller's
+    // business; a file that takes no writes is the user's to know.
+    const QFileInfo info(m_path);
+    const bool readOnly = info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
+    if (!readOnly && QFileInfo(info.absolutePath()).isWritable())
+        return;
+    m_failureReported = true;
+    MsgBox(QStringLiteral("The settings cannot be saved in %1: %2. The program goes on with "
+                          "the settings it has; changes are lost when it ends.")
+               .arg(QDir::toNativeSeparators(m_path),
+                    readOnly ? QStringLiteral("the file is read-only")
+                             : QStringLiteral("its folder cannot be written")),
+           vbExclamation);
 }
 
 QString DefaultIniPath() {

@@ -16,11 +16,13 @@ public:
     // key is missing or empty.
     QString GetIniString(const QString& section, const QString& key,
                          const QString& defaultValue) const;
-    // Failures are ignored: an unwritable file keeps giving the defaults.
+    // An unwritable file keeps giving the defaults; the first failure is
+    // reported once, naming the file.
     void WriteIniString(const QString& section, const QString& key, const QString& value) const;
 
 private:
     QString m_path;
+    mutable bool m_failureReported = false;
 };
 
 // The keys of the program's ini file, with the default each one is created with.

@@ -30,6 +30,7 @@
 #include "controls/interproc/InterProc.h"
 #include "app/users/LoginDecision.h"
 #include "platform/core/AppError.h"
+#include "platform/desktop/RuntimeFolder.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
@@ -122,7 +123,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     Butt_EXIT = new QToolButton(m_surface);
     Butt_EXIT->setObjectName(QStringLiteral("Butt_EXIT"));
     Butt_EXIT->setVisible(false);
-    connect(Butt_EXIT, &QToolButton::clicked, this, [this] { hide(); });
+    connect(Butt_EXIT, &QToolButton::clicked, this, [this] { hideToTray(); });
 
     FillImageList(ImgListToolbar, ToolbarImageKeys());
 
@@ -258,7 +259,7 @@ void F_MAIN::createMenus() {
 
 void F_MAIN::createCommands() {
     m_commands = {
-        {QStringLiteral("mbtClose"), [this] { hide(); }},
+        {QStringLiteral("mbtClose"), [this] { hideToTray(); }},
         {QStringLiteral("mbtTerminate"), [this] { Mbt_Stop_Click(); }},
         {QStringLiteral("Mbt_Stop"), [this] { Mbt_Stop_Click(); }},
         {QStringLiteral("Mbt_Show"), [this] { Mbt_Show_Click(); }},
@@ -333,6 +334,16 @@ void F_MAIN::runStartup() {
     gUiDirection = static_cast<uint8_t>(TextDirectionOf(gLanguage));
 
     // 2. One instance per user; nothing below may touch the database first.
+    {
+        // No private folder for the endpoint: starting without one would
+        // let another user stop or reach this program.
+        QString refusal;
+        if (desktop::privateRuntimeFolder(&refusal).isEmpty()) {
+            MsgBox(refusal, vbCritical);
+            endStartup();
+            return;
+        }
+    }
     if (InterProc1->TakeEndpoint(QString::fromLatin1(kCaption)) ==
         interproc::MessengerEndpoint::Result::InUse) {
         MsgBox(QString::fromLatin1(kAlreadyRunning), vbOKOnly);
@@ -838,7 +849,21 @@ void F_MAIN::closeEvent(QCloseEvent* event) {
     }
     // Closing only hides: the program lives on in the tray.
     event->ignore();
-    hide();
+    hideToTray();
+}
+
+void F_MAIN::hideToTray() {
+    if (ctlSysTray && ctlSysTray->TrayHostPresent()) {
+        hide();
+        return;
+    }
+    showMinimized();
+    if (m_noTrayTold)
+        return;
+    m_noTrayTold = true;
+    MsgBox(QStringLiteral("This desktop has no system tray, so the window is minimised instead "
+                          "of hidden. To end the program, use Terminate in the File menu."),
+           vbInformation);
 }
 
 void F_MAIN::unloadAndEnd() {

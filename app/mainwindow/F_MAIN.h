@@ -246,10 +246,15 @@ private:
 
     // Adding and opening links.
     bool addLinksThroughDialog(const Variant& headPage);
-    // One new link of the folder, stored at once and added to the list.
-    bool addNewLink(const Variant& folderId, const QString& filePath,
-                    const Variant& headPage = Variant(), const QString& name = QString());
+    // Links for many files in one batch: stored whole or not at all, with
+    // progress and Cancel for a long one, and one message at the end.
+    // Returns the number added.
+    int addLinkBatch(const Variant& folderId, const QStringList& filePaths,
+                     const Variant& headPage = Variant(), const QStringList& names = {});
     void retargetLink(const Variant& linkId);
+    // Closing the window: into the tray, or, on a desktop without one,
+    // minimised (said once), so that it can always be shown again.
+    void hideToTray();
     // Pumps events until done() holds or the window goes.
     void waitUntil(const std::function<bool()>& done);
 
@@ -264,6 +269,7 @@ private:
     bool m_startupEnded = false;
     bool m_sessionEnding = false;
     bool m_unloaded = false;
+    bool m_noTrayTold = false;
     std::unique_ptr<IclsWord> m_word;
     std::unique_ptr<IclsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;

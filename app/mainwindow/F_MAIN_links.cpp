@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QUrl>
 
@@ -33,6 +34,8 @@ namespace {
 
 // How often a wait looks at what it waits for.
 constexpr int kWaitPollMs = 20;
+// A batch longer than this shows its progress.
+constexpr size_t kLinkBatchProgressFrom = 200;
 
 bool isFolderId(const Variant& id) {
     return HasValue(id) && !IsBlankString(id);
@@ -53,24 +56,55 @@ void F_MAIN::waitUntil(const std::function<bool()>& done) {
         loop.exec();
 }
 
-bool F_MAIN::addNewLink(const Variant& folderId, const QString& filePath, const Variant& headPage,
-                        const QString& name) {
+int F_MAIN::addLinkBatch(const Variant& folderId, const QStringList& filePaths,
+                         const Variant& headPage, const QStringList& names) {
+    if (filePaths.isEmpty())
+        return 0;
+    std::vector<NewLinkFile> files;
+    files.reserve(size_t(filePaths.size()));
+    for (qsizetype i = 0; i < filePaths.size(); ++i) {
+        NewLinkFile file;
+        file.problem = LinkPathProblem(filePaths[i]);
+        file.path = filePaths[i];
+        if (file.problem.isEmpty() && IsShortcutFile(Variant(file.path)))
+            file.path = ResolveShortcutPath(file.path);
+        const QString given = i < names.size() ? names[i] : QString();
+        file.name = given.isEmpty() ? NzString(GetFileBaseName(Variant(file.path))) : given;
+        files.push_back(std::move(file));
+    }
     cLinkList& links = O_LinkList();
     links.ClearFields();
     links.FOLDER_ID = folderId;
-    const QString target =
-        IsShortcutFile(Variant(filePath)) ? ResolveShortcutPath(filePath) : filePath;
-    links.path = Variant(target);
     if (HasValue(headPage))
         links.HeadPage = headPage;
-    links.Name = Variant(name.isEmpty() ? GetFileBaseName(Variant(target)) : name);
-    links.No = Variant(int32_t(links.MaxNO() + 1));
     links.DATE_OPEN = Variant(QDate::currentDate());
     links.User = Variant(gUserName);
     links.SysUser = gWindowsUserName;
     links.MACHINE = GetMachineName();
     links.IsShared = Variant(int16_t(0));
-    return links.Add(true);
+
+    // A long batch keeps the window painting and can be given up.
+    std::unique_ptr<QProgressDialog> progress;
+    std::function<bool(int)> onProgress;
+    if (files.size() > kLinkBatchProgressFrom) {
+        progress = std::make_unique<QProgressDialog>(
+            QStringLiteral("Adding %1 links...").arg(files.size()), QStringLiteral("Cancel"), 0,
+            static_cast<int>(files.size()), this);
+        progress->setObjectName(QStringLiteral("LinkBatchProgress"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setAutoReset(false);
+        progress->setAutoClose(false);
+        onProgress = [&progress](int handled) {
+            progress->setValue(handled);
+            return !progress->wasCanceled();
+        };
+    }
+    const LinkBatchReport report = links.AddLinks(files, onProgress);
+    progress.reset();
+    if (const QString message = report.message(); !message.isEmpty())
+        MsgBox(message, report.failed() ? vbCritical : vbExclamation);
+    return report.added;
 }
 
 // ---- The file dialog ------------------------------------------------------------------
@@ -114,12 +148,11 @@ bool F_MAIN::addLinksThroughDialog(const Variant& headPage) {
             MsgBox(LangText(27), vbExclamation);
             return false;
         }
-        // The loop's own adds may change the shared list; keep the choice.
-        const std::vector<QString> chosen = gSelectedFiles;
-        for (size_t i = 1; i < chosen.size(); ++i) {
-            added = true;
-            addNewLink(folder, chosen[i], headPage);
-        }
+        // The batch may change the shared list; keep the choice.
+        QStringList chosen;
+        for (size_t i = 1; i < gSelectedFiles.size(); ++i)
+            chosen << gSelectedFiles[i];
+        added = addLinkBatch(folder, chosen, headPage) > 0;
     } catch (const AppError& e) {
         MsgBox(QStringLiteral("Error in the main form ") + e.Description(), vbOKOnly);
     }
@@ -134,13 +167,14 @@ void F_MAIN::LV_LINKS_OLEDragDrop(const QMimeData* data, int32_t*, int16_t, int1
         MsgBox(LangText(27), vbExclamation);
         return;
     }
-    // A failing file ends the drop quietly; the links added before it stay.
+    QStringList files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
     try {
-        for (const QUrl& url : data->urls()) {
-            if (url.isLocalFile())
-                addNewLink(folder, url.toLocalFile());
-        }
-    } catch (const AppError&) {
+        addLinkBatch(folder, files);
+    } catch (const AppError& e) {
+        MsgBox(e.Description(), vbExclamation);
     }
 }
 
@@ -156,8 +190,13 @@ void F_MAIN::LV_LINKS_Paste() {
         return;
     clipboard.LoadClipboardItems(winId());
     const int count = static_cast<int>(clipboard.ClipbItems.size());
-    for (int i = 1; i <= count; ++i)
-        addNewLink(folder, clipboard.ClipbItemPath(i), Variant(), clipboard.ClipbItemName(i));
+    QStringList paths;
+    QStringList names;
+    for (int i = 1; i <= count; ++i) {
+        paths << clipboard.ClipbItemPath(i);
+        names << clipboard.ClipbItemName(i);
+    }
+    addLinkBatch(folder, paths, Variant(), names);
 }
 
 // ---- Opening ------------------------------------------------------------------------------

@@ -16,6 +16,7 @@ public:
     void SetTrayIcon(const QIcon& icon) override { m_icon.setIcon(icon); }
     QString TrayTip() const override { return m_icon.toolTip(); }
     void SetTrayTip(const QString& tip) override { m_icon.setToolTip(tip); }
+    bool TrayHostPresent() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 private:
     QSystemTrayIcon m_icon;

@@ -18,6 +18,9 @@ public:
     virtual void SetTrayIcon(const QIcon& icon) = 0;
     virtual QString TrayTip() const = 0;
     virtual void SetTrayTip(const QString& tip) = 0;
+    // Whether the desktop has a tray to show the icon in; without one a
+    // hidden window could never be shown again.
+    virtual bool TrayHostPresent() const { return true; }
 
 signals:
     // Mouse-button codes: 1 left, 2 right. A right click raises MouseUp (the

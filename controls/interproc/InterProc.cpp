@@ -216,7 +216,7 @@ void InterProc::sendByCaption() {
         if (target.isEmpty() || target.size() > msghook::kMaxWindowText)
             return;
         const QString path = interproc::EndpointPath(target);
-        if (QFileInfo::exists(path))
+        if (!path.isEmpty() && QFileInfo::exists(path))
             paths << path;
     } else {
         paths = interproc::ListEndpoints();

@@ -98,6 +98,10 @@ MessengerEndpoint::Result MessengerEndpoint::Listen(const QString& caption) {
         return Result::Unavailable;
     }
     const QString path = EndpointPath(caption);
+    if (path.isEmpty()) {
+        Close();
+        return Result::Unavailable;
+    }
     if (path == m_path && IsListening())
         return Result::Listening;
     if (OwnEndpointAt(path))

@@ -92,8 +92,13 @@ Variant coerce(const ColumnInfo& c, const Variant& v) {
     case adVarChar:
     case adChar: {
         const QString s = v.toString();
+        // Said in words: the user can shorten what is too long.
         if (c.definedSize > 0 && s.size() > c.definedSize)
-            doesNotFit();
+            raise(errMultipleStep,
+                  QStringLiteral("The value for %1 is %2 characters long; %1 holds at most %3.")
+                      .arg(c.name)
+                      .arg(s.size())
+                      .arg(c.definedSize));
         return Variant(s);
     }
     case adLongVarWChar:

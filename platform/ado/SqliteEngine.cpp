@@ -15,6 +15,12 @@
 #include <cmath>
 #include <limits>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ado {
 
 namespace {
@@ -423,11 +429,20 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open(const QString& path, int timeou
 void SqliteEngine::createFile(const QString& path) {
     if (path.trimmed().isEmpty() || QFileInfo::exists(path))
         raise(errGeneric, QStringLiteral("Database '%1' already exists.").arg(path));
+    // Made owner-only before the engine writes to it; its journals take the
+    // file's mode.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        raise(errGeneric, QStringLiteral("Cannot create the database '%1': %2.")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
+        QFile::remove(path);
         raise(errGeneric, QStringLiteral("Cannot create the database '%1'.").arg(path));
     }
     std::unique_ptr<SqliteEngine> engine(new SqliteEngine(db, path));

@@ -2,9 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QSet>
 
 #include <pwd.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcAppPaths, "tallybook.core.paths")
 
 namespace {
 
@@ -20,8 +26,32 @@ QString userHome() {
     return QDir::homePath();
 }
 
-QString ensured(const QString& path) {
-    QDir().mkpath(path);
+constexpr QFileDevice::Permissions kOwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOthersRights =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The program's own folder holds every link name and path: made owner-only.
+// One the user made wider is theirs to keep; the log says so once.
+QString ensuredPrivate(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QDir().mkdir(path, kOwnerOnlyFolder);
+        return path;
+    }
+    static QMutex lock;
+    static QSet<QString> warned;
+    if (info.isDir() && (info.permissions() & kOthersRights)) {
+        const QMutexLocker locker(&lock);
+        if (!warned.contains(path)) {
+            warned.insert(path);
+            qCWarning(lcAppPaths).noquote()
+                << "The folder" << path
+                << "can be read by other users; its mode is left as it is set.";
+        }
+    }
     return path;
 }
 
@@ -32,9 +62,9 @@ namespace AppPaths {
 QString home() {
     const QString explicitHome = qEnvironmentVariable("TALLYBOOK_HOME");
     if (!explicitHome.isEmpty())
-        return ensured(explicitHome);
+        return ensuredPrivate(explicitHome);
     const QString data = envOr("XDG_DATA_HOME", userHome() + QStringLiteral("/.local/share"));
-    return ensured(data + QStringLiteral("/tallybook"));
+    return ensuredPrivate(data + QStringLiteral("/tallybook"));
 }
 
 QString settingsDir() {
@@ -52,19 +82,6 @@ QString configHome() {
 
 QString cacheHome() {
     return envOr("XDG_CACHE_HOME", userHome() + QStringLiteral("/.cache"));
-}
-
-QString runtimeDir() {
-    const QString v = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!v.isEmpty())
-        return v;
-    const QString dir =
-        QDir::tempPath() + QStringLiteral("/tallybook-") + QString::number(geteuid());
-    if (!QDir(dir).exists()) {
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return dir;
 }
 
 } // namespace AppPaths

@@ -14,7 +14,4 @@ QString settingsDir();
 QString configHome();
 // $XDG_CACHE_HOME, or ~/.cache.
 QString cacheHome();
-// $XDG_RUNTIME_DIR, or a per-user folder under the temporary folder.
-QString runtimeDir();
-
 } // namespace AppPaths

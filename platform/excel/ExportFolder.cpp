@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
+#include "platform/desktop/RuntimeFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +28,12 @@ QString safeStem(const QString& stem) {
 
 QString exportFolder() {
     const QString dir = AppPaths::home() + QStringLiteral("/export");
-    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
-        throw AppError(
-            kPathError,
-            QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(dir)),
-            QStringLiteral("ExportFolder"));
+    // Workbooks are written under temporary names here first.
+    if (const QString why = desktop::makePrivateFolder(dir); !why.isEmpty())
+        throw AppError(kPathError,
+                       QStringLiteral("The folder %1 cannot be used: %2.")
+                           .arg(QDir::toNativeSeparators(dir), why),
+                       QStringLiteral("ExportFolder"));
     return dir;
 }
 

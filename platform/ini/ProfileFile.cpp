@@ -3,6 +3,7 @@
 #include "platform/registry/SecureFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <optional>
@@ -125,6 +126,10 @@ bool writeProfileString(const QString& section, const QString& key, const QStrin
         key.trimmed().isEmpty() || key.trimmed().startsWith(QLatin1Char(';')) ||
         key.trimmed().startsWith(QLatin1Char('[')))
         return false;
+    // A file the user made read-only is not replaced behind their back.
+    if (const QFileInfo info(path);
+        info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
+        return false;
     auto l = readLines(path);
     if (!l)
         return false;
@@ -138,9 +143,7 @@ bool writeProfileString(const QString& section, const QString& key, const QStrin
         l->lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
     }
     const QString text = l->lines.join(l->eol) + l->eol;
-    return securefile::writeAtomically(path, text.toUtf8(),
-                                       securefile::kOwnerOnly | QFileDevice::ReadGroup |
-                                           QFileDevice::ReadOther);
+    return securefile::writeAtomically(path, text.toUtf8(), securefile::kOwnerOnly);
 }
 
 } // namespace ini

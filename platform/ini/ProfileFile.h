@@ -14,9 +14,10 @@ int getProfileString(const QString& section, const QString& key, const QString& 
                      QString* out, int bufferSize, const QString& path);
 
 // Sets the key, creating the file, section or key as needed and keeping every
-// other line. The file is replaced atomically. False when the file cannot be
-// read or written, or when a name or the value would break the line format
-// (a line break, "=" in a key, "]" in a section); the file is then unchanged.
+// other line. The file is replaced atomically, owner-only. False when the file
+// cannot be read or written, or its owner's write right is taken away, or when a name or the value
+// would break the line format (a line break, "=" in a key, "]" in a section); the file is then
+// unchanged.
 bool writeProfileString(const QString& section, const QString& key, const QString& value,
                         const QString& path);
 

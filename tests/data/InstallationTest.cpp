@@ -5,6 +5,13 @@
 #include "app/data/StartupConnection.h"
 #include "app/foundation/RegistrySettings.h"
 
+#include "FileProbe.h"
+
+#include "app/foundation/clsIniFile.h"
+#include "platform/core/AppPaths.h"
+#include "platform/registry/Registry.h"
+
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -65,6 +72,62 @@ TEST_F(InstallationTest, ExistingFilesAreNeverOverwritten) {
     EXPECT_EQ(boxes().texts().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(nowhere));
     EXPECT_FALSE(QFileInfo::exists(nowhere + QStringLiteral(".new")));
+}
+
+TEST_F(InstallationTest, AFirstStartKeepsEverythingToTheOwner) {
+    // The program makes its folder itself on a first start.
+    const QString fresh = home().path(QStringLiteral("fresh/tallybook"));
+    home().set("TALLYBOOK_HOME", fresh);
+    ResetIniGlobals();
+    ASSERT_TRUE(InstallDatabasesIfNeeded());
+    WriteIniValue(kIniFirstTab, QStringLiteral("2"));
+    {
+        // The journal takes the database's mode while a connection writes.
+        ado::Connection cn;
+        cn.setProvider(kInstalledProvider);
+        cn.Open(QStringLiteral(";Data Source=") + DefaultMainDatabasePath());
+        cn.Execute(QStringLiteral("CREATE TABLE T_PROBE (A INT)"));
+        EXPECT_EQ(fileprobe::mode(DefaultMainDatabasePath() + QStringLiteral("-wal")), 0600);
+        cn.Close();
+    }
+    ResetIniGlobals();
+    struct Case {
+        QString path;
+        int mode;
+    };
+    const Case cases[] = {
+        {fresh, 0700},
+        {AppPaths::settingsDir(), 0700},
+        {DefaultMainDatabasePath(), 0600},
+        {DefaultLogDatabasePath(), 0600},
+        {DefaultIniPath(), 0600},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fileprobe::mode(c.path), c.mode) << c.path.toStdString();
+    for (const QString& hive : QDir(AppPaths::settingsDir()).entryList(QDir::Files))
+        EXPECT_EQ(fileprobe::mode(AppPaths::settingsDir() + QLatin1Char('/') + hive), 0600)
+            << hive.toStdString();
+}
+
+TEST_F(InstallationTest, AHomeTheUserOpenedIsLeftSoWithOneWarning) {
+    const QString wide = home().path(QStringLiteral("wide"));
+    ASSERT_TRUE(QDir().mkpath(wide));
+    ASSERT_TRUE(QFile::setPermissions(wide, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup));
+    home().set("TALLYBOOK_HOME", wide);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    EXPECT_EQ(AppPaths::home(), wide);
+    EXPECT_EQ(AppPaths::home(), wide);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(fileprobe::mode(wide), 0750);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(" / ").toStdString();
+    EXPECT_TRUE(warnings.front().contains(wide));
 }
 
 } // namespace

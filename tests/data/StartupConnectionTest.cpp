@@ -5,9 +5,13 @@
 #include "app/data/StartupConnection.h"
 #include "app/foundation/RegistrySettings.h"
 
+#include <QFile>
+
 namespace {
 
-const QStringList kWithCheck = {QStringLiteral("CREATE TABLE [CHECK] (CHECK_ID INT NULL)")};
+const QStringList kWithCheck = {QStringLiteral("CREATE TABLE [CHECK] (CHECK_ID INT NULL)"),
+                                QStringLiteral("CREATE TABLE T_FOLDERS (FOLDER_ID INT NULL)"),
+                                QStringLiteral("CREATE TABLE T_LINKS (LINK_ID INT NULL)")};
 
 class StartupConnectionTest : public DataTest {};
 
@@ -20,6 +24,26 @@ TEST_F(StartupConnectionTest, ConnectsWithTheConfiguredSettings) {
     EXPECT_EQ(gOleDbProvider, kJet);
     EXPECT_EQ(gDbKind, 1);
     EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_F(StartupConnectionTest, AnEmptyFileOrAnotherProgramsDatabaseIsRefusedByName) {
+    const QString empty = home().path(QStringLiteral("empty.db"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString other =
+        makeDatabase(QStringLiteral("other.db"), {QStringLiteral("CREATE TABLE T_X (A INT)")});
+    for (const QString& db : {empty, other}) {
+        boxes().clear();
+        RegSetDbLocation(db);
+        RegSetOleDbProvider(kJet);
+        EXPECT_FALSE(ConnectAtStartup(0));
+        EXPECT_EQ(boxes().texts(),
+                  QStringList{"The database file " + db +
+                              " is empty or is not a Tallybook database: it has no folder or "
+                              "link table. Choose the program's database."});
+    }
 }
 
 TEST_F(StartupConnectionTest, WithoutSearchAWrongProviderFailsAfterTheConnectionBoxes) {

@@ -245,6 +245,27 @@ TEST_P(FolderStoreTest, MissingNameRowOrTable) {
     EXPECT_EQ(folderRows(), QStringList{"5|<null>|Other"});
 }
 
+TEST_P(FolderStoreTest, ANameThatShowsAsNothingOrReadsReversedIsRefused) {
+    addFolder(1, Variant::null(), QStringLiteral("A"));
+    const QString names[] = {QStringLiteral("\n \n"),
+                             QStringLiteral("x") + QChar(0x202D) + QStringLiteral("y")};
+    for (const QString& name : names) {
+        for (int road = 0; road < 2; ++road) {
+            boxes().clear();
+            FOLDER folder;
+            folder.FOLDER_ID = int32_t(1);
+            folder.FOLDER_NAME = name;
+            const bool stored = road == 0 ? UpdateName(folder) : WriteFolderRecord(folder);
+            EXPECT_FALSE(stored) << road;
+            ASSERT_EQ(boxes().texts().size(), 1) << road;
+            EXPECT_TRUE(boxes().lastText().startsWith("The name is not valid: ") ||
+                        boxes().lastText() == LangText(108))
+                << boxes().lastText().toStdString();
+        }
+    }
+    EXPECT_EQ(folderRows(), QStringList{"1|<null>|A"});
+}
+
 TEST_P(FolderStoreTest, RenameReportsADatabaseFailure) {
     addFolder(1, Variant::null(), QStringLiteral("A"));
     exec({QStringLiteral("DROP TABLE T_FOLDERS")});

@@ -95,6 +95,30 @@ TEST_P(LinkFieldWriteTest, ThePathIsWrittenAndTheRecordFilledFromTheRow) {
     EXPECT_EQ(link.NOTE.toString(), "a note");
 }
 
+TEST_P(LinkFieldWriteTest, ANameThatShowsAsNothingOrReadsReversedIsRefused) {
+    const QString blank = QStringLiteral(" \n\r\t ");
+    const QString reversed = QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("fdp.exe");
+    const QString isolated = QStringLiteral("a") + QChar(0x2067) + QStringLiteral("b");
+    for (const QString& name : {blank, reversed, isolated}) {
+        boxes().clear();
+        LINK link;
+        link.LINK_ID = Variant(first);
+        link.Name = Variant(name);
+        EXPECT_FALSE(UpdateLinkName(link));
+        ASSERT_EQ(boxes().texts().size(), 1);
+        EXPECT_TRUE(boxes().lastText().startsWith("The name is not valid: "))
+            << boxes().lastText().toStdString();
+    }
+    EXPECT_EQ(boxes().lastText(), "The name is not valid: it holds a character (U+2067) that "
+                                  "changes the direction it reads in.");
+    EXPECT_EQ(stored().value(0), QStringLiteral("%1|Report|/docs/report.doc").arg(first));
+    // Right-to-left text itself is a name like any other.
+    LINK hebrew;
+    hebrew.LINK_ID = Variant(first);
+    hebrew.Name = Variant(QStringLiteral("\u05D3\u05D5\u05D7 2024"));
+    EXPECT_TRUE(UpdateLinkName(hebrew));
+}
+
 LINK_LIST_ENGINES(LinkFieldWriteTest);
 
 } // namespace

@@ -86,3 +86,28 @@ TEST_F(IniFileTest, UnwritableFileKeepsGivingTheDefault) {
                   QStringLiteral("0"));
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
+
+TEST_F(IniFileTest, AReadOnlyFileIsReadNeverReplacedAndReportedOnce) {
+    const QByteArray text("[ProgramInit]\nVerifyDatabaseRev6.26=1\n");
+    {
+        QFile f(DefaultIniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    ASSERT_TRUE(QFile::setPermissions(DefaultIniPath(), QFile::ReadOwner | QFile::ReadGroup));
+    EXPECT_EQ(GetIniValue(kIniVerifyDatabase), QStringLiteral("1"));
+    // A key it lacks and a change: neither is written, the user hears once.
+    EXPECT_EQ(GetIniValue(kIniFirstTab), QStringLiteral("1"));
+    WriteIniValue(kIniVerifyDatabase, QStringLiteral("2"));
+    EXPECT_EQ(fileprobe::bytes(DefaultIniPath()), text);
+    EXPECT_EQ(fileprobe::mode(DefaultIniPath()), 0440);
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_EQ(boxes().lastText(), "The settings cannot be saved in " + DefaultIniPath() +
+                                      ": the file is read-only. The program goes on with the "
+                                      "settings it has; changes are lost when it ends.");
+}
+
+TEST_F(IniFileTest, TheFileIsTheOwnersAlone) {
+    WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
+    EXPECT_EQ(fileprobe::mode(DefaultIniPath()), 0600);
+}

@@ -406,10 +406,15 @@ TEST_F(RegistrySettingsTest, RefusedWriteShowsTheKeyAndLosesNothing) {
     const QByteArray garbled = fileprobe::bytes(storeFile());
     LOAD_DEFALT();
     EXPECT_FALSE(SetLogLocation(QStringLiteral("/log.mdb")));
-    EXPECT_EQ(boxes().texts(),
-              QStringList(
-                  {QStringLiteral("Error Creating Registry Key Entry:\r\nKey=SOFTWARE\\Tallybook"),
-                   QStringLiteral("Log Location Write Fault")}));
+    EXPECT_EQ(
+        boxes().texts(),
+        QStringList({QStringLiteral("Error Creating Registry Key Entry:\r\nKey=SOFTWARE\\Tallybook"
+                                    "\r\nThe settings file ") +
+                         storeFile() +
+                         QStringLiteral(" is damaged and cannot be read; it is kept as it is. "
+                                        "Repair it, or move it aside to start again with default "
+                                        "settings."),
+                     QStringLiteral("Log Location Write Fault")}));
     EXPECT_EQ(boxes().boxes()[0].icon(), vbExclamation);
     EXPECT_EQ(fileprobe::bytes(storeFile()), garbled);
     EXPECT_EQ(RegGetServerName(), QString());

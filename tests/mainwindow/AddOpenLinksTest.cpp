@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -242,9 +243,64 @@ TEST_P(AddOpenLinksTest, PasteSkipsTheCopySourceKeepsCopiedNamesAndRefusesTheRoo
     clickNode(root());
     boxes().clear();
     w->RunMenuCommand("Mbt_LinkPaste");
-    EXPECT_EQ(boxes().texts(), (QStringList{"No link folder defined, save procedure canceled",
-                                            "No link folder defined, save procedure canceled"}));
+    EXPECT_EQ(boxes().texts(), QStringList{"No link folder defined, save procedure canceled"})
+        << "one box for the whole paste";
     EXPECT_EQ(rows("SELECT LINK_ID FROM T_LINKS").size(), 6);
+}
+
+TEST_P(AddOpenLinksTest, APasteThatCannotStoreAFileSaysWhichInOneBox) {
+    addFolderRow(1, "To");
+    const QString a = file("a.txt");
+    start();
+    clickNode(node(1));
+    // A name in another encoding and a NUL, as a file manager may list them.
+    auto* data = new QMimeData;
+    data->setData("text/uri-list", QUrl::fromLocalFile(a).toEncoded() +
+                                       "\r\nfile:///docs/caf%E9.txt\r\nfile:///docs/a%00b.txt\r\n");
+    QApplication::clipboard()->setMimeData(data);
+    w->RunMenuCommand("Mbt_LinkPaste");
+    EXPECT_EQ(folderLinks(1), QStringList{"a|" + a + "|1"});
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join("|").toStdString();
+    const QString text = boxes().lastText();
+    EXPECT_TRUE(text.startsWith("1 of 3 files were added. Not added:\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(": the file name is not valid UTF-8")) << text.toStdString();
+    EXPECT_TRUE(text.contains(": the path holds a NUL character")) << text.toStdString();
+}
+
+TEST_P(AddOpenLinksTest, ALongPasteShowsProgressAndItsCancelKeepsNothing) {
+    addFolderRow(1, "To");
+    QStringList many;
+    for (int i = 0; i < 400; ++i)
+        many << QStringLiteral("/docs/many/doc%1.pdf").arg(i);
+    start();
+    clickNode(node(1));
+    copyFilesInFileManager(many);
+    // Cancels once the progress has shown half the files.
+    int seen = -1;
+    auto* watcher = new QTimer(w.get());
+    QObject::connect(watcher, &QTimer::timeout, [&] {
+        auto* progress = w->findChild<QProgressDialog*>("LinkBatchProgress");
+        if (!progress || !progress->isVisible())
+            return;
+        seen = progress->maximum();
+        if (progress->value() >= 200) {
+            watcher->stop();
+            progress->cancel();
+        }
+    });
+    watcher->start(0);
+    w->RunMenuCommand("Mbt_LinkPaste");
+    watcher->stop();
+    EXPECT_EQ(seen, 400);
+    EXPECT_TRUE(folderLinks(1).isEmpty());
+    EXPECT_TRUE(paneRows().isEmpty());
+    EXPECT_TRUE(boxes().texts().isEmpty()) << "the user asked for it";
+
+    // Left alone, the same paste goes in whole.
+    w->RunMenuCommand("Mbt_LinkPaste");
+    EXPECT_EQ(folderLinks(1).size(), 400);
+    EXPECT_EQ(paneRows().size(), 400);
+    EXPECT_EQ(w->findChild<QProgressDialog*>("LinkBatchProgress"), nullptr);
 }
 
 TEST_P(AddOpenLinksTest, OpeningHandsTheTargetToTheDesktopAndRecordsIt) {

@@ -22,10 +22,12 @@ public:
     void SetTrayIcon(const QIcon& i) override { icon = i; }
     QString TrayTip() const override { return tip; }
     void SetTrayTip(const QString& t) override { tip = t; }
+    bool TrayHostPresent() const override { return hostPresent; }
     void raiseMouseUp(int button) { emit MouseUp(button); }
     void raiseDblClick(int button) { emit MouseDblClick(button); }
 
     bool inTray = false;
+    bool hostPresent = true;
     QIcon icon;
     QString tip;
 };

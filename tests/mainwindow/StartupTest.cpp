@@ -1,5 +1,7 @@
+#include "controls/interproc/EndpointFolder.h"
 #include "MainWindowFixture.h"
 
+#include "ThrowawayUser.h"
 #include "app/controls/Splitter.h"
 #include "app/data/f_DbConnect.h"
 #include "app/docmodel/WatchFolder.h"
@@ -17,7 +19,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
@@ -87,6 +91,64 @@ TEST_F(StartupTest, OtherProgramsReachTheRunningWindowThroughTheSender) {
         QCoreApplication::processEvents();
     EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
     EXPECT_EQ(received, QStringList{"1 /srv/docs/a.pdf"});
+}
+
+// Without a session runtime folder, the endpoint's folder under the temporary
+// folder as another local user may have made it first, with a socket of the
+// caption's name listening in it.
+class HostileEndpointTest : public StartupTest {
+protected:
+    QString plantFolder(int mode) {
+        home().unset("XDG_RUNTIME_DIR");
+        home().set("TMPDIR", home().path(QStringLiteral("tmp")));
+        const QString folder =
+            home().path(QStringLiteral("tmp/tallybook-")) + QString::number(::geteuid());
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        EXPECT_TRUE(m_squatter.listen(folder + QLatin1Char('/') + F_MAIN::kCaption));
+        return folder;
+    }
+    // The program starts, with its endpoint in a private folder of its home.
+    void expectStartsPassingOver(const QString& folder) {
+        auto w = startWindow();
+        EXPECT_FALSE(w->startupEnded());
+        EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("|").toStdString();
+        ASSERT_TRUE(w->InterProc1->HasEndpoint());
+        const QString endpoint = interproc::EndpointFolder();
+        EXPECT_TRUE(endpoint.startsWith(home().home() + QStringLiteral("/run/")))
+            << endpoint.toStdString();
+        EXPECT_FALSE(m_squatter.hasPendingConnections());
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + F_MAIN::kCaption));
+    }
+    QLocalServer m_squatter;
+};
+
+TEST_F(HostileEndpointTest, AFolderOpenToEveryoneIsPassedOver) {
+    expectStartsPassingOver(plantFolder(0777));
+}
+
+TEST_F(HostileEndpointTest, AFolderOfAnotherUserIsPassedOver) {
+    ThrowawayUser other;
+    if (!other.unavailable().isEmpty())
+        GTEST_SKIP() << other.unavailable().toStdString();
+    const QString folder = plantFolder(0700);
+    ASSERT_TRUE(other.give(folder));
+    ASSERT_TRUE(other.give(folder + QLatin1Char('/') + F_MAIN::kCaption));
+    expectStartsPassingOver(folder);
+}
+
+TEST_F(HostileEndpointTest, NoPrivateFolderEndsTheStartNamingTheFolders) {
+    const QString folder = plantFolder(0777);
+    const QString run = home().home() + QStringLiteral("/run");
+    ASSERT_TRUE(QFile::link(folder, run));
+    auto w = startWindow();
+    EXPECT_TRUE(w->startupEnded());
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_TRUE(boxes().lastText().contains(folder + QStringLiteral(": its mode is 0777")))
+        << boxes().lastText().toStdString();
+    EXPECT_TRUE(boxes().lastText().contains(run + QStringLiteral(": it is a symbolic link")));
+    EXPECT_TRUE(db.calls.isEmpty()) << "the database was touched";
+    EXPECT_FALSE(w->InterProc1->HasEndpoint());
 }
 
 TEST_F(StartupTest, OnlyTheExactWordHideStartsHidden) {

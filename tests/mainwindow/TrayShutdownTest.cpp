@@ -50,6 +50,29 @@ TEST_F(TrayShutdownTest, ClosingOnlyHidesAndTheTrayBringsTheWindowBack) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
+TEST_F(TrayShutdownTest, WithoutATrayHostClosingMinimisesAndSaysSoOnce) {
+    auto w = startWindow();
+    tray->hostPresent = false;
+    const std::function<void()> closes[] = {
+        [&] { EXPECT_FALSE(w->close()); },
+        [&] { w->RunMenuCommand("mbtClose"); },
+        [&] { w->Butt_EXIT->click(); },
+    };
+    for (const auto& close : closes) {
+        close();
+        EXPECT_TRUE(w->isVisible()) << "a hidden window could never come back";
+        EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
+        EXPECT_TRUE(endCodes.empty());
+        // Brought back as the desktop's task list would.
+        w->showNormal();
+        EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+    }
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_EQ(boxes().lastText(),
+              "This desktop has no system tray, so the window is minimised instead of hidden. "
+              "To end the program, use Terminate in the File menu.");
+}
+
 TEST_F(TrayShutdownTest, TheRightButtonShowsTheTrayMenuWithOpenInBold) {
     auto w = startWindow();
     QMenu* menu = w->Menu("Mnu_TrayPopup");

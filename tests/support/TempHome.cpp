@@ -28,12 +28,21 @@ TempHome::~TempHome() {
     }
 }
 
+void TempHome::remember(const char* name) {
+    if (m_saved.count(name))
+        return;
+    if (qEnvironmentVariableIsSet(name))
+        m_saved[name] = qgetenv(name);
+    else
+        m_saved[name] = std::nullopt;
+}
+
 void TempHome::set(const char* name, const QString& value) {
-    if (!m_saved.count(name)) {
-        if (qEnvironmentVariableIsSet(name))
-            m_saved[name] = qgetenv(name);
-        else
-            m_saved[name] = std::nullopt;
-    }
+    remember(name);
     qputenv(name, value.toUtf8());
+}
+
+void TempHome::unset(const char* name) {
+    remember(name);
+    qunsetenv(name);
 }

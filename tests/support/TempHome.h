@@ -20,8 +20,12 @@ public:
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
     QString path(const QString& relative) const { return root() + QLatin1Char('/') + relative; }
 
-private:
+    // Changes or removes a variable until the object ends.
     void set(const char* name, const QString& value);
+    void unset(const char* name);
+
+private:
+    void remember(const char* name);
     QTemporaryDir m_dir;
     std::map<QByteArray, std::optional<QByteArray>> m_saved;
 };
