@@ -108,6 +108,7 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
         db.Connect(gDbPath);
         ado::Recordset rs = db.OpenTABLE(kLinks, Variant(where), ado::adOpenForwardOnly, w.params);
         const ado::Field id = rs["LINK_ID"];
+        const ado::Field number = rs["NO"];
         const ado::Field name = rs["NAME"];
         const ado::Field linkPath = rs["PATH"];
         const ado::Field dateOpen = rs["DATE_OPEN"];
@@ -120,7 +121,8 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
             ListItem* item =
                 items.Add(Variant(), Variant(QStringLiteral("L") + linkId.toString()),
                           NzString(name.Value()), Variant(), Variant(LinkIcon(target)));
-            item->setSubItems(1, NumberText(linkId));
+            // The link's own number, as a new or saved row shows it.
+            item->setSubItems(1, NumberText(number.Value()));
             item->setSubItems(2, NzString(target));
             item->setSubItems(3, DateText(dateOpen.Value()));
             item->setSubItems(4, NzString(user.Value()));

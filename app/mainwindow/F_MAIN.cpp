@@ -28,6 +28,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -157,6 +158,8 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 }
 
 F_MAIN::~F_MAIN() {
+    // The list empties itself as it goes, after the count's timer went.
+    LV_LINKS->lvObj().model()->disconnect(this);
     if (ctlSysTray)
         ctlSysTray->SetInTray(false);
 }
@@ -499,6 +502,7 @@ void F_MAIN::connectPanes() {
     connect(TV_FOLDERS, &TreeCtl::MouseUp, this, guarded(this, &F_MAIN::TV_FOLDERS_MouseUp));
     connect(TV_FOLDERS, &TreeCtl::Collapse, this, guarded(this, &F_MAIN::TV_FOLDERS_Collapse));
     connect(TV_FOLDERS, &TreeCtl::KeyPress, this, guarded(this, &F_MAIN::TV_FOLDERS_KeyPress));
+    connect(TV_FOLDERS, &TreeCtl::KeySelect, this, guarded(this, &F_MAIN::TV_FOLDERS_KeySelect));
     connect(TV_FOLDERS, &TreeCtl::BeforeLabelEdit, this,
             guarded(this, &F_MAIN::TV_FOLDERS_BeforeLabelEdit));
     connect(TV_FOLDERS, &TreeCtl::AfterLabelEdit, this,
@@ -517,6 +521,15 @@ void F_MAIN::connectPanes() {
     connect(LV_LINKS, &lvPwCtl::MouseUp, this, guarded(this, &F_MAIN::LV_LINKS_MouseUp));
     connect(LV_LINKS, &lvPwCtl::ColumnClick, this, guarded(this, &F_MAIN::LV_LINKS_ColumnClick));
     connect(LV_LINKS, &lvPwCtl::OLEDragDrop, this, guarded(this, &F_MAIN::LV_LINKS_OLEDragDrop));
+
+    m_linkCountLater.setSingleShot(true);
+    m_linkCountLater.setInterval(0);
+    connect(&m_linkCountLater, &QTimer::timeout, this, &F_MAIN::ShowLinkCount);
+    const QAbstractItemModel* rows = LV_LINKS->lvObj().model();
+    const auto countLater = [this] { m_linkCountLater.start(); };
+    connect(rows, &QAbstractItemModel::rowsInserted, this, countLater);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, countLater);
+    connect(rows, &QAbstractItemModel::modelReset, this, countLater);
 }
 
 void F_MAIN::bindPanes() {
