@@ -345,9 +345,20 @@ TEST_P(AddOpenLinksTest, OpeningHandsTheTargetToTheDesktopAndRecordsIt) {
         return w->Open_LINK(paneRow(QStringLiteral("L%1").arg(id)), verb);
     };
 
+    // No application of the desktop takes the file: the user is told so.
     EXPECT_TRUE(open(fileLink));
-    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(a)) ||
-                launcher->choosers.contains(a));
+    EXPECT_EQ(boxes().texts(), QStringList{"No application of this desktop could open:\n" + a});
+    EXPECT_TRUE(launcher->choosers.isEmpty());
+    boxes().clear();
+    docLog.clear();
+
+    QFile editor(home().path("desktop/applications/editor.desktop"));
+    ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
+    editor.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n"
+                 "MimeType=text/plain;\n");
+    editor.close();
+    EXPECT_TRUE(open(fileLink));
+    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(a)));
     EXPECT_EQ(docLog,
               QStringList{a + "|" + gWindowsUserName.toString() + "|" + gComputerName.toString()});
 
