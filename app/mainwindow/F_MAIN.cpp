@@ -21,6 +21,7 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/foundation/ValueConversions.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/users/CurrentUser.h"
@@ -36,7 +37,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,13 +49,6 @@ constexpr int kUnloadDelayMs = 2000;
 
 int px(double twips) {
     return ui::PixelsFromTwips(twips);
-}
-
-// The number a text starts with, as the runtime's Val reads it; 0 for a word.
-double LeadingNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const auto m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
 // The session user's name, "0" when it is blank.
@@ -334,7 +327,8 @@ void F_MAIN::runStartup() {
 
     // 9. Schema, once per database revision.
     gIniFile().IniFile(DefaultIniPath());
-    if (LeadingNumber(GetIniValue(kIniVerifyDatabase)) == 0) {
+    // A text that is not a number as a whole counts as 0.
+    if (NzDouble(Variant(GetIniValue(kIniVerifyDatabase))) == 0) {
         if (m_services.database->UpgradeDatabaseSchema())
             WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
     }
