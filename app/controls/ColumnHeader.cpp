@@ -30,7 +30,12 @@ int ColumnHeader::Width() const {
 }
 
 void ColumnHeader::setWidth(int twips) {
-    m_view->setColumnWidth(m_column, ListViewCtl::toPixels(twips));
+    // The header's own minimum follows the font; a width set is the width.
+    const int pixels = ListViewCtl::toPixels(twips);
+    QHeaderView* header = m_view->header();
+    if (pixels < header->minimumSectionSize())
+        header->setMinimumSectionSize(qMax(pixels, 0));
+    m_view->setColumnWidth(m_column, pixels);
 }
 
 void ColumnHeader::setAlignment(int alignment) {

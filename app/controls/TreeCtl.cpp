@@ -163,7 +163,14 @@ protected:
                 return;
             }
         }
+        QTreeWidgetItem* before = currentItem();
         QTreeWidget::keyPressEvent(e);
+        // Arrow keys, Home, End and letters move the selection as a click does.
+        QTreeWidgetItem* after = currentItem();
+        if (after && after != before && !m_owner->IsEditing()) {
+            if (NodePtr node = m_owner->nodeOf(after))
+                emit m_owner->KeySelect(node);
+        }
     }
 
     // Drags come from other widgets of the program (the link list); drops

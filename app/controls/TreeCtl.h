@@ -120,6 +120,8 @@ signals:
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void NodeClick(NodePtr node);
+    // The keyboard moved the selection to this node.
+    void KeySelect(NodePtr node);
     void Click();
     void DblClick();
     // Raised for the user's own expanding and collapsing only.

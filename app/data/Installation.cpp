@@ -99,7 +99,9 @@ bool InstallDatabasesIfNeeded() {
     const QString savedProvider = gOleDbProvider;
     gDbPath = GetDbLocation();
     gOleDbProvider = RegGetOleDbProvider();
-    const bool upgraded = UpgradeDatabaseSchema();
+    // An installation is complete only when every step was done.
+    QStringList failed;
+    const bool upgraded = UpgradeDatabaseSchema(&failed) && failed.isEmpty();
     gDbPath = savedPath;
     gOleDbProvider = savedProvider;
     return upgraded;
@@ -201,7 +203,8 @@ bool InstallServerDatabase() {
     supplied.removeAll(CheckTableStatement());
     if (fresh && !executeAll(supplied, where))
         return false;
-    if (!UpgradeDatabaseSchema()) {
+    QStringList failed;
+    if (!UpgradeDatabaseSchema(&failed) || !failed.isEmpty()) {
         MsgBox(QStringLiteral("The upgrade of the database ") + where +
                    QStringLiteral(" did not complete; the program does not use it."),
                vbExclamation);

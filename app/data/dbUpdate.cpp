@@ -58,18 +58,38 @@ bool runStep(const UpgradeStep& step) {
     return false;
 }
 
+// What a step changes, as the summary of the steps that failed names it.
+QString stepName(const UpgradeStep& step) {
+    QString name = step.table;
+    if (step.kind != UpgradeStep::CreateTable)
+        name += QLatin1Char('.') +
+                (step.kind == UpgradeStep::RenameColumn ? step.newColumn : step.column);
+    return name +
+           (step.database == UpgradeStep::Log ? QStringLiteral(" (log database)") : QString());
+}
+
 } // namespace
 
-bool UpgradeDatabaseSchema() {
+bool UpgradeDatabaseSchema(QStringList* failedSteps) {
+    // A step that fails is passed over: the upgrade still counts as done, so
+    // it does not come back with its boxes at every start. Only an error that
+    // stops the upgrade itself makes it run again next time.
+    QStringList failed;
     try {
-        bool complete = true;
         for (const UpgradeStep& step : UpgradeStepList(IsSqlProvider(gOleDbProvider)))
-            complete = runStep(step) && complete;
-        return complete;
+            if (!runStep(step))
+                failed << stepName(step);
     } catch (const AppError& e) {
         MsgBox(e.Description(), vbOKOnly);
         return false;
     }
+    if (failedSteps)
+        *failedSteps = failed;
+    else if (!failed.isEmpty())
+        MsgBox(QStringLiteral("The database upgrade could not make these changes:\n") +
+                   failed.join(QLatin1Char('\n')),
+               vbExclamation);
+    return true;
 }
 
 void SeedPermits() {

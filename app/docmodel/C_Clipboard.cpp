@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
@@ -21,6 +22,8 @@ namespace {
 // address a line.
 const QString kGnomeFiles = QStringLiteral("x-special/gnome-copied-files");
 const QString kUriList = QStringLiteral("text/uri-list");
+// The program's own mark on the data of its copy.
+const QString kOwnCopy = QStringLiteral("application/x-tallybook-copy");
 
 // The local files among the addresses; false when there are addresses but
 // none is a file (a browser's copied link is no file list).
@@ -130,6 +133,10 @@ void C_Clipboard::CopyFiles(WId /*hWnd*/, lvPwCtl& list, int16_t pathColumn,
         for (const QUrl& url : urls)
             copied += '\n' + url.toEncoded();
         data->setData(kGnomeFiles, copied);
+        static quint64 copies = 0;
+        m_copyMark = QByteArray::number(QCoreApplication::applicationPid()) + '.' +
+                     QByteArray::number(++copies);
+        data->setData(kOwnCopy, m_copyMark);
         clipboard->setMimeData(data.release());
     } catch (const AppError& e) {
         clipboard->clear();
@@ -149,10 +156,17 @@ void C_Clipboard::LoadClipboardItems(WId /*hWnd*/) {
     if (!clipboardFiles(&files))
         return;
     ClearClipboardItems();
+    const bool own = HoldsOwnCopy();
     for (const QString& file : files) {
         C_linkItem item;
         item.LinkPath = Variant(file);
-        item.LinkName = Variant(ShadeNameByPath(file));
+        item.LinkName = Variant(own ? ShadeNameByPath(file) : QString());
         ClipbItems.push_back(item);
     }
+}
+
+bool C_Clipboard::HoldsOwnCopy() const {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && !m_copyMark.isEmpty() && data->hasFormat(kOwnCopy) &&
+           data->data(kOwnCopy) == m_copyMark;
 }

@@ -2,6 +2,7 @@
 
 #include "C_linkItem.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -48,8 +49,15 @@ public:
     // Reads the clipboard's file list into ClipbItems; without a file list on
     // the clipboard ClipbItems keeps what it holds.
     void LoadClipboardItems(WId hWnd);
+    // True while the clipboard still holds what the last CopyFiles put
+    // there; once anything else was copied, the remembered copy (its names,
+    // its source folder) no longer applies.
+    bool HoldsOwnCopy() const;
 
 private:
+    // Marks the data of one copy, so that a later copy elsewhere shows.
+    QByteArray m_copyMark;
+
     static QString pathAt(const std::vector<C_linkItem>& items, int index);
     static QString nameAt(const std::vector<C_linkItem>& items, int index);
 };

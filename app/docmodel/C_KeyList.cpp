@@ -98,6 +98,10 @@ void C_KeyList::TreeLoadChilds(const NodePtr& node, TreeCtl& tree) {
 void C_KeyList::Remove_KEYS(const Variant& linkId) {
     cDbConnect cn;
     cn.Connect(gDbPath);
+    Remove_KEYS(linkId, cn);
+}
+
+void C_KeyList::Remove_KEYS(const Variant& linkId, cDbConnect& cn) {
     ado::Recordset rs = cn.OpenTABLE(QStringLiteral("T_LINK_INDEX"), QStringLiteral("LINK_ID=?"),
                                      ado::adOpenKeyset, ado::Params{IdParam(linkId)});
     while (!rs.Eof()) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class cDbConnect;
+
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
 
     // Deletes every T_LINK_INDEX row of the link. Errors reach the caller.
     void Remove_KEYS(const Variant& linkId);
+    // The same on an open connection, inside its caller's transaction.
+    static void Remove_KEYS(const Variant& linkId, cDbConnect& cn);
 
     // Entries 1..n of the topic array, from the front.
     const std::vector<KeyTreeEntry>& KeyTreeArr() const { return m_keyTreeArr; }

@@ -81,6 +81,7 @@ F_FILE_DLG::F_FILE_DLG(QWidget* owner)
     connect(FileList, &ListViewCtl::ItemClick, this, &F_FILE_DLG::FileList_ItemClick);
     connect(FileList, &ListViewCtl::MouseDown, this, &F_FILE_DLG::FileList_MouseDown);
     connect(FileList, &ListViewCtl::DblClick, this, &F_FILE_DLG::FileList_DblClick);
+    connect(FileList, &ListViewCtl::KeyDown, this, &F_FILE_DLG::FileList_KeyDown);
     connect(Butt_OK, &QPushButton::clicked, this, &F_FILE_DLG::Butt_OK_Click);
     connect(Butt_CANCEL, &QPushButton::clicked, this, &F_FILE_DLG::Butt_CANCEL_Click);
 }
@@ -143,6 +144,16 @@ void F_FILE_DLG::FileList_DblClick() {
     }
     if (!IsBlankString(Variant(*LinkHandAddedName)))
         Butt_OK_Click();
+}
+
+void F_FILE_DLG::FileList_KeyDown(int16_t* KeyCode, int16_t) {
+    if (*KeyCode != 13)
+        return;
+    ListItem* item = FileList->SelectedItem();
+    if (!item || item->Tag().toString() != kDir)
+        return;
+    *KeyCode = 0;
+    DirTree->SetCurrentPath(itemPath(item));
 }
 
 bool F_FILE_DLG::CollectSelectedFiles(std::vector<QString>& files) const {

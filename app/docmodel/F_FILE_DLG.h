@@ -51,6 +51,8 @@ public:
     void FileList_ItemClick(ListItem* item);
     void FileList_MouseDown(int16_t Button, int16_t Shift, float x, float y);
     void FileList_DblClick();
+    // Enter on a folder opens it; on files it confirms the dialog.
+    void FileList_KeyDown(int16_t* KeyCode, int16_t Shift);
     void Butt_OK_Click();
     void Butt_CANCEL_Click();
 

@@ -231,6 +231,8 @@ F_Folder::F_Folder(Qt::LayoutDirection direction, QWidget* parent)
 
     for (QLineEdit* box : {FOLD_NAME, FOLD_DATE, SCAN_STORE})
         connect(box, &QLineEdit::textChanged, this, &F_Folder::Data_Change);
+    // Tab goes to the next box, as in every other box of the card.
+    FOLD_NOTES->setTabChangesFocus(true);
     connect(FOLD_NOTES, &QPlainTextEdit::textChanged, this, &F_Folder::limitNotes);
     connect(FOLD_NOTES, &QPlainTextEdit::textChanged, this, &F_Folder::Data_Change);
     connect(Butt_Set_ScanPath, &QPushButton::clicked, this, &F_Folder::Butt_Set_ScanPath_Click);

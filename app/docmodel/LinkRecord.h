@@ -6,6 +6,8 @@
 // touched: the columns as the database gives them.
 struct LinkRecord {
     Variant linkId;
+    // The link's own number (NO), as a new or saved row shows it.
+    Variant number;
     Variant name;
     Variant path;
     Variant dateOpen;

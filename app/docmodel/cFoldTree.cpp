@@ -11,6 +11,7 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -85,12 +86,6 @@ void cFoldTree::appendError(long number, const QString& description) {
 
 void cFoldTree::replaceError(long number, const QString& description) {
     ReturnErrStr = description + QStringLiteral(" Error Number ") + QString::number(number);
-}
-
-C_KeyList& cFoldTree::keyList() {
-    if (!m_keyList)
-        m_keyList = std::make_unique<C_KeyList>();
-    return *m_keyList;
 }
 
 // ---- loading and ordering ----
@@ -443,19 +438,23 @@ bool cFoldTree::Del(const Variant& folderId, bool Get_MSG) {
         return false;
     if (Get_MSG && MsgBox(LangText(107), vbOKCancel | vbExclamation) != vbOK)
         return false;
+    // The whole branch goes in one transaction, or nothing of it does.
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    ado::Transaction transaction(cn.CNJET);
     QSet<int64_t> chain;
-    return delFolder(folderId, chain);
+    delFolder(cn, folderId, chain);
+    transaction.Commit();
+    return true;
 }
 
-bool cFoldTree::delFolder(const Variant& folderId, QSet<int64_t>& chain) {
+void cFoldTree::delFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain) {
     const Variant id(static_cast<double>(std::nearbyint(folderId.toDouble())));
     // A folder that is its own ancestor in the data is deleted once, by the
     // call that met it first.
     chain.insert(static_cast<int64_t>(id.toDouble()));
     const ado::Params byId{id};
 
-    cDbConnect cn;
-    cn.Connect(gDbPath);
     ado::Recordset children = cn.OpenTABLE(QStringLiteral("T_FOLDERS"),
                                            QStringLiteral("FATHER_ID=?"), ado::adOpenKeyset, byId);
     for (; !children.Eof(); children.MoveNext()) {
@@ -464,13 +463,13 @@ bool cFoldTree::delFolder(const Variant& folderId, QSet<int64_t>& chain) {
             continue;
         if (chain.contains(static_cast<int64_t>(std::nearbyint(child.toDouble()))))
             continue;
-        delFolder(child, chain);
+        delFolder(cn, child, chain);
     }
 
     ado::Recordset links = cn.OpenTABLE(QStringLiteral("T_LINKS"), QStringLiteral("FOLDER_ID=?"),
                                         ado::adOpenKeyset, byId);
     while (!links.Eof()) {
-        keyList().Remove_KEYS(links[QStringLiteral("LINK_ID")].Value());
+        C_KeyList::Remove_KEYS(links[QStringLiteral("LINK_ID")].Value(), cn);
         links.Delete();
         links.MoveNext();
     }
@@ -479,7 +478,6 @@ bool cFoldTree::delFolder(const Variant& folderId, QSet<int64_t>& chain) {
                                          ado::adOpenKeyset, byId);
     if (!folder.Eof())
         folder.Delete();
-    return true;
 }
 
 // ---- members kept for other windows ----

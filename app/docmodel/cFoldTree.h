@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class cDbConnect;
+
 class TreeCtl;
 
 // The keys every folder tree uses: its root, a folder's node ("N" and the
@@ -114,14 +116,12 @@ private:
     void indexChildren();
     void appendError(long number, const QString& description);
     void replaceError(long number, const QString& description);
-    bool delFolder(const Variant& folderId, QSet<int64_t>& chain);
+    void delFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain);
     void collectSubfolders(const NodePtr& node);
-    C_KeyList& keyList();
 
     std::vector<std::shared_ptr<clsTreeNode>> m_items;
     // Positions of the items under each parent id, in collection order.
     QHash<double, std::vector<size_t>> m_children;
     std::vector<FolderArrEntry> m_foldTreeArr;
     std::vector<int32_t> m_subfolders;
-    std::unique_ptr<C_KeyList> m_keyList;
 };

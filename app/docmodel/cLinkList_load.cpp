@@ -103,6 +103,7 @@ std::vector<LinkRecord> readLinkRows(const ado::SqlCondition& where) {
     ado::Recordset rs =
         db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
     const ado::Field id = rs["LINK_ID"];
+    const ado::Field number = rs["NO"];
     const ado::Field name = rs["NAME"];
     const ado::Field linkPath = rs["PATH"];
     const ado::Field dateOpen = rs["DATE_OPEN"];
@@ -110,8 +111,8 @@ std::vector<LinkRecord> readLinkRows(const ado::SqlCondition& where) {
     const ado::Field machine = rs["MACHINE"];
     std::vector<LinkRecord> rows;
     for (; !rs.Eof(); rs.MoveNext())
-        rows.push_back({id.Value(), name.Value(), linkPath.Value(), dateOpen.Value(), user.Value(),
-                        machine.Value()});
+        rows.push_back({id.Value(), number.Value(), name.Value(), linkPath.Value(),
+                        dateOpen.Value(), user.Value(), machine.Value()});
     db.CloseConnection();
     return rows;
 }
@@ -156,7 +157,7 @@ void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
     for (const LinkRecord& row : rows) {
         ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + row.linkId.toString()),
                                    NzString(row.name), Variant(), Variant(LinkIcon(row.path)));
-        item->setSubItems(1, NumberText(row.linkId));
+        item->setSubItems(1, NumberText(row.number));
         item->setSubItems(2, NzString(row.path));
         item->setSubItems(3, DateText(row.dateOpen));
         item->setSubItems(4, NzString(row.userName));

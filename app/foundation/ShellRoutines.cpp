@@ -449,6 +449,16 @@ QString ResolveShortcutPath(const QString& shortcutPath) {
 
 // ---- Opening, exploring, printing ----------------------------------------------------------
 
+namespace {
+
+// Tells the user why a document did not open: the desktop has no way to it.
+void reportNotOpened(const QString& what) {
+    MsgBox(QStringLiteral("No application of this desktop could open:\n") + what,
+           vbExclamation | vbOKOnly, ui::AppTitle());
+}
+
+} // namespace
+
 int OpenDocument(const QString& path, QString& verb, bool showMessage, const QString& computer) {
     const QString target = ToNetworkPath(path, computer);
     if (IsUrlFile(Variant(target)) || IsWebAddress(Variant(target))) {
@@ -471,12 +481,16 @@ int OpenDocument(const QString& path, QString& verb, bool showMessage, const QSt
         ShowOpenWithDialog(target);
         return -1;
     }
-    launcher.openUrl(QUrl::fromLocalFile(target));
+    if (!launcher.openUrl(QUrl::fromLocalFile(target))) {
+        reportNotOpened(target);
+        return -1;
+    }
     return 1;
 }
 
 int ShellOpenDefault(const QString& path) {
-    shellLauncher().openUrl(defaultHandlerUrl(path));
+    if (!shellLauncher().openUrl(defaultHandlerUrl(path)))
+        reportNotOpened(path);
     return 0;
 }
 
@@ -498,12 +512,17 @@ void ShowOpenWithDialog(const QString& path) {
         if (!listed)
             choices << app;
     }
+    if (choices.isEmpty()) {
+        reportNotOpened(path);
+        return;
+    }
     const int chosen = launcher.chooseApplication(path, choices);
     if (chosen < 0 || chosen >= choices.size())
         return;
     const QStringList command = DesktopApps::commandFor(choices.at(chosen), path);
-    if (!command.isEmpty())
-        launcher.startProgram(command.first(), command.mid(1));
+    if (command.isEmpty() || !launcher.startProgram(command.first(), command.mid(1)))
+        MsgBox(QStringLiteral("The application could not be started:\n") + choices.at(chosen).name,
+               vbExclamation | vbOKOnly, ui::AppTitle());
 }
 
 void PrintDocument(const QString& path, QWidget* /*owner*/) {

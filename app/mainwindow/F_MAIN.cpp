@@ -24,16 +24,18 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/foundation/ValueConversions.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/users/CurrentUser.h"
-#include "controls/interproc/InterProc.h"
 #include "app/users/LoginDecision.h"
+#include "controls/interproc/InterProc.h"
 #include "platform/core/AppError.h"
 #include "platform/desktop/RuntimeFolder.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -41,7 +43,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,13 +55,6 @@ constexpr int kUnloadDelayMs = 2000;
 
 int px(double twips) {
     return ui::PixelsFromTwips(twips);
-}
-
-// The number a text starts with, as the runtime's Val reads it; 0 for a word.
-double LeadingNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const auto m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
 // The session user's name, "0" when it is blank.
@@ -168,6 +162,8 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 }
 
 F_MAIN::~F_MAIN() {
+    // The list empties itself as it goes, after the count's timer went.
+    LV_LINKS->lvObj().model()->disconnect(this);
     if (ctlSysTray)
         ctlSysTray->SetInTray(false);
     // The log viewers read through this window's log; they go with it.
@@ -382,7 +378,8 @@ void F_MAIN::runStartup() {
 
     // 9. Schema, once per database revision.
     gIniFile().IniFile(DefaultIniPath());
-    if (LeadingNumber(GetIniValue(kIniVerifyDatabase)) == 0) {
+    // A text that is not a number as a whole counts as 0.
+    if (NzDouble(Variant(GetIniValue(kIniVerifyDatabase))) == 0) {
         if (m_services.database->UpgradeDatabaseSchema())
             WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
     }
@@ -566,6 +563,7 @@ void F_MAIN::connectPanes() {
     connect(TV_FOLDERS, &TreeCtl::MouseUp, this, guarded(this, &F_MAIN::TV_FOLDERS_MouseUp));
     connect(TV_FOLDERS, &TreeCtl::Collapse, this, guarded(this, &F_MAIN::TV_FOLDERS_Collapse));
     connect(TV_FOLDERS, &TreeCtl::KeyPress, this, guarded(this, &F_MAIN::TV_FOLDERS_KeyPress));
+    connect(TV_FOLDERS, &TreeCtl::KeySelect, this, guarded(this, &F_MAIN::TV_FOLDERS_KeySelect));
     connect(TV_FOLDERS, &TreeCtl::BeforeLabelEdit, this,
             guarded(this, &F_MAIN::TV_FOLDERS_BeforeLabelEdit));
     connect(TV_FOLDERS, &TreeCtl::AfterLabelEdit, this,
@@ -584,6 +582,15 @@ void F_MAIN::connectPanes() {
     connect(LV_LINKS, &lvPwCtl::MouseUp, this, guarded(this, &F_MAIN::LV_LINKS_MouseUp));
     connect(LV_LINKS, &lvPwCtl::ColumnClick, this, guarded(this, &F_MAIN::LV_LINKS_ColumnClick));
     connect(LV_LINKS, &lvPwCtl::OLEDragDrop, this, guarded(this, &F_MAIN::LV_LINKS_OLEDragDrop));
+
+    m_linkCountLater.setSingleShot(true);
+    m_linkCountLater.setInterval(0);
+    connect(&m_linkCountLater, &QTimer::timeout, this, &F_MAIN::ShowLinkCount);
+    const QAbstractItemModel* rows = LV_LINKS->lvObj().model();
+    const auto countLater = [this] { m_linkCountLater.start(); };
+    connect(rows, &QAbstractItemModel::rowsInserted, this, countLater);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, countLater);
+    connect(rows, &QAbstractItemModel::modelReset, this, countLater);
 }
 
 void F_MAIN::bindPanes() {

@@ -111,6 +111,7 @@ public:
     void TV_FOLDERS_MouseDown(int button, int shift, double x, double y);
     void TV_FOLDERS_MouseUp(int button, int shift, double x, double y);
     void TV_FOLDERS_Collapse(const NodePtr& node);
+    void TV_FOLDERS_KeySelect(const NodePtr& node);
     void TV_FOLDERS_KeyPress(int* keyAscii);
     void TV_FOLDERS_BeforeLabelEdit(int* cancel);
     void TV_FOLDERS_AfterLabelEdit(int* cancel, QString* newString);
@@ -242,6 +243,8 @@ private:
 
     // Link list pane.
     int SelectedLinkCount();
+    // The number of rows the list shows, in the status bar.
+    void ShowLinkCount();
     void CollapseLinkPages();
 
     // Adding and opening links.
@@ -289,4 +292,7 @@ private:
     // The folder tree pops the Folders menu up itself.
     bool m_treePopup = false;
     bool m_dragging = false;
+    // Rows added or removed by any road (paste, drop, move, delete, refresh)
+    // rewrite the count once the change is over.
+    QTimer m_linkCountLater;
 };

@@ -184,9 +184,11 @@ void F_MAIN::LV_LINKS_Paste() {
     C_Clipboard& clipboard = O_Clipboard();
     if (clipboard.CountWinClipboard(winId()) == 0)
         return;
-    // Links copied from a folder are not pasted back into it.
+    // Links copied from a folder are not pasted back into it. Once anything
+    // else was copied, the clipboard counts as never copied to by the program.
     const Variant folder = O_FoldTree().SelectedFoldID();
-    if (NzDouble(folder) == CopySourceFolderId)
+    const int32_t source = clipboard.HoldsOwnCopy() ? CopySourceFolderId : 0;
+    if (NzDouble(folder) == source)
         return;
     clipboard.LoadClipboardItems(winId());
     const int count = static_cast<int>(clipboard.ClipbItems.size());

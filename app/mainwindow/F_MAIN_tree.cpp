@@ -130,6 +130,10 @@ void F_MAIN::SelectFolderNode(const NodePtr& Node, bool ForceReload) {
     tree.LastNode = Node;
     links.LoadListByFolder(id, ForceReload);
     links.CheckMarkLinkExistance();
+    ShowLinkCount();
+}
+
+void F_MAIN::ShowLinkCount() {
     MainStatusBarPanel2->setText(QStringLiteral("Current folder contains %1 document cards")
                                      .arg(LV_LINKS->ListItems().Count()));
 }
@@ -174,6 +178,12 @@ void F_MAIN::TV_FOLDERS_MouseUp(int button, int, double x, double y) {
         Menu(QStringLiteral("Mnu_FOLDERS"))->popup(QCursor::pos());
         m_treePopup = false;
     }
+}
+
+void F_MAIN::TV_FOLDERS_KeySelect(const NodePtr& node) {
+    // A selection moved by the keyboard lists its folder as a click does.
+    O_LinkList().StopLinkCheck = true;
+    SelectFolderNode(node, false);
 }
 
 void F_MAIN::TV_FOLDERS_Collapse(const NodePtr& node) {

@@ -33,8 +33,7 @@ QString EndpointPath(const QString& caption) {
     const QString folder = EndpointFolder();
     if (folder.isEmpty())
         return QString();
-    return folder + QLatin1Char('/') + kPrefix +
-           QString::fromLatin1(digest.left(16).toHex());
+    return folder + QLatin1Char('/') + kPrefix + QString::fromLatin1(digest.left(16).toHex());
 }
 
 QStringList ListEndpoints() {

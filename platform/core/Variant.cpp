@@ -1,5 +1,7 @@
 #include "Variant.h"
 
+#include "AppError.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -85,6 +87,9 @@ bool Variant::parseNumber(const QString& text, double* out) {
             d = static_cast<double>(h);
         }
     }
+    // Infinities and not-a-number are no numbers a user or a store means.
+    if (ok && !std::isfinite(d))
+        ok = false;
     if (ok && out)
         *out = d;
     return ok;
@@ -204,8 +209,13 @@ int64_t Variant::toLongLong() const {
         return std::get<int32_t>(m_value);
     case LongLong:
         return std::get<int64_t>(m_value);
-    default:
-        return static_cast<int64_t>(std::nearbyint(toDouble()));
+    default: {
+        const double rounded = std::nearbyint(toDouble());
+        // 2^63 itself does not fit; a value out of range is an overflow.
+        if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+            throw AppError(6, QStringLiteral("Overflow"));
+        return static_cast<int64_t>(rounded);
+    }
     }
 }
 

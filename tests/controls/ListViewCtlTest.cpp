@@ -1,4 +1,5 @@
 #include "app/controls/ListViewCtl.h"
+#include "app/controls/ColumnHeader.h"
 #include "app/controls/ListItem.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/ImageList.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStyle>
@@ -379,6 +382,19 @@ TEST_F(ListViewFixture, SubItemsColorsAndIcons) {
     EXPECT_EQ(lv->ColumnHeaders().Item(Variant("no"))->Position(), 1);
     EXPECT_EQ(lv->ColumnHeaders().Item(Variant("name"))->Position(), 2);
     lv->grab(); // paints every part without failing
+}
+
+TEST_F(ListViewFixture, ANarrowColumnKeepsItsWidthWhateverTheFont) {
+    // A large font makes the header's own minimum wider than the column.
+    QFont large = lv->font();
+    large.setPixelSize(40);
+    lv->setFont(large);
+    lv->header()->setFont(large);
+    ColumnHeader* no = lv->ColumnHeaders().Item(Variant("no"));
+    for (int twips : {300, 150, 1500}) {
+        no->setWidth(twips);
+        EXPECT_EQ(no->Width(), twips);
+    }
 }
 
 TEST_F(ListViewFixture, DropRaisesWithTheData) {

@@ -162,20 +162,37 @@ TEST_P(UpgradeTest, PresentTablesAreNotSeeded) {
         main.columns(QStringLiteral("t_CustomFields")).contains(QStringLiteral("field_type")));
 }
 
-// A step that cannot be done makes the upgrade report false, so that the
-// start-up tries again; the other steps still run.
-TEST_P(UpgradeTest, AFailingStepGivesFalse) {
+// A step that cannot be done is passed over and named in one box; the
+// upgrade still counts as done, so it does not repeat at every start.
+TEST_P(UpgradeTest, AFailingStepIsShownOnceAndTheUpgradeCountsAsDone) {
     log().exec(QStringLiteral("DROP TABLE T_LOG"));
-    EXPECT_FALSE(UpgradeDatabaseSchema());
+    EXPECT_TRUE(UpgradeDatabaseSchema());
     EXPECT_TRUE(main.tables().contains(QStringLiteral("t_profession")));
     EXPECT_TRUE(main.columns(QStringLiteral("T_LINKS")).contains(QStringLiteral("UserName")));
+    ASSERT_FALSE(boxes().texts().isEmpty());
+    const QString summary = boxes().lastText();
+    EXPECT_TRUE(summary.startsWith("The database upgrade could not make these changes:\n"))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains("T_LOG.")) << summary.toStdString();
+    EXPECT_FALSE(summary.contains("T_LINKS.")) << summary.toStdString();
 
-    // Mended, the next run finishes (the log's index takes its user and date).
+    // Mended, a run finishes without a box (the log's index takes its user and date).
     log().exec(QStringLiteral("CREATE TABLE T_LOG (LOG_ID INT NOT NULL PRIMARY KEY, "
                               "DATE_ID DATETIME NULL, [USER] VARCHAR(25))"));
     boxes().clear();
     EXPECT_TRUE(UpgradeDatabaseSchema());
+    EXPECT_TRUE(boxes().texts().isEmpty());
     EXPECT_TRUE(log().columns(QStringLiteral("T_LOG")).contains(QStringLiteral("SYSUSER")));
+}
+
+// A configured log database that cannot be opened does not hold the gate.
+TEST_P(UpgradeTest, ALogDatabaseThatDoesNotOpenDoesNotStopTheUpgrade) {
+    if (isServer())
+        GTEST_SKIP() << "the server keeps the log in the main database";
+    RegSetLogLocation(home().path(QStringLiteral("missing/log.db")));
+    EXPECT_TRUE(UpgradeDatabaseSchema());
+    EXPECT_TRUE(main.tables().contains(QStringLiteral("t_profession")));
+    EXPECT_TRUE(boxes().lastText().contains("(log database)")) << boxes().lastText().toStdString();
 }
 
 // The roles are written through gDbPath while the steps read "DB Location":

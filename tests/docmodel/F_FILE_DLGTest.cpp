@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -94,6 +95,20 @@ TEST_F(F_FILE_DLGTest, DoubleClickOnFolderNavigatesWithoutAccepting) {
     EXPECT_EQ(m_dlg->DirTree->SelectedItem().Name, path("sub"));
     EXPECT_EQ(listed(), QStringList{"inner.txt"});
     EXPECT_EQ(gSelectedFiles, std::vector<QString>{QString()});
+}
+
+TEST_F(F_FILE_DLGTest, EnterOnAFolderOpensItAndOnAFileAccepts) {
+    m_dlg->FileList->setCurrentItem(item("sub"));
+    m_dlg->FileList->setFocus();
+    QTest::keyClick(m_dlg->FileList, Qt::Key_Return);
+    EXPECT_EQ(m_dlg->STATUS, 0) << "the folder is not added as a link";
+    EXPECT_EQ(m_dlg->DirTree->SelectedItem().Name, path("sub"));
+    EXPECT_EQ(listed(), QStringList{"inner.txt"});
+
+    m_dlg->FileList->setCurrentItem(item("inner.txt"));
+    QTest::keyClick(m_dlg->FileList, Qt::Key_Enter);
+    EXPECT_EQ(m_dlg->STATUS, 1);
+    EXPECT_EQ(gSelectedFiles, (std::vector<QString>{QString(), path("sub/inner.txt")}));
 }
 
 TEST_F(F_FILE_DLGTest, DoubleClickOnFileAcceptsWithEverySelectedItem) {

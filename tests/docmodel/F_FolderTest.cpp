@@ -244,6 +244,16 @@ TEST_P(FolderCardTest, TheNotesBoxTakesAtMost250TypedCharacters) {
     press(card.btn_Cancel);
 }
 
+TEST_P(FolderCardTest, TabInTheNotesBoxMovesToTheNextControl) {
+    F_Folder& card = open(2);
+    card.FOLD_NOTES->setFocus();
+    const QString before = card.FOLD_NOTES->toPlainText();
+    QTest::keyClick(card.FOLD_NOTES, Qt::Key_Tab);
+    EXPECT_EQ(card.FOLD_NOTES->toPlainText(), before) << "no tab character";
+    EXPECT_FALSE(card.FOLD_NOTES->hasFocus());
+    press(card.btn_Cancel);
+}
+
 TEST_P(FolderCardTest, TheTwinsDifferInDirectionAndPlaces) {
     // They open centred on the main window.
     main->setGeometry(100, 80, 900, 700);

@@ -3,6 +3,7 @@
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/LangTable.h"
 #include "app/users/CurrentUser.h"
+#include "tests/support/RaisedError.h"
 
 #include <sqlite3.h>
 
@@ -98,6 +99,32 @@ TEST_P(FolderDeleteTest, BranchGoesDeepestFirstWithLinksAndTopics) {
     EXPECT_EQ(journal(), (QStringList{"K30.1", "K30.2", "K30.3", "L30", "L31", "F3", "L20", "F2",
                                       "K40.2", "L40", "F4", "K10.1", "L10", "F1"}));
     EXPECT_EQ(remaining(), (QStringList{"F9", "L90", "K90.1", "K90.2", "K90.3"}));
+}
+
+TEST_P(FolderDeleteTest, AFailurePartWayDeletesNothingOfTheBranch) {
+    addBranch();
+    const QStringList before = remaining();
+    // The top folder goes last, after its subfolders, links and topics.
+    if (isServer()) {
+        exec({QStringLiteral("CREATE FUNCTION refuse_one() RETURNS trigger LANGUAGE plpgsql AS "
+                             "'BEGIN IF OLD.FOLDER_ID = 1 THEN RAISE EXCEPTION ''refused''; END "
+                             "IF; RETURN OLD; END'"),
+              QStringLiteral("CREATE TRIGGER refuse_one BEFORE DELETE ON T_FOLDERS FOR EACH ROW "
+                             "EXECUTE FUNCTION refuse_one()")});
+    } else {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(m_db.path().toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "CREATE TRIGGER refuse_one BEFORE DELETE ON T_FOLDERS WHEN "
+                                    "OLD.FOLDER_ID = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    cFoldTree folders;
+    EXPECT_NE(raisedBy([&] { folders.Del(Variant(int32_t(1)), false); }).number, 0);
+    EXPECT_EQ(remaining(), before);
+    EXPECT_TRUE(journal().isEmpty());
 }
 
 TEST_P(FolderDeleteTest, RefusedOrCancelledDeletesNothing) {

@@ -1,4 +1,5 @@
 #include "app/foundation/ValueConversions.h"
+#include "tests/support/RaisedError.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,37 @@ TEST(ValueConversions, NumberConversions) {
     EXPECT_EQ(NumberOrNull(Variant(int16_t(4))).kind(), Variant::Double);
     EXPECT_EQ(NzString(kNull), QString());
     EXPECT_EQ(NzString(Variant(int32_t(5))), QStringLiteral("5"));
+}
+
+TEST(ValueConversions, ATextIsNumericOnlyWhenItReadsAsAFiniteNumber) {
+    for (const char* text : {"inf", "-inf", "Infinity", "nan", "NaN", "1e999", "-1e400"}) {
+        SCOPED_TRACE(text);
+        const Variant v{QString::fromLatin1(text)};
+        EXPECT_FALSE(v.isNumeric());
+        EXPECT_DOUBLE_EQ(NzDouble(v), 0);
+        EXPECT_TRUE(NumberOrNull(v).isNull());
+        EXPECT_EQ(NzNumber(v).kind(), Variant::Integer);
+        EXPECT_EQ(v.toInt(), 0);
+    }
+    EXPECT_TRUE(Variant("1e300").isNumeric());
+}
+
+TEST(ValueConversions, IntegerConversionsOutOfRangeOverflow) {
+    struct Case {
+        Variant value;
+        long error;
+    };
+    const Case cases[] = {
+        {Variant("9.2e18"), 0},   {Variant("-9.2e18"), 0}, {Variant("9.3e18"), 6},
+        {Variant("1e300"), 6},    {Variant(-1e300), 6},    {Variant(9223372036854775808.0), 6},
+        {Variant(int64_t(7)), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        EXPECT_EQ(raisedBy([&] { (void)c.value.toLongLong(); }).number, c.error);
+        EXPECT_EQ(raisedBy([&] { (void)c.value.toInt(); }).number, c.error);
+    }
+    EXPECT_EQ(raisedBy([] { (void)Variant(1e300).toInt(); }).description, "Overflow");
 }
 
 TEST(ValueConversions, DateConversions) {

@@ -170,6 +170,7 @@ TEST_P(AddOpenLinksTest, ANewLinkIsNumberedAfterTheLargestNumberShown) {
     addFolderRow(1, "Empty");
     addFolderRow(2, "Numbered");
     addLinkWithId(12, 2, "twelve", "/docs/twelve.txt");
+    exec("UPDATE T_LINKS SET [NO]=12 WHERE LINK_ID=12");
     const QString a = file("a.txt");
     start();
     clickNode(node(2));
@@ -193,6 +194,33 @@ TEST_P(AddOpenLinksTest, ANewLinkIsNumberedAfterTheLargestNumberShown) {
     w->LV_LINKS_OLEDragDrop(data, &effect, 1, 0, 0, 0);
     EXPECT_EQ(boxes().lastText(), "No Folder Chosen, the action canceled");
     delete data;
+}
+
+TEST_P(AddOpenLinksTest, ALinkShowsTheSameNumberWhenAddedAndWhenItsFolderIsListedAgain) {
+    addFolderRow(1, "Docs");
+    addFolderRow(2, "Other");
+    // Ids far from the numbers the new links get.
+    addLinkWithId(40, 2, "elsewhere", "/docs/elsewhere.txt");
+    const QString a = file("a.txt");
+    const QString b = file("b.txt");
+    start();
+    clickNode(node(1));
+    copyFilesInFileManager({a, b});
+    w->RunMenuCommand("Mbt_LinkPaste");
+    const auto numbers = [&] {
+        QStringList out;
+        for (const QString& row : paneRows())
+            out << row.section('|', 1, 2);
+        out.sort();
+        return out;
+    };
+    const QStringList pasted = numbers();
+    EXPECT_EQ(pasted, (QStringList{"a|001", "b|002"}));
+
+    clickNode(node(2));
+    clickNode(node(1));
+    EXPECT_EQ(numbers(), pasted) << "the list shows the stored number on both roads";
+    EXPECT_EQ(folderLinks(1), (QStringList{"a|" + a + "|1", "b|" + b + "|2"}));
 }
 
 TEST_P(AddOpenLinksTest, PasteSkipsTheCopySourceKeepsCopiedNamesAndRefusesTheRoot) {
@@ -303,6 +331,56 @@ TEST_P(AddOpenLinksTest, ALongPasteShowsProgressAndItsCancelKeepsNothing) {
     EXPECT_EQ(w->findChild<QProgressDialog*>("LinkBatchProgress"), nullptr);
 }
 
+TEST_P(AddOpenLinksTest, FilesCopiedAfterTheProgramsOwnCopyWin) {
+    addFolderRow(1, "From");
+    addFolderRow(2, "To");
+    const QString a = file("a.txt");
+    const QString x = file("x.txt");
+    addLink({1, "Contract", a});
+    start();
+    clickNode(node(1));
+    selectRows(paneKeys());
+    w->RunMenuCommand("Mbt_LinkCopy");
+
+    // A file manager copies a file after the program did: the copy source
+    // no longer blocks the paste, and the old names no longer apply.
+    copyFilesInFileManager({x, a});
+    w->RunMenuCommand("Mbt_LinkPaste");
+    EXPECT_EQ(folderLinks(1),
+              (QStringList{"Contract|" + a + "|<null>", "x|" + x + "|1", "a|" + a + "|2"}));
+
+    clickNode(node(2));
+    w->RunMenuCommand("Mbt_LinkPaste");
+    EXPECT_EQ(folderLinks(2), (QStringList{"x|" + x + "|1", "a|" + a + "|2"}))
+        << "the files the clipboard holds now, not the links copied before";
+}
+
+TEST_P(AddOpenLinksTest, TheStatusCountsTheListedLinksAfterEveryChange) {
+    addFolderRow(1, "Docs");
+    addFolderRow(2, "Other");
+    QStringList files;
+    for (const char* name : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"})
+        files << file(QString::fromLatin1(name));
+    start();
+    clickNode(node(1));
+    ASSERT_EQ(status(), "Current folder contains 0 document cards");
+
+    copyFilesInFileManager(files);
+    w->RunMenuCommand("Mbt_LinkPaste");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status(), "Current folder contains 5 document cards") << "after a paste";
+
+    selectRows(paneKeys().mid(0, 2));
+    w->TV_FOLDERS->SetDropHighlight(node(2));
+    w->TV_FOLDERS_DragDrop(w->LV_LINKS, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status(), "Current folder contains 3 document cards") << "after a move out";
+
+    w->tbrMain_ButtonClick("RefreshTree");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status(), "Current folder contains 0 document cards") << "after a refresh";
+}
+
 TEST_P(AddOpenLinksTest, OpeningHandsTheTargetToTheDesktopAndRecordsIt) {
     addFolderRow(1, "Docs");
     const QString a = file("a.txt");
@@ -323,28 +401,43 @@ TEST_P(AddOpenLinksTest, OpeningHandsTheTargetToTheDesktopAndRecordsIt) {
         return w->Open_LINK(paneRow(QStringLiteral("L%1").arg(id)), verb);
     };
 
+    // No application of the desktop takes the file: the user is told so.
     EXPECT_TRUE(open(fileLink));
     EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(a)) ||
                 launcher->choosers.contains(a));
     EXPECT_EQ(docLog(),
-              QStringList{a + "|" + gWindowsUserName.toString() + "|" + gComputerName.toString()});
+}
 
-    EXPECT_TRUE(open(folderLink));
-    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(home().path("files"))));
-    EXPECT_EQ(docLog().size(), 1) << "a folder is not logged";
+EXPECT_EQ(boxes().texts(), QStringList{"No application of this desktop could open:\n" + a});
+EXPECT_TRUE(launcher->choosers.isEmpty());
+boxes().clear();
+docLog.clear();
 
-    EXPECT_FALSE(open(otherPc));
-    EXPECT_EQ(docLog().size(), 1);
-    EXPECT_EQ(titles, QStringList{"No Target Found ,Set New Location for the link"})
-        << "the missing target offers a new location";
+QFile editor(home().path("desktop/applications/editor.desktop"));
+ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
+editor.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n"
+             "MimeType=text/plain;\n");
+editor.close();
+EXPECT_TRUE(open(fileLink));
+EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(a)));
+EXPECT_EQ(docLog,
+          QStringList{a + "|" + gWindowsUserName.toString() + "|" + gComputerName.toString()});
 
-    EXPECT_FALSE(open(empty));
-    EXPECT_EQ(titles.size(), 1) << "an empty path opens nothing and says nothing";
-    EXPECT_TRUE(boxes().texts().isEmpty());
+EXPECT_TRUE(open(folderLink));
+EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(home().path("files"))));
+EXPECT_EQ(docLog().size(), 1) << "a folder is not logged";
 
-    for (const QString& path :
-         {a, home().path("files"), QStringLiteral("/net/PC7/docs/theirs.doc")})
-        EXPECT_TRUE(w->O_RecentDoc().IsInRecentArray(path)) << path.toStdString();
+EXPECT_FALSE(open(otherPc));
+EXPECT_EQ(docLog().size(), 1);
+EXPECT_EQ(titles, QStringList{"No Target Found ,Set New Location for the link"})
+    << "the missing target offers a new location";
+
+EXPECT_FALSE(open(empty));
+EXPECT_EQ(titles.size(), 1) << "an empty path opens nothing and says nothing";
+EXPECT_TRUE(boxes().texts().isEmpty());
+
+for (const QString& path : {a, home().path("files"), QStringLiteral("/net/PC7/docs/theirs.doc")})
+    EXPECT_TRUE(w->O_RecentDoc().IsInRecentArray(path)) << path.toStdString();
 }
 
 TEST_P(AddOpenLinksTest, AMissingTargetCanBeSetAnewCancelChangesNothing) {

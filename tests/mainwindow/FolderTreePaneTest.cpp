@@ -140,6 +140,35 @@ TEST_P(FolderTreePaneTest, ARootClickListsNothingAndAFolderClickListsItsLinks) {
     EXPECT_EQ(status(), "Current folder contains 2 document cards");
 }
 
+TEST_P(FolderTreePaneTest, MovingTheSelectionWithTheKeysListsTheFolderAsAClickDoes) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta");
+    addLink({1, "a", "/docs/a.txt"});
+    addLink({1, "b", "/docs/b.txt"});
+    addLink({2, "c", "/docs/c.txt"});
+    start();
+    clickNode(node(1));
+    ASSERT_EQ(paneKeys().size(), 2);
+    QTreeWidget* view = w->TV_FOLDERS->view();
+
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_TRUE(node(2)->Selected());
+    EXPECT_EQ(w->O_FoldTree().LastNode, node(2));
+    EXPECT_EQ(paneKeys().size(), 1);
+    EXPECT_EQ(status(), "Current folder contains 1 document cards");
+
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_TRUE(root()->Selected());
+    EXPECT_TRUE(paneKeys().isEmpty());
+    EXPECT_EQ(status(), "Current folder contains 0 document cards");
+    EXPECT_EQ(folderCommands(), "1000000");
+
+    // A key that moves nothing reloads nothing.
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_TRUE(root()->Selected());
+    EXPECT_EQ(status(), "Current folder contains 0 document cards");
+}
+
 TEST_P(FolderTreePaneTest, AddFolderMakesUniqueNamesAndSelectsNothingNew) {
     addFolderRow(1, "Alpha");
     start();

@@ -315,7 +315,9 @@ TEST_P(PagesTest, LinksDroppedOnAnotherFolderMoveThere) {
     EXPECT_FALSE(w->TV_FOLDERS->DropHighlight());
     EXPECT_EQ(rows("SELECT FOLDER_ID FROM T_LINKS WHERE LINK_ID=?", {Variant(plain)}),
               QStringList{"2"});
-    EXPECT_EQ(status(), "Current folder contains 2 document cards") << "the status keeps its count";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status(), "Current folder contains 1 document cards")
+        << "the status follows the list";
 
     selectRows({headKey()});
     exec("DROP TABLE T_LINKS");

@@ -1,5 +1,5 @@
-#include "controls/interproc/EndpointFolder.h"
 #include "MainWindowFixture.h"
+#include "controls/interproc/EndpointFolder.h"
 
 #include "ThrowawayUser.h"
 #include "app/controls/Splitter.h"
@@ -186,6 +186,10 @@ TEST_F(StartupTest, TheUpgradeRunsWhileTheIniKeyReadsZero) {
         {"one", "1", true, false, "1"},
         {"a word", "word", true, true, "1"},
         {"a word, failed upgrade", "word", false, true, "word"},
+        // Read as a whole, as a number conversion reads it.
+        {"a number followed by a word", "1 done", true, true, "1"},
+        {"infinity", "inf", true, true, "1"},
+        {"one with blanks", " 1 ", true, false, "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,11 +20,11 @@ public:
 
     bool openUrl(const QUrl& url) override {
         opened << url;
-        return true;
+        return handlerFound;
     }
     bool startProgram(const QString& program, const QStringList& arguments) override {
         started << Started{program, arguments};
-        return true;
+        return programStarts;
     }
     int chooseApplication(const QString& path, const QList<DesktopApp>& apps) override {
         choosers << path;
@@ -37,7 +37,9 @@ public:
     QList<Started> started;
     QStringList choosers;
     QList<DesktopApp> offered;
-    int choice = -1; // the chooser's answer: an index, or -1 (cancel)
+    int choice = -1;          // the chooser's answer: an index, or -1 (cancel)
+    bool handlerFound = true; // false: the desktop has no handler for what is opened
+    bool programStarts = true;
 
 private:
     QString m_dataDir;
