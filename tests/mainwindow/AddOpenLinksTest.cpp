@@ -403,41 +403,38 @@ TEST_P(AddOpenLinksTest, OpeningHandsTheTargetToTheDesktopAndRecordsIt) {
 
     // No application of the desktop takes the file: the user is told so.
     EXPECT_TRUE(open(fileLink));
-    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(a)) ||
-                launcher->choosers.contains(a));
-    EXPECT_EQ(docLog(),
-}
+    EXPECT_EQ(boxes().texts(), QStringList{"No application of this desktop could open:\n" + a});
+    EXPECT_TRUE(launcher->choosers.isEmpty());
+    boxes().clear();
+    const qsizetype logged = docLog().size();
 
-EXPECT_EQ(boxes().texts(), QStringList{"No application of this desktop could open:\n" + a});
-EXPECT_TRUE(launcher->choosers.isEmpty());
-boxes().clear();
-docLog.clear();
+    QFile editor(home().path("desktop/applications/editor.desktop"));
+    ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
+    editor.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n"
+                 "MimeType=text/plain;\n");
+    editor.close();
+    EXPECT_TRUE(open(fileLink));
+    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(a)));
+    ASSERT_EQ(docLog().size(), logged + 1);
+    EXPECT_EQ(docLog().last(),
+              a + "|" + gWindowsUserName.toString() + "|" + gComputerName.toString());
 
-QFile editor(home().path("desktop/applications/editor.desktop"));
-ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
-editor.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n"
-             "MimeType=text/plain;\n");
-editor.close();
-EXPECT_TRUE(open(fileLink));
-EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(a)));
-EXPECT_EQ(docLog,
-          QStringList{a + "|" + gWindowsUserName.toString() + "|" + gComputerName.toString()});
+    EXPECT_TRUE(open(folderLink));
+    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(home().path("files"))));
+    EXPECT_EQ(docLog().size(), logged + 1) << "a folder is not logged";
 
-EXPECT_TRUE(open(folderLink));
-EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(home().path("files"))));
-EXPECT_EQ(docLog().size(), 1) << "a folder is not logged";
+    EXPECT_FALSE(open(otherPc));
+    EXPECT_EQ(docLog().size(), logged + 1);
+    EXPECT_EQ(titles, QStringList{"No Target Found ,Set New Location for the link"})
+        << "the missing target offers a new location";
 
-EXPECT_FALSE(open(otherPc));
-EXPECT_EQ(docLog().size(), 1);
-EXPECT_EQ(titles, QStringList{"No Target Found ,Set New Location for the link"})
-    << "the missing target offers a new location";
+    EXPECT_FALSE(open(empty));
+    EXPECT_EQ(titles.size(), 1) << "an empty path opens nothing and says nothing";
+    EXPECT_TRUE(boxes().texts().isEmpty());
 
-EXPECT_FALSE(open(empty));
-EXPECT_EQ(titles.size(), 1) << "an empty path opens nothing and says nothing";
-EXPECT_TRUE(boxes().texts().isEmpty());
-
-for (const QString& path : {a, home().path("files"), QStringLiteral("/net/PC7/docs/theirs.doc")})
-    EXPECT_TRUE(w->O_RecentDoc().IsInRecentArray(path)) << path.toStdString();
+    for (const QString& path :
+         {a, home().path("files"), QStringLiteral("/net/PC7/docs/theirs.doc")})
+        EXPECT_TRUE(w->O_RecentDoc().IsInRecentArray(path)) << path.toStdString();
 }
 
 TEST_P(AddOpenLinksTest, AMissingTargetCanBeSetAnewCancelChangesNothing) {
