@@ -219,13 +219,19 @@ TEST_P(DocLogViewerTest, ADoubleClickOpensTheDocumentAndLogsTheOpening) {
     viewer->ButFind->click();
     ASSERT_EQ(rowsShown().size(), 2);
 
+    // A desktop application that takes text files.
+    ASSERT_TRUE(QDir().mkpath(home().path(QStringLiteral("apps/applications"))));
+    QFile editor(home().path(QStringLiteral("apps/applications/editor.desktop")));
+    ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
+    editor.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n"
+                 "MimeType=text/plain;\n");
+    editor.close();
+
     ListViewCtl* list = viewer->Listv_DocLog;
     const QRect first = list->visualItemRect(list->ListItems().Item(Variant(int32_t(1))));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
-    // Handed to the desktop: to its default application, or to the choice
-    // of one when the test desktop has none.
-    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(here)) ||
-                launcher->choosers.contains(here));
+    EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(here)))
+        << boxes().texts().join("|").toStdString();
     EXPECT_EQ(logRows(QStringLiteral("PATH, SysUser, MACHINE")).last(), here + "|carol|PC9");
 
     viewer->Listv_DocLog_DblClick(list->ListItems().Item(Variant(int32_t(2))));

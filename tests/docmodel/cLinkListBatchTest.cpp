@@ -57,9 +57,10 @@ TEST_P(LinkBatchTest, ABatchIsStoredWholeNumberedOnAndListed) {
     EXPECT_EQ(heard.back(), 2000);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM T_LINKS WHERE FOLDER_ID=1"), QStringList{"2001"});
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT LINK_ID) FROM T_LINKS"), QStringList{"2001"});
+    // The old link has no number of its own, so the list shows it as 000.
     EXPECT_EQ(rows("SELECT Min([NO]), Max([NO]) FROM T_LINKS WHERE NAME<>'old'"),
-              QStringList{"2|2001"});
-    EXPECT_EQ(rows("SELECT NAME, PATH, UserName, MACHINE FROM T_LINKS WHERE [NO]=2"),
+              QStringList{"1|2000"});
+    EXPECT_EQ(rows("SELECT NAME, PATH, UserName, MACHINE FROM T_LINKS WHERE [NO]=1"),
               QStringList{"doc00000|" + files[0].path + "|ann|desk"});
     EXPECT_EQ(listRows().size(), 2001);
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("|").toStdString();

@@ -102,10 +102,10 @@ TEST_P(LinkListLoadTest, RowsCarryTheLinkAndNothingIsSelected) {
     EXPECT_EQ(sorted(listRows()),
               sorted({QStringLiteral("L%1|Budget|%2|/srv/files/budget.XLS|29-02-2024|ann|DESK7|xls")
                           .arg(id)
-                          .arg(cLinkList::NumberText(Variant(id))),
+                          .arg(cLinkList::NumberText(Variant::null())),
                       QStringLiteral("L%1|Bare|%2|/srv/files/notes||||Link")
                           .arg(bareId)
-                          .arg(cLinkList::NumberText(Variant(bareId)))}));
+                          .arg(cLinkList::NumberText(Variant::null()))}));
     EXPECT_EQ(ctl->SelectedItem(), nullptr);
     EXPECT_EQ(ctl->DropHighlight(), nullptr);
 }
