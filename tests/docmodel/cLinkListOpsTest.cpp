@@ -424,7 +424,8 @@ TEST_P(LinkListOpsTest, ExportWritesTheRowsInListOrder) {
         EXPECT_TRUE(r.cell(ref)->bold) << ref;
         EXPECT_EQ(r.cell(ref)->fontColor, QStringLiteral("8080FF")) << ref;
     }
-    const auto number = [](int32_t id) { return cLinkList::NumberText(Variant(id)); };
+    // The links have no number of their own: the list and the export show 000.
+    const auto number = [](int32_t) { return cLinkList::NumberText(Variant::null()); };
     EXPECT_EQ(r.rowTexts(3), (QStringList{number(c), "Gone", home().path("gone.doc"), "0"}));
     EXPECT_EQ(r.rowTexts(4), (QStringList{number(a), "Mine", mine, "8"}));
     EXPECT_EQ(r.rowTexts(5), (QStringList{number(b), "Plan", foreignStored, "12"}));
