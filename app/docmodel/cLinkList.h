@@ -193,6 +193,9 @@ private:
     ListItem* FindLinkItem(const Variant& id) const;
     void ReadCustomFields(ado::Recordset& rs);
     void WriteCustomFields(ado::Recordset& rs);
+    // The new row's columns from this record, with its number, path and name.
+    void writeNewRow(ado::Recordset& rs, const Variant& no, const Variant& rowPath,
+                     const Variant& rowName);
     void ClearCustomFields();
     bool AddLinkRecord(bool RefreshList, bool UseIdentity);
     // Lists the current record as a new row (under its head page, if any).

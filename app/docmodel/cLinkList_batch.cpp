@@ -120,20 +120,7 @@ LinkBatchReport cLinkList::AddLinks(const std::vector<NewLinkFile>& files,
             rs.AddNew();
             if (!identity)
                 rs["LINK_ID"] = Variant(nextId++);
-            rs["FOLDER_ID"] = FOLDER_ID;
-            rs["HeadPage"] = BlankToNull(HeadPage);
-            rs["NO"] = Variant(no);
-            rs["PATH"] = BlankToNull(Variant(file.path));
-            rs["NAME"] = BlankToNull(Variant(file.name));
-            rs["DATE_OPEN"] = DATE_OPEN;
-            rs["UserName"] = BlankToNull(User);
-            rs["SysUser"] = BlankToNull(SysUser);
-            rs["MACHINE"] = BlankToNull(MACHINE);
-            rs["NOTE"] = BlankToNull(NOTE);
-            rs["SHARED"] = IsShared;
-            rs["AuthorId"] = BlankToNull(AuthorId);
-            rs["AuthorName"] = BlankToNull(AuthorName);
-            WriteCustomFields(rs);
+            writeNewRow(rs, Variant(no), Variant(file.path), Variant(file.name));
             rs.Update();
             stored.push_back({rs["LINK_ID"].Value(), &file, no});
             current = nullptr;

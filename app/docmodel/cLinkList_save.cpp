@@ -73,6 +73,24 @@ bool cLinkList::Add(bool RefreshList) {
     }
 }
 
+void cLinkList::writeNewRow(ado::Recordset& rs, const Variant& no, const Variant& rowPath,
+                            const Variant& rowName) {
+    rs["FOLDER_ID"] = FOLDER_ID;
+    rs["HeadPage"] = BlankToNull(HeadPage);
+    rs["NO"] = no;
+    rs["PATH"] = BlankToNull(rowPath);
+    rs["NAME"] = BlankToNull(rowName);
+    rs["DATE_OPEN"] = DATE_OPEN;
+    rs["UserName"] = BlankToNull(User);
+    rs["SysUser"] = BlankToNull(SysUser);
+    rs["MACHINE"] = BlankToNull(MACHINE);
+    rs["NOTE"] = BlankToNull(NOTE);
+    rs["SHARED"] = IsShared;
+    rs["AuthorId"] = BlankToNull(AuthorId);
+    rs["AuthorName"] = BlankToNull(AuthorName);
+    WriteCustomFields(rs);
+}
+
 bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
     if (IsMissingValue(path)) {
         MsgBox(LangText(113), vbExclamation);
@@ -112,20 +130,7 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
         rs.AddNew();
         if (!UseIdentity)
             rs["LINK_ID"] = GetNewID();
-        rs["FOLDER_ID"] = FOLDER_ID;
-        rs["HeadPage"] = BlankToNull(HeadPage);
-        rs["NO"] = Variant(MaxNO() + 1);
-        rs["PATH"] = BlankToNull(path);
-        rs["NAME"] = BlankToNull(Name);
-        rs["DATE_OPEN"] = DATE_OPEN;
-        rs["UserName"] = BlankToNull(User);
-        rs["SysUser"] = BlankToNull(SysUser);
-        rs["MACHINE"] = BlankToNull(MACHINE);
-        rs["NOTE"] = BlankToNull(NOTE);
-        rs["SHARED"] = IsShared;
-        rs["AuthorId"] = BlankToNull(AuthorId);
-        rs["AuthorName"] = BlankToNull(AuthorName);
-        WriteCustomFields(rs);
+        writeNewRow(rs, Variant(MaxNO() + 1), path, Name);
         rs.Update();
         LINK_ID = rs["LINK_ID"].Value();
         transaction.Commit();

@@ -91,11 +91,6 @@ public:
     virtual void PopupMenu(const QString& menuName, const QPoint& globalPos) = 0;
 };
 
-class PendingCustomFieldPreload : public ICustomFieldPreload {
-public:
-    void PreloadCustomFieldDefs() override {}
-};
-
 class PendingOrriswatch : public IOrriswatch {
 public:
     void SetFolderToWatch(int32_t) override {}
