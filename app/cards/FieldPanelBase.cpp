@@ -65,6 +65,7 @@ FieldPanelBase::FieldPanelBase(QWidget* parent, int designWidth, int designHeigh
     m_scroll->setObjectName(QStringLiteral("VScroll1"));
     m_scroll->setGeometry(ui::RectFromTwips(kSurfaceWidth, 0, kScrollBarWidth, 4755));
     m_scroll->setRange(0, 0);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     SetCausesValidation(m_scroll, false);
     connect(m_scroll, &QScrollBar::valueChanged, this,
             [this](int value) { setScrollPosition(value); });
@@ -216,14 +217,16 @@ template <typename T> T* FieldPanelBase::load(Array<T>& array, int index, const 
 
 QLineEdit* FieldPanelBase::loadTextBox(int index) {
     QLineEdit* box = load(m_textBoxes, index, "txtField");
-    connect(box, &QLineEdit::textChanged, this, [this, box] { textBoxChanged(box); });
+    connect(box, &QLineEdit::textChanged, this,
+            [this, box] { handle([&] { textBoxChanged(box); }); });
     watch(box);
     return box;
 }
 
 ComboCtl* FieldPanelBase::loadListBox(int index) {
     ComboCtl* combo = load(m_listBoxes, index, "lstField");
-    connect(combo, &ComboCtl::IdChanged, this, [this, combo] { listBoxChanged(combo); });
+    connect(combo, &ComboCtl::IdChanged, this,
+            [this, combo] { handle([&] { listBoxChanged(combo); }); });
     watch(combo->Ocb());
     return combo;
 }
@@ -231,7 +234,8 @@ ComboCtl* FieldPanelBase::loadListBox(int index) {
 QPlainTextEdit* FieldPanelBase::loadMultiLine(int index) {
     QPlainTextEdit* box = load(m_multiLines, index, "txtMultilineField");
     box->setTabChangesFocus(true);
-    connect(box, &QPlainTextEdit::textChanged, this, [this, box] { textBoxChanged(box); });
+    connect(box, &QPlainTextEdit::textChanged, this,
+            [this, box] { handle([&] { textBoxChanged(box); }); });
     watch(box);
     return box;
 }
@@ -240,6 +244,15 @@ QLabel* FieldPanelBase::loadLabel(int index) {
     QLabel* label = load(m_labels, index, "txtFieldlbl");
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
+}
+
+template <typename F> void FieldPanelBase::handle(F&& handler) {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_handling);
+    handler();
 }
 
 void FieldPanelBase::watch(QWidget* editor) {
@@ -260,8 +273,13 @@ template <typename T> void FieldPanelBase::unloadAll(Array<T>& array) {
             control->removeEventFilter(this);
             control->disconnect(this);
             control->hide();
-            control->setParent(nullptr);
-            control->deleteLater();
+            // An editor whose own signal is being handled goes once that is over.
+            if (m_handling > 0) {
+                control->setParent(nullptr);
+                control->deleteLater();
+            } else {
+                delete control;
+            }
         }
         it = array.erase(it);
     }
@@ -308,8 +326,14 @@ void FieldPanelBase::orderTabs() {
     std::stable_sort(editors.begin(), editors.end(), [](QWidget* a, QWidget* b) {
         return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
     });
-    for (size_t i = 1; i < editors.size(); ++i)
-        QWidget::setTabOrder(editors[i - 1], editors[i]);
+    // The editors take the panel's own place in its window's tab order.
+    QWidget* previous = this;
+    for (QWidget* editor : editors) {
+        if (auto* combo = qobject_cast<ComboCtl*>(editor))
+            editor = combo->Ocb();
+        QWidget::setTabOrder(previous, editor);
+        previous = editor;
+    }
 }
 
 void FieldPanelBase::layoutSurface() {
@@ -352,6 +376,9 @@ bool FieldPanelBase::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FieldPanelBase::editorLeft(QWidget* editor, Qt::FocusReason reason) {
+    // The focus that a refusal takes back is no leave of its own.
+    if (m_refusing)
+        return;
     std::optional<QString> why;
     try {
         why = whyNotValid(editor);
@@ -370,12 +397,17 @@ void FieldPanelBase::editorLeft(QWidget* editor, Qt::FocusReason reason) {
         if (!CausesValidation(w))
             return;
     // The box is shown once the focus change is over.
+    m_refusing = true;
     QMetaObject::invokeMethod(
         this, [this, guard = QPointer<QWidget>(editor), text = *why] { refuseLeave(guard, text); },
         Qt::QueuedConnection);
 }
 
 void FieldPanelBase::refuseLeave(QPointer<QWidget> editor, const QString& why) {
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_refusing};
     if (!editor || !editor->isVisible())
         return;
     int flags = vbOKOnly | vbExclamation;
@@ -403,5 +435,8 @@ void FieldPanelBase::bringIntoView(QWidget* editor) {
         value = row->y() / pitch;
     else if (row->geometry().bottom() >= visibleBottom)
         value = (row->geometry().bottom() - height() + pitch) / pitch;
-    m_scroll->setValue(std::clamp(value, m_scroll->minimum(), m_scroll->maximum()));
+    value = std::clamp(value, m_scroll->minimum(), m_scroll->maximum());
+    m_scroll->setValue(value);
+    // The host may have moved the surface without the bar.
+    setScrollPosition(value);
 }

@@ -129,6 +129,9 @@ private:
     template <typename T> T* element(const Array<T>& array, int index) const;
     template <typename T> T* load(Array<T>& array, int index, const char* arrayName);
     template <typename T> void unloadAll(Array<T>& array);
+    // Runs an editor's change handler, counted so that an unload inside it
+    // leaves that editor until the handler is over.
+    template <typename F> void handle(F&& handler);
     void watch(QWidget* editor);
     void editorLeft(QWidget* editor, Qt::FocusReason reason);
     void refuseLeave(QPointer<QWidget> editor, const QString& why);
@@ -155,4 +158,7 @@ private:
     int32_t m_rowPitch = 345;
     int32_t m_surfaceGrowth = 0;
     int m_widthMargin;
+    // A refused leave is pending or being shown.
+    bool m_refusing = false;
+    int m_handling = 0;
 };
