@@ -326,7 +326,11 @@ void FieldPanelBase::orderTabs() {
     std::stable_sort(editors.begin(), editors.end(), [](QWidget* a, QWidget* b) {
         return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
     });
-    // The editors take the panel's own place in its window's tab order.
+    // The editors take the panel's own place in its window's tab order. The
+    // order is only set between widgets that take the focus, so the panel
+    // takes it for the while.
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
     QWidget* previous = this;
     for (QWidget* editor : editors) {
         if (auto* combo = qobject_cast<ComboCtl*>(editor))
@@ -334,6 +338,7 @@ void FieldPanelBase::orderTabs() {
         QWidget::setTabOrder(previous, editor);
         previous = editor;
     }
+    setFocusPolicy(policy);
 }
 
 void FieldPanelBase::layoutSurface() {

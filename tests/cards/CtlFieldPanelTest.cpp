@@ -110,7 +110,9 @@ TEST_F(FieldPanelTest, TabMovesThroughTheEditorsInRowOrder) {
     build(everyKind());
     panel->LoadFieldPanel();
     showWindow();
-    std::vector<QWidget*> order = {panel->txtField(1),
+    // The editors take the panel's place between the controls around it.
+    std::vector<QWidget*> order = {before,
+                                   panel->txtField(1),
                                    panel->lstField(2)->Ocb(),
                                    panel->txtField(5),
                                    panel->txtField(6),

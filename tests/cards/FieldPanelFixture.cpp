@@ -35,6 +35,9 @@ void FieldPanelTest::TearDown() {
 void FieldPanelTest::build(const std::vector<FieldSpec>& specs) {
     window = std::make_unique<QWidget>();
     window->resize(700, 450);
+    before = new QLineEdit(window.get());
+    before->setObjectName(QStringLiteral("before"));
+    before->setGeometry(300, 400, 100, 20);
     panel = new CtlFieldPanel(window.get());
     panel->move(0, 0);
     after = new QLineEdit(window.get());

@@ -27,7 +27,7 @@ struct FieldSpec {
     bool visible = true;
 };
 
-// A window with a field panel, a text box after it and a Cancel button that
+// A window with a text box, a field panel, a text box after it and a Cancel button that
 // does not check what the user leaves. The panel's list buffer holds two
 // lists of the links' fields: colours (1 Red, 2 Green, 5 Blue) and a yes/no
 // list (0 No, 1 Yes).
@@ -50,6 +50,7 @@ protected:
     static bool saveArtifact(const QImage& image, const QString& name);
 
     std::unique_ptr<QWidget> window;
+    QLineEdit* before = nullptr;
     CtlFieldPanel* panel = nullptr;
     QLineEdit* after = nullptr;
     QPushButton* cancel = nullptr;
