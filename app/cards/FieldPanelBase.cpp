@@ -344,7 +344,9 @@ void FieldPanelBase::orderTabs() {
 void FieldPanelBase::layoutSurface() {
     const int panelHeight = static_cast<int>(ui::TwipsFromPixels(height()));
     const int panelWidth = static_cast<int>(ui::TwipsFromPixels(width()));
-    const int surfaceWidth = std::max(0, panelWidth - m_widthMargin);
+    // A hidden scroll bar leaves the surface the whole width.
+    const int margin = m_scroll->isHidden() ? 0 : m_widthMargin;
+    const int surfaceWidth = std::max(0, panelWidth - margin);
     m_surface->resize(ui::PixelsFromTwips(surfaceWidth),
                       ui::PixelsFromTwips(panelHeight + std::max(0, m_surfaceGrowth)));
     m_scroll->setGeometry(ui::PixelsFromTwips(surfaceWidth + kScrollBarGap), 0,

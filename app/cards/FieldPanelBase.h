@@ -106,6 +106,9 @@ protected:
     static void setDataField(QWidget* editor, const QString& name);
     // The surface grows this much beyond the panel's height (twips).
     void setSurfaceGrowth(int32_t twips);
+    // Sizes the surface and the scroll bar to the panel (after the bar was
+    // shown or hidden).
+    void layoutSurface();
     // Tab order of the loaded editors, top to bottom and then by position.
     void orderTabs();
     // The first buffered list of that name, or nothing.
@@ -136,7 +139,6 @@ private:
     void editorLeft(QWidget* editor, Qt::FocusReason reason);
     void refuseLeave(QPointer<QWidget> editor, const QString& why);
     void bringIntoView(QWidget* editor);
-    void layoutSurface();
 
     QWidget* m_surface;
     QScrollBar* m_scroll;

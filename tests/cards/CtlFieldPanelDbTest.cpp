@@ -138,6 +138,24 @@ TEST_P(FieldPanelDbTest, AListIsReadOnceAndThenTakenFromTheCache) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
+TEST_P(FieldPanelDbTest, AListThatFailsToLoadLeavesItsEditorEmptyAndTheRestShown) {
+    exec(QStringLiteral("UPDATE t_field_defs SET sql_select='SELECT prof_id, prof_name FROM "
+                        "t_no_such_table' WHERE [TABLE]='T_LINKS' AND [FIELD]='profession'"));
+    CtlFieldPanel panel;
+    fillPanel(panel);
+    panel.LoadFieldPanel();
+    // The list's own messages: the failed query, then the failed read.
+    ASSERT_FALSE(boxes().texts().isEmpty());
+    EXPECT_TRUE(boxes().texts().front().contains(QStringLiteral("t_no_such_table")))
+        << boxes().texts().join("\n").toStdString();
+    auto* profession = qobject_cast<ComboCtl*>(editorOf(panel, "profession"));
+    ASSERT_NE(profession, nullptr);
+    EXPECT_EQ(profession->ListCount(), 0);
+    EXPECT_EQ(entriesOf(*qobject_cast<ComboCtl*>(editorOf(panel, "doc_author"))),
+              (QStringList{"Avi", "Dana"}));
+    EXPECT_NE(editorOf(panel, "teudat_z"), nullptr);
+}
+
 TEST_P(FieldPanelDbTest, TheInsertItBuildsStoresTheValuesAsEntered) {
     exec(QStringLiteral("CREATE TABLE t_docs (title nvarchar(10) NULL, signed_on datetime NULL, "
                         "urgent BIT NULL, color INT NULL)"));
