@@ -4,6 +4,7 @@
 
 #include "app/cards/clsField.h"
 #include "app/cards/clsListBuffer.h"
+#include "app/controls/ComboCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
@@ -44,4 +45,11 @@ void CardsDbTest::makeColors(const QStringList& colorRows) {
               parts.value(1) == QLatin1String("<null>") ? Variant::null()
                                                         : Variant(parts.value(1))});
     }
+}
+
+QStringList comboTexts(const ComboCtl& combo) {
+    QStringList out;
+    for (const auto& item : combo.Items())
+        out << item->Text;
+    return out;
 }

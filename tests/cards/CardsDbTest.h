@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+class ComboCtl;
+
+// The texts of a list editor's entries, in order.
+QStringList comboTexts(const ComboCtl& combo);
+
 // A fresh, upgraded main database on each engine (the server one needs the
 // test server), which the program reaches through its connection settings;
 // an empty list cache.

@@ -13,13 +13,6 @@
 
 namespace {
 
-QStringList entriesOf(const ComboCtl& combo) {
-    QStringList out;
-    for (const auto& item : combo.Items())
-        out << item->Text;
-    return out;
-}
-
 // The link's custom fields as the card builds them: every field definition
 // of the links, shown and open for input, on a panel that shares the
 // program's list cache.
@@ -90,7 +83,7 @@ TEST_P(FieldPanelDbTest, ALinksCustomValuesAreShownEditedAndStoredAgain) {
     auto* idNumber = qobject_cast<QLineEdit*>(editorOf(panel, "teudat_z"));
     auto* profession = qobject_cast<ComboCtl*>(editorOf(panel, "profession"));
     ASSERT_TRUE(author && idNumber && profession);
-    EXPECT_EQ(entriesOf(*author), (QStringList{"Avi", "Dana"}));
+    EXPECT_EQ(comboTexts(*author), (QStringList{"Avi", "Dana"}));
     EXPECT_EQ(author->ListValue(), Variant("Dana"));
     EXPECT_EQ(idNumber->text(), QStringLiteral("123456"));
     EXPECT_EQ(profession->ListValue(), Variant("Teacher"));
@@ -130,7 +123,7 @@ TEST_P(FieldPanelDbTest, AListIsReadOnceAndThenTakenFromTheCache) {
     CtlFieldPanel second;
     fillPanel(second);
     second.LoadFieldPanel();
-    EXPECT_EQ(entriesOf(*qobject_cast<ComboCtl*>(editorOf(second, "doc_author"))),
+    EXPECT_EQ(comboTexts(*qobject_cast<ComboCtl*>(editorOf(second, "doc_author"))),
               (QStringList{"Avi", "Dana"}));
     EXPECT_EQ(gListBuffer().colGrandList()->size(), 2u);
     EXPECT_EQ(second.DataFieldObject(QStringLiteral("doc_author"))->objList,
@@ -151,7 +144,7 @@ TEST_P(FieldPanelDbTest, AListThatFailsToLoadLeavesItsEditorEmptyAndTheRestShown
     auto* profession = qobject_cast<ComboCtl*>(editorOf(panel, "profession"));
     ASSERT_NE(profession, nullptr);
     EXPECT_EQ(profession->ListCount(), 0);
-    EXPECT_EQ(entriesOf(*qobject_cast<ComboCtl*>(editorOf(panel, "doc_author"))),
+    EXPECT_EQ(comboTexts(*qobject_cast<ComboCtl*>(editorOf(panel, "doc_author"))),
               (QStringList{"Avi", "Dana"}));
     EXPECT_NE(editorOf(panel, "teudat_z"), nullptr);
 }

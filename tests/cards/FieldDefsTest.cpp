@@ -14,13 +14,6 @@ QStringList cachedLists() {
     return out;
 }
 
-QStringList entriesOf(const ComboCtl& combo) {
-    QStringList out;
-    for (const auto& item : combo.Items())
-        out << item->Text;
-    return out;
-}
-
 class FieldDefsTest : public CardsDbTest {
 protected:
     // A link custom field row: column, order, control code, field type and
@@ -132,14 +125,14 @@ TEST_P(FieldDefsTest, TwoEditorsShareOneLoadUntilTheCacheIsRefreshed) {
     ASSERT_NE(cached, nullptr);
     cached->FillComboCtl(first, false);
     gListBuffer().GetListObject(QStringLiteral("T_LINKS.colour"))->FillComboCtl(second, false);
-    EXPECT_EQ(entriesOf(first), QStringList({"Red", "Green"}));
-    EXPECT_EQ(entriesOf(second), QStringList({"Red", "Green"}));
+    EXPECT_EQ(comboTexts(first), QStringList({"Red", "Green"}));
+    EXPECT_EQ(comboTexts(second), QStringList({"Red", "Green"}));
 
     // ... until the cache reads its lists again, in the same list objects.
     gListBuffer().Refresh();
     EXPECT_EQ(gListBuffer().GetListObject(QStringLiteral("T_LINKS.colour")), cached);
     cached->FillComboCtl(first, false);
-    EXPECT_EQ(entriesOf(first), QStringList({"Red", "Green", "Violet"}));
+    EXPECT_EQ(comboTexts(first), QStringList({"Red", "Green", "Violet"}));
 
     exec(QStringLiteral("DELETE FROM t_colors WHERE id='1'"));
     gListBuffer().Refresh(QStringLiteral("T_LINKS.other"));
