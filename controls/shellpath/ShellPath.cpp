@@ -2,16 +2,13 @@
 
 #include "SpecialFolders.h"
 
-#include <QApplication>
+#include "platform/ui/OleColor.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPalette>
 #include <QTreeView>
-
-#include <array>
-#include <utility>
 
 namespace shellpath {
 
@@ -61,50 +58,14 @@ QString AnsiPointerToString(const char* text) {
     return text ? QString::fromLocal8Bit(text) : QString();
 }
 
-namespace {
-
-// The other system's colour indexes and the palette roles that stand for them.
-constexpr std::array<std::pair<int, QPalette::ColorRole>, 20> kSystemColours{{
-    {1, QPalette::Window}, // desktop background
-    {2, QPalette::Highlight},
-    {3, QPalette::Window},
-    {4, QPalette::Base}, // menu
-    {5, QPalette::Base}, // window
-    {6, QPalette::Shadow},
-    {7, QPalette::Text}, // menu text
-    {8, QPalette::Text}, // window text
-    {9, QPalette::HighlightedText},
-    {12, QPalette::Window},
-    {13, QPalette::Highlight},
-    {14, QPalette::HighlightedText},
-    {15, QPalette::Button},
-    {16, QPalette::Mid},
-    {17, QPalette::PlaceholderText},
-    {18, QPalette::ButtonText},
-    {20, QPalette::Light},
-    {21, QPalette::Shadow},
-    {23, QPalette::ToolTipText},
-    {24, QPalette::ToolTipBase},
-}};
-
-int32_t colourRef(const QColor& c) {
-    return static_cast<int32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
-
-} // namespace
-
 int32_t TranslateOleColor(uint32_t oleColor, intptr_t /*palette*/) {
+    // 0x02 marks a palette-relative RGB value; other high bytes name no colour.
     const uint32_t kind = oleColor >> 24;
-    if (kind == 0x00 || kind == 0x02)
-        return static_cast<int32_t>(oleColor & 0xFFFFFFu);
-    if (kind != 0x80)
+    if (kind == 0x02)
+        oleColor &= 0xFFFFFFu;
+    else if (kind != 0x00 && (kind != 0x80 || !ui::IsKnownColor(oleColor)))
         return -1;
-    const int index = static_cast<int>(oleColor & 0xFFFFFFu);
-    for (const auto& [i, role] : kSystemColours) {
-        if (i == index)
-            return colourRef(QApplication::palette().color(QPalette::Active, role));
-    }
-    return -1;
+    return static_cast<int32_t>(ui::OleColorFromQColor(ui::TranslateColor(oleColor)));
 }
 
 QString CompactPathToControl(const QWidget* control, const QString& path) {
