@@ -1,6 +1,6 @@
 #include "ShellItem.h"
 
-#include "ShellPath.h"
+#include "controls/shellpath/ShellPath.h"
 
 void FillShellItem(ShellItem& item, const shellpath::ItemIdList& pidl) {
     const QString fullPath = shellpath::ShellPathFromPidl(pidl);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ItemIdList.h"
-#include "ShellNamespace.h"
+#include "controls/shellpath/ItemIdList.h"
+#include "controls/shellpath/ShellNamespace.h"
 
 #include <QIcon>
 #include <QString>
