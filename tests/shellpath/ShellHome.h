@@ -7,7 +7,13 @@
 #include <QList>
 #include <QString>
 
+#include <ostream>
 #include <utility>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A test home whose HOME and XDG user folders lie in the temporary folder.
 class ShellHomeTest : public TallybookTest {
