@@ -70,6 +70,8 @@ FolderBrowseDialog::FolderBrowseDialog(const BrowseInfo& info)
         auto* label = new QLabel(tr("Folder:"), this);
         m_edit = new QLineEdit(this);
         label->setBuddy(m_edit);
+        // A typed path is checked when OK is pressed, whatever the tree shows.
+        connect(m_edit, &QLineEdit::textEdited, this, [this] { m_ok->setEnabled(true); });
         row->addWidget(label);
         row->addWidget(m_edit, 1);
         layout->addLayout(row);

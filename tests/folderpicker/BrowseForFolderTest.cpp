@@ -260,6 +260,24 @@ TEST_F(BrowseForFolderTest, ValidationRefusesATypedPathThatDoesNotExist) {
     EXPECT_EQ(engine.SelectedItem()->Name(), top);
 }
 
+TEST_F(BrowseForFolderTest, OnlyFileSystemFoldersCanBeChosen) {
+    engine.ReturnOnlyFSDirs = true;
+    engine.RootFolder = QDrives;
+    ASSERT_TRUE(browse([&](FolderBrowseDialog& dialog) {
+        EXPECT_FALSE(dialog.okButton()->isEnabled()) << "the computer has no path";
+        QTest::keyClick(dialog.tree(), Qt::Key_Down); // the file system
+        EXPECT_TRUE(dialog.okButton()->isEnabled());
+        QTest::keyClick(dialog.tree(), Qt::Key_Up);
+        EXPECT_FALSE(dialog.okButton()->isEnabled());
+        // A typed path can still be chosen.
+        dialog.editBox()->clear();
+        QTest::keyClicks(dialog.editBox(), top);
+        EXPECT_TRUE(dialog.okButton()->isEnabled());
+        QTest::keyClick(dialog.editBox(), Qt::Key_Return);
+    }));
+    EXPECT_EQ(engine.SelectedItem()->Name(), top);
+}
+
 TEST_F(BrowseForFolderTest, SelectionHandlersSetOkAndStatusText) {
     struct Case {
         bool onlyFsDirs;
