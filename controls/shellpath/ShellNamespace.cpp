@@ -48,11 +48,12 @@ constexpr std::array<const char*, 3> kMountFolders{{"/media/", "/mnt/", "/run/me
 QStringList mountedVolumes() {
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady())
-            continue;
+        // The place first: asking an unrelated network mount whether it is
+        // ready can wait on the network.
         const QString root = volume.rootPath();
         for (const char* folder : kMountFolders) {
-            if (root.startsWith(QLatin1String(folder)) && QFileInfo(root).isDir()) {
+            if (root.startsWith(QLatin1String(folder)) && volume.isValid() && volume.isReady() &&
+                QFileInfo(root).isDir()) {
                 roots << root;
                 break;
             }
@@ -121,9 +122,14 @@ int32_t AttributesOf(const ItemIdList& item) {
         switch (item.root()) {
         case ShellRoot::Desktop:
         case ShellRoot::Computer:
-        case ShellRoot::Network:
             bits |= SFGAO_FILESYSANCESTOR;
             if (!ChildrenOf(item).isEmpty())
+                bits |= SFGAO_HASSUBFOLDER;
+            break;
+        case ShellRoot::Network:
+            // Listing the share root could wake every computer under it.
+            bits |= SFGAO_FILESYSANCESTOR;
+            if (QFileInfo(ShareRoot()).isDir())
                 bits |= SFGAO_HASSUBFOLDER;
             break;
         case ShellRoot::RecycleBin:
@@ -134,6 +140,10 @@ int32_t AttributesOf(const ItemIdList& item) {
         }
         return static_cast<int32_t>(bits);
     }
+    // Another computer is taken as a folder with folders, without reaching it.
+    if (item.root() == ShellRoot::Network && QFileInfo(item.path()).path() == ShareRoot())
+        return static_cast<int32_t>(SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR |
+                                    SFGAO_HASSUBFOLDER);
     const QFileInfo fi(item.path());
     if (!fi.exists() && !fi.isSymLink())
         return 0;
@@ -200,6 +210,8 @@ QIcon IconOf(const ItemIdList& item) {
         return QIcon();
     if (item.isVirtual())
         return iconProvider().icon(rootOf(item.root())->icon);
+    if (item.root() == ShellRoot::Network && QFileInfo(item.path()).path() == ShareRoot())
+        return iconProvider().icon(QAbstractFileIconProvider::Computer);
     if (item.root() == ShellRoot::Computer && mountedVolumes().contains(item.path()))
         return iconProvider().icon(QAbstractFileIconProvider::Drive);
     return iconProvider().icon(QFileInfo(item.path()));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -70,7 +71,7 @@ struct SpecialFolder {
 };
 
 // Numbers not listed have no folder here. Folders of the other system that
-// name its own installation (the system folder, administrative tools) or
+// name its own installation (its own folder, administrative tools) or
 // kinds of storage this desktop does not keep as folders (favourites,
 // cookies, history, recent documents) have none either.
 const std::array<SpecialFolder, 23> kFolders{{
@@ -110,7 +111,9 @@ const std::array<SpecialFolder, 23> kFolders{{
 }};
 
 // Folders shared by all users.
-const std::array<SpecialFolder, 4> kCommonFolders{{
+const std::array<SpecialFolder, 5> kCommonFolders{{
+    // The system's shared libraries stand for its system folder.
+    {QSystem, ShellRoot::None, [] { return QLibraryInfo::path(QLibraryInfo::LibrariesPath); }},
     {QCommonAppData, ShellRoot::None,
      [] { return systemFolder(QStandardPaths::GenericDataLocation, QString()); }},
     {QProgramFiles, ShellRoot::None, [] { return QStringLiteral("/opt"); }},

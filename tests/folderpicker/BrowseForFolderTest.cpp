@@ -4,11 +4,14 @@
 #include "FolderBrowseDialog.h"
 #include "MComCtl32.h"
 #include "controls/shellpath/ShellPath.h"
+#include "controls/shellpath/SpecialFolders.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -278,6 +281,59 @@ TEST_F(BrowseForFolderTest, OnlyFileSystemFoldersCanBeChosen) {
     EXPECT_EQ(engine.SelectedItem()->Name(), top);
 }
 
+TEST_F(BrowseForFolderTest, FilesComputersAndTheDomainLimit) {
+    ASSERT_TRUE(makeFile(top + QStringLiteral("/Beta/letter.txt"), "x"));
+    ASSERT_TRUE(QDir().mkpath(home().path(QStringLiteral("net/host/share"))));
+    SetShareRoot(home().path(QStringLiteral("net")));
+    const auto names = [](QTreeWidgetItem* item) {
+        QStringList out;
+        for (int i = 0; i < item->childCount(); ++i)
+            out << item->child(i)->text(0);
+        return out;
+    };
+
+    // Files show only when asked for.
+    for (const bool files : {false, true}) {
+        engine.IncludeFiles = files;
+        browse([&](FolderBrowseDialog& dialog) {
+            engine.SetCurrentPath(top + QStringLiteral("/Beta"));
+            QTreeWidgetItem* beta = dialog.tree()->currentItem();
+            beta->setExpanded(true);
+            EXPECT_EQ(names(beta),
+                      files ? QStringList({QStringLiteral("letter.txt")}) : QStringList());
+            dialog.reject();
+        });
+    }
+
+    // Only a computer under the network can be chosen; below the domain
+    // limit a computer does not open.
+    engine.IncludeFiles = false;
+    engine.RootFolder = QNetwork;
+    engine.ReturnOnlyComputers = true;
+    engine.DontGoBelowDomain = true;
+    ASSERT_TRUE(browse([&](FolderBrowseDialog& dialog) {
+        EXPECT_FALSE(dialog.okButton()->isEnabled());
+        QTest::keyClick(dialog.tree(), Qt::Key_Down);
+        EXPECT_EQ(dialog.tree()->currentItem()->text(0), QStringLiteral("host"));
+        EXPECT_TRUE(dialog.okButton()->isEnabled());
+        QTest::keyClick(dialog.tree(), Qt::Key_Right);
+        EXPECT_EQ(dialog.tree()->currentItem()->childCount(), 0);
+        dialog.accept();
+    }));
+    EXPECT_EQ(engine.SelectedItem()->Name(), home().path(QStringLiteral("net/host")));
+
+    // Without the limit the computer's shares are listed.
+    engine.DontGoBelowDomain = false;
+    engine.ReturnOnlyComputers = false;
+    browse([&](FolderBrowseDialog& dialog) {
+        QTest::keyClick(dialog.tree(), Qt::Key_Down);
+        QTest::keyClick(dialog.tree(), Qt::Key_Right);
+        EXPECT_EQ(names(dialog.tree()->currentItem()), QStringList({QStringLiteral("share")}));
+        dialog.reject();
+    });
+    SetShareRoot(QString());
+}
+
 TEST_F(BrowseForFolderTest, SelectionHandlersSetOkAndStatusText) {
     struct Case {
         bool onlyFsDirs;
@@ -321,6 +377,7 @@ TEST_F(BrowseForFolderTest, StartUpPositions) {
         {CBrowseForFolder::CenterOwner, false, 0, 0, false},
         {CBrowseForFolder::CenterOwner, true, 0, 0, true},
         {7, true, 0, 0, false},
+        {CBrowseForFolder::CenterScreen, false, -1, -1, false},
         {-1, false, 0, 0, false},
     };
     for (const auto& c : cases) {
@@ -335,7 +392,11 @@ TEST_F(BrowseForFolderTest, StartUpPositions) {
             size = dialog.size();
             dialog.reject();
         });
-        if (c.centred) {
+        if (c.left < 0) {
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_EQ(at, QPoint(screen.x() + (screen.width() - size.width()) / 2,
+                                 screen.y() + (screen.height() - size.height()) / 2));
+        } else if (c.centred) {
             const QRect frame = owner.frameGeometry();
             EXPECT_EQ(at, QPoint(frame.x() + (frame.width() - size.width()) / 2,
                                  frame.y() + (frame.height() - size.height()) / 2));

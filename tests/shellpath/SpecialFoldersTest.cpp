@@ -4,6 +4,7 @@
 #include "SpecialFolders.h"
 
 #include <QDir>
+#include <QLibraryInfo>
 
 using namespace shellpath;
 
@@ -68,12 +69,13 @@ TEST_F(SpecialFoldersTest, EachNumberFindsItsXdgFolder) {
         {QCookies, "", ""},
         {QHistory, "", ""},
         {QWindows, "", ""},
-        {QSystem, "", ""},
         {QAdminTools, "", ""},
         {QUserDefinedPath, "", ""},
         {-1, "", ""},
         {12, "", ""},
     };
+    EXPECT_EQ(SpecialFolderPathOf(QSystem),
+              QDir::cleanPath(QLibraryInfo::path(QLibraryInfo::LibrariesPath)));
     for (const Case& c : cases) {
         const QString base = QString::fromLatin1(c.base);
         QString expected;
