@@ -2,6 +2,7 @@
 
 #include "controls/shellpath/ShellPath.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
@@ -106,7 +107,8 @@ void SetTreeTextColor(QTreeView* tree, uint32_t oleColor) {
     if (ref == GetTreeTextColor(tree))
         return;
     QPalette palette = tree->palette();
-    const QColor c = ref < 0 ? QColor(Qt::black) : colour(ref);
+    // A colour that names none gives the tree its default text colour back.
+    const QColor c = ref < 0 ? QApplication::palette(tree).color(QPalette::Text) : colour(ref);
     palette.setColor(QPalette::Text, c);
     palette.setColor(QPalette::WindowText, c);
     tree->setPalette(palette);

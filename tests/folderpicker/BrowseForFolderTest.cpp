@@ -6,6 +6,7 @@
 #include "controls/shellpath/ShellPath.h"
 #include "controls/shellpath/SpecialFolders.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -432,6 +433,16 @@ TEST_F(BrowseForFolderTest, TreeLookFromTheFields) {
                               MComCtl32::TVS_LINESATROOT | MComCtl32::TVS_NOTOOLTIPS));
     EXPECT_FALSE(edge);
     EXPECT_EQ(text, QColor(Qt::red));
+
+    // A colour that names none leaves the default text colour.
+    engine.ForeColor = 0x40000000;
+    QColor standard;
+    browse([&](FolderBrowseDialog& dialog) {
+        text = dialog.tree()->palette().color(QPalette::Text);
+        standard = QApplication::palette(dialog.tree()).color(QPalette::Text);
+        dialog.reject();
+    });
+    EXPECT_EQ(text, standard);
 }
 
 TEST(BrowseCallback, OtherMessagesDoNothing) {
