@@ -20,7 +20,7 @@ private:
 // Folder-browse object on the shared controls form. It keeps the interface
 // every caller of the folder picker uses (set Caption, Prompt,
 // InitialFolder, StartUpPosition; call Browse; read SelectedItem()->Name())
-// over the toolkit's folder dialog.
+// over the folder controls' browse engine.
 class DirBrowse : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +48,8 @@ public:
     // The window the dialog is modal to (and centred on, for position 1).
     QWidget* hWndOwner() const { return m_owner; }
     void setHWndOwner(QWidget* owner) { m_owner = owner; }
+    // The open dialog while Browse runs; null otherwise.
+    QWidget* hWnd() const { return m_dialog; }
 
     // Opens the dialog and waits; true when the user chose a folder with OK.
     bool Browse();
@@ -56,6 +58,7 @@ public:
     std::shared_ptr<DirBrowseItem> SelectedItem() const { return m_selected; }
 
 signals:
+    // The dialog is placed and about to show; hWnd() is the dialog.
     void Initialized();
 
 private:
@@ -67,5 +70,6 @@ private:
     int m_left = 0;
     int m_top = 0;
     QWidget* m_owner = nullptr;
+    QWidget* m_dialog = nullptr;
     std::shared_ptr<DirBrowseItem> m_selected = std::make_shared<DirBrowseItem>();
 };

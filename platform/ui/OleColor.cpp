@@ -45,12 +45,16 @@ constexpr std::array<SystemColour, 25> kSystemColours = {{
 
 } // namespace
 
+bool IsKnownColor(OleColor color) {
+    return (color & 0x80000000u) == 0 ||
+           ((color & 0x7FFF0000u) == 0 && (color & 0xFFFFu) < kSystemColours.size());
+}
+
 QColor TranslateColor(OleColor color) {
     if (color & 0x80000000u) {
-        const OleColor index = color & 0xFFFFu;
-        if ((color & 0x7FFF0000u) != 0 || index >= kSystemColours.size())
+        if (!IsKnownColor(color))
             return QColor(Qt::black);
-        const SystemColour& s = kSystemColours[index];
+        const SystemColour& s = kSystemColours[color & 0xFFFFu];
         return QApplication::palette().color(s.group, s.role);
     }
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),

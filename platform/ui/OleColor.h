@@ -19,6 +19,8 @@ constexpr OleColor kSysButtonText = 0x80000012;
 // The screen colour of a stored colour; system colours come from the
 // application palette. An unknown system colour gives black.
 QColor TranslateColor(OleColor color);
+// False for a system colour number the palette has no role for.
+bool IsKnownColor(OleColor color);
 
 // The stored form of a plain screen colour.
 OleColor OleColorFromQColor(const QColor& color);

@@ -1,3 +1,4 @@
+#include "FolderBrowseAnswer.h"
 #include "cLinkListTest.h"
 
 #include "app/controls/FakeButton.h"
@@ -208,9 +209,9 @@ TEST_P(FolderCardTest, TheScanFolderIsChosenWithTheFolderBrowse) {
     for (auto twin : {F_FolderLeft, F_FolderRight}) {
         F_Folder& card = open(1, twin);
         QString title;
-        setFileDialogRunner([&](QFileDialog& d) {
+        answerFolderBrowse([&](FolderBrowseDialog& d) {
             title = d.windowTitle();
-            return int(QDialog::Rejected);
+            d.reject();
         });
         QTest::mouseClick(card.Butt_Set_ScanPath, Qt::LeftButton);
         EXPECT_EQ(title, twin == F_FolderLeft ? QStringLiteral("chose the scaned images location")
@@ -219,10 +220,10 @@ TEST_P(FolderCardTest, TheScanFolderIsChosenWithTheFolderBrowse) {
         EXPECT_EQ(card.SCAN_STORE->text(), "/scans/docs");
         EXPECT_FALSE(card.IsDataChanged);
 
-        setFileDialogRunner([&](QFileDialog& d) {
-            d.setDirectory(chosen);
-            d.selectFile(chosen);
-            return int(QDialog::Accepted);
+        answerFolderBrowse([&](FolderBrowseDialog& d) {
+            d.editBox()->clear();
+            QTest::keyClicks(d.editBox(), chosen);
+            QTest::mouseClick(d.okButton(), Qt::LeftButton);
         });
         QTest::mouseClick(card.Butt_Set_ScanPath, Qt::LeftButton);
         EXPECT_EQ(card.SCAN_STORE->text(), chosen);

@@ -1,3 +1,4 @@
+#include "FolderBrowseAnswer.h"
 #include "cLinkListTest.h"
 
 #include "app/docmodel/F_RELOCATION.h"
@@ -6,6 +7,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/SystemHelpers.h"
+#include "controls/shellpath/ShellPath.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -152,20 +154,20 @@ TEST_P(RetargetDialogTest, TheBrowseButtonsFillTheirBoxes) {
     for (const Case& c : cases) {
         c.box->setText(start);
         QString title, opened;
-        setFileDialogRunner([&](QFileDialog& d) {
+        answerFolderBrowse([&](FolderBrowseDialog& d) {
             title = d.windowTitle();
-            opened = d.directory().absolutePath();
-            return int(QDialog::Rejected);
+            opened = shellpath::ShellPathFromPidl(d.selectedItem());
+            d.reject();
         });
         QTest::mouseClick(c.button, Qt::LeftButton);
         EXPECT_EQ(title, c.caption);
         EXPECT_EQ(opened, start);
         EXPECT_EQ(c.box->text(), start);
 
-        setFileDialogRunner([&](QFileDialog& d) {
-            d.setDirectory(chosen);
-            d.selectFile(chosen);
-            return int(QDialog::Accepted);
+        answerFolderBrowse([&](FolderBrowseDialog& d) {
+            d.editBox()->clear();
+            QTest::keyClicks(d.editBox(), chosen);
+            QTest::mouseClick(d.okButton(), Qt::LeftButton);
         });
         QTest::mouseClick(c.button, Qt::LeftButton);
         EXPECT_EQ(c.box->text(), chosen);

@@ -1,13 +1,18 @@
+#include "FolderBrowseAnswer.h"
 #include "FormsFixture.h"
 
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "controls/shellpath/ShellPath.h"
 
 #include "platform/core/AppError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -246,32 +251,30 @@ TEST_F(ActiveXFormTest, FolderBrowseKeepsTheCallersProtocol) {
     browse.setStartUpPosition(DirBrowse::CenterScreen);
     EXPECT_EQ(browse.InitialFolder(), start);
 
-    QString title, dir, prompt;
-    QFileDialog::FileMode mode{};
-    answerFileDialogs([&](QFileDialog& d) {
+    QString title, selected;
+    QStringList labels;
+    answerFolderBrowse([&](FolderBrowseDialog& d) {
         title = d.windowTitle();
-        dir = d.directory().absolutePath();
-        prompt = d.labelText(QFileDialog::LookIn);
-        mode = d.fileMode();
-        return int(QDialog::Rejected);
+        selected = shellpath::ShellPathFromPidl(d.selectedItem());
+        for (const QLabel* label : d.findChildren<QLabel*>())
+            labels << label->text();
+        d.reject();
     });
     EXPECT_FALSE(browse.Browse());
     EXPECT_EQ(title, "Scan folder");
-    EXPECT_EQ(dir, start);
-    EXPECT_EQ(prompt, "Choose the folder");
-    EXPECT_EQ(mode, QFileDialog::Directory);
+    EXPECT_EQ(selected, start);
+    EXPECT_TRUE(labels.contains("Choose the folder"));
     EXPECT_TRUE(browse.SelectedItem()->Name().isEmpty());
 
-    answerFileDialogs([&](QFileDialog& d) {
-        d.setDirectory(chosen);
-        d.selectFile(chosen);
-        return int(QDialog::Accepted);
+    answerFolderBrowse([&](FolderBrowseDialog& d) {
+        d.SetSelection(shellpath::ShellPidlFromPath(chosen));
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(browse.Browse());
     EXPECT_EQ(browse.SelectedItem()->Name(), chosen);
     // One item, refilled: a reference kept from before sees the new folder.
     EXPECT_EQ(before, browse.SelectedItem());
-    answerFileDialogs([](QFileDialog&) { return int(QDialog::Rejected); });
+    answerFolderBrowse([](FolderBrowseDialog& d) { d.reject(); });
     EXPECT_FALSE(browse.Browse());
     EXPECT_EQ(browse.SelectedItem()->Name(), chosen);
 }

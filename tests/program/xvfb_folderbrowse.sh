@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# On a bare X server in a fresh home: the folder card's scan-folder button
+# opens the folder dialog, the user goes into the home folder with the
+# keyboard and chooses a folder; the card's box then holds its path. A
+# picture of the dialog is kept in the artifacts folder.
+set -u
+program=$1 probe=$2 driver=$3 artifacts=$4
+command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
+command -v dbus-run-session >/dev/null || { echo "no session bus: skipped"; exit 77; }
+command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
+/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+  { echo "no accessibility client (gir1.2-atspi-2.0): skipped"; exit 77; }
+if [ -z "${TALLYBOOK_BROWSE_SESSION:-}" ]; then
+  exec env TALLYBOOK_BROWSE_SESSION=1 dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon' >&2)
+fi
+source "$(dirname "$0")/program_env.sh"
+trap cleanup_program EXIT
+start_xvfb || exit 1
+
+# The user's own folders: the dialog lists them under "Home".
+export HOME=$run_root/user
+mkdir -p "$HOME/Letters" "$HOME/Scans"
+
+# The first start makes the databases; the folder goes in between.
+"$program" &
+program_pid=$!
+wait_for_endpoint || exit 1
+end_program || exit 1
+/usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" <<'PY' || exit 1
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.create_collation("JETNOCASE", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
+db.create_collation("JETDATE", lambda a, b: (a > b) - (a < b))
+db.create_function("jet_needsnorm", 2, lambda value, kind: value is not None)
+db.create_function("jet_normalize", 2, lambda value, kind: value)
+db.execute("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')")
+db.commit()
+PY
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
+program_pid=$!
+wait_for_endpoint || exit 1
+mkdir -p "$artifacts"
+if ! /usr/bin/python3 "$driver" "$HOME/Scans" "$probe" "$artifacts/folder-browse.png"; then
+  "$probe" "Tallybook Document Management Shell" "$artifacts/folder-browse-failed.png" 5
+  echo "no folder was chosen; the screen is in $artifacts/folder-browse-failed.png"
+  exit 1
+fi
+end_program || exit 1
+echo "a folder chosen in the folder dialog; picture kept in $artifacts/folder-browse.png"
