@@ -315,7 +315,10 @@ bool f_DbConnect::saveTestedSettings() {
         std::function<bool()> store;
     };
     std::vector<Step> steps;
-    if (serverPassed) {
+    // A change that failed its test stores nothing of the others: the user
+    // corrects it, or closes the dialog.
+    bool refused = false;
+    {
         struct Field {
             QLineEdit* box;
             bool (*store)(const QString&);
@@ -330,6 +333,10 @@ bool f_DbConnect::saveTestedSettings() {
         for (const Field& f : fields) {
             if (!IsMarked(f.box))
                 continue;
+            if (!serverPassed) {
+                refused = true;
+                continue;
+            }
             steps.push_back({f.box, [f] {
                                  if (!f.store(f.box->text()))
                                      return false;
@@ -338,7 +345,6 @@ bool f_DbConnect::saveTestedSettings() {
                              }});
         }
     }
-    bool refused = false;
     if (newPath) {
         // The file passed with this provider: it goes with the file.
         if (IsMarked(cbOleDbProvider) || providerFound)
@@ -380,6 +386,8 @@ bool f_DbConnect::saveTestedSettings() {
         }
     }
 
+    if (refused)
+        return false;
     bool saved = false;
     for (const Step& step : steps) {
         if (!step.store()) {

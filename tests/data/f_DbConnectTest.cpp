@@ -307,6 +307,26 @@ TEST_F(DbConnectTest, ProviderAndFileChangedTogetherAreTestedTogether) {
     EXPECT_EQ(RegGetDbLocation(), good);
 }
 
+// A refused change stores none of the others: here a log location that is
+// not a database keeps a good new database file unstored, and the main
+// window's lists as they were.
+TEST_F(DbConnectTest, ARefusedChangeStoresNoneOfTheOthers) {
+    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString notLog = makeDatabase("nolog.db", {"CREATE TABLE T_X (A INT)"});
+    log.visible = true;
+    f_DbConnect* dialog = load();
+    dialog->txtDatabasePath->setText(good);
+    dialog->txtLogPath->setText(notLog);
+    pressOk();
+    EXPECT_EQ(boxes().texts().size(), 1) << boxes().texts().join("/").toStdString();
+    EXPECT_TRUE(open());
+    EXPECT_EQ(RegGetDbLocation(), m_main);
+    EXPECT_EQ(gDbPath, m_main);
+    EXPECT_EQ(log.reloaded, 0);
+    EXPECT_TRUE(f_DbConnect::IsMarked(dialog->txtDatabasePath));
+    EXPECT_TRUE(f_DbConnect::IsMarked(dialog->txtLogPath));
+}
+
 // Closing the window stores nothing and says nothing.
 TEST_F(DbConnectTest, CloseStoresNothing) {
     const QString good = makeDatabase("good.db", kWithCheck);
@@ -595,6 +615,21 @@ TEST_P(DbConnectEngineTest, ADatabaseThatIsNotThereIsRefused) {
                            " does not exist. Its location was not saved.");
     }
     expectNothingStored();
+}
+
+// OK with nothing changed tests the settings in use: on a database of the
+// program's it says nothing, stores nothing and stays open.
+TEST_P(DbConnectEngineTest, NothingChangedTestsTheSettingsInUseQuietly) {
+    EngineDatabase db;
+    create(db, "inuse.db");
+    SupplyTables(db);
+    UseAsMainDatabase(db);
+    m_dialog = new f_DbConnect(std::make_unique<RecordingHost>(log));
+    m_dialog->show();
+    EXPECT_EQ(m_dialog->txtSqlServerName->isEnabled(), isServer());
+    QTest::mouseClick(m_dialog->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("/").toStdString();
+    EXPECT_TRUE(open());
 }
 
 TALLYBOOK_DB_ENGINES(DbConnectEngineTest);
