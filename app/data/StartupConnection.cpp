@@ -61,27 +61,41 @@ bool ConnectAtStartup(int16_t searchProvider) {
 
 namespace {
 
-QString fileOrCurrent(const QString& filePath) {
-    return filePath.isEmpty() ? gDbPath : filePath;
-}
-
-} // namespace
-
-bool TestSqlConnection(const QString& provider, const QString& server, const QString& database,
-                       const QString& user, const QString& password, const QString& filePath) {
-    cDbConnect db;
+// A connection object that will connect with these settings.
+void useSettings(cDbConnect& db, const QString& provider, const QString& server,
+                 const QString& database, const QString& user, const QString& password) {
     db.Provider = provider;
     db.Server = server;
     db.DatabaseName = database;
     db.User = user;
     db.Password = password;
-    return db.Connect(fileOrCurrent(filePath)).toBool();
 }
 
-bool TestProviderConnection(const QString& provider, const QString& filePath) {
+// The program's databases, of either engine, hold the table "CHECK".
+bool checkTableOpens(const ado::Connection& cn) {
+    try {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("CHECK"), cn, ado::adOpenKeyset, ado::adLockOptimistic,
+                ado::adCmdTableDirect);
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool TestSqlConnection(const QString& provider, const QString& server, const QString& database,
+                       const QString& user, const QString& password) {
+    cDbConnect db;
+    useSettings(db, provider, server, database, user, password);
+    return db.Connect(gDbPath).toBool();
+}
+
+bool TestProviderConnection(const QString& provider) {
     cDbConnect db;
     db.Provider = provider;
-    return db.Connect(fileOrCurrent(filePath)).toBool();
+    return db.Connect(gDbPath).toBool();
 }
 
 bool TestDatabase(const QString& path, const QString& provider) {
@@ -109,39 +123,25 @@ QString DatabaseRefusal(const QString& path, const QString& provider) {
         return QStringLiteral("The database file %1 cannot be opened: %2")
             .arg(shown, e.Description());
     }
-    try {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("CHECK"), cn, ado::adOpenKeyset, ado::adLockOptimistic,
-                ado::adCmdTableDirect);
+    if (checkTableOpens(cn))
         return QString();
-    } catch (const AppError&) {
-        return QStringLiteral("The file %1 is not a Tallybook database: it has no table CHECK.")
-            .arg(shown);
-    }
+    return QStringLiteral("The file %1 is not a Tallybook database: it has no table CHECK.")
+        .arg(shown);
 }
 
 QString ServerDatabaseRefusal(const QString& provider, const QString& server,
                               const QString& database, const QString& user,
                               const QString& password) {
     cDbConnect db;
-    db.Provider = provider;
-    db.Server = server;
-    db.DatabaseName = database;
-    db.User = user;
-    db.Password = password;
+    useSettings(db, provider, server, database, user, password);
     const QString shown =
         QStringLiteral("The database \"%1\" on the server %2").arg(database, server);
     if (!db.Connect(QString()).toBool())
         return shown + QStringLiteral(" cannot be reached.");
-    try {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("CHECK"), db.CNJET, ado::adOpenKeyset, ado::adLockOptimistic,
-                ado::adCmdTableDirect);
+    if (checkTableOpens(db.CNJET))
         return QString();
-    } catch (const AppError&) {
-        return shown + QStringLiteral(" is not prepared for Tallybook: it has no table CHECK. "
-                                      "Prepare it with \"tallybook --install-server-database\".");
-    }
+    return shown + QStringLiteral(" is not prepared for Tallybook: it has no table CHECK. "
+                                  "Prepare it with \"tallybook --install-server-database\".");
 }
 
 QString FindWorkingProviderQuietly(const QString& path) {

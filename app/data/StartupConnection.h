@@ -11,12 +11,10 @@
 // Connects at start-up; a non-zero flag searches the provider list when the
 // configured provider fails, and stores the one that works.
 bool ConnectAtStartup(int16_t searchProvider);
-// Tests server settings (or, with a file provider, the file at filePath,
-// gDbPath when none is given).
+// Tests server settings (or, with a file provider, the file at gDbPath).
 bool TestSqlConnection(const QString& provider, const QString& server, const QString& database,
-                       const QString& user, const QString& password,
-                       const QString& filePath = QString());
-bool TestProviderConnection(const QString& provider, const QString& filePath = QString());
+                       const QString& user, const QString& password);
+bool TestProviderConnection(const QString& provider);
 // True when the database at path opens with provider and holds table "CHECK".
 bool TestDatabase(const QString& path, const QString& provider);
 // Why the file at path is not one of the program's databases for the

@@ -26,13 +26,15 @@ protected:
         QString err;
     };
 
-    // Runs the shell on the program's database, one statement per argument.
-    Run shell(const QStringList& statements, bool withExtension = true) const {
+    // Runs the shell on a database (the program's main one unless named),
+    // one statement per argument.
+    Run shell(const QStringList& statements, bool withExtension = true,
+              const QString& database = QString()) const {
         QStringList args{QStringLiteral("-batch")};
         if (withExtension)
             args << QStringLiteral("-cmd")
                  << QStringLiteral(".load '%1'").arg(QString::fromUtf8(TALLYBOOK_SQLITE_EXTENSION));
-        args << m_db.path() << statements;
+        args << (database.isEmpty() ? m_db.path() : database) << statements;
         QProcess p;
         p.start(m_shell, args);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -51,26 +53,33 @@ TEST_F(SqliteShellTest, WithoutTheExtensionTheCollationsAreUnknown) {
         << run.out.toStdString() << run.err.toStdString();
 }
 
-// Every table passes the integrity check and can be read in the order of all
-// its columns, which compares by the program's collations.
-TEST_F(SqliteShellTest, TheProgramsDatabasePassesTheIntegrityCheckAndEveryTableReads) {
-    const Run check = shell({QStringLiteral("PRAGMA integrity_check")});
-    EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
-    EXPECT_EQ(check.out, "ok") << check.err.toStdString();
+// Both databases pass the integrity check, and every table can be read in
+// the order of all its columns, which compares by the program's collations.
+TEST_F(SqliteShellTest, TheProgramsDatabasesPassTheIntegrityCheckAndEveryTableReads) {
+    for (const QString& file : {RegGetDbLocation(), GetLogLocation()}) {
+        SCOPED_TRACE(file.toStdString());
+        const Run check = shell({QStringLiteral("PRAGMA integrity_check")}, true, file);
+        EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+        EXPECT_EQ(check.out, "ok") << check.err.toStdString();
 
-    const QStringList tables = m_db.tables();
-    ASSERT_TRUE(tables.contains("T_FOLDERS"));
-    ASSERT_TRUE(tables.contains("T_LINKS"));
-    for (const QString& table : tables) {
-        SCOPED_TRACE(table.toStdString());
-        QStringList order;
-        for (int i = 1; i <= m_db.columns(table).size(); ++i)
-            order << QString::number(i);
-        const Run read = shell({QStringLiteral("SELECT * FROM [%1] ORDER BY %2")
-                                    .arg(table, order.join(QLatin1Char(',')))});
-        EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
-        EXPECT_TRUE(read.err.isEmpty()) << read.err.toStdString();
+        EngineDatabase db;
+        db.useFile(file);
+        const QStringList tables = db.tables();
+        EXPECT_FALSE(tables.isEmpty());
+        for (const QString& table : tables) {
+            SCOPED_TRACE(table.toStdString());
+            QStringList order;
+            for (int i = 1; i <= db.columns(table).size(); ++i)
+                order << QString::number(i);
+            const Run read = shell({QStringLiteral("SELECT * FROM [%1] ORDER BY %2")
+                                        .arg(table, order.join(QLatin1Char(',')))},
+                                   true, file);
+            EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+            EXPECT_TRUE(read.err.isEmpty()) << read.err.toStdString();
+        }
     }
+    EXPECT_TRUE(m_db.tables().contains("T_FOLDERS"));
+    EXPECT_TRUE(m_db.tables().contains("T_LINKS"));
 }
 
 // Names compared without regard to case (accented and Hebrew letters
