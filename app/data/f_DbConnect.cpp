@@ -131,6 +131,10 @@ f_DbConnect::f_DbConnect(std::unique_ptr<DbConnectHost> host, QWidget* parent)
 
     cmdOK = place(new QPushButton(QStringLiteral("OK"), this), 2235, 4425, 1095, 375);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    // Enter in a field presses OK, not the "..." button next to it.
+    cmdOK->setDefault(true);
+    for (QPushButton* browse : {BtnSetDatabasePath, BtnSetLogPath})
+        browse->setAutoDefault(false);
 
     for (QLineEdit* box : {txtSqlServerName, txtSqlDatabaseName, txtSqlServerUser,
                            txtSqlServerUserPassword, txtDatabasePath, txtLogPath})

@@ -327,6 +327,27 @@ TEST_F(DbConnectTest, ARefusedChangeStoresNoneOfTheOthers) {
     EXPECT_TRUE(f_DbConnect::IsMarked(dialog->txtLogPath));
 }
 
+// Enter in a field presses OK; the "..." buttons open the file dialog only
+// when pressed themselves.
+TEST_F(DbConnectTest, EnterInAFieldPressesOk) {
+    const QString good = makeDatabase("good.db", kWithCheck);
+    bool browsed = false;
+    setFileDialogRunner([&](QFileDialog&) {
+        browsed = true;
+        return int(QDialog::Rejected);
+    });
+    log.visible = true;
+    f_DbConnect* dialog = load();
+    dialog->activateWindow();
+    dialog->txtDatabasePath->setFocus();
+    dialog->txtDatabasePath->setText(good);
+    QTest::keyClick(dialog->txtDatabasePath, Qt::Key_Return);
+    EXPECT_FALSE(browsed);
+    EXPECT_FALSE(open());
+    EXPECT_EQ(RegGetDbLocation(), good);
+    EXPECT_EQ(log.reloaded, 1);
+}
+
 // Closing the window stores nothing and says nothing.
 TEST_F(DbConnectTest, CloseStoresNothing) {
     const QString good = makeDatabase("good.db", kWithCheck);
