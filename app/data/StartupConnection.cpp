@@ -11,6 +11,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -58,14 +59,36 @@ bool ConnectAtStartup(int16_t searchProvider) {
     return true;
 }
 
-bool TestSqlConnection(const QString& provider, const QString& server, const QString& database,
-                       const QString& user, const QString& password) {
-    cDbConnect db;
+namespace {
+
+// A connection object that will connect with these settings.
+void useSettings(cDbConnect& db, const QString& provider, const QString& server,
+                 const QString& database, const QString& user, const QString& password) {
     db.Provider = provider;
     db.Server = server;
     db.DatabaseName = database;
     db.User = user;
     db.Password = password;
+}
+
+// The program's databases, of either engine, hold the table "CHECK".
+bool checkTableOpens(const ado::Connection& cn) {
+    try {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("CHECK"), cn, ado::adOpenKeyset, ado::adLockOptimistic,
+                ado::adCmdTableDirect);
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool TestSqlConnection(const QString& provider, const QString& server, const QString& database,
+                       const QString& user, const QString& password) {
+    cDbConnect db;
+    useSettings(db, provider, server, database, user, password);
     return db.Connect(gDbPath).toBool();
 }
 
@@ -77,6 +100,56 @@ bool TestProviderConnection(const QString& provider) {
 
 bool TestDatabase(const QString& path, const QString& provider) {
     return OpenCheckTable(provider, path);
+}
+
+QString DatabaseRefusal(const QString& path, const QString& provider) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (path.trimmed().isEmpty())
+        return QStringLiteral("No database file is chosen.");
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder, not a database file.").arg(shown);
+    if (!info.exists())
+        return QStringLiteral("The database file %1 does not exist.").arg(shown);
+    if (info.size() == 0)
+        return QStringLiteral("The database file %1 is empty: it holds no database.").arg(shown);
+    ado::Connection cn;
+    try {
+        cn = OpenJetTestConnection(provider, path);
+    } catch (const AppError& e) {
+        if (IsErrorNumber(e, ado::errProviderNotFound) || IsSqlProvider(provider))
+            return QStringLiteral("The provider \"%1\" does not open database files.")
+                .arg(provider);
+        return QStringLiteral("The database file %1 cannot be opened: %2")
+            .arg(shown, e.Description());
+    }
+    if (checkTableOpens(cn))
+        return QString();
+    return QStringLiteral("The file %1 is not a Tallybook database: it has no table CHECK.")
+        .arg(shown);
+}
+
+QString ServerDatabaseRefusal(const QString& provider, const QString& server,
+                              const QString& database, const QString& user,
+                              const QString& password) {
+    cDbConnect db;
+    useSettings(db, provider, server, database, user, password);
+    const QString shown =
+        QStringLiteral("The database \"%1\" on the server %2").arg(database, server);
+    if (!db.Connect(QString()).toBool())
+        return shown + QStringLiteral(" cannot be reached.");
+    if (checkTableOpens(db.CNJET))
+        return QString();
+    return shown + QStringLiteral(" is not prepared for Tallybook: it has no table CHECK. "
+                                  "Prepare it with \"tallybook --install-server-database\".");
+}
+
+QString FindWorkingProviderQuietly(const QString& path) {
+    FillProviderList();
+    for (int i = 1; i < gProviderNames.size() && !gProviderNames[i].isEmpty(); ++i)
+        if (DatabaseRefusal(path, gProviderNames[i]).isEmpty())
+            return gProviderNames[i];
+    return QString();
 }
 
 QString FindWorkingProvider(const QString& path, const QString&) {

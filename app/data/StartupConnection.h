@@ -17,6 +17,18 @@ bool TestSqlConnection(const QString& provider, const QString& server, const QSt
 bool TestProviderConnection(const QString& provider);
 // True when the database at path opens with provider and holds table "CHECK".
 bool TestDatabase(const QString& path, const QString& provider);
+// Why the file at path is not one of the program's databases for the
+// provider, as a sentence that names it; empty when its table "CHECK" opens.
+// Shows nothing.
+QString DatabaseRefusal(const QString& path, const QString& provider);
+// With server settings that connect: why their database is not the
+// program's (no table "CHECK"), as a sentence that names it; empty when it is.
+QString ServerDatabaseRefusal(const QString& provider, const QString& server,
+                              const QString& database, const QString& user,
+                              const QString& password);
+// The first provider of the list with which DatabaseRefusal finds nothing to
+// say, or the empty text. Shows nothing.
+QString FindWorkingProviderQuietly(const QString& path);
 // The first provider of the list with which the database at path passes the
 // test, or the empty text.
 QString FindWorkingProvider(const QString& path, const QString& unused = QString());

@@ -1,6 +1,7 @@
 #include "f_DbConnect.h"
 
 #include "ConnectionGlobals.h"
+#include "Installation.h"
 #include "StartupConnection.h"
 
 #include "app/controls/ComboCtl.h"
@@ -19,6 +20,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,10 @@ f_DbConnect::f_DbConnect(std::unique_ptr<DbConnectHost> host, QWidget* parent)
 
     cmdOK = place(new QPushButton(QStringLiteral("OK"), this), 2235, 4425, 1095, 375);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    // Enter in a field presses OK, not the "..." button next to it.
+    cmdOK->setDefault(true);
+    for (QPushButton* browse : {BtnSetDatabasePath, BtnSetLogPath})
+        browse->setAutoDefault(false);
 
     for (QLineEdit* box : {txtSqlServerName, txtSqlDatabaseName, txtSqlServerUser,
                            txtSqlServerUserPassword, txtDatabasePath, txtLogPath})
@@ -246,13 +254,75 @@ void f_DbConnect::closeEvent(QCloseEvent* e) {
 bool f_DbConnect::SaveConnectionSettings() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     SetWindowTopmost(this, false);
-    bool saved = false;
-    // A field whose value failed its test keeps the dialog open.
-    bool refused = false;
-    const QString provider = cbOleDbProvider->Text();
+    const bool saved = saveTestedSettings();
+    QApplication::restoreOverrideCursor();
+    return saved;
+}
 
-    if (TestSqlConnection(provider, txtSqlServerName->text(), txtSqlDatabaseName->text(),
-                          txtSqlServerUser->text(), txtSqlServerUserPassword->text())) {
+bool f_DbConnect::saveTestedSettings() {
+    const QString provider = cbOleDbProvider->Text();
+    const bool server = IsSqlProvider(provider);
+    // The file fields are off under a server provider: their marks wait.
+    const bool newPath = !server && IsMarked(txtDatabasePath);
+    const bool newLog = !server && IsMarked(txtLogPath);
+    const QString path = txtDatabasePath->text().trimmed();
+
+    // A new database file is tested first, and every other setting against
+    // it: the file in use may be the one that failed at start-up.
+    QString fileProvider = provider;
+    if (newPath) {
+        const QString refusal = DatabaseRefusal(path, provider);
+        if (!refusal.isEmpty()) {
+            fileProvider = FindWorkingProviderQuietly(path);
+            if (fileProvider.isEmpty()) {
+                MsgBox(refusal + QStringLiteral(" Its location was not saved."), vbExclamation);
+                return false;
+            }
+        }
+    }
+    const bool providerFound = newPath && fileProvider != provider;
+
+    // The server settings: tested on every press, against the server or,
+    // with a file provider, against the database file.
+    bool serverPassed;
+    // Set when the box said already that the server settings were not saved.
+    bool serverRefused = false;
+    if (newPath) {
+        serverPassed = true;
+    } else if (!server && gDbPath.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("No database file is chosen: choose the program's database file "
+                              "with \"...\"."),
+               vbExclamation);
+        serverPassed = false;
+    } else {
+        serverPassed =
+            TestSqlConnection(provider, txtSqlServerName->text(), txtSqlDatabaseName->text(),
+                              txtSqlServerUser->text(), txtSqlServerUserPassword->text());
+        // A server database the program would fail on at every action.
+        if (serverPassed && server) {
+            const QString refusal = ServerDatabaseRefusal(
+                provider, txtSqlServerName->text(), txtSqlDatabaseName->text(),
+                txtSqlServerUser->text(), txtSqlServerUserPassword->text());
+            if (!refusal.isEmpty()) {
+                MsgBox(refusal + QStringLiteral(" The server settings were not saved."),
+                       vbExclamation);
+                serverPassed = false;
+                serverRefused = true;
+            }
+        }
+    }
+
+    // What passed, in the order it is stored; the first write that fails
+    // (its box names why) stops the rest.
+    struct Step {
+        QWidget* control;
+        std::function<bool()> store;
+    };
+    std::vector<Step> steps;
+    // A change that failed its test stores nothing of the others: the user
+    // corrects it, or closes the dialog.
+    bool refused = false;
+    {
         struct Field {
             QLineEdit* box;
             bool (*store)(const QString&);
@@ -267,93 +337,91 @@ bool f_DbConnect::SaveConnectionSettings() {
         for (const Field& f : fields) {
             if (!IsMarked(f.box))
                 continue;
-            f.store(f.box->text());
-            *f.global = f.box->text();
-            f.box->setProperty(kTag, QString());
-            saved = true;
+            if (!serverPassed) {
+                refused = true;
+                continue;
+            }
+            steps.push_back({f.box, [f] {
+                                 if (!f.store(f.box->text()))
+                                     return false;
+                                 *f.global = f.box->text();
+                                 return true;
+                             }});
         }
     }
-
-    if (IsMarked(cbOleDbProvider)) {
-        if (TestProviderConnection(provider)) {
-            RegSetOleDbProvider(provider);
-            cbOleDbProvider->setProperty(kTag, QString());
-            saved = true;
+    if (newPath) {
+        // The file passed with this provider: it goes with the file.
+        if (IsMarked(cbOleDbProvider) || providerFound)
+            steps.push_back(
+                {cbOleDbProvider, [fileProvider] { return RegSetOleDbProvider(fileProvider); }});
+        steps.push_back({txtDatabasePath, [path] {
+                             if (!RegSetDbLocation(path))
+                                 return false;
+                             gDbPath = path;
+                             return true;
+                         }});
+    } else if (IsMarked(cbOleDbProvider)) {
+        // The test above tried this provider already, on the server or on
+        // the database file in use.
+        if (serverPassed) {
+            steps.push_back(
+                {cbOleDbProvider, [provider] { return RegSetOleDbProvider(provider); }});
         } else {
-            MsgBox(QStringLiteral("The provider \"") + provider +
-                       QStringLiteral("\" failed its connection test and was not saved."),
+            if (!serverRefused)
+                MsgBox(QStringLiteral("The provider \"") + provider +
+                           QStringLiteral("\" failed its connection test and was not saved."),
+                       vbExclamation);
+            refused = true;
+        }
+    }
+    if (newLog) {
+        const QString log = txtLogPath->text().trimmed();
+        // An empty location turns the opening log off.
+        const QString refusal = log.isEmpty() || !FindWorkingProviderQuietly(log).isEmpty()
+                                    ? QString()
+                                    : DatabaseRefusal(log, kInstalledProvider);
+        if (refusal.isEmpty()) {
+            steps.push_back({txtLogPath, [log] { return SetLogLocation(log); }});
+        } else {
+            MsgBox(QStringLiteral("The log database: ") + refusal +
+                       QStringLiteral(" Its location was not saved."),
                    vbExclamation);
             refused = true;
         }
     }
 
-    if (IsMarked(txtDatabasePath)) {
-        if (ApplyDatabasePath() || m_closed) {
-            if (!m_closed)
-                txtDatabasePath->setProperty(kTag, QString());
-            saved = true;
-        } else {
-            MsgBox(QStringLiteral("The database \"") + txtDatabasePath->text() +
-                       QStringLiteral("\" opens with none of the providers; its location was "
-                                      "not saved."),
-                   vbExclamation);
+    if (refused)
+        return false;
+    bool saved = false;
+    for (const Step& step : steps) {
+        if (!step.store()) {
             refused = true;
+            break;
         }
+        step.control->setProperty(kTag, QString());
+        saved = true;
     }
-
-    if (!m_closed && IsMarked(txtLogPath)) {
-        if (ApplyLogPath()) {
-            txtLogPath->setProperty(kTag, QString());
-            saved = true;
-        } else {
-            refused = true;
-        }
-    }
-
-    QApplication::restoreOverrideCursor();
-    if (m_closed)
-        return saved;
-    return saved && !refused;
-}
-
-bool f_DbConnect::ApplyDatabasePath() {
-    const QString path = txtDatabasePath->text();
-    if (TestDatabase(path, cbOleDbProvider->Text())) {
-        RegSetDbLocation(path);
-        gDbPath = path;
-        if (!m_host->MainWindowVisible()) {
-            MsgBox(QStringLiteral("Connection saved Please Restart The Application"));
-            closeDialog();
-            return false;
-        }
-        m_host->ClearLinkList();
-    } else {
-        const QString found = FindWorkingProvider(path);
-        if (found.isEmpty())
-            return false;
-        RegSetOleDbProvider(found);
-        RegSetDbLocation(path);
-        gDbPath = path;
+    if (!saved || refused)
+        return false;
+    const bool pathStored = newPath && !IsMarked(txtDatabasePath);
+    if (pathStored && providerFound)
         MsgBox(QStringLiteral("Connection Testing Subroutine Success"));
-        if (!m_host->MainWindowVisible()) {
+    if (!m_host->MainWindowVisible()) {
+        // Start-up road: the program ends when the dialog closes, so it says
+        // that the new settings wait for the next start.
+        if (pathStored && providerFound) {
             MsgBox(QStringLiteral("Restart The Application"));
             closeDialog();
             m_host->EndProgram();
-            return false;
+        } else {
+            MsgBox(QStringLiteral("Connection saved Please Restart The Application"));
+            closeDialog();
         }
-        m_host->ClearLinkList();
-    }
-    m_host->ReloadFolderTree();
-    return true;
-}
-
-bool f_DbConnect::ApplyLogPath() {
-    const QString path = txtLogPath->text();
-    if (!TestDatabase(path, cbOleDbProvider->Text())) {
-        MsgBox(QStringLiteral("The log database \"") + path +
-                   QStringLiteral("\" could not be opened; its location was not saved."),
-               vbExclamation);
         return false;
     }
-    return SetLogLocation(path);
+    if (pathStored) {
+        m_host->ClearLinkList();
+        m_host->ReloadFolderTree();
+    }
+    return true;
 }

@@ -76,8 +76,9 @@ private:
     void LoadProvidersCombo();
     void EnableConnectionFields();
     bool SaveConnectionSettings();
-    bool ApplyDatabasePath();
-    bool ApplyLogPath();
+    // Tests the changed settings and stores what passed; false while the
+    // dialog stays open or once it has closed itself.
+    bool saveTestedSettings();
     void browseFile(QLineEdit* target);
     void okClicked();
     void mark(QWidget* control);

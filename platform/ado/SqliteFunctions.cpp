@@ -574,15 +574,23 @@ const std::array kFunctions{
 
 } // namespace
 
-void registerSqliteFunctions(sqlite3* db) {
+int registerSqliteFunctions(sqlite3* db) {
+    int result = SQLITE_OK;
+    const auto keepFirst = [&result](int rc) {
+        if (result == SQLITE_OK)
+            result = rc;
+    };
     for (const auto& f : kFunctions) {
         const int flags =
             SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
-                                   nullptr);
+        keepFirst(sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr,
+                                             nullptr, nullptr));
     }
-    sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, noCaseCollation, nullptr);
-    sqlite3_create_collation_v2(db, "JETDATE", SQLITE_UTF8, nullptr, dateCollation, nullptr);
+    keepFirst(sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, noCaseCollation,
+                                          nullptr));
+    keepFirst(
+        sqlite3_create_collation_v2(db, "JETDATE", SQLITE_UTF8, nullptr, dateCollation, nullptr));
+    return result;
 }
 
 } // namespace ado

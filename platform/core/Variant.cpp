@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -217,6 +218,13 @@ int64_t Variant::toLongLong() const {
         return static_cast<int64_t>(rounded);
     }
     }
+}
+
+int32_t Variant::toInt() const {
+    const int64_t value = toLongLong();
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        throw AppError(6, QStringLiteral("Overflow"));
+    return static_cast<int32_t>(value);
 }
 
 bool Variant::toBool() const {

@@ -76,7 +76,8 @@ public:
     double toDouble() const;
     // The number rounded half to even, as an integer conversion rounds.
     int64_t toLongLong() const;
-    int32_t toInt() const { return static_cast<int32_t>(toLongLong()); }
+    // The same rounding, within the 32-bit range; outside it an overflow.
+    int32_t toInt() const;
     // Non-zero numbers and truth values are true; texts as ToBoolean reads them.
     bool toBool() const;
     // The date the value reads as; invalid when it does not read as one.

@@ -7,6 +7,7 @@
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/RegistrySettings.h"
+#include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -102,17 +105,29 @@ TEST_F(DbConnectTest, NothingChangedRunsTheTestAndStaysOpen) {
     }
 }
 
+// On the start-up road the program ends when the dialog closes: a saved
+// change says that it waits for the next start.
 TEST_F(DbConnectTest, PasswordAloneIsStoredUnderAFileProvider) {
-    f_DbConnect* dialog = load();
-    EXPECT_EQ(dialog->cbOleDbProvider->Text(), kJet);
-    EXPECT_FALSE(dialog->txtSqlServerUserPassword->isEnabled());
-    dialog->txtSqlServerUserPassword->setText("s3cret");
-    EXPECT_TRUE(f_DbConnect::IsMarked(dialog->txtSqlServerUserPassword));
-    pressOk();
-    EXPECT_FALSE(open());
-    EXPECT_EQ(RegGetSqlParam(), "s3cret");
-    EXPECT_EQ(gSqlUserPwd, "s3cret");
-    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("/").toStdString();
+    for (const bool visible : {false, true}) {
+        SCOPED_TRACE(visible ? "main window shown" : "start-up");
+        boxes().clear();
+        log.visible = visible;
+        RegSetSqlParam("");
+        f_DbConnect* dialog = load();
+        EXPECT_EQ(dialog->cbOleDbProvider->Text(), kJet);
+        EXPECT_FALSE(dialog->txtSqlServerUserPassword->isEnabled());
+        dialog->txtSqlServerUserPassword->setText("s3cret");
+        EXPECT_TRUE(f_DbConnect::IsMarked(dialog->txtSqlServerUserPassword));
+        pressOk();
+        EXPECT_FALSE(open());
+        EXPECT_EQ(RegGetSqlParam(), "s3cret");
+        EXPECT_EQ(gSqlUserPwd, "s3cret");
+        EXPECT_EQ(boxes().texts(),
+                  visible ? QStringList{}
+                          : QStringList{"Connection saved Please Restart The Application"});
+        EXPECT_EQ(log.reloaded, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DbConnectTest, FailedServerTestKeepsTheServerFieldsUnstored) {
@@ -128,27 +143,6 @@ TEST_F(DbConnectTest, FailedServerTestKeepsTheServerFieldsUnstored) {
     EXPECT_EQ(RegGetServerName(), "");
     EXPECT_EQ(RegGetSqlDbName(), "");
     EXPECT_TRUE(dialog->IsSqlConnectionChanged());
-}
-
-// A path that no provider opens is not stored, and the dialog says so and
-// stays open.
-TEST_F(DbConnectTest, PathNoProviderOpensKeepsTheDialogOpen) {
-    const QString notADatabase = home().path("notes.txt");
-    QFile file(notADatabase);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("plain text, not a database");
-    file.close();
-    f_DbConnect* dialog = load();
-    dialog->txtDatabasePath->setText(notADatabase);
-    pressOk();
-    EXPECT_TRUE(open());
-    ASSERT_FALSE(boxes().texts().isEmpty());
-    EXPECT_TRUE(boxes().lastText().contains("opens with none of the providers"))
-        << boxes().lastText().toStdString();
-    EXPECT_TRUE(f_DbConnect::IsMarked(dialog->txtDatabasePath));
-    EXPECT_EQ(RegGetDbLocation(), m_main);
-    EXPECT_EQ(gDbPath, m_main);
-    EXPECT_EQ(log.ended, 0);
 }
 
 // A good database path is stored; on the start-up road the dialog closes
@@ -220,6 +214,181 @@ TEST_F(DbConnectTest, GoodPathIsStored) {
         EXPECT_EQ(log.ended, c.ended);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The roads of a database file chosen on the start-up road, where the
+// configured file is the one that failed (here it is gone). Only a database
+// of the program's is taken; every other choice gets one box naming the file
+// and why, stores nothing and leaves the dialog open for another choice.
+TEST_F(DbConnectTest, ChosenFileRoadsAtStartUp) {
+    const QString gone = home().path("gone.db");
+    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString foreign = makeDatabase("foreign.db", {"CREATE TABLE T_X (A INT)"});
+    const QString empty = home().path("empty.db");
+    const QString text = home().path("notes.txt");
+    const QString missing = home().path("new.db");
+    for (const auto& [file, bytes] :
+         {std::pair{empty, QByteArray()}, std::pair{text, QByteArray("plain text, no database")}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    struct Case {
+        const char* name;
+        QString chosen;
+        QString provider; // selected in the combo ("" for none)
+        QStringList texts;
+    };
+    const QString notSaved = QStringLiteral(" Its location was not saved.");
+    const Case cases[] = {
+        {"the program's database", good, kJet, {"Connection saved Please Restart The Application"}},
+        {"the program's database, no provider selected",
+         good,
+         "",
+         {"Connection Testing Subroutine Success", "Restart The Application"}},
+        {"a file that does not exist",
+         missing,
+         kJet,
+         {"The database file " + missing + " does not exist." + notSaved}},
+        {"an empty file",
+         empty,
+         kJet,
+         {"The database file " + empty + " is empty: it holds no database." + notSaved}},
+        {"another program's database",
+         foreign,
+         kJet,
+         {"The file " + foreign + " is not a Tallybook database: it has no table CHECK." +
+          notSaved}},
+        {"a folder",
+         home().path(""),
+         kJet,
+         {home().path("") + " is a folder, not a database file." + notSaved}},
+        {"nothing", "", kJet, {"No database file is chosen." + notSaved}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes().clear();
+        log = HostLog{};
+        useMainDatabase(gone, kJet);
+        f_DbConnect* dialog = load();
+        dialog->cbOleDbProvider->setListValue(c.provider.isEmpty() ? Variant()
+                                                                   : Variant(c.provider));
+        dialog->txtDatabasePath->setText(c.chosen);
+        pressOk();
+        const bool taken = c.chosen == good;
+        EXPECT_EQ(boxes().texts(), c.texts);
+        EXPECT_EQ(open(), !taken);
+        EXPECT_EQ(RegGetDbLocation(), taken ? good : gone);
+        EXPECT_EQ(gDbPath, taken ? good : gone);
+        EXPECT_EQ(RegGetOleDbProvider(),
+                  taken && c.provider.isEmpty() ? "Microsoft.Jet.OLEDB.3.51" : kJet);
+        EXPECT_EQ(log.ended, taken && c.provider.isEmpty() ? 1 : 0);
+        if (!taken) {
+            EXPECT_TRUE(f_DbConnect::IsMarked(m_dialog->txtDatabasePath));
+        }
+        if (m_dialog)
+            UnloadForm(m_dialog);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A provider changed together with a new file is tested on that file, not
+// on the one in use, and the two are stored together.
+TEST_F(DbConnectTest, ProviderAndFileChangedTogetherAreTestedTogether) {
+    const QString good = makeDatabase("good.db", kWithCheck);
+    useMainDatabase(home().path("gone.db"), kSql);
+    f_DbConnect* dialog = load();
+    dialog->cbOleDbProvider->setListValue(Variant(kJet));
+    dialog->txtDatabasePath->setText(good);
+    pressOk();
+    EXPECT_EQ(boxes().texts(), QStringList{"Connection saved Please Restart The Application"});
+    EXPECT_FALSE(open());
+    EXPECT_EQ(RegGetOleDbProvider(), kJet);
+    EXPECT_EQ(RegGetDbLocation(), good);
+}
+
+// A refused change stores none of the others: here a log location that is
+// not a database keeps a good new database file unstored, and the main
+// window's lists as they were.
+TEST_F(DbConnectTest, ARefusedChangeStoresNoneOfTheOthers) {
+    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString notLog = makeDatabase("nolog.db", {"CREATE TABLE T_X (A INT)"});
+    log.visible = true;
+    f_DbConnect* dialog = load();
+    dialog->txtDatabasePath->setText(good);
+    dialog->txtLogPath->setText(notLog);
+    pressOk();
+    EXPECT_EQ(boxes().texts().size(), 1) << boxes().texts().join("/").toStdString();
+    EXPECT_TRUE(open());
+    EXPECT_EQ(RegGetDbLocation(), m_main);
+    EXPECT_EQ(gDbPath, m_main);
+    EXPECT_EQ(log.reloaded, 0);
+    EXPECT_TRUE(f_DbConnect::IsMarked(dialog->txtDatabasePath));
+    EXPECT_TRUE(f_DbConnect::IsMarked(dialog->txtLogPath));
+}
+
+// Enter in a field presses OK; the "..." buttons open the file dialog only
+// when pressed themselves.
+TEST_F(DbConnectTest, EnterInAFieldPressesOk) {
+    const QString good = makeDatabase("good.db", kWithCheck);
+    bool browsed = false;
+    setFileDialogRunner([&](QFileDialog&) {
+        browsed = true;
+        return int(QDialog::Rejected);
+    });
+    log.visible = true;
+    f_DbConnect* dialog = load();
+    dialog->activateWindow();
+    dialog->txtDatabasePath->setFocus();
+    dialog->txtDatabasePath->setText(good);
+    QTest::keyClick(dialog->txtDatabasePath, Qt::Key_Return);
+    EXPECT_FALSE(browsed);
+    EXPECT_FALSE(open());
+    EXPECT_EQ(RegGetDbLocation(), good);
+    EXPECT_EQ(log.reloaded, 1);
+}
+
+// Closing the window stores nothing and says nothing.
+TEST_F(DbConnectTest, CloseStoresNothing) {
+    const QString good = makeDatabase("good.db", kWithCheck);
+    f_DbConnect* dialog = load();
+    dialog->txtDatabasePath->setText(good);
+    dialog->txtSqlServerUserPassword->setText("pw");
+    dialog->close();
+    EXPECT_FALSE(open());
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(RegGetDbLocation(), m_main);
+    EXPECT_EQ(RegGetSqlParam(), "");
+    EXPECT_EQ(log.ended, 0);
+}
+
+// A damaged settings file cannot take the new settings: the write's box
+// names the file, and the intact database is never called invalid nor the
+// settings saved.
+TEST_F(DbConnectTest, DamagedSettingsNeverMakeAnIntactDatabaseInvalid) {
+    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString hive = registry::hiveFile(HKEY_LOCAL_MACHINE);
+    {
+        QFile f(hive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{ damaged");
+    }
+    gDbPath = GetDbLocation();
+    f_DbConnect* dialog = load();
+    EXPECT_TRUE(dialog->txtDatabasePath->text().isEmpty());
+    dialog->txtDatabasePath->setText(good);
+    pressOk();
+    const QString all = boxes().texts().join("/");
+    EXPECT_FALSE(all.contains("Invalid")) << all.toStdString();
+    EXPECT_FALSE(all.contains("saved Please Restart")) << all.toStdString();
+    EXPECT_FALSE(all.contains("Success")) << all.toStdString();
+    ASSERT_EQ(boxes().texts().size(), 1) << all.toStdString();
+    EXPECT_TRUE(boxes().lastText().contains("HKEY_LOCAL_MACHINE.json")) << all.toStdString();
+    EXPECT_TRUE(open());
+    EXPECT_TRUE(f_DbConnect::IsMarked(dialog->txtDatabasePath));
+    QFile f(hive);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "{ damaged");
 }
 
 // A provider that fails its test is not stored, the dialog says so and keeps
@@ -360,12 +529,130 @@ TEST_F(DbConnectTest, LogPathIsStoredWhenItOpens) {
         EXPECT_EQ(open(), !c.stored);
         EXPECT_EQ(GetLogLocation(), c.stored ? c.path : home().path("old-log.db"));
         if (!c.stored) {
-            EXPECT_TRUE(boxes().lastText().contains("could not be opened"));
+            EXPECT_EQ(boxes().texts(),
+                      QStringList{"The log database: The file " + badLog +
+                                  " is not a Tallybook database: it has no table CHECK. Its "
+                                  "location was not saved."});
         }
         if (m_dialog)
             UnloadForm(m_dialog);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// The same choices on either engine, made on the start-up road while the
+// configured database file is gone: a database of the program's is taken
+// with only the request to restart; one that is not the program's, or that
+// cannot be reached, is refused with the reason and nothing is stored.
+class DbConnectEngineTest : public DataEngineTest {
+protected:
+    void SetUp() override {
+        DataEngineTest::SetUp();
+        F_ACTIVEX::Unload();
+        useMainDatabase(home().path("gone.db"), kJet);
+    }
+    void TearDown() override {
+        if (m_dialog)
+            UnloadForm(m_dialog);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        F_ACTIVEX::Unload();
+        DataEngineTest::TearDown();
+    }
+
+    // Chooses db in the dialog as a user would, and presses OK.
+    void choose(const EngineDatabase& db, const QString& databaseName = QString()) {
+        m_dialog = new f_DbConnect(std::make_unique<RecordingHost>(log));
+        m_dialog->show();
+        if (db.isServer()) {
+            const ado::ConnectionParams& p = db.params();
+            m_dialog->cbOleDbProvider->setListValue(Variant(kSql));
+            m_dialog->txtSqlServerName->setText(p.port.isEmpty() ? p.server
+                                                                 : p.server + "," + p.port);
+            m_dialog->txtSqlDatabaseName->setText(databaseName.isEmpty() ? p.database
+                                                                         : databaseName);
+            m_dialog->txtSqlServerUser->setText(p.user);
+            m_dialog->txtSqlServerUserPassword->setText(p.password);
+        } else {
+            m_dialog->txtDatabasePath->setText(databaseName.isEmpty() ? db.path()
+                                                                      : home().path(databaseName));
+        }
+        QTest::mouseClick(m_dialog->cmdOK, Qt::LeftButton);
+    }
+    bool open() const { return IsFormLoaded("f_DbConnect"); }
+    void expectNothingStored() {
+        EXPECT_TRUE(open());
+        EXPECT_EQ(RegGetOleDbProvider(), kJet);
+        EXPECT_EQ(RegGetDbLocation(), home().path("gone.db"));
+        EXPECT_EQ(RegGetSqlDbName(), "");
+        EXPECT_EQ(RegGetServerName(), "");
+    }
+
+    HostLog log;
+    QPointer<f_DbConnect> m_dialog;
+};
+
+TEST_P(DbConnectEngineTest, TheProgramsDatabaseIsTaken) {
+    EngineDatabase db;
+    create(db, "chosen.db");
+    SupplyTables(db);
+    choose(db);
+    EXPECT_EQ(boxes().texts(), QStringList{"Connection saved Please Restart The Application"});
+    EXPECT_FALSE(open());
+    if (isServer()) {
+        EXPECT_EQ(RegGetOleDbProvider(), kSql);
+        EXPECT_EQ(RegGetSqlDbName(), db.params().database);
+        EXPECT_EQ(gSqlDatabaseName, db.params().database);
+    } else {
+        EXPECT_EQ(RegGetOleDbProvider(), kJet);
+        EXPECT_EQ(RegGetDbLocation(), db.path());
+        EXPECT_EQ(gDbPath, db.path());
+    }
+}
+
+TEST_P(DbConnectEngineTest, AnotherProgramsDatabaseIsRefused) {
+    EngineDatabase db;
+    create(db, "foreign.db");
+    db.execAll({"CREATE TABLE T_X (A INT)"});
+    choose(db);
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join("/").toStdString();
+    const QString named = isServer() ? "\"" + db.params().database + "\"" : db.path();
+    EXPECT_TRUE(boxes().lastText().contains(named)) << boxes().lastText().toStdString();
+    EXPECT_TRUE(boxes().lastText().contains("not prepared for Tallybook") ||
+                boxes().lastText().contains("not a Tallybook database"))
+        << boxes().lastText().toStdString();
+    expectNothingStored();
+}
+
+TEST_P(DbConnectEngineTest, ADatabaseThatIsNotThereIsRefused) {
+    EngineDatabase db;
+    create(db, "chosen.db");
+    SupplyTables(db);
+    choose(db, isServer() ? "tallybook_no_such_database" : "no-such.db");
+    ASSERT_FALSE(boxes().texts().isEmpty());
+    const QString all = boxes().texts().join("/");
+    EXPECT_FALSE(all.contains("Restart")) << all.toStdString();
+    if (!isServer()) {
+        EXPECT_EQ(all, "The database file " + home().path("no-such.db") +
+                           " does not exist. Its location was not saved.");
+    }
+    expectNothingStored();
+}
+
+// OK with nothing changed tests the settings in use: on a database of the
+// program's it says nothing, stores nothing and stays open.
+TEST_P(DbConnectEngineTest, NothingChangedTestsTheSettingsInUseQuietly) {
+    EngineDatabase db;
+    create(db, "inuse.db");
+    SupplyTables(db);
+    UseAsMainDatabase(db);
+    m_dialog = new f_DbConnect(std::make_unique<RecordingHost>(log));
+    m_dialog->show();
+    EXPECT_EQ(m_dialog->txtSqlServerName->isEnabled(), isServer());
+    QTest::mouseClick(m_dialog->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("/").toStdString();
+    EXPECT_TRUE(open());
+}
+
+TALLYBOOK_DB_ENGINES(DbConnectEngineTest);
 
 } // namespace

@@ -115,21 +115,42 @@ TEST(ValueConversions, ATextIsNumericOnlyWhenItReadsAsAFiniteNumber) {
 }
 
 TEST(ValueConversions, IntegerConversionsOutOfRangeOverflow) {
+    // Error numbers raised by the 64-bit and the 32-bit conversion (0: none).
     struct Case {
         Variant value;
-        long error;
+        long toLongLong;
+        long toInt;
     };
     const Case cases[] = {
-        {Variant("9.2e18"), 0},   {Variant("-9.2e18"), 0}, {Variant("9.3e18"), 6},
-        {Variant("1e300"), 6},    {Variant(-1e300), 6},    {Variant(9223372036854775808.0), 6},
-        {Variant(int64_t(7)), 0},
+        {Variant("9.2e18"), 0, 6},
+        {Variant("-9.2e18"), 0, 6},
+        {Variant("9.3e18"), 6, 6},
+        {Variant("1e300"), 6, 6},
+        {Variant(-1e300), 6, 6},
+        {Variant(9223372036854775808.0), 6, 6},
+        {Variant(int64_t(7)), 0, 0},
+        {Variant(int64_t(2147483647)), 0, 0},
+        {Variant(int64_t(2147483648LL)), 0, 6},
+        {Variant(int64_t(-2147483648LL)), 0, 0},
+        {Variant(int64_t(-2147483649LL)), 0, 6},
+        {Variant(2147483647.4), 0, 0},
+        {Variant(2147483647.5), 0, 6},  // rounds half to even: 2147483648
+        {Variant(-2147483648.5), 0, 0}, // rounds half to even: -2147483648
+        {Variant(-2147483649.0), 0, 6},
+        {Variant("2147483647"), 0, 0},
+        {Variant("2147483648"), 0, 6},
+        {Variant("3e9"), 0, 6},
+        {Variant(int32_t(-2147483647 - 1)), 0, 0},
+        {Variant(true), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
-        EXPECT_EQ(raisedBy([&] { (void)c.value.toLongLong(); }).number, c.error);
-        EXPECT_EQ(raisedBy([&] { (void)c.value.toInt(); }).number, c.error);
+        EXPECT_EQ(raisedBy([&] { (void)c.value.toLongLong(); }).number, c.toLongLong);
+        EXPECT_EQ(raisedBy([&] { (void)c.value.toInt(); }).number, c.toInt);
     }
-    EXPECT_EQ(raisedBy([] { (void)Variant(1e300).toInt(); }).description, "Overflow");
+    EXPECT_EQ(raisedBy([] { (void)Variant("3e9").toInt(); }).description, "Overflow");
+    EXPECT_EQ(Variant(-2147483648.5).toInt(), -2147483647 - 1);
+    EXPECT_EQ(Variant("2147483647").toInt(), 2147483647);
 }
 
 TEST(ValueConversions, DateConversions) {
