@@ -103,9 +103,9 @@ struct FieldRowConvention {
     int32_t controlType = 0; // 0: as designed
     bool required = false;
     bool enabled = true;
-    QString labelText;  // empty: as designed
+    QString labelText; // empty: as designed
     bool showInList = false;
-    Variant columnNo;   // Null for the key
+    Variant columnNo; // Null for the key
     QString columnCaption;
     int32_t columnWidth = 0;
 };

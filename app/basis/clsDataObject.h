@@ -22,7 +22,12 @@ class clsDataObject : public QObject, public std::enable_shared_from_this<clsDat
 public:
     enum Mode : int32_t { modeAdd = 1, modeUpdate = 2, modeDesign = 3 };
     // Outcomes of the dialogs.
-    enum Status : int32_t { statusOpen = 0, statusDone = 1, statusNotFound = 2, statusCancelled = 3 };
+    enum Status : int32_t {
+        statusOpen = 0,
+        statusDone = 1,
+        statusNotFound = 2,
+        statusCancelled = 3
+    };
 
     QString TableName;
     // The list's display name.
