@@ -187,34 +187,33 @@ void clsDataObject::LoadTableDefinitions(const QString& tableName) {
     }
 }
 
-void clsDataObject::LoadDataAddInterface() {
-    setAddNewStatus(statusOpen);
+void clsDataObject::openDialog(bool add) {
     const DataObjectDialogFactory& make = dataObjectDialogFactory();
-    IDataObjectDialog* dialog = make ? make(DataObjectDialogKind::Add) : nullptr;
+    IDataObjectDialog* dialog =
+        make ? make(add ? DataObjectDialogKind::Add : DataObjectDialogKind::Update) : nullptr;
     if (!dialog) {
-        MsgBox(QStringLiteral("The add dialog is not available."), vbExclamation);
+        MsgBox(add ? QStringLiteral("The add dialog is not available.")
+                   : QStringLiteral("The update dialog is not available."),
+               vbExclamation);
         return;
     }
-    frmAddDataObjectInstance = dialog->asObject();
+    (add ? frmAddDataObjectInstance : frmUpdDataObjectInstance) = dialog->asObject();
     dialog->setDataObject(weak_from_this().lock());
     dialog->InitDataInterface(TableName, 1);
     dialog->Show();
+}
+
+void clsDataObject::LoadDataAddInterface() {
+    setAddNewStatus(statusOpen);
+    openDialog(true);
 }
 
 void clsDataObject::LoadDataUpdInterface(const Variant& keyValue) {
     setUpdateStatus(statusOpen);
     if (!Load(keyValue))
         setUpdateStatus(statusNotFound);
-    const DataObjectDialogFactory& make = dataObjectDialogFactory();
-    IDataObjectDialog* dialog = make ? make(DataObjectDialogKind::Update) : nullptr;
-    if (!dialog) {
-        MsgBox(QStringLiteral("The update dialog is not available."), vbExclamation);
-        return;
-    }
-    frmUpdDataObjectInstance = dialog->asObject();
-    dialog->setDataObject(weak_from_this().lock());
-    dialog->InitDataInterface(TableName, 1);
-    dialog->Show();
+    // The dialog opens also for a row that is gone, with the key filled in.
+    openDialog(false);
 }
 
 bool clsDataObject::ValidateDataFields() {

@@ -85,6 +85,8 @@ signals:
 
 private:
     int32_t GetNextKeyValue();
+    // A new add (or update) dialog on this object, shown without waiting.
+    void openDialog(bool add);
     // False after a message when a column refuses its value.
     bool WriteFieldsToRecord(ado::Recordset& rs);
     bool ReadFieldsFromRecord(const ado::Recordset& rs);
