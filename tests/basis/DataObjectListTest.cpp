@@ -5,6 +5,7 @@
 #include "app/controls/ComboCtl.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
+#include "app/foundation/F_ACTIVEX.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ TEST_P(DataObjectListTest, RowsShowTheirCellsByEditorKind) {
     list.ConfigureListView(lv);
     EXPECT_EQ(lv.View(), ListViewCtl::lvwReport);
     EXPECT_TRUE(lv.MultiSelect() && lv.FullRowSelect() && !lv.HideSelection());
+    EXPECT_EQ(lv.LabelEdit(), ListViewCtl::lvwManual);
+    EXPECT_EQ(lv.SmallIcons(), &F_ACTIVEX::instance().ImgLst_16x16);
     EXPECT_EQ(headersOf(lv), (QStringList{"prof", "name", "job", "author", "active", "note"}));
     EXPECT_NEAR(lv.ColumnHeaders().Item(Variant(int32_t(2)))->Width(), 2000,
                 ListViewCtl::TwipsPerPixel)
