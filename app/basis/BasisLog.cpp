@@ -1,0 +1,3 @@
+#include "BasisLog.h"
+
+Q_LOGGING_CATEGORY(lcBasis, "tallybook.basis", QtWarningMsg)

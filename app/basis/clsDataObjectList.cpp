@@ -1,0 +1,275 @@
+#include "clsDataObjectList.h"
+
+#include "BasisLog.h"
+#include "BasisMetadata.h"
+
+#include "app/controls/ComboCtl.h"
+#include "app/controls/ListItem.h"
+#include "app/controls/ListViewCtl.h"
+#include "app/data/ConnectionErrors.h"
+#include "app/data/SqlGuards.h"
+#include "app/data/clsConnect.h"
+#include "app/foundation/F_ACTIVEX.h"
+#include "app/foundation/ValueConversions.h"
+#include "platform/ado/AdoConstants.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <vector>
+
+using namespace BasisMetadata;
+
+namespace {
+
+const QString kCantLoad = QStringLiteral("Can't load List because ");
+
+// A missing column of the recordset, told with the field it belongs to.
+struct MissingColumn {
+    QString field;
+};
+
+ado::Field columnOf(const ado::Recordset& rs, const QString& field) {
+    if (!rs.hasField(field))
+        throw MissingColumn{field};
+    return rs[field];
+}
+
+} // namespace
+
+void clsDataObjectList::Init(const QString& tableName) {
+    TableName = tableName;
+    LoadFieldDefinitions();
+    LoadUniqueKeyDefinitions();
+}
+
+void clsDataObjectList::LoadFieldDefinitions() {
+    try {
+        InputFields = std::make_shared<FieldCollection>();
+        int32_t index = 0;
+        ForEachFieldRow(TableName, [&](const FieldRow& row) {
+            auto f = std::make_shared<clsField>();
+            f->tblName = TableName;
+            f->CtlType = row.number("ControlType");
+            f->FieldType = row.number("fieldType");
+            f->LabelText = row.text("LabelTxt20");
+            f->DataField = row.text("FIELD");
+            f->sqlselect = row.text("sql_select");
+            f->ValueField = row.text("ValueField");
+            f->DescrField = row.text("DescrField");
+            f->ShowInList = row.truth("ShowInList") ? vbTrue : vbFalse;
+            f->ColumnNo = row.number("ColumnNo");
+            f->ColumnCaption = row.text("ColumnCaption");
+            f->ColumnWidth = row.number("ColumnWidth");
+            f->Index = ++index;
+            f->Visible = vbTrue;
+            f->Enabled = vbTrue;
+            f->Locked = vbFalse;
+            InputFields->Add(std::move(f));
+        });
+    } catch (const AppError& e) {
+        qCWarning(lcBasis) << "list fields of" << TableName << ":" << e.Description();
+        MsgBox(e.Description());
+    }
+}
+
+void clsDataObjectList::LoadUniqueKeyDefinitions() {
+    try {
+        const std::optional<TableDef> def = ReadTableDef(TableName);
+        if (!def)
+            return;
+        PrimaryKey = def->primaryKeyField;
+        for (const auto& f : *InputFields) {
+            if (f->DataField != PrimaryKey)
+                continue;
+            f->PrimaryKey = vbTrue;
+            Incrementation = def->incrementation;
+            f->Identity = Incrementation == incIdentity ? vbTrue : vbFalse;
+            f->AutoNextId = Incrementation == incAutonext ? vbTrue : vbFalse;
+        }
+    } catch (const AppError& e) {
+        MsgBox(e.Description());
+    }
+}
+
+std::shared_ptr<clsField> clsDataObjectList::InputFieldObject(const QString& fieldName) const {
+    for (const auto& f : *InputFields)
+        if (f->DataField == fieldName)
+            return f;
+    return nullptr;
+}
+
+int32_t clsDataObjectList::ColumnCount() const {
+    int32_t n = 0;
+    for (const auto& f : *InputFields)
+        if (f->ShowInList)
+            ++n;
+    return n;
+}
+
+std::shared_ptr<clsField> clsDataObjectList::ColumnField(int16_t columnNo) const {
+    for (const auto& f : *InputFields)
+        if (f->ColumnNo == columnNo)
+            return f;
+    return nullptr;
+}
+
+void clsDataObjectList::ConfigureListView(ListViewCtl& lv) {
+    lv.setView(ListViewCtl::lvwReport);
+    lv.setLabelEdit(ListViewCtl::lvwManual);
+    lv.setSmallIcons(&F_ACTIVEX::instance().ImgLst_16x16);
+    lv.setMultiSelect(true);
+    lv.setFullRowSelect(true);
+    lv.setHideSelection(false);
+    for (const auto& f : *InputFields) {
+        if (f->ShowInList)
+            lv.ColumnHeaders().Add(Variant(), QString(), f->ColumnCaption, f->ColumnWidth,
+                                   ColumnHeader::lvwColumnLeft);
+        if (f->CtlType == clsField::ctlCombo)
+            f->LoadList(f->listName());
+    }
+}
+
+void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
+                                       const ado::SqlCondition& condition) {
+    if (PrimaryKey.isEmpty()) {
+        MsgBox(kCantLoad + QLatin1Char('\n') +
+                   QStringLiteral("Primary key not confugured for for this object"),
+               vbExclamation);
+        return;
+    }
+    if (InputFields->Count() == 0) {
+        MsgBox(kCantLoad + QLatin1Char('\n') +
+                   QStringLiteral("no Columns confugured for for this object"),
+               vbExclamation);
+        return;
+    }
+    if (!CheckName(QStringLiteral("table"), TableName))
+        return;
+    if (!order.isEmpty() && !SqlGuards::IsIdentifierList(order)) {
+        CheckName(QStringLiteral("order"), order);
+        return;
+    }
+    lv.ListItems().Clear();
+    try {
+        clsConnect cn;
+        ConnectActive(cn);
+        cn.sql = QStringLiteral("SELECT * FROM ") + TableName;
+        if (!condition.empty())
+            cn.sql += QStringLiteral(" where ") + condition.text;
+        if (!order.isEmpty())
+            cn.sql += QStringLiteral(" order by ") + order;
+        ado::Recordset rs = cn.OpenRecordset(ado::adOpenKeyset, condition.params);
+        RequireOpen(rs);
+        if (rs.Eof())
+            return;
+        // Each column's field and recordset column, found once for all rows;
+        // a gap or a missing column stops the fill at the first row.
+        struct Cell {
+            std::shared_ptr<clsField> field;
+            ado::Field column;
+        };
+        const int32_t count = ColumnCount();
+        std::vector<Cell> cells;
+        cells.reserve(static_cast<size_t>(count));
+        for (int32_t c = 1; c <= count; ++c) {
+            auto f = ColumnField(static_cast<int16_t>(c));
+            if (!f)
+                throw AppError(91, QStringLiteral("No field is configured for column %1 of the "
+                                                  "list %2.")
+                                       .arg(c)
+                                       .arg(TableName));
+            const ado::Field column = columnOf(rs, f->DataField);
+            cells.push_back({std::move(f), column});
+        }
+        const ado::Field key = columnOf(rs, PrimaryKey);
+        const QString itemPrefix = QStringLiteral("L");
+        for (; !rs.Eof(); rs.MoveNext()) {
+            ListItem* item =
+                lv.ListItems().Add(Variant(), Variant(itemPrefix + NzString(key.Value())),
+                                   NzString(cells.front().column.Value()));
+            for (size_t c = 1; c < cells.size(); ++c) {
+                const clsField& f = *cells[c].field;
+                const Variant v = cells[c].column.Value();
+                switch (f.CtlType) {
+                case clsField::ctlText:
+                    item->setSubItems(static_cast<int>(c), NzString(v));
+                    break;
+                case clsField::ctlCombo: {
+                    QString text = f.TranslateListKey(v);
+                    if (text.isEmpty())
+                        text = NzString(v);
+                    item->setSubItems(static_cast<int>(c), text);
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        }
+    } catch (const MissingColumn& missing) {
+        MsgBox(QStringLiteral("Error Loading Data Fields ") + QLatin1Char('\n') +
+               QStringLiteral("Please check configuration for field ") + missing.field);
+    } catch (const AppError& e) {
+        MsgBox(e.Description());
+    }
+}
+
+QString clsDataObjectList::TranslateId(const Variant& key, const clsField& field) const {
+    if (!objListBuffer || objListBuffer->colGrandList()->empty())
+        return QString();
+    const auto list = objListBuffer->GetListObject(field.listName());
+    return list ? list->getText(key) : QString();
+}
+
+void clsDataObjectList::GetForeignUsageOfItemKey() {
+    try {
+        clsConnect cn;
+        ConnectActive(cn);
+        cn.sql = Sql::FieldsKeyedOn();
+        ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly, {Variant(PrimaryKey)});
+        RequireOpen(rs);
+        while (!rs.Eof())
+            rs.MoveNext();
+    } catch (const AppError& e) {
+        MsgBox(e.Description());
+    }
+}
+
+void clsDataObjectList::zzzLoadToComboCtl(ComboCtl& cbCtl) {
+    try {
+        const auto kf = InputFieldObject(PrimaryKey);
+        if (!kf)
+            throw AppError(91, QStringLiteral("The list %1 has no key field.").arg(TableName));
+        // The statement comes from a list design: it may only read.
+        if (!SqlGuards::IsSingleReadOnlySelect(kf->sqlselect))
+            throw AppError(5, QStringLiteral("A value list can only be read by a single SELECT "
+                                             "statement; the list was not loaded."));
+        clsConnect cn;
+        ConnectActive(cn);
+        cn.sql = kf->sqlselect;
+        ado::Recordset rs = cn.OpenRecordset(ado::adOpenStatic);
+        RequireOpen(rs);
+        const ado::Field value = rs[kf->ValueField];
+        const ado::Field text = rs[kf->DescrField];
+        cbCtl.Clear();
+        for (; !rs.Eof(); rs.MoveNext())
+            cbCtl.AddItem(Variant(NzString(value.Value())), NzString(text.Value()));
+    } catch (const AppError& e) {
+        MsgBox(e.Description());
+    }
+}
+
+void clsDataObjectList::zzzLoadToComboCtlWithBuffer(ComboCtl& cbCtl) {
+    try {
+        const auto kf = InputFieldObject(PrimaryKey);
+        if (!kf)
+            throw AppError(91, QStringLiteral("The list %1 has no key field.").arg(TableName));
+        if (!objList)
+            objList = std::make_shared<clsList1>();
+        if (!objList->loaded)
+            objList->LoadList(kf->sqlselect, kf->ValueField, kf->DescrField);
+        objList->FillComboCtl(cbCtl, false);
+    } catch (const AppError& e) {
+        MsgBox(e.Description());
+    }
+}

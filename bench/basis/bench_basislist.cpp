@@ -1,0 +1,221 @@
+// A basis list of 100,000 rows filled into its list view by
+// clsDataObjectList.LoadToListView: a text column and a Combo column whose
+// keys are translated through a 1,000-entry value list. Beside it, the same
+// statement read raw through the data layer: the database's share of the
+// fill; the rest is the view's. On the embedded file and, when a test server
+// is set, on the server.
+#include "app/basis/clsDataObjectList.h"
+#include "app/controls/ListViewCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/Installation.h"
+#include "app/data/dbUpdate.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "bench/TimeKeepingReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+const int kRows = [] {
+    const int n = qEnvironmentVariableIntValue("TALLYBOOK_BENCH_BASIS_ROWS");
+    return n > 0 ? n : 100000;
+}();
+constexpr int kCategories = 1000;
+
+struct Engine {
+    bool server = false;
+    ado::ConnectionParams params;
+    QString dbPath;
+    int listed = 0;
+};
+
+Engine g_file;
+Engine g_server;
+
+// The list table, its value list and their metadata rows.
+void fill(const Engine& e) {
+    ado::Connection cn;
+    cn.Open(e.params);
+    const QStringList ddl = {
+        QStringLiteral("CREATE TABLE t_big (id int NOT NULL, name nvarchar(30) NULL, cat int NULL, "
+                       "CONSTRAINT pk_t_big PRIMARY KEY (id))"),
+        QStringLiteral("CREATE TABLE t_cat (cat_id int NOT NULL, cat_name nvarchar(30) NULL, "
+                       "CONSTRAINT pk_t_cat PRIMARY KEY (cat_id))"),
+    };
+    for (const QString& s : ddl)
+        cn.Execute(s);
+    const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                          "FROM n WHERE i < ?) ");
+    cn.Execute(QStringLiteral("INSERT INTO t_cat (cat_id, cat_name) ") + series +
+                   QStringLiteral("SELECT i, 'category ' || i FROM n"),
+               {Variant(int32_t(kCategories))});
+    cn.Execute(QStringLiteral("INSERT INTO t_big (id, name, cat) ") + series +
+                   QStringLiteral("SELECT i, 'row ' || i, (i % ?) + 1 FROM n"),
+               {Variant(int32_t(kRows)), Variant(int32_t(kCategories))});
+    cn.Execute(QStringLiteral("INSERT INTO t_table_defs ([TABLE], PrimaryKeyField, "
+                              "DescriptionField, table_description, Incrementation, managed) "
+                              "VALUES ('t_big', 'id', 'name', 'big', 2, 1)"));
+    const QString field = QStringLiteral(
+        "INSERT INTO t_field_defs ([TABLE], [FIELD], ORDNO, ControlType, fieldType, Required, "
+        "Enabled, ShowInList, ColumnNo, ColumnCaption, ColumnWidth, sql_select, ValueField, "
+        "DescrField) VALUES ('t_big', ?, ?, ?, ?, 1, 1, ?, ?, ?, 2000, ?, ?, ?)");
+    const Variant none = Variant::null();
+    cn.Execute(field, {Variant("id"), Variant(int32_t(1)), Variant(int32_t(1)), Variant(int32_t(2)),
+                       Variant(int32_t(0)), none, Variant("id"), none, none, none});
+    cn.Execute(field,
+               {Variant("name"), Variant(int32_t(2)), Variant(int32_t(1)), Variant(int32_t(1)),
+                Variant(int32_t(1)), Variant(int32_t(1)), Variant("name"), none, none, none});
+    cn.Execute(field, {Variant("cat"), Variant(int32_t(3)), Variant(int32_t(2)),
+                       Variant(int32_t(2)), Variant(int32_t(1)), Variant(int32_t(2)),
+                       Variant("cat"), Variant("select cat_id, cat_name from t_cat"),
+                       Variant("cat_id"), Variant("cat_name")});
+}
+
+// The program's connection settings for the engine.
+void useEngine(const Engine& e) {
+    ResetConnectionGlobals();
+    const ado::ConnectionParams& p = e.params;
+    if (e.server) {
+        RegSetOleDbProvider(p.provider);
+        RegSetServerName(p.port.isEmpty() ? p.server : p.server + QLatin1Char(',') + p.port);
+        RegSetSqlDbName(p.database);
+        RegSetSqlUserName(p.user);
+    } else {
+        RegSetOleDbProvider(kInstalledProvider);
+        RegSetDbLocation(e.dbPath);
+    }
+    InitConnectionConstants();
+    gDbPath = GetDbLocation();
+}
+
+void prepareFile(const QString& dir) {
+    g_file.dbPath = dir + QStringLiteral("/tallybook.db");
+    CreateSuppliedDatabaseFile(g_file.dbPath, SuppliedDatabase::Main);
+    useEngine(g_file);
+    UpgradeDatabaseSchema();
+    g_file.params.provider = kInstalledProvider;
+    g_file.params.dataSource = g_file.dbPath;
+    fill(g_file);
+}
+
+ado::ConnectionParams serverAdmin() {
+    ado::ConnectionParams admin;
+    admin.provider = QStringLiteral("SQLOLEDB");
+    admin.server = qEnvironmentVariable("TALLYBOOK_PG_HOST");
+    admin.port = qEnvironmentVariable("TALLYBOOK_PG_PORT");
+    admin.user = qEnvironmentVariable("TALLYBOOK_PG_USER");
+    admin.database = QStringLiteral("postgres");
+    return admin;
+}
+
+bool prepareServer() {
+    if (qEnvironmentVariable("TALLYBOOK_PG_HOST").isEmpty())
+        return false;
+    g_server.server = true;
+    g_server.params = serverAdmin();
+    g_server.params.database =
+        QStringLiteral("tb_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    ado::Connection cn;
+    cn.Open(serverAdmin());
+    cn.Execute(QStringLiteral("CREATE DATABASE ") + g_server.params.database);
+    useEngine(g_server);
+    if (!InstallServerDatabase())
+        return false;
+    fill(g_server);
+    return true;
+}
+
+void dropServer() {
+    if (!g_server.server)
+        return;
+    ado::Connection cn;
+    cn.Open(serverAdmin());
+    cn.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + g_server.params.database +
+               QStringLiteral(" WITH (FORCE)"));
+}
+
+void listFill(benchmark::State& state, Engine& e) {
+    useEngine(e);
+    ListViewCtl lv;
+    clsDataObjectList list;
+    list.Init(QStringLiteral("t_big"));
+    list.ConfigureListView(lv);
+    for (auto _ : state) {
+        list.LoadToListView(lv, QStringLiteral("id"));
+        e.listed = lv.ListItems().Count();
+    }
+    if (e.listed != kRows)
+        state.SkipWithError("the list did not show every row");
+    state.counters["rows"] = e.listed;
+}
+
+void raw(benchmark::State& state, const Engine& e) {
+    long rows = 0;
+    for (auto _ : state) {
+        // A connection of its own, as the fill opens one.
+        ado::Connection cn;
+        cn.Open(e.params);
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM t_big order by id"), cn, ado::adOpenKeyset,
+                ado::adLockOptimistic);
+        rows = 0;
+        for (; !rs.Eof(); rs.MoveNext())
+            ++rows;
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void registerEngine(const char* name, Engine& e) {
+    const std::string n(name);
+    benchmark::RegisterBenchmark(("BasisListFill/" + n).c_str(),
+                                 [&e](benchmark::State& s) { listFill(s, e); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("RawRead/" + n).c_str(), [&e](benchmark::State& s) { raw(s, e); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+}
+
+void printEngine(const char* name, std::map<std::string, double>& times) {
+    const std::string n(name);
+    const double fill = times["BasisListFill/" + n + "/iterations:3"];
+    const double db = times["RawRead/" + n + "/iterations:3"];
+    std::printf("  %-6s  %.1f ms in all: database %.1f ms, view %.1f ms\n", name, fill, db,
+                fill - db);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
+    QApplication app(argc, argv);
+    LOAD_DEFALT();
+    prepareFile(dir.path());
+    const bool server = prepareServer();
+    registerEngine("File", g_file);
+    if (server)
+        registerEngine("Server", g_server);
+    auto times = RunBenchmarksKeepingTimes(&argc, argv);
+    std::printf("basis list of %d rows, a text and a Combo column (%d-entry value list); goal "
+                "under 1000 ms on the file:\n",
+                kRows, kCategories);
+    printEngine("File", times);
+    if (server)
+        printEngine("Server", times);
+    else
+        std::printf("  server: not run (no TALLYBOOK_PG_HOST)\n");
+    dropServer();
+    return 0;
+}
