@@ -28,6 +28,7 @@
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/users/CurrentUser.h"
+#include "app/users/F_UserPermitsH.h"
 #include "app/users/LoginDecision.h"
 #include "controls/interproc/InterProc.h"
 #include "platform/core/AppError.h"
@@ -266,6 +267,13 @@ void F_MAIN::createCommands() {
         {QStringLiteral("Mbt_ShowLog"), [this] { Mbt_ShowLog_Click(); }},
         {QStringLiteral("mbtLogin"), [this] { Form_LoginAndBecomeVisible(-1); }},
         {QStringLiteral("mbtLogoff"), [this] { mbtLogoff_Click(); }},
+        {QStringLiteral("mbtUsers"),
+         [this] {
+             F_UserPermitsH* manager = F_UserPermitsH::Load(this);
+             manager->show();
+             manager->raise();
+             manager->activateWindow();
+         }},
         {QStringLiteral("ReloadFolderTree"), [this] { ReloadFolderTree(); }},
         // Commands whose whole work is a routine of the panes.
         {QStringLiteral("Mbt_Find_LINK"), [this] { ShowSearchWindow(); }},
