@@ -40,6 +40,8 @@ const Choice kControls[] = {
 };
 
 void fill(ComboCtl* combo, const Choice* begin, const Choice* end) {
+    // As tall as the text boxes beside it.
+    combo->setFixedHeight(QLineEdit().sizeHint().height());
     combo->Clear();
     for (const Choice* c = begin; c != end; ++c)
         combo->AddItem(Variant(c->code), QString::fromLatin1(c->text));
