@@ -241,31 +241,19 @@ QString CheckDescription(const CustomFieldDef& def) {
     return QString();
 }
 
-bool AddField(CustomFieldDef& def) {
-    QString why = CheckNewField(def, CustomColumns());
-    if (why.isEmpty())
-        why = CheckDescription(def);
-    if (!why.isEmpty()) {
-        MsgBox(why, vbExclamation);
-        return false;
-    }
+namespace {
+
+// Runs the work in one transaction on a connection of its own: committed
+// when it gives true, rolled back when it gives false or fails (shown).
+template <class Work> bool inTransaction(Work work) {
     std::optional<clsDbWorks> works = connect();
     if (!works)
         return false;
     try {
-        ado::Connection& cn = works->objConnect.Conn;
-        ado::Transaction trans(cn);
-        if (!works->CreateField(Variant(kLinks), Variant(def.Field),
-                                Variant(columnType(def.FieldType)), Variant(int32_t(def.Length)),
-                                Variant(int32_t(2)), Variant()))
+        ado::Transaction trans(works->objConnect.Conn);
+        if (!work(*works, works->objConnect.Conn))
             return false;
-        def.OrderNo = nextOrderNo(cn);
-        ado::Recordset rs = descriptionRow(cn, def.Field);
-        if (rs.Eof())
-            rs.AddNew();
-        writeRow(rs, def);
         trans.Commit();
-        def.Described = true;
         return true;
     } catch (const AppError& e) {
         ShowDescriptionBox(e);
@@ -273,31 +261,46 @@ bool AddField(CustomFieldDef& def) {
     }
 }
 
-bool SaveDescription(CustomFieldDef& def) {
-    const QString why = CheckDescription(def);
-    if (!why.isEmpty()) {
-        MsgBox(why, vbExclamation);
-        return false;
-    }
-    std::optional<clsDbWorks> works = connect();
-    if (!works)
-        return false;
-    try {
-        ado::Connection& cn = works->objConnect.Conn;
-        ado::Transaction trans(cn);
+// Stores the description row (placed after the last field when it is new),
+// after making the column when asked; both or neither.
+bool store(CustomFieldDef& def, bool makeColumn) {
+    const bool stored = inTransaction([&](clsDbWorks& works, ado::Connection& cn) {
+        if (makeColumn &&
+            !works.CreateField(Variant(kLinks), Variant(def.Field),
+                               Variant(columnType(def.FieldType)), Variant(int32_t(def.Length)),
+                               Variant(int32_t(2)), Variant()))
+            return false;
         ado::Recordset rs = descriptionRow(cn, def.Field);
         if (rs.Eof()) {
             def.OrderNo = nextOrderNo(cn);
             rs.AddNew();
         }
         writeRow(rs, def);
-        trans.Commit();
-        def.Described = true;
         return true;
-    } catch (const AppError& e) {
-        ShowDescriptionBox(e);
+    });
+    if (stored)
+        def.Described = true;
+    return stored;
+}
+
+bool refused(const QString& why) {
+    if (why.isEmpty())
         return false;
-    }
+    MsgBox(why, vbExclamation);
+    return true;
+}
+
+} // namespace
+
+bool AddField(CustomFieldDef& def) {
+    QString why = CheckNewField(def, CustomColumns());
+    if (why.isEmpty())
+        why = CheckDescription(def);
+    return !refused(why) && store(def, true);
+}
+
+bool SaveDescription(CustomFieldDef& def) {
+    return !refused(CheckDescription(def)) && store(def, false);
 }
 
 bool RemoveField(const QString& field) {
@@ -305,49 +308,32 @@ bool RemoveField(const QString& field) {
         MsgBox(QStringLiteral("\"%1\" cannot be removed").arg(field), vbExclamation);
         return false;
     }
-    std::optional<clsDbWorks> works = connect();
-    if (!works)
-        return false;
-    try {
-        ado::Connection& cn = works->objConnect.Conn;
-        ado::Transaction trans(cn);
+    return inTransaction([&](clsDbWorks&, ado::Connection& cn) {
         cn.Execute(QStringLiteral("DELETE FROM t_field_defs WHERE [TABLE]=? AND [FIELD]=?"),
                    ado::Params{Variant(kLinks), Variant(field)});
         cn.Execute(DdlText::DropColumn(kLinks, field));
-        trans.Commit();
         return true;
-    } catch (const AppError& e) {
-        ShowDescriptionBox(e);
-        return false;
-    }
+    });
 }
 
 bool SwapOrder(CustomFieldDef& first, CustomFieldDef& second) {
     if (!first.Described || !second.Described)
         return false;
-    std::optional<clsDbWorks> works = connect();
-    if (!works)
-        return false;
     // Equal numbers (rows written by hand) still give two places.
-    int16_t a = second.OrderNo;
-    int16_t b = first.OrderNo;
-    if (a == b)
-        b = static_cast<int16_t>(a + 1);
-    try {
-        ado::Connection& cn = works->objConnect.Conn;
-        ado::Transaction trans(cn);
+    const int16_t a = second.OrderNo;
+    const int16_t b = first.OrderNo == a ? static_cast<int16_t>(a + 1) : first.OrderNo;
+    const bool swapped = inTransaction([&](clsDbWorks&, ado::Connection& cn) {
         const QString sql =
             QStringLiteral("UPDATE t_field_defs SET ORDNO=? WHERE [TABLE]=? AND [FIELD]=?");
         cn.Execute(sql, ado::Params{Variant(int32_t(a)), Variant(kLinks), Variant(first.Field)});
         cn.Execute(sql, ado::Params{Variant(int32_t(b)), Variant(kLinks), Variant(second.Field)});
-        trans.Commit();
+        return true;
+    });
+    if (swapped) {
         first.OrderNo = a;
         second.OrderNo = b;
-        return true;
-    } catch (const AppError& e) {
-        ShowDescriptionBox(e);
-        return false;
     }
+    return swapped;
 }
 
 void RefreshCachedList(const CustomFieldDef& def) {

@@ -57,10 +57,7 @@ frmAuthors::frmAuthors(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(btnDelete, &QPushButton::clicked, this, &frmAuthors::DeleteSelected);
     connect(btnClose, &QPushButton::clicked, this, [this] { UnloadForm(this); });
     connect(lstAuthors, &QListWidget::itemChanged, this, &frmAuthors::itemRenamed);
-    if (const QWidget* parent = parentWidget())
-        move(parent->frameGeometry().center() - rect().center());
-    else
-        CenterOnScreen(this);
+    CenterOnOwner(this);
     LoadAuthors();
 }
 

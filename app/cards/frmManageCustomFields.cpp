@@ -136,10 +136,7 @@ frmManageCustomFields::frmManageCustomFields(QWidget* owner) : QWidget(owner, Qt
     connect(cbFieldType, &ComboCtl::IdChanged, this, &frmManageCustomFields::enableEditor);
     connect(cbControlType, &ComboCtl::IdChanged, this, &frmManageCustomFields::enableEditor);
 
-    if (const QWidget* parent = parentWidget())
-        move(parent->frameGeometry().center() - rect().center());
-    else
-        CenterOnScreen(this);
+    CenterOnOwner(this);
     LoadFields();
     NewField();
 }

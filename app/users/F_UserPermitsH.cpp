@@ -288,14 +288,7 @@ void F_UserPermitsH::showEvent(QShowEvent* event) {
     if (m_placed || event->spontaneous())
         return;
     m_placed = true;
-    // Centred on its owner, or on the screen without one.
-    if (QWidget* owner = parentWidget()) {
-        QRect frame(QPoint(0, 0), frameGeometry().size());
-        frame.moveCenter(owner->frameGeometry().center());
-        move(frame.topLeft());
-    } else {
-        CenterOnScreen(this);
-    }
+    CenterOnOwner(this);
     ResizeForm();
 }
 
