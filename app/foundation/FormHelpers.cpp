@@ -79,6 +79,17 @@ void CenterOnScreen(QWidget* form) {
     form->move(frame.topLeft());
 }
 
+void CenterOnOwner(QWidget* form) {
+    const QWidget* owner = form ? form->parentWidget() : nullptr;
+    if (!owner) {
+        CenterOnScreen(form);
+        return;
+    }
+    QRect frame(QPoint(0, 0), form->frameGeometry().size());
+    frame.moveCenter(owner->frameGeometry().center());
+    form->move(frame.topLeft());
+}
+
 Variant ShowOpenFileDialog(const QString& title) {
     try {
         CommonDialog& dialog = F_ACTIVEX::instance().CmnDLG;

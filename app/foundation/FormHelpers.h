@@ -33,6 +33,8 @@ void WaitWhileFormLoaded(const QString& formName);
 
 // Places a window in the middle of the screen's work area.
 void CenterOnScreen(QWidget* form);
+// Places a window in the middle of its owner, or of the screen without one.
+void CenterOnOwner(QWidget* form);
 // Form measures are given in twips, 15 to a pixel.
 constexpr int TwipsToPixels(int twips) {
     return twips / 15;

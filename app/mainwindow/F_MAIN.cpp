@@ -8,6 +8,8 @@
 #include "app/cards/F_DocLogLeft.h"
 #include "app/cards/F_DocLogRight.h"
 #include "app/cards/cDocLog.h"
+#include "app/cards/frmAuthors.h"
+#include "app/cards/frmManageCustomFields.h"
 #include "app/controls/ColumnHeader.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/Splitter.h"
@@ -28,6 +30,7 @@
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/users/CurrentUser.h"
+#include "app/users/F_UserPermitsH.h"
 #include "app/users/LoginDecision.h"
 #include "controls/interproc/InterProc.h"
 #include "platform/core/AppError.h"
@@ -220,6 +223,13 @@ void F_MAIN::Mbt_ShowLog_Click() {
     viewer->activateWindow();
 }
 
+// A manager window, shown modeless in front.
+void F_MAIN::showManager(QWidget* manager) {
+    manager->show();
+    manager->raise();
+    manager->activateWindow();
+}
+
 void F_MAIN::createMenus() {
     for (const auto& def : MainMenuTable()) {
         const QString name = QString::fromLatin1(def.name);
@@ -266,6 +276,10 @@ void F_MAIN::createCommands() {
         {QStringLiteral("Mbt_ShowLog"), [this] { Mbt_ShowLog_Click(); }},
         {QStringLiteral("mbtLogin"), [this] { Form_LoginAndBecomeVisible(-1); }},
         {QStringLiteral("mbtLogoff"), [this] { mbtLogoff_Click(); }},
+        {QStringLiteral("mbtUsers"), [this] { showManager(F_UserPermitsH::Load(this)); }},
+        {QStringLiteral("mbtCustomDataFields"),
+         [this] { showManager(frmManageCustomFields::Load(this)); }},
+        {QStringLiteral("mbtAuthors"), [this] { showManager(frmAuthors::Load(this)); }},
         {QStringLiteral("ReloadFolderTree"), [this] { ReloadFolderTree(); }},
         // Commands whose whole work is a routine of the panes.
         {QStringLiteral("Mbt_Find_LINK"), [this] { ShowSearchWindow(); }},

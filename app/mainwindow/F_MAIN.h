@@ -216,6 +216,7 @@ private:
     void Tbt_AutoStart_Click();
     void Tbt_AutoCardRaise_Click();
     void Mbt_ShowLog_Click();
+    void showManager(QWidget* manager);
     void TimerUnload_Timer();
     // The releases of the road out, then the end of the process.
     void unloadAndEnd();

@@ -3,7 +3,8 @@
 const std::vector<MainMenuItemDef>& MainMenuTable() {
     static const std::vector<MainMenuItemDef> table = {
         {"Mnu_File", "", 1, "File", ""},
-        {"mbtCustomDataFields", "Mnu_File", 0, "Custom Data Fields", "", true},
+        {"mbtCustomDataFields", "Mnu_File", 0, "Custom Data Fields", ""},
+        {"mbtAuthors", "Mnu_File", 0, "Authors", ""},
         {"mbtBasisListManagement", "Mnu_File", 0, "Tallybook Basis", "gold_orb"},
         {"Mbt_Find_LINK", "Mnu_File", 2, "Find Link", "ShadedSearch"},
         {"Mbt_ShowLog", "Mnu_File", 136, "Show Log", "LogBook"},

@@ -157,7 +157,8 @@ bool C_Users::Add() {
         USER_ID = rs["USER_ID"].Value();
         rs.Update();
         return true;
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        ErrMessage = e.Description();
         return false;
     }
 }
@@ -187,7 +188,8 @@ bool C_Users::Save() {
         rs["EMAIL"] = BlankToNull(EMAIL);
         rs.Update();
         return true;
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        ErrMessage = e.Description();
         return false;
     }
 }

@@ -34,7 +34,8 @@ public:
     QString msg_NoUserIdError;
     QString msg_UserNameEmpty;
     QString msg_LoginNoUsName;
-    // Reason of the last failed Login.
+    // Reason of the last failed Login, or the database's description of
+    // the last Add or Save that failed on it (those two show no box).
     QString ErrMessage;
 
     // Creates T_USERS when it is missing; widens an older UserPwd for hashes.

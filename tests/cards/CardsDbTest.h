@@ -26,6 +26,7 @@ protected:
     QStringList rows(const QString& sql, const ado::Params& params = {}) {
         return m_db.rows(sql, params);
     }
+    QStringList columns(const QString& table) const { return m_db.columns(table); }
     // A list table t_colors (id, name) with these rows, "id=name" each.
     void makeColors(const QStringList& rows);
 

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/mainwindow/MainMenuTable.h"
@@ -159,7 +160,7 @@ TEST_F(MenusToolbarTest, CaptionsFollowTheTextTableAndHiddenItemsStayHidden) {
     for (QAction* a : w->menuBar()->actions())
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"File", "Folders", "Links", "Options", "Help"}));
-    for (const char* hidden : {"mbtCustomDataFields", "mbtReports", "mbtIconform", "mbtConception"})
+    for (const char* hidden : {"mbtReports", "mbtIconform", "mbtConception"})
         EXPECT_FALSE(w->MenuItem(hidden)->isVisible()) << hidden;
     EXPECT_EQ(w->FoldersMenuTag(), "MainMenu");
 
@@ -202,3 +203,24 @@ TEST_F(MenusToolbarTest, EveryIconKeyOfTheTablesHasAPicture) {
 }
 
 } // namespace
+
+TEST_F(MenusToolbarTest, TheManagersOpenFromTheirMenuItems) {
+    auto w = startWindow();
+    const std::pair<const char*, const char*> managers[] = {
+        {"mbtUsers", "F_UserPermitsH"},
+        {"mbtCustomDataFields", "frmManageCustomFields"},
+        {"mbtAuthors", "frmAuthors"},
+    };
+    for (const auto& [item, form] : managers) {
+        ASSERT_TRUE(w->MenuItem(item)->isVisible()) << item;
+        w->MenuItem(item)->trigger();
+        QWidget* shown = LoadedForm(QString::fromLatin1(form));
+        ASSERT_NE(shown, nullptr) << form;
+        EXPECT_TRUE(shown->isVisible()) << form;
+        w->MenuItem(item)->trigger();
+        EXPECT_EQ(LoadedForm(QString::fromLatin1(form)), shown) << "one instance";
+        UnloadForm(shown);
+    }
+    EXPECT_EQ(w->MenuItem("mbtAuthors")->text(), "Authors");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+}

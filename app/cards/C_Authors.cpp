@@ -1,0 +1,134 @@
+#include "C_Authors.h"
+
+#include "app/data/ConnectionErrors.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/cDbConnect.h"
+#include "app/foundation/ValueConversions.h"
+
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Recordset.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QSet>
+
+namespace {
+
+const QString kNewName = QStringLiteral("new autor");
+
+bool isBlank(const Variant& v) {
+    return !HasValue(v) || IsBlankString(v);
+}
+
+ado::Connection openMainDb() {
+    cDbConnect db;
+    if (!db.Connect(gDbPath).toBool())
+        throw AppError(ado::errObjectClosed, QStringLiteral("Database connection failed"),
+                       QStringLiteral("C_Authors"));
+    return db.CNJET;
+}
+
+// The row of one author, open for change.
+ado::Recordset authorRow(const ado::Connection& cn, const Variant& id) {
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM T_AUTHORS WHERE auId=?"), cn,
+            ado::Params{Variant(static_cast<int32_t>(NzDouble(id)))}, ado::adOpenKeyset,
+            ado::adLockOptimistic);
+    return rs;
+}
+
+} // namespace
+
+int32_t C_Authors::NewID() {
+    ado::Connection cn = openMainDb();
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT Max(auId) AS MAX_ID FROM T_AUTHORS;"), cn, ado::adOpenStatic,
+            ado::adLockReadOnly);
+    RequireOpen(rs);
+    const Variant max = rs["MAX_ID"].Value();
+    return HasValue(max) ? max.toInt() + 1 : 1;
+}
+
+bool C_Authors::Add(const Variant& name) {
+    try {
+        ado::Connection cn = openMainDb();
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("T_AUTHORS"), cn, ado::adOpenKeyset, ado::adLockOptimistic,
+                ado::adCmdTableDirect);
+        RequireOpen(rs);
+        currAuName = isBlank(name) ? Variant(Get_NewName(rs, QStringLiteral("auName"))) : name;
+        const int32_t id = NewID();
+        rs.AddNew();
+        rs["auId"] = Variant(id);
+        rs["auName"] = BlankToNull(currAuName);
+        currAuId = rs["auId"].Value();
+        rs.Update();
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+QString C_Authors::Get_NewName(ado::Recordset& rs, const QString& column) {
+    // The names are compared as the database compares them: without case.
+    QSet<QString> taken;
+    bool anyRow = false;
+    if (!rs.Eof()) {
+        rs.MoveFirst();
+        for (; !rs.Eof(); rs.MoveNext()) {
+            anyRow = true;
+            taken.insert(NzString(rs[column].Value()).toCaseFolded());
+        }
+    }
+    QString candidate = kNewName;
+    if (anyRow) {
+        int counter = 1;
+        candidate = QStringLiteral("%1 (%2)").arg(kNewName).arg(counter);
+        while (taken.contains(candidate.toCaseFolded()))
+            candidate = QStringLiteral("%1 (%2)").arg(kNewName).arg(++counter);
+    }
+    return candidate.left(kNameLength);
+}
+
+bool C_Authors::Save() {
+    if (isBlank(currAuName)) {
+        MsgBox(QStringLiteral("Please input valid author name"), vbExclamation);
+        return false;
+    }
+    if (!currAuId.isNumeric()) {
+        MsgBox(QStringLiteral("Fault, author id not accepted by save subroutine"), vbCritical);
+        return false;
+    }
+    ado::Connection cn = openMainDb();
+    ado::Recordset rs = authorRow(cn, currAuId);
+    if (!rs.Eof()) {
+        rs["auName"] = BlankToNull(currAuName);
+        rs.Update();
+    }
+    return true;
+}
+
+bool C_Authors::Del(const Variant& id) {
+    if (isBlank(id) || !id.isNumeric()) {
+        MsgBox(QStringLiteral("Fault, author id not accepted by delete subroutine"), vbCritical);
+        return false;
+    }
+    currAuId = id;
+    if (UsedInLinks(static_cast<int32_t>(NzDouble(id))) &&
+        MsgBox(QStringLiteral("Author in use in some links, continue with delete"),
+               vbExclamation | vbOKCancel) == vbCancel)
+        return false;
+    ado::Connection cn = openMainDb();
+    ado::Recordset rs = authorRow(cn, currAuId);
+    if (!rs.Eof())
+        rs.Delete();
+    return true;
+}
+
+bool C_Authors::UsedInLinks(int32_t id) {
+    ado::Connection cn = openMainDb();
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE AuthorId=?"), cn,
+            ado::Params{Variant(id)}, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    return !rs.Eof();
+}
