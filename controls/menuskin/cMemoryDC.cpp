@@ -184,6 +184,19 @@ std::unique_ptr<StdFont> systemFont(const char* className) {
     return stdFontOf(f, points);
 }
 
+// The text as shown: "&x" shows x underlined, "&&" shows one "&".
+QString withoutMnemonics(const QString& text, bool prefixes) {
+    if (!prefixes)
+        return text;
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 QPen solidPen(const QColor& c) {
     QPen pen(c);
     pen.setWidth(1);
@@ -683,6 +696,12 @@ void cMemoryDC::DrawText(const QString& text, int32_t& l, int32_t& t, int32_t& r
     QString shown = text;
     if (format & DT_END_ELLIPSIS)
         shown = metrics.elidedText(text, Qt::ElideRight, r - l, flags);
+    if ((format & DT_CALCRECT) && !(format & DT_WORDBREAK) && !shown.contains(QLatin1Char('\n'))) {
+        // One line measures as its advance, as the width reports it.
+        r = l + metrics.horizontalAdvance(withoutMnemonics(shown, !(format & DT_NOPREFIX)));
+        b = t + metrics.height();
+        return;
+    }
     if (format & DT_CALCRECT) {
         const int width = (format & DT_WORDBREAK) ? std::max(r - l, 1) : 1 << 20;
         const QRect measured = metrics.boundingRect(
