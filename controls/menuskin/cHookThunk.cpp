@@ -27,16 +27,18 @@ bool cHookThunk::Unhook() {
     if (!m_hooked)
         return false;
     msghook::HookApplication::RemoveThreadHook(this);
+    if (m_calls > 0)
+        m_released = std::move(m_sink);
     m_sink.reset();
     m_hooked = false;
     return true;
 }
 
 bool cHookThunk::Notify(QObject* receiver, QEvent* event, const msghook::NextHook& next) {
-    // The sink may unhook from inside its call; it stays alive for this one.
-    const std::shared_ptr<IHookSink> sink = m_sink;
+    IHookSink* const sink = m_sink.get();
     if (!sink)
         return next(receiver, event);
+    ++m_calls;
     menuskin::CWPSTRUCT record{reinterpret_cast<intptr_t>(event), 0,
                                static_cast<uint32_t>(event->type()), receiver};
     int32_t code = HC_ACTION;
@@ -45,10 +47,13 @@ bool cHookThunk::Notify(QObject* receiver, QEvent* event, const msghook::NextHoo
     bool handled = false;
     intptr_t ret = 0;
     sink->Before(handled, ret, code, wParam, lParam);
-    if (handled)
-        return ret != 0;
-    ret = next(receiver, event) ? 1 : 0;
-    if (m_sink)
-        m_sink->After(ret, code, wParam, lParam);
+    if (!handled) {
+        ret = next(receiver, event) ? 1 : 0;
+        // Unhooked meanwhile: no After.
+        if (m_sink.get() == sink)
+            sink->After(ret, code, wParam, lParam);
+    }
+    if (--m_calls == 0)
+        m_released.reset();
     return ret != 0;
 }

@@ -56,5 +56,8 @@ private:
     int32_t m_hookType = 0;
     bool m_hooked = false;
     std::shared_ptr<IHookSink> m_sink;
+    // A sink let go from inside its own call lives until the call returns.
+    std::shared_ptr<IHookSink> m_released;
+    int m_calls = 0;
     QVariant m_tag;
 };

@@ -5,8 +5,6 @@
 
 namespace msghook {
 
-namespace {
-
 // A hook removed while a delivery runs leaves a gap that the next quiet
 // moment closes, so the positions of running deliveries stay valid.
 struct ThreadHooks {
@@ -14,6 +12,8 @@ struct ThreadHooks {
     int running = 0;
     bool gaps = false;
 };
+
+namespace {
 
 thread_local ThreadHooks t_hooks;
 
@@ -27,27 +27,29 @@ void closeGaps() {
 } // namespace
 
 bool NextHook::operator()(QObject* receiver, QEvent* event) const {
-    return m_app->runFrom(m_below, receiver, event);
+    return m_app->runFrom(*m_hooks, m_below, receiver, event);
 }
 
 HookApplication::HookApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool HookApplication::notify(QObject* receiver, QEvent* event) {
-    if (t_hooks.hooks.empty())
+    ThreadHooks& hooks = t_hooks;
+    if (hooks.hooks.empty())
         return QApplication::notify(receiver, event);
-    ++t_hooks.running;
-    const bool result = runFrom(t_hooks.hooks.size(), receiver, event);
-    --t_hooks.running;
-    closeGaps();
+    ++hooks.running;
+    const bool result = runFrom(hooks, hooks.hooks.size(), receiver, event);
+    --hooks.running;
+    if (hooks.gaps)
+        closeGaps();
     return result;
 }
 
-bool HookApplication::runFrom(size_t count, QObject* receiver, QEvent* event) {
+bool HookApplication::runFrom(ThreadHooks& hooks, size_t count, QObject* receiver, QEvent* event) {
     while (count > 0) {
         --count;
-        if (count < t_hooks.hooks.size()) {
-            if (ThreadHook* hook = t_hooks.hooks[count])
-                return hook->Notify(receiver, event, NextHook(this, count));
+        if (count < hooks.hooks.size()) {
+            if (ThreadHook* hook = hooks.hooks[count])
+                return hook->Notify(receiver, event, NextHook(this, &hooks, count));
         }
     }
     return QApplication::notify(receiver, event);

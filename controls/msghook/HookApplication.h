@@ -7,6 +7,7 @@
 namespace msghook {
 
 class HookApplication;
+struct ThreadHooks;
 
 // Runs the hooks below the one called, then the delivery itself.
 class NextHook {
@@ -15,8 +16,10 @@ public:
 
 private:
     friend class HookApplication;
-    NextHook(HookApplication* app, size_t below) : m_app(app), m_below(below) {}
+    NextHook(HookApplication* app, ThreadHooks* hooks, size_t below)
+        : m_app(app), m_hooks(hooks), m_below(below) {}
     HookApplication* m_app;
+    ThreadHooks* m_hooks;
     size_t m_below;
 };
 
@@ -42,7 +45,7 @@ public:
 
 private:
     friend class NextHook;
-    bool runFrom(size_t count, QObject* receiver, QEvent* event);
+    bool runFrom(ThreadHooks& hooks, size_t count, QObject* receiver, QEvent* event);
 };
 
 } // namespace msghook
