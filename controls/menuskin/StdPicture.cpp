@@ -22,24 +22,22 @@ int StdPicture::HimetricToPixels(int32_t himetric) {
     return static_cast<int>(std::lround(himetric * 1440.0 / 2540.0 / kTwipsPerPixel));
 }
 
-StdPicture StdPicture::Bitmap(const QImage& image) {
+StdPicture StdPicture::pixels(Type type, const QImage& image, QImage::Format format) {
     StdPicture p;
     if (image.isNull())
         return p;
-    p.m_type = PICTYPE_BITMAP;
-    p.m_image = image.convertToFormat(QImage::Format_RGB32);
+    p.m_type = type;
+    p.m_image = image.convertToFormat(format);
     p.m_himetric = himetricOf(image.size());
     return p;
 }
 
+StdPicture StdPicture::Bitmap(const QImage& image) {
+    return pixels(PICTYPE_BITMAP, image, QImage::Format_RGB32);
+}
+
 StdPicture StdPicture::Icon(const QImage& image) {
-    StdPicture p;
-    if (image.isNull())
-        return p;
-    p.m_type = PICTYPE_ICON;
-    p.m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    p.m_himetric = himetricOf(image.size());
-    return p;
+    return pixels(PICTYPE_ICON, image, QImage::Format_ARGB32_Premultiplied);
 }
 
 StdPicture StdPicture::Metafile(const QPicture& picture, QSize pixelSize, bool enhanced) {

@@ -37,6 +37,8 @@ public:
     static int HimetricToPixels(int32_t himetric);
 
 private:
+    static StdPicture pixels(Type type, const QImage& image, QImage::Format format);
+
     Type m_type = PICTYPE_NONE;
     QSize m_himetric;
     QImage m_image;

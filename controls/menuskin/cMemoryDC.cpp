@@ -393,6 +393,13 @@ void cMemoryDC::SetBrush(std::optional<QBrush> brush) {
     m_brush = brush ? *brush : QBrush(Qt::white);
 }
 
+void cMemoryDC::takePen(OLE_COLOR colour, std::optional<QPen> pen) {
+    if (colour != kNo)
+        pen = solidPen(color(colour));
+    if (pen)
+        SetPen(pen);
+}
+
 void cMemoryDC::SetPen(std::optional<QPen> pen) {
     if (!IsCreated())
         return;
@@ -549,10 +556,7 @@ void cMemoryDC::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, OLE_COL
                          std::optional<QPen> pen) {
     if (!IsCreated())
         return;
-    if (colour != kNo)
-        pen = solidPen(color(colour));
-    if (pen)
-        SetPen(pen);
+    takePen(colour, std::move(pen));
     const QPoint from = x1 >= 0 ? QPoint(x1, y1) : m_current;
     const QPoint to(x2, y2);
     m_current = to;
@@ -586,10 +590,7 @@ void cMemoryDC::Rectangle(int32_t l, int32_t t, int32_t r, int32_t b, OLE_COLOR 
         brush = QBrush(color(fill));
     if (brush)
         SetBrush(brush);
-    if (outline != kNo)
-        pen = solidPen(color(outline));
-    if (pen)
-        SetPen(pen);
+    takePen(outline, std::move(pen));
     const QRect rect = edgeRect(l, t, r, b);
     QPainter p;
     begin(p, m_image, true);
@@ -602,10 +603,7 @@ void cMemoryDC::DrawEllipse(int32_t l, int32_t t, int32_t r, int32_t b, OLE_COLO
                             std::optional<QPen> pen) {
     if (!IsCreated())
         return;
-    if (outline != kNo)
-        pen = solidPen(color(outline));
-    if (pen)
-        SetPen(pen);
+    takePen(outline, std::move(pen));
     QPainter p;
     begin(p, m_image, true);
     p.setPen(m_pen);
@@ -752,14 +750,18 @@ void cMemoryDC::PaintBitmap(const QImage& bitmap, int32_t x, int32_t y, int32_t 
         transCopy(*m_image, x, y, part, TranslateColor(mask));
 }
 
-void cMemoryDC::PaintPicture(const StdPicture& picture, int32_t x, int32_t y, int32_t w, int32_t h,
-                             int32_t srcX, int32_t srcY, int32_t rop, OLE_COLOR mask) {
+void cMemoryDC::sizeForPicture(const StdPicture& picture, int32_t& w, int32_t& h) {
     const int pw = StdPicture::HimetricToPixels(picture.Width());
     const int ph = StdPicture::HimetricToPixels(picture.Height());
     if (!IsCreated())
         Init(pw, ph);
     w = w ? w : pw;
     h = h ? h : ph;
+}
+
+void cMemoryDC::PaintPicture(const StdPicture& picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                             int32_t srcX, int32_t srcY, int32_t rop, OLE_COLOR mask) {
+    sizeForPicture(picture, w, h);
     switch (picture.type()) {
     case StdPicture::PICTYPE_ICON: {
         // An icon carries its own transparency.
@@ -791,12 +793,7 @@ void cMemoryDC::PaintPicture(const StdPicture& picture, int32_t x, int32_t y, in
 void cMemoryDC::PaintDisabledPicture(const StdPicture& picture, int32_t x, int32_t y, int32_t w,
                                      int32_t h, int32_t srcX, int32_t srcY, OLE_COLOR mask,
                                      OLE_COLOR highlight, OLE_COLOR shadow) {
-    const int pw = StdPicture::HimetricToPixels(picture.Width());
-    const int ph = StdPicture::HimetricToPixels(picture.Height());
-    if (!IsCreated())
-        Init(pw, ph);
-    w = w ? w : pw;
-    h = h ? h : ph;
+    sizeForPicture(picture, w, h);
     cMemoryDC work;
     work.Init(w, h);
     work.Cls(mask);

@@ -248,6 +248,11 @@ private:
     QBrush resolved(const QBrush& brush) const;
     void begin(QPainter& p, QImage* on, bool useMix) const;
     void resetState();
+    // Picks the pen a drawing names (a colour or a pen), if any.
+    void takePen(OLE_COLOR colour, std::optional<QPen> pen);
+    // Makes the surface at the picture's size if there is none; 0 sizes
+    // become the picture's.
+    void sizeForPicture(const StdPicture& picture, int32_t& w, int32_t& h);
 
     QImage* m_image = nullptr;
     std::unique_ptr<QImage> m_own;
