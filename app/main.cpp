@@ -1,6 +1,7 @@
 #include "app/data/ServerInstallCommand.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "app/mainwindow/SessionEndWatcher.h"
+#include "controls/msghook/HookApplication.h"
 
 #include <QApplication>
 
@@ -8,7 +9,8 @@ int main(int argc, char* argv[]) {
     // Preparing a server database needs no window.
     if (IsServerInstallCommand(argc, argv))
         return ServerInstallCommandMain(argc, argv);
-    QApplication app(argc, argv);
+    // The application object is where thread hooks see every delivery.
+    msghook::HookApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybook"));
     // Closing the window only hides it; the program ends by its own road.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,0 +1,59 @@
+#include "cHookThunk.h"
+
+#include <QEvent>
+
+cHookThunk::~cHookThunk() {
+    Unhook();
+}
+
+menuskin::CWPSTRUCT cHookThunk::CWPSTRUCT(intptr_t address) {
+    if (address == 0)
+        return {};
+    return *reinterpret_cast<const menuskin::CWPSTRUCT*>(address);
+}
+
+bool cHookThunk::Hook(int32_t hookType, std::shared_ptr<IHookSink> sink) {
+    if (m_hooked)
+        return false;
+    m_hookType = hookType;
+    m_sink = std::move(sink);
+    if (hookType != WH_CALLWNDPROC)
+        return false;
+    m_hooked = msghook::HookApplication::AddThreadHook(this);
+    return m_hooked;
+}
+
+bool cHookThunk::Unhook() {
+    if (!m_hooked)
+        return false;
+    msghook::HookApplication::RemoveThreadHook(this);
+    if (m_calls > 0)
+        m_released = std::move(m_sink);
+    m_sink.reset();
+    m_hooked = false;
+    return true;
+}
+
+bool cHookThunk::Notify(QObject* receiver, QEvent* event, const msghook::NextHook& next) {
+    IHookSink* const sink = m_sink.get();
+    if (!sink)
+        return next(receiver, event);
+    ++m_calls;
+    menuskin::CWPSTRUCT record{reinterpret_cast<intptr_t>(event), 0,
+                               static_cast<uint32_t>(event->type()), receiver};
+    int32_t code = HC_ACTION;
+    intptr_t wParam = 0;
+    intptr_t lParam = reinterpret_cast<intptr_t>(&record);
+    bool handled = false;
+    intptr_t ret = 0;
+    sink->Before(handled, ret, code, wParam, lParam);
+    if (!handled) {
+        ret = next(receiver, event) ? 1 : 0;
+        // Unhooked meanwhile: no After.
+        if (m_sink.get() == sink)
+            sink->After(ret, code, wParam, lParam);
+    }
+    if (--m_calls == 0)
+        m_released.reset();
+    return ret != 0;
+}

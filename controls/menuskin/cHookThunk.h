@@ -1,0 +1,63 @@
+#pragma once
+
+#include "IHookSink.h"
+
+#include "controls/msghook/HookApplication.h"
+
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+
+class QEvent;
+class QObject;
+
+namespace menuskin {
+
+// One delivery as a thread hook sees it: lParam of the hook call points at
+// it. lParam is the event, wParam 0, message the event's type and hwnd its
+// receiver.
+struct CWPSTRUCT {
+    intptr_t lParam = 0;
+    intptr_t wParam = 0;
+    uint32_t message = 0;
+    QObject* hwnd = nullptr;
+};
+
+} // namespace menuskin
+
+// A hook on every event the current thread delivers, reported to a sink
+// before the delivery (which it may swallow with a result) and after it.
+class cHookThunk : private msghook::ThreadHook {
+public:
+    static constexpr int32_t WH_CALLWNDPROC = 4;
+    static constexpr int32_t HC_ACTION = 0;
+
+    cHookThunk() = default;
+    ~cHookThunk() override;
+    cHookThunk(const cHookThunk&) = delete;
+    cHookThunk& operator=(const cHookThunk&) = delete;
+
+    int32_t HookType() const { return m_hookType; }
+    uintptr_t ThunkAddress() const { return reinterpret_cast<uintptr_t>(this); }
+    const QVariant& Tag() const { return m_tag; }
+    void SetTag(const QVariant& v) { m_tag = v; }
+    // The delivery record a hook call's lParam points at.
+    static menuskin::CWPSTRUCT CWPSTRUCT(intptr_t address);
+
+    // Only WH_CALLWNDPROC is known; false for any other type, while hooked,
+    // and when the application object is no hook point.
+    bool Hook(int32_t hookType, std::shared_ptr<IHookSink> sink);
+    bool Unhook();
+
+private:
+    bool Notify(QObject* receiver, QEvent* event, const msghook::NextHook& next) override;
+
+    int32_t m_hookType = 0;
+    bool m_hooked = false;
+    std::shared_ptr<IHookSink> m_sink;
+    // A sink let go from inside its own call lives until the call returns.
+    std::shared_ptr<IHookSink> m_released;
+    int m_calls = 0;
+    QVariant m_tag;
+};
