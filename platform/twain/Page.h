@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <memory>
 
 namespace twain {
@@ -11,6 +12,12 @@ namespace twain {
 class Page {
 public:
     Page(QImage image, int dpi);
+    Page(const Page& other);
+    Page& operator=(const Page& other) = default;
+    ~Page();
+
+    // Pages alive in the process: a leak shows here.
+    static int liveCount();
 
     const QImage& image() const { return m_image; }
     int dpi() const { return m_dpi; }

@@ -8,10 +8,19 @@ namespace {
 // The writer's unit is the point, so a page is laid out in the PDF's own unit.
 constexpr int kPointsPerInch = 72;
 
+constexpr double kMillimetresPerInch = 25.4;
+
+// The image's size at its resolution, in points.
+QSizeF pointsOf(const Page& page) {
+    return QSizeF(page.image().width() * double(kPointsPerInch) / page.dpi(),
+                  page.image().height() * double(kPointsPerInch) / page.dpi());
+}
+
+// Sizes in points are whole numbers; millimetres keep the fraction.
 QPageSize pageSizeOf(const Page& page) {
-    const double w = page.image().width() * double(kPointsPerInch) / page.dpi();
-    const double h = page.image().height() * double(kPointsPerInch) / page.dpi();
-    return QPageSize(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    const QSizeF mm(page.image().width() * kMillimetresPerInch / page.dpi(),
+                    page.image().height() * kMillimetresPerInch / page.dpi());
+    return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 } // namespace
 
@@ -36,8 +45,7 @@ bool PdfPages::open(const QString& path) {
 bool PdfPages::writePage(const Page& page) {
     if (!m_writer)
         return false;
-    const QPageSize size = pageSizeOf(page);
-    m_writer->setPageSize(size);
+    m_writer->setPageSize(pageSizeOf(page));
     if (m_pages == 0) {
         if (!m_painter.begin(m_writer.get())) {
             m_error = QStringLiteral("Cannot start the PDF file");
@@ -47,7 +55,7 @@ bool PdfPages::writePage(const Page& page) {
         m_error = QStringLiteral("Cannot add a PDF page");
         return false;
     }
-    m_painter.drawImage(QRectF(QPointF(0, 0), size.size(QPageSize::Point)), page.image());
+    m_painter.drawImage(QRectF(QPointF(0, 0), pointsOf(page)), page.image());
     ++m_pages;
     return true;
 }
