@@ -24,6 +24,11 @@ PageHandle ScriptedTwain::makePage(const PageSpec& spec) {
     return std::make_unique<twain::Page>(std::move(image), spec.dpi);
 }
 
+void ScriptedTwain::feed(const PageSpec& spec, int count) {
+    for (int i = 0; i < count; ++i)
+        pages.push_back(spec);
+}
+
 bool ScriptedTwain::IsAvailable() {
     record(QStringLiteral("IsAvailable"));
     return available;

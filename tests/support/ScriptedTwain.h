@@ -31,6 +31,8 @@ public:
     int openResult = 1;
     int enableResult = 1;
     std::deque<PageSpec> pages;
+    // Puts count pages of one spec into the feeder.
+    void feed(const PageSpec& spec, int count);
     std::optional<int> acquireToFilenameResult;
     std::optional<int> beginResult;
     std::optional<int> writeResult;
