@@ -8,6 +8,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/foundation/clsIniFile.h"
+#include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/GlobalsReset.h"

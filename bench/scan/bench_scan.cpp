@@ -1,9 +1,9 @@
-#include "platform/twain/Eztwain.h"
 #include "platform/twain/SaneTwain.h"
 #include "platform/twain/TwainCodes.h"
 #include "platform/twain/TwainLibrary.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/ScriptedTwain.h"
+#include "tests/support/TwainFeederRun.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -40,33 +40,14 @@ double peakMiB() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
-// One run through the library's functions; the resident size after page 10.
+// One run; the resident size after page 10.
 int feederRun(const QString& path, int kind, double* residentAt10) {
-    TWAIN_OpenDefaultSource();
-    TWAIN_SetMultiTransfer(1);
-    TWAIN_SetHideUI(1);
-    TWAIN_SelectFeeder(1);
-    TWAIN_EnableSource(nullptr);
-    TWAIN_SetMultipageFormat(kind);
-    int pages = 0;
-    if (TWAIN_BeginMultipageFile(path) == 0) {
-        while (PageHandle page = TWAIN_Acquire(nullptr)) {
-            if (TWAIN_DibWritePage(page.get()) != 0)
-                break;
-            if (++pages == 10)
-                *residentAt10 = residentMiB();
-            TWAIN_State();
-        }
-        TWAIN_EndMultipageFile();
-    }
-    TWAIN_SetMultiTransfer(0);
-    TWAIN_SetHideUI(0);
-    TWAIN_SelectFeeder(0);
-    TWAIN_CloseSource();
-    TWAIN_DisableSource();
-    TWAIN_CloseSource();
-    TWAIN_CloseSourceManager(nullptr);
-    return pages;
+    FeederRunHooks hooks;
+    hooks.afterPage = [residentAt10](int pages) {
+        if (pages == 10)
+            *residentAt10 = residentMiB();
+    };
+    return RunFeederToFile(path, kind, 1, hooks).pages;
 }
 
 // Per page: the process's CPU time (image conversions run on Qt's thread

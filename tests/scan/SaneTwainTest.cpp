@@ -9,6 +9,7 @@
 #include "platform/twain/TwainLibrary.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/TallybookTest.h"
+#include "tests/support/TwainFeederRun.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -215,31 +216,19 @@ TEST_P(FeederRuns, RunEndsAtNoDocumentsWithEverySheetInTheFile) {
     useDevice();
     const FeederCase c = GetParam();
     const QString path = file(QString::fromLatin1(c.file));
-    ASSERT_EQ(TWAIN_OpenDefaultSource(), 1);
-    TWAIN_SetMultiTransfer(1);
-    TWAIN_SetHideUI(1);
-    ASSERT_EQ(TWAIN_SelectFeeder(1), 1);
-    ASSERT_EQ(TWAIN_EnableSource(nullptr), 1);
-    TWAIN_SetMultipageFormat(c.kind);
-    ASSERT_EQ(TWAIN_BeginMultipageFile(path), 0);
-    int pages = 0;
-    while (PageHandle page = TWAIN_Acquire(nullptr)) {
-        ASSERT_EQ(TWAIN_DibWritePage(page.get()), 0);
-        ++pages;
-        EXPECT_EQ(TWAIN_State(), twain::kStateTransferReady);
+    FeederRunHooks hooks;
+    hooks.afterPage = [&](int pages) {
+        EXPECT_EQ(lib().State(), twain::kStateTransferReady);
         ASSERT_LE(pages, 20) << "the feeder never ran empty";
-    }
-    EXPECT_EQ(TWAIN_State(), twain::kStateSourceOpen);
-    EXPECT_FALSE(lib().LastErrorText().isEmpty());
-    EXPECT_FALSE(QFile::exists(path)) << "the name is given only when the file is complete";
-    EXPECT_EQ(TWAIN_EndMultipageFile(), 0);
-    TWAIN_SetMultiTransfer(0);
-    TWAIN_SetHideUI(0);
-    TWAIN_SelectFeeder(0);
-    TWAIN_CloseSource();
-    TWAIN_DisableSource();
-    TWAIN_CloseSource();
-    TWAIN_CloseSourceManager(nullptr);
+    };
+    hooks.beforeEnd = [&] {
+        EXPECT_EQ(lib().State(), twain::kStateSourceOpen);
+        EXPECT_FALSE(lib().LastErrorText().isEmpty());
+        EXPECT_FALSE(QFile::exists(path)) << "the name is given only when the file is complete";
+    };
+    const FeederRunResult run = RunFeederToFile(path, c.kind, 1, hooks);
+    EXPECT_EQ(run.result, 0);
+    const int pages = run.pages;
     EXPECT_EQ(pages, 10);
     if (c.kind == twain::kMultipageTiff) {
         EXPECT_EQ(scanfiles::tiffPageCount(path), 10);
@@ -323,16 +312,8 @@ TEST_F(SaneTwainTest, SourceDialogCancelScansNothingAndScanAppliesTheChoice) {
 // The dialog is shown once per enabled run, not for every page.
 TEST_F(SaneTwainTest, FeederRunShowsTheDialogOnce) {
     useDevice();
-    ASSERT_EQ(TWAIN_OpenDefaultSource(), 1);
-    TWAIN_SetMultiTransfer(1);
-    TWAIN_SetHideUI(0);
-    TWAIN_SelectFeeder(1);
-    TWAIN_EnableSource(nullptr);
     answers.push_back(accept());
-    int pages = 0;
-    while (PageHandle page = TWAIN_Acquire(nullptr))
-        ++pages;
-    EXPECT_EQ(pages, 10);
+    EXPECT_EQ(RunFeederToFile(file(QStringLiteral("run.pdf")), twain::kMultipagePdf, 0).pages, 10);
     EXPECT_EQ(dialogsShown, 1);
 }
 

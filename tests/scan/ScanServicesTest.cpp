@@ -24,12 +24,11 @@ class ScanServicesTest : public TallybookTest {
 protected:
     void SetUp() override {
         TallybookTest::SetUp();
-        auto lib = std::make_unique<ScriptedTwain>();
-        twain = lib.get();
-        m_previous = twain::setLibrary(std::move(lib));
+        m_installed = std::make_unique<ScriptedTwainInstalled>();
+        twain = &**m_installed;
     }
     void TearDown() override {
-        twain::setLibrary(std::move(m_previous));
+        m_installed.reset();
         EXPECT_EQ(twain::Page::liveCount(), 0) << "a page was never released";
         TallybookTest::TearDown();
     }
@@ -61,7 +60,7 @@ protected:
     ScriptedTwain* twain = nullptr;
 
 private:
-    std::unique_ptr<twain::TwainLibrary> m_previous;
+    std::unique_ptr<ScriptedTwainInstalled> m_installed;
 };
 
 TEST_F(ScanServicesTest, FormatLoadsFromTheSettingAndReachesTheLibrary) {

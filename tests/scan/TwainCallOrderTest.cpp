@@ -6,6 +6,7 @@
 #include "platform/twain/TwainCodes.h"
 #include "tests/support/ScriptedTwain.h"
 #include "tests/support/TallybookTest.h"
+#include "tests/support/TwainFeederRun.h"
 
 #include <QFile>
 
@@ -15,64 +16,28 @@ class TwainCallOrderTest : public TallybookTest {
 protected:
     void SetUp() override {
         TallybookTest::SetUp();
-        auto lib = std::make_unique<ScriptedTwain>();
-        twain = lib.get();
-        m_previous = twain::setLibrary(std::move(lib));
+        m_installed = std::make_unique<ScriptedTwainInstalled>();
+        twain = &**m_installed;
     }
     void TearDown() override {
-        twain::setLibrary(std::move(m_previous));
+        m_installed.reset();
         TallybookTest::TearDown();
     }
 
-    struct RunResult {
-        int pages = 0;
-        int result = 0;
-    };
-
-    // A feeder run into one multipage file, as the scan window makes it.
-    RunResult feederRun(const QString& path, int kind) {
-        RunResult run;
-        if (TWAIN_OpenDefaultSource() != 1)
-            return {0, -1};
-        TWAIN_SetMultiTransfer(1);
-        TWAIN_SetHideUI(1);
-        TWAIN_SelectFeeder(1);
-        TWAIN_EnableSource(nullptr);
-        TWAIN_SetMultipageFormat(kind);
-        run.result = TWAIN_BeginMultipageFile(path);
-        if (run.result == 0) {
-            while (PageHandle page = TWAIN_Acquire(nullptr)) {
-                run.result = TWAIN_DibWritePage(page.get());
-                TWAIN_FreeNative(page);
-                if (run.result != 0)
-                    break;
-                ++run.pages;
-                TWAIN_State();
-            }
-            const int end = TWAIN_EndMultipageFile();
-            if (run.result == 0)
-                run.result = end;
-        }
-        TWAIN_SetMultiTransfer(0);
-        TWAIN_SetHideUI(0);
-        TWAIN_SelectFeeder(0);
-        TWAIN_CloseSource();
-        TWAIN_DisableSource();
-        TWAIN_CloseSource();
-        TWAIN_CloseSourceManager(nullptr);
-        return run;
+    static FeederRunResult feederRun(const QString& path, int kind) {
+        return RunFeederToFile(path, kind, 1);
     }
 
     ScriptedTwain* twain = nullptr;
 
 private:
-    std::unique_ptr<twain::TwainLibrary> m_previous;
+    std::unique_ptr<ScriptedTwainInstalled> m_installed;
 };
 
 TEST_F(TwainCallOrderTest, FeederRunInTheLibrarysOrder) {
     const QString path = home().path(QStringLiteral("run.tif"));
     twain->pages.assign(2, ScriptedTwain::PageSpec{});
-    const RunResult run = feederRun(path, twain::kMultipageTiff);
+    const FeederRunResult run = feederRun(path, twain::kMultipageTiff);
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.pages, 2);
     const QStringList expected = {
@@ -143,7 +108,7 @@ TEST_F(TwainCallOrderTest, FeederRunOutcomes) {
         twain->pages.assign(c.pages.begin(), c.pages.end());
         twain->beginResult = c.beginResult;
         twain->writeResult = c.writeResult;
-        const RunResult run = feederRun(path, c.kind);
+        const FeederRunResult run = feederRun(path, c.kind);
         EXPECT_EQ(run.result, c.result);
         EXPECT_EQ(run.pages, c.pagesWritten);
         if (c.pagesInFile < 0)

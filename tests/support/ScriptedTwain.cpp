@@ -179,3 +179,13 @@ PageHandle ScriptedTwain::LoadPage(const QString& path, int index) {
     record(QStringLiteral("DIB_LoadPage %1").arg(index));
     return m_files.Load(path, std::max(0, index - 1));
 }
+
+ScriptedTwainInstalled::ScriptedTwainInstalled() {
+    auto lib = std::make_unique<ScriptedTwain>();
+    m_lib = lib.get();
+    m_previous = twain::setLibrary(std::move(lib));
+}
+
+ScriptedTwainInstalled::~ScriptedTwainInstalled() {
+    twain::setLibrary(std::move(m_previous));
+}

@@ -80,3 +80,19 @@ private:
     twain::PageFiles m_files;
     bool m_multiTransfer = false;
 };
+
+// Installs a scripted library for the life of the object; the one it
+// replaced comes back afterwards.
+class ScriptedTwainInstalled {
+public:
+    ScriptedTwainInstalled();
+    ~ScriptedTwainInstalled();
+    ScriptedTwainInstalled(const ScriptedTwainInstalled&) = delete;
+    ScriptedTwainInstalled& operator=(const ScriptedTwainInstalled&) = delete;
+    ScriptedTwain& operator*() const { return *m_lib; }
+    ScriptedTwain* operator->() const { return m_lib; }
+
+private:
+    ScriptedTwain* m_lib;
+    std::unique_ptr<twain::TwainLibrary> m_previous;
+};
