@@ -20,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <utility>
 
 namespace twain {
 
@@ -528,6 +529,16 @@ PageHandle SaneTwain::acquireEnabled(QWidget* owner) {
         runPumping<ScanOutcome>([api, h] { return readPage(*api, h); }, 0ms, nullptr);
     m_busy = false;
     m_scanning = true;
+    if (const int close = std::exchange(m_closeAfterRead, 0)) {
+        // The source was closed while the page was read: the page is dropped.
+        if (close >= 3)
+            CloseSourceManager(owner);
+        else if (close == 2)
+            CloseSource();
+        else
+            DisableSource();
+        return fail(QStringLiteral("Scanning was cancelled"));
+    }
     if (!outcome || outcome->status != SANE_STATUS_GOOD) {
         const SANE_Status st = outcome ? outcome->status : SANE_STATUS_IO_ERROR;
         endTransfer();
@@ -592,8 +603,17 @@ int SaneTwain::State() {
     return m_state;
 }
 
+bool SaneTwain::deferClose(int level) {
+    if (!m_busy)
+        return false;
+    m_closeAfterRead = std::max(m_closeAfterRead, level);
+    return true;
+}
+
 int SaneTwain::DisableSource() {
     bind();
+    if (deferClose(1))
+        return 1;
     if (m_state > kStateSourceOpen || m_scanning)
         endTransfer();
     return 1;
@@ -601,6 +621,8 @@ int SaneTwain::DisableSource() {
 
 int SaneTwain::CloseSource() {
     bind();
+    if (deferClose(2))
+        return 1;
     DisableSource();
     if (m_device) {
         m_api.close(m_device);
@@ -614,6 +636,8 @@ int SaneTwain::CloseSource() {
 
 int SaneTwain::CloseSourceManager(QWidget*) {
     bind();
+    if (deferClose(3))
+        return 1;
     CloseSource();
     joinLister();
     if (m_initialised) {

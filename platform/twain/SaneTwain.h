@@ -84,6 +84,8 @@ private:
     bool runSourceDialog(QWidget* owner);
     PageHandle acquireEnabled(QWidget* owner);
     void endTransfer();
+    // True (and the close remembered) while a page is being read.
+    bool deferClose(int level);
     PageHandle fail(const QString& text);
     QString storedSource() const;
     void storeSource(const QString& name) const;
@@ -100,6 +102,9 @@ private:
     bool m_uiShown = false;
     bool m_scanning = false;
     bool m_busy = false;
+    // A close asked for while a page was being read, done once it is read:
+    // 1 disable, 2 close the source, 3 close the source manager.
+    int m_closeAfterRead = 0;
     bool m_autoScan = false;
     QString m_title;
     PageFiles m_files;

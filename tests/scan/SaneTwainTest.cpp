@@ -17,6 +17,7 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QListWidget>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -359,6 +360,26 @@ TEST_F(SaneTwainTest, RepeatedClosesAreHarmless) {
     TWAIN_SetHideUI(1);
     TWAIN_SetSaveFormat(twain::kFormatBmp);
     EXPECT_EQ(TWAIN_AcquireToFilename(nullptr, file(QStringLiteral("again.bmp"))), 0);
+}
+
+// The caller's events run while a page is read; a close from one of them
+// ends the read without a page, and the source can be used again.
+TEST_F(SaneTwainTest, EventsRunWhileAPageIsReadAndACloseEndsIt) {
+    useDevice({{QStringLiteral("read-delay"), QStringLiteral("true")},
+               {QStringLiteral("read-delay-duration"), QStringLiteral("200000")},
+               {QStringLiteral("resolution"), QStringLiteral("100")}});
+    TWAIN_SetHideUI(1);
+    ASSERT_EQ(TWAIN_OpenDefaultSource(), 1);
+    int stateSeen = 0;
+    QTimer::singleShot(0, [&] {
+        stateSeen = lib().State();
+        TWAIN_CloseSource();
+    });
+    EXPECT_EQ(TWAIN_Acquire(nullptr), nullptr);
+    EXPECT_EQ(stateSeen, twain::kStateTransferring);
+    EXPECT_EQ(TWAIN_State(), twain::kStateManagerOpen);
+    TWAIN_SetSaveFormat(twain::kFormatBmp);
+    EXPECT_EQ(TWAIN_AcquireToFilename(nullptr, file(QStringLiteral("after.bmp"))), 0);
 }
 
 // A library that cannot be loaded raises from every call, the first included.
