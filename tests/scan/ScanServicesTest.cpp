@@ -1,5 +1,7 @@
 // The scan services over the scripted library, on a temporary home with
 // the real settings store and ini file.
+#include "ScriptedTwainTest.h"
+
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/scan/EZTwain.h"
@@ -20,19 +22,8 @@ const QString kIncompatible =
                    "for instance black-white (2 color) image is incompatible\r\n"
                    "with jpg output format");
 
-class ScanServicesTest : public TallybookTest {
+class ScanServicesTest : public ScriptedTwainTest {
 protected:
-    void SetUp() override {
-        TallybookTest::SetUp();
-        m_installed = std::make_unique<ScriptedTwainInstalled>();
-        twain = &**m_installed;
-    }
-    void TearDown() override {
-        m_installed.reset();
-        EXPECT_EQ(twain::Page::liveCount(), 0) << "a page was never released";
-        TallybookTest::TearDown();
-    }
-
     QString counter() const {
         return clsIniFile(DefaultIniPath())
             .GetIniString(QStringLiteral("DocumentScan"), QStringLiteral("ScanBufferFileIdentity"),
@@ -56,11 +47,6 @@ protected:
         ScriptedTwain::makePage({})->image().save(path, "BMP");
         return path;
     }
-
-    ScriptedTwain* twain = nullptr;
-
-private:
-    std::unique_ptr<ScriptedTwainInstalled> m_installed;
 };
 
 TEST_F(ScanServicesTest, FormatLoadsFromTheSettingAndReachesTheLibrary) {

@@ -1,6 +1,7 @@
 // The library's functions on the scripted library: a feeder run and a
 // single page in the order the scan windows call them, with real files.
 #include "ScanFiles.h"
+#include "ScriptedTwainTest.h"
 
 #include "platform/twain/Eztwain.h"
 #include "platform/twain/TwainCodes.h"
@@ -12,26 +13,11 @@
 
 namespace {
 
-class TwainCallOrderTest : public TallybookTest {
+class TwainCallOrderTest : public ScriptedTwainTest {
 protected:
-    void SetUp() override {
-        TallybookTest::SetUp();
-        m_installed = std::make_unique<ScriptedTwainInstalled>();
-        twain = &**m_installed;
-    }
-    void TearDown() override {
-        m_installed.reset();
-        TallybookTest::TearDown();
-    }
-
     static FeederRunResult feederRun(const QString& path, int kind) {
         return RunFeederToFile(path, kind, 1);
     }
-
-    ScriptedTwain* twain = nullptr;
-
-private:
-    std::unique_ptr<ScriptedTwainInstalled> m_installed;
 };
 
 TEST_F(TwainCallOrderTest, FeederRunInTheLibrarysOrder) {
