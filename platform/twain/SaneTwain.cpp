@@ -408,10 +408,12 @@ std::vector<ScanOption> SaneTwain::sourceOptions() {
         o.unit = unitText(d->unit);
         o.value = optionValue(index);
         if (d->type == SANE_TYPE_STRING) {
+            // Free text has no place among the choices.
+            if (d->constraint_type != SANE_CONSTRAINT_STRING_LIST)
+                continue;
             o.kind = ScanOption::Kind::Choice;
-            if (d->constraint_type == SANE_CONSTRAINT_STRING_LIST)
-                for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s)
-                    o.choices << QString::fromUtf8(*s);
+            for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s)
+                o.choices << QString::fromUtf8(*s);
         } else if (d->type == SANE_TYPE_INT || d->type == SANE_TYPE_FIXED) {
             o.kind =
                 d->type == SANE_TYPE_INT ? ScanOption::Kind::Integer : ScanOption::Kind::Decimal;
@@ -485,7 +487,11 @@ void SaneTwain::SetMultipageFormat(int kind) {
 
 PageHandle SaneTwain::fail(const QString& text) {
     m_files.setLastError(text);
-    qCInfo(lcTwain) << "no page:" << text;
+    // With the log switched on a failure is written whatever the logging rules say.
+    if (m_logFailures)
+        qCWarning(lcTwain) << "no page:" << text;
+    else
+        qCInfo(lcTwain) << "no page:" << text;
     return nullptr;
 }
 
@@ -670,9 +676,7 @@ void SaneTwain::FreeNative(PageHandle& page) {
 
 void SaneTwain::LogFile(int flag) {
     bind();
-    // The layer logs through its category; the flag only raises its level.
-    if (flag)
-        const_cast<QLoggingCategory&>(lcTwain()).setEnabled(QtInfoMsg, true);
+    m_logFailures = flag != 0;
 }
 
 void SaneTwain::SetFileAppendFlag(int flag) {

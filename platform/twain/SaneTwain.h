@@ -106,6 +106,7 @@ private:
     // 1 disable, 2 close the source, 3 close the source manager.
     int m_closeAfterRead = 0;
     bool m_autoScan = false;
+    bool m_logFailures = false;
     QString m_title;
     PageFiles m_files;
     std::chrono::milliseconds m_listLimit{20000};
