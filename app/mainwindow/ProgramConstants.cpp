@@ -7,6 +7,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/frmAbout_E.h"
 #include "platform/core/GlobalsReset.h"
+#include "platform/twain/Eztwain.h"
 
 #include <QLocale>
 
@@ -45,6 +46,8 @@ void InitProgramConstants() {
     gStopMultiScanAfterEachPage = RegGetStopMultiScanAfterEachPage();
     gLocaleId = gLanguage == 2 ? 1037 : SystemDefaultLocaleId();
     gWatchFolderId = RegGetAutoFolder().toInt();
+    // Binds the scanning library: a missing one ends the start-up here.
+    TWAIN_SetAppTitle(QStringLiteral("Tallybook"));
 }
 
 void ResetProgramConstants() {

@@ -15,6 +15,7 @@
 #include "app/users/CurrentUser.h"
 #include "controls/interproc/EndpointFolder.h"
 #include "controls/interproc/InterProc.h"
+#include "platform/twain/SaneTwain.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -286,6 +287,20 @@ TEST_F(StartupTest, ANamedDatabaseThatIsGoneOpensTheConnectionDialogOverTheWindo
     EXPECT_TRUE(boxes().texts().contains("Databse Connection Failed"));
     EXPECT_TRUE(w->startupEnded());
     EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
+// The constants bind the scanning library; one that cannot be loaded ends
+// the load there, before the database.
+TEST_F(StartupTest, AScanningLibraryThatCannotBeLoadedEndsTheLoad) {
+    auto previous =
+        twain::setLibrary(std::make_unique<twain::SaneTwain>(home().path("missing/libsane.so.1")));
+    auto w = startWindow();
+    twain::setLibrary(std::move(previous));
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_TRUE(boxes().lastText().startsWith("frmMain.load: error: Error in loading DLL "))
+        << boxes().lastText().toStdString();
+    EXPECT_TRUE(boxes().lastText().contains("missing/libsane.so.1"));
+    EXPECT_TRUE(db.calls.isEmpty()) << db.calls.join(", ").toStdString();
 }
 
 TEST_F(StartupTest, AnErrorStopsTheStartUpAndTheWindowStillShows) {

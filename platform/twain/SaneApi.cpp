@@ -1,0 +1,52 @@
+#include "SaneApi.h"
+
+#include <QFile>
+
+#include <dlfcn.h>
+
+namespace twain {
+
+namespace {
+template <typename F> bool bind(void* handle, const char* name, F& slot, QString* error) {
+    void* sym = dlsym(handle, name);
+    if (!sym) {
+        *error = QStringLiteral("Entry point %1 not found").arg(QString::fromLatin1(name));
+        return false;
+    }
+    slot = reinterpret_cast<F>(sym);
+    return true;
+}
+} // namespace
+
+SaneApi::~SaneApi() {
+    if (m_handle)
+        dlclose(m_handle);
+}
+
+bool SaneApi::load(const QString& libraryName) {
+    if (m_handle)
+        return true;
+    void* h = dlopen(QFile::encodeName(libraryName).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* why = dlerror();
+        m_error = why ? QString::fromLocal8Bit(why) : libraryName;
+        return false;
+    }
+    const bool ok =
+        bind(h, "sane_init", init, &m_error) && bind(h, "sane_exit", exit, &m_error) &&
+        bind(h, "sane_get_devices", get_devices, &m_error) &&
+        bind(h, "sane_open", open, &m_error) && bind(h, "sane_close", close, &m_error) &&
+        bind(h, "sane_get_option_descriptor", get_option_descriptor, &m_error) &&
+        bind(h, "sane_control_option", control_option, &m_error) &&
+        bind(h, "sane_get_parameters", get_parameters, &m_error) &&
+        bind(h, "sane_start", start, &m_error) && bind(h, "sane_read", read, &m_error) &&
+        bind(h, "sane_cancel", cancel, &m_error) && bind(h, "sane_strstatus", strstatus, &m_error);
+    if (!ok) {
+        dlclose(h);
+        return false;
+    }
+    m_handle = h;
+    return true;
+}
+
+} // namespace twain

@@ -1,0 +1,3 @@
+#include "TwainLog.h"
+
+Q_LOGGING_CATEGORY(lcTwain, "tallybook.twain", QtWarningMsg)
