@@ -258,6 +258,8 @@ private:
     // Closing the window: into the tray, or, on a desktop without one,
     // minimised (said once), so that it can always be shown again.
     void hideToTray();
+    bool trayHostPresent() const;
+    void tellNoTrayOnce();
     // Pumps events until done() holds or the window goes.
     void waitUntil(const std::function<bool()>& done);
 
@@ -273,6 +275,8 @@ private:
     bool m_sessionEnding = false;
     bool m_unloaded = false;
     bool m_noTrayTold = false;
+    // A hidden start on a desktop without a tray starts minimised instead.
+    bool m_startMinimised = false;
     std::unique_ptr<IclsWord> m_word;
     std::unique_ptr<IclsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;
