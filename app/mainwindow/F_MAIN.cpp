@@ -70,7 +70,7 @@ template <class... Args> auto guarded(F_MAIN* window, void (F_MAIN::*handler)(Ar
         try {
             (window->*handler)(args...);
         } catch (const AppError& e) {
-            MsgBox(e.Description(), vbOKOnly);
+            MsgBoxError(e, QString(), vbOKOnly);
         }
     };
 }
@@ -299,7 +299,7 @@ void F_MAIN::RunMenuCommand(const QString& itemName) {
     try {
         (*it)();
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
     }
 }
 
@@ -309,7 +309,7 @@ void F_MAIN::Form_Load() {
     try {
         runStartup();
     } catch (const AppError& e) {
-        MsgBox(QString::fromLatin1(kLoadErrorContext) + e.Description(), vbOKOnly);
+        MsgBoxError(e, QString::fromLatin1(kLoadErrorContext), vbOKOnly);
     } catch (const std::exception& e) {
         MsgBox(QString::fromLatin1(kLoadErrorContext) + QString::fromUtf8(e.what()), vbOKOnly);
     }
@@ -706,7 +706,7 @@ void F_MAIN::BuildMainToolbar() {
         }
         Butt_EXIT->setToolTip(LangText(45));
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
     }
 }
 

@@ -258,6 +258,10 @@ private:
     // Closing the window: into the tray, or, on a desktop without one,
     // minimised (said once), so that it can always be shown again.
     void hideToTray();
+    // The folders read from the database onto the tree, root selected.
+    void showLoadedTree();
+    // Reads the folders for a refresh; false (said why) leaves the panes.
+    bool readFoldersAgain();
     bool trayHostPresent() const;
     void tellNoTrayOnce();
     // Pumps events until done() holds or the window goes.

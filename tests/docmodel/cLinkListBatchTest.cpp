@@ -235,26 +235,19 @@ protected:
     void SetUp() override {
         if (!server->unavailable().isEmpty())
             GTEST_SKIP() << server->unavailable().toStdString();
-        for (const char* name : {"TALLYBOOK_PG_HOST", "TALLYBOOK_PG_PORT", "TALLYBOOK_PG_USER"})
-            m_saved.emplace_back(name, qgetenv(name));
-        qputenv("TALLYBOOK_PG_HOST", server->socketFolder().toUtf8());
-        qputenv("TALLYBOOK_PG_PORT", QByteArray::number(server->port()));
-        qputenv("TALLYBOOK_PG_USER", server->user().toUtf8());
-        m_started = true;
+        m_settings.emplace(*server);
         LinkListDbTest::SetUp();
     }
     void TearDown() override {
-        if (!m_started)
+        if (!m_settings)
             return;
         LinkListDbTest::TearDown();
-        for (const auto& [name, value] : m_saved)
-            qputenv(name, value);
+        m_settings.reset();
     }
     static std::unique_ptr<ThrowawayServer> server;
 
 private:
-    std::vector<std::pair<const char*, QByteArray>> m_saved;
-    bool m_started = false;
+    std::optional<ThrowawayServerSettings> m_settings;
 };
 
 std::unique_ptr<ThrowawayServer> ServerLostTest::server;
