@@ -24,7 +24,7 @@ Variant GetConfigValue(const QString& configName) {
         const Variant val = rs["Val"].Value();
         return val.isNull() ? Variant::null() : val;
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly, ui::AppTitle());
+        MsgBoxError(e, QString(), vbOKOnly, ui::AppTitle());
         return Variant();
     }
 }

@@ -37,6 +37,10 @@ const ErrorRow kErrorTable[] = {
     {ado::errProviderNotFound, Box::Text101, Box::Text101, Box::ConnectionFailedProvider},
 };
 
+QString serverSays(const AppError& error) {
+    return QStringLiteral("\r\n\r\n") + error.Description();
+}
+
 void show(Box box, const AppError& error) {
     switch (box) {
     case Box::Text100Warning:
@@ -45,14 +49,17 @@ void show(Box box, const AppError& error) {
     case Box::Text101:
         MsgBox(LangText(101), vbOKOnly);
         break;
+    // The server's own words follow: they tell a wrong password from a
+    // missing database (libpq never repeats the password).
     case Box::ServerUnreachableWarning:
         MsgBox(QStringLiteral("Sql server connection failed, \r\n"
                               "possibly one of connection parameters not correct\r\n"
-                              "or sql server not visible from this computer"),
+                              "or sql server not visible from this computer") +
+                   serverSays(error),
                vbExclamation);
         break;
     case Box::ConnectionFailedWarning:
-        MsgBox(QStringLiteral("Connection to database failed"), vbExclamation);
+        MsgBox(QStringLiteral("Connection to database failed") + serverSays(error), vbExclamation);
         break;
     case Box::ConnectionFailedProvider:
         MsgBox(QStringLiteral("Connection to database failed, possibly invalid provider"),
@@ -93,6 +100,8 @@ void ReportConnectError(const AppError& error, ConnectRoad road) {
 }
 
 void ShowGenericErrorBoxes(const AppError& error) {
+    if (error.FollowsFailure())
+        return;
     // The number as the program's runtime printed it: a signed 32-bit value.
     const auto number = static_cast<int32_t>(error.Number());
     MsgBox(QStringLiteral("Error Number:  ") + QString::number(number), vbOKOnly);
@@ -104,11 +113,15 @@ void ShowInvalidDatabaseBox() {
 }
 
 void ShowDescriptionBox(const AppError& error) {
-    MsgBox(error.Description(), vbOKOnly);
+    MsgBoxError(error, QString(), vbOKOnly);
 }
 
 void RequireOpen(const ado::Recordset& rs) {
-    if (rs.State() == ado::adStateClosed)
-        throw AppError(ado::errObjectClosed,
-                       QStringLiteral("Operation is not allowed when the object is closed."));
+    if (rs.State() == ado::adStateClosed) {
+        AppError closed(ado::errObjectClosed,
+                        QStringLiteral("Operation is not allowed when the object is closed."));
+        if (rs.FollowsFailure())
+            closed.MarkFollowsFailure();
+        throw closed;
+    }
 }

@@ -84,7 +84,7 @@ Variant CreateTableFromDefs(const QString& dbPath, const QString& table,
         db.CNJET.Execute(DdlText::CreateTable(table, defs));
         return Variant(true);
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
         return Variant(false);
     }
 }

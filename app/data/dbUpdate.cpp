@@ -80,7 +80,7 @@ bool UpgradeDatabaseSchema(QStringList* failedSteps) {
             if (!runStep(step))
                 failed << stepName(step);
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
         return false;
     }
     if (failedSteps)

@@ -140,7 +140,7 @@ void C_Clipboard::CopyFiles(WId /*hWnd*/, lvPwCtl& list, int16_t pathColumn,
         clipboard->setMimeData(data.release());
     } catch (const AppError& e) {
         clipboard->clear();
-        MsgBox(e.Description());
+        MsgBoxError(e);
     }
 }
 

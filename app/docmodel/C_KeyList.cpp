@@ -12,7 +12,7 @@ Variant C_KeyList::NodeID(const NodePtr& node) const {
     try {
         return NodeKeyNumber(node ? node->Key() : QString());
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
         return Variant();
     }
 }

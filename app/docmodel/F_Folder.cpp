@@ -341,7 +341,7 @@ bool F_Folder::SaveFolderCard() {
         if (!WriteFolderRecord(O_FOLDER))
             return false;
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbExclamation);
+        MsgBoxError(e, QString(), vbExclamation);
         return false;
     }
     if (QWidget* main = LoadedForm(QStringLiteral("F_MAIN")))

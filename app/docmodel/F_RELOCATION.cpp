@@ -131,7 +131,7 @@ void F_RELOCATION::Butt_OK_Click() {
             m_linkList->UpdateOnChangePath(from, to);
     } catch (const AppError& e) {
         // Nothing was changed; the user may try again or cancel.
-        MsgBox(e.Description(), vbExclamation);
+        MsgBoxError(e, QString(), vbExclamation);
         return;
     }
     UnloadForm(this);

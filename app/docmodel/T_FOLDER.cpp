@@ -89,7 +89,7 @@ Variant GetNextId() {
             return Variant(int32_t(1));
         return Variant(RoundedId(maxId) + 1);
     } catch (const AppError& e) {
-        MsgBox(QStringLiteral("clsFolder.GetNextId... error: ") + e.Description(), vbOKOnly);
+        MsgBoxError(e, QStringLiteral("clsFolder.GetNextId... error: "), vbOKOnly);
         return Variant();
     }
 }
@@ -207,7 +207,7 @@ bool UpdateName(FOLDER& folder) {
         rs.Update();
         return true;
     } catch (const AppError& e) {
-        MsgBox(QStringLiteral("clsFolder.UpdateName... error: ") + e.Description(), vbOKOnly);
+        MsgBoxError(e, QStringLiteral("clsFolder.UpdateName... error: "), vbOKOnly);
         return false;
     }
 }

@@ -91,11 +91,12 @@ void cFoldTree::replaceError(long number, const QString& description) {
 // ---- loading and ordering ----
 
 bool cFoldTree::LoadTreeItemsColection() {
+    m_loadFailure.clear();
     cDbConnect cn;
     cn.Connect(gDbPath);
     try {
-        m_items.clear();
-        m_children.clear();
+        // Read whole before the items are replaced: a failed read keeps them.
+        std::vector<std::shared_ptr<clsTreeNode>> items;
         ado::Recordset rs =
             cn.OpenTABLE(QStringLiteral("T_FOLDERS"), Variant(), ado::adOpenForwardOnly);
         QSet<int32_t> ids;
@@ -108,11 +109,15 @@ bool cFoldTree::LoadTreeItemsColection() {
                 throw AppError(457, QStringLiteral("This key is already associated with an "
                                                    "element of this collection"));
             ids.insert(item->FolderId());
-            m_items.push_back(std::move(item));
+            items.push_back(std::move(item));
         }
+        m_items = std::move(items);
+        m_children.clear();
         return true;
     } catch (const AppError& e) {
         appendError(e.Number(), e.Description());
+        if (!e.FollowsFailure())
+            m_loadFailure = e.Description();
         return false;
     }
 }
@@ -326,7 +331,7 @@ Variant cFoldTree::NodeID(const NodePtr& NodX) const {
     try {
         return NodeKeyNumber(NodX ? NodX->Key() : QString());
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
         return Variant();
     }
 }

@@ -56,6 +56,9 @@ public:
 
     // Loading, ordering and filling.
     bool LoadTreeItemsColection();
+    // Why the last load failed, for the user; empty when it did not fail or
+    // when the database could not be reached (the connection said why).
+    const QString& LoadFailure() const { return m_loadFailure; }
     void OrderMainRootNodesBySlashSearatedOrder();
     // Position (from 1) of the first item with the smallest name; 0 for none.
     int32_t GetMinSlashItemIdxAllTree() const;
@@ -120,6 +123,7 @@ private:
     void collectSubfolders(const NodePtr& node);
 
     std::vector<std::shared_ptr<clsTreeNode>> m_items;
+    QString m_loadFailure;
     // Positions of the items under each parent id, in collection order.
     QHash<double, std::vector<size_t>> m_children;
     std::vector<FolderArrEntry> m_foldTreeArr;

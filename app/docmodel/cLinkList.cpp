@@ -40,8 +40,10 @@ ListItem* cLinkList::itemAt(int index) const {
 }
 
 void cLinkList::showError(const AppError& e, const QString& place) {
+    if (e.FollowsFailure())
+        return;
     if (place.isEmpty())
-        MsgBox(e.Description());
+        MsgBoxError(e);
     else
         MsgBox(e.Description() + QStringLiteral("(%1)").arg(static_cast<int32_t>(e.Number())) +
                place);

@@ -118,7 +118,7 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
         }
     } catch (const AppError& e) {
         // The list stays as it was; nothing was asked of the database.
-        MsgBox(e.Description());
+        MsgBoxError(e);
         return false;
     }
 
@@ -161,7 +161,7 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
             item->setSubItems(5, NzString(machine.Value()));
         }
     } catch (const AppError& e) {
-        MsgBox(e.Description());
+        MsgBoxError(e);
     }
     return found;
 }

@@ -206,6 +206,6 @@ void lvPwCtl::raiseDrop(const QMimeData* data, int32_t* effect, int16_t button, 
             return;
         emit OLEDragDrop(data, effect, button, shift, x, y);
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
     }
 }

@@ -73,7 +73,7 @@ template <class... Args> auto guarded(F_MAIN* window, void (F_MAIN::*handler)(Ar
         try {
             (window->*handler)(args...);
         } catch (const AppError& e) {
-            MsgBox(e.Description(), vbOKOnly);
+            MsgBoxError(e, QString(), vbOKOnly);
         }
     };
 }
@@ -313,7 +313,7 @@ void F_MAIN::RunMenuCommand(const QString& itemName) {
     try {
         (*it)();
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
     }
 }
 
@@ -323,13 +323,19 @@ void F_MAIN::Form_Load() {
     try {
         runStartup();
     } catch (const AppError& e) {
-        MsgBox(QString::fromLatin1(kLoadErrorContext) + e.Description(), vbOKOnly);
+        MsgBoxError(e, QString::fromLatin1(kLoadErrorContext), vbOKOnly);
     } catch (const std::exception& e) {
         MsgBox(QString::fromLatin1(kLoadErrorContext) + QString::fromUtf8(e.what()), vbOKOnly);
     }
     // An end of the session while the start-up pumped messages ends it too.
-    if (!m_startupEnded && !m_unloaded && m_visibleAfterLoad)
+    if (m_startupEnded || m_unloaded || !m_visibleAfterLoad)
+        return;
+    if (!m_startMinimised) {
         show();
+        return;
+    }
+    showMinimized();
+    tellNoTrayOnce();
 }
 
 void F_MAIN::endStartup() {
@@ -366,8 +372,13 @@ void F_MAIN::runStartup() {
 
     // 4. Hidden start: the whole argument text, exactly.
     if (m_services.commandLine == QLatin1String("HIDE")) {
-        m_visibleAfterLoad = false;
-        isInHiddenMode = -1;
+        // Without a tray nothing could show a hidden window again.
+        if (trayHostPresent()) {
+            m_visibleAfterLoad = false;
+            isInHiddenMode = -1;
+        } else {
+            m_startMinimised = true;
+        }
     }
 
     // 5. Status and caption (other programs find the window by it).
@@ -403,6 +414,8 @@ void F_MAIN::runStartup() {
 
     // 11. Rights.
     loginAtStart();
+    if (m_startupEnded)
+        return;
 
     // 12-13. Panes and layout.
     VSplitter->SetLeftOrTopCtl(TV_FOLDERS);
@@ -488,8 +501,15 @@ void F_MAIN::loginAtStart() {
         gLoggedIn = -1;
         break;
     case StartupLogin::LoginCheck:
-        if (Form_LoginAndBecomeVisible(0) == 0)
-            m_visibleAfterLoad = false;
+        if (Form_LoginAndBecomeVisible(0) != 0)
+            break;
+        // A login not given hides the window until the tray asks again;
+        // without a tray nothing would ever ask.
+        if (!trayHostPresent()) {
+            endStartup();
+            return;
+        }
+        m_visibleAfterLoad = false;
         break;
     case StartupLogin::WaitForTray:
         // The first tray command that shows something asks for the login.
@@ -700,7 +720,7 @@ void F_MAIN::BuildMainToolbar() {
         }
         Butt_EXIT->setToolTip(LangText(45));
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
     }
 }
 
@@ -873,12 +893,20 @@ void F_MAIN::closeEvent(QCloseEvent* event) {
     hideToTray();
 }
 
+bool F_MAIN::trayHostPresent() const {
+    return ctlSysTray && ctlSysTray->TrayHostPresent();
+}
+
 void F_MAIN::hideToTray() {
-    if (ctlSysTray && ctlSysTray->TrayHostPresent()) {
+    if (trayHostPresent()) {
         hide();
         return;
     }
     showMinimized();
+    tellNoTrayOnce();
+}
+
+void F_MAIN::tellNoTrayOnce() {
     if (m_noTrayTold)
         return;
     m_noTrayTold = true;

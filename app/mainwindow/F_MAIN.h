@@ -259,6 +259,12 @@ private:
     // Closing the window: into the tray, or, on a desktop without one,
     // minimised (said once), so that it can always be shown again.
     void hideToTray();
+    // The folders read from the database onto the tree, root selected.
+    void showLoadedTree();
+    // Reads the folders for a refresh; false (said why) leaves the panes.
+    bool readFoldersAgain();
+    bool trayHostPresent() const;
+    void tellNoTrayOnce();
     // Pumps events until done() holds or the window goes.
     void waitUntil(const std::function<bool()>& done);
 
@@ -274,6 +280,8 @@ private:
     bool m_sessionEnding = false;
     bool m_unloaded = false;
     bool m_noTrayTold = false;
+    // A hidden start on a desktop without a tray starts minimised instead.
+    bool m_startMinimised = false;
     std::unique_ptr<IclsWord> m_word;
     std::unique_ptr<IclsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;

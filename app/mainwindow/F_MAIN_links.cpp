@@ -154,7 +154,7 @@ bool F_MAIN::addLinksThroughDialog(const Variant& headPage) {
             chosen << gSelectedFiles[i];
         added = addLinkBatch(folder, chosen, headPage) > 0;
     } catch (const AppError& e) {
-        MsgBox(QStringLiteral("Error in the main form ") + e.Description(), vbOKOnly);
+        MsgBoxError(e, QStringLiteral("Error in the main form "), vbOKOnly);
     }
     return added;
 }
@@ -174,7 +174,7 @@ void F_MAIN::LV_LINKS_OLEDragDrop(const QMimeData* data, int32_t*, int16_t, int1
     try {
         addLinkBatch(folder, files);
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbExclamation);
+        MsgBoxError(e, QString(), vbExclamation);
     }
 }
 

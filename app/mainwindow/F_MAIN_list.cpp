@@ -164,7 +164,7 @@ void F_MAIN::LV_LINKS_AfterLabelEdit(int16_t* cancel, QString* newString) {
     try {
         stored = UpdateLinkName(link);
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
     }
     if (!stored)
         *cancel = 1;

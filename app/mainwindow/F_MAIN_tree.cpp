@@ -41,7 +41,7 @@ bool sameFolderId(const Variant& a, const Variant& b) {
 
 // A database failure of a tree command: reported, nothing else changes.
 void reportFailure(const AppError& e) {
-    MsgBox(e.Description(), vbOKOnly);
+    MsgBoxError(e, QString(), vbOKOnly);
 }
 
 } // namespace
@@ -60,8 +60,13 @@ void F_MAIN::TV_FOLDERS_DefineTree() {
 }
 
 bool F_MAIN::TV_FOLDERS_LoadTree() {
+    O_FoldTree().LoadTreeItemsColection();
+    showLoadedTree();
+    return true;
+}
+
+void F_MAIN::showLoadedTree() {
     cFoldTree& tree = O_FoldTree();
-    tree.LoadTreeItemsColection();
     tree.OrderMainRootNodesBySlashSearatedOrder();
     tree.LoadTreeItemsToTree(*TV_FOLDERS);
     if (TV_FOLDERS->Count() > 0) {
@@ -74,7 +79,6 @@ bool F_MAIN::TV_FOLDERS_LoadTree() {
         gWatchFolderId = 0;
         InitWatchFolder();
     }
-    return true;
 }
 
 void F_MAIN::TV_FOLDERS_Clear() {
@@ -315,7 +319,7 @@ void F_MAIN::TV_FOLDERS_NodeUpdate(int NodeIndx, const QString&) {
         TV_FOLDERS_LoadTree();
         Tree_GoToFolderByID(id);
     } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
+        MsgBoxError(e, QString(), vbOKOnly);
     }
 }
 
@@ -377,15 +381,32 @@ void F_MAIN::FoldTree_GoToFolder(const QString& Name) {
     goToNodes([&](const NodePtr& node) { return node->Text() == Name; }, false);
 }
 
+bool F_MAIN::readFoldersAgain() {
+    cFoldTree& tree = O_FoldTree();
+    if (tree.LoadTreeItemsColection())
+        return true;
+    // The tree and the list stay as they are; a database out of reach was
+    // named by its connection already.
+    if (!tree.LoadFailure().isEmpty())
+        MsgBox(QStringLiteral("The folders could not be read again, so the tree is left as it "
+                              "was: ") +
+                   tree.LoadFailure(),
+               vbExclamation);
+    return false;
+}
+
 void F_MAIN::ReloadFolderTree() {
+    if (!readFoldersAgain())
+        return;
     LV_LINKS_Clear();
     TV_FOLDERS_Clear();
-    TV_FOLDERS_LoadTree();
+    showLoadedTree();
 }
 
 void F_MAIN::RefreshFolderTree() {
+    if (!readFoldersAgain())
+        return;
     cFoldTree& tree = O_FoldTree();
-    tree.LoadTreeItemsColection();
     tree.OrderMainRootNodesBySlashSearatedOrder();
     tree.RefreshTreeItems(*TV_FOLDERS);
 }

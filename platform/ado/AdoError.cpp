@@ -63,4 +63,8 @@ void raise(long number, const QString& description) {
                    QStringLiteral("ado"));
 }
 
+void raiseFollowOn(long number) {
+    throw AppError(number, standardDescription(number), QStringLiteral("ado")).MarkFollowsFailure();
+}
+
 } // namespace ado

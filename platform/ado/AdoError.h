@@ -10,5 +10,7 @@ namespace ado {
 // description unless the engine has a better one.
 [[noreturn]] void raise(long number, const QString& description = QString());
 QString standardDescription(long number);
+// The same error raised by using what failed to open before.
+[[noreturn]] void raiseFollowOn(long number);
 
 } // namespace ado

@@ -14,6 +14,8 @@ struct Connection::Shared {
     QString connectionString;
     int timeout = 30;
     std::unique_ptr<Engine> engine;
+    // The last Open failed; its error told why.
+    bool openFailed = false;
 };
 
 Connection::Connection() : m_state(std::make_shared<Shared>()) {}
@@ -80,16 +82,25 @@ void Connection::Open(const ConnectionParams& params) {
     qCDebug(lcAdo).noquote() << "opening" << describeForLog(params);
     try {
         m_state->engine = openEngine(params, m_state->timeout);
+        m_state->openFailed = false;
     } catch (const AppError& e) {
+        m_state->openFailed = true;
         qCWarning(lcAdo).noquote() << "open failed:" << describeForLog(params) << "- error"
                                    << e.Number() << e.Description();
         throw;
     }
 }
 
+bool Connection::OpenFailed() const {
+    return !m_state->engine && m_state->openFailed;
+}
+
 void Connection::Close() {
-    if (!m_state->engine)
+    if (!m_state->engine) {
+        if (m_state->openFailed)
+            raiseFollowOn(errObjectClosed);
         raise(errObjectClosed);
+    }
     std::unique_ptr<Engine> engine = std::move(m_state->engine);
     // Work left in a transaction is not kept, as with any closed connection.
     if (engine->inTransaction()) {
@@ -101,8 +112,11 @@ void Connection::Close() {
 }
 
 Engine& Connection::engine() const {
-    if (!m_state->engine)
+    if (!m_state->engine) {
+        if (m_state->openFailed)
+            raiseFollowOn(errInvalidConnection);
         raise(errInvalidConnection);
+    }
     return *m_state->engine;
 }
 

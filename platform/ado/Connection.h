@@ -44,6 +44,9 @@ public:
 
     // adStateClosed or adStateOpen.
     int State() const;
+    // Closed because its last Open failed: what is done with it now only
+    // follows that failure (its errors say so).
+    bool OpenFailed() const;
     EngineKind kind() const;
 
     // Opens with the provider set before; the connection string defaults to

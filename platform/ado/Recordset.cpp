@@ -63,6 +63,8 @@ void RecordsetData::close() {
 }
 
 void RecordsetData::requireOpen() const {
+    if (!open && followsFailure)
+        raiseFollowOn(errObjectClosed);
     if (!open)
         raise(errObjectClosed);
 }
@@ -150,8 +152,14 @@ void Recordset::Open(const QString& source, const Connection& connection, const 
     RecordsetData& d = *m_data;
     if (d.open)
         raise(errObjectOpen);
-    if (connection.State() != adStateOpen)
+    if (connection.State() != adStateOpen) {
+        if (connection.OpenFailed()) {
+            d.followsFailure = true;
+            raiseFollowOn(errInvalidConnection);
+        }
         raise(errInvalidConnection);
+    }
+    d.followsFailure = false;
     if (cursorType != -1)
         d.cursorType = cursorType;
     if (lockType != -1)
@@ -183,6 +191,10 @@ void Recordset::Close() {
 
 int Recordset::State() const {
     return m_data->open ? adStateOpen : adStateClosed;
+}
+
+bool Recordset::FollowsFailure() const {
+    return !m_data->open && m_data->followsFailure;
 }
 
 Connection Recordset::ActiveConnection() const {

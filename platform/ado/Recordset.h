@@ -55,6 +55,8 @@ public:
     void Close();
     // adStateClosed or adStateOpen.
     int State() const;
+    // Closed because its connection had failed to open (its errors say so).
+    bool FollowsFailure() const;
     Connection ActiveConnection() const;
 
     bool Eof() const;

@@ -16,6 +16,8 @@ struct RecordsetData {
     QString source;
     Connection connection;
     bool open = false;
+    // Never opened because its connection had failed to open.
+    bool followsFailure = false;
 
     std::vector<ColumnInfo> columns;
     std::vector<std::vector<Variant>> rows;

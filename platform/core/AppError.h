@@ -17,9 +17,19 @@ public:
     const QString& Source() const { return m_source; }
     const char* what() const noexcept override { return m_what.constData(); }
 
+    // Raised by the use of something whose own failure was raised before (a
+    // connection that did not open): that first error says what went wrong,
+    // this one adds nothing a user could act on.
+    bool FollowsFailure() const { return m_followsFailure; }
+    AppError& MarkFollowsFailure() {
+        m_followsFailure = true;
+        return *this;
+    }
+
 private:
     long m_number;
     QString m_description;
     QString m_source;
     QByteArray m_what;
+    bool m_followsFailure = false;
 };

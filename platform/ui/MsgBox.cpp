@@ -106,6 +106,12 @@ int MsgBox(const QString& text, int flags, const QString& title) {
     return ui::presenter().showMessage(r);
 }
 
+int MsgBoxError(const AppError& error, const QString& context, int flags, const QString& title) {
+    if (error.FollowsFailure())
+        return vbOK;
+    return MsgBox(context + error.Description(), flags, title);
+}
+
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     ui::InputRequest r{prompt, title.isEmpty() ? ui::AppTitle() : title, defaultText};
     return ui::presenter().showInput(r);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/AppError.h"
+
 #include <QString>
 
 #include <memory>
@@ -73,6 +75,11 @@ QString AppTitle();
 
 // A message box; returns the button pressed (vbOK ... vbNo).
 int MsgBox(const QString& text, int flags = vbOKOnly, const QString& title = QString());
+// A box with an error's description after `context`. An error that only
+// follows one the user was told of (the use of a database that could not be
+// opened) shows nothing and returns vbOK.
+int MsgBoxError(const AppError& error, const QString& context = QString(), int flags = vbOKOnly,
+                const QString& title = QString());
 // An input box; the empty text when cancelled.
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString());

@@ -1,5 +1,6 @@
 #include "cLinkListTest.h"
 
+#include "FailingDiskVfs.h"
 #include "ThrowawayServer.h"
 
 #include "app/data/ConnectionGlobals.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QStorageInfo>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -162,40 +164,65 @@ private:
     bool m_mounted = false;
 };
 
-class DiskFullTest : public LinkListDbTest {};
+class DiskFullTest : public LinkListDbTest {
+protected:
+    // Rows far larger than what is left, and than the engine's page cache.
+    const std::vector<NewLinkFile> files = manyFiles(2000, 1500);
+
+    // The batch onto a disk with no room left half way: nothing is kept and
+    // one report says how many and why; with room again it goes in whole.
+    void expectWholeOrNothing(EngineDatabase& onDisk, const std::function<void()>& makeRoom) {
+        prepareBatch(*links, 1);
+        const LinkBatchReport report = links->AddLinks(files);
+        ASSERT_TRUE(report.failed());
+        EXPECT_EQ(report.added, 0);
+        EXPECT_TRUE(report.failure.contains("full", Qt::CaseInsensitive))
+            << report.failure.toStdString();
+        const QString message = report.message();
+        EXPECT_TRUE(message.startsWith("No link was added (0 of 2000 files): "))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(report.failure));
+        EXPECT_TRUE(boxes().texts().isEmpty())
+            << "the caller shows the one message: " << boxes().texts().join("|").toStdString();
+        EXPECT_TRUE(listRows().isEmpty());
+
+        makeRoom();
+        EXPECT_EQ(onDisk.rows("PRAGMA integrity_check"), QStringList{"ok"});
+        EXPECT_EQ(onDisk.rows("SELECT COUNT(*) FROM T_LINKS"), QStringList{"0"});
+        EXPECT_EQ(links->AddLinks(files).added, 2000);
+        EXPECT_EQ(onDisk.rows("SELECT COUNT(*) FROM T_LINKS"), QStringList{"2000"});
+    }
+
+    // Writes of the database's files fail once `room` bytes are written.
+    void onFailingWrites(int64_t room) {
+        FailingDiskVfs disk(room);
+        EngineDatabase onDisk;
+        onDisk.useFile(gDbPath);
+        expectWholeOrNothing(onDisk, [&] { disk.makeRoom(); });
+        EXPECT_GT(disk.refusedWrites(), 0);
+    }
+};
 
 TEST_P(DiskFullTest, ADiskThatFillsUpHalfWayLeavesNothingAndSaysWhy) {
     SmallDisk disk(home().path(QStringLiteral("disk")), QStringLiteral("8m"));
-    if (!disk.unavailable().isEmpty())
-        GTEST_SKIP() << disk.unavailable().toStdString();
+    if (!disk.unavailable().isEmpty()) {
+        // Without mount rights the disk fills up under the engine instead.
+        RecordProperty("disk", "injected write failure: " + disk.unavailable().toStdString());
+        onFailingWrites(256 * 1024);
+        return;
+    }
     // The database moves onto the small disk.
     const QString moved = home().path(QStringLiteral("disk/main.db"));
     ASSERT_TRUE(QFile::copy(gDbPath, moved));
     gDbPath = moved;
     EngineDatabase onDisk;
     onDisk.useFile(moved);
-
-    prepareBatch(*links, 1);
-    // Rows far larger than what is left, and than the engine's page cache.
-    const auto files = manyFiles(2000, 1500);
     ASSERT_TRUE(disk.fillLeaving(256 * 1024));
-    const LinkBatchReport report = links->AddLinks(files);
-    ASSERT_TRUE(report.failed());
-    EXPECT_EQ(report.added, 0);
-    EXPECT_TRUE(report.failure.contains("full", Qt::CaseInsensitive))
-        << report.failure.toStdString();
-    const QString message = report.message();
-    EXPECT_TRUE(message.startsWith("No link was added (0 of 2000 files): "))
-        << message.toStdString();
-    EXPECT_TRUE(message.contains(report.failure));
-    EXPECT_TRUE(listRows().isEmpty());
+    expectWholeOrNothing(onDisk, [&] { disk.makeRoom(); });
+}
 
-    disk.makeRoom();
-    EXPECT_EQ(onDisk.rows("PRAGMA integrity_check"), QStringList{"ok"});
-    EXPECT_EQ(onDisk.rows("SELECT COUNT(*) FROM T_LINKS"), QStringList{"0"});
-    // With room again the same batch goes in whole.
-    EXPECT_EQ(links->AddLinks(files).added, 2000);
-    EXPECT_EQ(onDisk.rows("SELECT COUNT(*) FROM T_LINKS"), QStringList{"2000"});
+TEST_P(DiskFullTest, AWriteThatFailsHalfWayLeavesNothingAndSaysWhy) {
+    onFailingWrites(256 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(File, DiskFullTest, ::testing::Values(DbEngine::File), dbEngineName);
@@ -208,26 +235,19 @@ protected:
     void SetUp() override {
         if (!server->unavailable().isEmpty())
             GTEST_SKIP() << server->unavailable().toStdString();
-        for (const char* name : {"TALLYBOOK_PG_HOST", "TALLYBOOK_PG_PORT", "TALLYBOOK_PG_USER"})
-            m_saved.emplace_back(name, qgetenv(name));
-        qputenv("TALLYBOOK_PG_HOST", server->socketFolder().toUtf8());
-        qputenv("TALLYBOOK_PG_PORT", QByteArray::number(server->port()));
-        qputenv("TALLYBOOK_PG_USER", server->user().toUtf8());
-        m_started = true;
+        m_settings.emplace(*server);
         LinkListDbTest::SetUp();
     }
     void TearDown() override {
-        if (!m_started)
+        if (!m_settings)
             return;
         LinkListDbTest::TearDown();
-        for (const auto& [name, value] : m_saved)
-            qputenv(name, value);
+        m_settings.reset();
     }
     static std::unique_ptr<ThrowawayServer> server;
 
 private:
-    std::vector<std::pair<const char*, QByteArray>> m_saved;
-    bool m_started = false;
+    std::optional<ThrowawayServerSettings> m_settings;
 };
 
 std::unique_ptr<ThrowawayServer> ServerLostTest::server;

@@ -405,6 +405,41 @@ TEST_P(FolderTreePaneTest, TheFolderCardSavesAndTheTreeFindsItsFolderByKey) {
     EXPECT_EQ(paneKeys().size(), 1);
 }
 
+TEST_P(FolderTreePaneTest, ANameLongerThanItsColumnIsRefusedNamingTheColumnAndItsLimit) {
+    addFolderRow(1, "Alpha");
+    start();
+    clickNode(node(1));
+    const QString tooLong(300, QLatin1Char('f'));
+    const QString said = "The value for FOLDER_NAME is 300 characters long; FOLDER_NAME holds at "
+                         "most 255.";
+
+    boxes().clear();
+    renameSelected(*w, tooLong);
+    EXPECT_EQ(boxes().texts(), QStringList{"clsFolder.UpdateName... error: " + said});
+    EXPECT_EQ(node(1)->Text(), "Alpha");
+
+    // The folder card says the same and stays open for the name to be shortened.
+    boxes().clear();
+    bool stayedOpen = false;
+    QTimer editor;
+    QObject::connect(&editor, &QTimer::timeout, [&] {
+        auto* card = qobject_cast<F_Folder*>(QApplication::activeModalWidget());
+        if (!card || !card->isVisible())
+            return;
+        editor.stop();
+        card->FOLD_NAME->setText(tooLong);
+        card->btn_Ok_Click();
+        stayedOpen = card->isVisible();
+        card->btn_Cancel_Click();
+    });
+    editor.start(10);
+    w->RunMenuCommand("Mbt_ShowFoldCard");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(boxes().texts(), QStringList{said});
+    EXPECT_EQ(rows("SELECT FOLDER_NAME FROM T_FOLDERS WHERE FOLDER_ID=1"), QStringList{"Alpha"});
+    EXPECT_EQ(node(1)->Text(), "Alpha");
+}
+
 TEST_P(FolderTreePaneTest, GoingToAFolderByIdOrName) {
     addFolderRow(1, "Alpha");
     addFolderRow(2, "Beta", Variant(1));

@@ -157,6 +157,21 @@ TEST_P(PagesTest, RenamingWritesTheNameAndAnEmptyNameKeepsTheOldOne) {
               QStringList{"Cover"});
 }
 
+TEST_P(PagesTest, ANameLongerThanItsColumnIsRefusedNamingTheColumnAndItsLimit) {
+    startWithPages();
+    ListItem* letter = paneRow(plainKey());
+    selectRows({letter->Key()});
+    w->LV_LINKS->lvObj().setCurrentItem(letter);
+    w->LV_LINKS->lvObj().StartLabelEdit();
+    boxes().clear();
+    typeLabel(QString(300, QLatin1Char('n')));
+    EXPECT_EQ(boxes().texts(),
+              QStringList{"The value for NAME is 300 characters long; NAME holds at most 255."});
+    EXPECT_EQ(paneRow(plainKey())->Text(), "Letter");
+    EXPECT_EQ(rows("SELECT NAME FROM T_LINKS WHERE LINK_ID=?", {Variant(plain)}),
+              QStringList{"Letter"});
+}
+
 TEST_P(PagesTest, ADragStartsOnlyBeyondOneHundredTwipsFromAPressOnASelectedRow) {
     startWithPages();
     const QPointF onRow = listTwips(labelPoint(paneRow(plainKey())));

@@ -73,6 +73,41 @@ TEST_F(TrayShutdownTest, WithoutATrayHostClosingMinimisesAndSaysSoOnce) {
               "To end the program, use Terminate in the File menu.");
 }
 
+TEST_F(TrayShutdownTest, AHiddenStartWithoutATrayHostStartsMinimisedAndSaysSoOnce) {
+    auto w = makeWindow("HIDE");
+    tray->hostPresent = false;
+    w->Form_Load();
+    EXPECT_FALSE(w->startupEnded());
+    EXPECT_TRUE(w->isVisible()) << "nothing could show a hidden window";
+    EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(w->isInHiddenMode, 0);
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_EQ(boxes().lastText(),
+              "This desktop has no system tray, so the window is minimised instead of hidden. "
+              "To end the program, use Terminate in the File menu.");
+    w->showNormal();
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(boxes().texts().size(), 1) << "said once";
+}
+
+TEST_F(TrayShutdownTest, WithoutATrayHostALoginNotGivenAtStartEndsTheProgram) {
+    users.loginOnStart = true;
+    users.dialogLogsIn = false;
+    for (const char* commandLine : {"", "HIDE"}) {
+        SCOPED_TRACE(commandLine);
+        endCodes.clear();
+        users.dialogRuns = 0;
+        auto w = makeWindow(commandLine);
+        tray->hostPresent = false;
+        w->Form_Load();
+        EXPECT_EQ(users.dialogRuns, 1);
+        EXPECT_TRUE(w->startupEnded()) << "a window hidden for the login would stay hidden";
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(endCodes, std::vector<int>{0});
+    }
+}
+
 TEST_F(TrayShutdownTest, TheRightButtonShowsTheTrayMenuWithOpenInBold) {
     auto w = startWindow();
     QMenu* menu = w->Menu("Mnu_TrayPopup");

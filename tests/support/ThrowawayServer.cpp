@@ -9,6 +9,7 @@
 namespace {
 
 const QString kBin = QStringLiteral("/usr/lib/postgresql/15/bin/");
+const QString kGuardedUser = QStringLiteral("tb_guarded");
 
 // Runs a server program, as the postgres account when the test runs as root
 // (the server refuses root).
@@ -59,8 +60,30 @@ ThrowawayServer::ThrowawayServer() : m_dir(QStringLiteral("/tmp/tbpg-XXXXXX")) {
         return;
     }
     m_made = true;
-    if (!start())
+    // One login is checked by password; every other one is trusted.
+    QFile hba(m_dir.path() + QStringLiteral("/data/pg_hba.conf"));
+    QByteArray rules;
+    if (hba.open(QIODevice::ReadOnly))
+        rules = hba.readAll();
+    hba.close();
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        hba.write("local all " + kGuardedUser.toUtf8() + " scram-sha-256\n" + rules) < 0) {
+        m_unavailable = QStringLiteral("cannot write pg_hba.conf");
+        return;
+    }
+    hba.close();
+    if (!start()) {
         m_unavailable = QStringLiteral("the throwaway server does not start");
+        return;
+    }
+    if (!runServerTool(QStringLiteral("psql"),
+                       {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"),
+                        QString::number(port()), QStringLiteral("-U"), m_user, QStringLiteral("-d"),
+                        QStringLiteral("postgres"), QStringLiteral("-c"),
+                        QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                            .arg(kGuardedUser, guardedPassword())},
+                       &output))
+        m_unavailable = QStringLiteral("cannot make the guarded login: ") + output.right(400);
 }
 
 ThrowawayServer::~ThrowawayServer() {
@@ -68,6 +91,14 @@ ThrowawayServer::~ThrowawayServer() {
         stop();
     // The cluster's files belong to postgres; the folder is removed as root.
     m_dir.remove();
+}
+
+QString ThrowawayServer::guardedUser() const {
+    return kGuardedUser;
+}
+
+QString ThrowawayServer::guardedPassword() const {
+    return QStringLiteral("Right-Pw-7391");
 }
 
 bool ThrowawayServer::pgCtl(const QStringList& args, QString* output) const {
@@ -93,4 +124,17 @@ bool ThrowawayServer::stop() {
     return pgCtl({QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
                   QStringLiteral("stop")},
                  &output);
+}
+
+ThrowawayServerSettings::ThrowawayServerSettings(const ThrowawayServer& server) {
+    for (const char* name : {"TALLYBOOK_PG_HOST", "TALLYBOOK_PG_PORT", "TALLYBOOK_PG_USER"})
+        m_saved.emplace_back(name, qgetenv(name));
+    qputenv("TALLYBOOK_PG_HOST", server.socketFolder().toUtf8());
+    qputenv("TALLYBOOK_PG_PORT", QByteArray::number(server.port()));
+    qputenv("TALLYBOOK_PG_USER", server.user().toUtf8());
+}
+
+ThrowawayServerSettings::~ThrowawayServerSettings() {
+    for (const auto& [name, value] : m_saved)
+        qputenv(name, value);
 }

@@ -1,0 +1,206 @@
+#include "PaneFixture.h"
+
+#include "ThrowawayServer.h"
+
+#include "app/controls/ListItem.h"
+#include "app/controls/TreeCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/RegistrySettings.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// The main window on a server of the test's own, which the test stops.
+class ServerDownTest : public PaneTest {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<ThrowawayServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override {
+        if (!server->unavailable().isEmpty())
+            GTEST_SKIP() << server->unavailable().toStdString();
+        m_settings.emplace(*server);
+        PaneTest::SetUp();
+    }
+    void TearDown() override {
+        if (!m_settings)
+            return;
+        if (!m_running)
+            server->start();
+        PaneTest::TearDown();
+        m_settings.reset();
+    }
+    void stopServer() {
+        ASSERT_TRUE(server->stop());
+        m_running = false;
+    }
+    void startServer() {
+        ASSERT_TRUE(server->start());
+        m_running = true;
+    }
+    QStringList treeTexts() const {
+        QStringList out;
+        for (int i = 1; i <= w->TV_FOLDERS->Count(); ++i)
+            out << w->TV_FOLDERS->Node(i)->Text();
+        return out;
+    }
+
+    static std::unique_ptr<ThrowawayServer> server;
+
+private:
+    std::optional<ThrowawayServerSettings> m_settings;
+    bool m_running = true;
+};
+
+std::unique_ptr<ThrowawayServer> ServerDownTest::server;
+
+// What the server says when nothing listens on its socket.
+const char kNoServer[] = "No such file or directory";
+
+// Boxes that say a closed connection or recordset was used after all.
+QStringList followOns(const QStringList& texts) {
+    QStringList out;
+    for (const QString& t : texts)
+        if (t.contains("object is closed") || t.contains("either closed or invalid"))
+            out << t;
+    return out;
+}
+
+TEST_P(ServerDownTest, ARefreshKeepsTheTreeAndTheListAndSaysWhyOnce) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta", Variant(1));
+    addLink({1, "Letter", "/docs/letter.doc"});
+    start();
+    clickNode(node(1));
+    const QStringList tree = treeTexts();
+    const QStringList list = paneRows();
+    ASSERT_EQ(list.size(), 1);
+    stopServer();
+    const std::pair<const char*, std::function<void()>> refreshes[] = {
+        {"the toolbar's refresh", [&] { w->RunMenuCommand("ReloadFolderTree"); }},
+        {"the refresh after an outside change", [&] { w->RefreshFolderTree(); }},
+    };
+    for (const auto& [what, refresh] : refreshes) {
+        SCOPED_TRACE(what);
+        boxes().clear();
+        refresh();
+        EXPECT_EQ(treeTexts(), tree);
+        EXPECT_EQ(paneRows(), list);
+        EXPECT_TRUE(node(1)->Selected());
+        ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes().lastText().contains(kNoServer)) << boxes().lastText().toStdString();
+    }
+
+    // Back again, the refresh reads what changed meanwhile.
+    startServer();
+    addFolderRow(3, "Gamma");
+    boxes().clear();
+    w->RunMenuCommand("ReloadFolderTree");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(" | ").toStdString();
+    EXPECT_TRUE(treeTexts().contains("Gamma"));
+}
+
+TEST_P(ServerDownTest, EachRoadSaysTheServersReasonOnceAndNothingFollows) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta");
+    const int32_t letter = addLink({1, "Letter", "/docs/letter.doc"});
+    start();
+    clickNode(node(1));
+    const NodePtr beta = node(2);
+    ListItem* row = paneRow(QStringLiteral("L%1").arg(letter));
+    ASSERT_NE(row, nullptr);
+    stopServer();
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"renaming a folder",
+         [&] {
+             w->RunMenuCommand("Mbt_Edit_Name");
+             typeLabel("Gamma");
+         }},
+        {"renaming a link",
+         [&] {
+             selectRows({row->Key()});
+             w->LV_LINKS->lvObj().setCurrentItem(row);
+             w->LV_LINKS->lvObj().StartLabelEdit();
+             typeLabel("Memo");
+         }},
+        {"deleting a link",
+         [&] {
+             selectRows({row->Key()});
+             w->RunMenuCommand("Mbt_LinkDelete");
+         }},
+        {"adding a folder", [&] { w->RunMenuCommand("Mbt_Add_FOLDER"); }},
+        {"listing another folder", [&] { clickNode(beta); }},
+    };
+    for (const auto& [what, road] : roads) {
+        SCOPED_TRACE(what);
+        boxes().clear();
+        boxes().answer(vbOK);
+        road();
+        QCoreApplication::processEvents();
+        const QStringList texts = boxes().texts();
+        EXPECT_EQ(followOns(texts), QStringList{}) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.filter(kNoServer).size(), 1) << texts.join(" | ").toStdString();
+    }
+    startServer();
+    EXPECT_EQ(rows("SELECT NAME FROM T_LINKS"), QStringList{"Letter"});
+    EXPECT_EQ(rows("SELECT FOLDER_NAME FROM T_FOLDERS ORDER BY FOLDER_ID"),
+              (QStringList{"Alpha", "Beta"}));
+}
+
+TEST_P(ServerDownTest, TheServersReasonReachesTheUserAtStartUpWithoutThePassword) {
+    const QString password = server->guardedPassword() + "-typo";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* serverSays;
+    };
+    const Case cases[] = {
+        {"a wrong password",
+         [&] {
+             RegSetSqlUserName(server->guardedUser());
+             RegSetSqlParam(password);
+         },
+         "password authentication failed"},
+        {"a missing database",
+         [&] {
+             RegSetSqlDbName("tb_never_made");
+             RegSetSqlParam(password);
+         },
+         "database \"tb_never_made\" does not exist"},
+        {"a stopped server",
+         [&] {
+             RegSetSqlParam(password);
+             stopServer();
+         },
+         kNoServer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegSetServerName(gSqlServerName);
+        RegSetSqlDbName(gSqlDatabaseName);
+        RegSetSqlUserName(gSqlUserName);
+        c.arrange();
+        boxes().clear();
+        db = DatabaseScript{};
+        const QString server = gSqlServerName, database = gSqlDatabaseName, user = gSqlUserName;
+        auto window = startWindow();
+        EXPECT_TRUE(window->startupEnded());
+        const QStringList texts = boxes().texts();
+        EXPECT_EQ(texts.filter(c.serverSays).size(), 1) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.filter(password).size(), 0) << "the password is never shown";
+        EXPECT_EQ(followOns(texts), QStringList{});
+        window.reset();
+        resetGlobals();
+        gSqlServerName = server;
+        gSqlDatabaseName = database;
+        gSqlUserName = user;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerDownTest, ::testing::Values(DbEngine::Server), dbEngineName);
+
+} // namespace
