@@ -661,7 +661,7 @@ void F_MAIN::SetMainMenuIcons() {
 void F_MAIN::BuildMainToolbar() {
     try {
         tbrMain->clear();
-        tbrMain->setIconSize(QSize(16, 16));
+        tbrMain->setIconSize(ImgListToolbar.ImageSize());
         const bool wide = m_services.screenWidthTwips() >= kWideToolbarTwips;
         for (const auto& def : MainToolbarTable()) {
             if (def.wideScreenOnly && !wide)
