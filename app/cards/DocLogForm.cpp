@@ -14,6 +14,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/C_Excell.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/BidiText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
@@ -217,7 +218,7 @@ void DocLogForm::placeControls() {
     place(Butt_LogPath, {kLogPathLeft + pathWidth + 20, kBrowseWidth}, kBoxTop);
     place(Butt_Export, {barWidth - kExportWidth - 40, kExportWidth}, kBoxTop);
     for (QLabel* label : {Lbl_DateFr, Lbl_DateTo, Lbl_User, Lbl_Path})
-        label->setAlignment((mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        label->setAlignment(ui::SideAlignment(mirrored) | Qt::AlignVCenter);
 
     const int w = formWidth - 140;
     const int h = formHeight - 850;

@@ -1,5 +1,7 @@
 #include "BalloonTipWindow.h"
 
+#include "platform/ui/BidiText.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -144,7 +146,7 @@ void BalloonTipWindow::paintEvent(QPaintEvent*) {
     p.setBrush(BackgroundColor());
     p.drawPath(path);
     p.setRenderHint(QPainter::Antialiasing, false);
-    const int align = isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
+    const int align = int(ui::SideAlignment(isRightToLeft()));
     if (m_icon != 0 || !m_title.isEmpty()) {
         static constexpr QStyle::StandardPixmap kIcons[] = {QStyle::SP_MessageBoxInformation,
                                                             QStyle::SP_MessageBoxWarning,

@@ -3,6 +3,7 @@
 #include "ComboListSource.h"
 #include "app/controls/ListViewCtl.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/BidiText.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAbstractItemView>
@@ -232,7 +233,7 @@ void ComboCtl::setTextAlign(int32_t align) {
     const bool rtl = align == 3;
     m_ocb->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     m_cover->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    m_cover->setAlignment(Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+    m_cover->setAlignment(Qt::AlignVCenter | ui::SideAlignment(rtl));
 }
 
 bool ComboCtl::Enabled() const {

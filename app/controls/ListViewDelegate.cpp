@@ -2,6 +2,7 @@
 
 #include "ListItem.h"
 #include "ListViewCtl.h"
+#include "platform/ui/BidiText.h"
 #include "platform/ui/ImageList.h"
 
 #include <QApplication>
@@ -15,6 +16,10 @@ void ListViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     ListItem* item = m_view->listItemAt(index.siblingAtColumn(0));
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    // A path or other left-to-right text keeps its order in a right-to-left
+    // list; the row's stored text is left as it is.
+    if (opt.direction == Qt::RightToLeft)
+        opt.text = ui::IsolateLeftToRight(opt.text);
     if (!item) {
         QStyledItemDelegate::paint(painter, opt, index);
         return;

@@ -8,6 +8,7 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/BidiText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
@@ -191,7 +192,7 @@ F_Folder::F_Folder(Qt::LayoutDirection direction, QWidget* parent)
         label->setGeometry(Box{place.labelLeft, kLabelTops[i], place.labelWidth, 300}.pixels());
         label->setFont(labelFont);
         label->setPalette(labelColours);
-        label->setAlignment((m_rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        label->setAlignment(ui::SideAlignment(m_rightToLeft) | Qt::AlignTop);
     }
 
     const struct {
@@ -211,8 +212,8 @@ F_Folder::F_Folder(Qt::LayoutDirection direction, QWidget* parent)
         c.control->setObjectName(QString::fromLatin1(c.name));
         c.control->setGeometry(c.box.pixels());
     }
-    for (QLineEdit* box : {FOLD_NAME, SCAN_STORE, FOLD_DATE})
-        box->setAlignment(m_rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    for (QLineEdit* box : {FOLD_NAME, FOLD_DATE})
+        box->setAlignment(ui::SideAlignment(m_rightToLeft));
     Butt_Set_ScanPath->setText(QStringLiteral("..."));
 
     QFont buttonFont = btn_Ok->Font();

@@ -6,6 +6,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/BidiText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
@@ -26,8 +27,8 @@ struct Places {
     int boxes;
     int browseButtons;
 };
-const Places kLeftToRight{120, Qt::AlignLeft, 1500, 6700};
-const Places kRightToLeft{5700, Qt::AlignRight, 420, 120};
+const Places kLeftToRight{120, ui::SideAlignment(false), 1500, 6700};
+const Places kRightToLeft{5700, ui::SideAlignment(true), 420, 120};
 constexpr int kButtonsLeft = 5870;
 constexpr int kRowTops[] = {120, 480};
 

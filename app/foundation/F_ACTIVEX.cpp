@@ -1,5 +1,7 @@
 #include "F_ACTIVEX.h"
 
+#include "ProgramIcon.h"
+
 #include <QCoreApplication>
 
 #include <memory>
@@ -107,15 +109,15 @@ const QVector<ImageSource> kImages32 = {
     {"big_wheel", "preferences-system"},
 };
 
-// Pictures come from the desktop theme where it has one, else from the
-// program's own under ":/icons/<folder>/<key>.png".
+// Pictures come from the desktop theme where it has one large enough, else
+// from the program's own.
 ImageList makeList(QSize size, const QString& folder, const QVector<ImageSource>& sources) {
     ImageList list(size);
     for (const ImageSource& s : sources) {
         const QString key = QString::fromLatin1(s.key);
-        const QIcon own(QStringLiteral(":/icons/%1/%2.png").arg(folder, key));
-        const QString theme = QString::fromLatin1(s.themeName);
-        list.Add(theme.isEmpty() ? own : QIcon::fromTheme(theme, own), key);
+        list.Add(ProgramIcon(QString::fromLatin1(s.themeName), ProgramImagePath(folder, key),
+                             QIcon(), size),
+                 key);
     }
     return list;
 }
@@ -137,16 +139,10 @@ void dropForm() {
 }
 
 QPixmap face(const QString& name) {
-    return QPixmap(QStringLiteral(":/icons/faces/%1.png").arg(name));
+    return QPixmap(ProgramImagePath(QStringLiteral("faces"), name));
 }
 
 } // namespace
-
-// The pictures live in this static library; registering them here keeps
-// the linker from dropping them.
-static void initIcons() {
-    Q_INIT_RESOURCE(tallybook_icons);
-}
 
 F_ACTIVEX::F_ACTIVEX()
     : ImgLst_16x16(makeList(QSize(16, 16), QStringLiteral("16"), kImages16)),
@@ -162,7 +158,6 @@ F_ACTIVEX::F_ACTIVEX()
 F_ACTIVEX& F_ACTIVEX::instance() {
     auto& form = formSlot();
     if (!form) {
-        initIcons();
         form.reset(new F_ACTIVEX());
         static bool hooked = false;
         if (!hooked) {

@@ -49,6 +49,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -114,8 +115,11 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     MainStatusBarPanel1 = new QLabel(this);
     MainStatusBarPanel2 = new QLabel(this);
     statusBar()->setObjectName(QStringLiteral("MainStatusBar"));
-    statusBar()->addWidget(MainStatusBarPanel1);
-    statusBar()->addWidget(MainStatusBarPanel2);
+    // The panels share the status bar 70 to 32 and never widen the window.
+    for (QLabel* panel : {MainStatusBarPanel1, MainStatusBarPanel2})
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(MainStatusBarPanel1, 70);
+    statusBar()->addWidget(MainStatusBarPanel2, 32);
 
     Butt_EXIT = new QToolButton(m_surface);
     Butt_EXIT->setObjectName(QStringLiteral("Butt_EXIT"));
@@ -640,12 +644,18 @@ void F_MAIN::LayoutMainWindow() {
     const int H = m_services.screenHeightTwips() - 400;
     resize(px(W), px(H));
     move(0, 0);
-    VSplitter->setGeometry(px(10), px(580), px(W - 200), px(H - 1650));
+    // The toolbar and the splitter follow the window at any size and scale,
+    // and the panes follow the splitter: a fixed place would hide the list's
+    // right columns in a window narrower than the screen.
+    if (!m_surface->layout()) {
+        auto* panes = new QVBoxLayout(m_surface);
+        panes->setContentsMargins(px(10), 0, px(10), px(10));
+        panes->setSpacing(px(60));
+        panes->addWidget(tbrMain);
+        panes->addWidget(VSplitter, 1);
+    }
     VSplitter->SetSplitterPos(32);
-    tbrMain->setGeometry(px(10), 0, px(W - 210), tbrMain->sizeHint().height());
     Butt_EXIT->move(px(W - 850), px(60));
-    MainStatusBarPanel1->setFixedWidth(px(0.7 * W));
-    MainStatusBarPanel2->setFixedWidth(px(0.32 * W));
 }
 
 void F_MAIN::Set_MAIN_MENU(uint8_t direction) {
@@ -685,7 +695,7 @@ void F_MAIN::SetMainMenuIcons() {
 void F_MAIN::BuildMainToolbar() {
     try {
         tbrMain->clear();
-        tbrMain->setIconSize(QSize(16, 16));
+        tbrMain->setIconSize(ImgListToolbar.ImageSize());
         const bool wide = m_services.screenWidthTwips() >= kWideToolbarTwips;
         for (const auto& def : MainToolbarTable()) {
             if (def.wideScreenOnly && !wide)

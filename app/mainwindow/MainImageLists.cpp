@@ -1,5 +1,7 @@
 #include "MainImageLists.h"
 
+#include "app/foundation/ProgramIcon.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QStyle>
@@ -9,79 +11,81 @@ namespace {
 struct Picture {
     const char* themeName;
     QStyle::StandardPixmap fallback;
+    // The program's own image (32 px) where it has one.
+    const char* own;
 };
 
-// Desktop theme pictures where one fits, else the style's own.
+// Desktop theme pictures where one fits, the program's own, else the style's.
 const QHash<QString, Picture>& pictureTable() {
     static const QHash<QString, Picture> table = {
-        {"new_folder", {"folder-new", QStyle::SP_FileDialogNewFolder}},
-        {"folder_name", {"edit-rename", QStyle::SP_FileDialogDetailedView}},
-        {"refresh_tree", {"view-refresh", QStyle::SP_BrowserReload}},
-        {"del_folder", {"edit-delete", QStyle::SP_TrashIcon}},
-        {"folder_prop", {"document-properties", QStyle::SP_FileDialogInfoView}},
-        {"new_card", {"document-new", QStyle::SP_FileIcon}},
-        {"new_card_2", {"document-new", QStyle::SP_FileIcon}},
-        {"search_1", {"edit-find", QStyle::SP_FileDialogContentsView}},
-        {"search_2", {"system-search", QStyle::SP_FileDialogContentsView}},
-        {"log", {"x-office-address-book", QStyle::SP_FileDialogListView}},
-        {"scanner", {"scanner", QStyle::SP_DriveFDIcon}},
-        {"to_excell", {"x-office-spreadsheet", QStyle::SP_DialogSaveButton}},
-        {"run_link", {"system-run", QStyle::SP_MediaPlay}},
-        {"run_with", {"document-open", QStyle::SP_DialogOpenButton}},
-        {"card", {"document-properties", QStyle::SP_FileDialogInfoView}},
-        {"copy", {"edit-copy", QStyle::SP_FileLinkIcon}},
-        {"paste", {"edit-paste", QStyle::SP_DialogApplyButton}},
-        {"delete_card", {"edit-delete", QStyle::SP_DialogDiscardButton}},
-        {"explorer", {"system-file-manager", QStyle::SP_DirOpenIcon}},
-        {"wheel1", {"preferences-system", QStyle::SP_ComputerIcon}},
-        {"wheel2", {"preferences-system", QStyle::SP_ComputerIcon}},
-        {"config", {"preferences-system", QStyle::SP_ComputerIcon}},
-        {"help", {"help-contents", QStyle::SP_DialogHelpButton}},
-        {"internet", {"internet-web-browser", QStyle::SP_DriveNetIcon}},
-        {"lt", {"go-previous", QStyle::SP_ArrowLeft}},
-        {"Card", {"document-properties", QStyle::SP_FileDialogInfoView}},
-        {"Terminate", {"application-exit", QStyle::SP_DialogCloseButton}},
-        {"FoldCard2", {"folder", QStyle::SP_DirIcon}},
-        {"FoldCard1", {"folder", QStyle::SP_DirIcon}},
-        {"FoldCard", {"folder", QStyle::SP_DirIcon}},
-        {"Scanner", {"scanner", QStyle::SP_DriveFDIcon}},
-        {"NewLink", {"document-new", QStyle::SP_FileIcon}},
-        {"AddFolder", {"folder-new", QStyle::SP_FileDialogNewFolder}},
-        {"FolderLabel", {"edit-rename", QStyle::SP_FileDialogDetailedView}},
-        {"DeleteFolder", {"edit-delete", QStyle::SP_TrashIcon}},
-        {"SpyFolder", {"folder-saved-search", QStyle::SP_DirLinkIcon}},
-        {"Paste", {"edit-paste", QStyle::SP_DialogApplyButton}},
-        {"SetKeys", {"tag", QStyle::SP_FileDialogListView}},
-        {"Copy", {"edit-copy", QStyle::SP_FileLinkIcon}},
-        {"run", {"system-run", QStyle::SP_MediaPlay}},
-        {"DeleteLink", {"edit-delete", QStyle::SP_DialogDiscardButton}},
-        {"RunWith", {"document-open", QStyle::SP_DialogOpenButton}},
-        {"WinExplorer", {"system-file-manager", QStyle::SP_DirOpenIcon}},
-        {"ToExcell", {"x-office-spreadsheet", QStyle::SP_DialogSaveButton}},
-        {"ChangeLocation", {"go-jump", QStyle::SP_ArrowRight}},
-        {"SortKeys", {"view-sort-ascending", QStyle::SP_ArrowUp}},
-        {"ExtList", {"view-list-details", QStyle::SP_FileDialogListView}},
-        {"Search", {"edit-find", QStyle::SP_FileDialogContentsView}},
-        {"ShadedSearch", {"system-search", QStyle::SP_FileDialogContentsView}},
-        {"LogBook", {"x-office-address-book", QStyle::SP_FileDialogListView}},
-        {"Exit", {"application-exit", QStyle::SP_DialogCloseButton}},
-        {"CopyTo", {"edit-copy", QStyle::SP_FileLinkIcon}},
-        {"SmallWeel", {"preferences-system", QStyle::SP_ComputerIcon}},
-        {"Question", {"help-contents", QStyle::SP_DialogHelpButton}},
-        {"Internet", {"internet-web-browser", QStyle::SP_DriveNetIcon}},
-        {"AddPage", {"list-add", QStyle::SP_FileIcon}},
-        {"scanMainForm", {"scanner", QStyle::SP_DriveFDIcon}},
-        {"Smile", {"face-smile", QStyle::SP_DialogYesButton}},
-        {"User", {"user-info", QStyle::SP_DirHomeIcon}},
-        {"load", {"document-open", QStyle::SP_DialogOpenButton}},
-        {"foldrefresh", {"view-refresh", QStyle::SP_BrowserReload}},
-        {"exclamation", {"dialog-warning", QStyle::SP_MessageBoxWarning}},
-        {"loadFrom", {"document-import", QStyle::SP_ArrowDown}},
-        {"power", {"system-shutdown", QStyle::SP_BrowserStop}},
-        {"printer", {"printer", QStyle::SP_DriveCDIcon}},
-        {"users", {"system-users", QStyle::SP_DirHomeIcon}},
-        {"lists", {"view-list-text", QStyle::SP_FileDialogListView}},
-        {"gold_orb", {"starred", QStyle::SP_DialogYesButton}},
+        {"new_folder", {"folder-new", QStyle::SP_FileDialogNewFolder, "FOLD_NEWE"}},
+        {"folder_name", {"edit-rename", QStyle::SP_FileDialogDetailedView, "EDIT_NAME"}},
+        {"refresh_tree", {"view-refresh", QStyle::SP_BrowserReload, ""}},
+        {"del_folder", {"edit-delete", QStyle::SP_TrashIcon, "WASTE"}},
+        {"folder_prop", {"document-properties", QStyle::SP_FileDialogInfoView, "FOLDER_OPN"}},
+        {"new_card", {"document-new", QStyle::SP_FileIcon, "NEW_DOC"}},
+        {"new_card_2", {"document-new", QStyle::SP_FileIcon, "NEW"}},
+        {"search_1", {"edit-find", QStyle::SP_FileDialogContentsView, "FIND"}},
+        {"search_2", {"system-search", QStyle::SP_FileDialogContentsView, "FIND"}},
+        {"log", {"x-office-address-book", QStyle::SP_FileDialogListView, "LOGBOOK"}},
+        {"scanner", {"scanner", QStyle::SP_DriveFDIcon, "SCANER_01"}},
+        {"to_excell", {"x-office-spreadsheet", QStyle::SP_DialogSaveButton, "EXCELL"}},
+        {"run_link", {"system-run", QStyle::SP_MediaPlay, "RUN"}},
+        {"run_with", {"document-open", QStyle::SP_DialogOpenButton, ""}},
+        {"card", {"document-properties", QStyle::SP_FileDialogInfoView, "CARD"}},
+        {"copy", {"edit-copy", QStyle::SP_FileLinkIcon, ""}},
+        {"paste", {"edit-paste", QStyle::SP_DialogApplyButton, ""}},
+        {"delete_card", {"edit-delete", QStyle::SP_DialogDiscardButton, "DELETE"}},
+        {"explorer", {"system-file-manager", QStyle::SP_DirOpenIcon, "FirstFolderOpen"}},
+        {"wheel1", {"preferences-system", QStyle::SP_ComputerIcon, "big_wheel"}},
+        {"wheel2", {"preferences-system", QStyle::SP_ComputerIcon, "big_wheel"}},
+        {"config", {"preferences-system", QStyle::SP_ComputerIcon, "big_wheel"}},
+        {"help", {"help-contents", QStyle::SP_DialogHelpButton, ""}},
+        {"internet", {"internet-web-browser", QStyle::SP_DriveNetIcon, "EXPLORER"}},
+        {"lt", {"go-previous", QStyle::SP_ArrowLeft, ""}},
+        {"Card", {"document-properties", QStyle::SP_FileDialogInfoView, "CARD"}},
+        {"Terminate", {"application-exit", QStyle::SP_DialogCloseButton, "EXIT"}},
+        {"FoldCard2", {"folder", QStyle::SP_DirIcon, "FOLDER_CLS"}},
+        {"FoldCard1", {"folder", QStyle::SP_DirIcon, "FOLDER_CLS"}},
+        {"FoldCard", {"folder", QStyle::SP_DirIcon, "FOLDER_CLS"}},
+        {"Scanner", {"scanner", QStyle::SP_DriveFDIcon, "SCANER_01"}},
+        {"NewLink", {"document-new", QStyle::SP_FileIcon, "ADD_LINK"}},
+        {"AddFolder", {"folder-new", QStyle::SP_FileDialogNewFolder, "FOLD_NEWE"}},
+        {"FolderLabel", {"edit-rename", QStyle::SP_FileDialogDetailedView, "EDIT_NAME"}},
+        {"DeleteFolder", {"edit-delete", QStyle::SP_TrashIcon, "WASTE"}},
+        {"SpyFolder", {"folder-saved-search", QStyle::SP_DirLinkIcon, "FOLDER_OPN16COLOR"}},
+        {"Paste", {"edit-paste", QStyle::SP_DialogApplyButton, ""}},
+        {"SetKeys", {"tag", QStyle::SP_FileDialogListView, "KEY_LIST"}},
+        {"Copy", {"edit-copy", QStyle::SP_FileLinkIcon, "Link"}},
+        {"run", {"system-run", QStyle::SP_MediaPlay, "RUN"}},
+        {"DeleteLink", {"edit-delete", QStyle::SP_DialogDiscardButton, "DELETE"}},
+        {"RunWith", {"document-open", QStyle::SP_DialogOpenButton, ""}},
+        {"WinExplorer", {"system-file-manager", QStyle::SP_DirOpenIcon, "FirstFolderOpen"}},
+        {"ToExcell", {"x-office-spreadsheet", QStyle::SP_DialogSaveButton, "EXCELL"}},
+        {"ChangeLocation", {"go-jump", QStyle::SP_ArrowRight, ""}},
+        {"SortKeys", {"view-sort-ascending", QStyle::SP_ArrowUp, ""}},
+        {"ExtList", {"view-list-details", QStyle::SP_FileDialogListView, "EXT_LIST"}},
+        {"Search", {"edit-find", QStyle::SP_FileDialogContentsView, "FIND"}},
+        {"ShadedSearch", {"system-search", QStyle::SP_FileDialogContentsView, "FIND"}},
+        {"LogBook", {"x-office-address-book", QStyle::SP_FileDialogListView, "LOGBOOK"}},
+        {"Exit", {"application-exit", QStyle::SP_DialogCloseButton, "EXIT"}},
+        {"CopyTo", {"edit-copy", QStyle::SP_FileLinkIcon, "Link"}},
+        {"SmallWeel", {"preferences-system", QStyle::SP_ComputerIcon, "big_wheel"}},
+        {"Question", {"help-contents", QStyle::SP_DialogHelpButton, ""}},
+        {"Internet", {"internet-web-browser", QStyle::SP_DriveNetIcon, "EXPLORER"}},
+        {"AddPage", {"list-add", QStyle::SP_FileIcon, "NEW"}},
+        {"scanMainForm", {"scanner", QStyle::SP_DriveFDIcon, "SCANER_02"}},
+        {"Smile", {"face-smile", QStyle::SP_DialogYesButton, "HAPPY"}},
+        {"User", {"user-info", QStyle::SP_DirHomeIcon, "EditUser"}},
+        {"load", {"document-open", QStyle::SP_DialogOpenButton, ""}},
+        {"foldrefresh", {"view-refresh", QStyle::SP_BrowserReload, ""}},
+        {"exclamation", {"dialog-warning", QStyle::SP_MessageBoxWarning, ""}},
+        {"loadFrom", {"document-import", QStyle::SP_ArrowDown, ""}},
+        {"power", {"system-shutdown", QStyle::SP_BrowserStop, ""}},
+        {"printer", {"printer", QStyle::SP_DriveCDIcon, ""}},
+        {"users", {"system-users", QStyle::SP_DirHomeIcon, "AddUser"}},
+        {"lists", {"view-list-text", QStyle::SP_FileDialogListView, "INDEX1"}},
+        {"gold_orb", {"starred", QStyle::SP_DialogYesButton, "Tallybook"}},
     };
     return table;
 }
@@ -115,13 +119,27 @@ const QStringList& MenuIconKeys() {
 
 void FillImageList(ImageList& list, const QStringList& keys) {
     QStyle* style = QApplication::style();
+    // The style's own pictures come in 16, 32 and 128 px, but it takes the
+    // desktop theme's first, which may be too small: it is asked while no
+    // theme answers.
+    QHash<QString, QIcon> builtIn;
+    if (style) {
+        const QString theme = QIcon::themeName();
+        QIcon::setThemeName(QStringLiteral("tallybook-style-only"));
+        for (const QString& key : keys)
+            if (const auto it = pictureTable().constFind(key); it != pictureTable().constEnd())
+                builtIn.insert(key, style->standardIcon(it->fallback));
+        QIcon::setThemeName(theme);
+    }
     for (const QString& key : keys) {
         const auto it = pictureTable().constFind(key);
         QIcon icon;
         if (it != pictureTable().constEnd()) {
-            icon = QIcon::fromTheme(QString::fromLatin1(it->themeName));
-            if (icon.isNull() && style)
-                icon = style->standardIcon(it->fallback);
+            const QString own =
+                *it->own ? ProgramImagePath(QStringLiteral("32"), QString::fromLatin1(it->own))
+                         : QString();
+            icon = ProgramIcon(QString::fromLatin1(it->themeName), own, builtIn.value(key),
+                               list.ImageSize());
         }
         list.Add(icon, key);
     }

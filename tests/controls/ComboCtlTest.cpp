@@ -6,6 +6,7 @@
 #include "tests/controls/QtPrinters.h"
 #include "tests/controls/WidgetEvents.h"
 #include "tests/support/TallybookTest.h"
+#include "tests/support/TextInk.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -332,6 +333,17 @@ TEST_F(ComboFixture, PropertiesAndLayout) {
     EXPECT_TRUE(combo->CoverLabel()->alignment() & Qt::AlignRight);
     combo->setTextAlign(7);
     EXPECT_EQ(combo->TextAlign(), 1);
+    // The cover keeps its side whatever the direction of its text.
+    combo->show();
+    combo->CoverLabel()->show();
+    for (const int align : {1, 3}) {
+        combo->setTextAlign(align);
+        for (const QString& text : ShortTextsOfBothDirections())
+            EXPECT_EQ(TextDrawnOnTheRight(combo->CoverLabel(), text), align == 3)
+                << align << " " << text.toStdString();
+    }
+    combo->CoverLabel()->hide();
+    combo->setTextAlign(1);
 
     struct LockCase {
         const char* text;

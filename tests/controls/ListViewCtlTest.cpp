@@ -397,6 +397,26 @@ TEST_F(ListViewFixture, ANarrowColumnKeepsItsWidthWhateverTheFont) {
     }
 }
 
+TEST_F(ListViewFixture, LeftToRightTextKeepsItsOrderInARightToLeftList) {
+    lv->setView(ListViewCtl::lvwReport);
+    lv->setLayoutDirection(Qt::RightToLeft);
+    ListItem* row = add("a", "Report");
+    const auto shown = [&](const QString& text) {
+        row->setSubItems(1, text);
+        return lv->viewport()->grab().toImage();
+    };
+    // Paths, with or without right-to-left names in them, and Latin text.
+    for (const QString& text :
+         {QString("/tmp/ux/docs"), QString::fromUtf8("/\u05d3\u05d5\u05d7/ux/a.txt"),
+          QString("https://example.org/a"), QString("Report 2024.")}) {
+        const QImage plain = shown(text);
+        EXPECT_TRUE(plain == shown(QChar(0x2066) + text + QChar(0x2069)))
+            << text.toStdString() << ": drawn out of its order";
+        shown(text);
+        EXPECT_EQ(row->text(1), text) << "only what is drawn is isolated";
+    }
+}
+
 TEST_F(ListViewFixture, DropRaisesWithTheData) {
     lv->setOLEDropMode(ListViewCtl::ccOLEDropManual);
     QStringList dropped;

@@ -1,5 +1,6 @@
 #include "DocLogDbTest.h"
 #include "ShellTestLauncher.h"
+#include "TextInk.h"
 #include "XlsxReader.h"
 
 #include "app/cards/F_DocLogLeft.h"
@@ -267,6 +268,12 @@ TEST_P(DocLogViewerTest, TheRightToLeftTwinMirrorsTheBarAndSharesTheRest) {
     EXPECT_EQ(viewer->Lbl_DateTo->text(), QString::fromUtf8(":לתאריך"));
     EXPECT_GT(viewer->DATE_FR->x(), viewer->DATE_TO->x()) << "From reads first, on the right";
     EXPECT_GT(viewer->DATE_TO->x(), viewer->LogPath->x());
+    viewer->show();
+    for (const QString& text : ShortTextsOfBothDirections())
+        for (QLabel* label :
+             {viewer->Lbl_DateFr, viewer->Lbl_DateTo, viewer->Lbl_User, viewer->Lbl_Path})
+            EXPECT_TRUE(TextDrawnOnTheRight(label, text))
+                << label->objectName().toStdString() << " " << text.toStdString();
     viewer->Butt_SetDateFr->click();
     EXPECT_GT(viewer->Calendar1->x(), viewer->DATE_TO->x()) << "the calendar hangs at its box";
     viewer->LogUser->setText(QStringLiteral("ann"));

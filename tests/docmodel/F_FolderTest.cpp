@@ -1,6 +1,8 @@
 #include "FolderBrowseAnswer.h"
 #include "cLinkListTest.h"
 
+#include "TextInk.h"
+
 #include "app/controls/FakeButton.h"
 #include "app/docmodel/F_Folder.h"
 #include "app/foundation/CommonDialog.h"
@@ -296,6 +298,30 @@ TEST_P(FolderCardTest, TheTwinsDifferInDirectionAndPlaces) {
     left.StartWindowMove = mover;
     press(left.btn_Cancel);
     press(right.btn_Cancel);
+}
+
+TEST_P(FolderCardTest, TextsKeepTheirSideAndPathsReadLeftToRightInBothTwins) {
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft ? "right twin" : "left twin");
+        F_Folder& card = open(1, rightToLeft ? F_FolderRight : F_FolderLeft);
+        card.show();
+        for (const QString& text : ShortTextsOfBothDirections()) {
+            for (QLabel* label : {card.DOC_NAME_Label, card.SCAN_STORE_Label, card.DOC_DATE_Label,
+                                  card.DOC_NOTE_Label})
+                EXPECT_EQ(TextDrawnOnTheRight(label, text), rightToLeft)
+                    << label->objectName().toStdString() << " " << text.toStdString();
+            for (QLineEdit* box : {card.FOLD_NAME, card.FOLD_DATE})
+                EXPECT_EQ(TextDrawnOnTheRight(box, text), rightToLeft)
+                    << box->objectName().toStdString() << " " << text.toStdString();
+        }
+        // The scan folder shows as the isolated path would, and is stored as typed.
+        for (const QString& path : {QStringLiteral("/tmp/ux/docs")})
+            EXPECT_TRUE(PictureShowing(card.SCAN_STORE, path) ==
+                        PictureShowing(card.SCAN_STORE, IsolatedLeftToRight(path)))
+                << path.toStdString() << ": the path's slash moved";
+        EXPECT_EQ(card.SCAN_STORE->text(), "/scans/docs");
+        press(card.btn_Cancel);
+    }
 }
 
 LINK_LIST_ENGINES(FolderCardTest);

@@ -1,6 +1,8 @@
 #include "FolderBrowseAnswer.h"
 #include "cLinkListTest.h"
 
+#include "TextInk.h"
+
 #include "app/docmodel/F_RELOCATION.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -77,6 +79,25 @@ TEST_P(RetargetDialogTest, ItLoadsWithItsTextsAndThePlacesOfTheReadingDirection)
         EXPECT_EQ(F_RELOCATION::Load(owner.get(), links.get()), dialog);
         QTest::mouseClick(dialog->Butt_CANCEL, Qt::LeftButton);
         EXPECT_TRUE(IsUnloaded(dialog));
+    }
+}
+
+TEST_P(RetargetDialogTest, LabelsKeepTheirSideAndPathsReadLeftToRight) {
+    for (const uint8_t direction : {2, 1}) {
+        SCOPED_TRACE(int(direction));
+        gUiDirection = direction;
+        F_RELOCATION* dialog = load();
+        for (const QString& text : ShortTextsOfBothDirections())
+            for (QLabel* label : {dialog->Lbl_PathOld, dialog->Lbl_PathNew})
+                EXPECT_EQ(TextDrawnOnTheRight(label, text), direction == 1)
+                    << label->objectName().toStdString() << " " << text.toStdString();
+        for (const QString& path : {QStringLiteral("/tmp/ux/docs")})
+            for (QLineEdit* box : {dialog->PathOld, dialog->PathNew})
+                EXPECT_TRUE(PictureShowing(box, path) ==
+                            PictureShowing(box, IsolatedLeftToRight(path)))
+                    << box->objectName().toStdString() << " " << path.toStdString()
+                    << ": the path's slash moved";
+        QTest::mouseClick(dialog->Butt_CANCEL, Qt::LeftButton);
     }
 }
 

@@ -7,11 +7,19 @@
 #include "app/mainwindow/ProgramConstants.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
+
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -199,6 +207,80 @@ TEST_F(MenusToolbarTest, EveryIconKeyOfTheTablesHasAPicture) {
         if (!def.placeholder) {
             EXPECT_TRUE(w->ImgListToolbar.Contains(QString::fromLatin1(def.imageKey))) << def.key;
         }
+    }
+}
+
+// A desktop theme that has every picture the tables name, but only 8 px
+// wide, as some themes keep only their emblems that small.
+class TinyIconTheme {
+public:
+    TinyIconTheme() : m_paths(QIcon::themeSearchPaths()), m_name(QIcon::themeName()) {
+        const QString root = m_dir.path() + "/tiny";
+        QDir().mkpath(root + "/8x8/actions");
+        QFile index(root + "/index.theme");
+        index.open(QIODevice::WriteOnly);
+        index.write("[Icon Theme]\nName=tiny\nDirectories=8x8/actions\n\n"
+                    "[8x8/actions]\nSize=8\nType=Fixed\n");
+        index.close();
+        QImage dot(8, 8, QImage::Format_ARGB32);
+        dot.fill(Qt::red);
+        for (const char* name : {"folder-new",
+                                 "edit-rename",
+                                 "view-refresh",
+                                 "edit-delete",
+                                 "document-properties",
+                                 "document-new",
+                                 "edit-find",
+                                 "system-search",
+                                 "x-office-address-book",
+                                 "scanner",
+                                 "x-office-spreadsheet",
+                                 "system-run",
+                                 "document-open",
+                                 "edit-copy",
+                                 "edit-paste",
+                                 "system-file-manager",
+                                 "preferences-system",
+                                 "help-contents",
+                                 "internet-web-browser",
+                                 "go-previous"})
+            dot.save(root + "/8x8/actions/" + name + ".png");
+        QIcon::setThemeSearchPaths({m_dir.path()});
+        QIcon::setThemeName("tiny");
+    }
+    ~TinyIconTheme() {
+        QIcon::setThemeSearchPaths(m_paths);
+        QIcon::setThemeName(m_name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_paths;
+    QString m_name;
+};
+
+TEST_F(MenusToolbarTest, ToolbarPicturesAreDrawnAtTheirSizeAndSharpWhenScaled) {
+    TinyIconTheme theme;
+    ASSERT_EQ(QIcon::fromTheme("folder-new").actualSize(QSize(16, 16)), QSize(8, 8));
+    auto w = startWindow();
+    const QSize size = w->tbrMain->iconSize();
+    EXPECT_EQ(size, QSize(16, 16));
+    // The image the toolbar draws on a plain, a 1.5x and a 2x screen.
+    for (QAction* button : w->tbrMain->actions()) {
+        if (button->isSeparator())
+            continue;
+        for (const double ratio : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(testing::Message()
+                         << button->objectName().toStdString() << " at " << ratio);
+            const QSize image = button->icon().pixmap(size, ratio).size();
+            EXPECT_EQ(std::max(image.width(), image.height()), qRound(16 * ratio))
+                << "drawn small or scaled up";
+        }
+    }
+    // The menus take their pictures the same way.
+    for (const QString& key : w->ImgLstMenuIcons.Keys()) {
+        const QSize image = w->ImgLstMenuIcons.Picture(key).pixmap(QSize(16, 16), 2.0).size();
+        EXPECT_EQ(std::max(image.width(), image.height()), 32) << key.toStdString();
     }
 }
 

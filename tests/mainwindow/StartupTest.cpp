@@ -2,6 +2,7 @@
 #include "controls/interproc/EndpointFolder.h"
 
 #include "ThrowawayUser.h"
+#include "app/controls/ListViewCtl.h"
 #include "app/controls/Splitter.h"
 #include "app/data/f_DbConnect.h"
 #include "app/docmodel/WatchFolder.h"
@@ -31,6 +32,8 @@
 
 #include "app/controls/TreeCtl.h"
 #include "app/docmodel/lvPwCtl.h"
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include <sys/socket.h>
@@ -434,30 +437,75 @@ TEST_F(StartupTest, LoggingInAsANewUserAndLoggingOffFromTheMenu) {
     EXPECT_TRUE(w->isVisible());
 }
 
-TEST_F(StartupTest, TheLayoutIsSetOnceAndResizingLeavesIt) {
+// Where a widget's rectangle lies in the window.
+QRect inWindow(const QWidget* w, const QWidget* window) {
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+std::string text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+TEST_F(StartupTest, ThePanesFollowTheWindowAndTheSplitter) {
     auto w = startWindow(QString(), 19200);
     const int W = 19200, H = 14400 - 400;
-    EXPECT_EQ(w->width(), ui::PixelsFromTwips(W));
-    EXPECT_EQ(w->height(), ui::PixelsFromTwips(H));
-    EXPECT_EQ(w->VSplitter->geometry(),
-              QRect(ui::PixelsFromTwips(10), ui::PixelsFromTwips(580), ui::PixelsFromTwips(W - 200),
-                    ui::PixelsFromTwips(H - 1650)));
+    EXPECT_EQ(w->size(), QSize(ui::PixelsFromTwips(W), ui::PixelsFromTwips(H)));
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
     EXPECT_EQ(w->VSplitter->SplitterPos(), 32);
     EXPECT_EQ(w->VSplitter->LeftOrTopCtl(), static_cast<QWidget*>(w->TV_FOLDERS));
     EXPECT_EQ(w->VSplitter->RightOrBottomCtl(), static_cast<QWidget*>(w->LV_LINKS));
-    EXPECT_EQ(w->MainStatusBarPanel1->width(), ui::PixelsFromTwips(0.7 * W));
-    EXPECT_EQ(w->MainStatusBarPanel2->width(), ui::PixelsFromTwips(0.32 * W));
     EXPECT_FALSE(w->Butt_EXIT->isVisible());
     EXPECT_EQ(w->Butt_EXIT->toolTip(), "Hide the program");
 
-    const QRect splitter = w->VSplitter->geometry();
-    const QRect toolbar = w->tbrMain->geometry();
-    w->resize(400, 300);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w->VSplitter->geometry(), splitter);
-    EXPECT_EQ(w->tbrMain->geometry(), toolbar);
-    EXPECT_EQ(w->statusBar()->geometry().bottom(), w->rect().bottom())
-        << "the status bar follows the bottom edge";
+    ListViewCtl& list = w->LV_LINKS->lvObj();
+    const int columns = list.header()->count();
+    ASSERT_GT(columns, 1);
+    const int allColumns = list.header()->length();
+    // Screen-wide down to a window narrower than the list's columns.
+    for (const QSize size : {w->size(), QSize(900, 700), QSize(allColumns / 2, 400)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        w->resize(size);
+        QCoreApplication::processEvents();
+        const QRect window = w->rect();
+        const QRect splitter = inWindow(w->VSplitter, w.get());
+        EXPECT_TRUE(window.contains(splitter)) << text(splitter);
+        EXPECT_GT(splitter.width(), window.width() * 9 / 10) << "the splitter fills the width";
+        EXPECT_GT(splitter.top(), inWindow(w->tbrMain, w.get()).bottom());
+        EXPECT_TRUE(window.contains(inWindow(w->tbrMain, w.get())));
+        EXPECT_LT(splitter.bottom(), inWindow(w->statusBar(), w.get()).top());
+        const QRect links = inWindow(w->LV_LINKS, w.get());
+        EXPECT_TRUE(splitter.contains(links)) << text(links);
+        EXPECT_EQ(links.right(), splitter.right()) << "the list reaches the splitter's edge";
+        EXPECT_TRUE(splitter.contains(inWindow(w->TV_FOLDERS, w.get())));
+        for (const QLabel* panel : {w->MainStatusBarPanel1, w->MainStatusBarPanel2})
+            EXPECT_TRUE(window.contains(inWindow(panel, w.get())))
+                << text(inWindow(panel, w.get()));
+        EXPECT_NEAR(double(w->MainStatusBarPanel1->width()) / w->MainStatusBarPanel2->width(),
+                    70.0 / 32, 0.2);
+        EXPECT_EQ(w->statusBar()->geometry().bottom(), window.bottom());
+
+        // The last column can be scrolled into the list's viewport, which
+        // lies inside the window.
+        EXPECT_TRUE(window.contains(inWindow(list.viewport(), w.get())));
+        list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
+        const int last = list.header()->logicalIndex(columns - 1);
+        const int lastRight =
+            list.header()->sectionViewportPosition(last) + list.header()->sectionSize(last);
+        EXPECT_LE(lastRight, list.viewport()->width());
+        EXPECT_EQ(list.horizontalScrollBar()->isVisible(), allColumns > list.viewport()->width());
+    }
+
+    // Moving the bar moves the panes' border; both stay in the splitter.
+    const int listLeft = w->LV_LINKS->x();
+    w->VSplitter->SetSplitterPos(60);
+    EXPECT_GT(w->LV_LINKS->x(), listLeft);
+    EXPECT_EQ(w->LV_LINKS->geometry().right(), w->VSplitter->rect().right());
+    EXPECT_GT(w->TV_FOLDERS->width(), w->VSplitter->width() / 2);
 }
 
 } // namespace

@@ -8,8 +8,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 endpoint="$XDG_RUNTIME_DIR/tallybook/ipc-$(printf %s 'Tallybook Document Management Shell' | sha256sum | cut -c1-32)"
 program_pid=
 xvfb_pid=
+wm_pid=
 cleanup_program() {
   if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then kill -KILL "$program_pid"; fi
+  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi
   rm -rf "$run_root"
 }
@@ -24,6 +26,19 @@ start_xvfb() {
   [ -s "$display_file" ] || { echo "Xvfb did not start"; rm -f "$display_file"; return 1; }
   export DISPLAY=:$(head -n1 "$display_file") QT_QPA_PLATFORM=xcb
   rm -f "$display_file"
+}
+
+# Starts a window manager on that server, as a desktop has: it frames,
+# places and sizes the windows.
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "the window manager did not start"; return 1
 }
 
 # Waits until the running program holds its endpoint.
