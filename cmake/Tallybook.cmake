@@ -130,7 +130,7 @@ function(tallybook_module target)
     endif()
 endfunction()
 
-# tallybook_test(<target> [DEPS <targets...>] [ENV <k=v...>])
+# tallybook_test(<target> [DEPS <targets...>] [ENV <k=v>])
 # One test program per area folder; each test case is its own CTest test.
 function(tallybook_test target)
     cmake_parse_arguments(T "" "" "DEPS;ENV" ${ARGN})
@@ -145,9 +145,18 @@ function(tallybook_test target)
     tallybook_resolve_deps(_deps ${T_DEPS})
     target_link_libraries(${target} PRIVATE tallybook_testsupport ${_deps})
     tallybook_warnings(${target})
+    # Test discovery splits a property value at every ';', so each property
+    # may carry one variable only.
+    set(_props ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+    list(LENGTH T_ENV _env_count)
+    if(_env_count GREATER 1)
+        message(FATAL_ERROR "tallybook_test(${target}): ENV takes one variable, got ${T_ENV}")
+    elseif(_env_count EQUAL 1)
+        list(APPEND _props ENVIRONMENT "${T_ENV}")
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}"
+        PROPERTIES ${_props}
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
