@@ -311,8 +311,20 @@ void F_MAIN::createCommands() {
 void F_MAIN::RunMenuCommand(const QString& itemName) {
     emit MenuCommandRun(itemName);
     const auto it = m_commands.constFind(itemName);
-    if (it == m_commands.constEnd())
+    if (it == m_commands.constEnd()) {
+        // An item of the menus whose command this version lacks says so
+        // rather than doing nothing.
+        const MainMenuItemDef* item = FindMainMenuItem(itemName);
+        if (item && *item->parent) {
+            const QAction* action = m_items.value(itemName);
+            QString caption = action ? action->text() : QString::fromUtf8(item->fixedCaption);
+            caption.remove(QLatin1Char('&'));
+            MsgBox(QStringLiteral("\"%1\" is not available in this version of Tallybook.")
+                       .arg(caption),
+                   vbInformation);
+        }
         return;
+    }
     // A command traps nothing itself; its error is shown where it started.
     try {
         (*it)();

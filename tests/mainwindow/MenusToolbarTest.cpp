@@ -286,6 +286,18 @@ TEST_F(MenusToolbarTest, ToolbarPicturesAreDrawnAtTheirSizeAndSharpWhenScaled) {
 
 } // namespace
 
+TEST_F(MenusToolbarTest, AnItemWhoseCommandIsMissingSaysSoInsteadOfDoingNothing) {
+    auto w = startWindow();
+    w->MenuItem("Mbt_ABOUT")->trigger();
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_EQ(boxes().lastText(), "\"About\" is not available in this version of Tallybook.");
+    boxes().clear();
+    // A menu of the bar and a name outside the menus stay quiet.
+    w->RunMenuCommand("Mnu_HELP");
+    w->RunMenuCommand("NoSuchCommand");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+}
+
 TEST_F(MenusToolbarTest, TheManagersOpenFromTheirMenuItems) {
     auto w = startWindow();
     const std::pair<const char*, const char*> managers[] = {
