@@ -5,14 +5,7 @@
 # picture of the dialog is kept in the artifacts folder.
 set -u
 program=$1 probe=$2 driver=$3 artifacts=$4
-command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
-command -v dbus-run-session >/dev/null || { echo "no session bus: skipped"; exit 77; }
-command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
-/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
-  { echo "no accessibility client (gir1.2-atspi-2.0): skipped"; exit 77; }
-if [ -z "${TALLYBOOK_BROWSE_SESSION:-}" ]; then
-  exec env TALLYBOOK_BROWSE_SESSION=1 dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon' >&2)
-fi
+source "$(dirname "$0")/desktop_session.sh"
 source "$(dirname "$0")/program_env.sh"
 trap cleanup_program EXIT
 start_xvfb || exit 1
