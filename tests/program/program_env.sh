@@ -14,6 +14,7 @@ cleanup_program() {
   if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi
   rm -rf "$run_root"
+  if [ -n "${TALLYBOOK_BUS_CACHE:-}" ]; then rm -rf "$TALLYBOOK_BUS_CACHE"; fi
 }
 
 # Starts a bare X server of its own and points DISPLAY at it.

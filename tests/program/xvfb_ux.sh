@@ -8,17 +8,11 @@
 #  3. right to left (Hebrew): a path in the link list, the folder card.
 set -u
 program=$1 probe=$2 holder=$3 seed=$4 driver=$5 artifacts=$6
-# The accessibility bus keeps its socket in the session's cache folder: one
-# of this run's own, so that no other session's bus removes or replaces it.
-if [ -z "${TALLYBOOK_DESKTOP_SESSION:-}" ]; then
-  TALLYBOOK_BUS_CACHE=$(mktemp -d)
-  export TALLYBOOK_BUS_CACHE XDG_CACHE_HOME=$TALLYBOOK_BUS_CACHE
-fi
 source "$(dirname "$0")/desktop_session.sh"
 command -v openbox >/dev/null || { echo "no window manager (openbox): skipped"; exit 77; }
 command -v xprop >/dev/null || { echo "no xprop: skipped"; exit 77; }
 source "$(dirname "$0")/program_env.sh"
-trap 'cleanup_program; rm -rf "$TALLYBOOK_BUS_CACHE"' EXIT
+trap cleanup_program EXIT
 start_xvfb || exit 1
 start_window_manager || exit 1
 mkdir -p "$artifacts"
