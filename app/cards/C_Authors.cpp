@@ -1,7 +1,6 @@
 #include "C_Authors.h"
 
 #include "app/data/ConnectionErrors.h"
-#include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ValueConversions.h"
 
@@ -21,11 +20,7 @@ bool isBlank(const Variant& v) {
 }
 
 ado::Connection openMainDb() {
-    cDbConnect db;
-    if (!db.Connect(gDbPath).toBool())
-        throw AppError(ado::errObjectClosed, QStringLiteral("Database connection failed"),
-                       QStringLiteral("C_Authors"));
-    return db.CNJET;
+    return cDbConnect::OpenMainOrRaise(QStringLiteral("C_Authors"));
 }
 
 // The row of one author, open for change.

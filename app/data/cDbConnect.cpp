@@ -5,6 +5,7 @@
 #include "JetPassword.h"
 
 #include "app/foundation/ValueConversions.h"
+#include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -12,6 +13,13 @@ cDbConnect::cDbConnect()
     : Driver(QStringLiteral("{SQL Server}")), Server(gSqlServerName), Provider(gOleDbProvider),
       DatabaseName(gSqlDatabaseName), User(gSqlUserName), Password(gSqlUserPwd),
       AutoTranslate(QStringLiteral("AutoTranslate=No")), Regional(QStringLiteral("Regional=Yes")) {}
+
+ado::Connection cDbConnect::OpenMainOrRaise(const QString& source) {
+    cDbConnect db;
+    if (!db.Connect(gDbPath).toBool())
+        throw AppError(ado::errObjectClosed, QStringLiteral("Database connection failed"), source);
+    return db.CNJET;
+}
 
 Variant cDbConnect::Connect(const QString& DbName) {
     return ConnectByProvider(

@@ -25,6 +25,9 @@ public:
     // True on success, an empty value on failure. DbName is the database
     // file; a server provider ignores it and reaches the server database.
     Variant Connect(const QString& DbName);
+    // The main database's connection for `source`; raises when it cannot be
+    // opened (the failure's box was shown by Connect).
+    static ado::Connection OpenMainOrRaise(const QString& source);
     bool JetConnect(const QString& path);
     bool SqlConnect();
     // A recordset on the table, filtered by `where` (a condition without the

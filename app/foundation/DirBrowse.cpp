@@ -3,7 +3,7 @@
 #include "ShellRoutines.h"
 
 #include "controls/folderpicker/CBrowseForFolder.h"
-#include "controls/shellpath/SpecialFolders.h"
+#include "controls/shellpath/KnownFolders.h"
 
 DirBrowse::DirBrowse(QObject* parent) : QObject(parent) {}
 

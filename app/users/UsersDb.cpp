@@ -1,17 +1,9 @@
 #include "UsersDb.h"
 
-#include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 
-#include "platform/ado/AdoConstants.h"
-#include "platform/core/AppError.h"
-
 ado::Connection OpenUsersDb() {
-    cDbConnect db;
-    if (!db.Connect(gDbPath).toBool())
-        throw AppError(ado::errObjectClosed, QStringLiteral("Database connection failed"),
-                       QStringLiteral("Users"));
-    return db.CNJET;
+    return cDbConnect::OpenMainOrRaise(QStringLiteral("Users"));
 }
 
 Variant KeyParam(const Variant& id) {

@@ -2,7 +2,7 @@
 
 #include "FolderBrowseDialog.h"
 #include "ShellItem.h"
-#include "controls/shellpath/SpecialFolders.h"
+#include "controls/shellpath/KnownFolders.h"
 
 #include <QFont>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "ShellNamespace.h"
 
 #include "ShellPath.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #include "ShellPath.h"
 
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 #include "platform/ui/OleColor.h"
 

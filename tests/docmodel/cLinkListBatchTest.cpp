@@ -1,7 +1,7 @@
 #include "cLinkListTest.h"
 
 #include "FailingDiskVfs.h"
-#include "ThrowawayServer.h"
+#include "OnThrowawayServer.h"
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/lvPwCtl.h"
@@ -13,7 +13,6 @@
 #include <QStorageInfo>
 
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -228,29 +227,7 @@ TEST_P(DiskFullTest, AWriteThatFailsHalfWayLeavesNothingAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(File, DiskFullTest, ::testing::Values(DbEngine::File), dbEngineName);
 
 // On a server of the test's own, stopped while the batch runs.
-class ServerLostTest : public LinkListDbTest {
-protected:
-    static void SetUpTestSuite() { server = std::make_unique<ThrowawayServer>(); }
-    static void TearDownTestSuite() { server.reset(); }
-    void SetUp() override {
-        if (!server->unavailable().isEmpty())
-            GTEST_SKIP() << server->unavailable().toStdString();
-        m_settings.emplace(*server);
-        LinkListDbTest::SetUp();
-    }
-    void TearDown() override {
-        if (!m_settings)
-            return;
-        LinkListDbTest::TearDown();
-        m_settings.reset();
-    }
-    static std::unique_ptr<ThrowawayServer> server;
-
-private:
-    std::optional<ThrowawayServerSettings> m_settings;
-};
-
-std::unique_ptr<ThrowawayServer> ServerLostTest::server;
+class ServerLostTest : public OnThrowawayServer<LinkListDbTest> {};
 
 TEST_P(ServerLostTest, AServerStoppedHalfWayLeavesNothingAndSaysWhy) {
     prepareBatch(*links, 1);

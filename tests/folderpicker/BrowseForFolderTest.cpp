@@ -4,7 +4,7 @@
 #include "FolderBrowseDialog.h"
 #include "MComCtl32.h"
 #include "controls/shellpath/ShellPath.h"
-#include "controls/shellpath/SpecialFolders.h"
+#include "controls/shellpath/KnownFolders.h"
 
 #include <QApplication>
 #include <QDir>

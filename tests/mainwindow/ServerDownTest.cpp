@@ -1,6 +1,6 @@
 #include "PaneFixture.h"
 
-#include "ThrowawayServer.h"
+#include "OnThrowawayServer.h"
 
 #include "app/controls/ListItem.h"
 #include "app/controls/TreeCtl.h"
@@ -11,52 +11,19 @@
 #include <QCoreApplication>
 
 #include <functional>
-#include <optional>
 
 namespace {
 
 // The main window on a server of the test's own, which the test stops.
-class ServerDownTest : public PaneTest {
+class ServerDownTest : public OnThrowawayServer<PaneTest> {
 protected:
-    static void SetUpTestSuite() { server = std::make_unique<ThrowawayServer>(); }
-    static void TearDownTestSuite() { server.reset(); }
-    void SetUp() override {
-        if (!server->unavailable().isEmpty())
-            GTEST_SKIP() << server->unavailable().toStdString();
-        m_settings.emplace(*server);
-        PaneTest::SetUp();
-    }
-    void TearDown() override {
-        if (!m_settings)
-            return;
-        if (!m_running)
-            server->start();
-        PaneTest::TearDown();
-        m_settings.reset();
-    }
-    void stopServer() {
-        ASSERT_TRUE(server->stop());
-        m_running = false;
-    }
-    void startServer() {
-        ASSERT_TRUE(server->start());
-        m_running = true;
-    }
     QStringList treeTexts() const {
         QStringList out;
         for (int i = 1; i <= w->TV_FOLDERS->Count(); ++i)
             out << w->TV_FOLDERS->Node(i)->Text();
         return out;
     }
-
-    static std::unique_ptr<ThrowawayServer> server;
-
-private:
-    std::optional<ThrowawayServerSettings> m_settings;
-    bool m_running = true;
 };
-
-std::unique_ptr<ThrowawayServer> ServerDownTest::server;
 
 // What the server says when nothing listens on its socket.
 const char kNoServer[] = "No such file or directory";

@@ -3,7 +3,7 @@
 #include "ItemIdList.h"
 #include "ShellNamespace.h"
 #include "ShellPath.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 #include <QApplication>
 #include <QDir>

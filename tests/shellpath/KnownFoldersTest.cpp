@@ -1,7 +1,7 @@
 #include "ShellHome.h"
 
 #include "ShellPath.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 #include <QDir>
 #include <QLibraryInfo>
