@@ -61,6 +61,9 @@ std::vector<RegSetting> buildTable() {
         text("AutoFolder", R::Number),
         // The folder under which other computers' paths are reached.
         text("ShareRoot", R::TextOrDefault, Variant(QStringLiteral("/net"))),
+        // The folders the shell watcher watches, separated by ";"; empty: the
+        // home and the drives.
+        text("WatchRoots", R::Trim),
         yesNo("MsWordToolbar", true, true),
         yesNo("MsOutlToolbar", false, true),
         yesNo("ContextMenu", true, false),

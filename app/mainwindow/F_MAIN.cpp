@@ -33,6 +33,8 @@
 #include "app/users/F_UserPermitsH.h"
 #include "app/users/LoginDecision.h"
 #include "controls/interproc/InterProc.h"
+#include "controls/shellpath/KnownFolders.h"
+#include "controls/shellwatch/Orriswatch.h"
 #include "platform/core/AppError.h"
 #include "platform/desktop/RuntimeFolder.h"
 #include "platform/ui/MsgBox.h"
@@ -162,6 +164,9 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     InterProc1 = new InterProc(this);
     InterProc1->setObjectName(QStringLiteral("InterProc1"));
     InterProc1->Start(this);
+    QSpyActX = new Orriswatch(this);
+    QSpyActX->setObjectName(QStringLiteral("QSpyActX"));
+    connect(QSpyActX, &Orriswatch::ShellUpdated, this, &F_MAIN::QSpyActX_ShellUpdated);
 
     createMenus();
     createCommands();
@@ -475,9 +480,12 @@ void F_MAIN::runStartup() {
     ShowTrayIcon();
 
     // 21. Shell watcher on the desktop and below.
-    m_services.shellWatcher->SetFolderToWatch(0);
-    m_services.shellWatcher->SetWatchSubFolders(true);
-    m_services.shellWatcher->SetLocaleId(gLocaleId);
+    if (m_services.shellWatchRoots)
+        QSpyActX->SetDesktopRoots(m_services.shellWatchRoots());
+    QSpyActX->ReadProperties({});
+    QSpyActX->SetFolderToWatch(shellpath::QDesktop);
+    QSpyActX->SetWatchSubFolders(true);
+    Orriswatch::SetLocaleId(gLocaleId);
 
     // 22. Models on the panes.
     bindPanes();

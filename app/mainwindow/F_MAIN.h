@@ -25,6 +25,7 @@ class F_FILE_DLG;
 class InterProc;
 class LINK;
 class ListItem;
+class Orriswatch;
 class lvPwCtl;
 class QLabel;
 class QMimeData;
@@ -33,6 +34,9 @@ class QToolBar;
 class QToolButton;
 class Splitter;
 class TreeCtl;
+namespace shellpath {
+class ItemIdList;
+}
 
 // The main window: the program's start-up object, its menus and toolbar, the
 // tray icon and the road out of the program.
@@ -179,6 +183,11 @@ public:
     // Receives other programs' messages at the endpoint of the window's
     // caption; holding that endpoint makes this the running instance.
     InterProc* InterProc1 = nullptr;
+    // The shell watcher: renamed files and folders carry their links along.
+    Orriswatch* QSpyActX = nullptr;
+    void QSpyActX_ShellUpdated(int32_t EventID, const QString& DisplayName, const QString& Path,
+                               const shellpath::ItemIdList& PIDL, const QString& DisplayName2,
+                               const QString& Path2, const shellpath::ItemIdList& PIDL2);
 
     QAction* MenuItem(const QString& name) const { return m_items.value(name); }
     QMenu* Menu(const QString& name) const { return m_menus.value(name); }

@@ -4,6 +4,9 @@
 #include "DataDatabaseStartup.h"
 #include "QtSysTray.h"
 
+#include "app/foundation/RegistrySettings.h"
+#include "controls/shellwatch/DesktopRoots.h"
+
 #include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
@@ -33,6 +36,13 @@ void dragLinks(QWidget* source, const QPixmap& picture) {
 
 } // namespace
 
+QStringList ShellWatchRoots() {
+    const QString setting = RegGetSetting(QStringLiteral("WatchRoots")).toString();
+    if (setting.trimmed().isEmpty())
+        return shellwatch::DefaultDesktopRoots();
+    return setting.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
 MainWindowServices DefaultMainWindowServices() {
     MainWindowServices s;
     s.database = std::make_unique<DataDatabaseStartup>();
@@ -40,7 +50,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.users = std::make_unique<ProgramUsers>();
     s.login = std::make_unique<ProgramLogin>();
     s.customFields = std::make_unique<CardsCustomFieldPreload>();
-    s.shellWatcher = std::make_unique<PendingOrriswatch>();
+    s.shellWatchRoots = ShellWatchRoots;
     s.menuSkin = std::make_unique<PendingctlMenuSkin>();
     s.ieButton = std::make_unique<PendingIeButtonReceiver>();
     s.searchWindow = std::make_unique<PendingF_LinkFind>();

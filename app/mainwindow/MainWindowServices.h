@@ -7,6 +7,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -21,7 +22,8 @@ struct MainWindowServices {
     std::unique_ptr<IC_Users> users;
     std::unique_ptr<IF_LoginR> login;
     std::unique_ptr<ICustomFieldPreload> customFields;
-    std::unique_ptr<IOrriswatch> shellWatcher;
+    // The folders the shell watcher watches for the desktop.
+    std::function<QStringList()> shellWatchRoots;
     std::unique_ptr<IctlMenuSkin> menuSkin;
     std::unique_ptr<IIeButtonReceiver> ieButton;
     std::unique_ptr<IF_LinkFind> searchWindow;
@@ -45,3 +47,6 @@ struct MainWindowServices {
 };
 
 MainWindowServices DefaultMainWindowServices();
+// The setting "WatchRoots" (folders separated by ";"), else the home and the
+// drives.
+QStringList ShellWatchRoots();

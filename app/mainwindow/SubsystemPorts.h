@@ -23,15 +23,6 @@ public:
     virtual void PreloadCustomFieldDefs() = 0;
 };
 
-// The shell watcher on the main window.
-class IOrriswatch {
-public:
-    virtual ~IOrriswatch() = default;
-    virtual void SetFolderToWatch(int32_t folder) = 0;
-    virtual void SetWatchSubFolders(bool on) = 0;
-    virtual void SetLocaleId(int32_t localeId) = 0;
-};
-
 // The word processor holder.
 class IclsWord {
 public:
@@ -89,13 +80,6 @@ public:
     virtual ~IF_PopMenus() = default;
     // menuName: "PopMenu_LinkSpace", "PopMenu_SinglLink", "PopMenu_MultiLinks".
     virtual void PopupMenu(const QString& menuName, const QPoint& globalPos) = 0;
-};
-
-class PendingOrriswatch : public IOrriswatch {
-public:
-    void SetFolderToWatch(int32_t) override {}
-    void SetWatchSubFolders(bool) override {}
-    void SetLocaleId(int32_t) override {}
 };
 
 class PendingclsWord : public IclsWord {

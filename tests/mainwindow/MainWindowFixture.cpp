@@ -226,6 +226,8 @@ MainWindowScripts::makeWindow(const std::function<void(MainWindowServices&)>& ad
         return tray;
     };
     s.commandLine.clear();
+    // The watcher watches nothing unless a test gives it folders.
+    s.shellWatchRoots = [] { return QStringList(); };
     s.screenWidthTwips = [] { return 19200; };
     s.screenHeightTwips = [] { return 14400; };
     s.endProcess = [this](int code) { endCodes.push_back(code); };

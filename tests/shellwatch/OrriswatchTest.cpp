@@ -1,0 +1,425 @@
+// The shell watcher on real inotify in a temporary tree.
+
+#include "TallybookTest.h"
+
+#include "controls/shellpath/ItemIdList.h"
+#include "controls/shellpath/KnownFolders.h"
+#include "controls/shellwatch/MShellLink.h"
+#include "controls/shellwatch/Orriswatch.h"
+#include "platform/inotify/CappedInotify.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    Seen(int32_t id_, QString path_, QString path2_, QString name_ = QString())
+        : id(id_), path(std::move(path_)), path2(std::move(path2_)), name(std::move(name_)) {}
+    int32_t id = 0;
+    QString path;
+    QString path2;
+    QString name;
+    bool operator==(const Seen& o) const {
+        return id == o.id && path == o.path && path2 == o.path2;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    return os << s.id << " " << s.path.toStdString() << " -> " << s.path2.toStdString();
+}
+
+void touch(const QString& path, const QByteArray& content = QByteArray()) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(content);
+}
+
+// Pumps the event loop until done holds; false after a generous wait.
+bool pumpUntil(const std::function<bool()>& done, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class ShellWatchTest : public TallybookTest {
+public:
+    void SetUp() override {
+        TallybookTest::SetUp();
+        ASSERT_TRUE(m_tree.isValid());
+        ASSERT_TRUE(m_outside.isValid());
+        root = QDir(m_tree.path()).canonicalPath();
+        outside = QDir(m_outside.path()).canonicalPath();
+    }
+
+    QString at(const QString& relative) const { return root + QLatin1Char('/') + relative; }
+
+    // Starts watching root (or folder) and records every ShellUpdated.
+    void watch(Orriswatch& w, const QString& folder = QString()) {
+        connect(w, seen);
+        w.ReadProperties({{QStringLiteral("FolderToWatch"), int(shellpath::QUserDefinedPath)},
+                          {QStringLiteral("FolderPath"), folder.isEmpty() ? root : folder}});
+        ASSERT_NE(w.NotificationHandle(), 0);
+        ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }));
+    }
+
+    static void connect(Orriswatch& w, std::vector<Seen>& into) {
+        QObject::connect(&w, &Orriswatch::ShellUpdated,
+                         [&into](int32_t id, const QString& name, const QString& path,
+                                 const shellpath::ItemIdList&, const QString&, const QString& path2,
+                                 const shellpath::ItemIdList&) {
+                             into.push_back({id, path, path2, name});
+                         });
+    }
+
+    // True when expected appears in seen in that order (other events may lie
+    // between: writing a file also reports its update).
+    bool seenInOrder(const std::vector<Seen>& expected) const {
+        size_t i = 0;
+        for (const Seen& s : seen)
+            if (i < expected.size() && s == expected[i])
+                ++i;
+        return i == expected.size();
+    }
+
+    bool waitForInOrder(const std::vector<Seen>& expected) {
+        return pumpUntil([&] { return seenInOrder(expected); });
+    }
+
+    // Events are reported in order: a marker file made last has arrived once
+    // everything before it has.
+    void settle() {
+        const QString marker = at(QStringLiteral("marker-%1").arg(++m_markers));
+        touch(marker);
+        ASSERT_TRUE(waitForInOrder({{QItemCreated, marker, QString()}}));
+    }
+
+    bool anySeen(const std::function<bool(const Seen&)>& test) const {
+        return std::any_of(seen.begin(), seen.end(), test);
+    }
+
+    QTemporaryDir m_tree;
+    QTemporaryDir m_outside;
+    QString root;
+    QString outside;
+    std::vector<Seen> seen;
+    int m_markers = 0;
+};
+
+TEST_F(ShellWatchTest, ChangesOfFilesAndFoldersArriveAsTheirEventsInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(const ShellWatchTest&)> prepare;
+        std::function<void(const ShellWatchTest&)> act;
+        std::function<std::vector<Seen>(const ShellWatchTest&)> expected;
+    };
+    const auto mk = [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); };
+    const auto mv = [](const QString& a, const QString& b) {
+        ASSERT_TRUE(QFile::rename(a, b)) << a.toStdString();
+    };
+    const std::vector<Case> cases = {
+        {"file created", nullptr, [](auto& t) { touch(t.at("new.txt")); },
+         [](auto& t) {
+             return std::vector<Seen>{{QItemCreated, t.at("new.txt"), {}}};
+         }},
+        {"file deleted", [](auto& t) { touch(t.at("old.txt")); },
+         [](auto& t) { QFile::remove(t.at("old.txt")); },
+         [](auto& t) {
+             return std::vector<Seen>{{QItemDeleted, t.at("old.txt"), {}}};
+         }},
+        {"file renamed", [](auto& t) { touch(t.at("a.txt")); },
+         [&](auto& t) { mv(t.at("a.txt"), t.at("b.txt")); },
+         [](auto& t) {
+             return std::vector<Seen>{{QItemRenamed, t.at("a.txt"), t.at("b.txt")}};
+         }},
+        {"folder created", nullptr, [&](auto& t) { mk(t.at("Docs")); },
+         [](auto& t) {
+             return std::vector<Seen>{{QFolderCreated, t.at("Docs"), {}}};
+         }},
+        {"folder deleted", [&](auto& t) { mk(t.at("Gone")); },
+         [](auto& t) { QDir().rmdir(t.at("Gone")); },
+         [](auto& t) {
+             return std::vector<Seen>{{QFolderDeleted, t.at("Gone"), {}}};
+         }},
+        {"folder renamed", [&](auto& t) { mk(t.at("Docs/sub")); },
+         [&](auto& t) { mv(t.at("Docs"), t.at("Papers")); },
+         [](auto& t) {
+             return std::vector<Seen>{{QFolderRenamed, t.at("Docs"), t.at("Papers")}};
+         }},
+        {"file moved between two watched folders",
+         [&](auto& t) {
+             mk(t.at("one"));
+             mk(t.at("two"));
+             touch(t.at("one/f.pdf"));
+         },
+         [&](auto& t) { mv(t.at("one/f.pdf"), t.at("two/f.pdf")); },
+         [](auto& t) {
+             return std::vector<Seen>{{QItemRenamed, t.at("one/f.pdf"), t.at("two/f.pdf")}};
+         }},
+        {"file moved out of the watched tree", [](auto& t) { touch(t.at("leaving.txt")); },
+         [&](auto& t) { mv(t.at("leaving.txt"), t.outside + "/leaving.txt"); },
+         [](auto& t) {
+             return std::vector<Seen>{{QItemDeleted, t.at("leaving.txt"), {}}};
+         }},
+        {"folder moved out of the watched tree", [&](auto& t) { mk(t.at("away/in")); },
+         [&](auto& t) { mv(t.at("away"), t.outside + "/away"); },
+         [](auto& t) {
+             return std::vector<Seen>{{QFolderDeleted, t.at("away"), {}}};
+         }},
+        {"file moved in from outside", [](auto& t) { touch(t.outside + "/coming.txt"); },
+         [&](auto& t) { mv(t.outside + "/coming.txt", t.at("coming.txt")); },
+         [](auto& t) {
+             return std::vector<Seen>{{QItemCreated, t.at("coming.txt"), {}}};
+         }},
+        {"new subfolder, then a file inside it", nullptr,
+         [&](auto& t) {
+             mk(t.at("fresh"));
+             touch(t.at("fresh/inside.doc"));
+         },
+         [](auto& t) {
+             return std::vector<Seen>{{QFolderCreated, t.at("fresh"), {}},
+                                      {QItemCreated, t.at("fresh/inside.doc"), {}}};
+         }},
+        {"attributes changed", [](auto& t) { touch(t.at("attr.txt")); },
+         [](auto& t) { QFile(t.at("attr.txt")).setPermissions(QFileDevice::ReadOwner); },
+         [](auto& t) {
+             return std::vector<Seen>{{qItemUpdated, t.at("attr.txt"), {}}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tree;
+        QTemporaryDir away;
+        root = QDir(tree.path()).canonicalPath();
+        outside = QDir(away.path()).canonicalPath();
+        seen.clear();
+        if (c.prepare)
+            c.prepare(*this);
+        Orriswatch w;
+        watch(w);
+        c.act(*this);
+        EXPECT_TRUE(waitForInOrder(c.expected(*this))) << "seen " << seen.size() << " events";
+    }
+}
+
+TEST_F(ShellWatchTest, RenamedAndMovedFoldersAreFollowedOrDropped) {
+    ASSERT_TRUE(QDir().mkpath(at("Docs/deep")));
+    ASSERT_TRUE(QDir().mkpath(at("Leaving/inner")));
+    Orriswatch w;
+    watch(w);
+    ASSERT_TRUE(QFile::rename(at("Docs"), at("Papers")));
+    ASSERT_TRUE(QFile::rename(at("Leaving"), outside + "/Leaving"));
+    settle();
+    // Inside the renamed folder changes carry the new name.
+    touch(at("Papers/deep/a.txt"));
+    // What happens in a folder that left the tree is no concern any more.
+    touch(outside + "/Leaving/inner/b.txt");
+    settle();
+    EXPECT_TRUE(seenInOrder({{QItemCreated, at("Papers/deep/a.txt"), {}}}));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.endsWith("b.txt"); }));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.contains("/Docs/deep/"); }));
+}
+
+TEST_F(ShellWatchTest, EveryRenameOfAStormIsPairedInOrder) {
+    constexpr int kFiles = 400;
+    ASSERT_TRUE(QDir().mkpath(at("a")));
+    ASSERT_TRUE(QDir().mkpath(at("b")));
+    for (int i = 0; i < kFiles; ++i)
+        touch(at(QStringLiteral("a/f%1").arg(i)));
+    Orriswatch w;
+    watch(w);
+    std::vector<Seen> expected;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString from = at(QStringLiteral("a/f%1").arg(i));
+        const QString to = at(QStringLiteral("%1/g%2").arg(i % 2 ? "a" : "b").arg(i));
+        ASSERT_TRUE(QFile::rename(from, to));
+        expected.push_back({QItemRenamed, from, to});
+    }
+    ASSERT_TRUE(waitForInOrder(expected));
+    EXPECT_FALSE(anySeen([](const Seen& s) {
+        return s.id == QItemDeleted || s.id == QItemCreated;
+    })) << "a rename was reported as a deletion and a creation";
+}
+
+TEST_F(ShellWatchTest, ReachingTheWatchLimitWarnsOnceAndKeepsWatching) {
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("f%1/g").arg(i))));
+    Orriswatch w;
+    w.SetInotifyFactory([] { return std::make_unique<fswatch::CappedInotify>(4); });
+    QStringList warnings;
+    QObject::connect(&w, &Orriswatch::WatchLimitReached,
+                     [&](const QString& text) { warnings.append(text); });
+    watch(w);
+    ASSERT_TRUE(pumpUntil([&] { return !warnings.isEmpty(); }));
+    EXPECT_EQ(w.WatchedFolderCount(), 4);
+    // More folders find no watch either; the warning is not repeated.
+    ASSERT_TRUE(QDir().mkpath(at("later/more")));
+    settle();
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("fs.inotify.max_user_watches")) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains("sysctl")) << warnings[0].toStdString();
+    // The watches it has still report.
+    ASSERT_TRUE(QFile::rename(at("marker-1"), at("renamed-marker")));
+    EXPECT_TRUE(waitForInOrder({{QItemRenamed, at("marker-1"), at("renamed-marker")}}));
+}
+
+TEST_F(ShellWatchTest, ANewShortcutStandsForItsTarget) {
+    touch(at("Report.pdf"));
+    ASSERT_TRUE(QDir().mkpath(at("Folder.desktop")));
+    const auto shortcut = [](const QString& file, const QByteArray& text) { touch(file, text); };
+    shortcut(outside + "/toReport.desktop", "[Desktop Entry]\nType=Link\nName=Report\nURL=file://" +
+                                                at("Report.pdf").toUtf8() + "\n");
+    shortcut(outside + "/app.desktop", "[Desktop Entry]\nType=Application\nExec=true\n");
+    shortcut(outside + "/huge.desktop",
+             "[Desktop Entry]\nType=Link\nURL=" + at("Report.pdf").toUtf8() + "\n" +
+                 QByteArray(MShellLink::kMaxShortcutBytes, '#'));
+    Orriswatch w;
+    watch(w);
+    EXPECT_EQ(Orriswatch::LocaleId(), 0);
+    for (const char* name : {"toReport.desktop", "app.desktop", "huge.desktop"})
+        ASSERT_TRUE(QFile::rename(outside + "/" + name, at(name)));
+    ASSERT_TRUE(QDir().mkpath(at("Other.desktop")));
+    settle();
+    const std::vector<Seen> created = [&] {
+        std::vector<Seen> out;
+        for (const Seen& s : seen)
+            if (s.id == QItemCreated || s.id == QFolderCreated)
+                out.push_back(s);
+        return out;
+    }();
+    ASSERT_GE(created.size(), 4u);
+    EXPECT_EQ(created[0], (Seen{QItemCreated, at("Report.pdf"), {}}));
+    EXPECT_EQ(created[0].name, "Report.pdf");
+    // No document behind it, or too large to be a shortcut: an empty path.
+    EXPECT_EQ(created[1], (Seen{QItemCreated, QString(), {}}));
+    EXPECT_EQ(created[2], (Seen{QItemCreated, QString(), {}}));
+    EXPECT_EQ(created[3], (Seen{QFolderCreated, at("Other.desktop"), {}}));
+    EXPECT_NE(Orriswatch::LocaleId(), 0) << "set when the first shortcut was read";
+    Orriswatch::SetLocaleId(0);
+}
+
+TEST_F(ShellWatchTest, ACancelInBeforeShellUpdatedStopsShellUpdated) {
+    Orriswatch w;
+    int before = 0;
+    QObject::connect(&w, &Orriswatch::BeforeShellUpdated,
+                     [&](int32_t, const QString&, const QString& path, const shellpath::ItemIdList&,
+                         const QString&, const QString&, const shellpath::ItemIdList&,
+                         bool& Cancel) {
+                         ++before;
+                         if (path.endsWith("secret.txt"))
+                             Cancel = true;
+                     });
+    watch(w);
+    touch(at("secret.txt"));
+    settle();
+    EXPECT_GE(before, 2);
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.endsWith("secret.txt"); }));
+}
+
+TEST_F(ShellWatchTest, PropertiesDecideWhatIsWatchedAndReported) {
+    ASSERT_TRUE(QDir().mkpath(at("sub")));
+    Orriswatch w;
+    QStringList changed;
+    QObject::connect(&w, &Orriswatch::PropertyChanged,
+                     [&](const QString& name) { changed.append(name); });
+    watch(w);
+
+    // The path is stored without its surrounding blanks; the same path again
+    // changes nothing.
+    w.SetFolderPath(QStringLiteral("  ") + root + QStringLiteral(" "));
+    EXPECT_EQ(w.FolderPath(), root);
+    EXPECT_TRUE(changed.isEmpty());
+
+    // Without item events only folder events come.
+    w.SetItemEvents(false);
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }));
+    touch(at("quiet.txt"));
+    ASSERT_TRUE(QDir().mkpath(at("loud")));
+    EXPECT_TRUE(waitForInOrder({{QFolderCreated, at("loud"), {}}}));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.endsWith("quiet.txt"); }));
+    w.SetItemEvents(true);
+
+    // Without sub-folders only the folder itself is watched.
+    w.SetWatchSubFolders(false);
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }));
+    touch(at("sub/below.txt"));
+    settle();
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.endsWith("below.txt"); }));
+    w.SetWatchSubFolders(true);
+
+    // Disabled: no registration and no events; enabled again, they resume.
+    w.SetEnabled(false);
+    EXPECT_EQ(w.NotificationHandle(), 0);
+    touch(at("while-off.txt"));
+    w.SetEnabled(true);
+    ASSERT_NE(w.NotificationHandle(), 0);
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }));
+    settle();
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.endsWith("while-off.txt"); }));
+    EXPECT_EQ(changed, (QStringList{"ItemEvents", "ItemEvents", "WatchSubFolders",
+                                    "WatchSubFolders", "Enabled", "Enabled"}));
+
+    // A user-defined path that does not exist registers with no watched item.
+    w.SetFolderPath(root + "/missing");
+    EXPECT_NE(w.NotificationHandle(), 0);
+    EXPECT_TRUE(w.WatchedItem().isNull());
+    EXPECT_TRUE(w.WatchedRoots().isEmpty());
+    // Other folder numbers keep the registration when the path changes.
+    w.SetFolderToWatch(shellpath::QDesktop);
+    const int32_t handle = w.NotificationHandle();
+    w.SetFolderPath(root);
+    EXPECT_EQ(w.NotificationHandle(), handle);
+}
+
+TEST_F(ShellWatchTest, SavedPropertiesRoundTripWithTheirDefaults) {
+    Orriswatch fresh;
+    EXPECT_TRUE(fresh.WriteProperties().isEmpty()) << "defaults are not written";
+    fresh.ReadProperties({}, false);
+    EXPECT_EQ(fresh.NotificationHandle(), 0) << "no hook and no registration outside run mode";
+    EXPECT_FALSE(fresh.SubClasser);
+
+    const QVariantMap bag = {
+        {"Enabled", false},         {"FolderToWatch", 10000}, {"FolderPath", "/srv/x"},
+        {"WatchSubFolders", false}, {"FolderEvents", false},  {"ItemEvents", false},
+        {"DriveEvents", false},     {"MediaEvents", false},   {"NetworkEvents", false}};
+    Orriswatch w;
+    w.ReadProperties(bag, false);
+    EXPECT_EQ(w.WriteProperties(), bag);
+}
+
+TEST_F(ShellWatchTest, ABurstLeavesTheHostsEventLoopRunning) {
+    constexpr int kFiles = 300;
+    Orriswatch w;
+    // A host whose handler takes its time, as a database update does.
+    QObject::connect(&w, &Orriswatch::ShellUpdated, [] { QThread::usleep(500); });
+    watch(w);
+    for (int i = 0; i < kFiles; ++i)
+        touch(at(QStringLiteral("burst%1").arg(i)));
+    ASSERT_TRUE(pumpUntil([&] { return w.PendingCount() > 0 || !seen.empty(); }));
+    bool timerRan = false;
+    size_t deliveredWhenTimerRan = 0;
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        deliveredWhenTimerRan = seen.size();
+    });
+    ASSERT_TRUE(
+        waitForInOrder({{QItemCreated, at(QStringLiteral("burst%1").arg(kFiles - 1)), {}}}));
+    EXPECT_TRUE(timerRan);
+    EXPECT_LT(deliveredWhenTimerRan, seen.size()) << "the window waited for the whole burst";
+}
+
+} // namespace
