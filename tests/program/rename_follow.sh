@@ -32,8 +32,9 @@ machine = socket.gethostname()
 for no, (name, path) in enumerate([("plan", "/Projects/Alpha/plan.txt"),
                                    ("offer", "/Projects/Alpha/drafts/offer.pdf"),
                                    ("other", "/Projects/Alpha2.txt")], 1):
-    cn.execute("INSERT INTO T_LINKS (FOLDER_ID, [NO], NAME, PATH, MACHINE) VALUES (1, ?, ?, ?, ?)",
-               (no, name, home + path, machine))
+    cn.execute("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, [NO], NAME, PATH, MACHINE) "
+               "VALUES (?, 1, ?, ?, ?, ?)",
+               (no, no, name, home + path, machine))
 cn.commit()
 PY
 
@@ -48,8 +49,8 @@ grep -q "watching .* folders under .*$HOME" "$log" || { echo "the watcher never 
 
 mv "$HOME/Projects/Alpha" "$HOME/Projects/Beta"
 started=$(date +%s%N)
-expected="other|$HOME/Projects/Alpha2.txt
-offer|$HOME/Projects/Beta/drafts/offer.pdf
+expected="offer|$HOME/Projects/Beta/drafts/offer.pdf
+other|$HOME/Projects/Alpha2.txt
 plan|$HOME/Projects/Beta/plan.txt
 renamed|$HOME/Projects/Alpha/|$HOME/Projects/Beta/"
 stored=
