@@ -6,10 +6,9 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/frmAbout_E.h"
+#include "controls/shellwatch/Orriswatch.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/twain/Eztwain.h"
-
-#include <QLocale>
 
 bool gOutlookToolbarOn = false;
 bool gHasOutlook2000 = false;
@@ -24,14 +23,7 @@ QString ProgramVersionText() {
 }
 
 int32_t SystemDefaultLocaleId() {
-    switch (QLocale::system().language()) {
-    case QLocale::Hebrew:
-        return 1037;
-    case QLocale::Russian:
-        return 1049;
-    default:
-        return 1033;
-    }
+    return Orriswatch::SystemDefaultLocaleId();
 }
 
 void InitProgramConstants() {

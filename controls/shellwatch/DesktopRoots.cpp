@@ -66,19 +66,29 @@ QStringList DistinctRoots(const QStringList& roots) {
     return out;
 }
 
+QStringList DriveMountPoints(const std::vector<fswatch::MountEntry>& mounts) {
+    QStringList drives;
+    for (const auto& m : mounts)
+        if (isDrive(m) && !isSystemTree(m.mountPoint) && !drives.contains(m.mountPoint))
+            drives.append(m.mountPoint);
+    return drives;
+}
+
+bool IsRemovableMedia(const QString& mountPoint) {
+    return isInside(mountPoint, kRunMedia) || isInside(mountPoint, QStringLiteral("/media"));
+}
+
 QStringList DesktopRootsFrom(const std::vector<fswatch::MountEntry>& mounts, const QString& home) {
     QStringList roots;
     const QString cleanHome = home.isEmpty() ? QString() : QDir::cleanPath(home);
     if (!cleanHome.isEmpty())
         roots.append(cleanHome);
-    for (const auto& m : mounts) {
-        if (!isDrive(m) || isSystemTree(m.mountPoint))
-            continue;
+    for (const QString& drive : DriveMountPoints(mounts)) {
         // A mount that holds the home (a /home partition) is the home here:
         // other users' folders are theirs.
-        if (!cleanHome.isEmpty() && isInside(cleanHome, m.mountPoint))
+        if (!cleanHome.isEmpty() && isInside(cleanHome, drive))
             continue;
-        roots.append(m.mountPoint);
+        roots.append(drive);
     }
     return DistinctRoots(roots);
 }

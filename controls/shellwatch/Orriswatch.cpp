@@ -44,17 +44,6 @@ constexpr qint64 kSliceMs = 8;
 
 thread_local int32_t t_localeId = 0;
 
-int32_t systemDefaultLocaleId() {
-    switch (QLocale::system().language()) {
-    case QLocale::Hebrew:
-        return 1037;
-    case QLocale::Russian:
-        return 1049;
-    default:
-        return 1033;
-    }
-}
-
 shellpath::ItemIdList itemOf(const QString& path) {
     return path.isEmpty() ? shellpath::ItemIdList()
                           : shellpath::ItemIdList(shellpath::ShellRoot::Computer, path);
@@ -66,7 +55,9 @@ QString displayNameOf(const shellpath::ItemIdList& item) {
 
 } // namespace
 
-Orriswatch::Orriswatch(QObject* parent) : QObject(parent), m_factory(fswatch::MakeInotify) {}
+Orriswatch::Orriswatch(QObject* parent)
+    : QObject(parent), m_factory(fswatch::MakeInotify),
+      m_mountReader([] { return fswatch::ReadMountTable(); }) {}
 
 Orriswatch::~Orriswatch() {
     UnregisterShellNotify();
@@ -146,8 +137,19 @@ void Orriswatch::SetLocaleId(const int32_t& value) {
     t_localeId = value;
 }
 
+int32_t Orriswatch::SystemDefaultLocaleId() {
+    switch (QLocale::system().language()) {
+    case QLocale::Hebrew:
+        return 1037;
+    case QLocale::Russian:
+        return 1049;
+    default:
+        return 1033;
+    }
+}
+
 void Orriswatch::About() {
-    frmAbout box;
+    shellwatch::frmAbout box;
     box.exec();
 }
 
@@ -208,6 +210,12 @@ void Orriswatch::SetInotifyFactory(std::function<std::unique_ptr<fswatch::IInoti
     m_factory = std::move(factory);
 }
 
+void Orriswatch::SetMountTableReader(std::function<std::vector<fswatch::MountEntry>()> reader,
+                                     int pollMs) {
+    m_mountReader = std::move(reader);
+    m_mountPollMs = pollMs;
+}
+
 bool Orriswatch::IsWatchReady() const {
     return !m_thread || m_thread->IsReady();
 }
@@ -244,8 +252,9 @@ void Orriswatch::RegisterShellNotify() {
     // The desktop and the computer are the home and the drives; other
     // virtual places hold no folders of this file system.
     QStringList roots;
-    if (item.root() == shellpath::ShellRoot::Desktop ||
-        (item.root() == shellpath::ShellRoot::Computer && item.isVirtual()))
+    const bool desktop = item.root() == shellpath::ShellRoot::Desktop ||
+                         (item.root() == shellpath::ShellRoot::Computer && item.isVirtual());
+    if (desktop)
         roots = DesktopRoots();
     else if (!item.isNull() && !item.isVirtual())
         roots = {item.path()};
@@ -256,7 +265,8 @@ void Orriswatch::RegisterShellNotify() {
     m_handle = ++s_lastHandle;
     m_watchedItem = item;
     m_roots = roots;
-    ShellWatchThread::Settings settings{roots, m_watchSubFolders, eventMask()};
+    ShellWatchThread::Settings settings{roots,   m_watchSubFolders, eventMask(),
+                                        desktop, m_mountReader,     m_mountPollMs};
     QPointer<Orriswatch> self(this);
     m_thread = std::make_unique<ShellWatchThread>(
         std::move(api), std::move(settings), m_queue,
@@ -399,7 +409,7 @@ QString Orriswatch::GetShortcutTarget(const QString& path) {
     if (path.isEmpty())
         return QString();
     if (t_localeId == 0)
-        t_localeId = systemDefaultLocaleId();
+        t_localeId = SystemDefaultLocaleId();
     MShellLink::ShortcutFields fields;
     MShellLink::ReadShortcutFile(path, fields);
     return shellpath::TrimAtNullChar(fields.targetPath);

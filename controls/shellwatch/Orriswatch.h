@@ -7,6 +7,7 @@
 #include "controls/shellpath/ItemIdList.h"
 #include "controls/shellpath/KnownFolders.h"
 #include "platform/inotify/Inotify.h"
+#include "platform/inotify/MountTable.h"
 
 #include <QObject>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ShellWatchThread;
 
@@ -58,6 +60,8 @@ public:
     // the first shortcut is read.
     static int32_t LocaleId();
     static void SetLocaleId(const int32_t& value);
+    // The locale of the system's language: 1037 Hebrew, 1049 Russian, else 1033.
+    static int32_t SystemDefaultLocaleId();
 
     void About();
 
@@ -72,6 +76,10 @@ public:
     QStringList DesktopRoots() const;
     // How the control reaches the kernel; tests give a lower watch limit.
     void SetInotifyFactory(std::function<std::unique_ptr<fswatch::IInotify>()> factory);
+
+    // Where the drives are read from while the desktop is watched, and how
+    // often (the system's mount table, every two seconds, unless set).
+    void SetMountTableReader(std::function<std::vector<fswatch::MountEntry>()> reader, int pollMs);
 
     // The registration: 0 when none.
     int32_t NotificationHandle() const { return m_handle; }
@@ -133,6 +141,8 @@ private:
     std::optional<QStringList> m_desktopRoots;
     QStringList m_roots;
     std::function<std::unique_ptr<fswatch::IInotify>()> m_factory;
+    std::function<std::vector<fswatch::MountEntry>()> m_mountReader;
+    int m_mountPollMs = 2000;
     NotificationQueue m_queue;
     std::unique_ptr<ShellWatchThread> m_thread;
 };

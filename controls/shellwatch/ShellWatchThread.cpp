@@ -1,9 +1,11 @@
 #include "ShellWatchThread.h"
 
+#include "DesktopRoots.h"
 #include "OrrisbellConstants.h"
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShellWatch)
@@ -33,6 +35,10 @@ void ShellWatchThread::Stop() {
 }
 
 void ShellWatchThread::run() {
+    if (m_settings.followDrives && m_settings.readMounts) {
+        m_drives = shellwatch::DriveMountPoints(m_settings.readMounts());
+        m_lastMountCheck = std::chrono::steady_clock::now();
+    }
     for (const QString& root : m_settings.roots) {
         if (m_stop)
             return;
@@ -45,7 +51,10 @@ void ShellWatchThread::run() {
     std::vector<fswatch::RawEvent> events;
     while (!m_stop) {
         events.clear();
-        const int timeout = m_pending.empty() ? -1 : int(kPairWindow.count());
+        const bool drives = m_settings.followDrives && m_settings.readMounts;
+        const int timeout = !m_pending.empty() ? int(kPairWindow.count())
+                            : drives           ? m_settings.mountPollMs
+                                               : -1;
         if (!m_api->Read(events, timeout))
             break;
         if (m_stop)
@@ -53,6 +62,9 @@ void ShellWatchThread::run() {
         for (const auto& ev : events)
             handle(ev);
         expireMoves(events.empty());
+        if (drives && std::chrono::steady_clock::now() - m_lastMountCheck >=
+                          std::chrono::milliseconds(m_settings.mountPollMs))
+            checkDrives();
         publish();
         m_watchCount = m_tree.Count();
     }
@@ -178,4 +190,30 @@ void ShellWatchThread::publish() {
     }
     if (m_queue.Push(std::move(ready)) && m_onQueued)
         m_onQueued();
+}
+
+void ShellWatchThread::checkDrives() {
+    m_lastMountCheck = std::chrono::steady_clock::now();
+    const QStringList now = shellwatch::DriveMountPoints(m_settings.readMounts());
+    for (const QString& gone : m_drives) {
+        if (now.contains(gone))
+            continue;
+        emitEvent(shellwatch::IsRemovableMedia(gone) ? QMediaRemoved : QDriveRemoved, gone);
+        if (m_settings.roots.removeAll(gone) > 0)
+            m_tree.RemoveTree(gone);
+    }
+    for (const QString& came : now) {
+        if (m_drives.contains(came))
+            continue;
+        emitEvent(shellwatch::IsRemovableMedia(came) ? QMediaInserted : QDriveAdded, came);
+        const bool covered =
+            std::any_of(m_settings.roots.begin(), m_settings.roots.end(), [&](const QString& root) {
+                return came == root || came.startsWith(root + QLatin1Char('/'));
+            });
+        if (!covered) {
+            m_settings.roots.append(came);
+            m_tree.AddTree(came, m_settings.recursive);
+        }
+    }
+    m_drives = now;
 }

@@ -4,6 +4,7 @@
 #include "WatchTree.h"
 
 #include "platform/inotify/Inotify.h"
+#include "platform/inotify/MountTable.h"
 
 #include <QStringList>
 #include <QThread>
@@ -28,6 +29,11 @@ public:
         bool recursive = true;
         // The shell event numbers to report.
         uint32_t eventMask = 0;
+        // Drives mounted and unmounted are reported and, mounted, watched;
+        // the table is read again every mountPollMs.
+        bool followDrives = false;
+        std::function<std::vector<fswatch::MountEntry>()> readMounts;
+        int mountPollMs = 2000;
     };
 
     // The instance must be open. onLimit runs on this thread, at most once.
@@ -69,6 +75,8 @@ private:
     // become deletions.
     void expireMoves(bool flush);
     void publish();
+    // Reports and watches the drives that came, drops the ones that went.
+    void checkDrives();
     bool wanted(int32_t event) const { return (m_settings.eventMask & uint32_t(event)) != 0; }
 
     std::unique_ptr<fswatch::IInotify> m_api;
@@ -83,5 +91,7 @@ private:
     std::atomic<bool> m_ready{false};
     std::atomic<int> m_watchCount{0};
     bool m_limitTold = false;
+    QStringList m_drives;
+    std::chrono::steady_clock::time_point m_lastMountCheck;
     std::function<void(const QString&)> m_onLimit;
 };

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -383,6 +384,49 @@ TEST_F(ShellWatchTest, PropertiesDecideWhatIsWatchedAndReported) {
     const int32_t handle = w.NotificationHandle();
     w.SetFolderPath(root);
     EXPECT_EQ(w.NotificationHandle(), handle);
+}
+
+TEST_F(ShellWatchTest, DrivesAndMediaComingAndGoingAreReportedWhileTheDesktopIsWatched) {
+    using fswatch::MountEntry;
+    std::vector<MountEntry> table = {{"/", "ext4", "/dev/vda"}};
+    std::mutex tableMutex;
+    Orriswatch w;
+    w.SetDesktopRoots({root});
+    w.SetMountTableReader(
+        [&] {
+            std::lock_guard lock(tableMutex);
+            return table;
+        },
+        20);
+    connect(w, seen);
+    w.ReadProperties({});
+    ASSERT_EQ(w.WatchedRoots(), QStringList{root});
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }));
+    const auto mount = [&](std::vector<MountEntry> now) {
+        std::lock_guard lock(tableMutex);
+        table = std::move(now);
+    };
+    mount({{"/", "ext4", "/dev/vda"},
+           {"/media/u/Stick", "vfat", "/dev/sdb1"},
+           {"/data", "xfs", "/dev/vdc"},
+           {"/run/user/1000", "tmpfs", "tmpfs"}});
+    ASSERT_TRUE(
+        waitForInOrder({{QMediaInserted, "/media/u/Stick", {}}, {QDriveAdded, "/data", {}}}));
+    mount({{"/", "ext4", "/dev/vda"}});
+    EXPECT_TRUE(
+        waitForInOrder({{QMediaRemoved, "/media/u/Stick", {}}, {QDriveRemoved, "/data", {}}}));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.startsWith("/run/user"); }));
+
+    // Without drive and media events nothing of them is reported.
+    w.SetDriveEvents(false);
+    w.SetMediaEvents(false);
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }));
+    seen.clear();
+    mount({{"/", "ext4", "/dev/vda"}, {"/data", "xfs", "/dev/vdc"}});
+    settle();
+    QThread::msleep(100);
+    settle();
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path == "/data"; }));
 }
 
 TEST_F(ShellWatchTest, SavedPropertiesRoundTripWithTheirDefaults) {
