@@ -4,11 +4,46 @@
 #include "F_MAIN.h"
 #include "MainWindowLog.h"
 
+#include "app/controls/ListItem.h"
+#include "app/controls/ListItems.h"
 #include "app/docmodel/cLinkList.h"
+#include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/SystemHelpers.h"
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/core/AppError.h"
 
 #include <QApplication>
+
+namespace {
+
+// The rows on show take the new paths as the database did: a network path
+// for every computer, a local one for this computer's links only.
+void followInRows(ListItems& rows, const QString& from, const QString& to, bool folder) {
+    constexpr int kPath = 2;
+    constexpr int kComputer = 5;
+    const bool network = PathKind(from).toInt() == 2;
+    const QString machine = GetMachineName().toString();
+    const QString prefix = from + QLatin1Char('/');
+    for (int i = 1; i <= rows.Count(); ++i) {
+        ListItem* row = rows.Item(Variant(i));
+        const QString path = row->SubItems(kPath);
+        if (!network && row->SubItems(kComputer) != machine)
+            continue;
+        QString moved;
+        if (!folder && path == from)
+            moved = to;
+        else if (folder && path.startsWith(prefix))
+            moved = to + path.mid(from.size());
+        else
+            continue;
+        row->setSubItems(kPath, moved);
+        row->setSmallIcon(
+            Variant(FileExists(moved) ? QStringLiteral("Link") : QStringLiteral("STOP")));
+    }
+}
+
+} // namespace
 
 void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName*/,
                                    const QString& Path, const shellpath::ItemIdList& /*PIDL*/,
@@ -29,6 +64,7 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
         QString before = Path;
         QString after = Path2;
         O_LinkList().WriteRenamingEvent(before, after);
+        followInRows(LV_LINKS->ListItems(), Path, Path2, EventID == QFolderRenamed);
         qCInfo(lcMainWindow).noquote() << "renamed:" << Path << "->" << Path2;
     } catch (const AppError& e) {
         // The watcher's dispatch would swallow it; the user's links were not

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QThread>
 
 #include <functional>
@@ -49,6 +50,11 @@ TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged
         s.shellWatchRoots = [folder] { return QStringList{folder}; };
     });
     w->Form_Load();
+    w->resize(1000, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    clickNode(node(1));
+    ASSERT_EQ(paneKeys().size(), 4);
     ASSERT_EQ(w->QSpyActX->WatchedRoots(), QStringList{folder});
     ASSERT_TRUE(pumpUntil([&] { return w->QSpyActX->IsWatchReady(); }));
 
@@ -62,6 +68,11 @@ TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged
         return rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID"));
     };
     EXPECT_TRUE(pumpUntil([&] { return paths() == expected; })) << paths().join('\n').toStdString();
+    // The list on show follows as well.
+    QStringList shown;
+    for (const QString& row : paneRows())
+        shown.append(row.section(QLatin1Char('|'), 3, 3));
+    EXPECT_EQ(shown, expected);
     const auto logged = [&] {
         return rows(
             QStringLiteral("SELECT PathBefore, PathAfter FROM T_RENAMELOG ORDER BY RENAME_ID"));
