@@ -14,7 +14,7 @@ ShellWatchThread::ShellWatchThread(std::unique_ptr<fswatch::IInotify> api, Setti
                                    NotificationQueue& queue, std::function<void()> onQueued,
                                    std::function<void(const QString& folder)> onLimit)
     : m_api(std::move(api)), m_settings(std::move(settings)), m_queue(queue),
-      m_onQueued(std::move(onQueued)), m_tree(*m_api), m_onLimit(std::move(onLimit)) {
+      m_onQueued(std::move(onQueued)), m_tree(*m_api, &m_stop), m_onLimit(std::move(onLimit)) {
     m_tree.onLimit = [this](const QString& folder) {
         if (m_limitTold)
             return;

@@ -83,11 +83,11 @@ private:
     Settings m_settings;
     NotificationQueue& m_queue;
     std::function<void()> m_onQueued;
+    std::atomic<bool> m_stop{false};
     WatchTree m_tree;
     std::deque<Staged> m_staged;
     uint64_t m_firstSeq = 0;
     std::unordered_map<uint32_t, uint64_t> m_pending;
-    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_ready{false};
     std::atomic<int> m_watchCount{0};
     bool m_limitTold = false;

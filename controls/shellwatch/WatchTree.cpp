@@ -13,11 +13,12 @@ QString JoinPath(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-WatchTree::WatchTree(fswatch::IInotify& api) : m_api(api) {}
+WatchTree::WatchTree(fswatch::IInotify& api, const std::atomic<bool>* cancel)
+    : m_api(api), m_cancel(cancel) {}
 
 void WatchTree::AddTree(const QString& folder, bool recursive, std::vector<Found>* found) {
     std::deque<QString> todo{folder};
-    while (!todo.empty()) {
+    while (!todo.empty() && !(m_cancel && m_cancel->load())) {
         const QString dir = todo.front();
         todo.pop_front();
         fswatch::WatchError error = fswatch::WatchError::None;

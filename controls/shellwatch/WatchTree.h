@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -20,7 +21,8 @@ public:
         bool folder = false;
     };
 
-    explicit WatchTree(fswatch::IInotify& api);
+    // cancel, when given, ends a long AddTree early once it is set.
+    explicit WatchTree(fswatch::IInotify& api, const std::atomic<bool>* cancel = nullptr);
 
     // Watches the folder and, when recursive, every folder below it except
     // hidden ones and symbolic links. Entries found inside are added to found
@@ -54,6 +56,7 @@ private:
     static bool isBelow(const QString& path, const QString& folder);
 
     fswatch::IInotify& m_api;
+    const std::atomic<bool>* m_cancel;
     std::unordered_map<int, QString> m_byWd;
     std::map<QString, int> m_byPath;
 };
