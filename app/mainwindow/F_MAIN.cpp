@@ -2,6 +2,7 @@
 
 #include "MainImageLists.h"
 #include "MainMenuTable.h"
+#include "MainWindowLog.h"
 #include "ProgramConstants.h"
 #include "frmLoading.h"
 
@@ -482,7 +483,12 @@ void F_MAIN::runStartup() {
     // 21. Shell watcher on the desktop and below.
     if (m_services.shellWatchRoots)
         QSpyActX->SetDesktopRoots(m_services.shellWatchRoots());
-    QSpyActX->ReadProperties({});
+    try {
+        QSpyActX->ReadProperties({});
+    } catch (const AppError& e) {
+        // Without its hook the watcher reports nothing; the program runs on.
+        qCWarning(lcMainWindow).noquote() << "the shell watcher did not start:" << e.Description();
+    }
     QSpyActX->SetFolderToWatch(shellpath::QDesktop);
     QSpyActX->SetWatchSubFolders(true);
     Orriswatch::SetLocaleId(gLocaleId);
