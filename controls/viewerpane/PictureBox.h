@@ -4,6 +4,9 @@
 #include <QFrame>
 #include <QImage>
 
+#include <cstddef>
+#include <memory>
+
 // A picture box with persistent drawing: everything is painted into a QImage
 // backing store, which survives being covered and is shown by paintEvent.
 // A resize keeps what was drawn; new area shows the background colour.
@@ -49,6 +52,14 @@ protected:
 
 private:
     void fitStore();
+    // Gives the store room for at least `bytes`, keeping the shown rows.
+    void reallocate(size_t bytes);
+    void fillRows(int from, int to);
+    // The store is one block of memory that the image views: a new width or
+    // height within it moves rows instead of allocating, so that a surface
+    // laid out again touches no fresh pages.
+    std::unique_ptr<uchar[]> m_buffer;
+    size_t m_capacity = 0;
     QImage m_image;
     QColor m_backColor = Qt::white;
     QColor m_foreColor = Qt::black;

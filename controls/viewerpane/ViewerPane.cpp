@@ -404,7 +404,6 @@ void ViewerPane::Refresh() {
     m_thumbs = std::move(fresh);
     m_currentKey = current;
     m_focusKey = focused;
-    m_container->Trim();
     ResetStatusColour();
     emit Change(m_thumbs.Count());
 }
