@@ -27,13 +27,15 @@ constexpr int kPhotoHeight = 1200;
 // Made once and kept in the cache folder: writing them takes longer than
 // every run after.
 QString photoFolder() {
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-                               .filePath(QStringLiteral("tallybook-bench/photos-1600x1200"));
+    const QString folder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+            .filePath(QStringLiteral("tallybook-bench/photos-1600x1200"));
     QDir().mkpath(folder);
     QImage photo(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
     QRandomGenerator random(1600);
     for (int i = 0; i < kPhotos; ++i) {
-        const QString file = QStringLiteral("%1/IMG_%2.jpg").arg(folder).arg(i, 4, 10, QLatin1Char('0'));
+        const QString file =
+            QStringLiteral("%1/IMG_%2.jpg").arg(folder).arg(i, 4, 10, QLatin1Char('0'));
         if (QFile::exists(file))
             continue;
         // Sky, ground and a few shapes, with grain: sizes and decoding times

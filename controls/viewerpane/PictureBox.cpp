@@ -55,8 +55,8 @@ void PictureBox::reallocate(size_t bytes) {
         std::memcpy(buffer.get(), m_image.constBits(), size_t(kept) * size_t(w) * 4);
     m_buffer = std::move(buffer);
     m_capacity = bytes;
-    m_image = w > 0 && rows > 0 ? QImage(m_buffer.get(), w, rows, w * 4, QImage::Format_RGB32)
-                                : QImage();
+    m_image =
+        w > 0 && rows > 0 ? QImage(m_buffer.get(), w, rows, w * 4, QImage::Format_RGB32) : QImage();
     fillRows(kept, rows);
 }
 

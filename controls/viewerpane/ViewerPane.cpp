@@ -291,10 +291,13 @@ void ViewerPane::LoadFolder() {
     });
     m_container->Reserve(GridHeight(files, m_lastCol + 1, m_spaceY, m_rowBase));
     const QString folder = File1.path();
+    QStringList paths;
+    for (int i = 0; i < files; ++i)
+        paths << JoinFolderFile(folder, File1.List(i));
+    ThumbDecoder decoder(paths, m_side);
     for (int i = 0; i < files; ++i) {
-        const QString name = File1.List(i);
-        bar.SetCaption(name);
-        AddFileThumb(name, JoinFolderFile(folder, name));
+        bar.SetCaption(File1.List(i));
+        AddFileThumb(File1.List(i), paths[i], decoder.TakeNext());
         bar.SetValue(float(i + 1));
     }
     restoreStrip.dismiss();
@@ -305,57 +308,20 @@ void ViewerPane::LoadFolder() {
     ShowStatusText(QString::number(m_thumbs.Count()) + QStringLiteral(" images loaded."));
 }
 
-QImage ViewerPane::ReducedImage(const QString& file, int32_t& width, int32_t& height) const {
-    QImageReader reader(file);
-    const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty() || m_side <= 0)
-        return {};
-    width = full.width();
-    height = full.height();
-    const float f = width > height ? float(m_side) / float(width) : float(m_side) / float(height);
-    const int w = std::max(1, int(std::lround(f * float(width))));
-    const int h = std::max(1, int(std::lround(f * float(height))));
-    // A JPEG decodes straight to an eighth, a quarter or a half of its size.
-    if (reader.format() == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        for (int d : {8, 4, 2}) {
-            const QSize scaled((width + d - 1) / d, (height + d - 1) / d);
-            if (scaled.width() >= w && scaled.height() >= h) {
-                reader.setScaledSize(scaled);
-                break;
-            }
-        }
-    }
-    const QImage decoded = reader.read();
-    if (decoded.isNull()) {
-        qCWarning(lcViewerPane) << "skipped" << file << ":" << reader.errorString();
-        return {};
-    }
-    QImage canvas(m_side, m_side, QImage::Format_RGB32);
-    canvas.fill(m_container->BackColor());
-    QPainter p(&canvas);
-    // Rows and columns dropped or repeated: no smoothing.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect target(int(std::lrint((m_side - w) / 2.0)), int(std::lrint((m_side - h) / 2.0)), w,
-                       h);
-    p.drawImage(target, decoded);
-    p.end();
-    return canvas;
-}
-
-ThumbPtr ViewerPane::AddFileThumb(const QString& name, const QString& filePath) {
-    int32_t width = 0;
-    int32_t height = 0;
-    QImage reduced = ReducedImage(filePath, width, height);
-    if (reduced.isNull())
+ThumbPtr ViewerPane::AddFileThumb(const QString& name, const QString& filePath,
+                                  ThumbDecoder::Reduced reduced) {
+    if (reduced.pic.isNull()) {
+        qCWarning(lcViewerPane) << "skipped" << filePath << ":" << reduced.error;
         return nullptr;
+    }
     ThumbPtr cell = m_thumbs.Add(m_container, m_side, m_nextX, m_nextY, m_nextRow, m_nextCol,
                                  CellKey(m_nextRow, m_nextCol));
     cell->Name = name;
     cell->path = filePath;
     cell->FileSize = QFileInfo(filePath).size();
-    cell->Width = width;
-    cell->height = height;
-    cell->pic = std::make_shared<const QImage>(std::move(reduced));
+    cell->Width = reduced.width;
+    cell->height = reduced.height;
+    cell->pic = std::make_shared<const QImage>(std::move(reduced.pic));
     cell->Render();
     AdvanceCell();
     emit Change(m_thumbs.Count());
@@ -366,7 +332,7 @@ ThumbPtr ViewerPane::AddThumb1(const QString& fname, const QString& fpath) {
     if (fname.isEmpty() || fpath.isEmpty())
         throw AppError(513, QStringLiteral("invalid file name in scan buffer"),
                        QStringLiteral("ViewerPane"));
-    ThumbPtr cell = AddFileThumb(fname, fpath);
+    ThumbPtr cell = AddFileThumb(fname, fpath, ThumbDecoder::Reduce(fpath, m_side));
     m_loaded = true;
     return cell;
 }

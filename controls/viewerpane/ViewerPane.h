@@ -2,6 +2,7 @@
 
 #include "FileListBox.h"
 #include "PictureBox.h"
+#include "ThumbDecoder.h"
 #include "clsThumbs.h"
 
 #include "platform/ui/OleColor.h"
@@ -138,8 +139,8 @@ private:
     void ResetGrid();
     void AdvanceCell();
     void LoadFolder();
-    ThumbPtr AddFileThumb(const QString& name, const QString& filePath);
-    QImage ReducedImage(const QString& file, int32_t& width, int32_t& height) const;
+    ThumbPtr AddFileThumb(const QString& name, const QString& filePath,
+                          ThumbDecoder::Reduced reduced);
     void SetBusy(bool v);
     void SetFocusItem(const QString& key);
     void ClearSelection();

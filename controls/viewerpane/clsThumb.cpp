@@ -29,7 +29,10 @@ void clsThumb::Render() {
     if (pic) {
         QPainter p(&Target->Image());
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(m_left, m_top), *pic);
+        // A picture narrower or lower than the square stands on the background.
+        if (pic->size() != QSize(m_size, m_size))
+            p.fillRect(Bounds(), Target->BackColor());
+        p.drawImage(QPoint(m_left, m_top) + pic->offset(), *pic);
     }
     if (m_selected)
         DrawSunkenEdge();

@@ -25,7 +25,7 @@ public:
     int32_t height = 0;
     // While true, the marks are stored without drawing.
     bool Cloning = false;
-    // The reduced image, one cell side square; clones share it.
+    // The reduced image, placed in the square by its offset; clones share it.
     std::shared_ptr<const QImage> pic;
     QPointer<PictureBox> Target;
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class Viewer : public ViewerFixture {
@@ -127,27 +129,59 @@ TEST_F(Viewer, CellsStandInColumnsAndRows) {
 
 TEST_F(Viewer, ReducedPicturesAreCentredInTheirCells) {
     viewer->SetPath(mixedFolder());
+    const QImage surface = viewer->Container()->Snapshot();
     struct Case {
         int index;
+        QColor colour;
         QRect picture; // within the 96-pixel square
     } const cases[] = {
-        {0, QRect(0, 0, 96, 96)},  // square
-        {3, QRect(36, 0, 24, 96)}, // tall: 30 x 120
-        {4, QRect(0, 36, 96, 24)}, // wide: 200 x 50
+        {0, Qt::red, QRect(0, 0, 96, 96)},       // square
+        {3, Qt::magenta, QRect(36, 0, 24, 96)},  // tall: 30 x 120
+        {4, Qt::darkCyan, QRect(0, 36, 96, 24)}, // wide: 200 x 50
     };
     for (const Case& c : cases) {
-        const QImage pic = *cell(c.index)->pic;
+        const ThumbPtr t = cell(c.index);
         QRect ink;
-        for (int y = 0; y < pic.height(); ++y)
-            for (int x = 0; x < pic.width(); ++x)
-                if (pic.pixelColor(x, y) != QColor(Qt::white))
+        for (int y = 0; y < t->Size(); ++y)
+            for (int x = 0; x < t->Size(); ++x) {
+                const QColor seen = surface.pixelColor(t->Left() + x, t->Top() + y);
+                if (seen == c.colour)
                     ink |= QRect(x, y, 1, 1);
-        EXPECT_EQ(ink, c.picture) << cell(c.index)->Name.toStdString();
+                else
+                    EXPECT_EQ(seen, QColor(Qt::white)) << t->Name.toStdString() << x << "," << y;
+            }
+        EXPECT_EQ(ink, c.picture) << t->Name.toStdString();
     }
+}
+
+TEST_F(Viewer, LargePhotographsAreReducedWhileDecoded) {
+    const QString folder = makeFolder(QStringLiteral("photos"));
+    struct Case {
+        QString name;
+        QSize size;
+        QRect picture; // within the 96-pixel square
+    } const cases[] = {
+        {QStringLiteral("landscape.jpg"), QSize(1600, 1200), QRect(0, 12, 96, 72)},
+        {QStringLiteral("portrait.jpg"), QSize(600, 1000), QRect(19, 0, 58, 96)},
+        {QStringLiteral("strip.jpg"), QSize(2000, 100), QRect(0, 46, 96, 5)},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(picturefiles::writeImage(folder + QLatin1Char('/') + c.name, c.size,
+                                             QColor(40, 60, 90), "JPEG"));
+    viewer->SetPath(folder);
+    ASSERT_EQ(viewer->Count(), 3);
     const QImage surface = viewer->Container()->Snapshot();
-    const ThumbPtr wide = cell(4);
-    EXPECT_EQ(surface.pixelColor(wide->Left() + 1, wide->Top() + 48), QColor(Qt::darkCyan));
-    EXPECT_EQ(surface.pixelColor(wide->Left() + 1, wide->Top() + 20), QColor(Qt::white));
+    for (const ThumbPtr& t : viewer->Thumbs()) {
+        const Case& c = *std::find_if(std::begin(cases), std::end(cases),
+                                      [&](const Case& k) { return k.name == t->Name; });
+        EXPECT_EQ(QSize(t->Width, t->height), c.size) << t->Name.toStdString();
+        QRect ink;
+        for (int y = 0; y < t->Size(); ++y)
+            for (int x = 0; x < t->Size(); ++x)
+                if (surface.pixelColor(t->Left() + x, t->Top() + y).lightness() < 200)
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_EQ(ink, c.picture) << t->Name.toStdString();
+    }
 }
 
 TEST_F(Viewer, ClickOutsideEveryCellClearsAllButTheAnchor) {
