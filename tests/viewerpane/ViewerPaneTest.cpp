@@ -444,6 +444,35 @@ TEST_F(Viewer, DoubleClickReportsTheCellUnderTheLastRelease) {
     EXPECT_EQ(reported, (QStringList{cell(1)->path, QString()}));
 }
 
+TEST_F(Viewer, KeysAndMousePressesArePassedOn) {
+    viewer->SetPath(gridFolder(2));
+    QStringList seen;
+    QObject::connect(viewer, &ViewerPane::KeyDown, [&](int16_t* code, int16_t* shift) {
+        seen << QStringLiteral("KeyDown %1 %2").arg(*code).arg(*shift);
+    });
+    QObject::connect(viewer, &ViewerPane::KeyPress,
+                     [&](int16_t* ascii) { seen << QStringLiteral("KeyPress %1").arg(*ascii); });
+    QObject::connect(viewer, &ViewerPane::KeyUp, [&](int16_t* code, int16_t* shift) {
+        seen << QStringLiteral("KeyUp %1 %2").arg(*code).arg(*shift);
+    });
+    QObject::connect(viewer, &ViewerPane::MouseDown,
+                     [&](int16_t* button, int16_t* shift, float* x, float* y) {
+                         seen << QStringLiteral("MouseDown %1 %2 %3 %4")
+                                     .arg(*button)
+                                     .arg(*shift)
+                                     .arg(double(*x))
+                                     .arg(double(*y));
+                     });
+    QTest::keyClick(viewer->Container(), Qt::Key_A, Qt::ControlModifier);
+    QTest::mousePress(viewer->Container(), Qt::RightButton, Qt::ControlModifier, QPoint(7, 9));
+    QTest::mouseRelease(viewer->Container(), Qt::RightButton, Qt::ControlModifier, QPoint(7, 9));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("KeyDown 17 2"), QStringLiteral("KeyDown 65 2"),
+                           QStringLiteral("KeyPress 1"), QStringLiteral("KeyUp 65 2"),
+                           QStringLiteral("KeyUp 17 0"), QStringLiteral("MouseDown 2 2 7 9")}));
+    EXPECT_TRUE(selectionChanges.empty() || selectionChanges.back() == false);
+}
+
 TEST_F(Viewer, GridPictureIsKept) {
     viewer->SetPath(gridFolder(12));
     click(1);
