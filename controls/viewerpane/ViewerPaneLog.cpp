@@ -1,0 +1,3 @@
+#include "ViewerPaneLog.h"
+
+Q_LOGGING_CATEGORY(lcViewerPane, "tallybook.viewerpane", QtWarningMsg)

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The thumbnail viewer's messages: "tallybook.viewerpane".
+Q_DECLARE_LOGGING_CATEGORY(lcViewerPane)
