@@ -2,14 +2,13 @@
 
 #include "platform/core/Variant.h"
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
-
-class QAbstractButton;
 
 // One row of a button list: its label, the host's table and key that its
 // buttons report, which of the edit, design and delete buttons show and work,

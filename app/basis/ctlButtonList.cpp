@@ -58,11 +58,6 @@ const char* const kButtonImages[] = {"RUN", "PROP", "STOP"};
 
 } // namespace
 
-template <typename T> T* ctlButtonList::element(const Array<T>& array, int index) {
-    const auto it = array.find(index);
-    return it == array.end() ? nullptr : it->second.data();
-}
-
 ctlButtonList::ctlButtonList(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctlButtonList"));
     resize(px(kDesignWidth), px(kDesignHeight));

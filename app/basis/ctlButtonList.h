@@ -2,6 +2,8 @@
 
 #include "clsCmdListItem.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,8 +13,6 @@
 #include <memory>
 #include <vector>
 
-class QAbstractButton;
-class QLabel;
 class QScrollBar;
 class clsBalloonTip;
 
@@ -102,7 +102,10 @@ private:
     static constexpr int kRowPitch = kRowHeight + kRowGap;
 
     template <typename T> using Array = std::map<int, QPointer<T>>;
-    template <typename T> static T* element(const Array<T>& array, int index);
+    template <typename T> static T* element(const Array<T>& array, int index) {
+        const auto it = array.find(index);
+        return it == array.end() ? nullptr : it->second.data();
+    }
     enum class Button { Edit, Design, Delete };
     QAbstractButton* loadButton(Button which, int index, const clsCmdListItem& item);
     void buttonClicked(Button which, int index);
