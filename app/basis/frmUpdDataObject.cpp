@@ -34,11 +34,13 @@ void frmUpdDataObject::OkClicked() {
     try {
         if (!DataObject)
             throw AppError(91, QStringLiteral("The dialog has no data object."));
-        if (DataObject->Save()) {
+        // A row that was not found when the dialog opened was never loaded.
+        const bool loaded = !DataObject->DataFieldOldValue(DataObject->PrimaryKey).isEmpty();
+        if (loaded && DataObject->Save()) {
             Finish(clsDataObject::statusDone);
             return;
         }
-        if (DataObject->SaveFoundNoRow)
+        if (!loaded || DataObject->SaveFoundNoRow)
             MsgBox(QStringLiteral("This row is no longer in the list %1: it was deleted or its "
                                   "key was changed meanwhile. Nothing was saved.")
                        .arg(DataObject->listName.isEmpty() ? TableName() : DataObject->listName));
