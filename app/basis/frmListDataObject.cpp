@@ -30,7 +30,6 @@ QPointer<frmListDataObject> gLoaded;
 constexpr int kWidth = 5535;
 constexpr int kHeight = 4635;
 constexpr int kToolbarHeight = 630;
-constexpr int kButtonSize = 570;
 constexpr int kListTop = 690;
 constexpr int kListWidth = 5490;
 constexpr int kListHeight = 3930;
@@ -144,8 +143,10 @@ void frmListDataObject::DefineToolbar() {
 
 void frmListDataObject::placeSpacer() {
     tbrMain->setGeometry(0, 0, width(), px(kToolbarHeight));
+    // The placeholder takes what the buttons leave, so that "EXIT" stands at
+    // the right end at any width and style.
     if (m_spacer)
-        m_spacer->setFixedWidth(std::max(0, px(twips(width()) - 6 * kButtonSize + 260)));
+        m_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 QAction* frmListDataObject::ToolButton(const QString& key) const {
