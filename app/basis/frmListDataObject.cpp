@@ -245,7 +245,8 @@ void frmListDataObject::AddObject() {
     const bool taken = WaitForStatus(*obj, true);
     if (taken && obj->AddNewStatus() == clsDataObject::statusDone)
         ShowAddedRow(*obj);
-    if (taken && m_list && m_list->CurObject == obj)
+    // The data object is let go whatever came of it.
+    if (m_list && m_list->CurObject == obj)
         m_list->CurObject.reset();
     if (m_closing && m_waitDepth == 0)
         deleteLater();
@@ -261,7 +262,8 @@ void frmListDataObject::EditObject(const Variant& id) {
     const bool taken = WaitForStatus(*obj, false);
     if (taken && obj->UpdateStatus() == clsDataObject::statusDone)
         ShowEditedRow(*obj);
-    if (taken && m_list && m_list->CurObject == obj)
+    // The data object is let go whatever came of it.
+    if (m_list && m_list->CurObject == obj)
         m_list->CurObject.reset();
     if (m_closing && m_waitDepth == 0)
         deleteLater();

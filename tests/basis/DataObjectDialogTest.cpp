@@ -377,6 +377,23 @@ TEST_P(DataObjectDialogTest, InsertStatementLeavesTheIdentityOutAndRunsBound) {
     }
 }
 
+TEST_P(DataObjectDialogTest, AppendRecordStoresTheFieldsAsANewRow) {
+    const auto obj = openUpdate(QStringLiteral("t_typed"), Variant("A1"));
+    frmUpdDataObject* dialog = updDialog(*obj);
+    ASSERT_TRUE(dialog);
+    type(*dialog, QStringLiteral("code"), QStringLiteral("N1"));
+    type(*dialog, QStringLiteral("qty"), QString());
+    dialog->AppendRecord();
+    EXPECT_TRUE(boxes().boxes().empty()) << boxes().lastText().toStdString();
+    EXPECT_EQ(typedRows(),
+              (QStringList{QStringLiteral("A1|Apple|3"), QStringLiteral("N1|Apple|<null>"),
+                           QStringLiteral("O'Neil|Irish|1")}));
+    // A key already there: told, and nothing more is stored.
+    dialog->AppendRecord();
+    EXPECT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_EQ(typedRows().size(), 3);
+}
+
 TALLYBOOK_DB_ENGINES(DataObjectDialogTest);
 
 } // namespace
