@@ -243,6 +243,13 @@ void ctlButtonList::LoadPanel() {
     }
 }
 
+void ctlButtonList::PrintOutInputFields() const {
+    for (const auto& item : m_items) {
+        [[maybe_unused]] const QString& name = item->Name;
+        [[maybe_unused]] const QString& table = item->TableName;
+    }
+}
+
 void ctlButtonList::buttonClicked(Button which, int index) {
     const auto it = m_rows.find(index);
     if (it == m_rows.end())

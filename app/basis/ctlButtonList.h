@@ -71,6 +71,8 @@ public:
     // value raises error 13 after the rows before it were built.
     void LoadPanel();
     void UnloadInputFields();
+    // A walk over the items for a debugger's eye; it changes nothing.
+    void PrintOutInputFields() const;
     // The label text of every built row of that table; error 91 for a row
     // that was not built.
     void setLabelCaption(const QString& tableName, const QString& caption);
