@@ -332,13 +332,18 @@ bool clsDataObject::ReadFieldsFromRecord(const ado::Recordset& rs) {
 }
 
 bool clsDataObject::Save() {
+    SaveFoundNoRow = false;
     if (!ValidateDataFields())
         return false;
     try {
         const auto key = keyField();
         ado::Recordset rs;
-        if (!selectRow(PrimaryKey, key->FieldType, key->OldValue, &rs) || rs.Eof())
+        if (!selectRow(PrimaryKey, key->FieldType, key->OldValue, &rs))
             return false;
+        if (rs.Eof()) {
+            SaveFoundNoRow = true;
+            return false;
+        }
         if (!WriteFieldsToRecord(rs)) {
             // Nothing of a refused change reaches the row.
             rs.CancelUpdate();

@@ -40,6 +40,8 @@ public:
     QPointer<QObject> frmUpdDataObjectInstance;
     // True once every field row was read.
     bool DataFieldDefsloaded = false;
+    // Set by the last Save: no row had the key it was loaded with.
+    bool SaveFoundNoRow = false;
 
     int32_t AddNewStatus() const { return m_addNewStatus; }
     void setAddNewStatus(int32_t status);

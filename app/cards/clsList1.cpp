@@ -55,6 +55,23 @@ bool clsList1::UpdateItem(const QString& key, const QString& text) {
     return true;
 }
 
+bool clsList1::ChangeKey(const QString& oldKey, const QString& newKey, const QString& text) {
+    const qsizetype i = indexOfKey(oldKey);
+    if (i < 0)
+        return false;
+    const auto taken = m_byKey.constFind(FoldedKey{newKey});
+    if (taken != m_byKey.cend() && *taken != i)
+        throw AppError(457,
+                       QStringLiteral("This key is already associated with an element of this "
+                                      "collection"),
+                       QStringLiteral("clsList1"));
+    m_byKey.remove(FoldedKey{oldKey});
+    m_byKey.insert(FoldedKey{newKey}, i);
+    m_items[static_cast<size_t>(i)].key = newKey;
+    m_items[static_cast<size_t>(i)].Text = text;
+    return true;
+}
+
 QString clsList1::getText(const Variant& id) const {
     if (!id.isNumeric())
         return QString();

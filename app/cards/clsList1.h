@@ -31,6 +31,9 @@ public:
     void AddItem(const QString& key, const QString& text);
     // Gives the item with that key the new text; false when there is none.
     bool UpdateItem(const QString& key, const QString& text);
+    // Moves the item with oldKey to newKey with the new text, in its place;
+    // false when there is none. newKey held by another item raises error 457.
+    bool ChangeKey(const QString& oldKey, const QString& newKey, const QString& text);
     // The text of the item whose key is the id written as text; the empty
     // text for an id that is not a number or that no item has.
     QString getText(const Variant& id) const;
