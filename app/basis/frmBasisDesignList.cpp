@@ -229,14 +229,14 @@ void frmBasisDesignList::cmdCreateList_Click() {
         m_newFields.Clear();
         const QString listName = txt_list_name->text();
         const bool renamed = !listName.isEmpty() && listName != m_dataObject->listName;
-        int32_t renamedRows = 0;
+        long renamedRows = 0;
         {
             ado::Transaction tx(works.objConnect.Conn);
             StoreChangedDesigns(works, table);
             if (renamed)
-                works.objConnect.Execute(
+                renamedRows = works.objConnect.Conn.Execute(
                     QStringLiteral("UPDATE t_table_defs SET table_description=? WHERE [TABLE]=?"),
-                    renamedRows, 0, {Variant(listName), Variant(table)});
+                    {Variant(listName), Variant(table)});
             tx.Commit();
         }
         if (renamed && renamedRows > 0) {

@@ -131,9 +131,10 @@ void frm_BasisAddNewList::cmdCreateList_Click() {
         h->ReloadBasisLists();
 }
 
-bool frm_BasisAddNewList::WriteList(clsDbWorks& works, const QString& table,
-                                    const clsFieldDesign& key, const clsFieldDesign& name,
-                                    const std::vector<std::shared_ptr<clsFieldDesign>>& others) {
+std::vector<clsFieldDesign>
+frm_BasisAddNewList::TableColumns(const QString& table, const clsFieldDesign& key,
+                                  const clsFieldDesign& name,
+                                  const std::vector<std::shared_ptr<clsFieldDesign>>& others) {
     std::vector<clsFieldDesign> columns;
     clsFieldDesign k = key;
     k.NotNull = true;
@@ -148,6 +149,13 @@ bool frm_BasisAddNewList::WriteList(clsDbWorks& works, const QString& table,
         o.NotNull = false;
         columns.push_back(o);
     }
+    return columns;
+}
+
+bool frm_BasisAddNewList::WriteList(clsDbWorks& works, const QString& table,
+                                    const clsFieldDesign& key, const clsFieldDesign& name,
+                                    const std::vector<std::shared_ptr<clsFieldDesign>>& others) {
+    const std::vector<clsFieldDesign> columns = TableColumns(table, key, name, others);
     try {
         // The table and its rows stay together: a failure leaves nothing.
         ado::Transaction tx(works.objConnect.Conn);

@@ -27,6 +27,12 @@ public:
 
     void cmdCreateList_Click() override;
 
+    // The table's columns: the key with its constraint, the name, then the
+    // additional fields, key and name NOT NULL, the others NULL.
+    static std::vector<clsFieldDesign>
+    TableColumns(const QString& table, const clsFieldDesign& key, const clsFieldDesign& name,
+                 const std::vector<std::shared_ptr<clsFieldDesign>>& others);
+
 protected:
     std::vector<std::shared_ptr<clsFieldDesign>> EditableDesigns() override {
         return m_fields.Designs();

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 void DesignerTest::SetUp() {
     BasisDbTest::SetUp();
     ResetOpenArgs();
@@ -69,4 +71,69 @@ QStringList DesignerTest::intactTables() {
     return rows(QStringLiteral("SELECT COUNT(*) FROM t_profession")) +
            rows(QStringLiteral("SELECT COUNT(*) FROM T_LINKS")) +
            db().tables().filter(QStringLiteral("t_x"), Qt::CaseInsensitive);
+}
+
+void DesignerTest::refuseFieldRow(const QString& field) {
+    if (db().isServer()) {
+        exec(QStringLiteral("CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS "
+                            "'BEGIN IF NEW.field = ''%1'' THEN RAISE EXCEPTION ''refused''; END "
+                            "IF; RETURN NEW; END'")
+                 .arg(field));
+        exec(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON t_field_defs FOR EACH ROW "
+                            "EXECUTE FUNCTION refuse_row()"));
+        return;
+    }
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(db().path().toUtf8().constData(), &file), SQLITE_OK);
+    const QByteArray sql = QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON t_field_defs "
+                                          "WHEN NEW.FIELD = '%1' BEGIN SELECT RAISE(ABORT, "
+                                          "'refused'); END;")
+                               .arg(field)
+                               .toUtf8();
+    const int rc = sqlite3_exec(file, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(file);
+    ASSERT_EQ(rc, SQLITE_OK);
+}
+
+void DesignerTest::allowFieldRows() {
+    if (db().isServer()) {
+        exec(QStringLiteral("DROP TRIGGER refuse_row ON t_field_defs"));
+        return;
+    }
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(db().path().toUtf8().constData(), &file), SQLITE_OK);
+    const int rc = sqlite3_exec(file, "DROP TRIGGER refuse_row", nullptr, nullptr, nullptr);
+    sqlite3_close(file);
+    ASSERT_EQ(rc, SQLITE_OK);
+}
+
+QStringList DesignerTest::plainRows(const QString& sql, const ado::Params& params) {
+    QStringList out;
+    for (const QString& row : rows(sql, params)) {
+        QStringList fields = row.split(QLatin1Char('|'));
+        for (QString& f : fields) {
+            if (f == QLatin1String("true") || f == QLatin1String("True") ||
+                f == QLatin1String("-1"))
+                f = QStringLiteral("1");
+            else if (f == QLatin1String("false") || f == QLatin1String("False"))
+                f = QStringLiteral("0");
+        }
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void DesignerTest::answerFieldDialog(std::function<void(frm_BasisAddNewField&)> action) {
+    later([action = std::move(action)] {
+        auto* dialog = loaded<frm_BasisAddNewField>("frm_BasisAddNewField");
+        if (!dialog) {
+            ADD_FAILURE() << "no field dialog";
+            return;
+        }
+        action(*dialog);
+        if (!IsUnloaded(dialog)) {
+            ADD_FAILURE() << "the field dialog stayed open";
+            dialog->close();
+        }
+    });
 }

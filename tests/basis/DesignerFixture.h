@@ -89,6 +89,14 @@ protected:
                    const QString& length, const QString& sql = QString());
     // The tables that must stay whatever a refused statement asked for.
     QStringList intactTables();
+    // The database refuses a new t_field_defs row for that field.
+    void refuseFieldRow(const QString& field);
+    void allowFieldRows();
+    // Rows with truth values written 1 and 0 on each engine.
+    QStringList plainRows(const QString& sql, const ado::Params& params = {});
+    // Answers the next field dialog with the action; a dialog the action
+    // leaves open fails the test and is closed.
+    static void answerFieldDialog(std::function<void(frm_BasisAddNewField&)> action);
 
     DesignerDouble* designer = nullptr;
 };
