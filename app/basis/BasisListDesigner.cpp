@@ -84,6 +84,8 @@ BasisListDesigner::BasisListDesigner(const Layout& layout, QWidget* owner)
         QAction* a =
             tbrMain->addAction(images.Picture(Variant(QString::fromLatin1(b.image))), QString());
         a->setObjectName(QString::fromLatin1(b.key));
+        // Shown as an icon only; the text names it to screen readers.
+        a->setText(QString::fromLatin1(b.tip));
         a->setToolTip(QString::fromLatin1(b.tip));
     }
     connect(toolbarButton(QStringLiteral("ADD")), &QAction::triggered, this,
@@ -98,10 +100,12 @@ BasisListDesigner::BasisListDesigner(const Layout& layout, QWidget* owner)
     txt_list_name = new QLineEdit(picHeaderLabelFrame);
     txt_list_name->setObjectName(QStringLiteral("txt_list_name"));
     txt_list_name->setGeometry(ui::RectFromTwips(1095, 30, 2475, 315));
+    txt_list_name->setAccessibleName(QStringLiteral("List name"));
     headerLabel(picHeaderLabelFrame, "Table name", 3750);
     txt_table_name = new QLineEdit(picHeaderLabelFrame);
     txt_table_name->setObjectName(QStringLiteral("txt_table_name"));
     txt_table_name->setGeometry(ui::RectFromTwips(4845, 30, 2475, 315));
+    txt_table_name->setAccessibleName(QStringLiteral("Table name"));
 
     lv_fields = new ListViewCtl(this);
     lv_fields->setObjectName(QStringLiteral("lv_fields"));

@@ -9,6 +9,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -62,6 +63,17 @@ frmGetListSelect::frmGetListSelect(QWidget* owner) : QWidget(owner, Qt::Window) 
     cbOk = new QPushButton(QStringLiteral("Ok"), this);
     cbOk->setObjectName(QStringLiteral("cbOk"));
     cbOk->setGeometry(ui::RectFromTwips(2415, 3750, 1485, 420));
+
+    // Screen readers name each box by its label.
+    const std::pair<QWidget*, const char*> named[] = {
+        {cb_existing_lists->Ocb(), "Existing lists:"},
+        {txt_table_name, "Table name:"},
+        {txt_key_field, "List key field:"},
+        {txt_name_field, "List descr. field:"},
+        {txt_list_sql, "SQL for list fill:"},
+    };
+    for (const auto& [widget, name] : named)
+        widget->setAccessibleName(QString::fromLatin1(name));
 
     connect(cb_existing_lists, &ComboCtl::IdChanged, this, &frmGetListSelect::ExistingListChanged);
     connect(cbOk, &QPushButton::clicked, this, &frmGetListSelect::cbOk_Click);

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -135,6 +136,26 @@ frm_BasisAddNewField::frm_BasisAddNewField(QWidget* owner) : QWidget(owner, Qt::
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(ui::RectFromTwips(3810, 5550, 1230, 360));
+
+    // Screen readers name each box by its label.
+    const std::pair<QWidget*, const char*> named[] = {
+        {txt_field_name, "Field name:"},
+        {cb_field_type->Ocb(), "Field type:"},
+        {txt_field_len, "Len:"},
+        {cb_role_in_list->Ocb(), "Role in list:"},
+        {cb_increment_type->Ocb(), "Increment:"},
+        {chkAllowNulls, "Allow Nulls:"},
+        {Text1, "Default:"},
+        {txt_field_label, "Label 20 letters:"},
+        {txt_field_label_rtl, "Label 20 lett.Rtl:"},
+        {cb_ctl_type->Ocb(), "Presentation:"},
+        {cb_existing_lists->Ocb(), "Existing lists:"},
+        {txt_key_field, "List key field:"},
+        {txt_name_field, "List descr. field:"},
+        {txt_list_sql, "SQL for list fill:"},
+    };
+    for (const auto& [widget, name] : named)
+        widget->setAccessibleName(QString::fromLatin1(name));
 
     connect(cb_field_type, &ComboCtl::IdChanged, this, &frm_BasisAddNewField::FieldTypeChanged);
     connect(cb_role_in_list, &ComboCtl::IdChanged, this, &frm_BasisAddNewField::RoleChanged);
