@@ -2,6 +2,7 @@
 
 #include "BasisLog.h"
 #include "BasisMetadata.h"
+#include "FieldDefRow.h"
 #include "IBasisListsHost.h"
 #include "clsDataObject.h"
 
@@ -163,17 +164,14 @@ bool frmBasisDesignList::CreateNewField(clsDbWorks& works, const QString& table,
     d.PanelOrderNo = m_dataObject->GetNextFieldOrderNo();
     d.ColumnNo = m_dataObject->GetNextFieldColumnNo();
     d.TableName = table;
-    works.objConnect.Execute(
-        QStringLiteral("INSERT INTO t_field_defs ([TABLE], [FIELD], [LENGTH], ORDNO, ControlType, "
-                       "fieldType, Required, Enabled, LabelTxt20, LabelTxt20Rtl, ShowInList, "
-                       "ColumnNo, ColumnCaption, ColumnWidth, sql_select, sql_order, ValueField, "
-                       "DescrField) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {Variant(table), Variant(d.FieldName),
-         d.MaxLength == 0 ? Variant::null() : Variant(int32_t(d.MaxLength)),
-         Variant(int32_t(d.PanelOrderNo)), Variant(d.CtlType), Variant(d.FieldType),
-         Variant(d.Required), Variant(d.Enabled), Variant(d.LabelText), Variant(d.LabelTextRtl),
-         Variant(d.ShowInList), Variant(d.ColumnNo), Variant(d.LabelText), Variant(int32_t(2000)),
-         Variant(d.sqlselect), Variant::null(), Variant(d.ValueField), Variant(d.DescrField)});
+    InsertFieldDefRow(works.objConnect,
+                      {Variant(table), Variant(d.FieldName),
+                       d.MaxLength == 0 ? Variant::null() : Variant(int32_t(d.MaxLength)),
+                       Variant(int32_t(d.PanelOrderNo)), Variant(d.CtlType), Variant(d.FieldType),
+                       Variant(d.Required), Variant(d.Enabled), Variant(d.LabelText),
+                       Variant(d.LabelTextRtl), Variant(d.ShowInList), Variant(d.ColumnNo),
+                       Variant(d.LabelText), Variant(int32_t(2000)), Variant(d.sqlselect),
+                       Variant::null(), Variant(d.ValueField), Variant(d.DescrField)});
     tx.Commit();
     auto field = std::make_shared<clsField>();
     field->setDesign(design);

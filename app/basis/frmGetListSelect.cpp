@@ -2,6 +2,7 @@
 
 #include "IFieldListReceiver.h"
 #include "ListSqlProposal.h"
+#include "ValueListBoxes.h"
 
 #include "app/controls/ComboCtl.h"
 #include "app/foundation/FormHelpers.h"
@@ -18,12 +19,7 @@
 namespace {
 
 QLabel* label(QWidget* parent, const char* name, const char* text, int left, int top) {
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameShape(QFrame::Box);
-    l->setAutoFillBackground(true);
-    l->setGeometry(ui::RectFromTwips(left, top, 1590, 285));
-    return l;
+    return ValueListBoxes::Label(parent, name, text, left, top, 1590);
 }
 
 QLineEdit* textBox(QWidget* parent, const char* name, int top) {
@@ -54,26 +50,19 @@ frmGetListSelect::frmGetListSelect(QWidget* owner) : QWidget(owner, Qt::Window) 
     txt_list_sql = new QPlainTextEdit(this);
     txt_list_sql->setObjectName(QStringLiteral("txt_list_sql"));
     txt_list_sql->setGeometry(ui::RectFromTwips(1740, 1785, 3930, 1770));
-    QLabel* hint = label(this, "Label1",
-                         "You can use proposed sql expression or write here your own", 90, 2130);
-    hint->setGeometry(ui::RectFromTwips(90, 2130, 1575, 1410));
-    hint->setWordWrap(true);
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("background-color: #FFFF80"));
+    ValueListBoxes::Hint(this, "Label1", 90, 2130, 1575, 1410);
     cbOk = new QPushButton(QStringLiteral("Ok"), this);
     cbOk->setObjectName(QStringLiteral("cbOk"));
     cbOk->setGeometry(ui::RectFromTwips(2415, 3750, 1485, 420));
 
     // Screen readers name each box by its label.
-    const std::pair<QWidget*, const char*> named[] = {
+    ValueListBoxes::NameByLabels({
         {cb_existing_lists->Ocb(), "Existing lists:"},
         {txt_table_name, "Table name:"},
         {txt_key_field, "List key field:"},
         {txt_name_field, "List descr. field:"},
         {txt_list_sql, "SQL for list fill:"},
-    };
-    for (const auto& [widget, name] : named)
-        widget->setAccessibleName(QString::fromLatin1(name));
+    });
 
     connect(cb_existing_lists, &ComboCtl::IdChanged, this, &frmGetListSelect::ExistingListChanged);
     connect(cbOk, &QPushButton::clicked, this, &frmGetListSelect::cbOk_Click);
@@ -93,17 +82,8 @@ void frmGetListSelect::closeEvent(QCloseEvent* event) {
 }
 
 void frmGetListSelect::ExistingListChanged() {
-    const Variant table = cb_existing_lists->Id();
-    if (table.isEmptyOrNull() || table.toString().isEmpty())
-        return;
-    // A list without a proposal leaves the boxes as they were.
-    const std::optional<ListSqlProposal> p = ProposeListSql(table.toString());
-    if (!p)
-        return;
-    txt_list_sql->setPlainText(p->sqlselect);
-    txt_table_name->setText(p->tblName);
-    txt_key_field->setText(p->ValueField);
-    txt_name_field->setText(p->DescrField);
+    ValueListBoxes::FillFromChosenList(*cb_existing_lists, txt_list_sql, txt_key_field,
+                                       txt_name_field, txt_table_name);
 }
 
 void frmGetListSelect::cbOk_Click() {

@@ -4,6 +4,7 @@
 #include "BasisMetadata.h"
 #include "ListSqlProposal.h"
 #include "ModalForm.h"
+#include "ValueListBoxes.h"
 #include "frmGetListSelect.h"
 
 #include "app/cards/clsList1.h"
@@ -38,12 +39,7 @@ const Choice kIncrements[] = {{0, "none"}, {1, "identity"}, {2, "autoincrement"}
 
 QLabel* label(QWidget* parent, const char* name, const char* text, int left, int top,
               int width = 1695) {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameShape(QFrame::Box);
-    l->setAutoFillBackground(true);
-    l->setGeometry(ui::RectFromTwips(left, top, width, 285));
-    return l;
+    return ValueListBoxes::Label(parent, name, text, left, top, width);
 }
 
 QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int width) {
@@ -124,12 +120,7 @@ frm_BasisAddNewField::frm_BasisAddNewField(QWidget* owner) : QWidget(owner, Qt::
     txt_list_sql = new QPlainTextEdit(this);
     txt_list_sql->setObjectName(QStringLiteral("txt_list_sql"));
     txt_list_sql->setGeometry(ui::RectFromTwips(1800, 3795, 4005, 1635));
-    QLabel* hint = label(this, "Label8",
-                         "You can use proposed sql expression or write here your own", 60, 4140);
-    hint->setGeometry(ui::RectFromTwips(60, 4140, 1575, 1275));
-    hint->setWordWrap(true);
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("background-color: #FFFF80"));
+    ValueListBoxes::Hint(this, "Label8", 60, 4140, 1575, 1275);
     cmdOk = new QPushButton(QStringLiteral("Add field"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setGeometry(ui::RectFromTwips(2325, 5550, 1230, 360));
@@ -138,7 +129,7 @@ frm_BasisAddNewField::frm_BasisAddNewField(QWidget* owner) : QWidget(owner, Qt::
     cmdCancel->setGeometry(ui::RectFromTwips(3810, 5550, 1230, 360));
 
     // Screen readers name each box by its label.
-    const std::pair<QWidget*, const char*> named[] = {
+    ValueListBoxes::NameByLabels({
         {txt_field_name, "Field name:"},
         {cb_field_type->Ocb(), "Field type:"},
         {txt_field_len, "Len:"},
@@ -153,9 +144,7 @@ frm_BasisAddNewField::frm_BasisAddNewField(QWidget* owner) : QWidget(owner, Qt::
         {txt_key_field, "List key field:"},
         {txt_name_field, "List descr. field:"},
         {txt_list_sql, "SQL for list fill:"},
-    };
-    for (const auto& [widget, name] : named)
-        widget->setAccessibleName(QString::fromLatin1(name));
+    });
 
     connect(cb_field_type, &ComboCtl::IdChanged, this, &frm_BasisAddNewField::FieldTypeChanged);
     connect(cb_role_in_list, &ComboCtl::IdChanged, this, &frm_BasisAddNewField::RoleChanged);
@@ -294,16 +283,9 @@ void frm_BasisAddNewField::RoleChanged() {
 }
 
 void frm_BasisAddNewField::ExistingListChanged() {
-    const Variant table = cb_existing_lists->Id();
-    if (table.isEmptyOrNull() || table.toString().isEmpty())
-        return;
     // A list without a proposal leaves the boxes as they were.
-    const std::optional<ListSqlProposal> p = ProposeListSql(table.toString());
-    if (!p)
-        return;
-    txt_list_sql->setPlainText(p->sqlselect);
-    txt_key_field->setText(p->ValueField);
-    txt_name_field->setText(p->DescrField);
+    ValueListBoxes::FillFromChosenList(*cb_existing_lists, txt_list_sql, txt_key_field,
+                                       txt_name_field);
 }
 
 void frm_BasisAddNewField::cmd_input_list_Click() {

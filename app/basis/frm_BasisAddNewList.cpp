@@ -2,6 +2,7 @@
 
 #include "BasisLog.h"
 #include "BasisMetadata.h"
+#include "FieldDefRow.h"
 #include "IBasisListsHost.h"
 
 #include "app/controls/ListItems.h"
@@ -185,12 +186,8 @@ bool frm_BasisAddNewList::WriteList(clsDbWorks& works, const QString& table,
             const bool additional = role == listRoleNone;
             const bool knownIncrement =
                 m_pkIncrementType >= incNone && m_pkIncrementType <= incAutonext;
-            works.objConnect.Execute(
-                QStringLiteral(
-                    "INSERT INTO t_field_defs ([TABLE], [FIELD], [LENGTH], ORDNO, ControlType, "
-                    "fieldType, Required, Enabled, LabelTxt20, LabelTxt20Rtl, ShowInList, "
-                    "ColumnNo, ColumnCaption, ColumnWidth, sql_select, sql_order, ValueField, "
-                    "DescrField) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            InsertFieldDefRow(
+                works.objConnect,
                 {Variant(table), Variant(d.FieldName), lengthOrNull(d), Variant(c.ordNo),
                  Variant(c.controlType != 0 ? c.controlType : d.CtlType), Variant(d.FieldType),
                  Variant(c.required), Variant(c.enabled), Variant(c.labelText),
