@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 const char* const kFieldDialog = "frm_BasisAddNewField";
@@ -200,12 +203,14 @@ void BasisListDesigner::AddNewField() {
 }
 
 void BasisListDesigner::CallEditSelectedField(ListItem* item) {
+    std::vector<std::unique_ptr<FieldDesignRef>> refs;
     for (const auto& design : EditableDesigns()) {
         if (design->FieldName != item->Text())
             continue;
         design->ListViewIndex = item->Index();
+        refs.push_back(std::make_unique<FieldDesignRef>(design, nullptr));
         post(QStringLiteral("BaseListForm"), Variant(static_cast<QObject*>(this)));
-        post(QStringLiteral("FldX"), Variant(new FieldDesignRef(design, this)));
+        post(QStringLiteral("FldX"), Variant(refs.back().get()));
         post(QStringLiteral("DataFormMode"), Variant(QStringLiteral("edit")));
     }
     showFieldDialog();
