@@ -1,0 +1,208 @@
+#include "frm_BasisAddNewList.h"
+
+#include "BasisLog.h"
+#include "BasisMetadata.h"
+#include "FieldDefRow.h"
+#include "IBasisListsHost.h"
+
+#include "app/controls/ListItems.h"
+#include "app/controls/ListViewCtl.h"
+#include "app/data/ConnectionErrors.h"
+#include "app/data/clsDbWorks.h"
+#include "app/foundation/FormHelpers.h"
+#include "platform/ado/Transaction.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QLineEdit>
+#include <QStringList>
+
+using namespace BasisMetadata;
+
+namespace {
+
+const BasisListDesigner::Layout kLayout = {"frm_BasisAddNewList",
+                                           "Tallybook basis - Create new list",
+                                           7560,
+                                           4920,
+                                           15,
+                                           660,
+                                           0,
+                                           1035,
+                                           3315,
+                                           3045,
+                                           "Create List"};
+
+Variant lengthOrNull(const clsFieldDesign& d) {
+    return d.MaxLength == 0 ? Variant::null() : Variant(int32_t(d.MaxLength));
+}
+
+Variant textOrNull(const QString& text, bool written) {
+    return written ? Variant(text) : Variant::null();
+}
+
+// The designs of a role, for the refusal that names them.
+QStringList namesWithRole(const std::vector<std::shared_ptr<clsFieldDesign>>& designs,
+                          int32_t role) {
+    QStringList names;
+    for (const auto& d : designs)
+        if (d->ListRole == role)
+            names << d->FieldName;
+    return names;
+}
+
+} // namespace
+
+frm_BasisAddNewList::frm_BasisAddNewList(QWidget* owner) : BasisListDesigner(kLayout, owner) {
+    // The table name follows the list name until the user types one.
+    connect(txt_list_name, &QLineEdit::textChanged, this, [this](const QString& name) {
+        if (txt_table_name->text().isEmpty())
+            txt_table_name->setProperty("tag", QString());
+        if (txt_table_name->property("tag").toString() != QLatin1String("changed"))
+            txt_table_name->setText(QStringLiteral("t_") + name);
+    });
+    connect(txt_table_name, &QLineEdit::textEdited, this,
+            [this] { txt_table_name->setProperty("tag", QStringLiteral("changed")); });
+    CenterOnScreen(this);
+}
+
+bool frm_BasisAddNewList::AddField(const std::shared_ptr<clsFieldDesign>& design) {
+    try {
+        m_fields.Add(design, design->FieldName);
+        return LoadFieldToListView(design);
+    } catch (const AppError& e) {
+        MsgBox(e.Description());
+        return false;
+    }
+}
+
+void frm_BasisAddNewList::cmdCreateList_Click() {
+    const QString table = txt_table_name->text();
+    // The name goes into DDL: refused before anything runs.
+    if (!CheckName(QStringLiteral("table"), table))
+        return;
+    const auto designs = m_fields.Designs();
+    for (const auto& d : designs)
+        if (!CheckName(QStringLiteral("field"), d->FieldName))
+            return;
+    clsDbWorks works;
+    ConnectActive(works.objConnect);
+    if (works.TableExist(Variant(table))) {
+        MsgBox(QStringLiteral("The table already exist in the database"), vbExclamation);
+        return;
+    }
+    const auto key = lastWithRole(designs, listRoleKey);
+    const auto name = lastWithRole(designs, listRoleName);
+    if (!key) {
+        MsgBox(QStringLiteral("One field must be defined as key field"), vbExclamation);
+        return;
+    }
+    if (!name) {
+        MsgBox(QStringLiteral("One field must be defined as name field"), vbExclamation);
+        return;
+    }
+    // Edits can leave two fields in one role; the table takes one of each.
+    for (const auto& [role, what] : {std::pair{listRoleKey, "key"}, {listRoleName, "name"}}) {
+        const QStringList names = namesWithRole(designs, role);
+        if (names.size() > 1) {
+            MsgBox(QStringLiteral("Only one field can be the %1 field; these fields have that "
+                                  "role: %2")
+                       .arg(QLatin1String(what), names.join(QStringLiteral(", "))),
+                   vbExclamation);
+            return;
+        }
+    }
+    if (m_pkIncrementType == incIdentity && key->FieldType != 2) {
+        MsgBox(QStringLiteral("The data type of primary key field don't support identity, "
+                              "table creation failed"),
+               vbExclamation);
+        return;
+    }
+    std::vector<std::shared_ptr<clsFieldDesign>> others;
+    for (const auto& d : designs)
+        if (d->ListRole == listRoleNone)
+            others.push_back(d);
+    if (!WriteList(works, table, *key, *name, others))
+        return;
+    m_fields.Clear();
+    lv_fields->ListItems().Clear();
+    const QPointer<QObject> host = frmCallForm;
+    UnloadForm(this);
+    if (auto* h = dynamic_cast<IBasisListsHost*>(host.data()))
+        h->ReloadBasisLists();
+}
+
+std::vector<clsFieldDesign>
+frm_BasisAddNewList::TableColumns(const QString& table, const clsFieldDesign& key,
+                                  const clsFieldDesign& name,
+                                  const std::vector<std::shared_ptr<clsFieldDesign>>& others) {
+    std::vector<clsFieldDesign> columns;
+    clsFieldDesign k = key;
+    k.NotNull = true;
+    k.idxName = QStringLiteral("pk_") + table + QLatin1Char('_') + key.FieldName;
+    k.idxFlds = key.FieldName;
+    columns.push_back(k);
+    clsFieldDesign n = name;
+    n.NotNull = true;
+    columns.push_back(n);
+    for (const auto& d : others) {
+        clsFieldDesign o = *d;
+        o.NotNull = false;
+        columns.push_back(o);
+    }
+    return columns;
+}
+
+bool frm_BasisAddNewList::WriteList(clsDbWorks& works, const QString& table,
+                                    const clsFieldDesign& key, const clsFieldDesign& name,
+                                    const std::vector<std::shared_ptr<clsFieldDesign>>& others) {
+    const std::vector<clsFieldDesign> columns = TableColumns(table, key, name, others);
+    try {
+        // The table and its rows stay together: a failure leaves nothing.
+        ado::Transaction tx(works.objConnect.Conn);
+        if (!works
+                 .CreateTable(table, columns, key.FieldName,
+                              m_pkIncrementType == incIdentity ? 1 : 0)
+                 .toBool()) {
+            MsgBox(QStringLiteral("The table creation failed"), vbExclamation);
+            return false;
+        }
+        works.objConnect.Execute(
+            QStringLiteral("INSERT INTO t_table_defs ([TABLE], table_description, "
+                           "PrimaryKeyField, DescriptionField, Incrementation, managed, "
+                           "allow_edit, allow_design, allow_delete) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {Variant(table), Variant(txt_list_name->text()), Variant(key.FieldName),
+             Variant(name.FieldName), Variant(m_pkIncrementType), Variant(int16_t(1)),
+             Variant(true), Variant(true), Variant(true)});
+        int32_t position = 0;
+        for (const clsFieldDesign& d : columns) {
+            ++position;
+            const ListRole role = position == 1   ? listRoleKey
+                                  : position == 2 ? listRoleName
+                                                  : listRoleNone;
+            const FieldRowConvention c =
+                ConventionFor(role, position, d.LabelText, m_pkIncrementType);
+            const bool additional = role == listRoleNone;
+            const bool knownIncrement =
+                m_pkIncrementType >= incNone && m_pkIncrementType <= incAutonext;
+            InsertFieldDefRow(
+                works.objConnect,
+                {Variant(table), Variant(d.FieldName), lengthOrNull(d), Variant(c.ordNo),
+                 Variant(c.controlType != 0 ? c.controlType : d.CtlType), Variant(d.FieldType),
+                 Variant(c.required), Variant(c.enabled), Variant(c.labelText),
+                 textOrNull(d.LabelTextRtl, role != listRoleKey), Variant(c.showInList), c.columnNo,
+                 Variant(c.columnCaption),
+                 role != listRoleKey || knownIncrement ? Variant(c.columnWidth) : Variant::null(),
+                 textOrNull(d.sqlselect, additional), Variant::null(),
+                 textOrNull(d.ValueField, additional), textOrNull(d.DescrField, additional)});
+        }
+        tx.Commit();
+        qCInfo(lcBasis) << "list created:" << table;
+        return true;
+    } catch (const AppError& e) {
+        qCWarning(lcBasis) << "list" << table << "not created:" << e.Description();
+        ShowDescriptionBox(e);
+        return false;
+    }
+}
