@@ -1,17 +1,15 @@
 #include "ColumnHeader.h"
 
 #include "ListViewCtl.h"
+#include "ListViewModel.h"
 
 #include "platform/core/AppError.h"
 
 #include <QHeaderView>
 
-QString ColumnHeader::Text() const {
-    return m_view->headerItem()->text(m_column);
-}
-
 void ColumnHeader::setText(const QString& text) {
-    m_view->headerItem()->setText(m_column, text);
+    m_text = text;
+    m_view->m_model->headerChanged(m_column);
 }
 
 void ColumnHeader::setKey(const QString& key) {
@@ -40,12 +38,7 @@ void ColumnHeader::setWidth(int twips) {
 
 void ColumnHeader::setAlignment(int alignment) {
     m_alignment = alignment;
-    Qt::Alignment align = Qt::AlignLeft;
-    if (alignment == lvwColumnRight)
-        align = Qt::AlignRight;
-    else if (alignment == lvwColumnCenter)
-        align = Qt::AlignHCenter;
-    m_view->headerItem()->setTextAlignment(m_column, align | Qt::AlignVCenter);
+    m_view->m_model->headerChanged(m_column);
     m_view->viewport()->update();
 }
 

@@ -17,7 +17,7 @@ public:
     int Index() const { return m_column + 1; }
     int SubItemIndex() const { return m_column; }
 
-    QString Text() const;
+    QString Text() const { return m_text; }
     void setText(const QString& text);
     QString Key() const { return m_key; }
     // A key another column of the list has raises error 35602.
@@ -36,6 +36,7 @@ private:
     friend class ColumnHeaders;
     ListViewCtl* m_view;
     int m_column;
+    QString m_text;
     QString m_key;
     Variant m_tag;
     int m_alignment = lvwColumnLeft;

@@ -1,6 +1,7 @@
 #include "ColumnHeaders.h"
 
 #include "ListViewCtl.h"
+#include "ListViewModel.h"
 #include "platform/core/AppError.h"
 
 ColumnHeader* ColumnHeaders::Add(const Variant& index, const QString& key, const QString& text,
@@ -16,7 +17,7 @@ ColumnHeader* ColumnHeaders::Add(const Variant& index, const QString& key, const
     m_columns.push_back(std::make_unique<ColumnHeader>(m_view, column));
     ColumnHeader* header = m_columns.back().get();
     header->m_key = key;
-    m_view->setColumnCount(Count());
+    m_view->m_model->columnsChanged();
     header->setText(text);
     header->setWidth(width);
     header->setAlignment(alignment);
@@ -39,6 +40,5 @@ ColumnHeader* ColumnHeaders::Item(const Variant& indexOrKey) const {
 
 void ColumnHeaders::Clear() {
     m_columns.clear();
-    m_view->setColumnCount(1);
-    m_view->headerItem()->setText(0, QString());
+    m_view->m_model->columnsChanged();
 }

@@ -1,11 +1,69 @@
 #include "ListItem.h"
 
 #include "ListViewCtl.h"
+#include "ListViewModel.h"
 #include "platform/core/AppError.h"
 
-ListItem::ListItem(ListViewCtl* view) : QTreeWidgetItem(ItemType), m_view(view) {
-    setFlags(flags() | Qt::ItemIsEditable);
+#include <algorithm>
+
+namespace {
+
+// Cell texts packed as (varint length, UTF-8 bytes) per cell.
+struct CellSpan {
+    qsizetype start = 0; // of the bytes
+    qsizetype size = 0;
+    qsizetype end = 0; // after the bytes: where the next cell begins
+};
+
+bool readVarint(const QByteArray& buf, qsizetype* pos, qsizetype* value) {
+    qsizetype v = 0;
+    int shift = 0;
+    while (*pos < buf.size()) {
+        const auto byte = static_cast<unsigned char>(buf[*pos]);
+        ++*pos;
+        v |= qsizetype(byte & 0x7f) << shift;
+        if (!(byte & 0x80)) {
+            *value = v;
+            return true;
+        }
+        shift += 7;
+    }
+    return false;
 }
+
+void writeVarint(QByteArray* buf, qsizetype value) {
+    do {
+        unsigned char byte = value & 0x7f;
+        value >>= 7;
+        if (value)
+            byte |= 0x80;
+        buf->append(static_cast<char>(byte));
+    } while (value);
+}
+
+// The span of cell n, or false when the buffer holds fewer cells.
+bool findCell(const QByteArray& buf, int n, CellSpan* span) {
+    qsizetype pos = 0;
+    for (int i = 0;; ++i) {
+        const qsizetype head = pos;
+        qsizetype size = 0;
+        if (!readVarint(buf, &pos, &size)) {
+            span->start = span->end = head;
+            return false;
+        }
+        if (i == n) {
+            *span = {pos, size, pos + size};
+            return true;
+        }
+        pos += size;
+    }
+}
+
+constexpr int kMaxKeyDigits = 16;
+
+} // namespace
+
+ListItem::ListItem(ListViewCtl* view) : m_view(view) {}
 
 ListItem::~ListItem() {
     if (m_view)
@@ -13,20 +71,102 @@ ListItem::~ListItem() {
 }
 
 int ListItem::Index() const {
-    QTreeWidget* tree = treeWidget();
-    return tree ? tree->indexOfTopLevelItem(const_cast<ListItem*>(this)) + 1 : 0;
+    if (!m_view)
+        return 0;
+    const int row = m_view->m_model->rowOf(this);
+    return row < 0 ? 0 : row + 1;
+}
+
+uint64_t ListItem::numberKeyOf(const QString& key) {
+    if (key.size() < 2 || key.size() > kMaxKeyDigits + 1)
+        return 0;
+    const char16_t prefix = key[0].unicode();
+    if (!((prefix >= u'A' && prefix <= u'Z') || (prefix >= u'a' && prefix <= u'z')))
+        return 0;
+    if (key[1] == u'0')
+        return 0;
+    uint64_t number = 0;
+    for (qsizetype i = 1; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+        number = number * 10 + (c - u'0');
+    }
+    return (uint64_t(prefix) << 56) | number;
+}
+
+QString ListItem::keyOfNumber(uint64_t code) {
+    const auto prefix = QChar(char16_t(code >> 56));
+    return prefix + QString::number(code & ((uint64_t(1) << 56) - 1));
+}
+
+QString ListItem::Key() const {
+    if (m_numberKey)
+        return keyOfNumber(m_numberKey);
+    return m_extras ? m_extras->textKey : QString();
 }
 
 void ListItem::setKey(const QString& key) {
-    if (key == m_key)
+    const QString old = Key();
+    if (key == old)
         return;
     if (m_view)
-        m_view->m_items.keyChanged(this, m_key, key);
-    m_key = key;
+        m_view->m_items.keyChanged(this, old, key);
+    m_numberKey = numberKeyOf(key);
+    if (m_numberKey) {
+        if (m_extras)
+            m_extras->textKey.clear();
+    } else if (!key.isEmpty() || m_extras) {
+        extras().textKey = key;
+    }
+}
+
+QString ListItem::cellText(int column) const {
+    CellSpan span;
+    if (column < 0 || !findCell(m_cells, column, &span))
+        return QString();
+    return QString::fromUtf8(m_cells.constData() + span.start, span.size);
+}
+
+void ListItem::setCellText(int column, const QString& text) {
+    if (column < 0)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    CellSpan span;
+    if (findCell(m_cells, column, &span)) {
+        // Rewrite the cell in place of its old length and bytes.
+        qsizetype head = 0;
+        for (int i = 0; i < column; ++i) {
+            qsizetype size = 0;
+            readVarint(m_cells, &head, &size);
+            head += size;
+        }
+        QByteArray out;
+        out.reserve(m_cells.size() - (span.end - head) + bytes.size() + 3);
+        out.append(m_cells.constData(), head);
+        writeVarint(&out, bytes.size());
+        out.append(bytes);
+        out.append(m_cells.constData() + span.end, m_cells.size() - span.end);
+        m_cells = std::move(out);
+    } else {
+        // Cells missing before it are empty.
+        int have = 0;
+        for (qsizetype pos = 0; pos < m_cells.size(); ++have) {
+            qsizetype size = 0;
+            readVarint(m_cells, &pos, &size);
+            pos += size;
+        }
+        m_cells.reserve(m_cells.size() + (column - have) + bytes.size() + 3);
+        for (int i = have; i < column; ++i)
+            writeVarint(&m_cells, 0);
+        writeVarint(&m_cells, bytes.size());
+        m_cells.append(bytes);
+    }
+    changed(column);
 }
 
 void ListItem::setText(const QString& text) {
-    QTreeWidgetItem::setText(0, text);
+    setCellText(0, text);
 }
 
 static void checkSubItem(const ListItem* item, int n) {
@@ -37,12 +177,12 @@ static void checkSubItem(const ListItem* item, int n) {
 
 QString ListItem::SubItems(int n) const {
     checkSubItem(this, n);
-    return text(n);
+    return cellText(n);
 }
 
 void ListItem::setSubItems(int n, const QString& text) {
     checkSubItem(this, n);
-    QTreeWidgetItem::setText(n, text);
+    setCellText(n, text);
 }
 
 ListSubItem ListItem::ListSubItems(int n) {
@@ -50,39 +190,97 @@ ListSubItem ListItem::ListSubItems(int n) {
     return ListSubItem(this, n);
 }
 
+Variant ListItem::SmallIcon() const {
+    if (m_smallIcon == 0xFFFF)
+        return m_extras ? m_extras->smallIcon : Variant();
+    return m_view ? m_view->m_model->iconValue(m_smallIcon) : Variant();
+}
+
 void ListItem::setSmallIcon(const Variant& indexOrKey) {
-    m_smallIcon = indexOrKey;
-    emitDataChanged();
+    if (!m_view)
+        return;
+    m_smallIcon = m_view->m_model->iconCode(indexOrKey);
+    if (m_smallIcon == 0xFFFF)
+        extras().smallIcon = indexOrKey;
+    changed(0);
+}
+
+Variant ListItem::Icon() const {
+    return m_extras ? m_extras->icon : Variant();
+}
+
+void ListItem::setIcon(const Variant& indexOrKey) {
+    if (!indexOrKey.isEmpty() || m_extras)
+        extras().icon = indexOrKey;
+}
+
+Variant ListItem::Tag() const {
+    return m_extras ? m_extras->tag : Variant();
+}
+
+void ListItem::setTag(const Variant& tag) {
+    if (!tag.isEmpty() || m_extras)
+        extras().tag = tag;
+}
+
+bool ListItem::Selected() const {
+    return m_view && m_view->isRowSelected(this);
 }
 
 void ListItem::setSelected(bool selected) {
-    QTreeWidgetItem::setSelected(selected);
+    if (m_view)
+        m_view->selectRow(this, selected);
 }
 
 void ListItem::setChecked(bool checked) {
+    if (checked == m_checked)
+        return;
     m_checked = checked;
     if (m_view && m_view->Checkboxes())
-        setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+        changed(0);
 }
 
 bool ListItem::EnsureVisible() {
-    if (!treeWidget())
+    if (!m_view)
         return false;
-    treeWidget()->scrollToItem(this);
+    const QModelIndex index = m_view->m_model->indexOf(this);
+    if (!index.isValid())
+        return false;
+    m_view->scrollTo(index);
     return true;
 }
 
 void ListItem::setIndentAndState(int indent, int stateImage) {
     if (indent == m_indent && stateImage == m_stateImage)
         return;
-    m_indent = indent;
-    m_stateImage = stateImage;
-    emitDataChanged();
+    m_indent = static_cast<int16_t>(indent);
+    m_stateImage = static_cast<int16_t>(stateImage);
+    changed(0);
 }
 
-bool ListItem::operator<(const QTreeWidgetItem& other) const {
-    if (m_view && m_view->m_sortTextsReady && other.type() == ItemType)
-        return textLess(m_sortText, static_cast<const ListItem&>(other).m_sortText);
-    const int column = m_view ? m_view->SortKey() : 0;
-    return textLess(text(column), other.text(column));
+ListItem::Extras& ListItem::extras() {
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+ListItem::CellLook* ListItem::look(int column) const {
+    if (!m_extras)
+        return nullptr;
+    for (CellLook& cell : m_extras->cells)
+        if (cell.column == column)
+            return &cell;
+    return nullptr;
+}
+
+ListItem::CellLook& ListItem::lookFor(int column) {
+    if (CellLook* found = look(column))
+        return *found;
+    extras().cells.push_back(CellLook{column, {}, false, {}});
+    return m_extras->cells.back();
+}
+
+void ListItem::changed(int column) {
+    if (m_view)
+        m_view->m_model->rowChanged(this, column);
 }

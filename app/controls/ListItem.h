@@ -3,20 +3,23 @@
 #include "ListSubItem.h"
 #include "platform/core/Variant.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
-#include <QTreeWidgetItem>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 class ListViewCtl;
 
-// One row of a list view. Rows are top-level items of the inner tree, so a
-// sort may move any row, child rows included.
-class ListItem : public QTreeWidgetItem {
+// One row of a list view, kept as a compact record: a list of a million rows
+// costs records, not widgets. The cells' texts share one buffer; what few rows
+// carry (a tag, colours, a key that is not a letter and a number) sits aside.
+class ListItem {
 public:
-    static constexpr int ItemType = QTreeWidgetItem::UserType + 101;
-
     explicit ListItem(ListViewCtl* view);
-    ~ListItem() override;
+    ~ListItem();
     ListItem(const ListItem&) = delete;
     ListItem& operator=(const ListItem&) = delete;
 
@@ -25,11 +28,11 @@ public:
     // 1-based position in the list; 0 once the row has left it.
     int Index() const;
 
-    QString Key() const { return m_key; }
+    QString Key() const;
     // An empty key removes the key; a key another row has raises error 35602.
     void setKey(const QString& key);
 
-    QString Text() const { return text(0); }
+    QString Text() const { return cellText(0); }
     void setText(const QString& text);
 
     // Sub-item n is column n + 1; n runs from 1 to the column count - 1.
@@ -37,18 +40,18 @@ public:
     void setSubItems(int n, const QString& text);
     ListSubItem ListSubItems(int n);
 
-    Variant SmallIcon() const { return m_smallIcon; }
+    Variant SmallIcon() const;
     void setSmallIcon(const Variant& indexOrKey);
-    Variant Icon() const { return m_icon; }
-    void setIcon(const Variant& indexOrKey) { m_icon = indexOrKey; }
+    Variant Icon() const;
+    void setIcon(const Variant& indexOrKey);
 
-    bool Selected() const { return isSelected(); }
+    bool Selected() const;
     void setSelected(bool selected);
     bool Checked() const { return m_checked; }
     void setChecked(bool checked);
 
-    Variant Tag() const { return m_tag; }
-    void setTag(const Variant& tag) { m_tag = tag; }
+    Variant Tag() const;
+    void setTag(const Variant& tag);
     QColor ForeColor() const { return ListSubItem(const_cast<ListItem*>(this), 0).ForeColor(); }
     void setForeColor(const QColor& color) { ListSubItem(this, 0).setForeColor(color); }
     bool Bold() const { return ListSubItem(const_cast<ListItem*>(this), 0).Bold(); }
@@ -64,26 +67,54 @@ public:
     void setIndentAndState(int indent, int stateImage);
 
     // Text order of the list's sort column, letter case ignored.
-    bool operator<(const QTreeWidgetItem& other) const override;
     static bool textLess(const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     }
 
+    // The text of a 0-based column of the list, without the sub-item range check.
+    QString cellText(int column) const;
+    void setCellText(int column, const QString& text);
+
     // Used by the list when it empties itself.
     void detach() { m_view = nullptr; }
+
+    // A key of one letter and a number without leading zeros ("L123"), coded
+    // as a number for the list's index; 0 for any other key.
+    static uint64_t numberKeyOf(const QString& key);
+    static QString keyOfNumber(uint64_t code);
 
 private:
     friend class ListSubItem;
     friend class ListViewCtl;
+    friend class ListViewModel;
     friend class ListItems;
 
+    // Per-cell look that some rows set.
+    struct CellLook {
+        int column = 0;
+        QColor fore;
+        bool bold = false;
+        Variant tag;
+    };
+    struct Extras {
+        QString textKey;
+        Variant tag;
+        Variant icon;
+        Variant smallIcon; // when the list's icon table is full
+        std::vector<CellLook> cells;
+    };
+    Extras& extras();
+    CellLook* look(int column) const;
+    CellLook& lookFor(int column);
+    void changed(int column = -1);
+
     ListViewCtl* m_view;
-    QString m_key;
-    Variant m_tag;
-    Variant m_smallIcon;
-    Variant m_icon;
-    int m_indent = 0;
-    int m_stateImage = 0;
+    QByteArray m_cells; // per cell: its UTF-8 length as a varint, then the bytes
+    uint64_t m_numberKey = 0;
+    std::unique_ptr<Extras> m_extras;
+    int m_row = 0; // position in the model, valid while the model's numbering is
+    int16_t m_indent = 0;
+    int16_t m_stateImage = 0;
+    uint16_t m_smallIcon = 0; // into the list's table of icon values
     bool m_checked = false;
-    QString m_sortText; // while the list sorts
 };

@@ -2,6 +2,7 @@
 
 #include "ListItem.h"
 #include "ListViewCtl.h"
+#include "ListViewModel.h"
 #include "platform/core/AppError.h"
 
 #include <memory>
@@ -12,10 +13,14 @@ namespace {
     throw AppError(35600, QStringLiteral("Index out of bounds"), "ListItems");
 }
 
+[[noreturn]] void notUnique(const char* source) {
+    throw AppError(35602, QStringLiteral("Key is not unique in collection"), source);
+}
+
 } // namespace
 
 int ListItems::Count() const {
-    return m_view->topLevelItemCount();
+    return m_view->m_model->count();
 }
 
 ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString& text,
@@ -32,19 +37,25 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
         row = static_cast<int>(i - 1);
     }
     const QString keyText = key.toString();
-    if (!keyText.isEmpty() && m_keys.contains(keyText))
-        throw AppError(35602, QStringLiteral("Key is not unique in collection"), "ListItems");
+    const uint64_t number = ListItem::numberKeyOf(keyText);
+    if (number ? m_numbers.contains(number) : !keyText.isEmpty() && m_keys.contains(keyText))
+        notUnique("ListItems");
 
     auto item = std::make_unique<ListItem>(m_view);
-    item->QTreeWidgetItem::setText(0, text);
-    item->m_key = keyText;
-    item->m_icon = icon;
-    item->m_smallIcon = smallIcon;
-    if (m_view->Checkboxes())
-        item->setCheckState(0, Qt::Unchecked);
-    ListItem* added = item.release();
-    m_view->insertTopLevelItem(row, added);
-    if (!keyText.isEmpty())
+    item->setCellText(0, text);
+    item->m_numberKey = number;
+    if (!number && !keyText.isEmpty())
+        item->extras().textKey = keyText;
+    item->setIcon(icon);
+    item->setSmallIcon(smallIcon);
+    ListItem* added = item.get();
+    if (row == count)
+        m_view->m_model->append(std::move(item));
+    else
+        m_view->m_model->insert(row, std::move(item));
+    if (number)
+        m_numbers.insert(number, added);
+    else if (!keyText.isEmpty())
         m_keys.insert(keyText, added);
     if (m_view->Sorted())
         m_view->scheduleResort();
@@ -56,42 +67,59 @@ ListItem* ListItems::Item(const Variant& indexOrKey) const {
         const auto i = indexOrKey.toLongLong();
         if (i < 1 || i > Count())
             outOfBounds();
-        return static_cast<ListItem*>(m_view->topLevelItem(static_cast<int>(i - 1)));
+        return m_view->m_model->at(static_cast<int>(i - 1));
     }
     if (indexOrKey.isEmptyOrNull())
         outOfBounds();
-    ListItem* item = m_keys.value(indexOrKey.toString(), nullptr);
+    ListItem* item = Find(indexOrKey.toString());
     if (!item)
         throw AppError(35601, QStringLiteral("Element not found"), "ListItems");
     return item;
 }
 
+ListItem* ListItems::Find(const QString& key) const {
+    if (const uint64_t number = ListItem::numberKeyOf(key))
+        return m_numbers.value(number, nullptr);
+    return m_keys.value(key, nullptr);
+}
+
 void ListItems::Remove(const Variant& indexOrKey) {
-    delete Item(indexOrKey);
+    ListItem* item = Item(indexOrKey);
+    m_view->removeRow(item);
 }
 
 void ListItems::Clear() {
     m_keys.clear();
-    m_view->m_dropHighlight = nullptr;
-    m_view->m_clearing = true;
-    m_view->clear();
-    m_view->m_clearing = false;
+    m_numbers.clear();
+    m_view->clearRows();
 }
 
 void ListItems::keyChanged(ListItem* item, const QString& oldKey, const QString& newKey) {
     if (!newKey.isEmpty()) {
-        ListItem* holder = m_keys.value(newKey, nullptr);
+        ListItem* holder = Find(newKey);
         if (holder && holder != item)
-            throw AppError(35602, QStringLiteral("Key is not unique in collection"), "ListItem");
+            notUnique("ListItem");
     }
-    if (!oldKey.isEmpty() && m_keys.value(oldKey, nullptr) == item)
-        m_keys.remove(oldKey);
-    if (!newKey.isEmpty())
+    forgetKey(item, oldKey);
+    if (newKey.isEmpty())
+        return;
+    if (const uint64_t number = ListItem::numberKeyOf(newKey))
+        m_numbers.insert(number, item);
+    else
         m_keys.insert(newKey, item);
 }
 
-void ListItems::forget(ListItem* item) {
-    const QString key = item->Key();
-    if (!key.isEmpty() && m_keys.value(key, nullptr) == item)
+void ListItems::forgetKey(ListItem* item, const QString& key) {
+    if (key.isEmpty())
+        return;
+    if (const uint64_t number = ListItem::numberKeyOf(key)) {
+        if (m_numbers.value(number, nullptr) == item)
+            m_numbers.remove(number);
+    } else if (m_keys.value(key, nullptr) == item) {
         m_keys.remove(key);
+    }
+}
+
+void ListItems::forget(ListItem* item) {
+    forgetKey(item, item->Key());
 }

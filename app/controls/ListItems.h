@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
+
 class ListItem;
 class ListViewCtl;
 
@@ -30,7 +32,7 @@ public:
     ListItem* Item(const Variant& indexOrKey) const;
     ListItem* operator()(const Variant& indexOrKey) const { return Item(indexOrKey); }
     // The row with that key, or none.
-    ListItem* Find(const QString& key) const { return m_keys.value(key, nullptr); }
+    ListItem* Find(const QString& key) const;
 
     void Remove(const Variant& indexOrKey);
     void Clear();
@@ -40,7 +42,10 @@ private:
     friend class ListViewCtl;
     void keyChanged(ListItem* item, const QString& oldKey, const QString& newKey);
     void forget(ListItem* item);
+    void forgetKey(ListItem* item, const QString& key);
 
     ListViewCtl* m_view;
+    // Keys of a letter and a number ("L123") by their number, others by text.
+    QHash<uint64_t, ListItem*> m_numbers;
     QHash<QString, ListItem*> m_keys;
 };

@@ -3,47 +3,42 @@
 #include "ListItem.h"
 #include "ListViewCtl.h"
 
-namespace {
-constexpr int TagRole = Qt::UserRole + 7;
-}
-
 QString ListSubItem::Text() const {
-    return m_item->text(m_column);
+    return m_item->cellText(m_column);
 }
 
 void ListSubItem::setText(const QString& text) {
-    m_item->QTreeWidgetItem::setText(m_column, text);
+    m_item->setCellText(m_column, text);
 }
 
 QColor ListSubItem::ForeColor() const {
-    const QVariant brush = m_item->data(m_column, Qt::ForegroundRole);
-    if (brush.isValid())
-        return brush.value<QBrush>().color();
+    if (const ListItem::CellLook* look = m_item->look(m_column); look && look->fore.isValid())
+        return look->fore;
     return m_item->ListView() ? m_item->ListView()->ForeColor() : QColor(Qt::black);
 }
 
 void ListSubItem::setForeColor(const QColor& color) {
-    m_item->setForeground(m_column, QBrush(color));
+    m_item->lookFor(m_column).fore = color;
+    m_item->changed(m_column);
 }
 
 bool ListSubItem::Bold() const {
-    return m_item->data(m_column, Qt::FontRole).value<QFont>().bold();
+    const ListItem::CellLook* look = m_item->look(m_column);
+    return look && look->bold;
 }
 
 void ListSubItem::setBold(bool bold) {
-    if (!bold) {
-        m_item->setData(m_column, Qt::FontRole, QVariant());
+    if (!bold && !m_item->look(m_column))
         return;
-    }
-    QFont font = m_item->ListView() ? m_item->ListView()->font() : QFont();
-    font.setBold(true);
-    m_item->setFont(m_column, font);
+    m_item->lookFor(m_column).bold = bold;
+    m_item->changed(m_column);
 }
 
 Variant ListSubItem::Tag() const {
-    return m_item->data(m_column, TagRole).value<Variant>();
+    const ListItem::CellLook* look = m_item->look(m_column);
+    return look ? look->tag : Variant();
 }
 
 void ListSubItem::setTag(const Variant& tag) {
-    m_item->setData(m_column, TagRole, QVariant::fromValue(tag));
+    m_item->lookFor(m_column).tag = tag;
 }

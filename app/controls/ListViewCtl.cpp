@@ -2,18 +2,22 @@
 
 #include "ListItem.h"
 #include "ListViewDelegate.h"
+#include "ListViewModel.h"
 #include "platform/ui/ImageList.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -74,7 +78,8 @@ int32_t effectOf(Qt::DropAction action) {
 
 } // namespace
 
-ListViewCtl::ListViewCtl(QWidget* parent) : QTreeWidget(parent) {
+ListViewCtl::ListViewCtl(QWidget* parent) : QTreeView(parent), m_model(new ListViewModel(this)) {
+    setModel(m_model);
     setRootIsDecorated(false);
     setIndentation(0);
     setUniformRowHeights(true);
@@ -84,8 +89,6 @@ ListViewCtl::ListViewCtl(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new ListViewDelegate(this));
-    setColumnCount(1);
-    headerItem()->setText(0, QString());
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     header()->setStretchLastSection(false);
@@ -95,21 +98,12 @@ ListViewCtl::ListViewCtl(QWidget* parent) : QTreeWidget(parent) {
     });
 }
 
-void ListViewCtl::onItemChanged(QTreeWidgetItem* changed, int column) {
-    if (column != 0 || changed->type() != ListItem::ItemType)
-        return;
-    auto* item = static_cast<ListItem*>(changed);
-    const bool checked = item->checkState(0) == Qt::Checked;
-    if (checked != item->m_checked) {
-        item->m_checked = checked;
-        emit ItemCheck(item);
-    }
-}
-
 ListViewCtl::~ListViewCtl() {
-    // Rows are deleted while the collections they report to still exist.
-    m_clearing = true;
-    clear();
+    // Rows are deleted while the collections they report to still exist; a
+    // list that goes announces nothing to its watchers, half gone themselves.
+    setModel(nullptr);
+    m_model->blockSignals(true);
+    clearRows();
 }
 
 void ListViewCtl::setView(int view) {
@@ -145,17 +139,10 @@ void ListViewCtl::setHideColumnHeaders(bool on) {
 
 void ListViewCtl::setCheckboxes(bool on) {
     m_checkboxes = on;
-    // Watched only while there are check boxes: every text change is reported.
-    disconnect(this, &QTreeWidget::itemChanged, this, &ListViewCtl::onItemChanged);
-    if (on)
-        connect(this, &QTreeWidget::itemChanged, this, &ListViewCtl::onItemChanged);
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        auto* item = static_cast<ListItem*>(topLevelItem(row));
-        if (on)
-            item->setCheckState(0, item->m_checked ? Qt::Checked : Qt::Unchecked);
-        else
-            item->setData(0, Qt::CheckStateRole, QVariant());
-    }
+    if (m_model->count() > 0)
+        emit m_model->dataChanged(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, 0),
+                                  {Qt::CheckStateRole});
+    viewport()->update();
 }
 
 QColor ListViewCtl::BackColor() const {
@@ -195,17 +182,34 @@ void ListViewCtl::setStateIcons(const ImageList* images) {
 }
 
 ListItem* ListViewCtl::SelectedItem() const {
-    QTreeWidgetItem* current = currentItem();
-    if (current && current->isSelected())
-        return static_cast<ListItem*>(current);
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return nullptr;
-    QModelIndex first = rows.front();
-    for (const QModelIndex& row : rows)
-        if (row.row() < first.row())
-            first = row;
-    return listItemAt(first);
+    m_model->flush();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isSelected(current.siblingAtColumn(0)))
+        return listItemAt(current);
+    const std::vector<ListItem*> rows = SelectedItems();
+    return rows.empty() ? nullptr : rows.front();
+}
+
+std::vector<ListItem*> ListViewCtl::SelectedItems() const {
+    m_model->flush();
+    // Rows whose first cell is selected, each once, in list order.
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        if (range.left() == 0)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<ListItem*> items;
+    items.reserve(rows.size());
+    for (int row : rows)
+        if (row < m_model->count())
+            items.push_back(m_model->at(row));
+    return items;
+}
+
+int ListViewCtl::SelectedCount() const {
+    return static_cast<int>(SelectedItems().size());
 }
 
 void ListViewCtl::setSelectedItem(ListItem* item) {
@@ -213,11 +217,61 @@ void ListViewCtl::setSelectedItem(ListItem* item) {
         clearSelection();
         return;
     }
-    if (m_multiSelect) {
-        setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    } else {
-        setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    const QModelIndex index = indexOf(item);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(
+        index, (m_multiSelect ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                   QItemSelectionModel::Rows);
+}
+
+bool ListViewCtl::isRowSelected(const ListItem* item) const {
+    const QModelIndex index = indexOf(item);
+    return index.isValid() && selectionModel()->isSelected(index);
+}
+
+void ListViewCtl::selectRow(ListItem* item, bool selected) {
+    const QModelIndex index = indexOf(item);
+    if (!index.isValid())
+        return;
+    selectionModel()->select(
+        index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                   QItemSelectionModel::Rows);
+}
+
+QModelIndex ListViewCtl::indexOf(const ListItem* item, int column) const {
+    return item ? m_model->indexOf(item, column) : QModelIndex();
+}
+
+QRect ListViewCtl::itemRect(const ListItem* item) const {
+    const QModelIndex index = indexOf(item);
+    if (!index.isValid())
+        return {};
+    QRect rect = visualRect(index);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        rect = rect.united(visualRect(index.siblingAtColumn(column)));
+    return rect;
+}
+
+void ListViewCtl::removeRow(ListItem* item) {
+    const int row = m_model->rowOf(item);
+    if (row < 0)
+        return;
+    if (m_dropHighlight == item)
+        m_dropHighlight = nullptr;
+    m_items.forget(item);
+    std::unique_ptr<ListItem> gone = m_model->take(row);
+    gone->detach();
+}
+
+void ListViewCtl::clearRows() {
+    m_dropHighlight = nullptr;
+    m_clearing = true;
+    std::vector<std::unique_ptr<ListItem>> rows = m_model->takeAll();
+    for (auto& row : rows)
+        row->detach();
+    rows.clear();
+    m_clearing = false;
 }
 
 void ListViewCtl::setDropHighlight(ListItem* item) {
@@ -244,35 +298,29 @@ void ListViewCtl::setSorted(bool on) {
 }
 
 void ListViewCtl::resort() {
-    if (m_sortKey < 0 || m_sortKey >= columnCount())
+    if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
         return;
     // The texts are read once, not at every comparison; rows that are in
     // order already stay as they are, as the stable sort would leave them.
-    const int count = topLevelItemCount();
+    const int count = m_model->count();
     std::vector<QString> keys;
     keys.reserve(size_t(count));
     for (int row = 0; row < count; ++row)
-        keys.push_back(topLevelItem(row)->text(m_sortKey));
+        keys.push_back(m_model->at(row)->cellText(m_sortKey));
     const bool descending = m_sortOrder == lvwDescending;
+    auto before = [&](int a, int b) {
+        return descending ? ListItem::textLess(keys[size_t(b)], keys[size_t(a)])
+                          : ListItem::textLess(keys[size_t(a)], keys[size_t(b)]);
+    };
     bool ordered = true;
-    for (size_t i = 1; i < keys.size() && ordered; ++i)
-        ordered = descending ? !ListItem::textLess(keys[i - 1], keys[i])
-                             : !ListItem::textLess(keys[i], keys[i - 1]);
+    for (int i = 1; i < count && ordered; ++i)
+        ordered = !before(i, i - 1);
     if (ordered)
         return;
-    bool allRows = true;
-    for (int row = 0; row < count; ++row) {
-        QTreeWidgetItem* item = topLevelItem(row);
-        allRows = allRows && item->type() == ListItem::ItemType;
-        if (allRows)
-            static_cast<ListItem*>(item)->m_sortText = std::move(keys[size_t(row)]);
-    }
-    m_sortTextsReady = allRows;
-    sortItems(m_sortKey, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    m_sortTextsReady = false;
-    for (int row = 0; row < count; ++row)
-        if (QTreeWidgetItem* item = topLevelItem(row); item->type() == ListItem::ItemType)
-            static_cast<ListItem*>(item)->m_sortText = QString();
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), before);
+    m_model->reorder(order);
 }
 
 void ListViewCtl::scheduleResort() {
@@ -296,8 +344,7 @@ void ListViewCtl::itemDestroyed(ListItem* item) {
 }
 
 ListItem* ListViewCtl::listItemAt(const QModelIndex& index) const {
-    QTreeWidgetItem* item = itemFromIndex(index);
-    return item && item->type() == ListItem::ItemType ? static_cast<ListItem*>(item) : nullptr;
+    return m_model->itemAt(index);
 }
 
 ListViewCtl::RowParts ListViewCtl::rowParts(const ListItem* item, const QRect& cell) const {
@@ -321,6 +368,7 @@ ListViewCtl::RowParts ListViewCtl::rowParts(const ListItem* item, const QRect& c
 }
 
 ListViewCtl::Hit ListViewCtl::HitTestPixels(QPoint clientPos) const {
+    m_model->flush();
     const QPoint pos = clientPos - viewport()->pos();
     if (!viewport()->rect().contains(pos))
         return {};
@@ -349,6 +397,7 @@ ListItem* ListViewCtl::HitTest(float x, float y) const {
 }
 
 void ListViewCtl::Refresh() {
+    m_model->flush();
     viewport()->update();
 }
 
@@ -357,14 +406,14 @@ void ListViewCtl::StartLabelEdit() {
     if (!item)
         return;
     m_allowManualEdit = true;
-    edit(indexFromItem(item, 0), AllEditTriggers, nullptr);
+    edit(indexOf(item), AllEditTriggers, nullptr);
     m_allowManualEdit = false;
 }
 
 ListItem* ListViewCtl::FindItem(const QString& text) const {
-    for (int row = 0; row < topLevelItemCount(); ++row)
-        if (topLevelItem(row)->text(0).compare(text, Qt::CaseInsensitive) == 0)
-            return static_cast<ListItem*>(topLevelItem(row));
+    for (int row = 0; row < m_model->count(); ++row)
+        if (m_model->at(row)->cellText(0).compare(text, Qt::CaseInsensitive) == 0)
+            return m_model->at(row);
     return nullptr;
 }
 
@@ -372,7 +421,7 @@ bool ListViewCtl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     const bool opens = trigger == AllEditTriggers ||
                        (trigger != SelectedClicked && (editTriggers() & trigger) != 0);
     if (!opens || !index.isValid() || state() == EditingState)
-        return QTreeWidget::edit(index, trigger, event);
+        return QTreeView::edit(index, trigger, event);
     if (m_labelEdit == lvwManual && !m_allowManualEdit)
         return false;
     const QModelIndex label = index.siblingAtColumn(0);
@@ -380,7 +429,7 @@ bool ListViewCtl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     emit BeforeLabelEdit(&cancel);
     if (cancel)
         return false;
-    return QTreeWidget::edit(label, trigger, event);
+    return QTreeView::edit(label, trigger, event);
 }
 
 void ListViewCtl::commitLabel(ListItem* item, const QString& text) {
@@ -408,7 +457,7 @@ void ListViewCtl::emitMouse(int which, QMouseEvent* event) {
 void ListViewCtl::mousePressEvent(QMouseEvent* event) {
     m_lastMousePos = event->position().toPoint() + viewport()->pos();
     emitMouse(0, event);
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     const Hit hit = HitTestPixels(m_lastMousePos);
@@ -420,18 +469,18 @@ void ListViewCtl::mousePressEvent(QMouseEvent* event) {
 void ListViewCtl::mouseDoubleClickEvent(QMouseEvent* event) {
     m_lastMousePos = event->position().toPoint() + viewport()->pos();
     emitMouse(0, event);
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit DblClick();
 }
 
 void ListViewCtl::mouseMoveEvent(QMouseEvent* event) {
     emitMouse(1, event);
-    QTreeWidget::mouseMoveEvent(event);
+    QTreeView::mouseMoveEvent(event);
 }
 
 void ListViewCtl::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     emitMouse(2, event);
 }
 
@@ -460,18 +509,18 @@ void ListViewCtl::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void ListViewCtl::keyReleaseEvent(QKeyEvent* event) {
     int16_t code = keyCodeOf(event);
     if (code != 0)
         emit KeyUp(&code, shiftOf(event->modifiers()));
-    QTreeWidget::keyReleaseEvent(event);
+    QTreeView::keyReleaseEvent(event);
 }
 
 void ListViewCtl::focusOutEvent(QFocusEvent* event) {
-    QTreeWidget::focusOutEvent(event);
+    QTreeView::focusOutEvent(event);
     QWidget* next = QApplication::focusWidget();
     if (next && (next == this || isAncestorOf(next)))
         return;

@@ -6,12 +6,14 @@
 
 #include <QColor>
 #include <QPoint>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdint>
+#include <vector>
 
 class ImageList;
 class ListItem;
+class ListViewModel;
 class QMimeData;
 
 // Hit-test flags of a list view.
@@ -23,11 +25,11 @@ enum ListHitFlags : int {
     LVHT_ONITEM = 14,
 };
 
-// The list view every list of the program uses: a flat tree widget (every row
-// top level) with the list view's row collection, columns, keys, sub-items,
+// The list view every list of the program uses: a flat view over a model of
+// compact rows, with the list view's row collection, columns, keys, sub-items,
 // icons, text sort, label edit, drop highlight and hit test. Positions and
 // sizes given to it and reported by it are twips of its own client area.
-class ListViewCtl : public QTreeWidget {
+class ListViewCtl : public QTreeView {
     Q_OBJECT
 public:
     static constexpr int TwipsPerPixel = ui::kTwipsPerPixel;
@@ -88,6 +90,9 @@ public:
     ListItem* SelectedItem() const;
     // Makes the row the current and selected row; none clears the selection.
     void setSelectedItem(ListItem* item);
+    // The selected rows in list order.
+    std::vector<ListItem*> SelectedItems() const;
+    int SelectedCount() const;
     ListItem* DropHighlight() const { return m_dropHighlight; }
     void setDropHighlight(ListItem* item);
 
@@ -117,6 +122,10 @@ public:
     };
     RowParts rowParts(const ListItem* item, const QRect& cell) const;
     ListItem* listItemAt(const QModelIndex& index) const;
+    // The model index of a row's cell (the view learns of new rows first).
+    QModelIndex indexOf(const ListItem* item, int column = 0) const;
+    // The view's rectangle of a row, in viewport pixels.
+    QRect itemRect(const ListItem* item) const;
 
     static int toPixels(double twips) { return ui::PixelsFromTwips(twips); }
     static float toTwips(int pixels) { return static_cast<float>(ui::TwipsFromPixels(pixels)); }
@@ -158,14 +167,21 @@ private:
     friend class ListItem;
     friend class ::ListItems;
     friend class ListViewDelegate;
+    friend class ListViewModel;
+    friend class ColumnHeader;
+    friend class ::ColumnHeaders;
     void itemDestroyed(ListItem* item);
-    void onItemChanged(QTreeWidgetItem* changed, int column);
+    bool isRowSelected(const ListItem* item) const;
+    void selectRow(ListItem* item, bool selected);
+    void removeRow(ListItem* item);
+    void clearRows();
     void resort();
     void scheduleResort();
     void emitMouse(int which, QMouseEvent* event);
     void commitLabel(ListItem* item, const QString& text);
     bool m_allowManualEdit = false;
 
+    ListViewModel* m_model;
     ::ListItems m_items{this};
     ::ColumnHeaders m_columns{this};
     const ImageList* m_smallIcons = nullptr;
@@ -188,5 +204,4 @@ private:
     bool m_checkboxes = false;
     bool m_clearing = false;
     bool m_resortPosted = false;
-    bool m_sortTextsReady = false; // each row's m_sortText holds its sort column's text
 };

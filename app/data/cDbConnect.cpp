@@ -56,15 +56,15 @@ bool cDbConnect::SqlConnect() {
 }
 
 ado::Recordset cDbConnect::OpenTABLE(const QString& T_NAME, const Variant& where, int CursorType,
-                                     const ado::Params& params) {
+                                     const ado::Params& params, const QString& columns) {
     ado::Recordset rs;
     try {
         rs.setCursorType(CursorType);
         rs.setLockType(ado::adLockOptimistic);
         const bool filtered = HasValue(where) && !where.toString().isEmpty();
         if (filtered)
-            rs.Open(QStringLiteral("SELECT * FROM ") + T_NAME + QStringLiteral(" WHERE ") +
-                        where.toString(),
+            rs.Open(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + T_NAME +
+                        QStringLiteral(" WHERE ") + where.toString(),
                     CNJET, params, -1, -1, ado::adCmdUnknown);
         else
             rs.Open(T_NAME, CNJET, -1, -1, ado::adCmdTableDirect);

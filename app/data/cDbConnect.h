@@ -33,8 +33,10 @@ public:
     // A recordset on the table, filtered by `where` (a condition without the
     // word WHERE, with '?' markers bound to params) unless it is Null, empty
     // or the empty text. A failed open returns the closed recordset.
+    // `columns` narrows a filtered read to the columns a caller uses.
     ado::Recordset OpenTABLE(const QString& T_NAME, const Variant& where, int CursorType,
-                             const ado::Params& params = {});
+                             const ado::Params& params = {},
+                             const QString& columns = QStringLiteral("*"));
     ado::Recordset OpenSQLRS(const QString& sql, int CursorType, const ado::Params& params = {});
     // Closes the connection when it is open.
     void CloseConnection();

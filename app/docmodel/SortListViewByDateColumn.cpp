@@ -40,11 +40,11 @@ Variant SortListViewByDateColumn(lvPwCtl& list, int16_t column, const Variant& o
     cells.reserve(static_cast<size_t>(rows.Count()));
     for (int i = 1; i <= rows.Count(); ++i) {
         ListItem* row = rows.Item(Variant(i));
-        DateCell entry{row, std::nullopt, row->text(cell)};
+        DateCell entry{row, std::nullopt, row->cellText(cell)};
         QDateTime read;
         if (Variant::parseDate(entry.original, &read))
             entry.date = read.date();
-        row->QTreeWidgetItem::setText(cell, sortText(entry.date));
+        row->setCellText(cell, sortText(entry.date));
         cells.push_back(std::move(entry));
     }
 
@@ -55,7 +55,7 @@ Variant SortListViewByDateColumn(lvPwCtl& list, int16_t column, const Variant& o
     for (const DateCell& entry : cells) {
         const QString shown =
             entry.date ? entry.date->toString(QStringLiteral("dd-MM-yyyy")) : entry.original;
-        entry.row->QTreeWidgetItem::setText(cell, shown);
+        entry.row->setCellText(cell, shown);
     }
     return Variant();
 }

@@ -114,6 +114,8 @@ public:
     std::vector<LinkRecord> ReadPageRows(const Variant& headId) const;
     // The view part of LoadListByFolder: the rows, in order, replace the list's.
     void FillList(const std::vector<LinkRecord>& rows);
+    // Adds rows after those the list shows.
+    void AppendListRows(const std::vector<LinkRecord>& rows);
     // lkQu is accepted for its callers; the path travels as a bound value.
     int32_t IsExistInVisibleScope(const Variant& LinkPath,
                                   const QString& lkQu = QStringLiteral("'"));
@@ -184,6 +186,8 @@ private:
     using SqlFilter = ado::SqlCondition;
 
     SqlFilter GetFolderFilter(const Variant& F) const;
+    // The folder's visible links that are not pages.
+    SqlFilter FolderRowsFilter(const Variant& FOLDER) const;
     SqlFilter GetFolderFilterQualified(const Variant& F) const;
     SqlFilter GetUserFilter() const;
     SqlFilter GetFoldersMachineFilter(const std::vector<int32_t>& FoldArr) const;

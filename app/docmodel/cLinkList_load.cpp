@@ -17,6 +17,9 @@
 
 #include <QColor>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 const QString kLinks = QStringLiteral("T_LINKS");
@@ -96,12 +99,17 @@ cLinkList::SqlFilter cLinkList::GetPageCountSql(const Variant& FolderId) const {
 
 namespace {
 
-// The list's columns of every link that meets the condition.
-std::vector<LinkRecord> readLinkRows(const ado::SqlCondition& where) {
+constexpr size_t kBatchRows = 4096;
+
+// The list's columns of every link that meets the condition, handed on in
+// batches: a big folder is never held as records and as rows at once.
+void readLinkRows(const ado::SqlCondition& where,
+                  const std::function<void(std::vector<LinkRecord>&)>& batch) {
     cDbConnect db;
     db.Connect(gDbPath);
     ado::Recordset rs =
-        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
+        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params,
+                     QStringLiteral("LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE"));
     const ado::Field id = rs["LINK_ID"];
     const ado::Field number = rs["NO"];
     const ado::Field name = rs["NAME"];
@@ -110,22 +118,42 @@ std::vector<LinkRecord> readLinkRows(const ado::SqlCondition& where) {
     const ado::Field user = rs["UserName"];
     const ado::Field machine = rs["MACHINE"];
     std::vector<LinkRecord> rows;
-    for (; !rs.Eof(); rs.MoveNext())
+    rows.reserve(kBatchRows);
+    for (; !rs.Eof(); rs.MoveNext()) {
         rows.push_back({id.Value(), number.Value(), name.Value(), linkPath.Value(),
                         dateOpen.Value(), user.Value(), machine.Value()});
+        if (rows.size() == kBatchRows) {
+            batch(rows);
+            rows.clear();
+        }
+    }
+    if (!rows.empty())
+        batch(rows);
     db.CloseConnection();
-    return rows;
+}
+
+std::vector<LinkRecord> readLinkRows(const ado::SqlCondition& where) {
+    std::vector<LinkRecord> all;
+    readLinkRows(where, [&](std::vector<LinkRecord>& rows) {
+        all.insert(all.end(), std::make_move_iterator(rows.begin()),
+                   std::make_move_iterator(rows.end()));
+    });
+    return all;
 }
 
 } // namespace
 
-std::vector<LinkRecord> cLinkList::ReadFolderRows(const Variant& FOLDER) const {
-    if (!HasValue(FOLDER))
-        return {};
+cLinkList::SqlFilter cLinkList::FolderRowsFilter(const Variant& FOLDER) const {
     SqlFilter where;
     where.add(GetFolderFilter(FOLDER));
     where.add(QStringLiteral("HeadPage Is Null"));
-    return readLinkRows(where);
+    return where;
+}
+
+std::vector<LinkRecord> cLinkList::ReadFolderRows(const Variant& FOLDER) const {
+    if (!HasValue(FOLDER))
+        return {};
+    return readLinkRows(FolderRowsFilter(FOLDER));
 }
 
 std::vector<Variant> cLinkList::ReadMultipageHeads(const Variant& FolderId) const {
@@ -152,8 +180,14 @@ std::vector<LinkRecord> cLinkList::ReadPageRows(const Variant& headId) const {
 
 void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
     lvPwCtl& list = lv();
-    ::ListItems& items = list.ListItems();
-    items.Clear();
+    list.ListItems().Clear();
+    AppendListRows(rows);
+    list.setSelectedItem(nullptr);
+    list.setDropHighlight(nullptr);
+}
+
+void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
+    ::ListItems& items = lv().ListItems();
     for (const LinkRecord& row : rows) {
         ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + row.linkId.toString()),
                                    NzString(row.name), Variant(), Variant(LinkIcon(row.path)));
@@ -163,10 +197,6 @@ void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
         item->setSubItems(4, NzString(row.userName));
         item->setSubItems(5, NzString(row.machine));
     }
-    for (QTreeWidgetItem* selected : list.lvObj().selectedItems())
-        selected->setSelected(false);
-    list.setSelectedItem(nullptr);
-    list.setDropHighlight(nullptr);
 }
 
 void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
@@ -175,9 +205,14 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
     if (!HasValue(FOLDER))
         return;
     try {
-        FillList(ReadFolderRows(FOLDER));
+        readLinkRows(FolderRowsFilter(FOLDER),
+                     [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
+        list.setSelectedItem(nullptr);
+        list.setDropHighlight(nullptr);
         MarkMultipageDocuments(FOLDER);
     } catch (const AppError& e) {
+        // A read that fails half-way shows no half folder.
+        list.ListItems().Clear();
         qCWarning(lcDocModel) << "loading folder" << FOLDER.toString() << "failed:" << e.Number()
                               << e.Description();
         showError(e);

@@ -93,9 +93,9 @@ void lvPwCtl::Resize() {
 }
 
 ListItem* lvPwCtl::row(long index) const {
-    if (index < 1 || index > m_lv.topLevelItemCount())
+    if (index < 1 || index > m_lv.ListItems().Count())
         return nullptr;
-    return static_cast<ListItem*>(m_lv.topLevelItem(static_cast<int>(index - 1)));
+    return m_lv.ListItems().Item(Variant(static_cast<int32_t>(index)));
 }
 
 bool lvPwCtl::readRow(long index, long* indent, long* state) const {
@@ -159,21 +159,21 @@ void lvPwCtl::ensureVisibleLater(int zeroBasedRow) {
     QTimer::singleShot(0, this, [self, zeroBasedRow] {
         if (!self)
             return;
-        if (QTreeWidgetItem* item = self->m_lv.topLevelItem(zeroBasedRow))
-            self->m_lv.scrollToItem(item);
+        if (ListItem* item = self->row(zeroBasedRow + 1))
+            item->EnsureVisible();
     });
 }
 
 void lvPwCtl::RemoveChildItems(long parentIndex, long parentIndent) {
     BusyPointer busy;
     writeRow(parentIndex, parentIndent, 1);
-    long n = m_lv.topLevelItemCount();
+    long n = m_lv.ListItems().Count();
     long indent = 0; // a failed read keeps the value of the pass before
     for (;;) {
         long state = 0;
         readRow(parentIndex + 1, &indent, &state);
         if (indent > parentIndent) {
-            delete row(parentIndex + 1);
+            m_lv.ListItems().Remove(Variant(static_cast<int32_t>(parentIndex + 1)));
             --n;
         }
         if (indent <= parentIndent || parentIndex >= n)

@@ -647,14 +647,11 @@ void F_MAIN::connectPanes() {
     connect(LV_LINKS, &lvPwCtl::ColumnClick, this, guarded(this, &F_MAIN::LV_LINKS_ColumnClick));
     connect(LV_LINKS, &lvPwCtl::OLEDragDrop, this, guarded(this, &F_MAIN::LV_LINKS_OLEDragDrop));
 
-    m_linkCountLater.setSingleShot(true);
-    m_linkCountLater.setInterval(0);
-    connect(&m_linkCountLater, &QTimer::timeout, this, &F_MAIN::ShowLinkCount);
+    // The list announces added rows in runs, so the count follows each run.
     const QAbstractItemModel* rows = LV_LINKS->lvObj().model();
-    const auto countLater = [this] { m_linkCountLater.start(); };
-    connect(rows, &QAbstractItemModel::rowsInserted, this, countLater);
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, countLater);
-    connect(rows, &QAbstractItemModel::modelReset, this, countLater);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &F_MAIN::ShowLinkCount);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &F_MAIN::ShowLinkCount);
+    connect(rows, &QAbstractItemModel::modelReset, this, &F_MAIN::ShowLinkCount);
 }
 
 void F_MAIN::bindPanes() {

@@ -312,5 +312,4 @@ private:
     bool m_dragging = false;
     // Rows added or removed by any road (paste, drop, move, delete, refresh)
     // rewrite the count once the change is over.
-    QTimer m_linkCountLater;
 };

@@ -69,7 +69,7 @@ void F_MAIN::LV_LINKS_Clear() {
 }
 
 int F_MAIN::SelectedLinkCount() {
-    return static_cast<int>(LV_LINKS->lvObj().selectedItems().size());
+    return LV_LINKS->lvObj().SelectedCount();
 }
 
 void F_MAIN::PasteLinksFromClipboard() {

@@ -43,15 +43,15 @@ protected:
     QStringList texts(int column = 0) const {
         QStringList out;
         for (int i = 1; i <= lv->ListItems().Count(); ++i)
-            out << lv->ListItems().Item(Variant(int32_t(i)))->text(column);
+            out << lv->ListItems().Item(Variant(int32_t(i)))->cellText(column);
         return out;
     }
 
     // Centre of a cell, in pixels of the list's client area.
     QPoint cellCentre(ListItem* item, int column) const {
-        return lv->visualItemRect(item).center() + lv->viewport()->pos() +
-               QPoint(lv->visualRect(lv->indexFromItem(item, column)).center().x() -
-                          lv->visualItemRect(item).center().x(),
+        return lv->itemRect(item).center() + lv->viewport()->pos() +
+               QPoint(lv->visualRect(lv->indexOf(item, column)).center().x() -
+                          lv->itemRect(item).center().x(),
                       0);
     }
 
@@ -346,7 +346,7 @@ TEST_F(ListViewFixture, CheckBoxesReportUserClicks) {
     a->setChecked(true);
     EXPECT_TRUE(seen.isEmpty()) << "a change from code is no click";
 
-    const QRect cell = lv->visualRect(lv->indexFromItem(a, 0));
+    const QRect cell = lv->visualRect(lv->indexOf(a, 0));
     QStyleOptionViewItem opt;
     opt.initFrom(lv.get());
     opt.rect = lv->rowParts(a, cell).label;
@@ -357,7 +357,8 @@ TEST_F(ListViewFixture, CheckBoxesReportUserClicks) {
     EXPECT_EQ(seen, QStringList({"a 0"}));
     EXPECT_FALSE(a->Checked());
     lv->setCheckboxes(false);
-    EXPECT_FALSE(a->data(0, Qt::CheckStateRole).isValid()) << "no box without check boxes";
+    EXPECT_FALSE(lv->model()->data(lv->indexOf(a), Qt::CheckStateRole).isValid())
+        << "no box without check boxes";
     lv->setSmallIcons(nullptr);
 }
 
@@ -413,7 +414,7 @@ TEST_F(ListViewFixture, LeftToRightTextKeepsItsOrderInARightToLeftList) {
         EXPECT_TRUE(plain == shown(QChar(0x2066) + text + QChar(0x2069)))
             << text.toStdString() << ": drawn out of its order";
         shown(text);
-        EXPECT_EQ(row->text(1), text) << "only what is drawn is isolated";
+        EXPECT_EQ(row->cellText(1), text) << "only what is drawn is isolated";
     }
 }
 

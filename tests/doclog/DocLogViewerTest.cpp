@@ -229,7 +229,7 @@ TEST_P(DocLogViewerTest, ADoubleClickOpensTheDocumentAndLogsTheOpening) {
     editor.close();
 
     ListViewCtl* list = viewer->Listv_DocLog;
-    const QRect first = list->visualItemRect(list->ListItems().Item(Variant(int32_t(1))));
+    const QRect first = list->itemRect(list->ListItems().Item(Variant(int32_t(1))));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_TRUE(launcher->opened.contains(QUrl::fromLocalFile(here)))
         << boxes().texts().join("|").toStdString();

@@ -45,7 +45,7 @@ protected:
         return out;
     }
     QPoint centre(const QString& text) const {
-        return m_dlg->FileList->visualItemRect(item(text)).center();
+        return m_dlg->FileList->itemRect(item(text)).center();
     }
     QWidget* viewport() const { return m_dlg->FileList->viewport(); }
 
@@ -98,14 +98,14 @@ TEST_F(F_FILE_DLGTest, DoubleClickOnFolderNavigatesWithoutAccepting) {
 }
 
 TEST_F(F_FILE_DLGTest, EnterOnAFolderOpensItAndOnAFileAccepts) {
-    m_dlg->FileList->setCurrentItem(item("sub"));
+    m_dlg->FileList->setCurrentIndex(m_dlg->FileList->indexOf(item("sub")));
     m_dlg->FileList->setFocus();
     QTest::keyClick(m_dlg->FileList, Qt::Key_Return);
     EXPECT_EQ(m_dlg->STATUS, 0) << "the folder is not added as a link";
     EXPECT_EQ(m_dlg->DirTree->SelectedItem().Name, path("sub"));
     EXPECT_EQ(listed(), QStringList{"inner.txt"});
 
-    m_dlg->FileList->setCurrentItem(item("inner.txt"));
+    m_dlg->FileList->setCurrentIndex(m_dlg->FileList->indexOf(item("inner.txt")));
     QTest::keyClick(m_dlg->FileList, Qt::Key_Enter);
     EXPECT_EQ(m_dlg->STATUS, 1);
     EXPECT_EQ(gSelectedFiles, (std::vector<QString>{QString(), path("sub/inner.txt")}));

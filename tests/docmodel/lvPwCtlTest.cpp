@@ -39,9 +39,9 @@ protected:
     // Each row as key:indent:state.
     QStringList rows() const {
         QStringList out;
-        for (int i = 1; i <= ctl->lvObj().topLevelItemCount(); ++i)
+        for (int i = 1; i <= ctl->lvObj().ListItems().Count(); ++i)
             out << QString("%1:%2:%3")
-                       .arg(static_cast<ListItem*>(ctl->lvObj().topLevelItem(i - 1))->Key())
+                       .arg(ctl->lvObj().ListItems().Item(Variant(int32_t(i)))->Key())
                        .arg(ctl->GetIndent(i))
                        .arg(ctl->GetItemState(i));
         return out;
@@ -49,8 +49,8 @@ protected:
 
     ListViewCtl::RowParts parts(int index) {
         ListViewCtl& lv = ctl->lvObj();
-        auto* item = static_cast<ListItem*>(lv.topLevelItem(index - 1));
-        return lv.rowParts(item, lv.visualRect(lv.indexFromItem(item, 0)));
+        ListItem* item = lv.ListItems().Item(Variant(int32_t(index)));
+        return lv.rowParts(item, lv.visualRect(lv.indexOf(item, 0)));
     }
 
     void clickViewport(QPoint pos) { widget_events::click(ctl->lvObj().viewport(), pos); }

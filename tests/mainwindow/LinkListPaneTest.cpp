@@ -131,7 +131,7 @@ TEST_P(PagesTest, RenamingWritesTheNameAndAnEmptyNameKeepsTheOldOne) {
     startWithPages();
     const auto rename = [&](ListItem* row, const QString& text) {
         selectRows({row->Key()});
-        w->LV_LINKS->lvObj().setCurrentItem(row);
+        w->LV_LINKS->lvObj().setCurrentIndex(w->LV_LINKS->lvObj().indexOf(row));
         w->LV_LINKS->lvObj().StartLabelEdit();
         typeLabel(text);
     };
@@ -161,7 +161,7 @@ TEST_P(PagesTest, ANameLongerThanItsColumnIsRefusedNamingTheColumnAndItsLimit) {
     startWithPages();
     ListItem* letter = paneRow(plainKey());
     selectRows({letter->Key()});
-    w->LV_LINKS->lvObj().setCurrentItem(letter);
+    w->LV_LINKS->lvObj().setCurrentIndex(w->LV_LINKS->lvObj().indexOf(letter));
     w->LV_LINKS->lvObj().StartLabelEdit();
     boxes().clear();
     typeLabel(QString(300, QLatin1Char('n')));
@@ -243,7 +243,7 @@ TEST_P(PagesTest, TheContextMenuFollowsTheRowAndTheSelectionCount) {
         selectRows(c.selected);
         w->LV_LINKS_MouseUp(c.button, 0, c.x, c.y);
         EXPECT_EQ(popMenus.join(','), QString::fromLatin1(c.menu));
-        EXPECT_EQ(w->LV_LINKS->lvObj().selectedItems().size(), c.selectedAfter);
+        EXPECT_EQ(w->LV_LINKS->lvObj().SelectedCount(), c.selectedAfter);
     }
 
     // The mouse itself takes the same road.
@@ -266,7 +266,7 @@ TEST_P(LinkListPaneTest, GoingToALinkByNameSelectsEveryRowOfThatName) {
         EXPECT_TRUE(paneRow(QStringLiteral("L%1").arg(id))->Selected()) << id;
     w->List_GoToLinkByName(Variant("twin"));
     w->List_GoToLinkByName(Variant());
-    EXPECT_EQ(w->LV_LINKS->lvObj().selectedItems().size(), 3);
+    EXPECT_EQ(w->LV_LINKS->lvObj().SelectedCount(), 3);
 }
 
 TEST_P(LinkListPaneTest, TheSearchWindowOpensAfterTheLoginEntryInTheTwinOfTheDirection) {

@@ -141,7 +141,7 @@ namespace {
 
 // The name cell of a row; the number column stands left of it.
 ListViewCtl::RowParts nameCellParts(ListViewCtl& list, ListItem* row) {
-    const QRect line = list.visualItemRect(row);
+    const QRect line = list.itemRect(row);
     const QRect cell(list.header()->sectionViewportPosition(0), line.top(),
                      list.header()->sectionSize(0), line.height());
     return list.rowParts(row, cell);

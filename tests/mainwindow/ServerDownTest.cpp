@@ -90,7 +90,7 @@ TEST_P(ServerDownTest, EachRoadSaysTheServersReasonOnceAndNothingFollows) {
         {"renaming a link",
          [&] {
              selectRows({row->Key()});
-             w->LV_LINKS->lvObj().setCurrentItem(row);
+             w->LV_LINKS->lvObj().setCurrentIndex(w->LV_LINKS->lvObj().indexOf(row));
              w->LV_LINKS->lvObj().StartLabelEdit();
              typeLabel("Memo");
          }},

@@ -1,0 +1,231 @@
+#include "ListViewModel.h"
+
+#include "ListItem.h"
+#include "ListViewCtl.h"
+
+#include <QFont>
+#include <QTimer>
+
+#include <algorithm>
+
+ListViewModel::ListViewModel(ListViewCtl* view) : QAbstractTableModel(view), m_view(view) {}
+
+ListViewModel::~ListViewModel() = default;
+
+int ListViewModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_shown;
+}
+
+int ListViewModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_columns;
+}
+
+ListItem* ListViewModel::itemAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || index.row() >= count())
+        return nullptr;
+    return at(index.row());
+}
+
+QVariant ListViewModel::data(const QModelIndex& index, int role) const {
+    const ListItem* item = itemAt(index);
+    if (!item)
+        return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return item->cellText(column);
+    case Qt::ForegroundRole:
+        if (const ListItem::CellLook* look = item->look(column); look && look->fore.isValid())
+            return look->fore;
+        return {};
+    case Qt::FontRole:
+        if (const ListItem::CellLook* look = item->look(column); look && look->bold) {
+            QFont font = m_view->font();
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::CheckStateRole:
+        if (column == 0 && m_view->Checkboxes())
+            return item->m_checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool ListViewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    ListItem* item = itemAt(index);
+    if (!item || role != Qt::CheckStateRole || index.column() != 0)
+        return false;
+    const bool checked = value.toInt() == Qt::Checked;
+    if (checked != item->m_checked) {
+        item->m_checked = checked;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        emit m_view->ItemCheck(item);
+    }
+    return true;
+}
+
+Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    if (index.column() == 0 && m_view->Checkboxes())
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_view->ColumnHeaders().Count())
+        return role == Qt::DisplayRole && orientation == Qt::Horizontal ? QVariant(QString())
+                                                                          : QVariant();
+    const ColumnHeader* column = m_view->ColumnHeaders().Item(Variant(int32_t(section + 1)));
+    if (role == Qt::DisplayRole)
+        return column->Text();
+    if (role == Qt::TextAlignmentRole) {
+        const int align = column->Alignment();
+        return int((align == ColumnHeader::lvwColumnRight    ? Qt::AlignRight
+                    : align == ColumnHeader::lvwColumnCenter ? Qt::AlignHCenter
+                                                             : Qt::AlignLeft) |
+                   Qt::AlignVCenter);
+    }
+    return {};
+}
+
+void ListViewModel::renumber() const {
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->m_row = static_cast<int>(i);
+    m_numbersStale = false;
+}
+
+int ListViewModel::rowOf(const ListItem* item) const {
+    if (m_numbersStale)
+        renumber();
+    const int row = item->m_row;
+    return row < count() && at(row) == item ? row : -1;
+}
+
+QModelIndex ListViewModel::indexOf(const ListItem* item, int column) {
+    const int row = rowOf(item);
+    if (row < 0)
+        return {};
+    flush();
+    return index(row, column);
+}
+
+void ListViewModel::append(std::unique_ptr<ListItem> item) {
+    item->m_row = count();
+    m_rows.push_back(std::move(item));
+    if (m_flushPosted)
+        return;
+    m_flushPosted = true;
+    QTimer::singleShot(0, this, [this] { flush(); });
+}
+
+void ListViewModel::flush() {
+    m_flushPosted = false;
+    if (m_shown >= count())
+        return;
+    beginInsertRows(QModelIndex(), m_shown, count() - 1);
+    m_shown = count();
+    endInsertRows();
+}
+
+void ListViewModel::insert(int row, std::unique_ptr<ListItem> item) {
+    flush();
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(m_rows.begin() + row, std::move(item));
+    m_shown = count();
+    m_numbersStale = true;
+    endInsertRows();
+}
+
+std::unique_ptr<ListItem> ListViewModel::take(int row) {
+    flush();
+    beginRemoveRows(QModelIndex(), row, row);
+    std::unique_ptr<ListItem> item = std::move(m_rows[static_cast<size_t>(row)]);
+    m_rows.erase(m_rows.begin() + row);
+    m_shown = count();
+    m_numbersStale = true;
+    endRemoveRows();
+    return item;
+}
+
+std::vector<std::unique_ptr<ListItem>> ListViewModel::takeAll() {
+    beginResetModel();
+    std::vector<std::unique_ptr<ListItem>> rows = std::move(m_rows);
+    m_rows.clear();
+    m_shown = 0;
+    m_numbersStale = false;
+    endResetModel();
+    return rows;
+}
+
+void ListViewModel::reorder(const std::vector<int>& order) {
+    flush();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+    std::vector<std::unique_ptr<ListItem>> rows(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rows[i] = std::move(m_rows[static_cast<size_t>(order[i])]);
+    m_rows = std::move(rows);
+    renumber();
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.push_back(index.isValid() && index.row() < count()
+                            ? this->index(newRowOf[static_cast<size_t>(index.row())],
+                                          index.column())
+                            : QModelIndex());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListViewModel::columnsChanged() {
+    const int wanted = std::max(1, m_view->ColumnHeaders().Count());
+    if (wanted > m_columns) {
+        beginInsertColumns(QModelIndex(), m_columns, wanted - 1);
+        m_columns = wanted;
+        endInsertColumns();
+    } else if (wanted < m_columns) {
+        beginRemoveColumns(QModelIndex(), wanted, m_columns - 1);
+        m_columns = wanted;
+        endRemoveColumns();
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
+}
+
+void ListViewModel::headerChanged(int column) {
+    if (column < m_columns)
+        emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListViewModel::rowChanged(const ListItem* item, int column) {
+    const int row = rowOf(item);
+    if (row < 0 || row >= m_shown)
+        return;
+    const int first = column < 0 ? 0 : std::min(column, m_columns - 1);
+    const int last = column < 0 ? m_columns - 1 : first;
+    emit dataChanged(index(row, first), index(row, last));
+}
+
+uint16_t ListViewModel::iconCode(const Variant& value) {
+    if (value.isEmpty())
+        return 0;
+    for (size_t i = 1; i < m_icons.size(); ++i)
+        if (m_icons[i].kind() == value.kind() && m_icons[i] == value)
+            return static_cast<uint16_t>(i);
+    if (m_icons.size() >= 0xFFFF)
+        return 0xFFFF;
+    m_icons.push_back(value);
+    return static_cast<uint16_t>(m_icons.size() - 1);
+}
+
+const Variant& ListViewModel::iconValue(uint16_t code) const {
+    return code < m_icons.size() ? m_icons[code] : m_icons[0];
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/core/Variant.h"
+
+#include <QAbstractTableModel>
+
+#include <memory>
+#include <vector>
+
+class ListItem;
+class ListViewCtl;
+
+// The rows of a list view as the view reads them. It owns the rows; the view
+// draws only those on screen. Rows appended in a run are announced to the view
+// together, once control returns to the event loop or an index is needed.
+class ListViewModel : public QAbstractTableModel {
+public:
+    explicit ListViewModel(ListViewCtl* view);
+    ~ListViewModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    ListItem* at(int row) const { return m_rows[static_cast<size_t>(row)].get(); }
+    ListItem* itemAt(const QModelIndex& index) const;
+    // The row's position; rows are renumbered once after a move.
+    int rowOf(const ListItem* item) const;
+    QModelIndex indexOf(const ListItem* item, int column = 0);
+
+    void append(std::unique_ptr<ListItem> item);
+    void insert(int row, std::unique_ptr<ListItem> item);
+    // The row leaves the model and is returned, still alive.
+    std::unique_ptr<ListItem> take(int row);
+    std::vector<std::unique_ptr<ListItem>> takeAll();
+    // Announces appended rows to the view.
+    void flush();
+    // Puts the rows in the order of `order` (old positions), keeping the
+    // view's selection and current row on their rows.
+    void reorder(const std::vector<int>& order);
+    void columnsChanged();
+    void headerChanged(int column);
+    void rowChanged(const ListItem* item, int column);
+
+    // The list's table of icon values: rows keep a small number.
+    uint16_t iconCode(const Variant& value);
+    const Variant& iconValue(uint16_t code) const;
+
+private:
+    void renumber() const;
+
+    ListViewCtl* m_view;
+    std::vector<std::unique_ptr<ListItem>> m_rows;
+    int m_shown = 0; // rows the view knows of
+    int m_columns = 1;
+    mutable bool m_numbersStale = false;
+    bool m_flushPosted = false;
+    std::vector<Variant> m_icons{Variant()};
+};
