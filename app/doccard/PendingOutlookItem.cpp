@@ -1,6 +1,5 @@
 #include "PendingOutlookItem.h"
 
-#include "app/foundation/ShellRoutines.h"
 #include "platform/core/GlobalsReset.h"
 
 #include <QFileInfo>
@@ -20,6 +19,14 @@ void ResetPendingOutlookItem() {
 TALLYBOOK_REGISTER_GLOBALS_RESET(ResetPendingOutlookItem);
 
 QString AttachmentTargetPath(const QString& linkPath, const QString& attachmentName) {
+    // The intake names the file after the attachment: what stands before
+    // that name is the place it chose (a folder, perhaps a name prefix).
+    const QString place = !attachmentName.isEmpty() && linkPath.endsWith(attachmentName)
+                              ? linkPath.left(linkPath.size() - attachmentName.size())
+                              : QFileInfo(linkPath).path() + QLatin1Char('/');
+    const qsizetype cut = place.lastIndexOf(QLatin1Char('/'));
+    const QString folder = place.left(cut + 1);
+    const QString prefix = place.mid(cut + 1);
     // Mails name attachments as their senders like: either separator may
     // appear, and only the last part is a file name.
     const QStringList parts =
@@ -27,16 +34,13 @@ QString AttachmentTargetPath(const QString& linkPath, const QString& attachmentN
     QString name = parts.isEmpty() ? QString() : parts.last().trimmed();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("attachment");
-    QString folder = QFileInfo(linkPath).path();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    name = prefix + name;
     const QFileInfo base(name);
-    const QString stem = base.completeBaseName().isEmpty() ? name : base.completeBaseName();
-    const QString suffix = base.completeBaseName().isEmpty() || base.suffix().isEmpty()
-                               ? QString()
-                               : QLatin1Char('.') + base.suffix();
+    const bool plain = base.completeBaseName().isEmpty() || base.suffix().isEmpty();
+    const QString stem = plain ? name : base.completeBaseName();
+    const QString suffix = plain ? QString() : QLatin1Char('.') + base.suffix();
     QString candidate = folder + name;
-    for (int n = 2; FileExists(candidate) || QFileInfo::exists(candidate); ++n)
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
         candidate = folder + stem + QStringLiteral(" (%1)").arg(n) + suffix;
     return candidate;
 }

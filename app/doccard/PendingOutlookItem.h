@@ -34,7 +34,9 @@ enum : int16_t { kActSourceMail = 3, kActSourceAttachment = 4 };
 extern int16_t gActSource;
 extern std::shared_ptr<IOutlookMailItem> gActObject;
 
-// Where an attachment is written: into the folder of the link's path, under
-// the attachment's own base name (no folder parts, no "." or ".."), with
-// " (2)", " (3)" ... before the extension while that name is taken.
+// Where an attachment is written: at the place the intake chose for it (the
+// link's path without the attachment's name at its end, or else the link's
+// folder), under the attachment's own base name (no folder parts, no "." or
+// ".."), with " (2)", " (3)" ... before the extension while that name is
+// taken.
 QString AttachmentTargetPath(const QString& linkPath, const QString& attachmentName);
