@@ -37,7 +37,7 @@ namespace {
 const QColor kCardColour(0xFF, 0xE0, 0xC0);
 // Tab pages start below the tab strip; places on them are given from the
 // top of the tab control.
-constexpr int kTabStripTwips = 300;
+constexpr int kTabStripTwips = 375;
 
 enum class Box { Form, Data, Page0, Keys, Page2, Page3 };
 
