@@ -1,6 +1,7 @@
 #include "F_LinkCard.h"
 
 #include "C_LinkCardForm.h"
+#include "HistoryFilter.h"
 #include "LinkCardHost.h"
 
 #include "app/cards/CtlFieldPanel.h"
@@ -8,12 +9,10 @@
 #include "app/controls/ComboCtl.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/controls/TreeCtl.h"
-#include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/F_Folder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
-#include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -471,18 +470,5 @@ void F_LinkCard::LoadHistoryLog(const QString& path, const QString& computer) {
     cDocLog* log = host ? host->DocLog() : nullptr;
     if (!log)
         return;
-    DocLogFilter where;
-    if ((gDbKind == 1 || gDbKind == 2) && !path.isEmpty()) {
-        // A local path stored here is also logged in its share form; one
-        // stored on another computer is logged through that computer's share.
-        const bool local = IsLocalDrivePath(path);
-        const bool here = IsThisComputer(computer);
-        where.text = QStringLiteral("PATH=?");
-        where.params.push_back(Variant(local && !here ? ToNetworkPath(path, computer) : path));
-        if (local && here) {
-            where.text = QStringLiteral("(PATH=? OR PATH=?)");
-            where.params.push_back(Variant(MakeDriveSharePath(path, computer)));
-        }
-    }
-    log->LoadBriefHistoryLog(*lvHistoryLog, where);
+    log->LoadBriefHistoryLog(*lvHistoryLog, BuildHistoryFilter(path, computer));
 }
