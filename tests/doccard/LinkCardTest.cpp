@@ -12,6 +12,7 @@
 #include "app/docmodel/DocCardForms.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/clsIniFile.h"
 #include "app/users/CurrentUser.h"
 #include "tests/controls/Screenshots.h"
 
@@ -403,21 +404,23 @@ TEST_P(LinkCardTest, MailIsWrittenOnOkOnlyWhereNoFileIsAndGivenUpOnCancel) {
     struct Case {
         const char* name;
         QString path;
-        bool ok;
+        // How the card closes.
+        enum { Ok, Cancel, CloseBox } how;
         QStringList calls;
     };
     const QString fresh = folder + QStringLiteral("/Mail2.msg");
     const Case cases[] = {
         {"a new file",
          fresh,
-         true,
+         Case::Ok,
          {QStringLiteral("property path=") + fresh, "save",
           QStringLiteral("saveas ") + fresh + " 3"}},
         {"a file already there",
          taken,
-         true,
+         Case::Ok,
          {QStringLiteral("property path=") + taken, "save", "save"}},
-        {"cancel", folder + QStringLiteral("/Mail3.msg"), false, {}},
+        {"cancel", folder + QStringLiteral("/Mail3.msg"), Case::Cancel, {}},
+        {"the close box", folder + QStringLiteral("/Mail4.msg"), Case::CloseBox, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,7 +431,11 @@ TEST_P(LinkCardTest, MailIsWrittenOnOkOnlyWhereNoFileIsAndGivenUpOnCancel) {
         links->ForceLinkSave = true;
         F_LinkCard* card = showCard(Qt::LeftToRight);
         ASSERT_TRUE(card);
-        (c.ok ? card->Butt_OK : card->Butt_CANCEL)->click();
+        if (c.how == Case::CloseBox)
+            card->close();
+        else
+            (c.how == Case::Ok ? card->Butt_OK : card->Butt_CANCEL)->click();
+        EXPECT_FALSE(isOpen(Qt::LeftToRight));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(mail->calls, c.calls);
         EXPECT_EQ(gActSource, 0);
@@ -444,6 +451,11 @@ TEST_P(LinkCardTest, AutoRaiseCheckBoxStoresTheSetting) {
     F_LinkCard* card = showStoredCard(id);
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->CardAutoraise_chk->isChecked()) << "raising is on";
+    EXPECT_EQ(clsIniFile(DefaultIniPath())
+                  .GetIniString(QStringLiteral("DocumentCard"), QStringLiteral("FirstTab"),
+                                QStringLiteral("missing")),
+              QStringLiteral("1"))
+        << "the card asks for its first tab";
     card->CardAutoraise_chk->click();
     EXPECT_FALSE(host->autoRaise);
     EXPECT_EQ(RegGetAutoShowLinkCard(), QStringLiteral("INACTIVE"));
