@@ -16,6 +16,7 @@
 #include "app/controls/Splitter.h"
 #include "app/controls/TreeCtl.h"
 #include "app/data/f_DbConnect.h"
+#include "app/doccard/LinkCardHost.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
@@ -105,11 +106,33 @@ private:
     QPointer<F_MAIN> m_window;
 };
 
+// The document card's view of the main window.
+class MainLinkCardHost : public ILinkCardHost {
+public:
+    explicit MainLinkCardHost(F_MAIN* window) : m_window(window) {}
+    TreeCtl* MainFolderTree() override { return m_window ? m_window->TV_FOLDERS : nullptr; }
+    bool IsAutoRiseLinkCard() const override {
+        return m_window && m_window->IsAutoRiseLinkCard != 0;
+    }
+    void SetAutoRiseLinkCard(bool raise) override {
+        if (!m_window)
+            return;
+        m_window->IsAutoRiseLinkCard = raise ? -1 : 0;
+        if (QAction* item = m_window->MenuItem(QStringLiteral("Tbt_AutoCardRaise")))
+            item->setChecked(raise);
+    }
+    cDocLog* DocLog() override { return m_window ? &m_window->O_DocLog() : nullptr; }
+
+private:
+    QPointer<F_MAIN> m_window;
+};
+
 } // namespace
 
 F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("F_MAIN"));
+    RegisterLinkCardForms(std::make_shared<MainLinkCardHost>(this));
     // The form is declared right-to-left; the menu set-up picks the direction.
     setLayoutDirection(Qt::RightToLeft);
     m_surface = new QWidget(this);

@@ -21,6 +21,7 @@
 #include "app/users/CurrentUser.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
 
 #include <QDate>
 #include <QEventLoop>
@@ -255,8 +256,16 @@ void F_MAIN::retargetLink(const Variant& linkId) {
 
 void F_MAIN::LV_LINKS_DblClick(ListItem* row, int32_t) {
     const cLinkList& links = O_LinkList();
-    if (!LV_LINKS->HitTest(links.MsDnX, links.MsDnY))
+    ListItem* hit = LV_LINKS->HitTest(links.MsDnX, links.MsDnY);
+    if (!hit)
         return;
+    // A double click on a link's number shows its card; elsewhere it opens it.
+    const ListViewCtl& inner = LV_LINKS->lvObj();
+    const int x = ui::PixelsFromTwips(links.MsDnX) - inner.viewport()->x();
+    if (inner.columnAt(x) == links.lvClm_NO) {
+        ShowLinkCardOfItem(hit);
+        return;
+    }
     QString verb = QStringLiteral("open");
     Open_LINK(row, verb);
 }

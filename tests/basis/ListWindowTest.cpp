@@ -66,10 +66,10 @@ protected:
     // key|text|sub-items of every row, in the order shown.
     QStringList listRows() {
         QStringList out;
-        for (int i = 0; i < lv().topLevelItemCount(); ++i) {
-            auto* item = static_cast<ListItem*>(lv().topLevelItem(i));
+        for (int i = 1; i <= lv().ListItems().Count(); ++i) {
+            ListItem* item = lv().ListItems().Item(Variant(int32_t(i)));
             QStringList cells{item->Key(), item->Text()};
-            for (int c = 1; c < lv().columnCount(); ++c)
+            for (int c = 1; c < lv().ColumnHeaders().Count(); ++c)
                 cells << item->SubItems(c);
             out << cells.join(QLatin1Char('|'));
         }
@@ -295,7 +295,8 @@ TEST_P(ListWindowTest, DoubleClickEditsTheRowUnderThePointerOnly) {
     open(kAutonext);
     window->resize(600, 400);
     QApplication::processEvents();
-    const QRect last = lv().visualItemRect(lv().topLevelItem(lv().topLevelItemCount() - 1));
+    const QRect last =
+        lv().itemRect(lv().ListItems().Item(Variant(int32_t(lv().ListItems().Count()))));
     QTest::mouseDClick(lv().viewport(), Qt::LeftButton, {},
                        QPoint(last.center().x(), last.bottom() + 40));
     EXPECT_EQ(openCount<DataObjectDialogBase>(), 0) << "below the last row nothing opens";

@@ -33,10 +33,10 @@ public:
         QTextStream out(stdout);
         out << "snapshot\n";
         ListViewCtl* lv = m_window->lvDataObjectList;
-        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-            auto* item = static_cast<ListItem*>(lv->topLevelItem(i));
+        for (int i = 1; i <= lv->ListItems().Count(); ++i) {
+            ListItem* item = lv->ListItems().Item(Variant(int32_t(i)));
             QStringList cells{item->Key(), item->Text()};
-            for (int c = 1; c < lv->columnCount(); ++c)
+            for (int c = 1; c < lv->ColumnHeaders().Count(); ++c)
                 cells << item->SubItems(c);
             out << "row " << cells.join(QLatin1Char('|')) << "\n";
         }

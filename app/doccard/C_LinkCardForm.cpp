@@ -1,0 +1,472 @@
+#include "C_LinkCardForm.h"
+
+#include "F_LinkCard.h"
+#include "LinkCardHost.h"
+#include "PendingOutlookItem.h"
+
+#include "app/cards/CtlFieldPanel.h"
+#include "app/cards/FieldDefs.h"
+#include "app/controls/ComboCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/cDbConnect.h"
+#include "app/docmodel/DocCardForms.h"
+#include "app/docmodel/cFoldTree.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/foundation/FormHelpers.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/SystemHelpers.h"
+#include "app/foundation/ValueConversions.h"
+#include "app/users/CurrentUser.h"
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+namespace {
+
+constexpr uint32_t kPanelColour = 12640511; // &HC0E0FF
+
+// The custom-field panel's geometry on each twin (twips).
+struct PanelGeometry {
+    int32_t inputFieldsLeft;
+    int32_t inputFieldsWidth;
+    int32_t labelsLeft;
+    int32_t labelsWidth;
+    int32_t labelsTextAlign;
+};
+constexpr PanelGeometry kPanelLeft{2500, 2500, 150, 1200, FieldPanelBase::alignLeft};
+constexpr PanelGeometry kPanelRight{2200, 2500, 5500, 1200, FieldPanelBase::alignRight};
+
+// The record's custom fields are the card's own while a store runs, and
+// copies of them again afterwards.
+class CardFieldsInRecord {
+public:
+    CardFieldsInRecord(cLinkList& list, std::shared_ptr<FieldCollection> cardFields,
+                       std::function<std::shared_ptr<FieldCollection>()> copy)
+        : m_list(list), m_copy(std::move(copy)) {
+        m_list.CustomFields = std::move(cardFields);
+    }
+    ~CardFieldsInRecord() { m_list.CustomFields = m_copy(); }
+    CardFieldsInRecord(const CardFieldsInRecord&) = delete;
+    CardFieldsInRecord& operator=(const CardFieldsInRecord&) = delete;
+
+private:
+    cLinkList& m_list;
+    std::function<std::shared_ptr<FieldCollection>()> m_copy;
+};
+
+Variant textValue(const QString& text) {
+    return ToDbValue(Variant(text), true);
+}
+
+} // namespace
+
+C_LinkCardForm::C_LinkCardForm() = default;
+C_LinkCardForm::~C_LinkCardForm() = default;
+
+void C_LinkCardForm::setListBuffer(std::shared_ptr<ListBufferCollection> buffer) {
+    m_listBuffer = std::move(buffer);
+}
+
+void C_LinkCardForm::setCustomFields(std::shared_ptr<FieldCollection> fields) {
+    m_customFields = std::move(fields);
+}
+
+std::shared_ptr<FieldCollection> C_LinkCardForm::copyOfFields() const {
+    auto copy = std::make_shared<FieldCollection>();
+    if (!m_customFields)
+        return copy;
+    for (const auto& field : *m_customFields) {
+        auto own = std::make_shared<clsField>(*field);
+        own->Ctl.clear();
+        copy->Add(own, own->DataField);
+    }
+    return copy;
+}
+
+void C_LinkCardForm::showError(const QString& text, bool dropTopmost) {
+    if (dropTopmost && FormLinkCard)
+        SetWindowTopmost(FormLinkCard, false);
+    MsgBox(text);
+}
+
+void C_LinkCardForm::InitiateForm() {
+    F_LinkCard& f = *FormLinkCard;
+    setListBuffer(gListBuffer().colGrandList());
+    m_ini.IniFile(DefaultIniPath());
+    f.SetActiveTab(NzDouble(Variant(m_ini.GetIniString(
+        QString::fromLatin1(kIniFirstTab.section), QString::fromLatin1(kIniFirstTab.key),
+        QString::fromLatin1(kIniFirstTab.defaultValue)))));
+
+    f.setWindowTitle(LangText(68));
+    const std::pair<QWidget*, int> captions[] = {
+        {f.LINK_NAME_Lbl, 69}, {f.LINK_PATH_Lbl, 70},  {f.LINK_DATE_Lbl, 71},
+        {f.LINK_NOTE_lbl, 72}, {f.LINK_USER_lbl, 128}, {f.COMPUTER_Lbl, 153},
+        {f.Lbl_AllKeys, 83},   {f.Lbl_AddKeys, 84},    {f.CardAutoraise_chk, 141},
+    };
+    for (const auto& [control, entry] : captions) {
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(LangText(entry));
+        else if (auto* box = qobject_cast<QCheckBox*>(control))
+            box->setText(LangText(entry));
+    }
+    ILinkCardHost* host = LinkCardHost();
+    f.CardAutoraise_chk->setChecked(!(host && host->IsAutoRiseLinkCard()));
+
+    switch (gLanguage) {
+    case 1:
+        FontCharset = 1;
+        break;
+    case 2:
+        FontCharset = 177;
+        break;
+    case 3:
+        FontCharset = 204;
+        break;
+    default:
+        break;
+    }
+
+    OLinkList = gCardLinkList;
+    CallForm = gCardCallForm;
+    if (!OLinkList)
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"),
+                       QStringLiteral("C_LinkCardForm.InitiateForm"));
+    LoadAuthorsToComboCtl(*f.cbcAuthors);
+    LoadLinkData();
+    LoadCustomFields();
+    // Filling raised the change events; only the user's own edits count.
+    IS_CHANGED = false;
+    IsSortKeyLoaded = false;
+    IsHistoryLoaded = false;
+    SortKeysChanged = false;
+    f.LINK_NO->setEnabled(false);
+    if (gLanguage == 1 || gLanguage == 3)
+        f.LINK_NO_lbl->setText(QStringLiteral("Doc.ID"));
+    else if (gLanguage == 2)
+        f.LINK_NO_lbl->setText(QStringLiteral("מס.מסמך"));
+}
+
+bool C_LinkCardForm::LoadLinkData() {
+    F_LinkCard& f = *FormLinkCard;
+    cLinkList& rec = *OLinkList;
+    LinkID = rec.LINK_ID;
+    f.Lbl_FOLDER_NAME_Tag = NzString(rec.FOLDER_ID);
+    f.LINK_NAME->setText(NzString(rec.Name));
+    f.LINK_PATH->setText(NzString(rec.path));
+    f.LINK_DATE->setText(NzString(rec.DATE_OPEN));
+    f.LINK_NOTE->setPlainText(NzString(rec.NOTE));
+    f.LINK_USER->setText(NzString(rec.User));
+    f.COMPUTER->setText(NzString(rec.MACHINE));
+    f.LINK_NO->setText(NzNumber(rec.LINK_ID).toString());
+    if (!HasValue(rec.LINK_ID))
+        f.LINK_NO->setText(QStringLiteral("0"));
+
+    precbcAuthorsId = rec.AuthorId;
+    f.cbcAuthors->setId(rec.AuthorId);
+    f.cbcAuthors->setText(NzString(rec.AuthorName));
+
+    // A row older than the sharing column shows unshared.
+    f.IsShared->setChecked(HasValue(rec.IsShared) && NzDouble(rec.IsShared) != 0);
+    if (gUserRole == 1)
+        f.IsShared->setEnabled(true);
+    else if (f.COMPUTER->text() != NzString(gComputerName))
+        f.IsShared->setEnabled(false);
+
+    const Variant folder = NzNumber(rec.FOLDER_ID);
+    f.Lbl_FOLDER_NAME->setText(
+        HasValue(rec.FOLDER_ID) ? f.ObjFoldTree->getFolderPath(folder.toInt()) : QString());
+    return true;
+}
+
+void C_LinkCardForm::LoadCustomFields() {
+    F_LinkCard& f = *FormLinkCard;
+    CtlFieldPanel& panel = *f.CtlCustomFields;
+    try {
+        panel.ClearInputFieldCollection();
+        for (const auto& field : ReadFieldDefs(QStringLiteral("T_LINKS"), f.isRightToLeft())) {
+            field->Enabled = -1;
+            field->Locked = 0;
+            field->AllowUpdates = -1;
+            field->Visible = -1;
+            panel.AddInputField(field);
+        }
+        m_customFields = panel.InputFieldsCollection();
+        // The stored values go into the card's own fields; the record keeps
+        // copies, which a later hand-over may clear or refill.
+        OLinkList->CustomFields = m_customFields;
+        OLinkList->LoadLink(OLinkList->LINK_ID);
+        OLinkList->CustomFields = copyOfFields();
+
+        const PanelGeometry& g = f.isRightToLeft() ? kPanelRight : kPanelLeft;
+        panel.setBkgColor(kPanelColour);
+        panel.setInputFieldsLeft(g.inputFieldsLeft);
+        panel.setInputFieldsWidth(g.inputFieldsWidth);
+        panel.setLabelsLeft(g.labelsLeft);
+        panel.setLabelsWidth(g.labelsWidth);
+        panel.setLabelsTextAlign(g.labelsTextAlign);
+        panel.PanelMode = 1;
+        panel.setListBuffer(m_listBuffer ? m_listBuffer : std::make_shared<ListBufferCollection>());
+        panel.LoadFieldPanel();
+    } catch (const AppError& e) {
+        showError(e.Description(), false);
+    }
+}
+
+void C_LinkCardForm::LoadAuthorsToComboCtl(ComboCtl& combo) {
+    Variant id = combo.Id();
+    if (id.isNull())
+        id = precbcAuthorsId;
+    combo.Clear();
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT * FROM T_AUTHORS ORDER BY auName"),
+                                     ado::adOpenForwardOnly);
+    for (; !rs.Eof(); rs.MoveNext())
+        combo.AddItem(rs["auId"].Value(), NzString(rs["auName"].Value()));
+    db.CloseConnection();
+    combo.setId(id);
+}
+
+void C_LinkCardForm::CardAutoraise_chk_Validate() {
+    const Qt::CheckState state = FormLinkCard->CardAutoraise_chk->checkState();
+    if (state == Qt::PartiallyChecked)
+        return;
+    const bool raise = state == Qt::Unchecked;
+    if (ILinkCardHost* host = LinkCardHost())
+        host->SetAutoRiseLinkCard(raise);
+    RegSetAutoShowLinkCard(raise ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"));
+}
+
+void C_LinkCardForm::SetPath() {
+    try {
+        const Variant chosen = ShowOpenFileDialog(QString());
+        if (HasValue(chosen) && !NzString(chosen).isEmpty())
+            FormLinkCard->LINK_PATH->setText(NzString(chosen));
+    } catch (const AppError& e) {
+        showError(e.Description(), false);
+    }
+}
+
+void C_LinkCardForm::FillGivenKeyList(QListWidget& list) {
+    if (!HasValue(LinkID))
+        return;
+    try {
+        list.clear();
+        cDbConnect db;
+        db.Connect(gDbPath);
+        ado::Recordset rs = db.OpenSQLRS(
+            QStringLiteral("SELECT T_LINKS.LINK_ID, T_LINK_INDEX.KEY_ID, T_KEYS.KEY_NAME "
+                           "FROM (T_LINK_INDEX INNER JOIN T_LINKS ON T_LINK_INDEX.LINK_ID = "
+                           "T_LINKS.LINK_ID) INNER JOIN T_KEYS ON T_LINK_INDEX.KEY_ID = "
+                           "T_KEYS.KEY_ID WHERE T_LINKS.LINK_ID=?"),
+            ado::adOpenForwardOnly, {NzNumber(LinkID)});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            auto* item = new QListWidgetItem(NzString(rs["KEY_NAME"].Value()));
+            item->setData(Qt::UserRole, rs["KEY_ID"].Value().toInt());
+            list.addItem(item);
+        }
+        db.CloseConnection();
+    } catch (const AppError& e) {
+        showError(e.Description(), true);
+    }
+}
+
+void C_LinkCardForm::FillExistingKeyList(QListWidget& list) {
+    try {
+        list.clear();
+        cDbConnect db;
+        db.Connect(gDbPath);
+        ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT * FROM T_KEYS ORDER BY KEY_NAME"),
+                                         ado::adOpenForwardOnly);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const int32_t key = rs["KEY_ID"].Value().toInt();
+            if (FormLinkCard->ExistInGivenKeys(key))
+                continue;
+            auto* item = new QListWidgetItem(NzString(rs["KEY_NAME"].Value()));
+            item->setData(Qt::UserRole, key);
+            list.addItem(item);
+        }
+        db.CloseConnection();
+    } catch (const AppError& e) {
+        showError(e.Description(), false);
+    }
+}
+
+bool C_LinkCardForm::OkClick() {
+    F_LinkCard& f = *FormLinkCard;
+    if (OLinkList->ForceLinkSave && gActSource == kActSourceAttachment)
+        ChooseAttachmentPath();
+    if (!HasValue(LinkID) || IS_CHANGED) {
+        // What the user typed stays on the card until it is stored.
+        if (!SaveLinkData())
+            return false;
+    }
+    if (SortKeysChanged && !SaveLinkKeys(*f.List_ADDED_KEYS))
+        return false;
+    if (OLinkList->ForceLinkSave)
+        SavePendingOutlookItem();
+    UnloadForm(&f);
+    return true;
+}
+
+void C_LinkCardForm::OnCardClose() {
+    gActObject.reset();
+    gActSource = 0;
+}
+
+bool C_LinkCardForm::SaveLinkData() {
+    F_LinkCard& f = *FormLinkCard;
+    cLinkList& rec = *OLinkList;
+    // The boxes of the save are not to hide behind the card.
+    SetWindowTopmost(&f, false);
+    try {
+        CardFieldsInRecord fields(rec, m_customFields, [this] { return copyOfFields(); });
+        if (!rec.Validate()) {
+            MsgBox(rec.lastValidationErrorMessage, vbOKOnly);
+            return false;
+        }
+        const QString dateText = f.LINK_DATE->text().trimmed();
+        const Variant date = DateOrNull(Variant(dateText));
+        if (!dateText.isEmpty() && !HasValue(date)) {
+            MsgBox(QStringLiteral("\"%1\" is not a date.").arg(dateText), vbExclamation);
+            return false;
+        }
+        rec.LINK_ID = LinkID;
+        rec.FOLDER_ID = Variant(NzDouble(Variant(f.Lbl_FOLDER_NAME_Tag)));
+        if (f.Lbl_FOLDER_NAME_Tag.isEmpty())
+            rec.FOLDER_ID = Variant::null();
+        rec.path = textValue(f.LINK_PATH->text());
+        rec.Name = textValue(f.LINK_NAME->text());
+        rec.NOTE = textValue(f.LINK_NOTE->toPlainText());
+        rec.DATE_OPEN = date;
+        rec.User = textValue(f.LINK_USER->text());
+        rec.MACHINE = textValue(f.COMPUTER->text());
+        // The link keeps the number the list shows; the id stays in LINK_ID.
+        rec.IsShared = Variant(int16_t(f.IsShared->isChecked() ? -1 : 0));
+        rec.AuthorId = f.cbcAuthors->Id();
+        rec.AuthorName = f.cbcAuthors->ListValue();
+        if (!HasValue(LinkID)) {
+            if (IsMissingValue(rec.No) && rec.lvLinks)
+                rec.No = Variant(rec.MaxNO() + 1);
+            if (!rec.Add(rec.RefreshOnNewLink))
+                return false;
+            LinkID = rec.LINK_ID;
+            return true;
+        }
+        if (rec.Save())
+            return true;
+        // Save says nothing when the row went away meanwhile.
+        cDbConnect db;
+        db.Connect(gDbPath);
+        ado::Recordset rs =
+            db.OpenSQLRS(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE LINK_ID=?"),
+                         ado::adOpenForwardOnly, {NzNumber(LinkID)});
+        const bool gone = rs.Eof();
+        db.CloseConnection();
+        if (gone)
+            MsgBox(QStringLiteral("This link is no longer in the database; the card was not "
+                                  "stored."),
+                   vbExclamation);
+        return false;
+    } catch (const AppError& e) {
+        showError(e.Description(), true);
+        return false;
+    }
+}
+
+bool C_LinkCardForm::SaveLinkKeys(QListWidget& list) {
+    if (!HasValue(LinkID) || !LinkID.isNumeric())
+        return true;
+    std::set<int32_t> wanted;
+    for (int i = 0; i < list.count(); ++i)
+        wanted.insert(list.item(i)->data(Qt::UserRole).toInt());
+    const Variant id = NzNumber(LinkID);
+    try {
+        cDbConnect db;
+        db.Connect(gDbPath);
+        std::set<int32_t> stored;
+        {
+            ado::Recordset rs =
+                db.OpenSQLRS(QStringLiteral("SELECT KEY_ID FROM T_LINK_INDEX WHERE LINK_ID=?"),
+                             ado::adOpenForwardOnly, {id});
+            for (; !rs.Eof(); rs.MoveNext())
+                stored.insert(rs["KEY_ID"].Value().toInt());
+        }
+        // All the topics change, or none.
+        ado::Transaction transaction(db.CNJET);
+        for (int32_t key : wanted)
+            if (!stored.count(key))
+                db.CNJET.Execute(
+                    QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) VALUES (?, ?)"),
+                    {id, Variant(key)});
+        for (int32_t key : stored)
+            if (!wanted.count(key))
+                db.CNJET.Execute(
+                    QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID=? AND KEY_ID=?"),
+                    {id, Variant(key)});
+        transaction.Commit();
+        db.CloseConnection();
+        return true;
+    } catch (const AppError& e) {
+        showError(e.Description(), true);
+        return false;
+    }
+}
+
+void C_LinkCardForm::ChooseAttachmentPath() {
+    try {
+        if (!gActObject || gActObject->AttachmentCount() < 1)
+            return;
+        const QString target = AttachmentTargetPath(FormLinkCard->LINK_PATH->text(),
+                                                    gActObject->AttachmentFileName(1));
+        FormLinkCard->LINK_PATH->setText(target);
+    } catch (const AppError& e) {
+        showError(e.Description(), false);
+    }
+}
+
+void C_LinkCardForm::SavePendingOutlookItem() {
+    const QString target = NzString(OLinkList->path);
+    try {
+        if (gActSource == kActSourceMail) {
+            if (!gActObject)
+                throw AppError(91, QStringLiteral("Object variable or With block variable not set"),
+                               QStringLiteral("C_LinkCardForm.SavePendingOutlookItem"));
+            gActObject->SetUserProperty(QStringLiteral("path"), target);
+            gActObject->Save();
+            if (FileExists(target)) {
+                gActObject->Save();
+            } else {
+                SetWindowTopmost(FormLinkCard, false);
+                gActObject->SaveAs(target, 3);
+                SetWindowTopmost(FormLinkCard, true);
+            }
+        } else if (gActSource == kActSourceAttachment && gActObject) {
+            // An existing file is never replaced.
+            if (FileExists(target))
+                throw AppError(58, QStringLiteral("File already exists: %1").arg(target),
+                               QStringLiteral("C_LinkCardForm.SavePendingOutlookItem"));
+            SetWindowTopmost(FormLinkCard, false);
+            gActObject->AttachmentSaveAsFile(1, target);
+            SetWindowTopmost(FormLinkCard, true);
+        }
+    } catch (const AppError& e) {
+        showError(e.Description(), false);
+    }
+    gActObject.reset();
+    gActSource = 0;
+}

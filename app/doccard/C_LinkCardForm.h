@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/cards/FieldCollection.h"
+#include "app/cards/clsListBuffer.h"
+#include "app/foundation/clsIniFile.h"
+#include "platform/core/Variant.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class ComboCtl;
+class F_LinkCard;
+class QListWidget;
+class cLinkList;
+
+// The work of the document card: fills the card from the current record of
+// its link list, and on OK stores the link, its topics and a pending mail or
+// attachment. It keeps its own custom-field objects, so a second card, or a
+// hand-over that refills the record while the card is open, leaves its
+// values alone; and a save that fails leaves the card open with the input.
+class C_LinkCardForm {
+public:
+    C_LinkCardForm();
+    ~C_LinkCardForm();
+    C_LinkCardForm(const C_LinkCardForm&) = delete;
+    C_LinkCardForm& operator=(const C_LinkCardForm&) = delete;
+
+    F_LinkCard* FormLinkCard = nullptr;
+    // Kept as the hand-over gave it; nothing further is done with it.
+    QPointer<QWidget> CallForm;
+    cLinkList* OLinkList = nullptr;
+    int16_t FontCharset = 0;
+    // The link shown: null for a new document until it is added.
+    Variant LinkID;
+    bool IS_CHANGED = false;
+    bool IsSortKeyLoaded = false;
+    bool SortKeysChanged = false;
+    bool IsHistoryLoaded = false;
+    Variant precbcAuthorsId;
+
+    void setListBuffer(std::shared_ptr<ListBufferCollection> buffer);
+    std::shared_ptr<FieldCollection> CustomFields() const { return m_customFields; }
+    void setCustomFields(std::shared_ptr<FieldCollection> fields);
+
+    // Fills the card from the hand-over; once per load.
+    void InitiateForm();
+    void LoadCustomFields();
+    bool LoadLinkData();
+    void CardAutoraise_chk_Validate();
+    void SetPath();
+    // Stores the card and unloads it; a store that fails says why and keeps
+    // the card open with everything typed. True when the card was unloaded.
+    bool OkClick();
+    // Gives up the pending mail item.
+    void OnCardClose();
+    void FillGivenKeyList(QListWidget& list);
+    void FillExistingKeyList(QListWidget& list);
+    void LoadAuthorsToComboCtl(ComboCtl& combo);
+
+private:
+    bool SaveLinkData();
+    bool SaveLinkKeys(QListWidget& list);
+    // An attachment road names its file before the link is stored, so that
+    // the link points at the file actually written.
+    void ChooseAttachmentPath();
+    void SavePendingOutlookItem();
+    // Copies of the card's fields for the record, so that what the record
+    // does to its fields never reaches the card's.
+    std::shared_ptr<FieldCollection> copyOfFields() const;
+    void showError(const QString& text, bool dropTopmost);
+
+    std::shared_ptr<ListBufferCollection> m_listBuffer;
+    std::shared_ptr<FieldCollection> m_customFields;
+    clsIniFile m_ini;
+};

@@ -1,0 +1,46 @@
+#include "PendingOutlookItem.h"
+
+#include "platform/core/GlobalsReset.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+int16_t gActSource = 0;
+std::shared_ptr<IOutlookMailItem> gActObject;
+
+namespace {
+
+void ResetPendingOutlookItem() {
+    gActSource = 0;
+    gActObject.reset();
+}
+
+} // namespace
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetPendingOutlookItem);
+
+QString AttachmentTargetPath(const QString& linkPath, const QString& attachmentName) {
+    // The intake names the file after the attachment: what stands before
+    // that name is the place it chose (a folder, perhaps a name prefix).
+    const QString place = !attachmentName.isEmpty() && linkPath.endsWith(attachmentName)
+                              ? linkPath.left(linkPath.size() - attachmentName.size())
+                              : QFileInfo(linkPath).path() + QLatin1Char('/');
+    const qsizetype cut = place.lastIndexOf(QLatin1Char('/'));
+    const QString folder = place.left(cut + 1);
+    const QString prefix = place.mid(cut + 1);
+    // Mails name attachments as their senders like: either separator may
+    // appear, and only the last part is a file name.
+    const QStringList parts =
+        attachmentName.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    QString name = parts.isEmpty() ? QString() : parts.last().trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("attachment");
+    name = prefix + name;
+    const QFileInfo base(name);
+    const bool plain = base.completeBaseName().isEmpty() || base.suffix().isEmpty();
+    const QString stem = plain ? name : base.completeBaseName();
+    const QString suffix = plain ? QString() : QLatin1Char('.') + base.suffix();
+    QString candidate = folder + name;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = folder + stem + QStringLiteral(" (%1)").arg(n) + suffix;
+    return candidate;
+}

@@ -1,0 +1,89 @@
+#!/usr/bin/python3
+"""Drives the running program as a user would: selects the folder "Docs",
+double-clicks the number of the link named in the arguments to show its card,
+changes its name and a custom field, keeps a picture of the card and presses
+OK; waits until the list shows the new name.
+Arguments: the link's name, its number as listed, the custom field's stored
+value, the new name, the new value, the window probe, the picture's path.
+Exits 1 on a failure."""
+import subprocess
+import sys
+import time
+
+import program_driver as common
+from program_driver import Atspi
+
+
+def text_of(node):
+    try:
+        return Atspi.Text.get_text(node, 0, -1)
+    except Exception:  # a node without text
+        return None
+
+
+def link_list(frame, name):
+    for tree in common.find_all(frame, lambda n: n.get_role_name() == "tree"):
+        if name in common.cells(tree):
+            return tree
+    return None
+
+
+def card_frame():
+    """A top-level window of the program that holds the CANCEL button."""
+    desktop = Atspi.get_desktop(0)
+    for app in common.children(desktop):
+        for frame in common.children(app):
+            if frame is None or frame.get_name() == common.TITLE:
+                continue
+            if common.find_all(frame, lambda n: n.get_role_name() == "push button"
+                               and n.get_name() == "CANCEL"):
+                return frame
+    return None
+
+
+def replace_text(box, text):
+    common.click(box)
+    common.keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+
+
+def showing(node):
+    return node.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def main():
+    name, number, value, new_name, new_value, probe, picture = sys.argv[1:8]
+    frame = common.wait_for("the main window", common.main_frame)
+    folders = common.wait_for("the folder tree", lambda: common.tree_with(frame, "Files"))
+    common.click(common.wait_for("the folder Docs", lambda: common.named(folders, "Docs"))[0])
+    links = common.wait_for("the link", lambda: link_list(frame, name))
+    cell = common.wait_for("the link's number", lambda: common.named(links, number))[0]
+    common.double_click(cell)
+    card = common.wait_for("the link's card", card_frame)
+    print("card shown:", card.get_name())
+
+    name_box = common.wait_for(
+        "the name box", lambda: common.find_all(
+            card, lambda n: n.get_role_name() == "text" and text_of(n) == name))[0]
+    replace_text(name_box, new_name)
+    tabs = common.find_all(card, lambda n: n.get_role_name() == "page tab")
+    if len(tabs) < 4:
+        sys.exit("the card shows %d tabs" % len(tabs))
+    common.click(tabs[3])
+    field = common.wait_for(
+        "the custom field", lambda: common.find_all(
+            card, lambda n: n.get_role_name() == "text" and text_of(n) == value
+            and showing(n)))[0]
+    replace_text(field, new_value)
+    time.sleep(0.5)
+    subprocess.run([probe, card.get_name(), picture, "10"], check=True)
+    ok = common.find_all(card, lambda n: n.get_role_name() == "push button"
+                         and n.get_name() == "OK")[0]
+    common.click(ok)
+    common.wait_for("the new name in the list",
+                    lambda: link_list(frame, new_name) is not None)
+    common.wait_for("the card to close", lambda: card_frame() is None, 10)
+    print("the list shows:", new_name)
+
+
+main()
