@@ -101,10 +101,20 @@ void ReportListView::AddItem(const QString& key, const QString& text, const QStr
     QStringList cells;
     cells.reserve(subItems.size() + 1);
     cells << text << subItems;
-    QIcon icon;
-    if (!smallIcon.isEmpty() && m_smallIcons)
-        icon = m_smallIcons->Picture(Variant(smallIcon));
-    m_model.AddRow(key, std::move(cells), icon);
+    AddItemCells(key, std::move(cells), smallIcon);
+}
+
+void ReportListView::AddItemCells(const QString& key, QStringList cells, const QString& smallIcon) {
+    m_model.AddRow(key, std::move(cells), smallIcon.isEmpty() ? QIcon() : iconOf(smallIcon));
+}
+
+const QIcon& ReportListView::iconOf(const QString& key) {
+    if (key != m_iconKey || m_smallIcons != m_iconList) {
+        m_iconKey = key;
+        m_iconList = m_smallIcons;
+        m_icon = m_smallIcons ? m_smallIcons->Picture(Variant(key)) : QIcon();
+    }
+    return m_icon;
 }
 
 QString ReportListView::ItemKey(int row) const {

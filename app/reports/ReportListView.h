@@ -60,9 +60,13 @@ public:
     // icon is the key of an image of SmallIcons, or empty for none.
     void AddItem(const QString& key, const QString& text, const QStringList& subItems = {},
                  const QString& smallIcon = QString());
+    // The same with the row's text and sub-items as its cells, in order.
+    void AddItemCells(const QString& key, QStringList cells, const QString& smallIcon = QString());
     // Shows the rows added since the last batch.
     void Flush() { m_model.Flush(); }
     void ClearItems() { m_model.Clear(); }
+    // Makes room for this many rows.
+    void ReserveItems(int rows) { m_model.Reserve(rows); }
     int ItemCount() const { return m_model.Count(); }
     QString ItemKey(int row) const;
     QString ItemText(int row) const;
@@ -89,10 +93,15 @@ private:
         Variant tag;
     };
     void resort();
+    const QIcon& iconOf(const QString& key);
 
     ReportRowModel m_model;
     std::vector<Header> m_headers;
     const ImageList* m_smallIcons = nullptr;
+    // The icon of the last key asked for: a report gives every row the same.
+    QString m_iconKey;
+    QIcon m_icon;
+    const ImageList* m_iconList = nullptr;
     int m_view = lvwReport;
     int m_labelEdit = lvwAutomatic;
     int m_sortKey = 0;

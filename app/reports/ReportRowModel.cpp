@@ -60,6 +60,13 @@ void ReportRowModel::AddRow(const QString& key, QStringList cells, const QIcon& 
         Flush();
 }
 
+void ReportRowModel::Reserve(int rows) {
+    if (rows <= Count())
+        return;
+    m_keys.reserve(rows);
+    m_rows.reserve(static_cast<size_t>(rows));
+}
+
 void ReportRowModel::Flush() {
     if (m_staged.empty())
         return;

@@ -40,6 +40,8 @@ public:
     // Stages a row; a key already in the list (published or staged) raises
     // error 35602 and stages nothing. A full batch is published.
     void AddRow(const QString& key, QStringList cells, const QIcon& icon = QIcon());
+    // Makes room for this many rows in all.
+    void Reserve(int rows);
     // Publishes the staged rows.
     void Flush();
     // Every row gone, staged ones included.

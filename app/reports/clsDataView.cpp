@@ -15,7 +15,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcReports, "tallybook.reports")
+Q_LOGGING_CATEGORY(lcReports, "tallybook.reports", QtWarningMsg)
 
 namespace {
 
@@ -227,8 +227,8 @@ bool clsDataView::statementFor(const QString& OrderBy, const QString& where,
     return true;
 }
 
-template <typename OnRow>
-void clsDataView::readRows(const ado::SqlCondition& statement, OnRow&& onRow) {
+template <typename OnCount, typename OnRow>
+void clsDataView::readRows(const ado::SqlCondition& statement, OnCount&& onCount, OnRow&& onRow) {
     clsConnect cn = connectActive();
     cn.sql = statement.text;
     qCDebug(lcReports) << "report" << ViewName << "runs" << statement.text;
@@ -236,6 +236,7 @@ void clsDataView::readRows(const ado::SqlCondition& statement, OnRow&& onRow) {
     RequireOpen(rs);
     if (rs.Eof())
         return;
+    onCount(rs.RecordCount());
     // Looked up at the first row: an empty result misses no column.
     const ado::Field key = fieldOrMissing(rs, key_field);
     std::vector<ado::Field> cells;
@@ -244,12 +245,12 @@ void clsDataView::readRows(const ado::SqlCondition& statement, OnRow&& onRow) {
         const auto c = ColumnField(n);
         cells.push_back(fieldOrMissing(rs, c ? c->ViewField : QString()));
     }
-    QStringList texts;
     for (; !rs.Eof(); rs.MoveNext()) {
-        texts.clear();
+        QStringList texts;
+        texts.reserve(static_cast<qsizetype>(cells.size()));
         for (const ado::Field& f : cells)
             texts << NzString(f.Value());
-        onRow(NzString(key.Value()), texts);
+        onRow(NzString(key.Value()), std::move(texts));
     }
 }
 
@@ -267,10 +268,12 @@ int clsDataView::LoadToListView(ReportListView& lv, const QString& OrderBy, cons
     lv.ClearItems();
     int added = 0;
     try {
-        readRows(statement, [&](const QString& key, const QStringList& texts) {
-            lv.AddItem(QStringLiteral("L") + key, texts.value(0), texts.mid(1), Icon);
-            ++added;
-        });
+        readRows(
+            statement, [&](long rows) { lv.ReserveItems(static_cast<int>(rows)); },
+            [&](const QString& key, QStringList&& texts) {
+                lv.AddItemCells(QStringLiteral("L") + key, std::move(texts), Icon);
+                ++added;
+            });
         lv.Flush();
         return added;
     } catch (const MissingColumn& m) {
@@ -298,12 +301,15 @@ int clsDataView::LoadToViewItems(const QString& OrderBy, const QString& where,
         return 0;
     const int count = ColumnCount();
     try {
-        readRows(statement, [&](const QString&, const QStringList& texts) {
-            auto item = std::make_shared<clsDataViewItem>();
-            for (int n = 1; n <= count; ++n)
-                item->AddValue(ColumnField(n)->ViewField, Variant(texts.value(n - 1)));
-            ViewItems.push_back(item);
-        });
+        readRows(
+            statement,
+            [&](long rows) { ViewItems.reserve(static_cast<size_t>(std::max(0L, rows))); },
+            [&](const QString&, QStringList&& texts) {
+                auto item = std::make_shared<clsDataViewItem>();
+                for (int n = 1; n <= count; ++n)
+                    item->AddValue(ColumnField(n)->ViewField, Variant(texts.value(n - 1)));
+                ViewItems.push_back(item);
+            });
     } catch (const MissingColumn& m) {
         MsgBox(QStringLiteral("Error Loading Data Fields \r\nPlease check configuration for "
                               "field ") +

@@ -69,9 +69,11 @@ private:
     void LoadDefinition();
     // The statement of a load; false (with a box) when it cannot be made.
     bool statementFor(const QString& OrderBy, const QString& where, ado::SqlCondition* out);
-    // Runs the statement, calling onRow for every row with the key text and
-    // the shown columns' texts in list order.
-    template <typename OnRow> void readRows(const ado::SqlCondition& statement, OnRow&& onRow);
+    // Runs the statement, telling onCount how many rows it gives and then
+    // calling onRow for every row with the key text and the shown columns'
+    // texts in list order.
+    template <typename OnCount, typename OnRow>
+    void readRows(const ado::SqlCondition& statement, OnCount&& onCount, OnRow&& onRow);
 
     std::vector<std::shared_ptr<clsField>> m_columns;
 };
