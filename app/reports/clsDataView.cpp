@@ -254,28 +254,22 @@ void clsDataView::readRows(const ado::SqlCondition& statement, OnCount&& onCount
     }
 }
 
-int clsDataView::LoadToListView(ReportListView& lv, const QString& OrderBy, const QString& where,
-                                const QString& Icon) {
+template <typename OnStart, typename OnCount, typename OnRow>
+bool clsDataView::runReport(const QString& OrderBy, const QString& where, OnStart&& onStart,
+                            OnCount&& onCount, OnRow&& onRow) {
     if (m_columns.empty()) {
         MsgBox(QStringLiteral("Can't load List because \r\nno Columns confugured for for this "
                               "object"),
                vbExclamation);
-        return 0;
+        return false;
     }
     ado::SqlCondition statement;
     if (!statementFor(OrderBy, where, &statement))
-        return 0;
-    lv.ClearItems();
-    int added = 0;
+        return false;
+    onStart();
     try {
-        readRows(
-            statement, [&](long rows) { lv.ReserveItems(static_cast<int>(rows)); },
-            [&](const QString& key, QStringList&& texts) {
-                lv.AddItemCells(QStringLiteral("L") + key, std::move(texts), Icon);
-                ++added;
-            });
-        lv.Flush();
-        return added;
+        readRows(statement, onCount, onRow);
+        return true;
     } catch (const MissingColumn& m) {
         MsgBox(QStringLiteral("Error Loading Data Fields \r\nPlease check configuration for "
                               "field ") +
@@ -283,39 +277,36 @@ int clsDataView::LoadToListView(ReportListView& lv, const QString& OrderBy, cons
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }
+    return false;
+}
+
+int clsDataView::LoadToListView(ReportListView& lv, const QString& OrderBy, const QString& where,
+                                const QString& Icon) {
+    int added = 0;
+    const bool loaded = runReport(
+        OrderBy, where, [&] { lv.ClearItems(); },
+        [&](long rows) { lv.ReserveItems(static_cast<int>(rows)); },
+        [&](const QString& key, QStringList&& texts) {
+            lv.AddItemCells(QStringLiteral("L") + key, std::move(texts), Icon);
+            ++added;
+        });
+    // Rows added before an error stay in the list.
     lv.Flush();
-    return 0;
+    return loaded ? added : 0;
 }
 
 int clsDataView::LoadToViewItems(const QString& OrderBy, const QString& where,
                                  const QString& Icon) {
     ViewItems.clear();
-    if (m_columns.empty()) {
-        MsgBox(QStringLiteral("Can't load List because \r\nno Columns confugured for for this "
-                              "object"),
-               vbExclamation);
-        return 0;
-    }
-    ado::SqlCondition statement;
-    if (!statementFor(OrderBy, where, &statement))
-        return 0;
     const int count = ColumnCount();
-    try {
-        readRows(
-            statement,
-            [&](long rows) { ViewItems.reserve(static_cast<size_t>(std::max(0L, rows))); },
-            [&](const QString&, QStringList&& texts) {
-                auto item = std::make_shared<clsDataViewItem>();
-                for (int n = 1; n <= count; ++n)
-                    item->AddValue(ColumnField(n)->ViewField, Variant(texts.value(n - 1)));
-                ViewItems.push_back(item);
-            });
-    } catch (const MissingColumn& m) {
-        MsgBox(QStringLiteral("Error Loading Data Fields \r\nPlease check configuration for "
-                              "field ") +
-               m.name);
-    } catch (const AppError& e) {
-        MsgBox(e.Description());
-    }
+    runReport(
+        OrderBy, where, [] {},
+        [&](long rows) { ViewItems.reserve(static_cast<size_t>(std::max(0L, rows))); },
+        [&](const QString&, QStringList&& texts) {
+            auto item = std::make_shared<clsDataViewItem>();
+            for (int n = 1; n <= count; ++n)
+                item->AddValue(ColumnField(n)->ViewField, Variant(texts.value(n - 1)));
+            ViewItems.push_back(item);
+        });
     return 0;
 }

@@ -74,6 +74,11 @@ private:
     // texts in list order.
     template <typename OnCount, typename OnRow>
     void readRows(const ado::SqlCondition& statement, OnCount&& onCount, OnRow&& onRow);
+    // A load: the checks, the statement, onStart once it may run, the rows,
+    // and the messages of its errors. False when it did not run through.
+    template <typename OnStart, typename OnCount, typename OnRow>
+    bool runReport(const QString& OrderBy, const QString& where, OnStart&& onStart,
+                   OnCount&& onCount, OnRow&& onRow);
 
     std::vector<std::shared_ptr<clsField>> m_columns;
 };
