@@ -89,17 +89,28 @@ Variant CreateTableFromDefs(const QString& dbPath, const QString& table,
     }
 }
 
-void WidenTextColumn(const QString& dbPath, const QString& table, const QString& column,
-                     int16_t size) {
-    cDbConnect db;
-    db.Connect(dbPath);
+namespace {
+
+struct ColumnShape {
+    int type = 0;
+    long width = 0;
+};
+
+// The column's type code and width, read from an empty result.
+ColumnShape describeColumn(cDbConnect& db, const QString& table, const QString& column) {
     ado::Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=0"), db.CNJET,
             ado::adOpenStatic, ado::adLockReadOnly);
-    const long width = rs.Fields(column).DefinedSize();
+    const ado::Field f = rs.Fields(column);
+    ColumnShape shape{f.Type(), f.DefinedSize()};
     rs.Close();
-    if (width >= size)
-        return;
+    return shape;
+}
+
+// Puts a text column of `size` in the place of `column`, its values copied
+// as text through a spare column; one transaction.
+void replaceWithTextColumn(cDbConnect& db, const QString& table, const QString& column,
+                           int16_t size) {
     const QString spare = column + QStringLiteral("_wide");
     const Variant n(int32_t{size});
     ado::Transaction trans(db.CNJET);
@@ -110,6 +121,49 @@ void WidenTextColumn(const QString& dbPath, const QString& table, const QString&
     db.CNJET.Execute(DdlText::CopyColumn(table, column, spare));
     db.CNJET.Execute(DdlText::DropColumn(table, spare));
     trans.Commit();
+}
+
+bool isTextType(int type) {
+    switch (type) {
+    case ado::adBSTR:
+    case ado::adChar:
+    case ado::adWChar:
+    case ado::adVarChar:
+    case ado::adLongVarChar:
+    case ado::adVarWChar:
+    case ado::adLongVarWChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void WidenTextColumn(const QString& dbPath, const QString& table, const QString& column,
+                     int16_t size) {
+    cDbConnect db;
+    db.Connect(dbPath);
+    if (describeColumn(db, table, column).width >= size)
+        return;
+    replaceWithTextColumn(db, table, column, size);
+}
+
+bool IsTextColumn(const QString& dbPath, const QString& table, const QString& column) {
+    try {
+        cDbConnect db;
+        db.Connect(dbPath);
+        return isTextType(describeColumn(db, table, column).type);
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+void ColumnToText(const QString& dbPath, const QString& table, const QString& column,
+                  int16_t size) {
+    cDbConnect db;
+    db.Connect(dbPath);
+    replaceWithTextColumn(db, table, column, size);
 }
 
 bool ExecuteOnDatabase(const QString& dbPath, const QString& sql) {

@@ -35,4 +35,11 @@ Variant CreateTableFromDefs(const QString& dbPath, const QString& table, const C
 // the table as it was. Errors reach the caller.
 void WidenTextColumn(const QString& dbPath, const QString& table, const QString& column,
                      int16_t size);
+// The column holds text (false when it or its table is missing).
+bool IsTextColumn(const QString& dbPath, const QString& table, const QString& column);
+// Makes a column a text column of `size` characters, keeping its values as
+// their text and its name (it moves to the end of the table); one
+// transaction, so a failure leaves the table as it was. Errors reach the
+// caller.
+void ColumnToText(const QString& dbPath, const QString& table, const QString& column, int16_t size);
 bool ExecuteOnDatabase(const QString& dbPath, const QString& sql);

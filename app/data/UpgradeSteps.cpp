@@ -372,6 +372,15 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
                                  index("T_LINK_INDEX", "idxLinkIndexLink", "LINK_ID"),
                                  index("T_LINK_INDEX", "idxLinkIndexKey", "KEY_ID")})
         steps.push_back(s);
+    // Report columns are found by a free-text role; the supplied table kept
+    // it as a number.
+    S roleText{};
+    roleText.kind = S::ColumnToText;
+    roleText.database = S::Main;
+    roleText.table = QStringLiteral("t_view_defs");
+    roleText.column = QStringLiteral("field_role");
+    roleText.size = Variant(int32_t(50));
+    steps.push_back(roleText);
     // The log viewer looks rows up by user and by a range of days.
     for (UpgradeStep s : {index("T_LOG", "idxLogUserDate", "SysUser, DATE_ID"),
                           index("T_LOG", "idxLogDate", "DATE_ID")}) {

@@ -17,6 +17,7 @@ struct UpgradeStep {
         CreateTable,              // create `table` from `defs` when missing, then run `seedRows`
         ExecuteWhenColumnMissing, // run `statement` when `column` is missing
         CreateIndex,              // create `index` on `table` (`column`) when missing
+        ColumnToText,             // make `column` a text of `size` when it holds another type
     };
     enum Database { Main, Log };
 

@@ -7,6 +7,7 @@
 #include "cDbConnect.h"
 
 #include "app/foundation/RegistrySettings.h"
+#include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -44,6 +45,16 @@ bool runStep(const UpgradeStep& step) {
         return ExecuteOnDatabase(
             path,
             QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(step.index, step.table, step.column));
+    case UpgradeStep::ColumnToText:
+        if (!ColumnExists(path, step.table, step.column) ||
+            IsTextColumn(path, step.table, step.column))
+            return true;
+        try {
+            ColumnToText(path, step.table, step.column, static_cast<int16_t>(step.size.toInt()));
+            return true;
+        } catch (const AppError&) {
+            return false;
+        }
     case UpgradeStep::CreateTable: {
         if (TableExists(path, step.table))
             return true;

@@ -7,17 +7,14 @@
 #include "app/basis/clsDataObjectList.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/Installation.h"
-#include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
-#include "app/foundation/RegistrySettings.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QUuid>
 
+#include "bench/BenchEngines.h"
 #include "bench/TimeKeepingReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -32,10 +29,7 @@ const int kRows = [] {
 }();
 constexpr int kCategories = 1000;
 
-struct Engine {
-    bool server = false;
-    ado::ConnectionParams params;
-    QString dbPath;
+struct Engine : BenchEngine {
     int listed = 0;
 };
 
@@ -81,67 +75,20 @@ void fill(const Engine& e) {
                        Variant("cat_id"), Variant("cat_name")});
 }
 
-// The program's connection settings for the engine.
 void useEngine(const Engine& e) {
-    ResetConnectionGlobals();
-    const ado::ConnectionParams& p = e.params;
-    if (e.server) {
-        RegSetOleDbProvider(p.provider);
-        RegSetServerName(p.port.isEmpty() ? p.server : p.server + QLatin1Char(',') + p.port);
-        RegSetSqlDbName(p.database);
-        RegSetSqlUserName(p.user);
-    } else {
-        RegSetOleDbProvider(kInstalledProvider);
-        RegSetDbLocation(e.dbPath);
-    }
-    InitConnectionConstants();
-    gDbPath = GetDbLocation();
+    UseBenchEngine(e);
 }
 
 void prepareFile(const QString& dir) {
-    g_file.dbPath = dir + QStringLiteral("/tallybook.db");
-    CreateSuppliedDatabaseFile(g_file.dbPath, SuppliedDatabase::Main);
-    useEngine(g_file);
-    UpgradeDatabaseSchema();
-    g_file.params.provider = kInstalledProvider;
-    g_file.params.dataSource = g_file.dbPath;
+    PrepareBenchFile(g_file, dir);
     fill(g_file);
 }
 
-ado::ConnectionParams serverAdmin() {
-    ado::ConnectionParams admin;
-    admin.provider = QStringLiteral("SQLOLEDB");
-    admin.server = qEnvironmentVariable("TALLYBOOK_PG_HOST");
-    admin.port = qEnvironmentVariable("TALLYBOOK_PG_PORT");
-    admin.user = qEnvironmentVariable("TALLYBOOK_PG_USER");
-    admin.database = QStringLiteral("postgres");
-    return admin;
-}
-
 bool prepareServer() {
-    if (qEnvironmentVariable("TALLYBOOK_PG_HOST").isEmpty())
-        return false;
-    g_server.server = true;
-    g_server.params = serverAdmin();
-    g_server.params.database =
-        QStringLiteral("tb_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    ado::Connection cn;
-    cn.Open(serverAdmin());
-    cn.Execute(QStringLiteral("CREATE DATABASE ") + g_server.params.database);
-    useEngine(g_server);
-    if (!InstallServerDatabase())
+    if (!PrepareBenchServer(g_server))
         return false;
     fill(g_server);
     return true;
-}
-
-void dropServer() {
-    if (!g_server.server)
-        return;
-    ado::Connection cn;
-    cn.Open(serverAdmin());
-    cn.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + g_server.params.database +
-               QStringLiteral(" WITH (FORCE)"));
 }
 
 void listFill(benchmark::State& state, Engine& e) {
@@ -216,6 +163,6 @@ int main(int argc, char** argv) {
         printEngine("Server", times);
     else
         std::printf("  server: not run (no TALLYBOOK_PG_HOST)\n");
-    dropServer();
+    DropBenchServer(g_server);
     return 0;
 }

@@ -173,9 +173,35 @@ QString Variant::toString() const {
         return std::get<QString>(m_value);
     case Date: {
         const QDateTime& dt = std::get<DateValue>(m_value).value;
-        if (dt.time() == QTime(0, 0))
-            return dt.toString(QStringLiteral("dd-MM-yyyy"));
-        return dt.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        if (d.year() < 0 || d.year() > 9999) {
+            if (t == QTime(0, 0))
+                return dt.toString(QStringLiteral("dd-MM-yyyy"));
+            return dt.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+        }
+        // Written by hand: lists show many dates, and the general date
+        // formatter costs more than the rest of a row.
+        char text[20];
+        auto two = [&text](int at, int value) {
+            text[at] = char('0' + value / 10);
+            text[at + 1] = char('0' + value % 10);
+        };
+        two(0, d.day());
+        text[2] = '-';
+        two(3, d.month());
+        text[5] = '-';
+        two(6, d.year() / 100);
+        two(8, d.year() % 100);
+        if (t == QTime(0, 0))
+            return QString::fromLatin1(text, 10);
+        text[10] = ' ';
+        two(11, t.hour());
+        text[13] = ':';
+        two(14, t.minute());
+        text[16] = ':';
+        two(17, t.second());
+        return QString::fromLatin1(text, 19);
     }
     }
     return QString();

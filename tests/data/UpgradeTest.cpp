@@ -146,6 +146,25 @@ TEST_P(UpgradeTest, LinkLookupsGetTheirIndexesOnce) {
               QStringList{QStringLiteral("1")});
 }
 
+TEST_P(UpgradeTest, ReportColumnRolesBecomeTextAndKeepTheirValues) {
+    main.execAll({QStringLiteral("INSERT INTO t_view_defs (view_name, view_field, ShowInList, "
+                                 "field_role, ORDNO) VALUES ('r', 'a', 1, 3, 1)"),
+                  QStringLiteral("INSERT INTO t_view_defs (view_name, view_field, ShowInList, "
+                                 "field_role, ORDNO) VALUES ('r', 'b', 0, NULL, 2)")});
+    ASSERT_FALSE(
+        IsTextColumn(main.path(), QStringLiteral("t_view_defs"), QStringLiteral("field_role")));
+    ASSERT_TRUE(UpgradeDatabaseSchema());
+    EXPECT_EQ(boxes().texts(), QStringList());
+    EXPECT_TRUE(
+        IsTextColumn(main.path(), QStringLiteral("t_view_defs"), QStringLiteral("field_role")));
+    main.exec(QStringLiteral("INSERT INTO t_view_defs (view_name, view_field, ShowInList, "
+                             "field_role, ORDNO) VALUES ('r', 'c', 1, 'link name', 3)"));
+    EXPECT_EQ(
+        main.rows(QStringLiteral("SELECT view_field, field_role FROM t_view_defs ORDER BY ORDNO")),
+        (QStringList{QStringLiteral("a|3"), QStringLiteral("b|<null>"),
+                     QStringLiteral("c|link name")}));
+}
+
 TEST_P(UpgradeTest, PresentTablesAreNotSeeded) {
     ASSERT_TRUE(ExecuteOnDatabase(main.path(),
                                   QStringLiteral("CREATE TABLE T_PERMITS (PERMIT_ID INT, "
