@@ -97,7 +97,8 @@ public:
     const QString& RootFolderPath() const { return m_rootFolderPath; }
     void setRootFolderPath(const QString& path) { m_rootFolderPath = path.trimmed(); }
 
-    // The dialog of the latest Browse, kept after it closed; null before.
+    // The dialog of the running Browse, from its Initialized on; null once
+    // it closed, since the dialog is gone then.
     QWidget* hWnd() const { return m_hWnd; }
     // Null until the control loaded in run mode; after a confirmed Browse
     // the engine's own result item.
