@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Drives the running program: selects the folder "Docs", presses "Add Link",
+"""Drives the running program: selects the folder "Docs", chooses "Add Link"
+in the Folders menu,
 and in "Select Target Files" opens "Home" in the folder tree with a double
 click and picks "Scans" with a click. The file list then shows the folder's
 files; a click on "report.pdf" and the dialog's "Add Link" take it. Keeps a
@@ -10,8 +11,13 @@ import subprocess
 import sys
 import time
 
-from program_driver import (children, click, double_click, find_all, main_frame, named, top_frame,
-                            tree_with, wait_for)
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+from program_driver import (children, click, double_click, find_all, main_frame, named, top_frame, tree_with,
+                            wait_for)
 
 DIALOG = "Select Target Files"
 
@@ -19,6 +25,14 @@ DIALOG = "Select Target Files"
 def buttons(node, name):
     return find_all(node, lambda n: n.get_role_name() == "push button"
                     and name in (n.get_name(), n.get_description()))
+
+
+def on_screen(root, name):
+    """Menus and menu items of that name that have a place on the screen."""
+    return [n for n in find_all(root, lambda n: n.get_role_name() in ("menu", "menu item")
+                                and n.get_name() == name)
+            if n.get_extents(Atspi.CoordType.SCREEN).width > 0
+            and n.get_state_set().contains(Atspi.StateType.SHOWING)]
 
 
 def items(node, name):
@@ -30,7 +44,12 @@ def main():
     frame = wait_for("the main window", main_frame)
     folders = wait_for("the folder tree", lambda: tree_with(frame, "Files"))
     click(wait_for("the folder Docs", lambda: named(folders, "Docs"))[0])
-    click(wait_for("the Add Link button", lambda: buttons(frame, "Add Link"))[0])
+    click(wait_for("the Folders menu", lambda: on_screen(frame, "Folders"))[0])
+    # The open menu is a window of its own; its items show once it is open.
+    time.sleep(0.5)
+    click(wait_for("Add Link in it", lambda: on_screen(frame, "Add Link") or [
+        i for app in children(Atspi.get_desktop(0)) for f in children(app)
+        for i in on_screen(f, "Add Link")])[0])
 
     dialog = wait_for("the file dialog", lambda: top_frame(DIALOG))
     home = wait_for("Home in the folder tree", lambda: items(dialog, "Home"))[0]

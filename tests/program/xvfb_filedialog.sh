@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# On a bare X server in a fresh home: the "Add Link" button opens the
+# On an X server with a window manager, in a fresh home: the "Add Link" button opens the
 # file-selection dialog with the shell's folder tree; the user opens the home
 # folder and picks a folder with the mouse, its files show, and the file
 # chosen becomes a link. A picture of the dialog is kept in the artifacts.
 set -u
 program=$1 probe=$2 driver=$3 artifacts=$4
 source "$(dirname "$0")/desktop_session.sh"
+# The dialog builds its tree when it becomes the active window: that takes
+# a window manager.
+command -v openbox >/dev/null || { echo "no window manager (openbox): skipped"; exit 77; }
 source "$(dirname "$0")/program_env.sh"
 trap cleanup_program EXIT
 start_xvfb || exit 1
+start_window_manager || exit 1
 
 export HOME=$run_root/user
 mkdir -p "$HOME/Letters" "$HOME/Scans"
