@@ -1,6 +1,7 @@
 #include "QBrowse.h"
 
 #include "ControlLogo.h"
+#include "TreeLookOptions.h"
 #include "app/controls/PropertyBag.h"
 #include "platform/core/AppError.h"
 
@@ -176,31 +177,17 @@ bool QBrowse::Browse() {
     e.ReturnOnlyFSDirs = m_returnOnlyFSDirs;
     e.ReturnOnlyComputers = m_returnOnlyComputers;
     e.ReturnOnlyPrinters = m_returnOnlyPrinters;
-    e.IncludeFiles = m_includeFiles;
-    e.DontGoBelowDomain = m_dontGoBelowDomain;
     e.ShowCurrentPath = m_showCurrentPath;
     e.ShowEditBox = m_showEditBox;
     e.ValidatePath = m_validatePath;
     e.UseExtendedUI = m_useExtendedUI;
-    e.RootFolder = m_rootFolder;
-    e.setRootFolderPath(m_rootFolderPath);
     e.setInitialFolder(m_initialFolder);
     e.Caption = m_caption;
     e.Prompt = m_prompt;
     e.StartUpPosition = m_startUpPosition;
     e.TopDialogPos = m_topDialogPos;
     e.LeftDialogPos = m_leftDialogPos;
-    e.ForeColor = m_foreColor;
-    e.SingleSel = m_singleSel;
-    e.HotTracking = m_hotTracking;
-    e.HasButtons = m_hasButtons;
-    e.HasLines = m_hasLines;
-    e.LinesAtRoot = m_linesAtRoot;
-    e.HideSelection = m_hideSelection;
-    e.FullRowSelect = m_fullRowSelect;
-    e.ToolTips = m_toolTips;
-    e.BorderStyle = m_borderStyle;
-    e.Font = m_font;
+    CopyTreeOptions(*this, e);
     // The engine stays alive while its dialog runs, whatever a handler does.
     const bool chosen = e.Browse();
     if (chosen)

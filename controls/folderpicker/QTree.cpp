@@ -3,6 +3,7 @@
 #include "ControlLogo.h"
 #include "FolderBrowseDialog.h"
 #include "MComCtl32.h"
+#include "TreeLookOptions.h"
 #include "app/controls/PropertyBag.h"
 #include "controls/shellpath/ShellPath.h"
 #include "platform/core/AppError.h"
@@ -222,21 +223,7 @@ void QTree::Create() {
     e.ReturnOnlyFSDirs = false;
     e.ReturnOnlyComputers = false;
     e.ReturnOnlyPrinters = false;
-    e.IncludeFiles = m_includeFiles;
-    e.DontGoBelowDomain = m_dontGoBelowDomain;
-    e.RootFolder = m_rootFolder;
-    e.setRootFolderPath(m_rootFolderPath);
-    e.ForeColor = m_foreColor;
-    e.SingleSel = m_singleSel;
-    e.HotTracking = m_hotTracking;
-    e.HasButtons = m_hasButtons;
-    e.HasLines = m_hasLines;
-    e.LinesAtRoot = m_linesAtRoot;
-    e.HideSelection = m_hideSelection;
-    e.FullRowSelect = m_fullRowSelect;
-    e.ToolTips = m_toolTips;
-    e.BorderStyle = m_borderStyle;
-    e.Font = m_font;
+    CopyTreeOptions(*this, e);
     Destroy();
     e.BrowseModeless();
 }
