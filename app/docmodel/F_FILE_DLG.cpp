@@ -1,11 +1,12 @@
 #include "F_FILE_DLG.h"
 
-#include "DirTreeCtl.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
+#include "app/controls/PropertyBag.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "controls/folderpicker/QTree.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/ui/Twips.h"
 
@@ -45,7 +46,7 @@ QIcon folderPicture() {
 F_FILE_DLG::F_FILE_DLG(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      LinkHandAddedName(&m_ownName), DirTree(new DirTreeCtl(this)), FileList(new ListViewCtl(this)),
+      LinkHandAddedName(&m_ownName), DirTree(new QTree(this)), FileList(new ListViewCtl(this)),
       Butt_OK(new QPushButton(QStringLiteral("Add Link"), this)),
       Butt_CANCEL(new QPushButton(QStringLiteral("Cancel"), this)),
       StatusBar1(new QStatusBar(this)) {
@@ -58,6 +59,8 @@ F_FILE_DLG::F_FILE_DLG(QWidget* owner)
     ResetSelectedFiles();
 
     DirTree->setGeometry(ui::RectFromTwips(60, 60, 3495, 4470));
+    // Every property at its default: folders only, rooted at the desktop.
+    DirTree->ReadProperties(PropertyBag(), true);
     FileList->setGeometry(ui::RectFromTwips(3615, 60, 4335, 4500));
     FileList->setView(ListViewCtl::lvwReport);
     FileList->ColumnHeaders().Add(Variant(), QString(), QStringLiteral("File Name"), 3900,
@@ -77,7 +80,7 @@ F_FILE_DLG::F_FILE_DLG(QWidget* owner)
     STATUS = 0;
     m_fileList.IconList = &FileTypeIconList;
 
-    connect(DirTree, &DirTreeCtl::SelectionChanged, this, &F_FILE_DLG::DirTree_SelectionChanged);
+    connect(DirTree, &QTree::SelectionChanged, this, &F_FILE_DLG::DirTree_SelectionChanged);
     connect(FileList, &ListViewCtl::ItemClick, this, &F_FILE_DLG::FileList_ItemClick);
     connect(FileList, &ListViewCtl::MouseDown, this, &F_FILE_DLG::FileList_MouseDown);
     connect(FileList, &ListViewCtl::DblClick, this, &F_FILE_DLG::FileList_DblClick);
@@ -104,7 +107,7 @@ void F_FILE_DLG::Form_Activate() {
 }
 
 QString F_FILE_DLG::folderPath() const {
-    return DirTree->SelectedItem().Name;
+    return DirTree->SelectedItem() ? DirTree->SelectedItem()->Name() : QString();
 }
 
 QString F_FILE_DLG::itemPath(const ListItem* item) const {
@@ -113,7 +116,7 @@ QString F_FILE_DLG::itemPath(const ListItem* item) const {
 
 void F_FILE_DLG::DirTree_SelectionChanged() {
     const QString path = folderPath();
-    if (DirTree->SelectedItem().IsFileSystem && DirectoryExists(path))
+    if (!DirTree->SelectedItem()->IsVirtual() && DirectoryExists(path))
         m_fileList.LoadToListView(*FileList, path);
     else
         FileList->ListItems().Clear();

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class DirTreeCtl;
+class QTree;
 class ListItem;
 class ListViewCtl;
 class QPushButton;
@@ -36,7 +36,7 @@ public:
     // until the owner points it at its own.
     QString* LinkHandAddedName;
 
-    DirTreeCtl* DirTree;
+    QTree* DirTree;
     ListViewCtl* FileList;
     ImageList FileTypeIconList;
     QPushButton* Butt_OK;

@@ -303,11 +303,11 @@ void F_Folder::limitNotes() {
 }
 
 void F_Folder::Butt_Set_ScanPath_Click() {
-    DirBrowse& browse = F_ACTIVEX::instance().Sylvanor;
+    QBrowse& browse = F_ACTIVEX::instance().Sylvanor;
     browse.setCaption(QString::fromUtf8((m_rightToLeft ? kRight : kLeft).browseTitle));
     browse.setPrompt(QString::fromLatin1(kBrowsePrompt));
     browse.setInitialFolder(SCAN_STORE->text());
-    browse.setStartUpPosition(DirBrowse::CenterScreen);
+    browse.setStartUpPosition(QBrowse::CenterScreen);
     if (browse.Browse())
         SCAN_STORE->setText(browse.SelectedItem()->Name());
 }

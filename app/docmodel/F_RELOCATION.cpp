@@ -34,11 +34,11 @@ constexpr int kRowTops[] = {120, 480};
 
 // Fills `box` with the folder the user chooses in the shared folder browse.
 void browseInto(QLineEdit* box, const QString& caption, const QString& prompt) {
-    DirBrowse& browse = F_ACTIVEX::instance().Sylvanor;
+    QBrowse& browse = F_ACTIVEX::instance().Sylvanor;
     browse.setCaption(caption);
     browse.setPrompt(prompt);
     browse.setInitialFolder(box->text());
-    browse.setStartUpPosition(DirBrowse::CenterScreen);
+    browse.setStartUpPosition(QBrowse::CenterScreen);
     if (browse.Browse())
         box->setText(browse.SelectedItem()->Name());
 }

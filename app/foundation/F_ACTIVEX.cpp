@@ -1,6 +1,10 @@
 #include "F_ACTIVEX.h"
 
 #include "ProgramIcon.h"
+#include "ShellRoutines.h"
+
+#include "app/controls/PropertyBag.h"
+#include "controls/shellpath/KnownFolders.h"
 
 #include <QCoreApplication>
 
@@ -153,6 +157,11 @@ F_ACTIVEX::F_ACTIVEX()
     setObjectName(QStringLiteral("F_ACTIVEX"));
     setWindowTitle(QStringLiteral("ACTIVEX Container"));
     resize(420, 193);
+    // Other computers' folders appear under the share root the settings name.
+    shellpath::SetShareRootSource(&ShareRoot);
+    // Placed with every property at its default, loaded in run mode.
+    Sylvanor.setParent(this);
+    Sylvanor.ReadProperties(PropertyBag(), true);
 }
 
 F_ACTIVEX& F_ACTIVEX::instance() {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "CommonDialog.h"
-#include "DirBrowse.h"
+
+#include "controls/folderpicker/QBrowse.h"
 
 #include "platform/ui/ImageList.h"
 
@@ -26,9 +27,8 @@ public:
     static void Unload();
 
     CommonDialog CmnDLG;
-    // The folder picker; the folder-browse control takes this place with the
-    // same members.
-    DirBrowse Sylvanor;
+    // The folder-browse control every folder-path button uses.
+    QBrowse Sylvanor;
     MAPISession MAPISess;
     MAPIMessages MAPIMsgs;
     // Images taken by key (or 1-based index) in the order the program's

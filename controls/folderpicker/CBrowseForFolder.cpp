@@ -18,7 +18,10 @@ using shellpath::ItemIdList;
 
 CBrowseForFolder::CBrowseForFolder(QObject* parent) : QObject(parent) {}
 
-CBrowseForFolder::~CBrowseForFolder() = default;
+CBrowseForFolder::~CBrowseForFolder() {
+    // A dialog left open by BrowseModeless goes with its engine.
+    delete m_dialog.data();
+}
 
 void CBrowseForFolder::About() {
     folderpicker::frmAbout about(hWndOwner);
@@ -58,7 +61,7 @@ ItemIdList CBrowseForFolder::BrowseRoot() const {
     return shellpath::SpecialFolderLocation(shellpath::NormalizeSpecialFolder(RootFolder));
 }
 
-bool CBrowseForFolder::Browse() {
+BrowseInfo CBrowseForFolder::MakeBrowseInfo() {
     BrowseInfo info;
     info.hwndOwner = hWndOwner;
     info.pidlRoot = BrowseRoot();
@@ -67,6 +70,11 @@ bool CBrowseForFolder::Browse() {
     info.lpfn = [this](FolderBrowseDialog& dialog, int message, const BrowseValue& value) {
         return BrowseCallbackProc(dialog, message, value, this);
     };
+    return info;
+}
+
+bool CBrowseForFolder::Browse() {
+    const BrowseInfo info = MakeBrowseInfo();
     m_current = std::make_shared<ShellItem>();
     const std::optional<ItemIdList> chosen = BrowseForFolder(info);
     m_current.reset();
@@ -76,6 +84,44 @@ bool CBrowseForFolder::Browse() {
         return false;
     FillShellItem(*m_selected, *chosen);
     return true;
+}
+
+void CBrowseForFolder::BrowseModeless() {
+    if (m_dialog)
+        return;
+    BrowseInfo info = MakeBrowseInfo();
+    // Modal to nothing: the rest of the program goes on working.
+    info.hwndOwner = nullptr;
+    m_current = std::make_shared<ShellItem>();
+    auto* dialog = new FolderBrowseDialog(info);
+    dialog->setModal(false);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_dialog != dialog)
+            return;
+        m_current.reset();
+        m_dialog = nullptr;
+        m_tree = nullptr;
+    });
+    dialog->initialize();
+    // The dialog may be gone already: a handler of its first events ended it.
+    if (m_dialog == dialog && dialog->isHidden() && dialog->isWindow())
+        dialog->show();
+    if (m_dialog != dialog)
+        dialog->deleteLater();
+}
+
+void CBrowseForFolder::EndBrowse() {
+    FolderBrowseDialog* dialog = m_dialog.data();
+    if (!dialog)
+        return;
+    dialog->reject();
+    m_current.reset();
+    m_dialog = nullptr;
+    m_tree = nullptr;
+    dialog->hide();
+    dialog->setParent(nullptr);
+    // Later: this may run inside one of the dialog's own signals.
+    dialog->deleteLater();
 }
 
 QString CBrowseForFolder::GetSpecialFolderPath(int folder) const {

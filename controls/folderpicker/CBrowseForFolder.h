@@ -68,9 +68,18 @@ public:
     // The same item at every read: empty until the first chosen item,
     // refilled by every OK, unchanged by Cancel.
     std::shared_ptr<ShellItem> SelectedItem() const { return m_selected; }
+    // The item the open dialog refills at each selection; null when none is
+    // open.
+    std::shared_ptr<ShellItem> CurrentItem() const { return m_current; }
 
     // Opens the dialog and waits; true when the user chose an item with OK.
     bool Browse();
+    // Opens the dialog without waiting and without a modal state; it stays
+    // open until EndBrowse. Initialized and SelectionChanged arrive as for
+    // Browse; SelectedItem is not touched. Nothing while a dialog is open.
+    void BrowseModeless();
+    // Presses Cancel on the dialog BrowseModeless opened and lets it go.
+    void EndBrowse();
     QString GetSpecialFolderPath(int folder) const;
     // While a dialog is open: selects the path's item and focuses the dialog.
     void SetCurrentPath(const QString& sPath);
@@ -96,6 +105,7 @@ signals:
     void ValidationFailed(const QString& Path, bool* KeepOpen);
 
 private:
+    BrowseInfo MakeBrowseInfo();
     void PositionDialog();
 
     QString m_initialFolder;

@@ -4,15 +4,25 @@
 #include "controls/shellpath/ShellPath.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using shellpath::ItemIdList;
 
@@ -41,6 +51,35 @@ QString typedPath(const QString& text, const QString& base) {
     return QDir::cleanPath(base + QLatin1Char('/') + text);
 }
 
+// Copies a file, or a folder with everything in it; false at the first part
+// that cannot be copied.
+bool copyEntry(const QString& source, const QString& target) {
+    const QFileInfo info(source);
+    if (!info.isDir() || info.isSymLink())
+        return QFile::copy(source, target);
+    if (!QDir().mkdir(target))
+        return false;
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        if (!copyEntry(it.filePath(), target + QLatin1Char('/') + it.fileName()))
+            return false;
+    }
+    return true;
+}
+
+// Moves by renaming where it can, else by copying and then removing the
+// source once the copy is whole.
+bool moveEntry(const QString& source, const QString& target) {
+    if (QDir().rename(source, target))
+        return true;
+    if (!copyEntry(source, target))
+        return false;
+    const QFileInfo info(source);
+    return info.isDir() && !info.isSymLink() ? QDir(source).removeRecursively()
+                                             : QFile::remove(source);
+}
+
 } // namespace
 
 FolderBrowseDialog::FolderBrowseDialog(const BrowseInfo& info)
@@ -64,6 +103,16 @@ FolderBrowseDialog::FolderBrowseDialog(const BrowseInfo& info)
     m_tree->setColumnCount(1);
     m_tree->header()->hide();
     m_tree->setUniformRowHeights(true);
+    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (QTreeWidgetItem* item = m_tree->itemAt(pos)) {
+            const std::unique_ptr<QMenu> menu(contextMenuFor(item));
+            menu->exec(m_tree->viewport()->mapToGlobal(pos));
+        }
+    });
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->viewport()->installEventFilter(this);
     layout->addWidget(m_tree, 1);
     if (info.ulFlags & BIF_EDITBOX) {
         auto* row = new QHBoxLayout;
@@ -91,13 +140,13 @@ FolderBrowseDialog::FolderBrowseDialog(const BrowseInfo& info)
     buttons->addStretch(1);
     m_ok = new QPushButton(tr("OK"), this);
     m_ok->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setAutoDefault(false);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setAutoDefault(false);
     buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &FolderBrowseDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &FolderBrowseDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &FolderBrowseDialog::reject);
 
     if (newStyle) {
         resize(420, 460);
@@ -136,6 +185,8 @@ QTreeWidgetItem* FolderBrowseDialog::addItem(QTreeWidgetItem* parent, const Item
         !pidl.isVirtual())
         expandable = false;
     item->setData(0, kFilledRole, !expandable);
+    if (!pidl.isVirtual() && (attributes & shellpath::SFGAO_CANRENAME))
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setChildIndicatorPolicy(expandable ? QTreeWidgetItem::ShowIndicator
                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     return item;
@@ -244,8 +295,11 @@ int FolderBrowseDialog::notify(int message, const BrowseValue& value) {
 }
 
 void FolderBrowseDialog::showError(const QString& text) {
+    const bool changed = text != m_error->text();
     m_error->setText(text);
     m_error->setVisible(!text.isEmpty());
+    if (changed)
+        emit ErrorShown(text);
 }
 
 void FolderBrowseDialog::makeNewFolder() {
@@ -305,6 +359,9 @@ void FolderBrowseDialog::renamed(QTreeWidgetItem* item) {
         item->setData(0, kPidlRole, renamedPidl.toText());
         item->setToolTip(0, newPath);
     }
+    // What lies below was listed under the old name.
+    if (item->data(0, kFilledRole).toBool() && item->childCount() > 0)
+        refill(item);
     if (item == m_tree->currentItem())
         selectionChanged(item);
 }
@@ -334,6 +391,208 @@ void FolderBrowseDialog::accept() {
         return;
     m_result = selected;
     QDialog::accept();
+}
+
+void FolderBrowseDialog::renameItem(QTreeWidgetItem* item) {
+    if (item && (item->flags() & Qt::ItemIsEditable))
+        m_tree->editItem(item);
+}
+
+QString FolderBrowseDialog::folderOf(const QTreeWidgetItem* item) const {
+    const QString path = shellpath::ShellPathFromPidl(pidlOf(item));
+    return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
+}
+
+void FolderBrowseDialog::refill(QTreeWidgetItem* item) {
+    const ItemIdList here = pidlOf(item);
+    const ItemIdList current = selectedItem();
+    const bool currentBelow = current != here && shellpath::Contains(here, current);
+    {
+        const QSignalBlocker quiet(m_tree);
+        const bool open = item->isExpanded();
+        qDeleteAll(item->takeChildren());
+        item->setData(0, kFilledRole, false);
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        fill(item);
+        if (item->childCount() == 0)
+            item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        item->setExpanded(open);
+    }
+    if (currentBelow) {
+        SetSelection(current);
+        if (selectedItem() != current)
+            m_tree->setCurrentItem(item);
+    }
+}
+
+void FolderBrowseDialog::Refresh() {
+    const ItemIdList current = selectedItem();
+    QList<ItemIdList> open;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        if ((*it)->isExpanded())
+            open << pidlOf(*it);
+    }
+    const ItemIdList root = pidlOf(m_tree->topLevelItem(0));
+    {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->clear();
+        addItem(nullptr, root);
+        // Parents come before their children in the list.
+        for (const ItemIdList& pidl : open) {
+            for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+                if (pidlOf(*it) == pidl) {
+                    fill(*it);
+                    (*it)->setExpanded(true);
+                    break;
+                }
+            }
+        }
+    }
+    for (ItemIdList p = current; !p.isNull() && !m_tree->currentItem();
+         p = shellpath::ParentOf(p)) {
+        if (p.isVirtual() || QFileInfo::exists(p.path()))
+            SetSelection(p);
+    }
+    if (!m_tree->currentItem())
+        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+}
+
+QMenu* FolderBrowseDialog::contextMenuFor(QTreeWidgetItem* item) {
+    auto* menu = new QMenu(this);
+    const bool opens =
+        item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+    QAction* open = menu->addAction(item->isExpanded() ? tr("Collapse") : tr("Expand"),
+                                    [item] { item->setExpanded(!item->isExpanded()); });
+    open->setEnabled(opens);
+    menu->addSeparator();
+    const QString folder = folderOf(item);
+    QAction* newFolder = menu->addAction(tr("New Folder"), [this, item] {
+        m_tree->setCurrentItem(item);
+        makeNewFolder();
+    });
+    newFolder->setEnabled(!folder.isEmpty() && QFileInfo(folder).isWritable());
+    QAction* rename = menu->addAction(tr("Rename"), [this, item] { renameItem(item); });
+    rename->setShortcut(QKeySequence(Qt::Key_F2));
+    rename->setEnabled(item->flags() & Qt::ItemIsEditable);
+    menu->addSeparator();
+    QAction* refresh = menu->addAction(tr("Refresh"), this, &FolderBrowseDialog::Refresh);
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    return menu;
+}
+
+bool FolderBrowseDialog::dropFiles(QTreeWidgetItem* item, const QMimeData& data,
+                                   Qt::DropAction action) {
+    const QString folder = folderOf(item);
+    if (folder.isEmpty() || !QFileInfo(folder).isWritable()) {
+        showError(tr("\"%1\" cannot take files.").arg(item ? item->text(0) : QString()));
+        return false;
+    }
+    QStringList sources;
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile()) {
+            showError(tr("Only files of this computer can be dropped here."));
+            return false;
+        }
+        sources << QDir::cleanPath(url.toLocalFile());
+    }
+    if (sources.isEmpty()) {
+        showError(tr("Nothing to drop: no files."));
+        return false;
+    }
+    // Every part is checked before anything is copied or moved.
+    for (const QString& source : sources) {
+        const QFileInfo info(source);
+        const QString target = folder + QLatin1Char('/') + info.fileName();
+        if (!info.exists() && !info.isSymLink()) {
+            showError(tr("\"%1\" no longer exists.").arg(source));
+            return false;
+        }
+        if (source == folder || folder.startsWith(source + QLatin1Char('/'))) {
+            showError(tr("\"%1\" cannot go into itself.").arg(info.fileName()));
+            return false;
+        }
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            if (info.absolutePath() == folder && action == Qt::MoveAction)
+                continue; // already there
+            showError(tr("\"%1\" already holds \"%2\".").arg(folder, info.fileName()));
+            return false;
+        }
+    }
+    for (const QString& source : sources) {
+        const QFileInfo info(source);
+        if (info.absolutePath() == folder)
+            continue;
+        const QString target = folder + QLatin1Char('/') + info.fileName();
+        const bool done =
+            action == Qt::MoveAction ? moveEntry(source, target) : copyEntry(source, target);
+        if (!done) {
+            showError(tr("Cannot put \"%1\" into \"%2\".").arg(source, folder));
+            refill(item);
+            return false;
+        }
+    }
+    showError(QString());
+    refill(item);
+    return true;
+}
+
+void FolderBrowseDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        Refresh();
+        return;
+    }
+    if (!isWindow()) {
+        // Inside another window Escape belongs to that window, and Enter
+        // opens or closes the folder instead of choosing it.
+        if (event->key() == Qt::Key_Escape) {
+            event->ignore();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (QTreeWidgetItem* item = m_tree->currentItem())
+                item->setExpanded(!item->isExpanded());
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool FolderBrowseDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_tree->viewport())
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto* e = static_cast<QDragEnterEvent*>(event);
+        e->setAccepted(e->mimeData()->hasUrls());
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDragMoveEvent*>(event);
+        const QString folder = folderOf(m_tree->itemAt(e->position().toPoint()));
+        if (e->mimeData()->hasUrls() && !folder.isEmpty() && QFileInfo(folder).isWritable()) {
+            e->setDropAction(e->proposedAction() == Qt::MoveAction ? Qt::MoveAction
+                                                                   : Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        const Qt::DropAction action =
+            e->proposedAction() == Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction;
+        if (dropFiles(m_tree->itemAt(e->position().toPoint()), *e->mimeData(), action)) {
+            e->setDropAction(action);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
 }
 
 std::optional<ItemIdList> BrowseForFolder(const BrowseInfo& info) {

@@ -12,6 +12,8 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMimeData;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -82,6 +84,8 @@ public:
     QTreeWidget* tree() const { return m_tree; }
     QLineEdit* editBox() const { return m_edit; }
     QPushButton* okButton() const { return m_ok; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QLabel* errorLabel() const { return m_error; }
     QPushButton* newFolderButton() const { return m_newFolder; }
     // Why the last new folder or rename failed; empty when it did not.
     QString errorText() const;
@@ -89,10 +93,35 @@ public:
     // Makes "New Folder" (numbered when taken) in the selected folder,
     // selects it and opens its name for editing.
     void makeNewFolder();
+    // Opens the item's name for editing in place, when it can be renamed.
+    void renameItem(QTreeWidgetItem* item);
+    // Reads the namespace again: what was opened stays open where it still
+    // exists, and the selection stays on its folder or, when that is gone,
+    // moves to the nearest folder above it that is left.
+    void Refresh();
+    // The item's menu: open or close it, a new folder in it, rename, refresh.
+    // The caller shows it.
+    QMenu* contextMenuFor(QTreeWidgetItem* item);
+    // Copies (or, for Qt::MoveAction, moves) the dropped files and folders
+    // into the folder of item; false, with the reason in errorText, when
+    // the folder takes no files or one of them cannot go there. What went
+    // before a failure stays.
+    bool dropFiles(QTreeWidgetItem* item, const QMimeData& data, Qt::DropAction action);
 
     void accept() override;
 
+signals:
+    // A new folder, a rename or a drop failed (text), or the last one worked
+    // (empty text).
+    void ErrorShown(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QString folderOf(const QTreeWidgetItem* item) const;
+    void refill(QTreeWidgetItem* item);
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const shellpath::ItemIdList& pidl);
     void fill(QTreeWidgetItem* item);
     void selectionChanged(QTreeWidgetItem* current);
@@ -109,6 +138,7 @@ private:
     QLabel* m_error = nullptr;
     QPushButton* m_newFolder = nullptr;
     QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
     std::optional<shellpath::ItemIdList> m_result;
     bool m_filling = false;
 };

@@ -14,6 +14,12 @@ namespace shellpath {
 namespace {
 
 QString g_shareRoot = QStringLiteral("/net");
+QString (*g_shareRootSource)() = nullptr;
+
+QString cleanShareRoot(const QString& path) {
+    const QString root = QDir::cleanPath(path.trimmed());
+    return root.isEmpty() ? QStringLiteral("/net") : root;
+}
 
 QString writable(QStandardPaths::StandardLocation location) {
     return QStandardPaths::writableLocation(location);
@@ -136,12 +142,15 @@ const SpecialFolder* find(int folder) {
 } // namespace
 
 QString ShareRoot() {
-    return g_shareRoot;
+    return g_shareRootSource ? cleanShareRoot(g_shareRootSource()) : g_shareRoot;
 }
 
 void SetShareRoot(const QString& path) {
-    QString root = QDir::cleanPath(path.trimmed());
-    g_shareRoot = root.isEmpty() ? QStringLiteral("/net") : root;
+    g_shareRoot = cleanShareRoot(path);
+}
+
+void SetShareRootSource(QString (*source)()) {
+    g_shareRootSource = source;
 }
 
 QString SpecialFolderPathOf(int folder) {

@@ -69,8 +69,11 @@ int NormalizeSpecialFolder(int folder);
 ItemIdList SpecialFolderLocation(int folder);
 
 // The folder that other computers' shares are reached under ("/net" unless
-// set). The program sets it from its settings.
+// set). The program sets it from its settings, or names where to read it.
 QString ShareRoot();
 void SetShareRoot(const QString& path);
+// Read at every use while set, so that a changed setting counts at once;
+// null goes back to the value SetShareRoot gave.
+void SetShareRootSource(QString (*source)());
 
 } // namespace shellpath

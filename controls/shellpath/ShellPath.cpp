@@ -119,8 +119,12 @@ int HideDialogChildProc(QWidget* window, const QWidget* kept) {
 void HideDialogChildren(QWidget* parent, const QWidget* kept) {
     if (!parent)
         return;
-    for (QWidget* child : parent->findChildren<QWidget*>())
+    for (QWidget* child : parent->findChildren<QWidget*>()) {
+        // The kept window's own parts (viewport, scroll bars) are left alone.
+        if (kept && kept->isAncestorOf(child))
+            continue;
         HideDialogChildProc(child, kept);
+    }
 }
 
 } // namespace shellpath

@@ -2,8 +2,8 @@
 
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
-#include "app/docmodel/DirTreeCtl.h"
 #include "app/docmodel/F_FILE_DLG.h"
+#include "controls/folderpicker/QTree.h"
 #include "tests/controls/WidgetEvents.h"
 
 #include <QDir>
@@ -28,7 +28,8 @@ protected:
         m_dlg = std::make_unique<F_FILE_DLG>();
         m_dlg->show();
         m_dlg->Form_Activate();
-        ASSERT_TRUE(m_dlg->DirTree->SetCurrentPath(root()));
+        m_dlg->DirTree->SetCurrentPath(root());
+        ASSERT_EQ(selectedFolder(), root());
     }
     void TearDown() override {
         m_dlg.reset();
@@ -36,6 +37,8 @@ protected:
     }
 
     QString root() const { return m_dir.path(); }
+    QString selectedFolder() const { return m_dlg->DirTree->SelectedItem()->Name(); }
+    bool treeLive() const { return m_dlg->DirTree->hWnd() != nullptr; }
     QString path(const char* name) const { return root() + u'/' + QString::fromUtf8(name); }
     ListItem* item(const QString& text) const { return m_dlg->FileList->FindItem(text); }
     QStringList listed() const {
@@ -56,9 +59,10 @@ protected:
 TEST_F(F_FILE_DLGTest, TreeSelectionListsTheFolderAndVirtualFolderEmptiesIt) {
     EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Select Target Files"));
     EXPECT_EQ(listed(), (QStringList{"sub", "a.txt", "b.doc"}));
-    QTreeWidget* tree = m_dlg->DirTree->view();
+    auto* tree = qobject_cast<QTreeWidget*>(m_dlg->DirTree->hWnd());
+    ASSERT_NE(tree, nullptr);
     tree->setCurrentItem(tree->topLevelItem(0));
-    EXPECT_EQ(m_dlg->DirTree->SelectedItem().Name, DirTreeCtl::ComputerName);
+    EXPECT_EQ(selectedFolder(), QStringLiteral("Desktop"));
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -67,7 +71,7 @@ TEST_F(F_FILE_DLGTest, AddWithNothingSelectedIsCancelled) {
     m_dlg->Butt_OK_Click();
     EXPECT_EQ(m_dlg->STATUS, 2);
     EXPECT_EQ(gSelectedFiles, std::vector<QString>{QString()});
-    EXPECT_FALSE(m_dlg->DirTree->IsLive());
+    EXPECT_FALSE(treeLive());
 }
 
 TEST_F(F_FILE_DLGTest, AddReturnsSelectedFilesAndFoldersWithoutTrailingSeparator) {
@@ -92,7 +96,7 @@ TEST_F(F_FILE_DLGTest, ClickOnFileRecordsItAndClickOnFolderClearsIt) {
 TEST_F(F_FILE_DLGTest, DoubleClickOnFolderNavigatesWithoutAccepting) {
     widget_events::doubleClick(viewport(), centre("sub"));
     EXPECT_EQ(m_dlg->STATUS, 0);
-    EXPECT_EQ(m_dlg->DirTree->SelectedItem().Name, path("sub"));
+    EXPECT_EQ(selectedFolder(), path("sub"));
     EXPECT_EQ(listed(), QStringList{"inner.txt"});
     EXPECT_EQ(gSelectedFiles, std::vector<QString>{QString()});
 }
@@ -102,7 +106,7 @@ TEST_F(F_FILE_DLGTest, EnterOnAFolderOpensItAndOnAFileAccepts) {
     m_dlg->FileList->setFocus();
     QTest::keyClick(m_dlg->FileList, Qt::Key_Return);
     EXPECT_EQ(m_dlg->STATUS, 0) << "the folder is not added as a link";
-    EXPECT_EQ(m_dlg->DirTree->SelectedItem().Name, path("sub"));
+    EXPECT_EQ(selectedFolder(), path("sub"));
     EXPECT_EQ(listed(), QStringList{"inner.txt"});
 
     m_dlg->FileList->setCurrentIndex(m_dlg->FileList->indexOf(item("inner.txt")));
@@ -120,7 +124,7 @@ TEST_F(F_FILE_DLGTest, DoubleClickOnFileAcceptsWithEverySelectedItem) {
     widget_events::mouse(viewport(), QEvent::MouseButtonDblClick, centre("a.txt"));
     EXPECT_EQ(m_dlg->STATUS, 1);
     EXPECT_EQ(gSelectedFiles, (std::vector<QString>{QString(), path("a.txt"), path("b.doc")}));
-    EXPECT_FALSE(m_dlg->DirTree->IsLive());
+    EXPECT_FALSE(treeLive());
 }
 
 TEST_F(F_FILE_DLGTest, DoubleClickOnEmptySpaceAcceptsOnlyAfterAFileClick) {
@@ -147,7 +151,7 @@ TEST_F(F_FILE_DLGTest, CloseBoxKeepsItLoadedAsCancelled) {
     EXPECT_FALSE(m_dlg->close());
     EXPECT_TRUE(m_dlg->isVisible());
     EXPECT_EQ(m_dlg->STATUS, 2);
-    EXPECT_FALSE(m_dlg->DirTree->IsLive());
+    EXPECT_FALSE(treeLive());
     EXPECT_EQ(gSelectedFiles, std::vector<QString>{QString()});
     // Once the status is set the owner's unload goes through.
     EXPECT_TRUE(m_dlg->close());
@@ -156,11 +160,12 @@ TEST_F(F_FILE_DLGTest, CloseBoxKeepsItLoadedAsCancelled) {
 TEST_F(F_FILE_DLGTest, CancelAndFolderRootPaths) {
     m_dlg->Butt_CANCEL->click();
     EXPECT_EQ(m_dlg->STATUS, 2);
-    EXPECT_FALSE(m_dlg->DirTree->IsLive());
+    EXPECT_FALSE(treeLive());
     m_dlg->DirTree->Destroy(); // a second Destroy does nothing
     m_dlg->Form_Activate();
-    ASSERT_TRUE(m_dlg->DirTree->SetCurrentPath(QStringLiteral("/")));
-    EXPECT_EQ(m_dlg->DirTree->SelectedItem().Name, QStringLiteral("/"));
+    ASSERT_TRUE(treeLive());
+    m_dlg->DirTree->SetCurrentPath(QStringLiteral("/"));
+    EXPECT_EQ(selectedFolder(), QStringLiteral("/"));
     ASSERT_TRUE(item("tmp") || item("usr"));
     ListItem* top = item("tmp") ? item("tmp") : item("usr");
     top->setSelected(true);

@@ -3,8 +3,8 @@
 #include "CBrowseForFolder.h"
 #include "FolderBrowseDialog.h"
 #include "MComCtl32.h"
-#include "controls/shellpath/ShellPath.h"
 #include "controls/shellpath/KnownFolders.h"
+#include "controls/shellpath/ShellPath.h"
 
 #include <QApplication>
 #include <QDir>

@@ -237,9 +237,9 @@ TEST_F(ActiveXFormTest, ShowSaveImageDialogPicksTheFilterByExtension) {
 }
 
 TEST_F(ActiveXFormTest, FolderBrowseKeepsTheCallersProtocol) {
-    DirBrowse& browse = F_ACTIVEX::instance().Sylvanor;
-    const std::shared_ptr<DirBrowseItem> before = browse.SelectedItem();
-    EXPECT_TRUE(before->Name().isEmpty());
+    QBrowse& browse = F_ACTIVEX::instance().Sylvanor;
+    ASSERT_NE(browse.SelectedItem(), nullptr) << "the form loads its control in run mode";
+    EXPECT_TRUE(browse.SelectedItem()->Name().isEmpty());
 
     const QString start = home().path("start");
     const QString chosen = home().path("chosen");
@@ -248,7 +248,7 @@ TEST_F(ActiveXFormTest, FolderBrowseKeepsTheCallersProtocol) {
     browse.setCaption("Scan folder");
     browse.setPrompt("Choose the folder");
     browse.setInitialFolder("  " + start + "  ");
-    browse.setStartUpPosition(DirBrowse::CenterScreen);
+    browse.setStartUpPosition(QBrowse::CenterScreen);
     EXPECT_EQ(browse.InitialFolder(), start);
 
     QString title, selected;
@@ -272,8 +272,20 @@ TEST_F(ActiveXFormTest, FolderBrowseKeepsTheCallersProtocol) {
     });
     EXPECT_TRUE(browse.Browse());
     EXPECT_EQ(browse.SelectedItem()->Name(), chosen);
-    // One item, refilled: a reference kept from before sees the new folder.
-    EXPECT_EQ(before, browse.SelectedItem());
+    // One item, refilled: a reference kept from the first choice sees the next.
+    const std::shared_ptr<ShellItem> first = browse.SelectedItem();
+    answerFolderBrowse([&](FolderBrowseDialog& d) {
+        d.SetSelection(shellpath::ShellPidlFromPath(start));
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(browse.Browse());
+    EXPECT_EQ(first, browse.SelectedItem());
+    EXPECT_EQ(first->Name(), start);
+    answerFolderBrowse([&](FolderBrowseDialog& d) {
+        d.SetSelection(shellpath::ShellPidlFromPath(chosen));
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(browse.Browse());
     answerFolderBrowse([](FolderBrowseDialog& d) { d.reject(); });
     EXPECT_FALSE(browse.Browse());
     EXPECT_EQ(browse.SelectedItem()->Name(), chosen);

@@ -2,7 +2,6 @@
 
 #include "app/controls/ListItem.h"
 #include "app/controls/TreeCtl.h"
-#include "app/docmodel/DirTreeCtl.h"
 #include "app/docmodel/F_FILE_DLG.h"
 #include "app/docmodel/LINK.h"
 #include "app/docmodel/cLinkList.h"
@@ -11,6 +10,7 @@
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
+#include "controls/folderpicker/QTree.h"
 
 #include <QApplication>
 #include <QClipboard>

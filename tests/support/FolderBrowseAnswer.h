@@ -10,9 +10,9 @@
 // Plays the user in the next showing of the shared folder browse: act runs
 // once the dialog is open; a dialog it leaves open is cancelled.
 inline void answerFolderBrowse(std::function<void(FolderBrowseDialog&)> act) {
-    DirBrowse& browse = F_ACTIVEX::instance().Sylvanor;
+    QBrowse& browse = F_ACTIVEX::instance().Sylvanor;
     QObject::connect(
-        &browse, &DirBrowse::Initialized, &browse,
+        &browse, &QBrowse::Initialized, &browse,
         [act, &browse] {
             QTimer::singleShot(0, [act, &browse] {
                 auto* dialog = qobject_cast<FolderBrowseDialog*>(browse.hWnd());
