@@ -6,12 +6,6 @@ cHookThunk::~cHookThunk() {
     Unhook();
 }
 
-menuskin::CWPSTRUCT cHookThunk::CWPSTRUCT(intptr_t address) {
-    if (address == 0)
-        return {};
-    return *reinterpret_cast<const menuskin::CWPSTRUCT*>(address);
-}
-
 bool cHookThunk::Hook(int32_t hookType, std::shared_ptr<IHookSink> sink) {
     if (m_hooked)
         return false;
@@ -53,7 +47,7 @@ bool cHookThunk::Notify(QObject* receiver, QEvent* event, const msghook::NextHoo
         if (m_sink.get() == sink)
             sink->After(ret, code, wParam, lParam);
     }
-    if (--m_calls == 0)
+    if (--m_calls == 0 && m_released)
         m_released.reset();
     return ret != 0;
 }

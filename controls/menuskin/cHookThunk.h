@@ -42,8 +42,13 @@ public:
     uintptr_t ThunkAddress() const { return reinterpret_cast<uintptr_t>(this); }
     const QVariant& Tag() const { return m_tag; }
     void SetTag(const QVariant& v) { m_tag = v; }
-    // The delivery record a hook call's lParam points at.
-    static menuskin::CWPSTRUCT CWPSTRUCT(intptr_t address);
+    // The delivery record a hook call's lParam points at; inline, as sinks
+    // read it on every delivery.
+    static menuskin::CWPSTRUCT CWPSTRUCT(intptr_t address) {
+        if (address == 0)
+            return {};
+        return *reinterpret_cast<const menuskin::CWPSTRUCT*>(address);
+    }
 
     // Only WH_CALLWNDPROC is known; false for any other type, while hooked,
     // and when the application object is no hook point.
@@ -51,7 +56,7 @@ public:
     bool Unhook();
 
 private:
-    bool Notify(QObject* receiver, QEvent* event, const msghook::NextHook& next) override;
+    bool Notify(QObject* receiver, QEvent* event, const msghook::NextHook& next) final;
 
     int32_t m_hookType = 0;
     bool m_hooked = false;

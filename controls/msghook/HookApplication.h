@@ -9,7 +9,9 @@ namespace msghook {
 class HookApplication;
 struct ThreadHooks;
 
-// Runs the hooks below the one called, then the delivery itself.
+// Runs the hooks below the one called, then the delivery itself. The common
+// case, no hook below, goes straight to the delivery without a call into
+// this library.
 class NextHook {
 public:
     bool operator()(QObject* receiver, QEvent* event) const;
@@ -47,5 +49,11 @@ private:
     friend class NextHook;
     bool runFrom(ThreadHooks& hooks, size_t count, QObject* receiver, QEvent* event);
 };
+
+inline bool NextHook::operator()(QObject* receiver, QEvent* event) const {
+    if (m_below == 0)
+        return m_app->QApplication::notify(receiver, event);
+    return m_app->runFrom(*m_hooks, m_below, receiver, event);
+}
 
 } // namespace msghook
