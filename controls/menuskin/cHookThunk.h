@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QEvent;
 class QObject;
@@ -61,8 +62,8 @@ private:
     int32_t m_hookType = 0;
     bool m_hooked = false;
     std::shared_ptr<IHookSink> m_sink;
-    // A sink let go from inside its own call lives until the call returns.
-    std::shared_ptr<IHookSink> m_released;
-    int m_calls = 0;
+    // Sinks let go while a delivery runs (perhaps inside their own call) live
+    // until a quiet moment, so the delivery road keeps no count of its own.
+    std::vector<std::shared_ptr<IHookSink>> m_released;
     QVariant m_tag;
 };

@@ -93,6 +93,10 @@ bool HookApplication::AddThreadHook(ThreadHook* hook) {
     return true;
 }
 
+bool HookApplication::Delivering() {
+    return t_hooks && t_hooks->running > 0;
+}
+
 void HookApplication::RemoveThreadHook(ThreadHook* hook) {
     if (!t_hooks)
         return;

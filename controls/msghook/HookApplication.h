@@ -44,6 +44,8 @@ public:
     // False when the running application object is no hook point.
     static bool AddThreadHook(ThreadHook* hook);
     static void RemoveThreadHook(ThreadHook* hook);
+    // True while the current thread runs a hooked delivery.
+    static bool Delivering();
 
 private:
     friend class NextHook;
