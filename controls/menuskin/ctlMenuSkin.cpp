@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
-#include <QResizeEvent>
 #include <QVariantMap>
 
 Q_LOGGING_CATEGORY(lcMenuSkin, "tallybook.menuskin")
@@ -280,14 +279,9 @@ uint32_t ctlMenuSkin::pvInitMenuMsg() {
 }
 
 void ctlMenuSkin::keepSquare() {
+    // Fixed, so that no resizing by the host changes it.
     const int side = m_scheme.m_lEdgeWidth + 32;
-    if (width() != side || height() != side)
-        resize(side, side);
-}
-
-void ctlMenuSkin::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    keepSquare();
+    setFixedSize(side, side);
 }
 
 QString ctlMenuSkin::pvGetMenuKey(const QAction* menu) {

@@ -151,9 +151,6 @@ signals:
     // The stored properties changed (the flag is set too).
     void PropertyChanged();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     class HostSink;
     friend class HostSink;
