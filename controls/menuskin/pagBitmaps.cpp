@@ -384,9 +384,10 @@ void pagBitmaps::cmdAdd_Click() {
     QListWidgetItem* row = lstMenus->currentItem();
     if (!row || !row->text().section(QLatin1Char('\t'), 0, 0).isEmpty())
         return;
+    // Saving the shown entry fills the list again: the row goes.
+    const QString key = QLatin1Char('#') + row->text().section(QLatin1Char('\t'), 2);
     pvSaveCurrent();
-    m_list.Add(IconEntry{StdPicture(), ctlMenuSkin::kDefaultMask,
-                         QLatin1Char('#') + row->text().section(QLatin1Char('\t'), 2)});
+    m_list.Add(IconEntry{StdPicture(), ctlMenuSkin::kDefaultMask, key});
     pvFillLists();
     lstMenus_Click();
     SetModified(true);
@@ -398,6 +399,7 @@ void pagBitmaps::cmdRemove_Click() {
         return;
     if (!row->text().section(QLatin1Char('\t'), 0, 0).isEmpty())
         m_list.Remove(QLatin1Char('#') + row->text().section(QLatin1Char('\t'), 2));
+    row = nullptr;
     m_current = 0;
     pvFillLists();
     m_current = 0;
