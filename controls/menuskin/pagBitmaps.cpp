@@ -69,11 +69,12 @@ public:
 
 // A picture from a file: icons keep their own transparency.
 StdPicture loadPicture(const QString& path) {
-    QImageReader reader(path);
-    const QImage image = reader.read();
+    // Asked first: the reader forgets the format once it has read.
+    const QByteArray format = QImageReader::imageFormat(path);
+    const QImage image = QImageReader(path).read();
     if (image.isNull())
         return {};
-    if (reader.format().compare("ico", Qt::CaseInsensitive) == 0)
+    if (format.compare("ico", Qt::CaseInsensitive) == 0)
         return StdPicture::Icon(image);
     return StdPicture::Bitmap(image);
 }
@@ -99,6 +100,10 @@ int half(double difference) {
 pagBitmaps::pagBitmaps(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Menu Icons"));
     setObjectName(QStringLiteral("pagBitmaps"));
+    // The page is laid out for 8-point text.
+    QFont pageFont = font();
+    pageFont.setPointSizeF(8);
+    setFont(pageFont);
     auto* page = new QWidget(this);
     page->setGeometry(twips(0, 0, 5925, 5190));
 
@@ -129,7 +134,11 @@ pagBitmaps::pagBitmaps(QWidget* parent) : QDialog(parent) {
     QFont frameFont(QStringLiteral("Arial"));
     frameFont.setPointSizeF(7.5);
     frameFont.setBold(true);
-    const QFont plain = font();
+    // Every attribute set, so that the frames' font does not reach them.
+    QFont plain = font();
+    plain.setFamily(plain.family());
+    plain.setPointSizeF(plain.pointSizeF());
+    plain.setBold(false);
 
     fraControls = new QGroupBox(QStringLiteral("Menu Icon"), page);
     fraControls->setObjectName(QStringLiteral("fraControls"));
@@ -171,9 +180,16 @@ pagBitmaps::pagBitmaps(QWidget* parent) : QDialog(parent) {
     fraCommon->setObjectName(QStringLiteral("fraCommon"));
     fraCommon->setGeometry(twips(3360, 3108, 2028, 1944));
     fraCommon->setFont(frameFont);
-    chkDisabled = new QCheckBox(QStringLiteral("Select disabled menu items"), fraCommon);
+    // The caption wraps onto a second line beside the box, as the frame is
+    // narrow; a click on it toggles the box.
+    chkDisabled = new QCheckBox(fraCommon);
     chkDisabled->setObjectName(QStringLiteral("chkDisabled"));
     chkDisabled->setGeometry(twips(168, 336, 1692, 432));
+    chkDisabled->setAccessibleName(QStringLiteral("Select disabled menu items"));
+    chkDisabledCaption = new QLabel(QStringLiteral("Select disabled menu items"), fraCommon);
+    chkDisabledCaption->setWordWrap(true);
+    chkDisabledCaption->setGeometry(chkDisabled->geometry().adjusted(20, 0, 0, 0));
+    chkDisabledCaption->installEventFilter(this);
     chkSystemFont = new QCheckBox(QStringLiteral("Use system font"), fraCommon);
     chkSystemFont->setObjectName(QStringLiteral("chkSystemFont"));
     chkSystemFont->setGeometry(twips(168, 840, 1692, 348));
@@ -471,6 +487,10 @@ void pagBitmaps::imgBmp_MouseUp(QPointF at) {
 }
 
 bool pagBitmaps::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chkDisabledCaption && event->type() == QEvent::MouseButtonRelease) {
+        chkDisabled->click();
+        return true;
+    }
     if (watched == imgBmp) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

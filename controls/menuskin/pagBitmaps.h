@@ -63,6 +63,7 @@ public:
     QComboBox* cobMaskColor;
     QGroupBox* fraCommon;
     QCheckBox* chkDisabled;
+    QLabel* chkDisabledCaption;
     QCheckBox* chkSystemFont;
     QComboBox* cobSize;
     QDialogButtonBox* sheetButtons;
