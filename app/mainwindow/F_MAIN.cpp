@@ -164,6 +164,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     InterProc1->Start(this);
 
     createMenus();
+    m_services.menuSkin->Init(this);
     createCommands();
     connectPanes();
 }
