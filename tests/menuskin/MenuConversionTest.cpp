@@ -1,5 +1,4 @@
-#include "MenuFixtureForm.h"
-#include "TallybookTest.h"
+#include "SkinnedFormTest.h"
 
 #include "controls/menuskin/ctlMenuSkin.h"
 #include "controls/menuskin/mdGlobals.h"
@@ -12,24 +11,12 @@ namespace {
 using namespace menuskin;
 
 // The skin converts the bar when it is made (its scheme refresh ends so).
-class MenuConversionTest : public TallybookTest {
+class MenuConversionTest : public SkinnedFormTest {
 protected:
-    void SetUp() override {
-        TallybookTest::SetUp();
-        form = std::make_unique<MenuFixtureForm>();
-        skin = new ctlMenuSkin(form.get());
-    }
-    void TearDown() override {
-        form.reset();
-        TallybookTest::TearDown();
-    }
     // The record of a converted item.
     ItemRecord recordOf(const QAction* item) const {
         return skin->pvGetItemRecord(ctlMenuSkin::ItemData(item));
     }
-
-    std::unique_ptr<MenuFixtureForm> form;
-    ctlMenuSkin* skin = nullptr;
 };
 
 TEST_F(MenuConversionTest, TheBarItemsGetRecordsOnce) {

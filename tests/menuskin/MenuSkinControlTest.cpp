@@ -1,5 +1,4 @@
-#include "MenuFixtureForm.h"
-#include "TallybookTest.h"
+#include "SkinnedFormTest.h"
 
 #include "controls/menuskin/ctlMenuSkin.h"
 #include "controls/menuskin/mdGlobals.h"
@@ -37,26 +36,14 @@ bool samePixels(const QImage& a, const QImage& b) {
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
 }
 
-class MenuSkinControlTest : public TallybookTest {
+class MenuSkinControlTest : public SkinnedFormTest {
 protected:
-    void SetUp() override {
-        TallybookTest::SetUp();
-        form = std::make_unique<MenuFixtureForm>();
-        skin = new ctlMenuSkin(form.get());
-    }
-    void TearDown() override {
-        form.reset();
-        TallybookTest::TearDown();
-    }
     QStringList keys(const IconList& list) const {
         QStringList out;
         for (const auto& e : list.entries())
             out << e.key;
         return out;
     }
-
-    std::unique_ptr<MenuFixtureForm> form;
-    ctlMenuSkin* skin = nullptr;
 };
 
 TEST_F(MenuSkinControlTest, MenuKeysAreNamesWithTheArrayIndex) {
