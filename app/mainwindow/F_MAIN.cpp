@@ -193,6 +193,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     connect(QSpyActX, &Orriswatch::ShellUpdated, this, &F_MAIN::QSpyActX_ShellUpdated);
 
     createMenus();
+    m_services.menuSkin->Init(this);
     createCommands();
     connectPanes();
 }

@@ -2,6 +2,7 @@
 
 #include "CardsCustomFieldPreload.h"
 #include "DataDatabaseStartup.h"
+#include "MenuSkinPort.h"
 #include "QtSysTray.h"
 
 #include "app/foundation/RegistrySettings.h"
@@ -51,7 +52,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.login = std::make_unique<ProgramLogin>();
     s.customFields = std::make_unique<CardsCustomFieldPreload>();
     s.shellWatchRoots = ShellWatchRoots;
-    s.menuSkin = std::make_unique<PendingctlMenuSkin>();
+    s.menuSkin = std::make_unique<MenuSkinPort>();
     s.ieButton = std::make_unique<PendingIeButtonReceiver>();
     s.searchWindow = std::make_unique<PendingF_LinkFind>();
     s.popMenus = std::make_unique<PendingF_PopMenus>();

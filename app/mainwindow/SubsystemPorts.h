@@ -61,6 +61,8 @@ public:
 class IctlMenuSkin {
 public:
     virtual ~IctlMenuSkin() = default;
+    // The skin goes onto its host form once the form's menus exist.
+    virtual void Init(QWidget* host) { (void)host; }
     virtual void SetBitmap(QAction* item, const QPixmap& picture) = 0;
     virtual void SetFont(const QFont& font) = 0;
 };

@@ -47,3 +47,58 @@ StdPicture StdPicture::Metafile(const QPicture& picture, QSize pixelSize, bool e
     p.m_himetric = himetricOf(pixelSize);
     return p;
 }
+
+void StdPicture::RegisterType() {
+    qRegisterMetaType<StdPicture>("StdPicture");
+}
+
+QDataStream& operator<<(QDataStream& out, const StdPicture& picture) {
+    out << qint16(picture.m_type) << picture.m_himetric;
+    switch (picture.m_type) {
+    case StdPicture::PICTYPE_BITMAP:
+    case StdPicture::PICTYPE_ICON:
+        out << picture.m_image;
+        break;
+    case StdPicture::PICTYPE_METAFILE:
+    case StdPicture::PICTYPE_ENHMETAFILE:
+        out << picture.m_picture;
+        break;
+    case StdPicture::PICTYPE_NONE:
+        break;
+    }
+    return out;
+}
+
+QDataStream& operator>>(QDataStream& in, StdPicture& picture) {
+    qint16 type = 0;
+    QSize himetric;
+    in >> type >> himetric;
+    StdPicture read;
+    switch (type) {
+    case StdPicture::PICTYPE_NONE:
+        break;
+    case StdPicture::PICTYPE_BITMAP:
+    case StdPicture::PICTYPE_ICON: {
+        QImage image;
+        in >> image;
+        read =
+            type == StdPicture::PICTYPE_ICON ? StdPicture::Icon(image) : StdPicture::Bitmap(image);
+        break;
+    }
+    case StdPicture::PICTYPE_METAFILE:
+    case StdPicture::PICTYPE_ENHMETAFILE: {
+        QPicture drawing;
+        in >> drawing;
+        read.m_type = static_cast<StdPicture::Type>(type);
+        read.m_picture = drawing;
+        read.m_himetric = himetric;
+        break;
+    }
+    default:
+        in.setStatus(QDataStream::ReadCorruptData);
+        return in;
+    }
+    if (in.status() == QDataStream::Ok)
+        picture = read;
+    return in;
+}

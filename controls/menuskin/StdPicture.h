@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDataStream>
 #include <QImage>
+#include <QMetaType>
 #include <QPicture>
 #include <QSize>
 
@@ -35,8 +37,14 @@ public:
 
     static int32_t PixelsToHimetric(int pixels);
     static int HimetricToPixels(int32_t himetric);
+    // Registers the type so that a property bag read from bytes gives
+    // pictures back; call before reading one.
+    static void RegisterType();
 
 private:
+    friend QDataStream& operator<<(QDataStream& out, const StdPicture& picture);
+    friend QDataStream& operator>>(QDataStream& in, StdPicture& picture);
+
     static StdPicture pixels(Type type, const QImage& image, QImage::Format format);
 
     Type m_type = PICTYPE_NONE;
@@ -44,3 +52,9 @@ private:
     QImage m_image;
     QPicture m_picture;
 };
+
+// A picture saves itself whole: its kind, its size and its pixels or drawing.
+QDataStream& operator<<(QDataStream& out, const StdPicture& picture);
+QDataStream& operator>>(QDataStream& in, StdPicture& picture);
+
+Q_DECLARE_METATYPE(StdPicture)

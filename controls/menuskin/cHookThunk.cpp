@@ -6,15 +6,11 @@ cHookThunk::~cHookThunk() {
     Unhook();
 }
 
-menuskin::CWPSTRUCT cHookThunk::CWPSTRUCT(intptr_t address) {
-    if (address == 0)
-        return {};
-    return *reinterpret_cast<const menuskin::CWPSTRUCT*>(address);
-}
-
 bool cHookThunk::Hook(int32_t hookType, std::shared_ptr<IHookSink> sink) {
     if (m_hooked)
         return false;
+    if (!msghook::HookApplication::Delivering())
+        m_released.clear();
     m_hookType = hookType;
     m_sink = std::move(sink);
     if (hookType != WH_CALLWNDPROC)
@@ -27,8 +23,10 @@ bool cHookThunk::Unhook() {
     if (!m_hooked)
         return false;
     msghook::HookApplication::RemoveThreadHook(this);
-    if (m_calls > 0)
-        m_released = std::move(m_sink);
+    if (msghook::HookApplication::Delivering())
+        m_released.push_back(std::move(m_sink));
+    else
+        m_released.clear();
     m_sink.reset();
     m_hooked = false;
     return true;
@@ -38,7 +36,6 @@ bool cHookThunk::Notify(QObject* receiver, QEvent* event, const msghook::NextHoo
     IHookSink* const sink = m_sink.get();
     if (!sink)
         return next(receiver, event);
-    ++m_calls;
     menuskin::CWPSTRUCT record{reinterpret_cast<intptr_t>(event), 0,
                                static_cast<uint32_t>(event->type()), receiver};
     int32_t code = HC_ACTION;
@@ -53,7 +50,5 @@ bool cHookThunk::Notify(QObject* receiver, QEvent* event, const msghook::NextHoo
         if (m_sink.get() == sink)
             sink->After(ret, code, wParam, lParam);
     }
-    if (--m_calls == 0)
-        m_released.reset();
     return ret != 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QEvent;
 class QObject;
@@ -42,8 +43,13 @@ public:
     uintptr_t ThunkAddress() const { return reinterpret_cast<uintptr_t>(this); }
     const QVariant& Tag() const { return m_tag; }
     void SetTag(const QVariant& v) { m_tag = v; }
-    // The delivery record a hook call's lParam points at.
-    static menuskin::CWPSTRUCT CWPSTRUCT(intptr_t address);
+    // The delivery record a hook call's lParam points at; inline, as sinks
+    // read it on every delivery.
+    static menuskin::CWPSTRUCT CWPSTRUCT(intptr_t address) {
+        if (address == 0)
+            return {};
+        return *reinterpret_cast<const menuskin::CWPSTRUCT*>(address);
+    }
 
     // Only WH_CALLWNDPROC is known; false for any other type, while hooked,
     // and when the application object is no hook point.
@@ -51,13 +57,13 @@ public:
     bool Unhook();
 
 private:
-    bool Notify(QObject* receiver, QEvent* event, const msghook::NextHook& next) override;
+    bool Notify(QObject* receiver, QEvent* event, const msghook::NextHook& next) final;
 
     int32_t m_hookType = 0;
     bool m_hooked = false;
     std::shared_ptr<IHookSink> m_sink;
-    // A sink let go from inside its own call lives until the call returns.
-    std::shared_ptr<IHookSink> m_released;
-    int m_calls = 0;
+    // Sinks let go while a delivery runs (perhaps inside their own call) live
+    // until a quiet moment, so the delivery road keeps no count of its own.
+    std::vector<std::shared_ptr<IHookSink>> m_released;
     QVariant m_tag;
 };

@@ -9,7 +9,9 @@ namespace msghook {
 class HookApplication;
 struct ThreadHooks;
 
-// Runs the hooks below the one called, then the delivery itself.
+// Runs the hooks below the one called, then the delivery itself. The common
+// case, no hook below, goes straight to the delivery without a call into
+// this library.
 class NextHook {
 public:
     bool operator()(QObject* receiver, QEvent* event) const;
@@ -42,10 +44,18 @@ public:
     // False when the running application object is no hook point.
     static bool AddThreadHook(ThreadHook* hook);
     static void RemoveThreadHook(ThreadHook* hook);
+    // True while the current thread runs a hooked delivery.
+    static bool Delivering();
 
 private:
     friend class NextHook;
     bool runFrom(ThreadHooks& hooks, size_t count, QObject* receiver, QEvent* event);
 };
+
+inline bool NextHook::operator()(QObject* receiver, QEvent* event) const {
+    if (m_below == 0)
+        return m_app->QApplication::notify(receiver, event);
+    return m_app->runFrom(*m_hooks, m_below, receiver, event);
+}
 
 } // namespace msghook

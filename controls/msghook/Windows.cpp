@@ -5,7 +5,9 @@
 #include "platform/ipc/LocalIdentity.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QPointer>
 
 #include <map>
@@ -206,6 +208,19 @@ intptr_t SendMessage(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lPar
     WindowMessageEvent e(uMsg, wParam, lParam);
     QCoreApplication::sendEvent(window, &e);
     return e.result;
+}
+
+uint32_t RegisterWindowMessage(const QString& name) {
+    static QMutex lock;
+    static QHash<QString, uint32_t> numbers;
+    if (name.isEmpty())
+        return 0;
+    const QMutexLocker locked(&lock);
+    const QString key = name.toLower();
+    auto it = numbers.find(key);
+    if (it == numbers.end())
+        it = numbers.insert(key, 0xC000u + static_cast<uint32_t>(numbers.size()));
+    return *it;
 }
 
 } // namespace msghook

@@ -3,6 +3,7 @@
 #include "WindowProcedure.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 
@@ -31,5 +32,9 @@ intptr_t DefWindowProc(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lP
 // Delivers a message to the window through its chain and waits for the
 // result; 0 when hWnd is no window.
 intptr_t SendMessage(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam);
+
+// One message number per name for the whole process (0xC000 and up), the same
+// on every call; names match in any letter case. 0 for an empty name.
+uint32_t RegisterWindowMessage(const QString& name);
 
 } // namespace msghook

@@ -1,0 +1,127 @@
+// Menu conversion: each item of a menu is marked for the skin's own drawing,
+// and a record of what it was is kept to give it back.
+#include "ctlMenuSkin.h"
+
+#include "mdGlobals.h"
+
+#include "controls/msghook/Windows.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+namespace {
+
+using namespace menuskin;
+
+const char* const kConverted = "menuskin.ownerDraw";
+const char* const kItemData = "menuskin.itemData";
+const char* const kType = "menuskin.type";
+const char* const kId = "menuskin.id";
+
+const QChar kFieldSeparator(1);
+
+// The type flags the item has before conversion.
+int32_t itemType(const QAction* action, const QWidget* menu) {
+    int32_t type = 0;
+    if (action->isSeparator())
+        type |= MFT_SEPARATOR;
+    const QMenu* own = action->menu();
+    if (menu->layoutDirection() == Qt::RightToLeft ||
+        (own && own->layoutDirection() == Qt::RightToLeft))
+        type |= MFT_RIGHTJUSTIFY;
+    if (action->isCheckable() && action->actionGroup() && action->actionGroup()->isExclusive())
+        type |= MFT_RADIOCHECK;
+    return type;
+}
+
+// The menu text with its mnemonics and, after a tab, the shortcut text.
+QString itemText(const QAction* action) {
+    QString text = action->text();
+    if (!action->shortcut().isEmpty())
+        text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
+    return text;
+}
+
+} // namespace
+
+bool ctlMenuSkin::IsConverted(const QAction* item) {
+    return item && item->property(kConverted).toBool();
+}
+
+int32_t ctlMenuSkin::ItemData(const QAction* item) {
+    return item ? item->property(kItemData).toInt() : 0;
+}
+
+int32_t ctlMenuSkin::ItemType(const QAction* item) {
+    return item ? item->property(kType).toInt() : 0;
+}
+
+int32_t ctlMenuSkin::commandId(QAction* action) {
+    const QVariant given = action->property(kId);
+    if (given.isValid())
+        return given.toInt();
+    const int32_t id = m_lNextId++;
+    action->setProperty(kId, id);
+    return id;
+}
+
+void ctlMenuSkin::pvInitMenu(QWidget* menu, bool isBar) {
+    if (menu) {
+        const int32_t hMenu = msghook::HandleOf(menu);
+        for (QAction* action : menu->actions()) {
+            int32_t type = itemType(action, menu);
+            if (IsConverted(action)) {
+                type = action->property(kType).toInt();
+            } else {
+                const int32_t id = commandId(action);
+                m_cItemRecords << QStringList{QString::number(hMenu), itemText(action),
+                                              QString::number(type), isBar ? "1" : "0",
+                                              QString::number(id)}
+                                      .join(kFieldSeparator);
+                m_actions[id] = action;
+                action->setProperty(kItemData, int32_t(m_cItemRecords.size()));
+            }
+            action->setProperty(kType, (type & (MFT_SEPARATOR | MFT_RIGHTJUSTIFY)) | MFT_OWNERDRAW);
+            action->setProperty(kConverted, true);
+        }
+    }
+    Globals().currentControl = this;
+}
+
+void ctlMenuSkin::pvRestoreMenus(QWidget* menu) {
+    const int32_t only = menu ? msghook::HandleOf(menu) : 0;
+    int position = 1;
+    while (position <= ItemRecordCount()) {
+        const ItemRecord record = pvGetItemRecord(position);
+        if (only != 0 && record.hMenu != only) {
+            ++position;
+            continue;
+        }
+        const auto it = m_actions.find(record.id);
+        if (it != m_actions.end()) {
+            if (QAction* action = it->second) {
+                action->setProperty(kConverted, QVariant());
+                action->setProperty(kItemData, QVariant());
+                action->setProperty(kType, QVariant());
+            }
+            m_actions.erase(it);
+        }
+        m_cItemRecords.removeAt(position - 1);
+    }
+}
+
+ItemRecord ctlMenuSkin::pvGetItemRecord(int position) const {
+    ItemRecord record;
+    if (position < 1 || position > ItemRecordCount())
+        return record;
+    const QStringList fields = m_cItemRecords.at(position - 1).split(kFieldSeparator);
+    if (fields.size() != 5)
+        return record;
+    record.hMenu = fields[0].toInt();
+    record.text = fields[1];
+    record.type = fields[2].toInt();
+    record.isBar = fields[3].toInt() != 0;
+    record.id = fields[4].toInt();
+    return record;
+}
