@@ -3,7 +3,7 @@
 // link list reading its records), its view part (the list filled from records
 // read once), and the same query read raw by the data layer's yardstick.
 // TALLYBOOK_BENCH_LINKS sets another number of links; the peak memory of the
-// process is printed last.
+// loads is printed last.
 #include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/users/CurrentUser.h"
@@ -12,7 +12,7 @@
 
 #include <QApplication>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include "bench/TimeKeepingReporter.h"
 #include "bench/docmodel/BenchDatabase.h"
@@ -20,6 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -114,9 +116,37 @@ BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Prints the runs as usual and keeps their times for the summary.
 } // namespace
 
+// Resident memory in MB from /proc/self/status ("VmRSS", "VmHWM").
+double statusMegabytes(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double kb = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':')
+            kb = std::atof(line + n + 1);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+// Starts the peak over from what the process holds now, so the peak printed
+// is that of the loads, not of filling the database beforehand.
+void resetPeakMemory() {
+    malloc_trim(0);
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    databasePath();
+    resetPeakMemory();
+    const double before = statusMegabytes("VmRSS");
     auto times = RunBenchmarksKeepingTimes(&argc, argv);
     const double total = times["BM_LoadListByFolder"];
     const double database = times["BM_DatabasePart"];
@@ -126,8 +156,9 @@ int main(int argc, char** argv) {
         std::printf("%d links: total %.0f ms (goal under 300 ms); database %.0f ms, view %.0f ms; "
                     "raw query %.0f ms; total / raw query %.2f (goal under 2.5)\n",
                     kLinks, total, database, view, raw, total / raw);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
+    std::printf("peak memory while the benchmarks ran %.0f MB (%.0f MB held before them, with "
+                "the database made); with --benchmark_filter=BM_LoadListByFolder this is what "
+                "opening the folder takes (goal under 300 MB at 1,000,000 links)\n",
+                statusMegabytes("VmHWM"), before);
     return 0;
 }
