@@ -80,7 +80,7 @@ Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const {
 QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_view->ColumnHeaders().Count())
         return role == Qt::DisplayRole && orientation == Qt::Horizontal ? QVariant(QString())
-                                                                          : QVariant();
+                                                                        : QVariant();
     const ColumnHeader* column = m_view->ColumnHeaders().Item(Variant(int32_t(section + 1)));
     if (role == Qt::DisplayRole)
         return column->Text();
@@ -178,10 +178,10 @@ void ListViewModel::reorder(const std::vector<int>& order) {
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
-        after.push_back(index.isValid() && index.row() < count()
-                            ? this->index(newRowOf[static_cast<size_t>(index.row())],
-                                          index.column())
-                            : QModelIndex());
+        after.push_back(
+            index.isValid() && index.row() < count()
+                ? this->index(newRowOf[static_cast<size_t>(index.row())], index.column())
+                : QModelIndex());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
