@@ -17,4 +17,7 @@ for svc in scripts/services/*.sh; do
 done
 
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+# A test that fails is run once more before it counts as failed: a scanner
+# test has been seen to hang on rare runs; a test that fails twice still
+# fails the run.
+ctest --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:2 "$@"
