@@ -72,6 +72,18 @@ inline bool PrepareBenchServer(BenchEngine& e) {
     return InstallServerDatabase();
 }
 
+// Both engines made and filled alike; the server only when one is set (the
+// result tells whether it was).
+template <typename Engine, typename Fill>
+bool PrepareBenchEngines(Engine& file, Engine& server, const QString& dir, Fill fill) {
+    PrepareBenchFile(file, dir);
+    fill(file);
+    if (!PrepareBenchServer(server))
+        return false;
+    fill(server);
+    return true;
+}
+
 inline void DropBenchServer(const BenchEngine& e) {
     if (!e.server)
         return;

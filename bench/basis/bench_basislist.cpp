@@ -79,18 +79,6 @@ void useEngine(const Engine& e) {
     UseBenchEngine(e);
 }
 
-void prepareFile(const QString& dir) {
-    PrepareBenchFile(g_file, dir);
-    fill(g_file);
-}
-
-bool prepareServer() {
-    if (!PrepareBenchServer(g_server))
-        return false;
-    fill(g_server);
-    return true;
-}
-
 void listFill(benchmark::State& state, Engine& e) {
     useEngine(e);
     ListViewCtl lv;
@@ -149,8 +137,7 @@ int main(int argc, char** argv) {
     qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
     QApplication app(argc, argv);
     LOAD_DEFALT();
-    prepareFile(dir.path());
-    const bool server = prepareServer();
+    const bool server = PrepareBenchEngines(g_file, g_server, dir.path(), fill);
     registerEngine("File", g_file);
     if (server)
         registerEngine("Server", g_server);

@@ -86,18 +86,6 @@ void useEngine(const Engine& e) {
     gDbKind = e.server ? 2 : 1;
 }
 
-void prepareFile(const QString& dir) {
-    PrepareBenchFile(g_file, dir);
-    fill(g_file);
-}
-
-bool prepareServer() {
-    if (!PrepareBenchServer(g_server))
-        return false;
-    fill(g_server);
-    return true;
-}
-
 std::shared_ptr<clsSqlParam> param(const char* name, int32_t type, const Variant& value,
                                    bool server) {
     auto p = std::make_shared<clsSqlParam>();
@@ -203,8 +191,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::setPresenter(std::make_unique<PrintingPresenter>());
     LOAD_DEFALT();
-    prepareFile(dir.path());
-    const bool server = prepareServer();
+    const bool server = PrepareBenchEngines(g_file, g_server, dir.path(), fill);
     registerEngine("File", g_file);
     if (server)
         registerEngine("Server", g_server);
