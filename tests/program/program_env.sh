@@ -67,3 +67,21 @@ end_program() {
   [ "$rc" -eq 0 ] || { echo "the program ended with $rc"; return 1; }
   [ ! -e "$endpoint" ] || { echo "the endpoint was left behind"; return 1; }
 }
+
+# Runs statements on the main database file, each row printed as a|b|c, with
+# the program's own collations and functions as far as tests' statements need
+# them.
+main_db_sql() {
+  /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$@" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.create_collation("JETNOCASE", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
+db.create_collation("JETDATE", lambda a, b: (a > b) - (a < b))
+db.create_function("jet_needsnorm", 2, lambda value, kind: value is not None)
+db.create_function("jet_normalize", 2, lambda value, kind: value)
+for statement in sys.argv[2:]:
+    for row in db.execute(statement):
+        print("|".join("" if v is None else str(v) for v in row))
+db.commit()
+PY
+}

@@ -19,16 +19,7 @@ mkdir -p "$HOME/Letters" "$HOME/Scans"
 program_pid=$!
 wait_for_endpoint || exit 1
 end_program || exit 1
-/usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" <<'PY' || exit 1
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.create_collation("JETNOCASE", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
-db.create_collation("JETDATE", lambda a, b: (a > b) - (a < b))
-db.create_function("jet_needsnorm", 2, lambda value, kind: value is not None)
-db.create_function("jet_normalize", 2, lambda value, kind: value)
-db.execute("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')")
-db.commit()
-PY
+main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" || exit 1
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
 program_pid=$!

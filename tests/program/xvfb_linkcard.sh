@@ -15,23 +15,6 @@ start_xvfb || exit 1
 start_window_manager || exit 1
 mkdir -p "$artifacts"
 
-# The program's own collations and functions, as far as these statements
-# need them.
-sql() {
-  /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$@" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.create_collation("JETNOCASE", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
-db.create_collation("JETDATE", lambda a, b: (a > b) - (a < b))
-db.create_function("jet_needsnorm", 2, lambda value, kind: value is not None)
-db.create_function("jet_normalize", 2, lambda value, kind: value)
-for statement in sys.argv[2:]:
-    for row in db.execute(statement):
-        print("|".join("" if v is None else str(v) for v in row))
-db.commit()
-PY
-}
-
 run_phase() {
   local phase=$1
   rm -rf "$TALLYBOOK_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
@@ -42,7 +25,7 @@ run_phase() {
   program_pid=$!
   wait_for_endpoint || return 1
   end_program || return 1
-  sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
+  main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
       "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, [NO], NAME, PATH, teudat_z) VALUES (1, 1, 1, 'Lease', '/srv/docs/lease.txt', '111')" \
       || return 1
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
@@ -56,7 +39,7 @@ run_phase() {
   fi
   end_program || return 1
   local stored
-  stored=$(sql "SELECT NAME, teudat_z FROM T_LINKS WHERE LINK_ID=1")
+  stored=$(main_db_sql "SELECT NAME, teudat_z FROM T_LINKS WHERE LINK_ID=1")
   [ "$stored" = "Lease 2026|222" ] || { echo "phase $phase: the database holds $stored"; return 1; }
   echo "phase $phase: stored $stored"
 }
