@@ -195,6 +195,8 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     createMenus();
     m_services.menuSkin->Init(this);
     createCommands();
+    addMenuCommands();
+    m_services.popMenus->Init(this);
     connectPanes();
 }
 
@@ -342,17 +344,7 @@ void F_MAIN::RunMenuCommand(const QString& itemName) {
     emit MenuCommandRun(itemName);
     const auto it = m_commands.constFind(itemName);
     if (it == m_commands.constEnd()) {
-        // An item of the menus whose command this version lacks says so
-        // rather than doing nothing.
-        const MainMenuItemDef* item = FindMainMenuItem(itemName);
-        if (item && *item->parent) {
-            const QAction* action = m_items.value(itemName);
-            QString caption = action ? action->text() : QString::fromUtf8(item->fixedCaption);
-            caption.remove(QLatin1Char('&'));
-            MsgBox(QStringLiteral("\"%1\" is not available in this version of Tallybook.")
-                       .arg(caption),
-                   vbInformation);
-        }
+        tellNotAvailable(itemName);
         return;
     }
     // A command traps nothing itself; its error is shown where it started.
@@ -361,6 +353,19 @@ void F_MAIN::RunMenuCommand(const QString& itemName) {
     } catch (const AppError& e) {
         MsgBoxError(e, QString(), vbOKOnly);
     }
+}
+
+// An item of the menus whose command this version lacks says so rather
+// than doing nothing.
+void F_MAIN::tellNotAvailable(const QString& itemName) {
+    const MainMenuItemDef* item = FindMainMenuItem(itemName);
+    if (!item || !*item->parent)
+        return;
+    const QAction* action = m_items.value(itemName);
+    QString caption = action ? action->text() : QString::fromUtf8(item->fixedCaption);
+    caption.remove(QLatin1Char('&'));
+    MsgBox(QStringLiteral("\"%1\" is not available in this version of Tallybook.").arg(caption),
+           vbInformation);
 }
 
 // ---- Start-up -------------------------------------------------------------------

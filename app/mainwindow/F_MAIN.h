@@ -111,6 +111,24 @@ public:
     void ShowCkickedLinkCard();
     void LV_LINKS_ItemUpdate(const LINK& link);
 
+    // ---- Folders, Links and Help menus ----
+    // The menus open: their items are enabled by the clipboard and the
+    // selection (toolbar buttons skip these rules).
+    void Mnu_FOLDERS_Click();
+    void Mnu_LINKS_Click();
+    // The single-link context menu's commands, on the row under the last
+    // mouse press in the list.
+    void ExploreLinkOnPopMenuClick();
+    void OpenWithOnPopMenuClick();
+    void PrintTargetDocument();
+    void MailTargetDocument();
+    // The listed links to a new workbook headed with the selected folder's name.
+    void ExportListToExcell();
+    // The options dialog twin for a language: "F_Options_H" for Hebrew (2),
+    // else "F_Options_E", also while no language is set (0), so that the
+    // dialog where it is chosen stays reachable.
+    static QString OptionsFormName(int16_t language);
+
     // Events of the folder tree (twips, button and shift codes of the tree).
     void TV_FOLDERS_MouseDown(int button, int shift, double x, double y);
     void TV_FOLDERS_MouseUp(int button, int shift, double x, double y);
@@ -243,6 +261,9 @@ private:
     void ShowFolderCard();
     void SetWatchFolder();
     void EnableFolderCommands(const Variant& FolderId);
+    // The commands of the Folders, Links, Options and Help menus (F_MAIN_menus.cpp).
+    void addMenuCommands();
+    void tellNotAvailable(const QString& itemName);
     void setWatchImages(const NodePtr& node, bool watch);
     // After a delete took the watch folder with it: the first top-level
     // folder, or none.

@@ -3,6 +3,7 @@
 #include "CardsCustomFieldPreload.h"
 #include "DataDatabaseStartup.h"
 #include "MenuSkinPort.h"
+#include "PopMenusPort.h"
 #include "QtSysTray.h"
 
 #include "app/foundation/RegistrySettings.h"
@@ -55,7 +56,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.menuSkin = std::make_unique<MenuSkinPort>();
     s.ieButton = std::make_unique<PendingIeButtonReceiver>();
     s.searchWindow = std::make_unique<PendingF_LinkFind>();
-    s.popMenus = std::make_unique<PendingF_PopMenus>();
+    s.popMenus = std::make_unique<PopMenusPort>();
     s.startLinkDrag = dragLinks;
     s.newWord = [] { return std::make_unique<PendingclsWord>(); };
     s.newOutlookHolder = [] { return std::make_unique<PendingclsOutlookHolder>(); };

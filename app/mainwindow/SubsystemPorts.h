@@ -80,6 +80,8 @@ public:
 class IF_PopMenus {
 public:
     virtual ~IF_PopMenus() = default;
+    // The main window hands itself over once its menus exist.
+    virtual void Init(QWidget* host) { (void)host; }
     // menuName: "PopMenu_LinkSpace", "PopMenu_SinglLink", "PopMenu_MultiLinks".
     virtual void PopupMenu(const QString& menuName, const QPoint& globalPos) = 0;
 };
@@ -117,9 +119,4 @@ public:
 class PendingF_LinkFind : public IF_LinkFind {
 public:
     void Show(uint8_t) override {}
-};
-
-class PendingF_PopMenus : public IF_PopMenus {
-public:
-    void PopupMenu(const QString&, const QPoint&) override {}
 };

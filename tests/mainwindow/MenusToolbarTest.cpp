@@ -288,9 +288,9 @@ TEST_F(MenusToolbarTest, ToolbarPicturesAreDrawnAtTheirSizeAndSharpWhenScaled) {
 
 TEST_F(MenusToolbarTest, AnItemWhoseCommandIsMissingSaysSoInsteadOfDoingNothing) {
     auto w = startWindow();
-    w->MenuItem("Mbt_ABOUT")->trigger();
+    w->MenuItem("Mbt_Options")->trigger();
     ASSERT_EQ(boxes().texts().size(), 1);
-    EXPECT_EQ(boxes().lastText(), "\"About\" is not available in this version of Tallybook.");
+    EXPECT_EQ(boxes().lastText(), "\"Settings\" is not available in this version of Tallybook.");
     boxes().clear();
     // A menu of the bar and a name outside the menus stay quiet.
     w->RunMenuCommand("Mnu_HELP");

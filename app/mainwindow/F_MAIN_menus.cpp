@@ -1,0 +1,146 @@
+// The Folders, Links, Options and Help menus: when their items are enabled,
+// which twin form a command opens, and the commands on the link under the
+// last mouse press that the single-link context menu calls.
+
+#include "F_MAIN.h"
+
+#include "MainWindowLog.h"
+#include "ProgramConstants.h"
+
+#include "app/controls/ListItem.h"
+#include "app/controls/TreeCtl.h"
+#include "app/docmodel/C_Clipboard.h"
+#include "app/docmodel/F_RELOCATION.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/SystemHelpers.h"
+#include "app/foundation/ValueConversions.h"
+#include "app/foundation/frmAbout_E.h"
+#include "app/integration/C_WebLink.h"
+#include "app/integration/C_mailer.h"
+#include "platform/core/AppError.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <exception>
+
+namespace {
+
+// The product's web site, opened by "To Our Internet Site".
+const QString kProductWebSite = QStringLiteral("https://tallybook.example.org/");
+
+// A menu's opening ends quietly on any error; its items keep their state.
+template <class Work> void quietly(Work&& work) {
+    try {
+        work();
+    } catch (const AppError&) {
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+void F_MAIN::addMenuCommands() {
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Mbt_OpenWith", [this] { OpenWithOnPopMenuClick(); }},
+        {"Mbt_Explore",
+         [this] {
+             // No selected link: there is no folder to show.
+             const int32_t id = O_LinkList().lvFirstSelectedItemId();
+             if (id != 0)
+                 O_LinkList().ExploreLinkPath(this, Variant(id));
+         }},
+        {"Mbt_ExportToExcell", [this] { ExportListToExcell(); }},
+        {"Mbt_LinksRetarget",
+         [this] {
+             F_RELOCATION* dialog = F_RELOCATION::Load(this, &O_LinkList());
+             dialog->show();
+             dialog->raise();
+         }},
+        {"Mbt_Options",
+         [this] {
+             // The options dialog comes with the integration's settings;
+             // until then the item says so, and the log names the twin.
+             qCDebug(lcMainWindow) << "options dialog" << OptionsFormName(gLanguage);
+             tellNotAvailable(QStringLiteral("Mbt_Options"));
+         }},
+        {"Mbt_ABOUT",
+         [this] {
+             frmAbout_E* about = frmAbout_E::Load(this);
+             about->show();
+             about->raise();
+         }},
+        {"Mbt_GoToInternetSite", [] { C_WebLink().OpenWebSite(kProductWebSite); }},
+    };
+    for (const auto& [name, command] : commands)
+        m_commands.insert(QString::fromLatin1(name), command);
+
+    connect(Menu(QStringLiteral("Mnu_FOLDERS")), &QMenu::aboutToShow, this,
+            &F_MAIN::Mnu_FOLDERS_Click);
+    connect(Menu(QStringLiteral("Mnu_LINKS")), &QMenu::aboutToShow, this, &F_MAIN::Mnu_LINKS_Click);
+}
+
+QString F_MAIN::OptionsFormName(int16_t language) {
+    return language == 2 ? QStringLiteral("F_Options_H") : QStringLiteral("F_Options_E");
+}
+
+void F_MAIN::Mnu_FOLDERS_Click() {
+    quietly([this] {
+        MenuItem(QStringLiteral("Mbt_FoldPaste"))
+            ->setEnabled(O_Clipboard().CountWinClipboard(winId()) > 0);
+    });
+}
+
+void F_MAIN::Mnu_LINKS_Click() {
+    quietly([this] {
+        MenuItem(QStringLiteral("Mbt_LinkPaste"))
+            ->setEnabled(O_Clipboard().CountWinClipboard(winId()) > 0);
+        const bool any = SelectedLinkCount() > 0;
+        MenuItem(QStringLiteral("Mbt_LinkCopy"))->setEnabled(any);
+        MenuItem(QStringLiteral("Mbt_LinkDelete"))->setEnabled(any);
+        const bool one = SelectedLinkCount() == 1;
+        MenuItem(QStringLiteral("Mbt_OpenWith"))->setEnabled(one);
+        MenuItem(QStringLiteral("Mbt_Explore"))->setEnabled(one);
+    });
+}
+
+void F_MAIN::ExportListToExcell() {
+    const NodePtr node = TV_FOLDERS->SelectedItem();
+    O_LinkList().ExportToExcell(winId(), node ? node->Text() : QString());
+}
+
+// ---- The link under the last mouse press ------------------------------------------------
+
+void F_MAIN::ExploreLinkOnPopMenuClick() {
+    const cLinkList& links = O_LinkList();
+    const ListItem* row = LV_LINKS->HitTest(links.MsDnX, links.MsDnY);
+    if (!row)
+        return;
+    const Variant id = ListItemKeyToId(row->Key());
+    if (HasValue(id))
+        O_LinkList().ExploreLinkPath(this, id);
+}
+
+void F_MAIN::OpenWithOnPopMenuClick() {
+    const QString path = O_LinkList().LastHitSubItem(PathSubItemIndex);
+    if (!path.isEmpty())
+        ShowOpenWithDialog(path);
+}
+
+void F_MAIN::PrintTargetDocument() {
+    const QString path = O_LinkList().LastHitSubItem(PathSubItemIndex);
+    if (!path.isEmpty())
+        PrintDocument(path, this);
+}
+
+void F_MAIN::MailTargetDocument() {
+    const QString path = O_LinkList().LastHitSubItem(PathSubItemIndex);
+    if (path.isEmpty())
+        return;
+    C_mailer mailer;
+    mailer.DisplaySendDialog = true;
+    mailer.SendToDefaultMailProgram(path);
+}
