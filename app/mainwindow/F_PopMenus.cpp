@@ -124,6 +124,8 @@ F_PopMenus::F_PopMenus(F_MAIN* main) : QWidget(main, Qt::Window), m_main(main) {
     for (const auto& [name, caption] : kMenus) {
         auto* menu = new QMenu(QString::fromLatin1(caption), this);
         menu->setObjectName(QString::fromLatin1(name));
+        // The desktop knows the open menu's window by the menu's caption.
+        menu->setWindowTitle(menu->title());
         m_menus.insert(menu->objectName(), menu);
         m_menuList << menu;
     }
