@@ -64,16 +64,6 @@ protected:
         timer->start(10);
     }
 
-    // The clipboard as a file manager leaves it after copying these files.
-    static void copyFilesInFileManager(const QStringList& paths) {
-        auto* data = new QMimeData;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        data->setUrls(urls);
-        QApplication::clipboard()->setMimeData(data);
-    }
-
     // The links of a folder as "name|path|NO", in LINK_ID order.
     QStringList folderLinks(int32_t folder) {
         return rows(QStringLiteral("SELECT NAME, PATH, [NO] FROM T_LINKS WHERE FOLDER_ID=? "

@@ -56,14 +56,6 @@ protected:
             out += w->MenuItem(item)->isEnabled() ? '1' : '0';
         return out;
     }
-    static void copyFiles(const QStringList& paths) {
-        auto* data = new QMimeData;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        data->setUrls(urls);
-        QApplication::clipboard()->setMimeData(data);
-    }
     void addEditorApplication() {
         QFile editor(home().path("desktop/applications/editor.desktop"));
         ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
@@ -121,7 +113,7 @@ TEST_P(MenuCommandsTest, PasteIsEnabledByFilesOnTheClipboardWhenAMenuOpens) {
          false},
         {"files",
          [this] {
-             copyFiles({pathA, pathB});
+             copyFilesInFileManager({pathA, pathB});
          },
          true},
     };
@@ -178,7 +170,7 @@ TEST_P(MenuCommandsTest, ToolbarButtonsRunTheirCommandsWhateverTheMenusShowed) {
 
     // Files copied after the menu greyed its item: the button pastes them.
     const QString c = file("c.txt");
-    copyFiles({c});
+    copyFilesInFileManager({c});
     w->tbrMain_ButtonClick("PasteLinks");
     EXPECT_EQ(paneKeys().size(), 3);
     EXPECT_EQ(rows("SELECT FOLDER_ID FROM T_LINKS WHERE PATH=?", {Variant(c)}), QStringList{"1"});
@@ -377,7 +369,7 @@ TEST_P(MenuCommandsTest, TheEmptySpaceMenuEnablesPasteByTheClipboardAsItOpens) {
     menu->popup(QPoint(10, 10));
     EXPECT_FALSE(paste->isEnabled());
     menu->close();
-    copyFiles({file("x.txt")});
+    copyFilesInFileManager({file("x.txt")});
     menu->popup(QPoint(10, 10));
     EXPECT_TRUE(paste->isEnabled());
     menu->close();

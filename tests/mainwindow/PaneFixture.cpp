@@ -10,14 +10,17 @@
 #include "app/foundation/clsIniFile.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 void PaneTest::SetUp() {
     LinkListDbTest::SetUp();
@@ -91,6 +94,15 @@ void PaneTest::typeLabel(const QString& text) {
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+void PaneTest::copyFilesInFileManager(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    QApplication::clipboard()->setMimeData(data);
 }
 
 void PaneTest::selectRows(const QStringList& keys) {

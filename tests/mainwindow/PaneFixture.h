@@ -21,6 +21,8 @@ class PaneTest : public LinkListDbTest, public MainWindowScripts {
 public:
     // Types into the label editor that has the focus and ends the edit.
     static void typeLabel(const QString& text);
+    // The clipboard as a file manager leaves it after copying these files.
+    static void copyFilesInFileManager(const QStringList& paths);
 
 protected:
     void SetUp() override;
