@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -105,7 +106,10 @@ void F_SCAN::createControls() {
     Frame_Tool1->setAutoFillBackground(true);
     cmdSetFileDirectory = new QToolButton(Frame_Tool1);
     cmdSetFileDirectory->setObjectName(QStringLiteral("cmdSetFileDirectory"));
-    cmdSetFileDirectory->setIcon(F_ACTIVEX::instance().ImgLst_16x16.Picture(Variant("EXPLORER")));
+    QIcon folderIcon = F_ACTIVEX::instance().ImgLst_32x32.Picture(Variant("EXPLORER"));
+    if (folderIcon.isNull())
+        folderIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    cmdSetFileDirectory->setIcon(folderIcon);
     cmdSetFileDirectory->setGeometry(ui::RectFromTwips(60, 90, 390, 390));
     connect(cmdSetFileDirectory, &QToolButton::clicked, this, &F_SCAN::cmdSetFileDirectory_Click);
     Lbl_Path = new QLabel(QStringLiteral("File Name:"), Frame_Tool1);
@@ -176,7 +180,11 @@ void F_SCAN::arrangeAtOpening() {
 void F_SCAN::arrange() {
     const int width = twips(this->width());
     const int height = twips(this->height());
-    const int frameWidth = std::max(1000, width - 4900);
+    // The toolbar keeps room for all its buttons at the pictures' size.
+    const int buttonWidth = ScanTbr->iconSize().width() + 20;
+    const int toolbarWidth =
+        std::max(kToolbarWidth, twips(int(ScanTbr->actions().size()) * buttonWidth + 24));
+    const int frameWidth = std::max(1000, width - toolbarWidth - 150);
     Frame_Tool1->setGeometry(ui::RectFromTwips(25, 0, frameWidth, kToolFrameHeight));
     {
         // The tool strip keeps its blue gradient.
