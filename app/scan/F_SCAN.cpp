@@ -181,9 +181,8 @@ void F_SCAN::arrange() {
     const int width = twips(this->width());
     const int height = twips(this->height());
     // The toolbar keeps room for all its buttons at the pictures' size.
-    const int buttonWidth = ScanTbr->iconSize().width() + 20;
-    const int toolbarWidth =
-        std::max(kToolbarWidth, twips(int(ScanTbr->actions().size()) * buttonWidth + 24));
+    const int toolbarWidth = std::max(kToolbarWidth, twips(ScanTbr->sizeHint().width()));
+    const int toolbarHeight = std::max(kToolFrameHeight, twips(ScanTbr->sizeHint().height()));
     const int frameWidth = std::max(1000, width - toolbarWidth - 150);
     Frame_Tool1->setGeometry(ui::RectFromTwips(25, 0, frameWidth, kToolFrameHeight));
     {
@@ -195,17 +194,16 @@ void F_SCAN::arrange() {
         palette.setBrush(QPalette::Window, QBrush(face));
         Frame_Tool1->setPalette(palette);
     }
-    ScanTbr->setGeometry(
-        ui::RectFromTwips(25 + frameWidth + 20, 0, kToolbarWidth, kToolFrameHeight));
+    ScanTbr->setGeometry(ui::RectFromTwips(25 + frameWidth + 20, 0, toolbarWidth, toolbarHeight));
     const int nameLeft = 1560;
     const int nameWidth = std::max(300, frameWidth - nameLeft - 400);
     ScanFileName->setGeometry(ui::RectFromTwips(nameLeft, 130, nameWidth, 315));
     Butt_LogPath->setGeometry(ui::RectFromTwips(nameLeft + nameWidth + 20, 130, 330, 315));
     Lbl_Path->move(Lbl_Path->x(), ui::PixelsFromTwips(155));
 
-    const int top = kToolFrameHeight + 30;
+    const int top = toolbarHeight + 30;
     const int containerWidth = std::max(300, width - 400);
-    const int containerHeight = std::max(300, height - 680 - kToolFrameHeight);
+    const int containerHeight = std::max(300, height - 680 - toolbarHeight);
     Img_CONTAINER->setGeometry(ui::RectFromTwips(25, top, containerWidth, containerHeight));
     VScroll->setGeometry(ui::RectFromTwips(width - kScrollBarThickness - 115, top,
                                            kScrollBarThickness, containerHeight));

@@ -152,6 +152,9 @@ TEST_F(ScanWindowTest, OpensWithTheStoredFormatsExtensionAndTheToolbarAtRest) {
         EXPECT_EQ(actions[i]->toolTip(), expected[i].tooltip);
         EXPECT_EQ(actions[i]->isEnabled(), expected[i].enabled);
         EXPECT_TRUE(actions[i]->text().isEmpty());
+        QWidget* face = window->ScanTbr->widgetForAction(actions[i]);
+        ASSERT_TRUE(face);
+        EXPECT_TRUE(face->isVisible()) << "every button fits the toolbar";
     }
 }
 
