@@ -7,6 +7,7 @@
 #include "app/data/cDbConnect.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/ado/Transaction.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -58,4 +59,16 @@ bool UpdateLinkPath(LINK& link) {
         for (const Copy& c : copies)
             link.*c.field = rs[c.column].Value();
     });
+}
+
+bool DeleteLinkRow(const Variant& linkId) {
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    ado::Transaction transaction(cn.CNJET);
+    const ado::Params id{IdParam(linkId)};
+    cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID=?"), id);
+    const long removed =
+        cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID=?"), id);
+    transaction.Commit();
+    return removed > 0;
 }

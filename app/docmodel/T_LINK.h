@@ -12,3 +12,6 @@ bool UpdateLinkName(LINK& link);
 // DATE_OPEN, User, MACHINE and NOTE from the row. False after a message when
 // the path is missing, false without one when no row has the id.
 bool UpdateLinkPath(LINK& link);
+// Removes the link's row and its topic rows together; false when no row
+// had the id.
+bool DeleteLinkRow(const Variant& linkId);

@@ -338,6 +338,7 @@ void F_MAIN::createCommands() {
              Open_LINK(O_LinkList().lvFirstSelectedItem(), verb);
          }},
     };
+    addScanCommands();
 }
 
 void F_MAIN::RunMenuCommand(const QString& itemName) {

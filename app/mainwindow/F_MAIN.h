@@ -22,6 +22,7 @@ class cLinkList;
 class cRecent;
 class ColumnHeader;
 class F_FILE_DLG;
+class F_SCAN;
 class InterProc;
 class LINK;
 class ListItem;
@@ -99,6 +100,16 @@ public:
     void PasteLinksFromClipboard();
     void List_GoToLinkByName(const Variant& Name);
     void ShowSearchWindow();
+
+    // ---- Scanning (F_MAIN_scan.cpp) ----
+    void ScanSingleImageWithInterface();
+    void RaiseScanCard();
+    // Files a scanned file as a new link of O_LINK.FOLDER_ID at O_LINK.path.
+    bool AddScannedImage(const Variant& TempFile, const LINK& O_LINK);
+    // The key of the list row whose document the next scan becomes a page
+    // of; empty for an ordinary scan.
+    QString ScanHeadPage;
+    F_SCAN* ScanWindow() const;
 
     // ---- Adding and opening links ----
     bool AddLinkManual();
@@ -271,6 +282,11 @@ private:
     // Shows and selects every node whose test holds, in index order, and
     // lists its links when asked to.
     void goToNodes(const std::function<bool(const NodePtr&)>& test, bool loadLinks);
+
+    // Scanning.
+    void ScanToImagesBuffer();
+    void addScanCommands();
+    QPointer<F_SCAN> m_scanWindow;
 
     // Link list pane.
     int SelectedLinkCount();

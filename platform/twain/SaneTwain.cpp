@@ -15,7 +15,9 @@
 
 #include <sane/saneopts.h>
 
+#include <array>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -161,6 +163,29 @@ QString unitText(SANE_Unit unit) {
 double wordValue(const SANE_Option_Descriptor* d, SANE_Word w) {
     return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
 }
+
+// Some backends reset the termination signals to their defaults when their
+// reader starts (written for a forked reader, it hits the whole process when
+// the reader is a thread): the session's end would then kill the program
+// instead of asking it to end. The program's own handling comes back once
+// the page is read.
+class KeptTerminationSignals {
+public:
+    KeptTerminationSignals() {
+        for (size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], nullptr, &m_saved[i]);
+    }
+    ~KeptTerminationSignals() {
+        for (size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], &m_saved[i], nullptr);
+    }
+    KeptTerminationSignals(const KeptTerminationSignals&) = delete;
+    KeptTerminationSignals& operator=(const KeptTerminationSignals&) = delete;
+
+private:
+    static constexpr std::array kSignals{SIGTERM, SIGHUP, SIGINT};
+    struct sigaction m_saved[kSignals.size()]{};
+};
 
 } // namespace
 
@@ -531,8 +556,11 @@ PageHandle SaneTwain::acquireEnabled(QWidget* owner) {
     m_busy = true;
     const SaneApi* api = &m_api;
     SANE_Handle h = m_device;
-    std::optional<ScanOutcome> outcome =
-        runPumping<ScanOutcome>([api, h] { return readPage(*api, h); }, 0ms, nullptr);
+    std::optional<ScanOutcome> outcome;
+    {
+        const KeptTerminationSignals keep;
+        outcome = runPumping<ScanOutcome>([api, h] { return readPage(*api, h); }, 0ms, nullptr);
+    }
     m_busy = false;
     m_scanning = true;
     if (const int close = std::exchange(m_closeAfterRead, 0)) {

@@ -111,6 +111,9 @@ TEST_F(MenusToolbarTest, EachKeyRunsItsMenuCommandAndAnUnknownKeySaysSo) {
     for (const auto& [key, command] : dispatch) {
         SCOPED_TRACE(key);
         spy.clear();
+        // With no folder selected the scan asks for the default folder.
+        if (QLatin1String(key) == QLatin1String("AddNewScan"))
+            boxes().answer(vbCancel);
         w->tbrMain_ButtonClick(key);
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(spy.front().front().toString(), QString::fromLatin1(command));

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <map>
@@ -281,6 +282,30 @@ INSTANTIATE_TEST_SUITE_P(Statuses, FailingReads,
                                            StatusCase{"Jammed", "SANE_STATUS_JAMMED", "jam"},
                                            StatusCase{"IoError", "SANE_STATUS_IO_ERROR", "error"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+void noteSignal(int) {}
+
+// The scanner's reader must not take the program's handling of the
+// session's end away (the backend resets it to the default, which kills).
+TEST_F(SaneTwainTest, TerminationSignalsKeepTheProgramsHandlersAcrossAScan) {
+    useDevice({{QStringLiteral("test-picture"), QStringLiteral("\"Grid\"")}});
+    struct sigaction mine {};
+    mine.sa_handler = noteSignal;
+    sigemptyset(&mine.sa_mask);
+    struct sigaction previous[3]{};
+    const int watched[] = {SIGTERM, SIGHUP, SIGINT};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(sigaction(watched[i], &mine, &previous[i]), 0);
+    TWAIN_SetSaveFormat(twain::kFormatBmp);
+    TWAIN_SetHideUI(1);
+    const int result = TWAIN_AcquireToFilename(nullptr, file(QStringLiteral("page.bmp")));
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction now {};
+        sigaction(watched[i], &previous[i], &now);
+        EXPECT_EQ(now.sa_handler, &noteSignal) << "signal " << watched[i];
+    }
+    EXPECT_EQ(result, 0) << lib().LastErrorText().toStdString();
+}
 
 // The source's dialog: Cancel scans nothing; Scan applies what was chosen.
 TEST_F(SaneTwainTest, SourceDialogCancelScansNothingAndScanAppliesTheChoice) {
