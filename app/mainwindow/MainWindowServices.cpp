@@ -4,6 +4,7 @@
 #include "DataDatabaseStartup.h"
 #include "MenuSkinPort.h"
 #include "QtSysTray.h"
+#include "SearchWindowPort.h"
 
 #include "app/foundation/RegistrySettings.h"
 #include "controls/shellwatch/DesktopRoots.h"
@@ -54,7 +55,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.shellWatchRoots = ShellWatchRoots;
     s.menuSkin = std::make_unique<MenuSkinPort>();
     s.ieButton = std::make_unique<PendingIeButtonReceiver>();
-    s.searchWindow = std::make_unique<PendingF_LinkFind>();
+    s.searchWindow = std::make_unique<SearchWindowPort>();
     s.popMenus = std::make_unique<PendingF_PopMenus>();
     s.startLinkDrag = dragLinks;
     s.newWord = [] { return std::make_unique<PendingclsWord>(); };

@@ -114,11 +114,6 @@ public:
     void SetFont(const QFont&) override {}
 };
 
-class PendingF_LinkFind : public IF_LinkFind {
-public:
-    void Show(uint8_t) override {}
-};
-
 class PendingF_PopMenus : public IF_PopMenus {
 public:
     void PopupMenu(const QString&, const QPoint&) override {}
