@@ -190,7 +190,11 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
     txtChosenFolder->setAccessibleName(FolderLabel->text());
     txtChosenFolder->setReadOnly(true);
 
-    setBackground(this, 0xB4B4B4);
+    // The form in the active-border grey; its boxes keep their own colour.
+    QPalette form = palette();
+    form.setColor(QPalette::Window, bgr(0xB4B4B4));
+    setPalette(form);
+    setAutoFillBackground(true);
     setBackground(Frame_SearchCriteria, kPanelColour);
     Frame_SearchCriteria->setFrameShape(QFrame::NoFrame);
     for (QLabel* strip :
@@ -198,6 +202,7 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
         setBackground(strip, 0x806040);
         strip->setCursor(Qt::PointingHandCursor);
         strip->setToolTip(QString::fromUtf8(twin.stripTip));
+        strip->setAccessibleName(strip->toolTip());
         strip->installEventFilter(this);
     }
     for (QLabel* light : {Img_OpenSearchPanelLeftLightOn, Img_OpenSearchPanelRightLightOn}) {
