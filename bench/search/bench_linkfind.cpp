@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -57,14 +58,22 @@ void fill(const BenchEngine& e) {
     const QString date =
         e.server ? QStringLiteral("timestamp '2024-01-01 08:30' + (i % 365) * interval '1 day'")
                  : QStringLiteral("DateAdd(d, i % 365, '2024/01/01 08:30')");
-    cn.Execute(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, DATE_OPEN, "
-                              "UserName, MACHINE, SHARED) "
-                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                              "WHERE i < ?) "
-                              "SELECT i, i % 50 + 1, 'Document ' || i, '/srv/docs/f' || (i % 50) "
-                              "|| '/doc' || i || '.doc', ") +
-                   date + QStringLiteral(", 'user' || (i % 7), 'PC' || (i % 3), 0 FROM n"),
-               {Variant(int32_t(linkCount()))});
+    // In parts, so that no one statement runs into the server's time limit.
+    const int total = linkCount();
+    constexpr int kPart = 100000;
+    for (int first = 1; first <= total; first += kPart) {
+        const int last = std::min(total, first + kPart - 1);
+        cn.Execute(
+            QStringLiteral(
+                "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, "
+                "DATE_OPEN, UserName, MACHINE, SHARED) "
+                "WITH RECURSIVE n(i) AS (SELECT CAST(? AS INT) UNION ALL SELECT i + 1 FROM n "
+                "WHERE i < ?) "
+                "SELECT i, i % 50 + 1, 'Document ' || i, '/srv/docs/f' || "
+                "(i % 50) || '/doc' || i || '.doc', ") +
+                date + QStringLiteral(", 'user' || (i % 7), 'PC' || (i % 3), 0 FROM n"),
+            {Variant(int32_t(first)), Variant(int32_t(last))});
+    }
     cn.Execute(QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) SELECT LINK_ID, "
                               "FOLDER_ID FROM T_LINKS WHERE FOLDER_ID < 5"));
 }
