@@ -161,7 +161,9 @@ public:
     // the record as it was.
     bool LoadLink(const Variant& LinkID);
     // Fills the list with the visible links that meet every given criterion;
-    // searchText comes back with "*" and '"' turned into "%". Values travel as
+    // searchText comes back with "*" and '"' turned into "%". In the text and
+    // in text custom fields "*" (and '"') stand for any text and every other
+    // character, "%", "_" and "\" included, for itself. Values travel as
     // bound values, so LikeQuote and UseSql no longer shape the statement; a
     // to-date includes the whole of that day. True when a row was found.
     bool LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, bool SearchNames,

@@ -63,9 +63,27 @@ Variant boundValue(const clsField& field) {
     }
 }
 
+// A LIKE pattern that finds the typed text anywhere: "*" (and '"') stand for
+// any text, every other character for itself, the LIKE wildcards and the
+// escape character included.
 QString likeAnywhere(const QString& text) {
-    return QLatin1Char('%') + text + QLatin1Char('%');
+    QString out;
+    out.reserve(text.size() + 8);
+    out += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('"')) {
+            out += QLatin1Char('%');
+            continue;
+        }
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    out += QLatin1Char('%');
+    return out;
 }
+
+const QString kLike = QStringLiteral(" LIKE ? ESCAPE '\\'");
 
 } // namespace
 
@@ -73,17 +91,18 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
                                     bool SearchNotes, const QString& foldersIn,
                                     const Variant& DATE_FR, const Variant& DATE_TO,
                                     const QString& /*LikeQuote*/, bool /*UseSql*/) {
+    const QString typed = searchText;
     searchText = MakeLikePattern(searchText);
     const QString base = searchText.isEmpty() ? GetLinkSearchSql() : GetLinkSearchSqlWithNote();
 
     Criteria criteria;
     try {
         if (!searchText.isEmpty()) {
-            const Variant pattern(likeAnywhere(searchText));
+            const Variant pattern(likeAnywhere(typed));
             if (SearchNames)
-                criteria.add(QStringLiteral("T_LINKS.NAME LIKE ?"), {pattern});
+                criteria.add(QStringLiteral("T_LINKS.NAME") + kLike, {pattern});
             if (SearchNotes)
-                criteria.add(QStringLiteral("T_LINKS.NOTE LIKE ?"), {pattern},
+                criteria.add(QStringLiteral("T_LINKS.NOTE") + kLike, {pattern},
                              QStringLiteral(" OR "));
             if (SearchNames && SearchNotes)
                 criteria.text = QLatin1Char('(') + criteria.text + QLatin1Char(')');
@@ -110,8 +129,7 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
                                      .arg(field->DataField));
                 const QString column = QStringLiteral("T_LINKS.") + field->DataField;
                 if (text)
-                    criteria.add(column + QStringLiteral(" LIKE ?"),
-                                 {Variant(likeAnywhere(NzString(field->Value)))});
+                    criteria.add(column + kLike, {Variant(likeAnywhere(NzString(field->Value)))});
                 else
                     criteria.add(column + QStringLiteral(" = ?"), {boundValue(*field)});
             }

@@ -4,6 +4,7 @@
 #include "MainMenuTable.h"
 #include "MainWindowLog.h"
 #include "ProgramConstants.h"
+#include "SearchWindowPort.h"
 #include "frmLoading.h"
 
 #include "app/cards/F_DocLogLeft.h"
@@ -133,6 +134,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("F_MAIN"));
     RegisterLinkCardForms(std::make_shared<MainLinkCardHost>(this));
+    RegisterMainLinkFindHost(this);
     // The form is declared right-to-left; the menu set-up picks the direction.
     setLayoutDirection(Qt::RightToLeft);
     m_surface = new QWidget(this);

@@ -5,6 +5,7 @@
 #include "MenuSkinPort.h"
 #include "PopMenusPort.h"
 #include "QtSysTray.h"
+#include "SearchWindowPort.h"
 
 #include "app/foundation/RegistrySettings.h"
 #include "controls/shellwatch/DesktopRoots.h"
@@ -55,7 +56,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.shellWatchRoots = ShellWatchRoots;
     s.menuSkin = std::make_unique<MenuSkinPort>();
     s.ieButton = std::make_unique<PendingIeButtonReceiver>();
-    s.searchWindow = std::make_unique<PendingF_LinkFind>();
+    s.searchWindow = std::make_unique<SearchWindowPort>();
     s.popMenus = std::make_unique<PopMenusPort>();
     s.startLinkDrag = dragLinks;
     s.newWord = [] { return std::make_unique<PendingclsWord>(); };

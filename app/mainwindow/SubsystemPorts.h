@@ -116,7 +116,3 @@ public:
     void SetFont(const QFont&) override {}
 };
 
-class PendingF_LinkFind : public IF_LinkFind {
-public:
-    void Show(uint8_t) override {}
-};

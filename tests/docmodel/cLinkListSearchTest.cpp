@@ -124,9 +124,13 @@ TEST_P(LinkListSearchTest, QuotesPercentAndBackslashInTheTextAreJustText) {
         const char* found;
     };
     const Case cases[] = {
-        {"O'Neil", "O'Neil file"},          {"'", "O'Neil file"},
+        {"O'Neil", "O'Neil file"},
+        {"'", "O'Neil file"},
         {"\"hi\"", "say \"hi\" here"}, // the quotes become "%"
-        {"100%", "100% sure,1005 rows"},    {"\\temp", "C:\\temp\\x"},
+        {"100%", "100% sure"},
+        {"\\temp", "C:\\temp\\x"},
+        {"_", ""},
+        {"0*%", "100% sure"},
         {"'; DELETE FROM T_LINKS; --", ""},
     };
     for (const Case& c : cases) {

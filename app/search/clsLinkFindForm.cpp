@@ -1,0 +1,55 @@
+#include "clsLinkFindForm.h"
+
+#include "LinkFindForm.h"
+
+#include "app/controls/ComboCtl.h"
+#include "app/controls/SlideCalendar.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/LangTable.h"
+#include "app/users/C_Permits.h"
+#include "app/users/CurrentUser.h"
+#include "platform/core/AppError.h"
+
+#include <QFrame>
+#include <QLineEdit>
+
+int16_t clsLinkFindForm::CharsetOfLanguage(int language) {
+    switch (language) {
+    case 1:
+        return 1;
+    case 2:
+        return 177;
+    case 3:
+        return 204;
+    default:
+        return 0;
+    }
+}
+
+void clsLinkFindForm::InitiateForm() {
+    LinkFindForm* form = FormLinkFind;
+    if (!form)
+        return;
+    form->setWindowTitle(LangText(73));
+    form->AdoptToScreen();
+    form->Frame_Tool1->update();
+    form->Find_STRING->setEnabled(false);
+    form->FrameButFind->hide();
+    form->Load_CBox_KEYS();
+    form->Define_LINK_LIST();
+    form->Calendar1->setSelectedDate(QDate::currentDate());
+    form->tvFoldChose_DefineTree();
+    FontCharset = CharsetOfLanguage(gLanguage);
+    form->SortKey->setFontCharset(FontCharset);
+    if (form->isRightToLeft())
+        form->SortKey->setTextAlign(3);
+    form->OLinkList->lvLinks = form->LinkList;
+    // A role of 0 would show every link; an unknown user is a general user.
+    bool admin = false;
+    try {
+        admin = gPermits().IsUserAdded(gUserName, 1);
+    } catch (const AppError&) {
+    }
+    gUserRole = admin ? 1 : 2;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPointer>
+
+#include <cstdint>
+
+class LinkFindForm;
+
+// Sets up either search window: caption, layout, topics, result list,
+// folder chooser, character set and the user's role.
+class clsLinkFindForm {
+public:
+    QPointer<LinkFindForm> FormLinkFind;
+    // The character set of the labels, chosen from the language; 0 until then.
+    int16_t FontCharset = 0;
+
+    void InitiateForm();
+    // 1 for English, 177 for Hebrew, 204 for Russian, 0 otherwise.
+    static int16_t CharsetOfLanguage(int language);
+};

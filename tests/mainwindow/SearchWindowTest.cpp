@@ -1,0 +1,344 @@
+#include "PaneFixture.h"
+
+#include "app/cards/CtlFieldPanel.h"
+#include "app/controls/ComboCtl.h"
+#include "app/controls/ListItem.h"
+#include "app/controls/TreeCtl.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/ValueConversions.h"
+#include "app/search/F_LinkFindH.h"
+#include "app/search/F_LinkFindR.h"
+#include "app/search/LinkFindWindows.h"
+#include "app/users/CurrentUser.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Folders Inbox (1) with its subfolder Bills (2) and Archive (3); links with
+// names, notes, dates, topics and a custom field; the main window started on
+// them and the search window of a direction opened over it.
+class SearchWindowTest : public PaneTest {
+protected:
+    void SetUp() override {
+        PaneTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_ref VARCHAR(20) NULL"));
+        exec(QStringLiteral("INSERT INTO t_field_defs ([TABLE], [FIELD], [ORDNO], [ControlType], "
+                            "[fieldType], [LabelTxt20], [LabelTxt20Rtl]) "
+                            "VALUES ('T_LINKS', 'cf_ref', 1, 1, 1, 'Reference', 'סימוכין')"));
+        for (const auto& [id, name] : {std::pair{4, "Tax"}, std::pair{5, "Travel"}})
+            exec(QStringLiteral("INSERT INTO T_KEYS (KEY_ID, KEY_NAME) VALUES (?, ?)"),
+                 {Variant(int32_t(id)), Variant(name)});
+        addFolderRow(1, "Inbox");
+        addFolderRow(2, "Bills", Variant(int32_t(1)));
+        addFolderRow(3, "Archive");
+        const struct {
+            int32_t folder;
+            const char* name;
+            const char* note;
+            QDate day;
+            int topic;
+            const char* ref;
+        } links[] = {
+            {1, "alpha report", "", {2024, 3, 9}, 4, "R-1"},
+            {1, "beta memo", "about the alpha plan", {2024, 3, 10}, 0, ""},
+            {2, "gas bill", "", {2024, 3, 10}, 4, "R-2"},
+            {3, "old alpha", "", {2023, 12, 31}, 5, ""},
+            {3, "100% sure", "", {2024, 1, 5}, 0, ""},
+            {3, "1005 rows", "", {2024, 1, 5}, 0, ""},
+            {3, "O'Neil file", "", {2024, 1, 5}, 0, ""},
+            {3, "my_file", "", {2024, 1, 5}, 0, ""},
+            {3, "myXfile", "", {2024, 1, 5}, 0, ""},
+            {3, "C:\\temp\\x", "", {2024, 1, 5}, 0, ""},
+            {3, "C:tempx", "", {2024, 1, 5}, 0, ""},
+        };
+        for (const auto& l : links) {
+            LinkRow r;
+            r.folder = l.folder;
+            r.name = QString::fromUtf8(l.name);
+            r.path = file(QString::fromUtf8(l.name).replace('\\', '-').replace(':', '-') +
+                          QStringLiteral(".txt"));
+            // The last second of the day: a to-date must take the whole day.
+            r.dateOpen = Variant(QDateTime(l.day, QTime(23, 59, 59)));
+            const int32_t id = addLink(r);
+            ids[r.name] = id;
+            exec(QStringLiteral("UPDATE T_LINKS SET NOTE=?, cf_ref=? WHERE LINK_ID=?"),
+                 {*l.note ? Variant(l.note) : Variant::null(),
+                  *l.ref ? Variant(l.ref) : Variant::null(), Variant(id)});
+            if (l.topic)
+                exec(QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) VALUES (?, ?)"),
+                     {Variant(id), Variant(int32_t(l.topic))});
+        }
+        start();
+        gUiDirection = 2;
+    }
+    void TearDown() override {
+        if (form)
+            form->close();
+        QCoreApplication::processEvents();
+        PaneTest::TearDown();
+    }
+
+    LinkFindForm* open(uint8_t direction = 2) {
+        form = ShowLinkFindWindow(direction);
+        return form;
+    }
+
+    struct Criteria {
+        const char* text = "";
+        bool names = true;
+        bool notes = true;
+        const char* topic = "";
+        int32_t folder = 0;
+        const char* from = "";
+        const char* to = "";
+        const char* ref = "";
+    };
+    // Enters the criteria as a user would and presses Find.
+    void search(const Criteria& c) {
+        form->FindInNames_chk->setChecked(c.names);
+        form->FindInNotes_chk->setChecked(c.notes);
+        form->Find_STRING->setText(QString::fromUtf8(c.text));
+        form->SortKey->setId(*c.topic ? Variant(c.topic) : Variant());
+        if (c.folder) {
+            form->cmdShowTree_Click();
+            form->tvFoldChose_NodeClick(QStringLiteral("N%1").arg(c.folder));
+            form->cmdShowTree_Click();
+        } else {
+            form->txtChosenFolder->setFocus();
+            QTest::keyClick(form->txtChosenFolder, Qt::Key_Delete);
+        }
+        form->DATE_FR->setText(QString::fromLatin1(c.from));
+        form->DATE_TO->setText(QString::fromLatin1(c.to));
+        QLineEdit* ref = form->CtlCustomFields->txtField(1);
+        EXPECT_TRUE(ref);
+        if (ref)
+            ref->setText(QString::fromLatin1(c.ref));
+        form->ButFind->click();
+    }
+    QStringList found() const {
+        QStringList names;
+        for (int i = 1; i <= form->LinkList->ListItems().Count(); ++i)
+            names << form->LinkList->ListItems().Item(Variant(int32_t(i)))->Text();
+        names.sort();
+        return names;
+    }
+    ListItem* result(const QString& name) const {
+        for (int i = 1; i <= form->LinkList->ListItems().Count(); ++i) {
+            ListItem* row = form->LinkList->ListItems().Item(Variant(int32_t(i)));
+            if (row->Text() == name)
+                return row;
+        }
+        return nullptr;
+    }
+
+    QPointer<LinkFindForm> form;
+    std::map<QString, int32_t> ids;
+};
+
+TEST_P(SearchWindowTest, AfterLoadingBothBoxesAreTickedAndNothingIsListed) {
+    gUserRole = 0;
+    open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(qobject_cast<F_LinkFindR*>(form.data()));
+    EXPECT_EQ(form->windowTitle(), LangText(73));
+    EXPECT_TRUE(form->FindInNames_chk->isChecked());
+    EXPECT_TRUE(form->FindInNotes_chk->isChecked());
+    EXPECT_TRUE(form->Find_STRING->isEnabled());
+    EXPECT_TRUE(form->FrameButFind->isVisible());
+    EXPECT_FALSE(form->IsFrameOpened());
+    EXPECT_EQ(form->LinkList->ListItems().Count(), 0);
+    EXPECT_FALSE(HasValue(form->SortKey->Id()));
+    EXPECT_EQ(form->SortKey->ListCount(), 2);
+    EXPECT_EQ(form->LinkList->ColumnHeaders().Count(), 6);
+    EXPECT_EQ(gUserRole, 1) << "everybody holds full rights while there is no administrator";
+    // Showing it again brings back the same window.
+    EXPECT_EQ(ShowLinkFindWindow(2), form.data());
+
+    // Unticking both boxes disables the text; a search then ignores it.
+    form->Find_STRING->setText(QStringLiteral("alpha"));
+    form->FindInNames_chk->setChecked(false);
+    form->FindInNotes_chk->setChecked(false);
+    EXPECT_FALSE(form->Find_STRING->isEnabled());
+    form->ButFind->click();
+    EXPECT_TRUE(found().isEmpty());
+    EXPECT_FALSE(form->FrameButFind->isVisible());
+    EXPECT_EQ(form->StatusText(), QStringLiteral("0 links found"));
+}
+
+TEST_P(SearchWindowTest, EachCriterionAloneAndCombined) {
+    open();
+    ASSERT_TRUE(form);
+    struct Case {
+        const char* name;
+        Criteria criteria;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"text in names and notes", {.text = "alpha"}, "alpha report,beta memo,old alpha"},
+        {"text in names", {.text = "alpha", .notes = false}, "alpha report,old alpha"},
+        {"text in notes", {.text = "alpha", .names = false}, "beta memo"},
+        {"topic", {.topic = "4"}, "alpha report,gas bill"},
+        {"folder with its subfolder", {.folder = 1}, "alpha report,beta memo,gas bill"},
+        {"subfolder", {.folder = 2}, "gas bill"},
+        {"from-date", {.from = "10-03-2024"}, "beta memo,gas bill"},
+        {"to-date takes its whole day",
+         {.to = "09-03-2024"},
+         "100% sure,1005 rows,C:\\temp\\x,"
+         "C:tempx,O'Neil file,alpha report,"
+         "myXfile,my_file,old alpha"},
+        {"one day", {.from = "10-03-2024", .to = "10-03-2024"}, "beta memo,gas bill"},
+        {"custom field", {.ref = "R-"}, "alpha report,gas bill"},
+        {"text and topic", {.text = "alpha", .topic = "4"}, "alpha report"},
+        {"topic and folder", {.topic = "4", .folder = 2}, "gas bill"},
+        {"text, folder and dates",
+         {.text = "a", .folder = 1, .from = "10-03-2024", .to = "10-03-2024"},
+         "beta memo,gas bill"},
+        {"custom field and to-date", {.to = "09-03-2024", .ref = "R"}, "alpha report"},
+        {"nothing", {}, ""},
+    };
+    for (const Case& c : cases) {
+        search(c.criteria);
+        EXPECT_EQ(found().join(','), QString::fromUtf8(c.found)) << c.name;
+        EXPECT_FALSE(form->FrameButFind->isVisible()) << c.name;
+    }
+}
+
+TEST_P(SearchWindowTest, AnAsteriskIsAWildcardAndEveryOtherCharacterIsItself) {
+    open();
+    ASSERT_TRUE(form);
+    const struct {
+        const char* text;
+        const char* found;
+    } cases[] = {
+        {"al*rep", "alpha report"}, {"100%", "100% sure"}, {"'", "O'Neil file"},
+        {"O'N", "O'Neil file"},     {"my_f", "my_file"},   {"\\temp", "C:\\temp\\x"},
+        {"_", "my_file"},           {"%", "100% sure"},    {"'; DELETE FROM T_LINKS; --", ""},
+    };
+    for (const auto& c : cases) {
+        search({.text = c.text, .notes = false});
+        EXPECT_EQ(found().join(','), QString::fromUtf8(c.found)) << c.text;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM T_LINKS")), QStringList{"11"});
+}
+
+TEST_P(SearchWindowTest, EnterInTheTextSearchesEnterInADateOnlyOffersFind) {
+    open();
+    ASSERT_TRUE(form);
+    form->DATE_FR->setText(QStringLiteral("10-03-2024"));
+    QTest::keyClick(form->DATE_FR, Qt::Key_Return);
+    EXPECT_TRUE(form->LinkList->ListItems().Count() == 0);
+    EXPECT_TRUE(form->FrameButFind->isVisible());
+    form->Find_STRING->setText(QStringLiteral("gas"));
+    QTest::keyClick(form->Find_STRING, Qt::Key_Return);
+    EXPECT_EQ(found(), QStringList{"gas bill"});
+    EXPECT_EQ(form->StatusText(), QStringLiteral("1 link found"));
+    // Changing a criterion empties the list at once; choosing a folder keeps it.
+    form->cmdShowTree_Click();
+    form->tvFoldChose_NodeClick(QStringLiteral("N3"));
+    EXPECT_EQ(found(), QStringList{"gas bill"});
+    EXPECT_EQ(form->txtChosenFolder->text(), QStringLiteral("Archive"));
+    form->tvFoldChose_NodeClick(QStringLiteral("R"));
+    EXPECT_EQ(form->txtChosenFolder->text(), QStringLiteral("Archive")) << "the root is no folder";
+    form->DATE_TO->setText(QStringLiteral("1"));
+    EXPECT_EQ(form->LinkList->ListItems().Count(), 0);
+}
+
+TEST_P(SearchWindowTest, GoingToAResultSelectsItsFolderAndItsRowInTheMainWindow) {
+    open();
+    ASSERT_TRUE(form);
+    search({.text = "gas"});
+    ListItem* row = result(QStringLiteral("gas bill"));
+    ASSERT_TRUE(row);
+    form->LinkList->setSelectedItem(row);
+    w->showMinimized();
+    QCoreApplication::processEvents();
+    form->Click_PbtGoTo();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible()) << "the search window hides";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+    ASSERT_TRUE(w->TV_FOLDERS->SelectedItem());
+    EXPECT_EQ(w->TV_FOLDERS->SelectedItem()->Key(), QStringLiteral("N2"));
+    const QString key = QStringLiteral("L%1").arg(ids.at(QStringLiteral("gas bill")));
+    ASSERT_TRUE(paneRow(key));
+    EXPECT_TRUE(paneRow(key)->Selected());
+    EXPECT_EQ(w->LV_LINKS->lvObj().SelectedCount(), 1);
+    // Its criteria and results are there when it shows again.
+    EXPECT_EQ(ShowLinkFindWindow(2), form.data());
+    EXPECT_EQ(found(), QStringList{"gas bill"});
+}
+
+TEST_P(SearchWindowTest, ADoubleClickOpensTheDocumentAndLogsNothing) {
+    open();
+    ASSERT_TRUE(form);
+    search({.text = "memo"});
+    ListItem* row = result(QStringLiteral("beta memo"));
+    ASSERT_TRUE(row);
+    QFile editor(home().path("desktop/applications/editor.desktop"));
+    ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
+    editor.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n"
+                 "MimeType=text/plain;\n");
+    editor.close();
+    const qsizetype logged = docLog().size();
+    form->LinkList->setSelectedItem(row);
+    form->LinkList_DblClick();
+    ASSERT_EQ(launcher->opened.size(), 1) << boxes().texts().join('\n').toStdString();
+    EXPECT_TRUE(launcher->opened.first().toLocalFile().endsWith(QStringLiteral("beta memo.txt")));
+    EXPECT_EQ(docLog().size(), logged);
+
+    // Pressing on empty space clears the selection; nothing opens then.
+    form->LinkList_MouseDown(1, 100000);
+    EXPECT_FALSE(form->LinkList->SelectedItem());
+    form->LinkList_DblClick();
+    EXPECT_EQ(launcher->opened.size(), 1);
+}
+
+TEST_P(SearchWindowTest, TheRightToLeftTwinSearchesAlikeWithItsOwnLabels) {
+    open(1);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(qobject_cast<F_LinkFindH*>(form.data()));
+    EXPECT_EQ(form->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(form->SortKey->TextAlign(), 3);
+    EXPECT_EQ(form->CtlCustomFields->txtFieldlbl(1)->text(), QStringLiteral("סימוכין"));
+    EXPECT_EQ(form->FolderLabel->objectName(), QStringLiteral("lblChosefolder"));
+    search({.text = "alpha", .topic = "5"});
+    EXPECT_EQ(found(), QStringList{"old alpha"});
+}
+
+TEST_P(SearchWindowTest, TheResultMenuHidesExplorerWhileBrowsingIsRestrictedAndDeletes) {
+    open();
+    ASSERT_TRUE(form);
+    QStringList names;
+    for (QAction* a : form->resultMenu()->actions())
+        if (!a->isSeparator())
+            names << a->objectName();
+    EXPECT_EQ(names, (QStringList{"Pbt_FindRunLink", "pbt_FindShowCard", "pbt_FindGoTo",
+                                  "pbt_FindCallExplorer", "pbt_FindCopy", "pbt_FindDelete",
+                                  "pbt_FindExport"}));
+    search({.text = "1005"});
+    ListItem* row = result(QStringLiteral("1005 rows"));
+    ASSERT_TRUE(row);
+    row->setSelected(true);
+    form->LinkList->setSelectedItem(row);
+    boxes().answer(vbOK);
+    form->Click_PbtDelete();
+    EXPECT_TRUE(found().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM T_LINKS WHERE NAME='1005 rows'")),
+              QStringList{"0"});
+}
+
+TALLYBOOK_DB_ENGINES(SearchWindowTest);
+
+} // namespace
