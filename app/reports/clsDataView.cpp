@@ -1,5 +1,6 @@
 #include "clsDataView.h"
 
+#include "ReportConnection.h"
 #include "ReportListView.h"
 
 #include "app/cards/clsField.h"
@@ -23,14 +24,6 @@ namespace {
 struct MissingColumn {
     QString name;
 };
-
-clsConnect connectActive() {
-    if (!gActivePlug)
-        gActivePlug = std::make_shared<clsConnectPlug>();
-    clsConnect cn;
-    cn.Connect(*gActivePlug);
-    return cn;
-}
 
 QString textField(const ado::Recordset& rs, const char* name) {
     return NzString(rs[name].Value());
@@ -62,7 +55,7 @@ void clsDataView::Init(const QString& viewName) {
 void clsDataView::LoadDefinition() {
     m_columns.clear();
     try {
-        clsConnect cn = connectActive();
+        clsConnect cn = ConnectActivePlug();
         // The name is bound: it never becomes part of the statement.
         cn.sql = QStringLiteral("SELECT * FROM t_views WHERE view_name=?");
         ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly, {Variant(ViewName)});
@@ -229,7 +222,7 @@ bool clsDataView::statementFor(const QString& OrderBy, const QString& where,
 
 template <typename OnCount, typename OnRow>
 void clsDataView::readRows(const ado::SqlCondition& statement, OnCount&& onCount, OnRow&& onRow) {
-    clsConnect cn = connectActive();
+    clsConnect cn = ConnectActivePlug();
     cn.sql = statement.text;
     qCDebug(lcReports) << "report" << ViewName << "runs" << statement.text;
     ado::Recordset rs = cn.OpenRecordset(ado::adOpenKeyset, statement.params);
@@ -281,7 +274,7 @@ bool clsDataView::runReport(const QString& OrderBy, const QString& where, OnStar
 }
 
 int clsDataView::LoadToListView(ReportListView& lv, const QString& OrderBy, const QString& where,
-                                const QString& Icon) {
+                                const QString& Icon, const std::function<void(int)>& progress) {
     int added = 0;
     const bool loaded = runReport(
         OrderBy, where, [&] { lv.ClearItems(); },
@@ -289,6 +282,8 @@ int clsDataView::LoadToListView(ReportListView& lv, const QString& OrderBy, cons
         [&](const QString& key, QStringList&& texts) {
             lv.AddItemCells(QStringLiteral("L") + key, std::move(texts), Icon);
             ++added;
+            if (progress)
+                progress(added);
         });
     // Rows added before an error stay in the list.
     lv.Flush();
