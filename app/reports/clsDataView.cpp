@@ -225,7 +225,9 @@ void clsDataView::readRows(const ado::SqlCondition& statement, OnCount&& onCount
     clsConnect cn = ConnectActivePlug();
     cn.sql = statement.text;
     qCDebug(lcReports) << "report" << ViewName << "runs" << statement.text;
-    ado::Recordset rs = cn.OpenRecordset(ado::adOpenKeyset, statement.params);
+    // Forward-only: rows arrive as the engine reads them, so a long report
+    // shows its first rows (and the window paints) before the last is read.
+    ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly, statement.params);
     RequireOpen(rs);
     if (rs.Eof())
         return;
