@@ -134,7 +134,8 @@ frmViewReport* frmViewReport::ShowViewer(QWidget* owner) {
 frmViewReport::frmViewReport(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("x-view"));
-    resize(ui::PixelsFromTwips(11610), ui::PixelsFromTwips(6810));
+    // The inside of the window, with room for the bottom row of labels.
+    resize(ui::PixelsFromTwips(11610), ui::PixelsFromTwips(6840));
 
     Shape2 = new QFrame(this);
     Shape1 = new QFrame(this);
@@ -174,14 +175,15 @@ frmViewReport::frmViewReport(QWidget* owner) : QWidget(owner, Qt::Window) {
     place(lblItemCount, 45, 6450, 1455, 315);
     paintBack(lblItemCount, 0x00FFFFC0);
     lblItemCount->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblItemCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Right stays right in a right-to-left label too.
+    lblItemCount->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     lblItemCount->setFont(fontOf("Arial", 11.25));
     lblItemCount->setLayoutDirection(Qt::RightToLeft);
 
     Label3 = new QLabel(QString::fromUtf8("סה\"כ שורות"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     place(Label3, 1230, 6450, 1455, 285);
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     Label3->setFont(fontOf("Arial", 11.25));
     Label3->setLayoutDirection(Qt::RightToLeft);
 
