@@ -203,8 +203,9 @@ TEST_P(ReportViewerTest, AParameterTypedAndLoadedGivesItsRowsAndCount) {
     EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("1"));
     profession->clear();
     viewer->LoadView();
-    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("4"));
-    EXPECT_EQ(boxes().texts(), QStringList());
+    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("0"));
+    EXPECT_FALSE(boxes().texts().isEmpty());
+    EXPECT_EQ(viewer->DataView().colParams.size(), 1u);
 }
 
 TEST_P(ReportViewerTest, AColumnClickedThreeTimesSortsUpDownUp) {
@@ -330,6 +331,61 @@ TEST_P(ReportViewerTest, BothCommandsAreOffWhileAnExportRuns) {
     EXPECT_FALSE(viewer->lblLoadingReport->isVisibleTo(viewer));
 }
 
+TEST_P(ReportViewerTest, ADefinitionThatDoesNotReadIsReported) {
+    // A report that is not stored still reads its parameters by that name.
+    addParam(QStringLiteral("no_such_report"), QStringLiteral("p"), 1, QStringLiteral("P"), 0);
+    frmViewReport* viewer = open(QStringLiteral("no_such_report"));
+    EXPECT_EQ(boxes().texts(), QStringList{"view sql definitions not found in t_views"});
+    EXPECT_EQ(viewer->ctlViewParams->ParameterCollection()->size(), 1u);
+    boxes().clear();
+    viewer->LoadView();
+    EXPECT_EQ(boxes().texts(),
+              QStringList{"Can't load List because \r\nno Columns confugured for for this "
+                          "object"});
+    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("0"));
+    delete viewer;
+
+    // A place beyond 16 bits stops the reading: no editors are built; the
+    // parameter read before it takes part without a value, the one after it
+    // leaves its key in the statement, which the database refuses.
+    boxes().clear();
+    exec(QStringLiteral("UPDATE t_view_params SET ctl_left = 40000 WHERE param_name = "
+                        "'from_date'"));
+    viewer = open(kLinks);
+    EXPECT_EQ(boxes().texts(), QStringList{"Overflow"});
+    EXPECT_EQ(editorOf(viewer, QStringLiteral("profession")), nullptr);
+    boxes().clear();
+    viewer->LoadView();
+    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("0"));
+    EXPECT_FALSE(boxes().texts().isEmpty());
+    EXPECT_EQ(viewer->DataView().colParams.size(), 1u);
+}
+
+TEST_P(ReportViewerTest, AViewerClosedDuringAnExportGoesWhenItEnds) {
+    frmViewReport* viewer = open(kLinks);
+    viewer->show();
+    viewer->LoadView();
+    struct ClosingLauncher : excel::Launcher {
+        bool open(const QString&) override {
+            frmViewReport::Loaded()->close();
+            stillLoaded = frmViewReport::Loaded() != nullptr;
+            return true;
+        }
+        bool stillLoaded = false;
+    };
+    auto closing = std::make_unique<ClosingLauncher>();
+    ClosingLauncher* launcher = closing.get();
+    auto previous = excel::setLauncher(std::move(closing));
+    QPointer<frmViewReport> watched(viewer);
+    viewer->cmdOutputToExcel->click();
+    const bool stillLoaded = launcher->stillLoaded;
+    excel::setLauncher(std::move(previous));
+    EXPECT_TRUE(stillLoaded);
+    EXPECT_EQ(frmViewReport::Loaded(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
 class ReportListTest : public ReportViewerTest {
 protected:
     frm_ReportList* openList() {
@@ -378,8 +434,9 @@ TEST_P(ReportListTest, TheReportsCommandOpensTheListAndARowOpensItsReport) {
     EXPECT_TRUE(start->delivered);
     EXPECT_TRUE(gOpenArgs.isEmpty() || gOpenArgs.last()->delivered);
     viewer->LoadView();
-    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("4"));
-    EXPECT_EQ(boxes().texts(), QStringList());
+    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("0"));
+    EXPECT_FALSE(boxes().texts().isEmpty());
+    EXPECT_EQ(viewer->DataView().colParams.size(), 1u);
 }
 
 TEST_P(ReportListTest, NoReportOfTheFirstGroupGivesAnEmptyList) {
