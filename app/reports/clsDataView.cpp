@@ -1,6 +1,6 @@
 #include "clsDataView.h"
 
-#include "ReportConnection.h"
+#include "ReportHelpers.h"
 #include "ReportListView.h"
 
 #include "app/cards/clsField.h"
@@ -24,16 +24,6 @@ namespace {
 struct MissingColumn {
     QString name;
 };
-
-QString textField(const ado::Recordset& rs, const char* name) {
-    return NzString(rs[name].Value());
-}
-
-// A stored number as a whole number, 0 for Null or a non-number.
-int32_t wholeField(const ado::Recordset& rs, const char* name) {
-    const Variant v = rs[name].Value();
-    return v.isNumeric() ? v.toInt() : 0;
-}
 
 bool isShown(const clsField& f) {
     return f.ShowInList != 0;
@@ -64,9 +54,9 @@ void clsDataView::LoadDefinition() {
             MsgBox(QStringLiteral("view sql definitions not found in t_views"), vbExclamation);
             return;
         }
-        sql_matrix = textField(rs, "view_sql");
-        key_field = textField(rs, "key_field");
-        ViewDescr30 = textField(rs, "view_descr_30");
+        sql_matrix = ReportText(rs, "view_sql");
+        key_field = ReportText(rs, "key_field");
+        ViewDescr30 = ReportText(rs, "view_descr_30");
         rs.Close();
 
         cn.sql = QStringLiteral("SELECT * FROM t_view_defs WHERE view_name=? ORDER BY ORDNO");
@@ -74,17 +64,17 @@ void clsDataView::LoadDefinition() {
         RequireOpen(rs);
         for (int32_t index = 1; !rs.Eof(); rs.MoveNext(), ++index) {
             auto f = std::make_shared<clsField>();
-            f->ViewField = textField(rs, "view_field");
-            f->LabelText = textField(rs, "LabelTxt20");
+            f->ViewField = ReportText(rs, "view_field");
+            f->LabelText = ReportText(rs, "LabelTxt20");
             const Variant shown = rs["ShowInList"].Value();
             if (shown.isEmptyOrNull())
                 throw AppError(94, QStringLiteral("Invalid use of Null"),
                                QStringLiteral("clsDataView"));
             f->ShowInList = shown.toBool() ? vbTrue : vbFalse;
-            f->ColumnNo = wholeField(rs, "ColumnNo");
-            f->ColumnCaption = textField(rs, "ColumnCaption");
-            f->ColumnWidth = wholeField(rs, "ColumnWidth");
-            f->FieldRole = textField(rs, "field_role");
+            f->ColumnNo = ReportWhole(rs, "ColumnNo");
+            f->ColumnCaption = ReportText(rs, "ColumnCaption");
+            f->ColumnWidth = ReportWhole(rs, "ColumnWidth");
+            f->FieldRole = ReportText(rs, "field_role");
             f->Index = index;
             for (const auto& c : m_columns)
                 if (c->ViewField.compare(f->ViewField, Qt::CaseInsensitive) == 0)

@@ -1,6 +1,6 @@
 #include "frmViewReport.h"
 
-#include "ReportConnection.h"
+#include "ReportHelpers.h"
 #include "ReportListView.h"
 #include "ctlParamPanel.h"
 
@@ -42,10 +42,6 @@ QColor bgr(uint32_t colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(ui::RectFromTwips(left, top, width, height));
-}
-
 void paintBack(QWidget* w, uint32_t back) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, bgr(back));
@@ -59,18 +55,9 @@ QFont fontOf(const char* family, double points) {
     return f;
 }
 
-QString textField(const ado::Recordset& rs, const char* name) {
-    return NzString(rs[name].Value());
-}
-
-int32_t wholeField(const ado::Recordset& rs, const char* name) {
-    const Variant v = rs[name].Value();
-    return v.isNumeric() ? v.toInt() : 0;
-}
-
 // A stored place or size: a 16-bit number, an overflow beyond.
 int16_t shortField(const ado::Recordset& rs, const char* name) {
-    const int32_t v = wholeField(rs, name);
+    const int32_t v = ReportWhole(rs, name);
     if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
         throw AppError(6, QStringLiteral("Overflow"), kFormName);
     return static_cast<int16_t>(v);
@@ -143,36 +130,36 @@ frmViewReport::frmViewReport(QWidget* owner) : QWidget(owner, Qt::Window) {
         shape->setStyleSheet(QStringLiteral("QFrame { background: %1; border: 1px solid black; "
                                             "border-radius: 6px; }")
                                  .arg(bgr(0x0080FFFF).name()));
-    place(Shape2, 60, 60, 1710, 510);
-    place(Shape1, 1875, 60, 1710, 510);
+    PlaceTwips(Shape2, 60, 60, 1710, 510);
+    PlaceTwips(Shape1, 1875, 60, 1710, 510);
 
     cmdLoadReport = new QPushButton(QStringLiteral("Load Report"), this);
     cmdLoadReport->setObjectName(QStringLiteral("cmdLoadReport"));
-    place(cmdLoadReport, 165, 150, 1050, 345);
+    PlaceTwips(cmdLoadReport, 165, 150, 1050, 345);
     cmdOutputToExcel = new QPushButton(QStringLiteral("To Excel"), this);
     cmdOutputToExcel->setObjectName(QStringLiteral("cmdOutputToExcel"));
-    place(cmdOutputToExcel, 1980, 150, 1050, 345);
+    PlaceTwips(cmdOutputToExcel, 1980, 150, 1050, 345);
 
     const F_ACTIVEX& images = F_ACTIVEX::instance();
     Image2 = new QLabel(this);
     Image1 = new QLabel(this);
-    place(Image2, 1245, 75, 480, 480);
-    place(Image1, 3060, 75, 480, 480);
+    PlaceTwips(Image2, 1245, 75, 480, 480);
+    PlaceTwips(Image1, 3060, 75, 480, 480);
     const QSize picture = Image1->size();
     Image2->setPixmap(images.ImgLst_32x32.Picture(Variant("RUN")).pixmap(picture));
     Image1->setPixmap(images.ImgLst_32x32.Picture(Variant("EXCELL")).pixmap(picture));
 
     ctlViewParams = new ctlParamPanel(this);
     ctlViewParams->setObjectName(QStringLiteral("ctlViewParams"));
-    place(ctlViewParams, 3690, 45, 7860, 540);
+    PlaceTwips(ctlViewParams, 3690, 45, 7860, 540);
 
     lvReportOutput = new ReportListView(this);
     lvReportOutput->setObjectName(QStringLiteral("lvReportOutput"));
-    place(lvReportOutput, 30, 615, 11550, 5820);
+    PlaceTwips(lvReportOutput, 30, 615, 11550, 5820);
 
     lblItemCount = new QLabel(this);
     lblItemCount->setObjectName(QStringLiteral("lblItemCount"));
-    place(lblItemCount, 45, 6450, 1455, 315);
+    PlaceTwips(lblItemCount, 45, 6450, 1455, 315);
     paintBack(lblItemCount, 0x00FFFFC0);
     lblItemCount->setFrameStyle(QFrame::Box | QFrame::Plain);
     // Right stays right in a right-to-left label too.
@@ -182,14 +169,14 @@ frmViewReport::frmViewReport(QWidget* owner) : QWidget(owner, Qt::Window) {
 
     Label3 = new QLabel(QString::fromUtf8("סה\"כ שורות"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    place(Label3, 1230, 6450, 1455, 285);
+    PlaceTwips(Label3, 1230, 6450, 1455, 285);
     Label3->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     Label3->setFont(fontOf("Arial", 11.25));
     Label3->setLayoutDirection(Qt::RightToLeft);
 
     lblLoadingReport = new QLabel(kLoading, this);
     lblLoadingReport->setObjectName(QStringLiteral("lblLoadingReport"));
-    place(lblLoadingReport, 2820, 6450, 8715, 315);
+    PlaceTwips(lblLoadingReport, 2820, 6450, 8715, 315);
     paintBack(lblLoadingReport, 0x0080FFFF);
     QPalette text = lblLoadingReport->palette();
     text.setColor(QPalette::WindowText, bgr(0x00C00000));
@@ -261,14 +248,14 @@ void frmViewReport::LoadParameters() {
         ctlViewParams->ClearParamCollection();
         for (; !rs.Eof(); rs.MoveNext()) {
             auto p = std::make_shared<clsSqlParam>();
-            p->param_name = Variant(textField(rs, "param_name"));
-            p->ctl_type = wholeField(rs, "ctl_type");
-            p->FieldType = wholeField(rs, "field_type");
-            p->LabelText = textField(rs, "LabelTxt20");
+            p->param_name = Variant(ReportText(rs, "param_name"));
+            p->ctl_type = ReportWhole(rs, "ctl_type");
+            p->FieldType = ReportWhole(rs, "field_type");
+            p->LabelText = ReportText(rs, "LabelTxt20");
             p->max_length = shortField(rs, "max_length");
-            p->sqlselect = textField(rs, "sql_select");
-            p->key_field = textField(rs, "key_field");
-            p->val_field = textField(rs, "val_field");
+            p->sqlselect = ReportText(rs, "sql_select");
+            p->key_field = ReportText(rs, "key_field");
+            p->val_field = ReportText(rs, "val_field");
             p->Left = shortField(rs, "ctl_left");
             p->Top = shortField(rs, "ctl_top");
             p->Width = shortField(rs, "ctl_width");

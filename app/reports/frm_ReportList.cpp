@@ -1,6 +1,6 @@
 #include "frm_ReportList.h"
 
-#include "ReportConnection.h"
+#include "ReportHelpers.h"
 #include "frmViewReport.h"
 
 #include "app/basis/ctlButtonList.h"
@@ -34,10 +34,6 @@ void queueView(const QString& name) {
     QueueOpenArg(arg);
 }
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(ui::RectFromTwips(left, top, width, height));
-}
-
 } // namespace
 
 frm_ReportList* frm_ReportList::Loaded() {
@@ -65,10 +61,10 @@ frm_ReportList::frm_ReportList(QWidget* owner) : QWidget(owner, Qt::Window) {
 
     picHeaderLabelFrame = new QLabel(this);
     picHeaderLabelFrame->setObjectName(QStringLiteral("picHeaderLabelFrame"));
-    place(picHeaderLabelFrame, 0, 0, 4455, 465);
+    PlaceTwips(picHeaderLabelFrame, 0, 0, 4455, 465);
     lbl_Reports = new QLabel(QStringLiteral("Reports"), picHeaderLabelFrame);
     lbl_Reports->setObjectName(QStringLiteral("lbl_Reports"));
-    place(lbl_Reports, -30, 45, 3945, 300);
+    PlaceTwips(lbl_Reports, -30, 45, 3945, 300);
     lbl_Reports->setAlignment(Qt::AlignCenter);
     lbl_Reports->setLayoutDirection(Qt::RightToLeft);
     QFont bold(QStringLiteral("Arial"));
@@ -81,7 +77,7 @@ frm_ReportList::frm_ReportList(QWidget* owner) : QWidget(owner, Qt::Window) {
 
     ctlButtonList1 = new ctlButtonList(this);
     ctlButtonList1->setObjectName(QStringLiteral("ctlButtonList1"));
-    place(ctlButtonList1, 15, 465, 4530, 5805);
+    PlaceTwips(ctlButtonList1, 15, 465, 4530, 5805);
     connect(ctlButtonList1, &ctlButtonList::btnItemClick, this,
             [this](QString& TableName, QString& PrimaryKey) {
                 ctlButtonList1_btnItemClick(TableName, PrimaryKey);

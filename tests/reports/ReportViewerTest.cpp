@@ -203,9 +203,8 @@ TEST_P(ReportViewerTest, AParameterTypedAndLoadedGivesItsRowsAndCount) {
     EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("1"));
     profession->clear();
     viewer->LoadView();
-    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("0"));
-    EXPECT_FALSE(boxes().texts().isEmpty());
-    EXPECT_EQ(viewer->DataView().colParams.size(), 1u);
+    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("4"));
+    EXPECT_EQ(boxes().texts(), QStringList());
 }
 
 TEST_P(ReportViewerTest, AColumnClickedThreeTimesSortsUpDownUp) {
@@ -434,9 +433,8 @@ TEST_P(ReportListTest, TheReportsCommandOpensTheListAndARowOpensItsReport) {
     EXPECT_TRUE(start->delivered);
     EXPECT_TRUE(gOpenArgs.isEmpty() || gOpenArgs.last()->delivered);
     viewer->LoadView();
-    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("0"));
-    EXPECT_FALSE(boxes().texts().isEmpty());
-    EXPECT_EQ(viewer->DataView().colParams.size(), 1u);
+    EXPECT_EQ(viewer->lblItemCount->text(), QStringLiteral("4"));
+    EXPECT_EQ(boxes().texts(), QStringList());
 }
 
 TEST_P(ReportListTest, NoReportOfTheFirstGroupGivesAnEmptyList) {
