@@ -32,6 +32,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
+#include "app/reports/frm_ReportList.h"
 #include "app/users/CurrentUser.h"
 #include "app/users/F_UserPermitsH.h"
 #include "app/users/LoginDecision.h"
@@ -318,6 +319,7 @@ void F_MAIN::createCommands() {
         {QStringLiteral("mbtCustomDataFields"),
          [this] { showManager(frmManageCustomFields::Load(this)); }},
         {QStringLiteral("mbtAuthors"), [this] { showManager(frmAuthors::Load(this)); }},
+        {QStringLiteral("mbtReports"), [this] { frm_ReportList::ShowReports(this); }},
         {QStringLiteral("ReloadFolderTree"), [this] { ReloadFolderTree(); }},
         // Commands whose whole work is a routine of the panes.
         {QStringLiteral("Mbt_Find_LINK"), [this] { ShowSearchWindow(); }},

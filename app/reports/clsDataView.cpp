@@ -1,5 +1,6 @@
 #include "clsDataView.h"
 
+#include "ReportHelpers.h"
 #include "ReportListView.h"
 
 #include "app/cards/clsField.h"
@@ -24,24 +25,6 @@ struct MissingColumn {
     QString name;
 };
 
-clsConnect connectActive() {
-    if (!gActivePlug)
-        gActivePlug = std::make_shared<clsConnectPlug>();
-    clsConnect cn;
-    cn.Connect(*gActivePlug);
-    return cn;
-}
-
-QString textField(const ado::Recordset& rs, const char* name) {
-    return NzString(rs[name].Value());
-}
-
-// A stored number as a whole number, 0 for Null or a non-number.
-int32_t wholeField(const ado::Recordset& rs, const char* name) {
-    const Variant v = rs[name].Value();
-    return v.isNumeric() ? v.toInt() : 0;
-}
-
 bool isShown(const clsField& f) {
     return f.ShowInList != 0;
 }
@@ -62,7 +45,7 @@ void clsDataView::Init(const QString& viewName) {
 void clsDataView::LoadDefinition() {
     m_columns.clear();
     try {
-        clsConnect cn = connectActive();
+        clsConnect cn = ConnectActivePlug();
         // The name is bound: it never becomes part of the statement.
         cn.sql = QStringLiteral("SELECT * FROM t_views WHERE view_name=?");
         ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly, {Variant(ViewName)});
@@ -71,9 +54,9 @@ void clsDataView::LoadDefinition() {
             MsgBox(QStringLiteral("view sql definitions not found in t_views"), vbExclamation);
             return;
         }
-        sql_matrix = textField(rs, "view_sql");
-        key_field = textField(rs, "key_field");
-        ViewDescr30 = textField(rs, "view_descr_30");
+        sql_matrix = ReportText(rs, "view_sql");
+        key_field = ReportText(rs, "key_field");
+        ViewDescr30 = ReportText(rs, "view_descr_30");
         rs.Close();
 
         cn.sql = QStringLiteral("SELECT * FROM t_view_defs WHERE view_name=? ORDER BY ORDNO");
@@ -81,17 +64,17 @@ void clsDataView::LoadDefinition() {
         RequireOpen(rs);
         for (int32_t index = 1; !rs.Eof(); rs.MoveNext(), ++index) {
             auto f = std::make_shared<clsField>();
-            f->ViewField = textField(rs, "view_field");
-            f->LabelText = textField(rs, "LabelTxt20");
+            f->ViewField = ReportText(rs, "view_field");
+            f->LabelText = ReportText(rs, "LabelTxt20");
             const Variant shown = rs["ShowInList"].Value();
             if (shown.isEmptyOrNull())
                 throw AppError(94, QStringLiteral("Invalid use of Null"),
                                QStringLiteral("clsDataView"));
             f->ShowInList = shown.toBool() ? vbTrue : vbFalse;
-            f->ColumnNo = wholeField(rs, "ColumnNo");
-            f->ColumnCaption = textField(rs, "ColumnCaption");
-            f->ColumnWidth = wholeField(rs, "ColumnWidth");
-            f->FieldRole = textField(rs, "field_role");
+            f->ColumnNo = ReportWhole(rs, "ColumnNo");
+            f->ColumnCaption = ReportText(rs, "ColumnCaption");
+            f->ColumnWidth = ReportWhole(rs, "ColumnWidth");
+            f->FieldRole = ReportText(rs, "field_role");
             f->Index = index;
             for (const auto& c : m_columns)
                 if (c->ViewField.compare(f->ViewField, Qt::CaseInsensitive) == 0)
@@ -229,10 +212,12 @@ bool clsDataView::statementFor(const QString& OrderBy, const QString& where,
 
 template <typename OnCount, typename OnRow>
 void clsDataView::readRows(const ado::SqlCondition& statement, OnCount&& onCount, OnRow&& onRow) {
-    clsConnect cn = connectActive();
+    clsConnect cn = ConnectActivePlug();
     cn.sql = statement.text;
     qCDebug(lcReports) << "report" << ViewName << "runs" << statement.text;
-    ado::Recordset rs = cn.OpenRecordset(ado::adOpenKeyset, statement.params);
+    // Forward-only: rows arrive as the engine reads them, so a long report
+    // shows its first rows (and the window paints) before the last is read.
+    ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly, statement.params);
     RequireOpen(rs);
     if (rs.Eof())
         return;
@@ -281,7 +266,7 @@ bool clsDataView::runReport(const QString& OrderBy, const QString& where, OnStar
 }
 
 int clsDataView::LoadToListView(ReportListView& lv, const QString& OrderBy, const QString& where,
-                                const QString& Icon) {
+                                const QString& Icon, const std::function<void(int)>& progress) {
     int added = 0;
     const bool loaded = runReport(
         OrderBy, where, [&] { lv.ClearItems(); },
@@ -289,6 +274,8 @@ int clsDataView::LoadToListView(ReportListView& lv, const QString& OrderBy, cons
         [&](const QString& key, QStringList&& texts) {
             lv.AddItemCells(QStringLiteral("L") + key, std::move(texts), Icon);
             ++added;
+            if (progress)
+                progress(added);
         });
     // Rows added before an error stay in the list.
     lv.Flush();

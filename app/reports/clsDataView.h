@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,9 +53,10 @@ public:
     // Sets the list up for the report and numbers and heads its columns.
     void ConfigureListView(ReportListView& lv);
     // Runs the report into the list; the number of rows loaded (0 after an
-    // error, which is shown; rows added before it stay).
+    // error, which is shown; rows added before it stay). progress, when
+    // given, hears the number of rows added so far after every row.
     int LoadToListView(ReportListView& lv, const QString& OrderBy, const QString& where,
-                       const QString& Icon);
+                       const QString& Icon, const std::function<void(int)>& progress = {});
     // Runs the report into ViewItems; 0.
     int LoadToViewItems(const QString& OrderBy, const QString& where, const QString& Icon);
     void ClearSqlParameters();

@@ -2,6 +2,7 @@
 
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/Module1.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/mainwindow/MainMenuTable.h"
 #include "app/mainwindow/ProgramConstants.h"
@@ -320,4 +321,22 @@ TEST_F(MenusToolbarTest, TheManagersOpenFromTheirMenuItems) {
     }
     EXPECT_EQ(w->MenuItem("mbtAuthors")->text(), "Authors");
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+}
+
+TEST_F(MenusToolbarTest, TheHiddenReportsCommandQueuesItsReportAndShowsTheReportList) {
+    auto w = startWindow();
+    ResetOpenArgs();
+    EXPECT_FALSE(w->MenuItem("mbtReports")->isVisible());
+    w->RunMenuCommand("mbtReports");
+    QWidget* list = LoadedForm(QStringLiteral("frm_ReportList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->parentWidget(), w.get());
+    ASSERT_EQ(gOpenArgs.size(), 1);
+    EXPECT_EQ(gOpenArgs[0]->form_name, QStringLiteral("frmViewReport"));
+    EXPECT_EQ(gOpenArgs[0]->arg_name, QStringLiteral("view_name"));
+    EXPECT_EQ(gOpenArgs[0]->arg.toString(), QStringLiteral("q_profession_between_order_dates"));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+    UnloadForm(list);
+    ResetOpenArgs();
 }
