@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QStyle>
 
 namespace {
 
@@ -85,12 +86,26 @@ void ctlMenuSkin::pvInitMenu(QWidget* menu, bool isBar) {
             action->setProperty(kType, (type & (MFT_SEPARATOR | MFT_RIGHTJUSTIFY)) | MFT_OWNERDRAW);
             action->setProperty(kConverted, true);
         }
+        // Qt measures and draws the items through the skin's style.
+        if (menu->style() != m_style.get()) {
+            menu->setStyle(m_style.get());
+            m_styled.emplace_back(menu);
+        }
     }
     Globals().currentControl = this;
 }
 
 void ctlMenuSkin::pvRestoreMenus(QWidget* menu) {
     const int32_t only = menu ? msghook::HandleOf(menu) : 0;
+    for (auto it = m_styled.begin(); it != m_styled.end();) {
+        if (!*it || !menu || *it == menu) {
+            if (*it && (*it)->style() == m_style.get())
+                (*it)->setStyle(nullptr);
+            it = m_styled.erase(it);
+        } else {
+            ++it;
+        }
+    }
     int position = 1;
     while (position <= ItemRecordCount()) {
         const ItemRecord record = pvGetItemRecord(position);
