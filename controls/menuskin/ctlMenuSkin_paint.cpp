@@ -221,17 +221,20 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
         drawText(record.text, l, t, r, b,
                  cMemoryDC::DT_CENTER | cMemoryDC::DT_VCENTER | cMemoryDC::DT_SINGLELINE);
         if (selected) {
-            // The columns right of the item belong to what lies there: the
-            // shadow darkens it as black laid over at the weight's alpha.
-            for (int i = 0; i < 3; ++i) {
-                if (s.m_bSysColors && i == 2)
-                    break;
-                const QRgb shade =
-                    s.m_bSysColors
-                        ? argbOf(dc.TranslateColor(SysColor(COLOR_BTNSHADOW)))
-                        : qRgba(0, 0, 0, static_cast<int>(std::lround(64 - 64.0 * i / 3)));
-                for (int j = 3; j <= b - t - 1; ++j)
-                    surface.setPixel(r + i, t + j, shade);
+            // The shadow darkens the three columns right of the item.
+            const QRgb plain = argbOf(dc.TranslateColor(SysColor(COLOR_BTNSHADOW)));
+            for (int i = 0; i < (s.m_bSysColors ? 2 : 3); ++i) {
+                const int w = static_cast<int>(std::lround(64 - 64.0 * i / 3));
+                for (int j = 3; j <= b - t - 1; ++j) {
+                    const QRgb p = surface.pixel(r + i, t + j);
+                    auto keep = [w](int c) {
+                        return static_cast<int>(std::lround((255 - w) * c / 255.0));
+                    };
+                    surface.setPixel(r + i, t + j,
+                                     s.m_bSysColors
+                                         ? plain
+                                         : qRgb(keep(qRed(p)), keep(qGreen(p)), keep(qBlue(p))));
+                }
             }
         }
     } else {
