@@ -61,9 +61,9 @@ void cMenuHook::After(intptr_t&, int32_t nCode, intptr_t, intptr_t lParam) {
         std::strcmp(record.hwnd->metaObject()->className(), "QMenu") != 0)
         return;
     auto* window = static_cast<QWidget*>(record.hwnd);
+    if (globals.currentControl)
+        globals.currentControl->HookPopupWindow(window);
     // Any menu made after the first catch opens without a drop shadow.
     if (record.message == QEvent::Polish && ShadowsRemoved())
         DropShadow(window);
-    if (globals.currentControl)
-        globals.currentControl->HookPopupWindow(window);
 }
