@@ -108,12 +108,6 @@ public:
     void UnhookIeButtonMessages(WId) override {}
 };
 
-class PendingctlMenuSkin : public IctlMenuSkin {
-public:
-    void SetBitmap(QAction*, const QPixmap&) override {}
-    void SetFont(const QFont&) override {}
-};
-
 class PendingF_LinkFind : public IF_LinkFind {
 public:
     void Show(uint8_t) override {}
