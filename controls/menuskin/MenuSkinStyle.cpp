@@ -15,6 +15,8 @@ namespace {
 using namespace menuskin;
 
 const char* const kCaught = "menuskin.caught";
+// The width of a menu check mark less one, at 96 pixels per inch.
+constexpr int kCheckMarkRoom = 12;
 
 // The converted action a measuring request is for: Qt gives no rectangle
 // yet, so the first action with the same text (and kind) stands for it.
@@ -61,6 +63,11 @@ void MenuSkinStyle::SetCaught(QWidget* widget, bool caught) {
 
 QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
                                       const QSize& size, const QWidget* widget) const {
+    // A caught pop-up keeps the size of a window with a frame of three
+    // pixels on each side, its items at (1, 2): one more column and two
+    // more rows than its items and margins.
+    if (type == CT_Menu && IsCaught(widget))
+        return size + QSize(1, 2);
     if ((type == CT_MenuItem || type == CT_MenuBarItem) && widget && m_skin) {
         if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
             if (QAction* action = measuredAction(widget, item)) {
@@ -68,8 +75,12 @@ QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
                 mis.itemID = action->property("menuskin.id").toInt();
                 mis.itemData = ctlMenuSkin::ItemData(action);
                 if (msghook::SendMessage(hostOf(m_skin), WM_MEASUREITEM, 0,
-                                         reinterpret_cast<intptr_t>(&mis)) != 0)
-                    return {mis.itemWidth, mis.itemHeight};
+                                         reinterpret_cast<intptr_t>(&mis)) != 0) {
+                    // A pop-up item gets the room of a check mark on top of
+                    // what it asked for, as menus give owner-drawn items.
+                    const int checkRoom = type == CT_MenuItem ? kCheckMarkRoom : 0;
+                    return {mis.itemWidth + checkRoom, mis.itemHeight};
+                }
             }
         }
     }

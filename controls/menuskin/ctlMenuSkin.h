@@ -323,6 +323,7 @@ private:
     void menuHidden(QWidget* menu);
     void menuHovered(QWidget* menu, QAction* action);
     void hostChanged();
+    void directionChanged();
 
     void markChanged();
     void keepSquare();
@@ -355,6 +356,9 @@ private:
     int32_t m_hSelParentMenu = 0;
     menuskin::RECT m_rcSelItem;
     bool m_bSelRightJustified = false;
+    // The item the flag was read from, to read it again when its menu
+    // changes sides.
+    QPointer<QAction> m_selAction;
     int32_t m_lPopupLeft = 0;
     int32_t m_lPopupTop = 0;
     bool m_bRepost = false;

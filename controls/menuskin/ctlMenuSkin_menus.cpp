@@ -140,3 +140,26 @@ ItemRecord ctlMenuSkin::pvGetItemRecord(int position) const {
     record.id = fields[4].toInt();
     return record;
 }
+
+void ctlMenuSkin::directionChanged() {
+    // A menu changed sides (a menu shown from the bar takes the bar's
+    // direction): its items' records follow.
+    for (int position = 1; position <= ItemRecordCount(); ++position) {
+        ItemRecord record = pvGetItemRecord(position);
+        const auto it = m_actions.find(record.id);
+        auto* menu = qobject_cast<QWidget*>(msghook::WindowFromHandle(record.hMenu));
+        if (it == m_actions.end() || !it->second || !menu)
+            continue;
+        QAction* action = it->second;
+        const int32_t side = itemType(action, menu) & MFT_RIGHTJUSTIFY;
+        if ((record.type & MFT_RIGHTJUSTIFY) == side)
+            continue;
+        record.type = (record.type & ~MFT_RIGHTJUSTIFY) | side;
+        QStringList fields = m_cItemRecords.at(position - 1).split(kFieldSeparator);
+        fields[2] = QString::number(record.type);
+        m_cItemRecords[position - 1] = fields.join(kFieldSeparator);
+        action->setProperty(kType, (action->property(kType).toInt() & ~MFT_RIGHTJUSTIFY) | side);
+    }
+    if (m_selAction)
+        m_bSelRightJustified = ItemType(m_selAction) & MFT_RIGHTJUSTIFY;
+}

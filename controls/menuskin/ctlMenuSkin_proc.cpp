@@ -64,6 +64,9 @@ public:
             case QEvent::ChildPolished:
                 m_skin->hostChanged();
                 break;
+            case QEvent::LayoutDirectionChange:
+                m_skin->directionChanged();
+                break;
             case QEvent::PaletteChange:
             case QEvent::StyleChange:
                 msghook::SendMessage(msghook::HandleOf(watched), WM_SYSCOLORCHANGE, 0, 0);
@@ -71,6 +74,8 @@ public:
             default:
                 break;
             }
+        } else if (event->type() == QEvent::LayoutDirectionChange) {
+            m_skin->directionChanged();
         } else if (event->type() == QEvent::Hide && watched->isWidgetType() &&
                    MenuSkinStyle::IsCaught(static_cast<QWidget*>(watched))) {
             msghook::SendMessage(msghook::HandleOf(watched), WM_SHOWWINDOW, 0, 0);
@@ -110,6 +115,7 @@ void ctlMenuSkin::WatchMenus() {
     };
     if (auto* bar = qobject_cast<QMenuBar*>(m_hMenu.data()); bar && !watched(bar)) {
         connect(bar, &QMenuBar::hovered, this, [this, bar](QAction* a) { menuHovered(bar, a); });
+        bar->installEventFilter(m_watcher);
     }
     for (QAction* control : GetMenuControls()) {
         QMenu* menu = control->menu();
@@ -118,6 +124,7 @@ void ctlMenuSkin::WatchMenus() {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuShown(menu); });
         connect(menu, &QMenu::aboutToHide, this, [this, menu] { menuHidden(menu); });
         connect(menu, &QMenu::hovered, this, [this, menu](QAction* a) { menuHovered(menu, a); });
+        menu->installEventFilter(m_watcher);
     }
 }
 
@@ -297,6 +304,7 @@ void ctlMenuSkin::menuSelect(bool& bHandled, intptr_t& lReturn, intptr_t wParam,
         m_hSelParentMenu = 0;
         return;
     }
+    m_selAction = action;
     m_rcSelItem = screenRectOf(menu, action);
     m_bSelRightJustified = ItemType(action) & MFT_RIGHTJUSTIFY;
     m_hSelParentMenu = static_cast<int32_t>(lParam);
@@ -388,7 +396,6 @@ void ctlMenuSkin::dropPopup(const QString& key) {
         if (it->first != key)
             continue;
         if (QWidget* popup = widgetOf(it->second->hwnd())) {
-            popup->removeEventFilter(m_watcher);
             MenuSkinStyle::SetCaught(popup, false);
             popup->setContentsMargins(0, 0, 0, 0);
         }

@@ -196,9 +196,16 @@ TEST_F(MenuHookTest, SkinnedMenuGrabbed) {
     EXPECT_EQ(image.pixel(1, 1), colour(SysColor(COLOR_WINDOW)));
     EXPECT_EQ(image.pixel(2, 5), colour(s.m_clrGutter));
     EXPECT_EQ(image.pixel(H + 5, 5), colour(s.m_clrMenuBack));
-    // The item's right edge, then the shadow over the flat background.
-    EXPECT_EQ(image.pixel(W - 5, 10), colour(s.m_clrBorder));
-    EXPECT_LT(qRed(image.pixel(W - 3, 10)), 0xC8);
+    // The window is its items with three pixels on each side: the items'
+    // right edge lies on the frame's, the bottom border just below the last
+    // item, then the shadow over the flat background.
+    EXPECT_EQ(menu->actionGeometry(menu->actions().first()).topLeft(), QPoint(1, 2));
+    EXPECT_EQ(menu->actionGeometry(menu->actions().last()).bottom(), Wh - 5);
+    EXPECT_EQ(menu->actionGeometry(menu->actions().first()).right(), W - 6);
+    EXPECT_EQ(image.pixel(W - 6, 10), colour(s.m_clrBorder));
+    EXPECT_EQ(image.pixel(5, Wh - 4), colour(s.m_clrBorder));
+    EXPECT_LT(qRed(image.pixel(W - 5, 10)), 0xC8);
+    EXPECT_LT(qRed(image.pixel(20, Wh - 3)), 0xC8);
     EXPECT_EQ(image.pixel(W - 1, 1), qRgb(0xC8, 0xC8, 0xC8));
     EXPECT_EQ(skin->PopupFrameCount(), 1);
     EXPECT_EQ(background->grabs, 1);
@@ -239,6 +246,40 @@ TEST_F(MenuHookTest, BarItemsMeasuredAndDrawnByTheSkin) {
     EXPECT_EQ(file.height(), skin->Scheme().m_lItemHeight);
     const QImage image = bar->grab().toImage();
     EXPECT_EQ(image.pixel(file.left() + 1, file.top() + 1), colour(skin->Scheme().m_clrBarBack));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuHookTest, APopupOfTheBarOpensTowardItsItem) {
+    // Turned right-to-left and back, as the menu set-up may: the items are
+    // converted anew each time.
+    for (auto direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        form->setLayoutDirection(direction);
+        form->mnuFile->setLayoutDirection(direction);
+    }
+    form->show();
+    ASSERT_TRUE(ctlMenuSkin::IsConverted(form->mnuFile->menuAction()));
+    EXPECT_EQ(ctlMenuSkin::ItemType(form->mnuFile->menuAction()) & MFT_RIGHTJUSTIFY, 0);
+    QMenuBar* bar = form->menuBar();
+    QAction* file = form->mnuFile->menuAction();
+    bar->setActiveAction(file);
+    QMenu* menu = form->mnuFile;
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_NE(skin->PopupHook(menu), nullptr);
+    const QRect item = bar->actionGeometry(file).translated(bar->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(skin->SelParentMenu(), msghook::HandleOf(bar));
+    // Placed on the item's bottom row.
+    EXPECT_EQ(menu->y(), item.bottom());
+    const QImage image = menu->grab().toImage();
+    const QRgb gutter = colour(skin->Scheme().m_clrGutter);
+    const QRgb border = colour(skin->Scheme().m_clrBorder);
+    EXPECT_EQ(image.pixel(1, 0), gutter);
+    EXPECT_EQ(image.pixel(item.width() - 2, 0), gutter);
+    EXPECT_EQ(image.pixel(item.width() - 1, 0), border);
+    EXPECT_EQ(image.pixel(0, 0), border);
+    menu->hide();
 }
 
 } // namespace
