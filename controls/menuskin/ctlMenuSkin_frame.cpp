@@ -65,10 +65,10 @@ QPoint ctlMenuSkin::pvPlacePopup(QPoint pos, int32_t height, const RECT& selItem
 QImage ctlMenuSkin::pvBuildPopupFrame(const FrameLook& look, const QImage& background) {
     const int32_t W = look.W;
     const int32_t Wh = look.Wh;
-    QImage image(std::max(W, 1), std::max(Wh, 1), QImage::Format_ARGB32);
+    QImage image(std::max(W, 1), std::max(Wh, 1), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (!background.isNull()) {
-        const QImage behind = background.convertToFormat(QImage::Format_ARGB32);
+        const QImage behind = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < std::min(Wh, behind.height()); ++y)
             for (int x = 0; x < std::min(W, behind.width()); ++x)
                 image.setPixel(x, y, behind.pixel(x, y) | 0xFF000000u);

@@ -126,16 +126,29 @@ std::unique_ptr<cMemoryDC> iconSurface(int32_t B, const StdPicture& pic, OLE_COL
 
 } // namespace
 
+// The icons are worked on pixel by pixel on the surface's own image, with
+// the colours translated once.
+namespace {
+
+constexpr QRgb kMagentaRgb = 0xFFFF00FF;
+
+OLE_COLOR oleOf(QRgb p) {
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+} // namespace
+
 std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetNormalIcon(const StdPicture& pic,
                                                         OLE_COLOR mask) const {
     const int32_t B = m_lBitmapSize;
     auto dc = iconSurface(B, pic, mask, 0);
+    QImage& image = *dc->hDC();
     const OLE_COLOR gutter = dc->TranslateColor(m_scheme.m_clrGutter);
     for (int y = 0; y <= B; ++y) {
         for (int x = 0; x <= B; ++x) {
-            const OLE_COLOR p = dc->GetPixel(x, y);
-            if (p != kMagenta)
-                dc->SetPixel(x, y, blendRgb(gutter, p, 70));
+            const QRgb p = image.pixel(x, y) | 0xFF000000u;
+            if (p != kMagentaRgb)
+                image.setPixel(x, y, argbOf(blendRgb(gutter, oleOf(p), 70)));
         }
     }
     return dc;
@@ -144,12 +157,16 @@ std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetNormalIcon(const StdPicture& pic,
 std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetHotIcon(const StdPicture& pic, OLE_COLOR mask) const {
     const int32_t B = m_lBitmapSize;
     auto dc = iconSurface(B, pic, mask, 1);
-    const OLE_COLOR shadow = blendRgb(dc->TranslateColor(m_scheme.m_clrSelFill),
-                                      dc->TranslateColor(SysColor(COLOR_BTNSHADOW)), 70);
+    QImage& image = *dc->hDC();
+    const QRgb shadow = argbOf(blendRgb(dc->TranslateColor(m_scheme.m_clrSelFill),
+                                        dc->TranslateColor(SysColor(COLOR_BTNSHADOW)), 70));
+    auto magenta = [&image](int x, int y) {
+        return (image.pixel(x, y) | 0xFF000000u) == kMagentaRgb;
+    };
     for (int y = B + 1; y >= 2; --y) {
         for (int x = B + 1; x >= 2; --x) {
-            if (dc->GetPixel(x, y) == kMagenta && dc->GetPixel(x - 2, y - 2) != kMagenta)
-                dc->SetPixel(x, y, shadow);
+            if (magenta(x, y) && !magenta(x - 2, y - 2))
+                image.setPixel(x, y, shadow);
         }
     }
     return dc;
@@ -164,12 +181,15 @@ std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetDisabledIcon(const StdPicture& pic,
                                                           int threshold) const {
     const int32_t B = m_lBitmapSize;
     auto dc = iconSurface(B, pic, mask, 1);
-    const OLE_COLOR shadow = dc->TranslateColor(SysColor(COLOR_BTNSHADOW));
+    QImage& image = *dc->hDC();
+    const QRgb shadow = argbOf(dc->TranslateColor(SysColor(COLOR_BTNSHADOW)));
     for (int y = 0; y < B + 2; ++y) {
         for (int x = 0; x < B + 2; ++x) {
-            const OLE_COLOR p = dc->GetPixel(x, y);
-            if (p != kMagenta)
-                dc->SetPixel(x, y, pvGetLuminance(p) < threshold ? shadow : kMagenta);
+            const QRgb p = image.pixel(x, y) | 0xFF000000u;
+            if (p == kMagentaRgb)
+                continue;
+            const int luminance = (76 * qRed(p) + 150 * qGreen(p) + 29 * qBlue(p)) / 255;
+            image.setPixel(x, y, luminance < threshold ? shadow : kMagentaRgb);
         }
     }
     return dc;
@@ -191,7 +211,7 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
     const int32_t l = 0, t = 0;
     const int32_t r = dis->rcItem.right - dis->rcItem.left;
     const int32_t b = dis->rcItem.bottom - dis->rcItem.top;
-    QImage surface(r + 3, b + 1, QImage::Format_ARGB32);
+    QImage surface(r + 3, b + 1, QImage::Format_ARGB32_Premultiplied);
     surface.fill(Qt::transparent);
     cMemoryDC dc;
     dc.Init(r + 3, b + 1, nullptr, &surface);
