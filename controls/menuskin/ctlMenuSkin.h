@@ -244,6 +244,8 @@ public:
     void pvRefreshScheme();
     const menuskin::MenuScheme& Scheme() const { return m_scheme; }
     static OLE_COLOR pvBlendColor(OLE_COLOR a, OLE_COLOR b, int weight);
+    // The same on two RGB values, without the palette.
+    static OLE_COLOR BlendRgb(OLE_COLOR a, OLE_COLOR b, int weight);
     static int pvGetLuminance(OLE_COLOR colour);
     static bool pvIsHighContrast();
     // The appearance scheme name rule: "High Contrast" at its start, exactly.

@@ -23,17 +23,6 @@ int channel(OLE_COLOR c, int shift) {
     return (c >> shift) & 0xFF;
 }
 
-// pvBlendColor on two RGB values, without the palette look-up per pixel.
-OLE_COLOR blendRgb(OLE_COLOR a, OLE_COLOR b, int weight) {
-    OLE_COLOR result = 0;
-    for (int shift : {0, 8, 16}) {
-        const double mixed =
-            (weight * channel(a, shift) + (255 - weight) * channel(b, shift)) / 255.0;
-        result |= (static_cast<int>(std::lround(mixed)) & 0xFF) << shift;
-    }
-    return result;
-}
-
 QRgb argbOf(OLE_COLOR c) {
     return qRgb(channel(c, 0), channel(c, 8), channel(c, 16));
 }
@@ -148,7 +137,7 @@ std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetNormalIcon(const StdPicture& pic,
         for (int x = 0; x <= B; ++x) {
             const QRgb p = image.pixel(x, y) | 0xFF000000u;
             if (p != kMagentaRgb)
-                image.setPixel(x, y, argbOf(blendRgb(gutter, oleOf(p), 70)));
+                image.setPixel(x, y, argbOf(ctlMenuSkin::BlendRgb(gutter, oleOf(p), 70)));
         }
     }
     return dc;
@@ -158,8 +147,9 @@ std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetHotIcon(const StdPicture& pic, OLE_
     const int32_t B = m_lBitmapSize;
     auto dc = iconSurface(B, pic, mask, 1);
     QImage& image = *dc->hDC();
-    const QRgb shadow = argbOf(blendRgb(dc->TranslateColor(m_scheme.m_clrSelFill),
-                                        dc->TranslateColor(SysColor(COLOR_BTNSHADOW)), 70));
+    const QRgb shadow =
+        argbOf(ctlMenuSkin::BlendRgb(dc->TranslateColor(m_scheme.m_clrSelFill),
+                                     dc->TranslateColor(SysColor(COLOR_BTNSHADOW)), 70));
     auto magenta = [&image](int x, int y) {
         return (image.pixel(x, y) | 0xFF000000u) == kMagentaRgb;
     };

@@ -38,13 +38,10 @@ public:
     mutable int grabs = 0;
 };
 
-class MenuHookTest : public TallybookTest {
+class MenuHookTest : public SchemedTest<MenuFixtureForm> {
 protected:
     void SetUp() override {
-        TallybookTest::SetUp();
-        m_palette = QApplication::palette();
-        QApplication::setPalette(classicPalette());
-        SetDisplay(display);
+        SchemedTest::SetUp();
         SetPopupBackground(background);
         form = std::make_unique<MenuFixtureForm>();
         skin = new ctlMenuSkin(form.get());
@@ -55,9 +52,7 @@ protected:
             m->hide();
         form.reset();
         SetPopupBackground(nullptr);
-        SetDisplay(nullptr);
-        QApplication::setPalette(m_palette);
-        TallybookTest::TearDown();
+        SchemedTest::TearDown();
     }
     static QList<QMenu*> openMenus() {
         QList<QMenu*> menus;
@@ -76,14 +71,9 @@ protected:
         return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
     }
 
-    std::shared_ptr<FixedDisplay> display = std::make_shared<FixedDisplay>();
     std::shared_ptr<FlatBackground> background = std::make_shared<FlatBackground>();
-    std::unique_ptr<MenuFixtureForm> form;
     ctlMenuSkin* skin = nullptr;
     int32_t host = 0;
-
-private:
-    QPalette m_palette;
 };
 
 TEST_F(MenuHookTest, CatchesOnlyMenusOfTheLoop) {

@@ -28,13 +28,10 @@ StdPicture testPicture() {
 
 // Items of the fixture form painted on an image with the classic palette,
 // their colours checked at chosen pixels.
-class MenuPaintTest : public TallybookTest {
+class MenuPaintTest : public SchemedTest<MenuFixtureForm> {
 protected:
     void SetUp() override {
-        TallybookTest::SetUp();
-        m_palette = QApplication::palette();
-        QApplication::setPalette(classicPalette());
-        SetDisplay(display);
+        SchemedTest::SetUp();
         form = std::make_unique<MenuFixtureForm>();
         mnuAbout()->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
         twinA = form->mnuFile->addAction(QStringLiteral("Twin"));
@@ -54,12 +51,6 @@ protected:
             skin->pvInitMenu(m, false);
         H = skin->Scheme().m_lItemHeight;
         B = skin->BitmapSize();
-    }
-    void TearDown() override {
-        form.reset();
-        SetDisplay(nullptr);
-        QApplication::setPalette(m_palette);
-        TallybookTest::TearDown();
     }
     QAction* mnuAbout() const { return form->mnuHebrew->actions().first(); }
 
@@ -109,8 +100,6 @@ protected:
     }
     const MenuScheme& s() const { return skin->Scheme(); }
 
-    std::shared_ptr<FixedDisplay> display = std::make_shared<FixedDisplay>();
-    std::unique_ptr<MenuFixtureForm> form;
     ctlMenuSkin* skin = nullptr;
     QAction* twinA = nullptr;
     QAction* twinB = nullptr;
@@ -120,9 +109,6 @@ protected:
     QAction* last = nullptr;
     int H = 0;
     int B = 0;
-
-private:
-    QPalette m_palette;
 };
 
 TEST_F(MenuPaintTest, NormalSelectedAndGrayedItems) {

@@ -16,20 +16,8 @@ namespace {
 
 using namespace menuskin;
 
-class MenuSchemeTest : public TallybookTest {
+class MenuSchemeTest : public SchemedTest<MenuFixtureForm> {
 protected:
-    void SetUp() override {
-        TallybookTest::SetUp();
-        m_palette = QApplication::palette();
-        QApplication::setPalette(classicPalette());
-        SetDisplay(display);
-    }
-    void TearDown() override {
-        form.reset();
-        SetDisplay(nullptr);
-        QApplication::setPalette(m_palette);
-        TallybookTest::TearDown();
-    }
     ctlMenuSkin* makeSkin() {
         form = std::make_unique<MenuFixtureForm>();
         return new ctlMenuSkin(form.get());
@@ -39,12 +27,6 @@ protected:
                                      QStringLiteral("Current"), registry::Value::ofText(current)),
                   registry::Status::Ok);
     }
-
-    std::shared_ptr<FixedDisplay> display = std::make_shared<FixedDisplay>();
-    std::unique_ptr<MenuFixtureForm> form;
-
-private:
-    QPalette m_palette;
 };
 
 TEST_F(MenuSchemeTest, BlendAndLuminance) {

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "TallybookTest.h"
+
 #include "controls/menuskin/IMenuSkinDisplay.h"
+
+#include <QApplication>
 
 #include <QColor>
 #include <QPalette>
+
+#include <memory>
 
 namespace menuskin {
 
@@ -26,5 +32,29 @@ inline QPalette classicPalette() {
     p.setColor(QPalette::Window, QColor(0xEC, 0xE9, 0xD8));
     return p;
 }
+
+// A test on the classic palette and a 32-bit screen of its own; the form it
+// makes goes first at the end.
+template <typename Form> class SchemedTest : public TallybookTest {
+protected:
+    void SetUp() override {
+        TallybookTest::SetUp();
+        m_palette = QApplication::palette();
+        QApplication::setPalette(classicPalette());
+        SetDisplay(display);
+    }
+    void TearDown() override {
+        form.reset();
+        SetDisplay(nullptr);
+        QApplication::setPalette(m_palette);
+        TallybookTest::TearDown();
+    }
+
+    std::shared_ptr<FixedDisplay> display = std::make_shared<FixedDisplay>();
+    std::unique_ptr<Form> form;
+
+private:
+    QPalette m_palette;
+};
 
 } // namespace menuskin
