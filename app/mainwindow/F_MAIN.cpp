@@ -156,6 +156,9 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     connect(Butt_EXIT, &QToolButton::clicked, this, [this] { hideToTray(); });
 
     FillImageList(ImgListToolbar, ToolbarImageKeys());
+    // The menu skin is the first handler on the window's procedure; it takes
+    // the menu bar over once the bar is there.
+    m_services.menuSkin->Init(this);
 
     TimerEventProcessor.setInterval(0);
     TimerWatchOutlook.setInterval(kWatchOutlookMs);
@@ -196,7 +199,6 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     connect(QSpyActX, &Orriswatch::ShellUpdated, this, &F_MAIN::QSpyActX_ShellUpdated);
 
     createMenus();
-    m_services.menuSkin->Init(this);
     createCommands();
     addMenuCommands();
     m_services.popMenus->Init(this);

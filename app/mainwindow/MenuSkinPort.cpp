@@ -6,8 +6,13 @@
 #include <QPixmap>
 
 void MenuSkinPort::Init(QWidget* host) {
-    if (!m_skin && host)
-        m_skin = new ctlMenuSkin(host);
+    if (m_skin || !host)
+        return;
+    m_skin = new ctlMenuSkin(host);
+    // The form's own font for its menus (used when the system font is off).
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    SetFont(font);
 }
 
 void MenuSkinPort::SetBitmap(QAction* item, const QPixmap& picture) {

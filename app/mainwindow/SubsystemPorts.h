@@ -110,9 +110,3 @@ public:
     void UnhookIeButtonMessages(WId) override {}
 };
 
-class PendingctlMenuSkin : public IctlMenuSkin {
-public:
-    void SetBitmap(QAction*, const QPixmap&) override {}
-    void SetFont(const QFont&) override {}
-};
-

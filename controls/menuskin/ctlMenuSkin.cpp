@@ -1,5 +1,7 @@
 #include "ctlMenuSkin.h"
 
+#include "MenuSkinStyle.h"
+#include "cMenuHook.h"
 #include "mdGlobals.h"
 
 #include "controls/msghook/Windows.h"
@@ -23,18 +25,6 @@ namespace {
 
 using menuskin::IconEntry;
 using menuskin::IconList;
-
-// The host messages the skin takes ahead of the host's own handling.
-constexpr uint32_t WM_SYSCOLORCHANGE = 0x15;
-constexpr uint32_t WM_DRAWITEM = 0x2B;
-constexpr uint32_t WM_MEASUREITEM = 0x2C;
-constexpr uint32_t WM_NCDESTROY = 0x82;
-constexpr uint32_t WM_NCCALCSIZE = 0x83;
-constexpr uint32_t WM_INITMENUPOPUP = 0x117;
-constexpr uint32_t WM_MENUSELECT = 0x11F;
-constexpr uint32_t WM_ENTERMENULOOP = 0x211;
-constexpr uint32_t WM_EXITMENULOOP = 0x212;
-constexpr uint32_t WM_MDISETMENU = 0x230;
 
 QVariantMap fontValue(const StdFont& font) {
     return {{QStringLiteral("Name"), font.Name()},
@@ -159,7 +149,9 @@ void addMenuControls(QMenu* menu, QList<QAction*>& out) {
     }
 }
 
-QWidget* hostMenuBar(QWidget* host) {
+} // namespace
+
+QWidget* ctlMenuSkin::HostMenuBar(QWidget* host) {
     if (!host)
         return nullptr;
     if (auto* main = qobject_cast<QMainWindow*>(host))
@@ -167,22 +159,26 @@ QWidget* hostMenuBar(QWidget* host) {
     return host->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-} // namespace
-
-// Hands the host's messages to the skin. Their handling arrives with the
-// painting; until then every one passes on.
+// Hands the messages of the host and of the caught pop-ups to the skin.
 class ctlMenuSkin::HostSink : public ISubclassSink {
 public:
     explicit HostSink(ctlMenuSkin* skin) : m_skin(skin) {}
     void After(intptr_t&, int32_t, uint32_t, intptr_t, intptr_t) override {}
-    void Before(bool&, intptr_t&, int32_t&, uint32_t&, intptr_t&, intptr_t&) override {}
+    void Before(bool& bHandled, intptr_t& lReturn, int32_t& hWnd, uint32_t& uMsg, intptr_t& wParam,
+                intptr_t& lParam) override {
+        if (m_skin)
+            m_skin->Before(bHandled, lReturn, hWnd, uMsg, wParam, lParam);
+    }
 
 private:
     QPointer<ctlMenuSkin> m_skin;
 };
 
-ctlMenuSkin::ctlMenuSkin(QWidget* host) : QWidget(host), m_oFont(std::make_unique<StdFont>()) {
+ctlMenuSkin::ctlMenuSkin(QWidget* host)
+    : QWidget(host), m_oFont(std::make_unique<StdFont>()),
+      m_style(std::make_unique<MenuSkinStyle>(this)) {
     StdPicture::RegisterType();
+    cMenuHook::Install();
     setObjectName(QStringLiteral("Vantrel"));
     hide();
     connect(m_oFont.get(), &StdFont::FontChanged, this, [this] {
@@ -204,6 +200,13 @@ ctlMenuSkin::ctlMenuSkin(QWidget* host) : QWidget(host), m_oFont(std::make_uniqu
 }
 
 ctlMenuSkin::~ctlMenuSkin() {
+    // The skin goes with its host: it gives everything back as the host's
+    // last message would make it.
+    if (m_oFrameHook && m_oFrameHook->hwnd() != 0) {
+        bool handled = false;
+        intptr_t result = 0;
+        hostBefore(handled, result, menuskin::WM_NCDESTROY, 0, 0);
+    }
     pvRestoreMenus(nullptr);
     if (m_oFrameHook)
         m_oFrameHook->Unsubclass();
@@ -258,7 +261,7 @@ void ctlMenuSkin::SetFont(const StdFont& font) {
 
 void ctlMenuSkin::Init(QWidget* hwnd) {
     m_hWnd = hwnd;
-    m_hMenu = hostMenuBar(hwnd);
+    m_hMenu = HostMenuBar(hwnd);
     m_oFrameHook = std::make_unique<cSubclassThunk>();
     m_oMdiClientHook = std::make_unique<cSubclassThunk>();
     pvRefreshScheme();
@@ -266,11 +269,13 @@ void ctlMenuSkin::Init(QWidget* hwnd) {
         return;
     if (!m_sink)
         m_sink = std::make_shared<HostSink>(this);
+    using namespace menuskin;
     m_oFrameHook->AddBeforeMsgs({WM_INITMENUPOPUP, WM_MEASUREITEM, WM_DRAWITEM, WM_MDISETMENU,
                                  WM_NCCALCSIZE, WM_MENUSELECT, WM_SYSCOLORCHANGE, WM_NCDESTROY,
                                  pvInitMenuMsg(), WM_ENTERMENULOOP, WM_EXITMENULOOP});
     m_oFrameHook->Subclass(hwnd, m_sink, false, true);
     keepSquare();
+    WatchMenus();
 }
 
 uint32_t ctlMenuSkin::pvInitMenuMsg() {

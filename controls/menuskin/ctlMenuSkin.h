@@ -6,17 +6,23 @@
 #include "StdPicture.h"
 #include "cSubclassThunk.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class PropertyBag;
 class QAction;
+class QPainter;
+class QStyle;
+class cMemoryDC;
 
 namespace menuskin {
 
@@ -59,6 +65,105 @@ constexpr int32_t MFT_RADIOCHECK = 0x200;
 constexpr int32_t MFT_SEPARATOR = 0x800;
 constexpr int32_t MFT_RIGHTJUSTIFY = 0x4000;
 constexpr int32_t MFT_OWNERDRAW = 0x100;
+
+// Menu states and item states the painting reads.
+constexpr int32_t MF_GRAYED = 0x1;
+constexpr int32_t MF_DISABLED = 0x2;
+constexpr int32_t MF_CHECKED = 0x8;
+constexpr int32_t MF_POPUP = 0x10;
+constexpr int32_t MF_HILITE = 0x80;
+constexpr int32_t MF_SYSMENU = 0x2000;
+constexpr int32_t ODT_MENU = 1;
+constexpr int32_t ODS_SELECTED = 0x1;
+constexpr int32_t ODS_HOTLIGHT = 0x40;
+constexpr int32_t SWP_NOMOVE = 0x2;
+
+// The window messages the skin handles, by their numbers.
+constexpr uint32_t WM_DESTROY = 2;
+constexpr uint32_t WM_SHOWWINDOW = 0x18;
+constexpr uint32_t WM_ERASEBKGND = 0x14;
+constexpr uint32_t WM_SYSCOLORCHANGE = 0x15;
+constexpr uint32_t WM_DRAWITEM = 0x2B;
+constexpr uint32_t WM_MEASUREITEM = 0x2C;
+constexpr uint32_t WM_WINDOWPOSCHANGING = 0x46;
+constexpr uint32_t WM_NCDESTROY = 0x82;
+constexpr uint32_t WM_NCCALCSIZE = 0x83;
+constexpr uint32_t WM_NCPAINT = 0x85;
+constexpr uint32_t WM_INITMENUPOPUP = 0x117;
+constexpr uint32_t WM_MENUSELECT = 0x11F;
+constexpr uint32_t WM_ENTERMENULOOP = 0x211;
+constexpr uint32_t WM_EXITMENULOOP = 0x212;
+constexpr uint32_t WM_MDISETMENU = 0x230;
+constexpr uint32_t WM_PRINT = 0x317;
+constexpr uint32_t WM_PRINTCLIENT = 0x318;
+
+// A rectangle as the messages carry it: right and bottom excluded.
+struct RECT {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// What a measuring request carries (lParam of WM_MEASUREITEM).
+struct MEASUREITEMSTRUCT {
+    int32_t CtlType = ODT_MENU;
+    int32_t CtlID = 0;
+    int32_t itemID = 0;
+    int32_t itemWidth = 0;
+    int32_t itemHeight = 0;
+    intptr_t itemData = 0;
+};
+
+// What a drawing request carries (lParam of WM_DRAWITEM); hDC is the
+// painter of the menu widget, hwndItem the menu's handle.
+struct DRAWITEMSTRUCT {
+    int32_t CtlType = ODT_MENU;
+    int32_t CtlID = 0;
+    int32_t itemID = 0;
+    int32_t itemAction = 0;
+    int32_t itemState = 0;
+    int32_t hwndItem = 0;
+    QPainter* hDC = nullptr;
+    RECT rcItem;
+    intptr_t itemData = 0;
+};
+
+// lParam of a pop-up's WM_NCCALCSIZE: the first rectangle is the window's,
+// given back as its client area.
+struct NCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+};
+
+// lParam of a pop-up's WM_WINDOWPOSCHANGING.
+struct WINDOWPOS {
+    int32_t hwnd = 0;
+    int32_t hwndInsertAfter = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t cx = 0;
+    int32_t cy = 0;
+    uint32_t flags = 0;
+};
+
+// Where a pop-up menu's frame opens toward the bar item it drops from.
+enum class FrameOpening { None, Top, Bottom };
+
+// What the frame of a pop-up is built from; colours are RGB values.
+struct FrameLook {
+    int32_t W = 0;
+    int32_t Wh = 0;
+    int32_t F = 3;
+    int32_t H = 0;
+    OLE_COLOR border = 0;
+    OLE_COLOR gutter = 0;
+    OLE_COLOR window = 0;
+    OLE_COLOR btnShadow = 0;
+    bool sysColors = false;
+    FrameOpening opening = FrameOpening::None;
+    int32_t barW = 0;
+    bool rightJustified = false;
+};
 
 } // namespace menuskin
 
@@ -139,6 +244,8 @@ public:
     void pvRefreshScheme();
     const menuskin::MenuScheme& Scheme() const { return m_scheme; }
     static OLE_COLOR pvBlendColor(OLE_COLOR a, OLE_COLOR b, int weight);
+    // The same on two RGB values, without the palette.
+    static OLE_COLOR BlendRgb(OLE_COLOR a, OLE_COLOR b, int weight);
     static int pvGetLuminance(OLE_COLOR colour);
     static bool pvIsHighContrast();
     // The appearance scheme name rule: "High Contrast" at its start, exactly.
@@ -147,6 +254,57 @@ public:
     static std::pair<int32_t, int32_t> pvItemHeights(int32_t textHeight, int32_t bitmapSize);
     static uint32_t pvInitMenuMsg();
 
+    // The window procedure of the host and of every caught pop-up menu.
+    void Before(bool& bHandled, intptr_t& lReturn, int32_t hwnd, uint32_t uMsg, intptr_t wParam,
+                intptr_t lParam);
+    bool pvMeasureItem(menuskin::MEASUREITEMSTRUCT* mis);
+    bool pvDrawItem(const menuskin::DRAWITEMSTRUCT* dis);
+    // The item's menu state (MF_ flags) from its action.
+    int32_t pvGetMenuState(int32_t itemID) const;
+    // The icon entry for a pop-up item's text; null when none.
+    const menuskin::IconEntry* pvFindMenuBitmap(const QString& text) const;
+    static double pvHiMetricToPixels(double value);
+    std::unique_ptr<cMemoryDC> pvGetNormalIcon(const StdPicture& pic, OLE_COLOR mask) const;
+    std::unique_ptr<cMemoryDC> pvGetHotIcon(const StdPicture& pic, OLE_COLOR mask) const;
+    std::unique_ptr<cMemoryDC> pvGetCheckedIcon(const StdPicture& pic, OLE_COLOR mask) const;
+    std::unique_ptr<cMemoryDC> pvGetDisabledIcon(const StdPicture& pic, OLE_COLOR mask,
+                                                 int threshold) const;
+    // The measure rule: separator 2 high, else H; text width + 2 on the
+    // bar, + 2H + 8 in a pop-up.
+    static std::pair<int32_t, int32_t> MeasureRule(int32_t textWidth, int32_t H, bool separator,
+                                                   bool isBar);
+    // Where a pop-up goes: the position Qt chose moved to the item that
+    // opened it.
+    static QPoint pvPlacePopup(QPoint pos, int32_t height, const menuskin::RECT& selItem,
+                               bool fromBar, bool rightJustified, int32_t screenHeight);
+    // The frame and shadow of a pop-up over what lies behind it (a null
+    // background starts transparent).
+    static QImage pvBuildPopupFrame(const menuskin::FrameLook& look, const QImage& background);
+    // The cached frame of a caught pop-up, built on first request.
+    QImage pvGetPopupFrame(QWidget* popup);
+    // Catches one pop-up menu window while this skin's menu loop runs.
+    void HookPopupWindow(QWidget* popup);
+    // Lays the pushed bar item's shadow again over what was painted right
+    // of it.
+    void paintBarShadow(QPainter* p, const QRect& painted) const;
+    // Watches the host's menus for their showing, hiding and hovering.
+    void WatchMenus();
+
+    // The menu bar a form shows; null for a form without one.
+    static QWidget* HostMenuBar(QWidget* host);
+
+    // What the window procedure keeps, for tests.
+    bool MenuLoop() const { return m_bMenuLoop; }
+    int PopupHookCount() const { return static_cast<int>(m_cPopupHooks.size()); }
+    int PopupFrameCount() const { return static_cast<int>(m_cPopupFrames.size()); }
+    const cSubclassThunk* PopupHook(QWidget* popup) const;
+    const cSubclassThunk* FrameHook() const { return m_oFrameHook.get(); }
+    int32_t SelParentMenu() const { return m_hSelParentMenu; }
+    int32_t SelSubMenu() const { return m_hSelSubMenu; }
+    menuskin::RECT SelItem() const { return m_rcSelItem; }
+    QPoint PopupPosition() const { return {m_lPopupLeft, m_lPopupTop}; }
+    QStyle* MenuStyle() const;
+
 signals:
     // The stored properties changed (the flag is set too).
     void PropertyChanged();
@@ -154,6 +312,20 @@ signals:
 private:
     class HostSink;
     friend class HostSink;
+    class Watcher;
+    friend class Watcher;
+
+    void hostBefore(bool& bHandled, intptr_t& lReturn, uint32_t uMsg, intptr_t wParam,
+                    intptr_t lParam);
+    void popupBefore(bool& bHandled, intptr_t& lReturn, int32_t hwnd, uint32_t uMsg,
+                     intptr_t wParam, intptr_t lParam);
+    void menuSelect(bool& bHandled, intptr_t& lReturn, intptr_t wParam, intptr_t lParam);
+    void dropPopup(const QString& key);
+    void menuShown(QWidget* menu);
+    void menuHidden(QWidget* menu);
+    void menuHovered(QWidget* menu, QAction* action);
+    void hostChanged();
+    void directionChanged();
 
     void markChanged();
     void keepSquare();
@@ -171,7 +343,7 @@ private:
     QPointer<QWidget> m_hMenu;
     std::unique_ptr<cSubclassThunk> m_oFrameHook;
     std::unique_ptr<cSubclassThunk> m_oMdiClientHook;
-    std::shared_ptr<HostSink> m_sink;
+    std::shared_ptr<ISubclassSink> m_sink;
 
     menuskin::IconList m_cIcons;
     QStringList m_cItemRecords;
@@ -179,4 +351,27 @@ private:
     std::map<int32_t, QPointer<QAction>> m_actions;
     int32_t m_lNextId = 1;
     menuskin::MenuScheme m_scheme;
+
+    bool m_bMenuLoop = false;
+    int32_t m_hWndMdiFrame = 0;
+    int32_t m_hSelSubMenu = 0;
+    int32_t m_hSelParentMenu = 0;
+    menuskin::RECT m_rcSelItem;
+    bool m_bSelRightJustified = false;
+    // The item the flag was read from, to read it again when its menu
+    // changes sides.
+    QPointer<QAction> m_selAction;
+    int32_t m_lPopupLeft = 0;
+    int32_t m_lPopupTop = 0;
+    bool m_bRepost = false;
+    // Caught pop-ups in the order caught, under "#" and the handle.
+    std::vector<std::pair<QString, std::unique_ptr<cSubclassThunk>>> m_cPopupHooks;
+    std::map<QString, QImage> m_cPopupFrames;
+    // What lay behind each caught pop-up when it was about to appear.
+    std::map<QString, QImage> m_popupBackgrounds;
+    std::unique_ptr<QStyle> m_style;
+    std::vector<QPointer<QWidget>> m_styled;
+    std::vector<QPointer<QWidget>> m_watched;
+    Watcher* m_watcher = nullptr;
+    int m_openMenus = 0;
 };

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QStyle>
 
 namespace {
 
@@ -85,12 +86,26 @@ void ctlMenuSkin::pvInitMenu(QWidget* menu, bool isBar) {
             action->setProperty(kType, (type & (MFT_SEPARATOR | MFT_RIGHTJUSTIFY)) | MFT_OWNERDRAW);
             action->setProperty(kConverted, true);
         }
+        // Qt measures and draws the items through the skin's style.
+        if (menu->style() != m_style.get()) {
+            menu->setStyle(m_style.get());
+            m_styled.emplace_back(menu);
+        }
     }
     Globals().currentControl = this;
 }
 
 void ctlMenuSkin::pvRestoreMenus(QWidget* menu) {
     const int32_t only = menu ? msghook::HandleOf(menu) : 0;
+    for (auto it = m_styled.begin(); it != m_styled.end();) {
+        if (!*it || !menu || *it == menu) {
+            if (*it && (*it)->style() == m_style.get())
+                (*it)->setStyle(nullptr);
+            it = m_styled.erase(it);
+        } else {
+            ++it;
+        }
+    }
     int position = 1;
     while (position <= ItemRecordCount()) {
         const ItemRecord record = pvGetItemRecord(position);
@@ -124,4 +139,27 @@ ItemRecord ctlMenuSkin::pvGetItemRecord(int position) const {
     record.isBar = fields[3].toInt() != 0;
     record.id = fields[4].toInt();
     return record;
+}
+
+void ctlMenuSkin::directionChanged() {
+    // A menu changed sides (a menu shown from the bar takes the bar's
+    // direction): its items' records follow.
+    for (int position = 1; position <= ItemRecordCount(); ++position) {
+        ItemRecord record = pvGetItemRecord(position);
+        const auto it = m_actions.find(record.id);
+        auto* menu = qobject_cast<QWidget*>(msghook::WindowFromHandle(record.hMenu));
+        if (it == m_actions.end() || !it->second || !menu)
+            continue;
+        QAction* action = it->second;
+        const int32_t side = itemType(action, menu) & MFT_RIGHTJUSTIFY;
+        if ((record.type & MFT_RIGHTJUSTIFY) == side)
+            continue;
+        record.type = (record.type & ~MFT_RIGHTJUSTIFY) | side;
+        QStringList fields = m_cItemRecords.at(position - 1).split(kFieldSeparator);
+        fields[2] = QString::number(record.type);
+        m_cItemRecords[position - 1] = fields.join(kFieldSeparator);
+        action->setProperty(kType, (action->property(kType).toInt() & ~MFT_RIGHTJUSTIFY) | side);
+    }
+    if (m_selAction)
+        m_bSelRightJustified = ItemType(m_selAction) & MFT_RIGHTJUSTIFY;
 }

@@ -33,12 +33,14 @@ int channel(OLE_COLOR c, int shift) {
 } // namespace
 
 ctlMenuSkin::OLE_COLOR ctlMenuSkin::pvBlendColor(OLE_COLOR a, OLE_COLOR b, int weight) {
-    const OLE_COLOR ra = translate(a);
-    const OLE_COLOR rb = translate(b);
+    return BlendRgb(translate(a), translate(b), weight);
+}
+
+ctlMenuSkin::OLE_COLOR ctlMenuSkin::BlendRgb(OLE_COLOR a, OLE_COLOR b, int weight) {
     OLE_COLOR result = 0;
     for (int shift : {0, 8, 16}) {
         const double mixed =
-            (weight * channel(ra, shift) + (255 - weight) * channel(rb, shift)) / 255.0;
+            (weight * channel(a, shift) + (255 - weight) * channel(b, shift)) / 255.0;
         result |= (static_cast<int>(std::lround(mixed)) & 0xFF) << shift;
     }
     return result;

@@ -1,0 +1,155 @@
+"""Opens the File menu of the main window, hovers "Tallybook Basis", takes a
+picture of the screen and samples the skin's drawing in it."""
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+from program_driver import Atspi, children, find_all, main_frame, wait_for
+
+probe, artifacts = sys.argv[1], sys.argv[2]
+
+
+def read_png(path):
+    """Width, height and a pixel function of an 8-bit RGB(A) picture."""
+    data = open(path, "rb").read()
+    pos, chunks = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            chunks += body
+        pos += 12 + length
+    if depth != 8 or colour not in (2, 6):
+        sys.exit("unexpected picture format")
+    bpp = 3 if colour == 2 else 4
+    raw = zlib.decompress(chunks)
+    stride = width * bpp
+    rows, prev, i = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b = prev[x]
+            c = prev[x - bpp] if x >= bpp else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + b) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[x] = (line[x] + pred) & 0xFF
+        rows.append(line)
+        prev = line
+
+    def pixel(x, y):
+        row = rows[y]
+        return tuple(row[x * bpp:x * bpp + 3])
+
+    return width, height, pixel
+
+
+def shot(name):
+    path = f"{artifacts}/{name}.png"
+    subprocess.run([probe, "Tallybook Document Management Shell", path, "3"], check=True)
+    return path
+
+
+def extents(node):
+    box = node.get_extents(Atspi.CoordType.SCREEN)
+    return box.x, box.y, box.width, box.height
+
+
+def luminance(rgb):
+    return (76 * rgb[0] + 150 * rgb[1] + 29 * rgb[2]) // 255
+
+
+failures = []
+
+
+def check(what, ok):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def on_screen(root, name=None):
+    """Menus and menu items (of that name) that have a place on the screen."""
+    return [n for n in find_all(root, lambda n: n.get_role_name() in ("menu", "menu item")
+                                and (name is None or n.get_name() == name))
+            if n.get_extents(Atspi.CoordType.SCREEN).width > 0
+            and n.get_state_set().contains(Atspi.StateType.SHOWING)]
+
+
+def anywhere(name=None):
+    return [i for app in children(Atspi.get_desktop(0)) for f in children(app)
+            for i in on_screen(f, name)]
+
+
+frame = wait_for("the main window", main_frame)
+file_menu = wait_for("the File menu", lambda: on_screen(frame, "File"))[0]
+fx, fy, fw, fh = extents(file_menu)
+subprocess.run(["xdotool", "mousemove", str(fx + fw // 2), str(fy + fh // 2), "click", "1"],
+               check=True)
+time.sleep(0.5)
+basis = wait_for("Tallybook Basis", lambda: anywhere("Tallybook Basis"))[0]
+items = [n for n in anywhere() if n.get_role_name() == "menu item" and n.get_name() and
+         extents(n)[1] > fy + fh]
+bx, by, bw, bh = extents(basis)
+subprocess.run(["xdotool", "mousemove", str(bx + bw // 2), str(by + bh // 2)], check=True)
+time.sleep(1)
+width, height, pixel = read_png(shot("menuskin-file-menu"))
+
+# Another item, not hovered: its gutter (left) and its text area.
+other = next(n for n in items if n.get_name() != "Tallybook Basis")
+ox, oy, ow, oh = extents(other)
+gutter = pixel(ox + 1, oy + 1)
+text_area = pixel(ox + oh + 6, oy + 1)
+check(f"the gutter {gutter} is tinted apart from the text area {text_area}",
+      gutter != text_area and luminance(gutter) < luminance(text_area))
+
+# The hovered item: a one-pixel border around a lighter fill.
+border = pixel(bx + 1, by)
+fill = pixel(bx + 3, by + 3)
+check(f"the selection border {border} frames its fill {fill}",
+      border != fill and pixel(bx + bw // 2, by) == border and
+      pixel(bx + 1, by + bh - 2) == border)
+
+# The icon beside the caption: pixels in the gutter that are neither the
+# selection's fill nor its border.
+icon = {pixel(x, y) for x in range(bx + 2, bx + bh) for y in range(by + 2, by + bh - 2)}
+check(f"the icon beside \"Tallybook Basis\" shows {len(icon - {fill, border})} colours",
+      len(icon - {fill, border}) >= 3)
+
+# The frame: its top row opens over the pushed "File" and is the border
+# further right; the window's left column is the border.
+top = min(extents(n)[1] for n in items) - 2
+left = min(extents(n)[0] for n in items) - 1
+frame_border = pixel(left, top + 10)
+check(f"the frame's left border {frame_border} is not the gutter {gutter}",
+      frame_border != gutter)
+check("the top border opens under the pushed \"File\"",
+      pixel(left + 2, top) == gutter and pixel(left + fw + 4, top) == frame_border)
+
+# The shadow below the pop-up's bottom border is darker than the window
+# behind it.
+bottom = max(extents(n)[1] + extents(n)[3] for n in items)
+check(f"the bottom border {pixel(left + 5, bottom)} closes the frame",
+      pixel(left + 5, bottom) == frame_border)
+shade = pixel(left + 40, bottom + 1)
+behind = pixel(left + 40, bottom + 8)
+check(f"the shadow {shade} is darker than the window behind {behind}",
+      luminance(shade) < luminance(behind))
+
+subprocess.run(["xdotool", "key", "Escape"], check=True)
+subprocess.run(["xdotool", "key", "Escape"], check=True)
+if failures:
+    sys.exit("not the skin's menu: " + "; ".join(failures))

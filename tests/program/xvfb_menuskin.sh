@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# On an X server with a window manager, in a fresh home with a folder and a
+# link: the File menu is opened and "Tallybook Basis" hovered; the menu must
+# be the skin's (icon, tinted gutter, selection border, the frame opened
+# under the pushed "File", a shadow over the window behind). The picture is
+# kept in the artifacts folder.
+set -u
+program=$1 probe=$2 driver=$3 artifacts=$4
+source "$(dirname "$0")/desktop_session.sh"
+command -v openbox >/dev/null || { echo "no window manager (openbox): skipped"; exit 77; }
+command -v xprop >/dev/null || { echo "no xprop: skipped"; exit 77; }
+source "$(dirname "$0")/program_env.sh"
+trap cleanup_program EXIT
+start_xvfb || exit 1
+start_window_manager || exit 1
+mkdir -p "$artifacts"
+
+"$program" &
+program_pid=$!
+wait_for_endpoint || exit 1
+end_program || exit 1
+main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
+    "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, [NO], NAME, PATH, teudat_z) VALUES (1, 1, 1, 'Lease', '/srv/docs/lease.txt', '111')" \
+    || exit 1
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
+program_pid=$!
+wait_for_endpoint || exit 1
+if ! /usr/bin/python3 -B "$driver" "$probe" "$artifacts"; then
+  "$probe" "Tallybook Document Management Shell" "$artifacts/menuskin-failed.png" 3
+  echo "the menus are not the skin's; the screen is in $artifacts/menuskin-failed.png"
+  exit 1
+fi
+end_program || exit 1
+echo "pictures kept in $artifacts"
