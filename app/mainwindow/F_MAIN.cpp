@@ -196,6 +196,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     m_services.menuSkin->Init(this);
     createCommands();
     connectPanes();
+    connectIntake();
 }
 
 F_MAIN::~F_MAIN() {
@@ -228,7 +229,7 @@ cFoldTree& F_MAIN::O_FoldTree() {
 
 cRecent& F_MAIN::O_RecentDoc() {
     if (!m_recentDoc)
-        m_recentDoc = std::make_unique<cRecent>();
+        m_recentDoc = std::make_unique<cRecent>(m_services.now);
     return *m_recentDoc;
 }
 
