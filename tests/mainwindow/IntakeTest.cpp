@@ -129,6 +129,12 @@ protected:
     QStringList links() {
         return rows(QStringLiteral("SELECT FOLDER_ID, NAME, PATH FROM T_LINKS ORDER BY LINK_ID"));
     }
+    // The links in the watch folder (the test stores its own elsewhere).
+    QStringList newLinks() {
+        return rows(QStringLiteral("SELECT FOLDER_ID, NAME, PATH FROM T_LINKS WHERE FOLDER_ID=? "
+                                   "ORDER BY LINK_ID"),
+                    {Variant(kWatchFolder)});
+    }
     cLinkList& record() { return w->O_LinkList(); }
 
     static bool pumpUntil(const std::function<bool()>& done) {
@@ -150,8 +156,8 @@ protected:
 
 TEST_P(IntakeTest, NewWatchedFileIsLoggedAndRaisesItsCardInTheWatchFolderUntilSaved) {
     const QString folder = QFileInfo(file(QStringLiteral("keep.txt"))).path();
-    addLinkWithId(1, kOtherFolder, QStringLiteral("old"), folder + "/keep.txt");
-    exec(QStringLiteral("UPDATE T_LINKS SET NO=41 WHERE LINK_ID=1"));
+    addLinkWithId(901, kOtherFolder, QStringLiteral("old"), folder + "/keep.txt");
+    exec(QStringLiteral("UPDATE T_LINKS SET NO=41 WHERE LINK_ID=901"));
     startIntake([&](MainWindowServices& s) {
         s.shellWatchRoots = [folder] { return QStringList{folder}; };
     });
@@ -165,7 +171,7 @@ TEST_P(IntakeTest, NewWatchedFileIsLoggedAndRaisesItsCardInTheWatchFolderUntilSa
                                     gComputerName.toString()});
     EXPECT_TRUE(w->isMinimized());
     EXPECT_EQ(record().FOLDER_ID.toInt(), kWatchFolder);
-    EXPECT_EQ(record().No.toInt(), 2) << "one more than the largest number shown";
+    EXPECT_EQ(record().No.toInt(), 42) << "one more than the largest number shown";
     EXPECT_EQ(record().Name.toString(), QStringLiteral("report"));
     EXPECT_EQ(record().path.toString(), path);
     EXPECT_FALSE(record().RefreshOnNewLink);
@@ -174,7 +180,7 @@ TEST_P(IntakeTest, NewWatchedFileIsLoggedAndRaisesItsCardInTheWatchFolderUntilSa
 
     card()->Butt_OK->click();
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
-    EXPECT_EQ(links().value(1), QStringLiteral("%1|report|%2").arg(kWatchFolder).arg(path));
+    EXPECT_EQ(newLinks(), QStringList{QStringLiteral("%1|report|%2").arg(kWatchFolder).arg(path)});
 }
 
 TEST_P(IntakeTest, FiltersDropRepeatedOpenedOldAndUnwatchedFiles) {
@@ -275,7 +281,8 @@ TEST_P(IntakeTest, AutoRaiseOffOnlyLogsWhileTheWordButtonStillShowsTheCard) {
 }
 
 TEST_P(IntakeTest, WithoutAWatchFolderEveryRoadToANewDocumentSaysSo) {
-    RegSetAutoFolder(QStringLiteral("0"));
+    // Without any folder there is none to be the watch folder.
+    exec(QStringLiteral("DELETE FROM T_FOLDERS"));
     startIntake();
     ASSERT_EQ(gWatchFolderId, 0);
     const QString path = file(QStringLiteral("b.txt"));
@@ -288,23 +295,23 @@ TEST_P(IntakeTest, WithoutAWatchFolderEveryRoadToANewDocumentSaysSo) {
     EXPECT_FALSE(card());
     EXPECT_EQ(gActSource, 0);
     // A link that exists needs no folder.
-    addLinkWithId(3, kOtherFolder, QStringLiteral("known"), path);
+    addLinkWithId(903, kOtherFolder, QStringLiteral("known"), path);
     boxes().clear();
     w->ResponceToDocPathInput(Variant(path), false);
     EXPECT_TRUE(boxes().texts().isEmpty());
     ASSERT_TRUE(card());
-    EXPECT_EQ(record().LINK_ID.toInt(), 3);
+    EXPECT_EQ(record().LINK_ID.toInt(), 903);
 }
 
 TEST_P(IntakeTest, AnExistingLinkShowsItsOwnCardAndPathsTravelAsValues) {
     const QString path = file(QStringLiteral("O'Brien's \"notes\".txt"));
-    addLinkWithId(7, kOtherFolder, QStringLiteral("notes"), path);
-    exec(QStringLiteral("UPDATE T_LINKS SET NO=12, NOTE='kept' WHERE LINK_ID=7"));
+    addLinkWithId(907, kOtherFolder, QStringLiteral("notes"), path);
+    exec(QStringLiteral("UPDATE T_LINKS SET NO=12, NOTE='kept' WHERE LINK_ID=907"));
     startIntake();
     EXPECT_EQ(w->ResponceToDocPathInput(Variant(path), false), 0);
     ASSERT_TRUE(card());
     EXPECT_FALSE(w->isMinimized());
-    EXPECT_EQ(record().LINK_ID.toInt(), 7);
+    EXPECT_EQ(record().LINK_ID.toInt(), 907);
     EXPECT_EQ(record().FOLDER_ID.toInt(), kOtherFolder);
     EXPECT_EQ(record().No.toInt(), 12);
     EXPECT_EQ(record().NOTE.toString(), QStringLiteral("kept"));
@@ -318,7 +325,8 @@ TEST_P(IntakeTest, AnExistingLinkShowsItsOwnCardAndPathsTravelAsValues) {
     EXPECT_EQ(record().path.toString(), other);
     card()->Butt_OK->click();
     EXPECT_EQ(links().size(), 2);
-    EXPECT_EQ(links().value(1), QStringLiteral("%1|x' OR '1'='1|%2").arg(kWatchFolder).arg(other));
+    EXPECT_EQ(newLinks(),
+              QStringList{QStringLiteral("%1|x' OR '1'='1|%2").arg(kWatchFolder).arg(other)});
 }
 
 TEST_P(IntakeTest, MailAndAttachmentButtonsNameTheirFilesInsideTheStorageFolder) {
