@@ -385,8 +385,7 @@ TEST_P(IntakeTest, TheSenderHandsAPathToTheRunningWindow) {
     sender.start(QStringLiteral(TALLYBOOK_SEND), {path});
     ASSERT_TRUE(sender.waitForStarted());
     ASSERT_TRUE(pumpUntil([&] { return card() != nullptr; }));
-    while (!sender.waitForFinished(10))
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(pumpUntil([&] { return sender.state() == QProcess::NotRunning; }));
     EXPECT_EQ(sender.exitCode(), 0);
     EXPECT_EQ(record().path.toString(), path);
     EXPECT_EQ(gActSource, 0);
