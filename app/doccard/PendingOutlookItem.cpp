@@ -33,10 +33,13 @@ QString AttachmentBaseName(const QString& attachmentName) {
 QString AttachmentTargetPath(const QString& linkPath, const QString& attachmentName) {
     // The intake names the file after the attachment: what stands before
     // that name is the place it chose (a folder, perhaps a name prefix).
+    // The intake may have named it by the base name alone.
     const QString baseName = AttachmentBaseName(attachmentName);
-    const QString place = linkPath.endsWith(baseName)
-                              ? linkPath.left(linkPath.size() - baseName.size())
-                              : QFileInfo(linkPath).path() + QLatin1Char('/');
+    QString place = QFileInfo(linkPath).path() + QLatin1Char('/');
+    if (!attachmentName.isEmpty() && linkPath.endsWith(attachmentName))
+        place = linkPath.left(linkPath.size() - attachmentName.size());
+    else if (linkPath.endsWith(baseName))
+        place = linkPath.left(linkPath.size() - baseName.size());
     const qsizetype cut = place.lastIndexOf(QLatin1Char('/'));
     const QString folder = place.left(cut + 1);
     const QString prefix = place.mid(cut + 1);
