@@ -137,17 +137,6 @@ protected:
     }
     cLinkList& record() { return w->O_LinkList(); }
 
-    static bool pumpUntil(const std::function<bool()>& done) {
-        QDeadlineTimer deadline(15000);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return true;
-    }
-
     QDateTime now;
     QStringList wordCalls;
     WordDouble* word = nullptr;

@@ -10,6 +10,7 @@
 #include "app/foundation/clsIniFile.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 void PaneTest::SetUp() {
@@ -82,6 +84,17 @@ QString PaneTest::file(const QString& name, const QByteArray& content) {
     if (f.open(QIODevice::WriteOnly))
         f.write(content);
     return path;
+}
+
+bool PaneTest::pumpUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(15000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 void PaneTest::typeLabel(const QString& text) {

@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 class ListItem;
@@ -21,6 +23,8 @@ class PaneTest : public LinkListDbTest, public MainWindowScripts {
 public:
     // Types into the label editor that has the focus and ends the edit.
     static void typeLabel(const QString& text);
+    // Pumps the window's events until done holds; false after a generous wait.
+    static bool pumpUntil(const std::function<bool()>& done);
 
 protected:
     void SetUp() override;
