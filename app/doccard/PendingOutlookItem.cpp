@@ -18,23 +18,32 @@ void ResetPendingOutlookItem() {
 } // namespace
 TALLYBOOK_REGISTER_GLOBALS_RESET(ResetPendingOutlookItem);
 
-QString AttachmentTargetPath(const QString& linkPath, const QString& attachmentName) {
-    // The intake names the file after the attachment: what stands before
-    // that name is the place it chose (a folder, perhaps a name prefix).
-    const QString place = !attachmentName.isEmpty() && linkPath.endsWith(attachmentName)
-                              ? linkPath.left(linkPath.size() - attachmentName.size())
-                              : QFileInfo(linkPath).path() + QLatin1Char('/');
-    const qsizetype cut = place.lastIndexOf(QLatin1Char('/'));
-    const QString folder = place.left(cut + 1);
-    const QString prefix = place.mid(cut + 1);
+QString AttachmentBaseName(const QString& attachmentName) {
     // Mails name attachments as their senders like: either separator may
     // appear, and only the last part is a file name.
     const QStringList parts =
         attachmentName.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
     QString name = parts.isEmpty() ? QString() : parts.last().trimmed();
+    name.remove(QChar(0));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("attachment");
-    name = prefix + name;
+    return name;
+}
+
+QString AttachmentTargetPath(const QString& linkPath, const QString& attachmentName) {
+    // The intake names the file after the attachment: what stands before
+    // that name is the place it chose (a folder, perhaps a name prefix).
+    // The intake may have named it by the base name alone.
+    const QString baseName = AttachmentBaseName(attachmentName);
+    QString place = QFileInfo(linkPath).path() + QLatin1Char('/');
+    if (!attachmentName.isEmpty() && linkPath.endsWith(attachmentName))
+        place = linkPath.left(linkPath.size() - attachmentName.size());
+    else if (linkPath.endsWith(baseName))
+        place = linkPath.left(linkPath.size() - baseName.size());
+    const qsizetype cut = place.lastIndexOf(QLatin1Char('/'));
+    const QString folder = place.left(cut + 1);
+    const QString prefix = place.mid(cut + 1);
+    const QString name = prefix + baseName;
     const QFileInfo base(name);
     const bool plain = base.completeBaseName().isEmpty() || base.suffix().isEmpty();
     const QString stem = plain ? name : base.completeBaseName();

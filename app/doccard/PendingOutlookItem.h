@@ -22,6 +22,13 @@ public:
     // The attachment's file name as the mail names it (from 1).
     virtual QString AttachmentFileName(int index) const = 0;
     virtual void AttachmentSaveAsFile(int index, const QString& path) = 0;
+    // What the intake reads: the mail's text as a whole (its default
+    // value), its body, and its user properties (type 1 is text).
+    virtual QString Text() const { return {}; }
+    virtual QString Body() const { return {}; }
+    virtual bool HasUserProperty(const QString& name) const { return false; }
+    virtual void AddUserProperty(const QString& name, int type) {}
+    virtual QString UserPropertyValue(const QString& name) const { return {}; }
 };
 
 // Source codes of a pending item.
@@ -33,6 +40,10 @@ enum : int16_t { kActSourceMail = 3, kActSourceAttachment = 4 };
 // closes.
 extern int16_t gActSource;
 extern std::shared_ptr<IOutlookMailItem> gActObject;
+
+// The attachment's own file name: its last part after either separator,
+// "attachment" when that is empty, "." or "..".
+QString AttachmentBaseName(const QString& attachmentName);
 
 // Where an attachment is written: at the place the intake chose for it (the
 // link's path without the attachment's name at its end, or else the link's

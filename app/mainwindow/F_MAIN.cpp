@@ -203,6 +203,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     addMenuCommands();
     m_services.popMenus->Init(this);
     connectPanes();
+    connectIntake();
 }
 
 F_MAIN::~F_MAIN() {
@@ -235,7 +236,7 @@ cFoldTree& F_MAIN::O_FoldTree() {
 
 cRecent& F_MAIN::O_RecentDoc() {
     if (!m_recentDoc)
-        m_recentDoc = std::make_unique<cRecent>();
+        m_recentDoc = std::make_unique<cRecent>(m_services.now);
     return *m_recentDoc;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindowServices.h"
+#include "ShellMessageQueue.h"
 
 #include "app/controls/TreeNode.h"
 #include "platform/core/Variant.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 class C_Clipboard;
+class IOutlookMailItem;
 class cDocLog;
 class cFoldTree;
 class cLinkList;
@@ -218,6 +220,30 @@ public:
                                const shellpath::ItemIdList& PIDL, const QString& DisplayName2,
                                const QString& Path2, const shellpath::ItemIdList& PIDL2);
 
+    // ---- Document intake ----
+    // Every road of a document from outside ends here: the card of the
+    // visible link with that path, else the card of a new document in the
+    // watch folder, stored only when the card is confirmed. ActSource: 0
+    // file manager, browser or another program, 1 shell watcher, 2 word
+    // processor, 3 mail, 4 attachment. Returns 0.
+    int32_t ResponceToDocPathInput(const Variant& path, bool StandAloneCard, int16_t ActSource = 0,
+                                   std::shared_ptr<IOutlookMailItem> ActObject = {});
+    int32_t AddLinkBySpy(const QString& path, bool ForceCard, int16_t ActSource);
+    // Events of the word processor holder: 1 card, 2 PDF print, 3 scanned image.
+    void oWordDocs_CustomWordButtonClicked(int16_t id);
+    void oWordDocs_OpenDocListChanged();
+    void oWordDocs_StatusChanged(const QString& text);
+    // Events of the mail holder: its buttons on a mail window were pressed.
+    void
+    objOutlookHolder_MailItemBtnClick(const std::shared_ptr<IOutlookMailItem>& ActiveOlMailItem);
+    void objOutlookHolder_MailAtchBtnClick(const std::shared_ptr<IOutlookMailItem>& oMailItem);
+    // Another program's message: queued for the next tick.
+    void InterProc1_DataReceived(int32_t SenderHandle, const QString& SenderCaption,
+                                 int32_t LongData, const QString& StringData);
+    void TimerEventProcessor_Timer();
+    void TimerWatchOutlook_Timer();
+    const ShellMessageQueue& colShellMessages() const { return m_shellMessages; }
+
     QAction* MenuItem(const QString& name) const { return m_items.value(name); }
     QMenu* Menu(const QString& name) const { return m_menus.value(name); }
     // The toolbar entry of that key, or null.
@@ -311,6 +337,12 @@ private:
     bool readFoldersAgain();
     bool trayHostPresent() const;
     void tellNoTrayOnce();
+    // Document intake.
+    void connectIntake();
+    void ResponceToItemCreated(const QString& path, bool ForceCard, int16_t ActSource);
+    void fillNewDocument(const QString& path, int16_t ActSource);
+    // The message of a document that has no folder to go to.
+    void tellNoWatchFolder();
     // Pumps events until done() holds or the window goes.
     void waitUntil(const std::function<bool()>& done);
 
@@ -336,6 +368,7 @@ private:
     std::unique_ptr<cRecent> m_recentDoc;
     std::unique_ptr<C_Clipboard> m_clipboard;
     std::unique_ptr<cDocLog> m_docLog;
+    ShellMessageQueue m_shellMessages;
     // The last mouse press in the folder tree, in twips.
     float TreeMouseDownX = 0;
     float TreeMouseDownY = 0;

@@ -1,5 +1,5 @@
-// The shell watcher's reports: renamed files and folders take their links
-// along and are written to the rename log.
+// The shell watcher's reports: new files go to the intake; renamed files and
+// folders take their links along and are written to the rename log.
 
 #include "F_MAIN.h"
 #include "MainWindowLog.h"
@@ -12,6 +12,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 
@@ -50,9 +51,18 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
                                    const QString& /*DisplayName2*/, const QString& Path2,
                                    const shellpath::ItemIdList& /*PIDL2*/) {
     QApplication::processEvents();
-    if (m_unloaded || (EventID != QItemRenamed && EventID != QFolderRenamed))
+    if (m_unloaded)
         return;
-    // New files reach the intake, which this version does not have yet.
+    if (EventID == QItemCreated) {
+        try {
+            ResponceToItemCreated(Path, false, 1);
+        } catch (const AppError& e) {
+            MsgBoxError(e, QStringLiteral("ResponceToItemCreated: "), vbOKOnly);
+        }
+        return;
+    }
+    if (EventID != QItemRenamed && EventID != QFolderRenamed)
+        return;
     try {
         if (EventID == QItemRenamed) {
             O_LinkList().UpdateOnChangeItem(Variant(Path), Variant(Path2));

@@ -73,6 +73,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.screenHeightTwips = [] {
         return static_cast<int>(ui::TwipsFromPixels(screenPixels().height()));
     };
+    s.now = [] { return QDateTime::currentDateTime(); };
     s.endProcess = [](int code) { QCoreApplication::exit(code); };
     return s;
 }

@@ -5,6 +5,7 @@
 #include "SysTray.h"
 #include "UsersPort.h"
 
+#include <QDateTime>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,10 @@ struct MainWindowServices {
     // when the drop is over. The program runs a real drag; a session
     // without a pointer (a test) records it.
     std::function<void(QWidget* source, const QPixmap& picture)> startLinkDrag;
+    // Shows the attachment list of the mail item in gActObject, modeless.
+    std::function<void()> showOutlookAttachments;
+    // The current local time (the intake's filters and the recent paths).
+    std::function<QDateTime()> now;
     // Ends the process with a code (the event loop's exit in the program).
     std::function<void(int)> endProcess;
 };

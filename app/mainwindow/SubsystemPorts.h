@@ -33,12 +33,22 @@ public:
     virtual bool IsWordSubclassed() = 0;
     virtual void RefreshOpenDocList() = 0;
     virtual void UnSubclassWord() = 0;
+    // What the main window's handler of the word processor's buttons asks
+    // (the holder raises the buttons' codes into that handler).
+    virtual int32_t OpenDocCount() { return 0; }
+    virtual bool VBEInstalled() { return false; }
+    // The full name of the active document; empty when none.
+    virtual QString ActiveDocPath() { return {}; }
+    virtual void ExecutePrintButton(const QString& printer) {}
+    virtual void ExecuteInsertFromScanner() {}
 };
 
 // The mail program holder; its timer-driven work belongs to the intake.
 class IclsOutlookHolder {
 public:
     virtual ~IclsOutlookHolder() = default;
+    // Keeps the program's buttons on every open mail window.
+    virtual void QueryOutlookItems() {}
 };
 
 // The program's items in the file manager's context menu.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -85,6 +87,17 @@ QString PaneTest::file(const QString& name, const QByteArray& content) {
     if (f.open(QIODevice::WriteOnly))
         f.write(content);
     return path;
+}
+
+bool PaneTest::pumpUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(15000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 void PaneTest::typeLabel(const QString& text) {

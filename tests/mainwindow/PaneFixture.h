@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 class ListItem;
@@ -23,6 +25,8 @@ public:
     static void typeLabel(const QString& text);
     // The clipboard as a file manager leaves it after copying these files.
     static void copyFilesInFileManager(const QStringList& paths);
+    // Pumps the window's events until done holds; false after a generous wait.
+    static bool pumpUntil(const std::function<bool()>& done);
 
 protected:
     void SetUp() override;

@@ -22,18 +22,6 @@ protected:
                             "VALUES (?, 1, ?, ?, ?)"),
              {Variant(id), Variant(QFileInfo(path).baseName()), Variant(path), GetMachineName()});
     }
-
-    // Pumps the window's events until done holds; false after a generous wait.
-    static bool pumpUntil(const std::function<bool()>& done) {
-        QDeadlineTimer deadline(15000);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return true;
-    }
 };
 
 TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged) {

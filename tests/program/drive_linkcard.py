@@ -21,26 +21,6 @@ def text_of(node):
         return None
 
 
-def link_list(frame, name):
-    for tree in common.find_all(frame, lambda n: n.get_role_name() == "tree"):
-        if name in common.cells(tree):
-            return tree
-    return None
-
-
-def card_frame():
-    """A top-level window of the program that holds the CANCEL button."""
-    desktop = Atspi.get_desktop(0)
-    for app in common.children(desktop):
-        for frame in common.children(app):
-            if frame is None or frame.get_name() == common.TITLE:
-                continue
-            if common.find_all(frame, lambda n: n.get_role_name() == "push button"
-                               and n.get_name() == "CANCEL"):
-                return frame
-    return None
-
-
 def replace_text(box, text):
     common.click(box)
     common.keys("ctrl+a")
@@ -56,10 +36,10 @@ def main():
     frame = common.wait_for("the main window", common.main_frame)
     folders = common.wait_for("the folder tree", lambda: common.tree_with(frame, "Files"))
     common.click(common.wait_for("the folder Docs", lambda: common.named(folders, "Docs"))[0])
-    links = common.wait_for("the link", lambda: link_list(frame, name))
+    links = common.wait_for("the link", lambda: common.list_showing(frame, name))
     cell = common.wait_for("the link's number", lambda: common.named(links, number))[0]
     common.double_click(cell)
-    card = common.wait_for("the link's card", card_frame)
+    card = common.wait_for("the link's card", common.card_frame)
     print("card shown:", card.get_name())
 
     name_box = common.wait_for(
@@ -81,8 +61,8 @@ def main():
                          and n.get_name() == "OK")[0]
     common.click(ok)
     common.wait_for("the new name in the list",
-                    lambda: link_list(frame, new_name) is not None)
-    common.wait_for("the card to close", lambda: card_frame() is None, 10)
+                    lambda: common.list_showing(frame, new_name) is not None)
+    common.wait_for("the card to close", lambda: common.card_frame() is None, 10)
     print("the list shows:", new_name)
 
 

@@ -60,6 +60,28 @@ def cells(tree):
     return [c.get_name() for c in children(tree) if c.get_role_name() == "table cell"]
 
 
+def list_showing(frame, name):
+    """The tree view (a link list) that has a cell of that name."""
+    for tree in find_all(frame, lambda n: n.get_role_name() == "tree"):
+        if name in cells(tree):
+            return tree
+    return None
+
+
+def card_frame():
+    """A top-level window of the program, other than the main window, that
+    holds the CANCEL button: the link card."""
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        for frame in children(app):
+            if frame is None or frame.get_name() == TITLE:
+                continue
+            if find_all(frame, lambda n: n.get_role_name() == "push button"
+                        and n.get_name() == "CANCEL"):
+                return frame
+    return None
+
+
 def click(node):
     box = node.get_extents(Atspi.CoordType.SCREEN)
     x, y = box.x + min(20, box.width // 2), box.y + box.height // 2

@@ -1,0 +1,285 @@
+// Document intake: paths from the shell watcher, the word processor, the
+// mail program and other programs end in the card of their link, or of a new
+// document in the watch folder that is stored when the card is confirmed.
+
+#include "F_MAIN.h"
+#include "MainWindowLog.h"
+#include "ProgramConstants.h"
+
+#include "app/cards/cDocLog.h"
+#include "app/doccard/PendingOutlookItem.h"
+#include "app/docmodel/WatchFolder.h"
+#include "app/docmodel/cFoldTree.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/docmodel/cRecent.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/SystemHelpers.h"
+#include "app/foundation/ValueConversions.h"
+#include "app/integration/c_Extention.h"
+#include "app/users/CurrentUser.h"
+#include "controls/interproc/InterProc.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+
+namespace {
+
+enum : int16_t { kSourceOther = 0, kSourceWatcher = 1, kSourceWord = 2 };
+constexpr int32_t kShowCardRequest = 1;
+constexpr int kNoteLength = 1000;
+
+const QString kNoStorage = QStringLiteral("Please define Outlook mail items storage directory");
+
+// An error that reaches the boundary of an intake road is shown there; the
+// road that raised it ends, the program goes on.
+template <class Work> void atBoundary(const char* road, Work work) {
+    try {
+        work();
+    } catch (const AppError& e) {
+        if (!e.FollowsFailure())
+            MsgBoxError(e, QString::fromLatin1(road) + QStringLiteral(": "), vbOKOnly);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromLatin1(road) + QStringLiteral(": ") + QString::fromUtf8(e.what()),
+               vbOKOnly);
+    }
+}
+
+// Where mails and attachments are kept: the setting, else the documents
+// folder; empty when neither is known.
+QString outlookStorageFolder() {
+    const QString folder = RegGetMsOutlookStorage();
+    if (!folder.trimmed().isEmpty())
+        return folder;
+    return GetMyDocumentsPath();
+}
+
+} // namespace
+
+void F_MAIN::connectIntake() {
+    connect(InterProc1, &InterProc::DataReceived, this, &F_MAIN::InterProc1_DataReceived);
+    connect(&TimerEventProcessor, &QTimer::timeout, this, &F_MAIN::TimerEventProcessor_Timer);
+    connect(&TimerWatchOutlook, &QTimer::timeout, this, &F_MAIN::TimerWatchOutlook_Timer);
+}
+
+void F_MAIN::tellNoWatchFolder() {
+    // Every language but Hebrew reads the English text, so the user always
+    // learns why nothing happened.
+    const QString text = gLanguage == 2 ? QStringLiteral("לא הוגדרה תיקיית ברירת מחדל, פעולה בוטלה")
+                                        : QStringLiteral("Not Defined Default Folder, Operation "
+                                                         "Canceled");
+    MsgBox(text, vbExclamation);
+}
+
+int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard, int16_t ActSource,
+                                       std::shared_ptr<IOutlookMailItem> ActObject) {
+    if (!HasNoNulChar(path) || !HasValue(path) || IsBlankString(path))
+        return 0;
+    int32_t result = 0;
+    atBoundary("ResponceToDocPathInput", [&] {
+        const QString docPath = path.toString();
+        // A road can arrive before the start-up bound the panes.
+        if (!O_LinkList().lvLinks)
+            bindPanes();
+        cLinkList& links = O_LinkList();
+        // The path travels as a bound value; the quote is no longer needed.
+        const int32_t linkId = links.IsExistInVisibleScope(Variant(docPath));
+        // A new document has nowhere to go without the watch folder.
+        if (linkId == 0 && gWatchFolderId == 0) {
+            tellNoWatchFolder();
+            return;
+        }
+        if (StandAloneCard)
+            showMinimized();
+        gActObject = std::move(ActObject);
+        gActSource = ActSource;
+        if ((ActSource == kActSourceMail || ActSource == kActSourceAttachment) && gActObject)
+            links.ForceLinkSave = true;
+        if (linkId != 0) {
+            links.LoadLink(Variant(linkId));
+            links.ShowLinkCard(this);
+            return;
+        }
+        fillNewDocument(docPath, ActSource);
+        links.ShowLinkCard(this);
+        result = NzNumber(ToDbValue(links.LINK_ID, false)).toInt();
+    });
+    return result;
+}
+
+void F_MAIN::fillNewDocument(const QString& path, int16_t ActSource) {
+    cLinkList& links = O_LinkList();
+    links.ClearFields();
+    links.FOLDER_ID = Variant(gWatchFolderId);
+    links.No = Variant(links.MaxNO() + 1);
+    links.path = Variant(path);
+    links.Name = Variant(GetFileBaseName(Variant(path)));
+    links.DATE_OPEN = Variant(m_services.now());
+    links.User = Variant(gUserName);
+    links.MACHINE = GetMachineName();
+    links.Kind = Variant(int32_t(0));
+    links.IsShared = Variant(int32_t(0));
+    const Variant selected = O_FoldTree().SelectedFoldID();
+    links.RefreshOnNewLink = HasValue(selected) && NzNumber(selected).toInt() == gWatchFolderId;
+    if (ActSource == kActSourceMail || ActSource == kActSourceAttachment) {
+        const QString body = gActObject ? gActObject->Body() : QString();
+        links.NOTE = body.isEmpty() ? Variant::null() : Variant(body.left(kNoteLength));
+    }
+    if (ActSource == kActSourceAttachment)
+        links.ACTION = 4;
+}
+
+void F_MAIN::ResponceToItemCreated(const QString& path, bool ForceCard, int16_t ActSource) {
+    if (!IsValidPathText(path) || IsInInternetCache(path))
+        return;
+    cRecent& recent = O_RecentDoc();
+    recent.ClearRecentLogArrOldItems();
+    if (!ForceCard && recent.IsInRecentArray(path))
+        return;
+    recent.AddEvent(Variant(path));
+    if (!FileExists(path))
+        return;
+    if (ActSource != kSourceWord) {
+        cDocLog& log = O_DocLog();
+        log.path = path;
+        log.DATE_ID = Variant(m_services.now());
+        log.User = gWindowsUserName.toString();
+        log.MACHINE = gComputerName.toString();
+        log.Add();
+    }
+    if (!c_Extention().Is_ToSPY(GetFileExtension(Variant(path))) && !ForceCard)
+        return;
+    if (!ForceCard && IsFileOlderThanTenMinutes(path, m_services.now()))
+        return;
+    AddLinkBySpy(path, ForceCard, ActSource);
+}
+
+int32_t F_MAIN::AddLinkBySpy(const QString& path, bool ForceCard, int16_t ActSource) {
+    if (!ForceCard && IsAutoRiseLinkCard == 0)
+        return 0;
+    if (gWatchFolderId == 0) {
+        tellNoWatchFolder();
+        return 0;
+    }
+    return ResponceToDocPathInput(Variant(path), true, ActSource, {});
+}
+
+// ---- Word processor ---------------------------------------------------------------
+
+void F_MAIN::oWordDocs_CustomWordButtonClicked(int16_t id) {
+    IclsWord* word = m_word.get();
+    if (!word)
+        return;
+    atBoundary("CustomWordButtonClicked", [&] {
+        if (word->OpenDocCount() <= 0 || !word->VBEInstalled())
+            return;
+        switch (id) {
+        case 1:
+            ResponceToItemCreated(word->ActiveDocPath(), true, kSourceWord);
+            break;
+        case 2:
+            word->ExecutePrintButton(RegGetPdfPrinter());
+            break;
+        case 3:
+            word->ExecuteInsertFromScanner();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void F_MAIN::oWordDocs_OpenDocListChanged() {}
+
+void F_MAIN::oWordDocs_StatusChanged(const QString& /*text*/) {}
+
+// ---- Mail program -----------------------------------------------------------------
+
+void F_MAIN::objOutlookHolder_MailItemBtnClick(
+    const std::shared_ptr<IOutlookMailItem>& ActiveOlMailItem) {
+    if (!gHasOutlook2000 || !gOutlookToolbarOn || !ActiveOlMailItem)
+        return;
+    atBoundary("MailItemBtnClick", [&] {
+        const QString property = QStringLiteral("path");
+        if (!ActiveOlMailItem->HasUserProperty(property))
+            ActiveOlMailItem->AddUserProperty(property, 1);
+        QString path = ActiveOlMailItem->UserPropertyValue(property);
+        if (path.trimmed().isEmpty()) {
+            QString folder = outlookStorageFolder();
+            if (folder.trimmed().isEmpty()) {
+                MsgBox(kNoStorage, vbOKOnly);
+                return;
+            }
+            path = GetFreeNumberedFileName(folder, QStringLiteral("Mail"), QStringLiteral("msg"));
+            if (path.isEmpty())
+                return;
+        }
+        ResponceToDocPathInput(Variant(path), true, kActSourceMail, ActiveOlMailItem);
+    });
+}
+
+void F_MAIN::objOutlookHolder_MailAtchBtnClick(const std::shared_ptr<IOutlookMailItem>& oMailItem) {
+    if (!oMailItem)
+        return;
+    atBoundary("MailAtchBtnClick", [&] {
+        const int count = oMailItem->AttachmentCount();
+        if (count <= 0)
+            return;
+        if (count > 1) {
+            gActObject = oMailItem;
+            if (m_services.showOutlookAttachments)
+                m_services.showOutlookAttachments();
+            return;
+        }
+        const QString folder = outlookStorageFolder();
+        if (folder.trimmed().isEmpty()) {
+            MsgBox(kNoStorage, vbOKOnly);
+            return;
+        }
+        // The mail names its attachment as its sender chose: only the base
+        // name is kept, so the file stays inside the storage folder.
+        const QString path = AddBackslash(Variant(folder)) +
+                             m_services.now().date().toString(QStringLiteral("dd-MM-yyyy")) +
+                             QLatin1Char('~') + KeepAlphaNumeric(oMailItem->Text()) +
+                             QLatin1Char('~') +
+                             AttachmentBaseName(oMailItem->AttachmentFileName(1));
+        ResponceToDocPathInput(Variant(path), true, kActSourceAttachment, oMailItem);
+    });
+}
+
+// ---- Other programs and the timers ------------------------------------------------
+
+void F_MAIN::InterProc1_DataReceived(int32_t /*SenderHandle*/, const QString& /*SenderCaption*/,
+                                     int32_t LongData, const QString& StringData) {
+    clsShellMessage message;
+    message.SetCommand(LongData, StringData);
+    message.received = m_services.now();
+    m_shellMessages.Append(message);
+}
+
+void F_MAIN::TimerEventProcessor_Timer() {
+    if (m_unloaded)
+        return;
+    m_shellMessages.Serve(
+        [this](const clsShellMessage& message) {
+            if (message.ShellParam != kShowCardRequest)
+                return false;
+            ResponceToDocPathInput(Variant(message.path), false, kSourceOther, {});
+            return true;
+        },
+        m_services.now());
+}
+
+void F_MAIN::TimerWatchOutlook_Timer() {
+    QApplication::processEvents();
+    if (m_unloaded || !gHasOutlook2000 || !gOutlookToolbarOn)
+        return;
+    atBoundary("TimerWatchOutlook", [&] {
+        if (!m_outlook && m_services.newOutlookHolder)
+            m_outlook = m_services.newOutlookHolder();
+        if (m_outlook)
+            m_outlook->QueryOutlookItems();
+    });
+}
