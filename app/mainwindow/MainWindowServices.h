@@ -5,6 +5,8 @@
 #include "SysTray.h"
 #include "UsersPort.h"
 
+#include "app/integration/clsWord.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -28,7 +30,7 @@ struct MainWindowServices {
     std::unique_ptr<IIeButtonReceiver> ieButton;
     std::unique_ptr<IF_LinkFind> searchWindow;
     std::unique_ptr<IF_PopMenus> popMenus;
-    std::function<std::unique_ptr<IclsWord>()> newWord;
+    std::function<std::unique_ptr<clsWord>()> newWord;
     std::function<std::unique_ptr<IclsOutlookHolder>()> newOutlookHolder;
     std::function<std::unique_ptr<IcShellMenu>()> newShellMenu;
     // Owned by the window once it is created.

@@ -23,18 +23,6 @@ public:
     virtual void PreloadCustomFieldDefs() = 0;
 };
 
-// The word processor holder.
-class IclsWord {
-public:
-    virtual ~IclsWord() = default;
-    virtual void SetParent(WId window) = 0;
-    virtual void SetPdfIcon(const QPixmap& picture) = 0;
-    virtual bool SubClassWordApplication() = 0;
-    virtual bool IsWordSubclassed() = 0;
-    virtual void RefreshOpenDocList() = 0;
-    virtual void UnSubclassWord() = 0;
-};
-
 // The mail program holder; its timer-driven work belongs to the intake.
 class IclsOutlookHolder {
 public:
@@ -82,16 +70,6 @@ public:
     virtual ~IF_PopMenus() = default;
     // menuName: "PopMenu_LinkSpace", "PopMenu_SinglLink", "PopMenu_MultiLinks".
     virtual void PopupMenu(const QString& menuName, const QPoint& globalPos) = 0;
-};
-
-class PendingclsWord : public IclsWord {
-public:
-    void SetParent(WId) override {}
-    void SetPdfIcon(const QPixmap&) override {}
-    bool SubClassWordApplication() override { return false; }
-    bool IsWordSubclassed() override { return false; }
-    void RefreshOpenDocList() override {}
-    void UnSubclassWord() override {}
 };
 
 class PendingclsOutlookHolder : public IclsOutlookHolder {};

@@ -52,6 +52,19 @@ std::optional<int64_t> EndpointConnection::SendCopyData(const CopyDataMessage& m
     return DecodeAck(frame->payload, &m_error);
 }
 
+std::optional<int64_t> EndpointConnection::SendPlainMessage(const PlainMessage& message,
+                                                            int timeoutMs) {
+    const QByteArray request = EncodePlainMessage(message);
+    if (request.isEmpty()) {
+        m_error = QStringLiteral("the message is larger than %1 bytes").arg(kMaxPayload);
+        return std::nullopt;
+    }
+    const auto frame = exchange(request, FrameKind::Ack, timeoutMs);
+    if (!frame)
+        return std::nullopt;
+    return DecodeAck(frame->payload, &m_error);
+}
+
 std::optional<Frame> EndpointConnection::exchange(const QByteArray& request, FrameKind answer,
                                                   int timeoutMs) {
     if (m_socket.state() != QLocalSocket::ConnectedState) {

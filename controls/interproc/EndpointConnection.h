@@ -25,6 +25,8 @@ public:
     // Delivers a message and waits until the receiving window has handled
     // it; its result, or none on a time-out or a broken connection.
     std::optional<int64_t> SendCopyData(const CopyDataMessage& message, int timeoutMs);
+    // Delivers a numbered message; the window's result as for SendCopyData.
+    std::optional<int64_t> SendPlainMessage(const PlainMessage& message, int timeoutMs);
     // Why the last call failed.
     QString Error() const { return m_error; }
 
