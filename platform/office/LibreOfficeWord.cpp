@@ -401,6 +401,9 @@ public:
     }
 
     int DocumentCount() override {
+        // An office that ended has closed its documents.
+        if (m_quit)
+            return 0;
         return int(m_bridge->Call(QStringLiteral("documents")).toArray().size());
     }
     QString DocumentFullName(int index) override {

@@ -18,7 +18,7 @@ WRITER = "com.sun.star.text.TextDocument"
 TOOLBAR = 3  # com.sun.star.ui.UIElementType.TOOLBAR
 ITEM_ICON = 128
 ITEM_TEXT = 256
-SCRIPT_URL = ("vnd.sun.star.script:WordAddIn3.oxt|python|tallybook_word.py${macro}"
+SCRIPT_URL = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py${macro}"
               "?language=Python&location=user:uno_packages")
 SENDER_MARK = b'"@TALLYBOOK_SEND@"'
 
@@ -117,7 +117,7 @@ class Office:
                 try:
                     doc = event.Source
                     if doc is not None and doc.supportsService(WRITER):
-                        if name in ("OnNew", "OnLoad", "OnFocus"):
+                        if name in ("OnCreate", "OnLoadFinished", "OnFocus"):
                             office.active = doc
                             emit({"event": "DocumentChange"})
                         elif name == "OnUnload":
@@ -201,6 +201,42 @@ class Office:
 
     # ---- extensions ---------------------------------------------------------
 
+    def _env(self):
+        """Answers the extension manager's questions as the user's own
+        request: the program asked for exactly this add-in."""
+        import uno
+        import unohelper
+        from com.sun.star.task import XInteractionHandler
+        from com.sun.star.ucb import XCommandEnvironment, XProgressHandler
+
+        approve = uno.getTypeByName("com.sun.star.task.XInteractionApprove")
+
+        class Handler(unohelper.Base, XInteractionHandler):
+            def handle(self, request):
+                for c in request.getContinuations():
+                    if c.queryInterface(approve):
+                        c.select()
+                        return
+
+        class Progress(unohelper.Base, XProgressHandler):
+            def push(self, status):
+                pass
+
+            def update(self, status):
+                pass
+
+            def pop(self):
+                pass
+
+        class Env(unohelper.Base, XCommandEnvironment):
+            def getInteractionHandler(self):
+                return Handler()
+
+            def getProgressHandler(self):
+                return Progress()
+
+        return Env()
+
     def _extensions(self):
         self.need()
         manager = self.ctx.getValueByName(
@@ -211,7 +247,7 @@ class Office:
         manager, packages = self._extensions()
         result = []
         for p in packages:
-            registered = p.isRegistered(None, None, None)
+            registered = p.isRegistered(None, None)
             installed = bool(registered.IsPresent and registered.Value.Value)
             result.append({"name": p.getName(), "installed": installed})
         return result
@@ -221,10 +257,11 @@ class Office:
         manager, _ = self._extensions()
         if not os.path.isfile(path):
             raise BridgeError(5151, "Word was unable to read this document: " + path)
-        package = manager.addExtension(uno.systemPathToFileUrl(path), (), "user", None, None)
+        package = manager.addExtension(uno.systemPathToFileUrl(path), (), "user", None,
+                                       self._env())
         if not install:
-            manager.disableExtension(package, None, None)
-        registered = package.isRegistered(None, None, None)
+            manager.disableExtension(package, None, self._env())
+        registered = package.isRegistered(None, None)
         return {"name": package.getName(),
                 "installed": bool(registered.IsPresent and registered.Value.Value)}
 
@@ -237,13 +274,14 @@ class Office:
     def set_addin_installed(self, index, installed):
         manager, p = self._package(index)
         if installed:
-            manager.enableExtension(p, None, None)
+            manager.enableExtension(p, None, self._env())
         else:
-            manager.disableExtension(p, None, None)
+            manager.disableExtension(p, None, self._env())
 
     def delete_addin(self, index):
         manager, p = self._package(index)
-        manager.removeExtension(p.getIdentifier().Value, p.getName(), "user", None, None)
+        manager.removeExtension(p.getIdentifier().Value, p.getName(), "user", None,
+                                self._env())
 
     # ---- toolbars -----------------------------------------------------------
 
