@@ -35,8 +35,8 @@ constexpr int kStartMs = 10000;
 constexpr int kCallMs = 30000;
 // A bridge that cannot start is not tried again before this.
 constexpr qint64 kRetryMs = 5000;
-// The process list is read at most this often.
-constexpr qint64 kProcessScanMs = 20;
+// The process list is read at most this often: the poll asks every 50 ms.
+constexpr qint64 kProcessScanMs = 1000;
 
 [[noreturn]] void fail(long number, const QString& text) {
     throw AppError(number, text, QStringLiteral("LibreOffice"));
@@ -51,8 +51,9 @@ uint ownUid() {
     return QFileInfo(QStringLiteral("/proc/self")).ownerId();
 }
 
-// Process ids of this user's running office.
-std::set<qint64> officeProcesses() {
+// Process ids of this user's running office; with defaultProfileOnly, only
+// offices on the user's own profile (the one a plain "soffice" reaches).
+std::set<qint64> officeProcesses(bool defaultProfileOnly = false) {
     std::set<qint64> found;
     const uint uid = ownUid();
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
@@ -68,8 +69,15 @@ std::set<qint64> officeProcesses() {
         if (!comm.open(QIODevice::ReadOnly))
             continue;
         const QByteArray name = comm.readLine(64).trimmed();
-        if (name == "soffice.bin" || name == "soffice")
-            found.insert(pid);
+        if (name != "soffice.bin" && name != "soffice")
+            continue;
+        if (defaultProfileOnly) {
+            QFile cmdline(dir + QStringLiteral("/cmdline"));
+            if (!cmdline.open(QIODevice::ReadOnly) ||
+                cmdline.read(64 * 1024).contains("-env:UserInstallation="))
+                continue;
+        }
+        found.insert(pid);
     }
     return found;
 }
@@ -453,8 +461,8 @@ public:
           m_startup(AppPaths::home() + QStringLiteral("/word-startup")) {}
 
     std::shared_ptr<IWordApplication> GetRunningApplication() override {
-        // No office of this user runs: nothing to ask, and no bridge started.
-        if (!MainWindowExists())
+        // No office listens on the pipe: nothing to ask, and no bridge started.
+        if (!pipeExists())
             return nullptr;
         try {
             if (!m_bridge->Call(QStringLiteral("connect")).toBool())
@@ -480,8 +488,10 @@ public:
 
     void NudgeMainWindow() override {
         // Once per running office: it takes the accept option through its own
-        // single-instance channel and opens no window for it.
-        const auto offices = officeProcesses();
+        // single-instance channel and opens no window for it. An office on
+        // another profile would not get it: a plain "soffice" would start a
+        // second office instead, and the layer never starts one.
+        const auto offices = officeProcesses(true);
         bool fresh = false;
         for (qint64 pid : offices)
             fresh |= m_nudged.insert(pid).second;
@@ -513,6 +523,13 @@ public:
     }
 
 private:
+    // The office's end of a UNO pipe is a socket file of the user's.
+    bool pipeExists() const {
+        const QString name = QStringLiteral("/OSL_PIPE_%1_%2").arg(ownUid()).arg(m_pipe);
+        return QFileInfo::exists(QStringLiteral("/tmp") + name) ||
+               QFileInfo::exists(QStringLiteral("/var/tmp") + name);
+    }
+
     std::shared_ptr<UnoBridge> m_bridge;
     QString m_pipe;
     QString m_startup;
