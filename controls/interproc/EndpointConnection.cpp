@@ -41,20 +41,15 @@ std::optional<EndpointInfo> EndpointConnection::Query(int timeoutMs) {
 
 std::optional<int64_t> EndpointConnection::SendCopyData(const CopyDataMessage& message,
                                                         int timeoutMs) {
-    const QByteArray request = EncodeCopyData(message);
-    if (request.isEmpty()) {
-        m_error = QStringLiteral("the message is larger than %1 bytes").arg(kMaxPayload);
-        return std::nullopt;
-    }
-    const auto frame = exchange(request, FrameKind::Ack, timeoutMs);
-    if (!frame)
-        return std::nullopt;
-    return DecodeAck(frame->payload, &m_error);
+    return deliver(EncodeCopyData(message), timeoutMs);
 }
 
 std::optional<int64_t> EndpointConnection::SendPlainMessage(const PlainMessage& message,
                                                             int timeoutMs) {
-    const QByteArray request = EncodePlainMessage(message);
+    return deliver(EncodePlainMessage(message), timeoutMs);
+}
+
+std::optional<int64_t> EndpointConnection::deliver(const QByteArray& request, int timeoutMs) {
     if (request.isEmpty()) {
         m_error = QStringLiteral("the message is larger than %1 bytes").arg(kMaxPayload);
         return std::nullopt;

@@ -31,6 +31,8 @@ public:
     QString Error() const { return m_error; }
 
 private:
+    // Sends a message frame (empty: too large) and reads the window's result.
+    std::optional<int64_t> deliver(const QByteArray& request, int timeoutMs);
     std::optional<Frame> exchange(const QByteArray& request, FrameKind answer, int timeoutMs);
 
     QString m_path;

@@ -30,6 +30,11 @@ struct WordCase {
         check;
 };
 
+void withOneDocument(ScriptedWordOffice& o) {
+    o.state.documents = {"/docs/a.odt"};
+    o.state.activeDocument = 1;
+}
+
 bool attach(clsWord& w) {
     return w.SubClassWordApplication();
 }
@@ -118,8 +123,7 @@ const WordCase kCases[] = {
      }},
     {"PrintingToAnEmptyPrinterNameShowsTheErrorAndPrintsNothing",
      [](ScriptedWordOffice& o) {
-         o.state.documents = {"/docs/a.odt"};
-         o.state.activeDocument = 1;
+         withOneDocument(o);
          o.Start();
      },
      [](clsWord& w, ScriptedWordOffice&, int32_t) {
@@ -134,8 +138,7 @@ const WordCase kCases[] = {
      }},
     {"APrintThatFailsAfterTheSwapSetsThePrinterBack",
      [](ScriptedWordOffice& o) {
-         o.state.documents = {"/docs/a.odt"};
-         o.state.activeDocument = 1;
+         withOneDocument(o);
          o.state.printFails = true;
          o.Start();
      },
@@ -150,8 +153,7 @@ const WordCase kCases[] = {
      }},
     {"APrintOnThePdfPrinterGoesBackToTheUsersPrinter",
      [](ScriptedWordOffice& o) {
-         o.state.documents = {"/docs/a.odt"};
-         o.state.activeDocument = 1;
+         withOneDocument(o);
          o.Start();
      },
      [](clsWord& w, ScriptedWordOffice&, int32_t) {
