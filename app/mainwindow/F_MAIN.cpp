@@ -37,6 +37,7 @@
 #include "app/users/F_UserPermitsH.h"
 #include "app/users/LoginDecision.h"
 #include "controls/interproc/InterProc.h"
+#include "controls/msghook/Windows.h"
 #include "controls/shellpath/KnownFolders.h"
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/core/AppError.h"
@@ -540,8 +541,9 @@ void F_MAIN::runStartup() {
     // 24. Word processor.
     if (m_services.newWord) {
         m_word = m_services.newWord();
-        m_word->SetParent(winId());
-        m_word->SetPdfIcon(F_ACTIVEX::instance().bmpPdfFactory);
+        m_word->SetParent(msghook::HandleOf(this));
+        m_word->pdfIcon = F_ACTIVEX::instance().bmpPdfFactory;
+        hookWordEvents();
         if (RegGetMsWordToolbar())
             WordSubclassOn();
         else

@@ -78,6 +78,8 @@ public:
 
     void WordSubclassOn();
     void WordSubclassOff();
+    // The word processor's events reach the window here.
+    void hookWordEvents();
     void SwitchContextMenu(int16_t state, int16_t store);
 
     // Runs a menu item's command by the item's name.
@@ -252,7 +254,7 @@ public:
     QString Panel1Text() const;
     QString FoldersMenuTag() const { return m_foldersTag; }
     void SetFoldersMenuTag(const QString& tag) { m_foldersTag = tag; }
-    IclsWord* oWordDocs() const { return m_word.get(); }
+    clsWord* oWordDocs() const { return m_word.get(); }
     IclsOutlookHolder* objOutlookHolder() const { return m_outlook.get(); }
 
 signals:
@@ -360,7 +362,7 @@ private:
     bool m_noTrayTold = false;
     // A hidden start on a desktop without a tray starts minimised instead.
     bool m_startMinimised = false;
-    std::unique_ptr<IclsWord> m_word;
+    std::unique_ptr<clsWord> m_word;
     std::unique_ptr<IclsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;
     std::unique_ptr<cLinkList> m_linkList;

@@ -169,7 +169,7 @@ int32_t F_MAIN::AddLinkBySpy(const QString& path, bool ForceCard, int16_t ActSou
 // ---- Word processor ---------------------------------------------------------------
 
 void F_MAIN::oWordDocs_CustomWordButtonClicked(int16_t id) {
-    IclsWord* word = m_word.get();
+    clsWord* word = m_word.get();
     if (!word)
         return;
     atBoundary("CustomWordButtonClicked", [&] {

@@ -2,6 +2,7 @@
 
 #include "F_MAIN.h"
 #include "MainWindowLog.h"
+#include "MenuSkinPort.h"
 #include "ProgramConstants.h"
 
 #include "app/docmodel/C_Clipboard.h"
@@ -149,6 +150,11 @@ void F_PopMenus::Form_Load() {
     for (const PopItemDef& def : kItems)
         if (def.textEntry > 0)
             m_items.value(QString::fromLatin1(def.name))->setText(LangText(def.textEntry));
+    // The form's own skin draws its menus as the main window's draws the bar.
+    if (!Vantrel) {
+        Vantrel = std::make_unique<MenuSkinPort>();
+        Vantrel->Init(this);
+    }
     SetPopMenuIcons();
     if (gRestrictExplorer) {
         for (const PopItemDef& def : kItems)
@@ -169,6 +175,8 @@ void F_PopMenus::SetPopMenuIcons() {
         const QPixmap picture = m_main->ImgLstMenuIcons.Picture(key).pixmap(16, 16);
         // Plain menus show the picture themselves until a skin draws them.
         item->setIcon(QIcon(picture));
+        if (Vantrel)
+            Vantrel->SetBitmap(item, picture);
         m_pictures.push_back({item, key, picture});
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MenuSkinPort.h"
+
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -7,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class F_MAIN;
@@ -61,4 +64,5 @@ private:
     QList<QMenu*> m_menuList;
     QHash<QString, QAction*> m_items;
     std::vector<ItemPicture> m_pictures;
+    std::unique_ptr<MenuSkinPort> Vantrel;
 };

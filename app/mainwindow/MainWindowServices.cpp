@@ -9,6 +9,7 @@
 
 #include "app/foundation/RegistrySettings.h"
 #include "controls/shellwatch/DesktopRoots.h"
+#include "platform/office/LibreOfficeWord.h"
 
 #include "platform/ui/Twips.h"
 
@@ -59,7 +60,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.searchWindow = std::make_unique<SearchWindowPort>();
     s.popMenus = std::make_unique<PopMenusPort>();
     s.startLinkDrag = dragLinks;
-    s.newWord = [] { return std::make_unique<PendingclsWord>(); };
+    s.newWord = [] { return std::make_unique<clsWord>(office::DefaultWordConnector()); };
     s.newOutlookHolder = [] { return std::make_unique<PendingclsOutlookHolder>(); };
     s.newShellMenu = [] { return std::make_unique<PendingcShellMenu>(); };
     s.newSysTray = []() -> SysTray* { return new QtSysTray(); };

@@ -5,6 +5,8 @@
 #include "SysTray.h"
 #include "UsersPort.h"
 
+#include "app/integration/clsWord.h"
+
 #include <QDateTime>
 #include <QPixmap>
 #include <QString>
@@ -29,7 +31,7 @@ struct MainWindowServices {
     std::unique_ptr<IIeButtonReceiver> ieButton;
     std::unique_ptr<IF_LinkFind> searchWindow;
     std::unique_ptr<IF_PopMenus> popMenus;
-    std::function<std::unique_ptr<IclsWord>()> newWord;
+    std::function<std::unique_ptr<clsWord>()> newWord;
     std::function<std::unique_ptr<IclsOutlookHolder>()> newOutlookHolder;
     std::function<std::unique_ptr<IcShellMenu>()> newShellMenu;
     // Owned by the window once it is created.

@@ -23,26 +23,6 @@ public:
     virtual void PreloadCustomFieldDefs() = 0;
 };
 
-// The word processor holder.
-class IclsWord {
-public:
-    virtual ~IclsWord() = default;
-    virtual void SetParent(WId window) = 0;
-    virtual void SetPdfIcon(const QPixmap& picture) = 0;
-    virtual bool SubClassWordApplication() = 0;
-    virtual bool IsWordSubclassed() = 0;
-    virtual void RefreshOpenDocList() = 0;
-    virtual void UnSubclassWord() = 0;
-    // What the main window's handler of the word processor's buttons asks
-    // (the holder raises the buttons' codes into that handler).
-    virtual int32_t OpenDocCount() { return 0; }
-    virtual bool VBEInstalled() { return false; }
-    // The full name of the active document; empty when none.
-    virtual QString ActiveDocPath() { return {}; }
-    virtual void ExecutePrintButton(const QString& printer) {}
-    virtual void ExecuteInsertFromScanner() {}
-};
-
 // The mail program holder; its timer-driven work belongs to the intake.
 class IclsOutlookHolder {
 public:
@@ -94,16 +74,6 @@ public:
     virtual void Init(QWidget* host) { (void)host; }
     // menuName: "PopMenu_LinkSpace", "PopMenu_SinglLink", "PopMenu_MultiLinks".
     virtual void PopupMenu(const QString& menuName, const QPoint& globalPos) = 0;
-};
-
-class PendingclsWord : public IclsWord {
-public:
-    void SetParent(WId) override {}
-    void SetPdfIcon(const QPixmap&) override {}
-    bool SubClassWordApplication() override { return false; }
-    bool IsWordSubclassed() override { return false; }
-    void RefreshOpenDocList() override {}
-    void UnSubclassWord() override {}
 };
 
 class PendingclsOutlookHolder : public IclsOutlookHolder {};

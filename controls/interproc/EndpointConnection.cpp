@@ -41,7 +41,15 @@ std::optional<EndpointInfo> EndpointConnection::Query(int timeoutMs) {
 
 std::optional<int64_t> EndpointConnection::SendCopyData(const CopyDataMessage& message,
                                                         int timeoutMs) {
-    const QByteArray request = EncodeCopyData(message);
+    return deliver(EncodeCopyData(message), timeoutMs);
+}
+
+std::optional<int64_t> EndpointConnection::SendPlainMessage(const PlainMessage& message,
+                                                            int timeoutMs) {
+    return deliver(EncodePlainMessage(message), timeoutMs);
+}
+
+std::optional<int64_t> EndpointConnection::deliver(const QByteArray& request, int timeoutMs) {
     if (request.isEmpty()) {
         m_error = QStringLiteral("the message is larger than %1 bytes").arg(kMaxPayload);
         return std::nullopt;

@@ -25,10 +25,14 @@ public:
     // Delivers a message and waits until the receiving window has handled
     // it; its result, or none on a time-out or a broken connection.
     std::optional<int64_t> SendCopyData(const CopyDataMessage& message, int timeoutMs);
+    // Delivers a numbered message; the window's result as for SendCopyData.
+    std::optional<int64_t> SendPlainMessage(const PlainMessage& message, int timeoutMs);
     // Why the last call failed.
     QString Error() const { return m_error; }
 
 private:
+    // Sends a message frame (empty: too large) and reads the window's result.
+    std::optional<int64_t> deliver(const QByteArray& request, int timeoutMs);
     std::optional<Frame> exchange(const QByteArray& request, FrameKind answer, int timeoutMs);
 
     QString m_path;

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <map>
+#include <set>
 
 Q_LOGGING_CATEGORY(lcEndpoint, "tallybook.interproc")
 
@@ -28,6 +29,11 @@ constexpr qint64 kReadBufferBytes = 64 * 1024;
 std::map<QString, MessengerEndpoint*>& ownEndpoints() {
     static std::map<QString, MessengerEndpoint*> endpoints;
     return endpoints;
+}
+
+std::set<uint32_t>& acceptedMessages() {
+    static std::set<uint32_t> numbers;
+    return numbers;
 }
 
 bool someoneListens(const QString& path) {
@@ -61,6 +67,14 @@ MessengerEndpoint::MessengerEndpoint(int32_t window, QObject* parent)
 
 MessengerEndpoint::~MessengerEndpoint() {
     Close();
+}
+
+void MessengerEndpoint::AcceptPlainMessage(uint32_t number) {
+    acceptedMessages().insert(number);
+}
+
+bool MessengerEndpoint::IsPlainMessageAccepted(uint32_t number) {
+    return acceptedMessages().count(number) > 0;
 }
 
 MessengerEndpoint* MessengerEndpoint::OwnEndpointAt(const QString& path) {
@@ -195,6 +209,28 @@ void MessengerEndpoint::serve(Peer* peer) {
         std::optional<CopyDataMessage> message;
         if (status == FrameReader::Status::Ready && frame.kind == FrameKind::Query) {
             peer->socket->write(EncodeInfo({m_window, m_caption}));
+            continue;
+        }
+        if (status == FrameReader::Status::Ready && frame.kind == FrameKind::Message) {
+            const auto plain = DecodePlainMessage(frame.payload, &reason);
+            if (!plain) {
+                qCWarning(lcEndpoint).noquote() << "dropped a peer that sent" << reason;
+                peer->dropped = true;
+                peer->socket->abort();
+                break;
+            }
+            intptr_t result = 0;
+            if (IsPlainMessageAccepted(plain->number))
+                result = msghook::SendMessage(m_window, plain->number,
+                                              static_cast<intptr_t>(plain->wParam),
+                                              static_cast<intptr_t>(plain->lParam));
+            else
+                qCWarning(lcEndpoint) << "did not deliver message" << plain->number
+                                      << "that no window here takes from outside";
+            if (!self)
+                return;
+            if (alive && !alive->dropped)
+                alive->socket->write(EncodeAck(result));
             continue;
         }
         if (status == FrameReader::Status::Ready && frame.kind == FrameKind::CopyData)

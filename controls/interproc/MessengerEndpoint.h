@@ -39,6 +39,11 @@ public:
     // The endpoint of this process at that path, if any.
     static MessengerEndpoint* OwnEndpointAt(const QString& path);
 
+    // Numbered messages other programs may send to the windows of this
+    // process; every other number is answered 0 and not delivered.
+    static void AcceptPlainMessage(uint32_t number);
+    static bool IsPlainMessageAccepted(uint32_t number);
+
     // Connections served at once; more are refused until one ends.
     static constexpr int kMaxPeers = 32;
     // A peer that sends nothing for this long is let go.

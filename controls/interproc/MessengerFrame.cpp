@@ -114,6 +114,17 @@ QByteArray EncodeAck(int64_t result) {
     return EncodeFrame(FrameKind::Ack, QByteArray(b, 8));
 }
 
+QByteArray EncodePlainMessage(const PlainMessage& message) {
+    QByteArray p;
+    putU32(p, message.number);
+    char b[16];
+    qToLittleEndian(message.wParam, b);
+    qToLittleEndian(message.lParam, b + 8);
+    p.append(b, 16);
+    putText(p, message.text);
+    return EncodeFrame(FrameKind::Message, p);
+}
+
 std::optional<EndpointInfo> DecodeInfo(const QByteArray& payload, QString* reason) {
     Cursor c(payload);
     EndpointInfo info;
@@ -146,6 +157,18 @@ std::optional<int64_t> DecodeAck(const QByteArray& payload, QString* reason) {
     return result;
 }
 
+std::optional<PlainMessage> DecodePlainMessage(const QByteArray& payload, QString* reason) {
+    Cursor c(payload);
+    PlainMessage m;
+    if (!c.u32(&m.number) || !c.i64(&m.wParam) || !c.i64(&m.lParam) ||
+        !c.bytes(kMaxPayload, &m.text) || !c.atEnd())
+        return refuse<PlainMessage>(reason, "a message whose lengths do not add up");
+    QString text;
+    if (!utf8Text(m.text, &text))
+        return refuse<PlainMessage>(reason, "a message text that is not UTF-8");
+    return m;
+}
+
 FrameReader::Status FrameReader::Next(Frame* frame, QString* reason) {
     if (m_bad)
         return Status::Bad;
@@ -159,7 +182,7 @@ FrameReader::Status FrameReader::Next(Frame* frame, QString* reason) {
     const char* why = nullptr;
     if (magic != kMagic)
         why = "not a messenger frame";
-    else if (flags != 0 || kind < uint16_t(FrameKind::Query) || kind > uint16_t(FrameKind::Ack))
+    else if (flags != 0 || kind < uint16_t(FrameKind::Query) || kind > uint16_t(FrameKind::Message))
         why = "a frame of an unknown kind";
     else if (length > kMaxPayload)
         why = "a frame larger than the limit";

@@ -23,6 +23,7 @@ enum class FrameKind : uint16_t {
     Info = 2,     // receiver: its window handle and caption
     CopyData = 3, // sender: a number and a text for the window
     Ack = 4,      // receiver: the window's procedure returned this
+    Message = 5,  // sender: a numbered message with its two parameters
 };
 
 struct Frame {
@@ -43,16 +44,28 @@ struct CopyDataMessage {
     QByteArray data;
 };
 
+// A numbered message for the window, as a macro of another program sends it.
+// The text travels along for the receiver's log; the window reads only the
+// number and the parameters.
+struct PlainMessage {
+    uint32_t number = 0;
+    int64_t wParam = 0;
+    int64_t lParam = 0;
+    QByteArray text;
+};
+
 // A whole frame ready to write; empty when the payload is too large.
 QByteArray EncodeFrame(FrameKind kind, const QByteArray& payload);
 QByteArray EncodeInfo(const EndpointInfo& info);
 QByteArray EncodeCopyData(const CopyDataMessage& message);
 QByteArray EncodeAck(int64_t result);
+QByteArray EncodePlainMessage(const PlainMessage& message);
 
 // Payload decoders: none, with the reason, when the payload is malformed.
 std::optional<EndpointInfo> DecodeInfo(const QByteArray& payload, QString* reason);
 std::optional<CopyDataMessage> DecodeCopyData(const QByteArray& payload, QString* reason);
 std::optional<int64_t> DecodeAck(const QByteArray& payload, QString* reason);
+std::optional<PlainMessage> DecodePlainMessage(const QByteArray& payload, QString* reason);
 
 // Cuts a byte stream into frames, refusing a bad header at once.
 class FrameReader {

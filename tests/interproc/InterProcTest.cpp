@@ -320,6 +320,9 @@ TEST_F(InterProcTest, MalformedFramesAreRefusedAndServingGoesOn) {
     QByteArray uneven = interproc::EncodeCopyData({0, 1, QString(), QByteArray("abc")});
     uneven.chop(1);
     uneven[8] = char(uneven[8] - 1);
+    QByteArray shortMessage = interproc::EncodePlainMessage({1081, 0, 1, QByteArray("/a")});
+    shortMessage.chop(4);
+    shortMessage[8] = char(shortMessage[8] - 4);
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -332,6 +335,9 @@ TEST_F(InterProcTest, MalformedFramesAreRefusedAndServingGoesOn) {
         {"a text that is not UTF-8",
          interproc::EncodeCopyData({0, 1, QString(), QByteArray("\xff\xfe/x")})},
         {"an acknowledgement from a sender", interproc::EncodeAck(0)},
+        {"a numbered message cut short", shortMessage},
+        {"a numbered message whose text is not UTF-8",
+         interproc::EncodePlainMessage({1081, 0, 1, QByteArray("\xff/x")})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include "app/doccard/F_LinkCard.h"
 #include "app/doccard/PendingOutlookItem.h"
+#include "app/integration/clsWord.h"
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cLinkList.h"
@@ -14,6 +15,7 @@
 #include "controls/shellpath/ItemIdList.h"
 #include "controls/shellwatch/OrrisbellConstants.h"
 #include "controls/shellwatch/Orriswatch.h"
+#include "ScriptedWord.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,26 +65,6 @@ public:
     QString UserPropertyValue(const QString& name) const override { return properties.value(name); }
 };
 
-// The word processor holder with one open document.
-struct WordDouble : IclsWord {
-    QStringList& calls;
-    QString active;
-    int docs = 1;
-    bool vbe = true;
-    explicit WordDouble(QStringList& c) : calls(c) {}
-    void SetParent(WId) override {}
-    void SetPdfIcon(const QPixmap&) override {}
-    bool SubClassWordApplication() override { return false; }
-    bool IsWordSubclassed() override { return false; }
-    void RefreshOpenDocList() override {}
-    void UnSubclassWord() override {}
-    int32_t OpenDocCount() override { return docs; }
-    bool VBEInstalled() override { return vbe; }
-    QString ActiveDocPath() override { return active; }
-    void ExecutePrintButton(const QString& printer) override { calls << "Print " + printer; }
-    void ExecuteInsertFromScanner() override { calls << "InsertScan"; }
-};
-
 class IntakeTest : public PaneTest {
 protected:
     void SetUp() override {
@@ -100,11 +82,7 @@ protected:
     void startIntake(const std::function<void(MainWindowServices&)>& adjust = {}) {
         w = makeWindow([&](MainWindowServices& s) {
             s.now = [this] { return now; };
-            s.newWord = [this] {
-                auto made = std::make_unique<WordDouble>(wordCalls);
-                word = made.get();
-                return made;
-            };
+            s.newWord = [this] { return std::make_unique<clsWord>(office); };
             s.showOutlookAttachments = [this] { ++attachmentLists; };
             if (adjust)
                 adjust(s);
@@ -138,8 +116,18 @@ protected:
     cLinkList& record() { return w->O_LinkList(); }
 
     QDateTime now;
-    QStringList wordCalls;
-    WordDouble* word = nullptr;
+    std::shared_ptr<ScriptedWordOffice> office = std::make_shared<ScriptedWordOffice>();
+
+    // The word processor running with this document open, attached.
+    void attachWord(const QString& path) {
+        office->state.startupPath = QDir(home().home()).filePath(QStringLiteral("word-startup"));
+        QDir().mkpath(office->state.startupPath);
+        if (!office->running)
+            office->Start();
+        office->running->OpenDocument(path);
+        if (!w->oWordDocs()->IsWordSubclassed())
+            ASSERT_TRUE(w->oWordDocs()->SubClassWordApplication());
+    }
     int attachmentLists = 0;
 };
 
@@ -245,7 +233,7 @@ TEST_P(IntakeTest, AutoRaiseOffOnlyLogsWhileTheWordButtonStillShowsTheCard) {
 
     // The word processor's card button skips the recent, type and age tests
     // and writes no log row.
-    word->active = path;
+    attachWord(path);
     w->oWordDocs_CustomWordButtonClicked(1);
     ASSERT_TRUE(card());
     EXPECT_EQ(record().path.toString(), path);
@@ -253,19 +241,22 @@ TEST_P(IntakeTest, AutoRaiseOffOnlyLogsWhileTheWordButtonStillShowsTheCard) {
     EXPECT_EQ(docLog().size(), 1);
     closeCard();
 
-    RegSetPdfPrinter(QStringLiteral("PDF Factory"));
+    RegSetPdfPrinter(QStringLiteral("Pdf Factory"));
     w->oWordDocs_CustomWordButtonClicked(2);
     w->oWordDocs_CustomWordButtonClicked(3);
-    EXPECT_EQ(wordCalls, (QStringList{"Print PDF Factory", "InsertScan"}));
+    EXPECT_EQ(office->state.printed, QStringList{path + QStringLiteral("@Pdf Factory")});
+    EXPECT_EQ(office->state.scansInserted, 1);
     // Without an open document, or without macros, the buttons do nothing.
-    wordCalls.clear();
-    word->docs = 0;
+    office->state.documents.clear();
+    office->state.activeDocument = 0;
     w->oWordDocs_CustomWordButtonClicked(2);
-    word->docs = 1;
-    word->vbe = false;
+    w->oWordDocs()->UnSubclassWord();
+    office->macroSupport = false;
+    attachWord(path);
     w->oWordDocs_CustomWordButtonClicked(1);
     w->oWordDocs_CustomWordButtonClicked(3);
-    EXPECT_TRUE(wordCalls.isEmpty());
+    EXPECT_EQ(office->state.printed.size(), 1);
+    EXPECT_EQ(office->state.scansInserted, 1);
     EXPECT_FALSE(card());
 }
 
@@ -277,7 +268,7 @@ TEST_P(IntakeTest, WithoutAWatchFolderEveryRoadToANewDocumentSaysSo) {
     const QString path = file(QStringLiteral("b.txt"));
     const QString message = QStringLiteral("Not Defined Default Folder, Operation Canceled");
     created(path);
-    word->active = path;
+    attachWord(path);
     w->oWordDocs_CustomWordButtonClicked(1);
     w->ResponceToDocPathInput(Variant(file(QStringLiteral("c.pdf"))), false);
     EXPECT_EQ(boxes().texts(), (QStringList{message, message, message}));

@@ -94,29 +94,6 @@ private:
     UsersScript& m_s;
 };
 
-class ScriptedWord : public IclsWord {
-public:
-    explicit ScriptedWord(WordScript& s) : m_s(s) {}
-    ~ScriptedWord() override { m_s.released = true; }
-    void SetParent(WId) override {}
-    void SetPdfIcon(const QPixmap&) override {}
-    bool SubClassWordApplication() override {
-        m_s.calls << "SubClass";
-        m_attached = m_s.attaches;
-        return m_s.attaches;
-    }
-    bool IsWordSubclassed() override { return m_attached; }
-    void RefreshOpenDocList() override { m_s.calls << "Refresh"; }
-    void UnSubclassWord() override {
-        m_s.calls << "UnSubclass";
-        m_attached = false;
-    }
-
-private:
-    WordScript& m_s;
-    bool m_attached = false;
-};
-
 class RecordingIeButton : public IIeButtonReceiver {
 public:
     explicit RecordingIeButton(QStringList& calls) : m_calls(calls) {}
@@ -214,7 +191,7 @@ MainWindowScripts::makeWindow(const std::function<void(MainWindowServices&)>& ad
     s.users = std::make_unique<ScriptedUsers>(users);
     s.login = std::make_unique<ScriptedLogin>(users);
     s.ieButton = std::make_unique<RecordingIeButton>(ieCalls);
-    s.newWord = [this] { return std::make_unique<ScriptedWord>(word); };
+    s.newWord = [this] { return std::make_unique<clsWord>(word); };
     s.newShellMenu = [this] { return std::make_unique<RecordingShellMenu>(shellMenuCalls); };
     s.searchWindow = std::make_unique<RecordingSearchWindow>(searchWindows);
     s.popMenus = std::make_unique<RecordingPopMenus>(popMenus);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "ScriptedWord.h"
 #include "TallybookTest.h"
 
 #include "app/mainwindow/F_MAIN.h"
@@ -54,12 +55,6 @@ struct UsersScript {
     QStringList permitCalls;
 };
 
-struct WordScript {
-    bool attaches = false;
-    bool released = false;
-    QStringList calls;
-};
-
 // The main window over scripted services: the database steps are recorded
 // (connecting reaches the real database the settings name), roles, users and
 // the login dialog follow a script, nothing outside the program starts.
@@ -79,7 +74,8 @@ public:
 
     DatabaseScript db;
     UsersScript users;
-    WordScript word;
+    // The word processor; started by a test that wants one running.
+    std::shared_ptr<ScriptedWordOffice> word = std::make_shared<ScriptedWordOffice>();
     QStringList ieCalls;
     QStringList shellMenuCalls;
     std::vector<int> endCodes;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -140,9 +141,10 @@ TEST_F(TrayShutdownTest, ExitAsksAndCancelChangesNothing) {
 }
 
 TEST_F(TrayShutdownTest, ExitConfirmedEndsTwoSecondsLaterAfterTheReleases) {
-    word.attaches = true;
+    word->Start();
     auto w = startWindow();
     ASSERT_TRUE(w->oWordDocs()->IsWordSubclassed());
+    const QPointer<clsWord> holder(w->oWordDocs());
     EXPECT_EQ(ieCalls, QStringList{"Hook"});
     QSignalSpy ending(w.get(), &F_MAIN::ProcessEnding);
 
@@ -155,8 +157,9 @@ TEST_F(TrayShutdownTest, ExitConfirmedEndsTwoSecondsLaterAfterTheReleases) {
     EXPECT_TRUE(endCodes.empty()) << "the end waits two seconds";
     ASSERT_TRUE(ending.wait(2000));
     EXPECT_EQ(endCodes, std::vector<int>{0});
-    EXPECT_TRUE(word.released);
-    EXPECT_TRUE(word.calls.endsWith("UnSubclass"));
+    EXPECT_TRUE(holder.isNull()) << "released";
+    ASSERT_EQ(word->state.bars.size(), 1);
+    EXPECT_TRUE(word->state.bars.front().second.isEmpty()) << "detached: the buttons went";
     EXPECT_EQ(ieCalls, (QStringList{"Hook", "Unhook"}));
     EXPECT_FALSE(w->TimerWatchOutlook.isActive());
     EXPECT_EQ(w->TimerWatchOutlook.interval(), 0);
@@ -165,10 +168,9 @@ TEST_F(TrayShutdownTest, ExitConfirmedEndsTwoSecondsLaterAfterTheReleases) {
 }
 
 TEST_F(TrayShutdownTest, AWordProcessorNeverAttachedIsKept) {
-    word.attaches = false;
     auto w = startWindow();
     w->EndSession();
-    EXPECT_FALSE(word.released);
+    EXPECT_NE(w->oWordDocs(), nullptr);
     EXPECT_EQ(endCodes, std::vector<int>{0});
 }
 
@@ -183,13 +185,13 @@ TEST_F(TrayShutdownTest, ACloseWhileQuittingUnloadsAtOnce) {
 }
 
 TEST_F(TrayShutdownTest, TheSessionEndTakesTheIconOutAndEnds) {
-    word.attaches = true;
+    word->Start();
     auto w = startWindow();
     ASSERT_TRUE(tray->InTray());
     w->EndSession();
     EXPECT_FALSE(tray->InTray());
     EXPECT_EQ(endCodes, std::vector<int>{0});
-    EXPECT_TRUE(word.released);
+    EXPECT_EQ(w->oWordDocs(), nullptr) << "released";
     EXPECT_TRUE(ieCalls.contains("Unhook"));
     EXPECT_TRUE(boxes().texts().isEmpty()) << "no question at the session's end";
 }

@@ -1,6 +1,10 @@
 // tallybook-send: hands paths to the running program, one message each
 // (number 1 asks for the document's card). File-manager actions, browser
-// and mail extensions and other programs run it.
+// and mail extensions and other programs run it. With --message it sends one
+// numbered message instead (the word processor's toolbar buttons) and prints
+// the window's answer.
+#include "EndpointConnection.h"
+#include "EndpointFolder.h"
 #include "InterProc.h"
 
 #include <QCoreApplication>
@@ -22,7 +26,23 @@ int fail(int code, const QString& message) {
 }
 
 int usage() {
-    return fail(2, QStringLiteral("usage: tallybook-send [--number N] [--caption TEXT] PATH..."));
+    return fail(2, QStringLiteral("usage: tallybook-send [--number N] [--caption TEXT] PATH...\n"
+                                  "       tallybook-send --message N [--wparam W] [--lparam L] "
+                                  "[--caption TEXT] [PATH]"));
+}
+
+constexpr int kMessageTimeoutMs = 10000;
+
+int sendPlain(const QString& caption, const interproc::PlainMessage& message) {
+    const QString path = interproc::EndpointPath(caption);
+    interproc::EndpointConnection connection(path);
+    if (path.isEmpty() || !connection.Open(kMessageTimeoutMs))
+        return fail(1, QStringLiteral("Tallybook is not running: no window \"%1\"").arg(caption));
+    const auto result = connection.SendPlainMessage(message, kMessageTimeoutMs);
+    if (!result)
+        return fail(1, QStringLiteral("the message was not delivered: %1").arg(connection.Error()));
+    std::printf("%lld\n", static_cast<long long>(*result));
+    return 0;
 }
 
 // The path as the receiving program will need it: absolute, or a URL as given.
@@ -42,6 +62,8 @@ int main(int argc, char** argv) {
     int32_t number = 1;
     QString caption = QString::fromLatin1(kMainCaption);
     QStringList paths;
+    bool plain = false;
+    interproc::PlainMessage message;
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
         QStringDecoder utf8(QStringDecoder::Utf8);
@@ -49,14 +71,33 @@ int main(int argc, char** argv) {
         if (utf8.hasError())
             return fail(2, QStringLiteral("an argument is not UTF-8 text: %1")
                                .arg(QString::fromLatin1(raw.toPercentEncoding("/ "))));
-        if ((arg == QLatin1String("--number") || arg == QLatin1String("--caption")) &&
-            i + 1 < argc) {
+        const bool numeric = arg == QLatin1String("--number") ||
+                             arg == QLatin1String("--message") ||
+                             arg == QLatin1String("--wparam") || arg == QLatin1String("--lparam");
+        if ((numeric || arg == QLatin1String("--caption")) && i + 1 < argc) {
             const QString value = QString::fromUtf8(argv[++i]);
             if (arg == QLatin1String("--caption")) {
                 caption = value;
                 continue;
             }
             bool ok = false;
+            if (arg != QLatin1String("--number")) {
+                const qlonglong n = value.toLongLong(&ok);
+                if (!ok)
+                    return fail(
+                        2, QStringLiteral("%1 needs a whole number, not \"%2\"").arg(arg, value));
+                if (arg == QLatin1String("--message")) {
+                    if (n < 0 || n > 0xFFFF)
+                        return fail(2, QStringLiteral("--message takes 0 to 65535"));
+                    plain = true;
+                    message.number = static_cast<uint32_t>(n);
+                } else if (arg == QLatin1String("--wparam")) {
+                    message.wParam = n;
+                } else {
+                    message.lParam = n;
+                }
+                continue;
+            }
             number = value.toInt(&ok);
             if (!ok)
                 return fail(2,
@@ -71,6 +112,12 @@ int main(int argc, char** argv) {
                                .arg(kMaxPathBytes)
                                .arg(path.left(60)));
         paths << path;
+    }
+    if (plain) {
+        if (paths.size() > 1 || caption.isEmpty())
+            return usage();
+        message.text = paths.value(0).toUtf8();
+        return sendPlain(caption, message);
     }
     if (paths.isEmpty() || caption.isEmpty())
         return usage();

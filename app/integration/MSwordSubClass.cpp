@@ -1,0 +1,237 @@
+#include "MSwordSubClass.h"
+
+#include "clsWord.h"
+
+#include "controls/interproc/MessengerEndpoint.h"
+#include "controls/msghook/WindowMessage.h"
+#include "controls/msghook/WindowProcedure.h"
+#include "controls/msghook/Windows.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+
+namespace MSwordSubClass {
+
+namespace {
+
+struct WordObjRef {
+    QPointer<clsWord> word;
+};
+
+} // namespace
+} // namespace MSwordSubClass
+
+Q_DECLARE_METATYPE(MSwordSubClass::WordObjRef)
+
+namespace MSwordSubClass {
+
+namespace {
+
+class HostProcedure : public msghook::WindowProcedure {
+public:
+    intptr_t operator()(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) override {
+        return WordHostWindowProc(hWnd, uMsg, wParam, lParam);
+    }
+};
+
+struct ModuleState {
+    HostProcedure procedure;
+    int32_t hWnd = 0;
+    // The procedure replaced at installation; null while not in the chain.
+    msghook::WindowProcedure* saved = nullptr;
+    bool active = false;
+    QPointer<clsWord> bound;
+};
+
+ModuleState& state() {
+    static ModuleState s;
+    return s;
+}
+
+QString timerName(int idEvent) {
+    return QStringLiteral("WordTimer%1").arg(idEvent);
+}
+
+QTimer* findTimer(int32_t hWnd, int idEvent) {
+    QObject* window = msghook::WindowFromHandle(hWnd);
+    if (!window)
+        return nullptr;
+    return window->findChild<QTimer*>(timerName(idEvent), Qt::FindDirectChildrenOnly);
+}
+
+intptr_t passOn(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) {
+    auto& s = state();
+    msghook::WindowProcedure* saved = s.saved;
+    if (uMsg == msghook::WM_DESTROY && hWnd == s.hWnd) {
+        // The chain goes with the window.
+        s.saved = nullptr;
+        s.active = false;
+        s.hWnd = 0;
+    }
+    return msghook::CallWindowProc(saved, hWnd, uMsg, wParam, lParam);
+}
+
+// Plain messages other programs may send the main window.
+const bool kAccepted = [] {
+    interproc::MessengerEndpoint::AcceptPlainMessage(kMsgDocListChanged);
+    interproc::MessengerEndpoint::AcceptPlainMessage(kMsgButtonClicked);
+    return true;
+}();
+
+} // namespace
+
+intptr_t WordHostWindowProc(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) {
+    auto& s = state();
+    // Called directly (message 1083 from Parent) it may not be in the chain.
+    const bool acting = s.active || !s.saved;
+    if (!acting)
+        return passOn(hWnd, uMsg, wParam, lParam);
+    switch (uMsg) {
+    case kMsgDocListChanged:
+        SetTimer(hWnd, TimerDocList);
+        return 0;
+    case kMsgButtonClicked:
+        switch (lParam) {
+        case 1:
+            SetTimer(hWnd, TimerCard);
+            break;
+        case 2:
+            SetTimer(hWnd, TimerPdf);
+            break;
+        case 3:
+            SetTimer(hWnd, TimerScan);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case kMsgBindObject:
+        if (!s.bound)
+            s.bound = WordObjectFromPointer(hWnd);
+        return 0;
+    default:
+        return passOn(hWnd, uMsg, wParam, lParam);
+    }
+}
+
+void WordTimerProc(int32_t hWnd, int idEvent) {
+    const QPointer<clsWord> word = state().bound;
+    switch (idEvent) {
+    case TimerDocList:
+        KillTimer(hWnd, idEvent);
+        if (word)
+            word->FireEvent(2, QString());
+        break;
+    case TimerAttachPoll:
+        if (word && word->SubClassWordApplication()) {
+            KillTimer(hWnd, idEvent);
+            if (!word)
+                return;
+            word->SubclassForm();
+            word->FireEvent(2, QString());
+            if (word)
+                word->FireEvent(1, word->Version + QStringLiteral(" started and subclassed."));
+        }
+        break;
+    case TimerCard:
+    case TimerPdf:
+    case TimerScan: {
+        KillTimer(hWnd, idEvent);
+        const QString which = idEvent == TimerCard  ? QStringLiteral("card")
+                              : idEvent == TimerPdf ? QStringLiteral("pdf")
+                                                    : QStringLiteral("scan");
+        if (word)
+            word->FireEvent(0, which);
+        break;
+    }
+    case TimerWaitWindowGone:
+        if (word && word->WordWindowExists())
+            break;
+        KillTimer(hWnd, idEvent);
+        SetTimer(hWnd, TimerAttachPoll);
+        break;
+    default:
+        break;
+    }
+}
+
+clsWord* WordObjectFromPointer(int32_t hWnd) {
+    QObject* window = msghook::WindowFromHandle(hWnd);
+    if (!window)
+        return nullptr;
+    return window->property(kWordObjPtr).value<WordObjRef>().word.data();
+}
+
+void SetWordObjPtr(int32_t hWnd, clsWord* word) {
+    if (QObject* window = msghook::WindowFromHandle(hWnd))
+        window->setProperty(kWordObjPtr, QVariant::fromValue(WordObjRef{word}));
+}
+
+void SetTimer(int32_t hWnd, int idEvent, int ms) {
+    QObject* window = msghook::WindowFromHandle(hWnd);
+    if (!window)
+        return;
+    QTimer* timer = findTimer(hWnd, idEvent);
+    if (!timer) {
+        timer = new QTimer(window);
+        timer->setObjectName(timerName(idEvent));
+        QObject::connect(timer, &QTimer::timeout, timer,
+                         [hWnd, idEvent] { WordTimerProc(hWnd, idEvent); });
+    }
+    timer->start(ms);
+}
+
+void KillTimer(int32_t hWnd, int idEvent) {
+    if (QTimer* timer = findTimer(hWnd, idEvent))
+        timer->stop();
+}
+
+bool IsTimerRunning(int32_t hWnd, int idEvent) {
+    const QTimer* timer = findTimer(hWnd, idEvent);
+    return timer && timer->isActive();
+}
+
+void SubclassForm(int32_t hWnd) {
+    auto& s = state();
+    if (!msghook::IsWindow(hWnd))
+        return;
+    if (s.saved) {
+        s.active = true;
+    } else {
+        s.saved = msghook::SetWindowProc(hWnd, &s.procedure);
+        s.hWnd = hWnd;
+        s.active = true;
+    }
+    msghook::WindowFromHandle(hWnd)->setProperty(kUserData, kUserDataMark);
+}
+
+void UnSubclassForm(int32_t hWnd) {
+    auto& s = state();
+    if (!s.saved || hWnd != s.hWnd)
+        return;
+    if (msghook::GetWindowProc(hWnd) == &s.procedure) {
+        msghook::SetWindowProc(hWnd, s.saved);
+        s.saved = nullptr;
+        s.hWnd = 0;
+        s.active = false;
+        return;
+    }
+    // Another handler lies above: cutting this one out would cut that one's
+    // saved procedure loose, so it stays and only passes messages on.
+    s.active = false;
+}
+
+bool IsInChain() {
+    return state().saved != nullptr;
+}
+
+bool IsActive() {
+    return state().saved != nullptr && state().active;
+}
+
+clsWord* BoundObject() {
+    return state().bound.data();
+}
+
+} // namespace MSwordSubClass

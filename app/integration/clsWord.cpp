@@ -1,0 +1,443 @@
+#include "clsWord.h"
+
+#include "MSwordSubClass.h"
+
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <array>
+
+Q_LOGGING_CATEGORY(lcWord, "tallybook.word")
+
+namespace {
+
+struct ButtonSpec {
+    const char* caption;
+    const char* tag;
+    int faceId;
+    const char* macro;
+    const char* tooltip;
+    bool pdfFace;
+};
+
+const std::array<ButtonSpec, 3> kButtons{{
+    {"Document Card", "Tallybook Button", 343, "OnCardButtonClicked",
+     "The button created by Tallybook Document management system", false},
+    {"Print to Pdf Factory", "PdfFactoryButton", 547, "OnPdffButtonClicked",
+     "Print Word document to Pdf file using Pdf factory", true},
+    {"Insert Scanned Image", "ScannImageButton", 1764, "OnScanButtonClicked",
+     "Insert Image From scanner to current document", false},
+}};
+
+struct VersionName {
+    const char* version;
+    const char* label;
+};
+
+const std::array<VersionName, 4> kLabels{{
+    {"8.0", "MS Word 97"},
+    {"9.0", "MS Word 2000"},
+    {"10.0", "MS Word XP"},
+    {"11.0", "MS Word 2003"},
+}};
+
+constexpr int kPrintControl = 2521;
+constexpr int kScanControl = 1764;
+constexpr int kControlButton = 1;
+constexpr int kStyleIconAndCaption = 3;
+constexpr int kBarTop = 1;
+
+// Runs a step whose failure the attach and the detach skip.
+template <class F> void ignoringErrors(const char* step, F&& f) {
+    try {
+        f();
+    } catch (const AppError& e) {
+        qCInfo(lcWord).noquote() << step << "skipped:" << e.Description();
+    }
+}
+
+} // namespace
+
+clsWord::clsWord(std::shared_ptr<office::IWordConnector> connector, QObject* parent)
+    : QObject(parent), m_connector(std::move(connector)),
+      m_programFolder(QCoreApplication::applicationDirPath()) {}
+
+clsWord::~clsWord() {
+    UnSubclassWord();
+}
+
+QString clsWord::ProductLabel(const QString& version) {
+    for (const auto& v : kLabels)
+        if (version == QLatin1String(v.version))
+            return QString::fromLatin1(v.label);
+    return QStringLiteral("Unknown Word Version");
+}
+
+void clsWord::SetParent(int32_t hWnd) {
+    m_parent = hWnd;
+    MSwordSubClass::SetWordObjPtr(hWnd, this);
+    MSwordSubClass::WordHostWindowProc(hWnd, MSwordSubClass::kMsgBindObject, 0, 0);
+}
+
+int32_t clsWord::SubclassForm() {
+    MSwordSubClass::SubclassForm(m_parent);
+    return 0;
+}
+
+int32_t clsWord::UnSubclassForm() {
+    MSwordSubClass::UnSubclassForm(m_parent);
+    return 0;
+}
+
+bool clsWord::WordWindowExists() {
+    return m_connector->MainWindowExists();
+}
+
+void clsWord::takeWord(std::shared_ptr<office::IWordApplication> word) {
+    dropWord();
+    m_word = std::move(word);
+    if (!m_word)
+        return;
+    connect(m_word.get(), &office::IWordApplication::DocumentChange, this,
+            &clsWord::oWord_DocumentChange);
+    connect(m_word.get(), &office::IWordApplication::ApplicationQuit, this, &clsWord::oWord_Quit);
+}
+
+void clsWord::dropWord() {
+    if (m_word)
+        m_word->disconnect(this);
+    m_word.reset();
+    m_holdsDoc = false;
+}
+
+void clsWord::holdActiveDocument() {
+    // The document's close needs no answer here: the add-in's settings are
+    // kept by the extension manager, not in the document.
+    m_holdsDoc = m_word && m_word->DocumentCount() > 0;
+}
+
+bool clsWord::SubClassWordApplication() {
+    if (m_parent == 0)
+        return false;
+    bool failed = false;
+    if (!m_word) {
+        takeWord(m_connector->GetRunningApplication());
+        failed = !m_word;
+    } else {
+        bool valid = false;
+        try {
+            valid = m_word->IsObjectValid();
+        } catch (const AppError& e) {
+            // A word processor that went away is only let go: telling it to
+            // quit could close documents unsaved.
+            qCInfo(lcWord).noquote()
+                << "held word processor gone:" << e.Number() << e.Description();
+        }
+        if (!valid) {
+            dropWord();
+            takeWord(m_connector->GetRunningApplication());
+            failed = !m_word;
+        }
+    }
+    if (failed) {
+        dropWord();
+        if (m_connector->MainWindowExists()) {
+            m_connector->NudgeMainWindow();
+            takeWord(m_connector->GetRunningApplication());
+        }
+    }
+    if (!m_word) {
+        MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerAttachPoll);
+        return false;
+    }
+    const QPointer<clsWord> self(this);
+    try {
+        m_vbeInstalled = IsVbeInstalled(m_word->Version());
+    } catch (const AppError&) {
+        m_vbeInstalled = true;
+    }
+    bool copied = false;
+    try {
+        copied = CopyAddInTemplate();
+    } catch (const AppError& e) {
+        qCInfo(lcWord).noquote() << "add-in not copied:" << e.Description();
+        copied = true;
+    }
+    if (copied && m_word)
+        InstallAddInTemplate();
+    if (!m_word)
+        return false;
+    ignoringErrors("version", [&] { Version = ProductLabel(m_word->Version()); });
+    ignoringErrors("command bar", [&] { CreateWordToolbar(); });
+    SubclassForm();
+    ignoringErrors("active document", [&] { holdActiveDocument(); });
+    ignoringErrors("document list", [&] { RefreshOpenDocList(); });
+    return true;
+}
+
+bool clsWord::IsVbeInstalled(const QString& version) {
+    return m_connector->MacroSupportInstalled(version);
+}
+
+bool clsWord::CopyAddInTemplate() {
+    if (!m_word)
+        return false;
+    const QString target =
+        m_word->StartupPath() + QLatin1Char('/') + QString::fromLatin1(kAddInFile);
+    if (QFileInfo::exists(target))
+        return true;
+    m_connector->CopyAddInTemplate(
+        m_programFolder + QLatin1Char('/') + QString::fromLatin1(kAddInFile), target);
+    return QFileInfo::exists(target);
+}
+
+bool clsWord::InstallAddInTemplate() {
+    if (!m_word)
+        return false;
+    bool result = false;
+    ignoringErrors("add-in", [&] {
+        const auto addIns = m_word->AddIns();
+        for (int i = 0; i < addIns.size(); ++i) {
+            if (addIns[i].name != QLatin1String(kAddInFile))
+                continue;
+            if (!addIns[i].installed)
+                m_word->SetAddInInstalled(i + 1, true);
+            AddInInstalled = true;
+            result = true;
+            return;
+        }
+        QString folder = m_word->StartupPath();
+        if (folder.isEmpty())
+            folder = m_programFolder;
+        result = m_word->AddAddIn(folder + QLatin1Char('/') + QString::fromLatin1(kAddInFile), true)
+                     .installed;
+    });
+    return result;
+}
+
+void clsWord::UninstallAddInTemplate() {
+    if (!AddInInstalled || !m_word)
+        return;
+    const auto addIns = m_word->AddIns();
+    for (int i = 0; i < addIns.size(); ++i) {
+        if (addIns[i].name != QLatin1String(kAddInFile))
+            continue;
+        if (addIns[i].installed)
+            m_word->DeleteAddIn(i + 1);
+        AddInInstalled = false;
+        return;
+    }
+}
+
+void clsWord::CreateWordToolbar() {
+    if (!m_word)
+        return;
+    const QString bar = QString::fromLatin1(kBarName);
+    if (!m_word->CommandBarNames().contains(bar))
+        m_word->AddCommandBar(bar);
+    std::array<bool, kButtons.size()> present{};
+    const auto controls = m_word->Controls(bar);
+    for (int i = 0; i < controls.size(); ++i) {
+        for (size_t b = 0; b < kButtons.size(); ++b) {
+            if (controls[i].tag != QLatin1String(kButtons[b].tag))
+                continue;
+            m_word->ShowControl(bar, i + 1, true, true);
+            present[b] = true;
+        }
+    }
+    for (size_t b = 0; b < kButtons.size(); ++b) {
+        if (present[b])
+            continue;
+        const ButtonSpec& spec = kButtons[b];
+        office::WordControl c;
+        c.type = kControlButton;
+        c.caption = QString::fromLatin1(spec.caption);
+        c.tag = QString::fromLatin1(spec.tag);
+        c.faceId = spec.faceId;
+        c.style = kStyleIconAndCaption;
+        c.tooltip = QString::fromLatin1(spec.tooltip);
+        // A new control is enabled and shown.
+        c.enabled = true;
+        c.visible = true;
+        // The face is set directly: the user's clipboard is left alone.
+        if (spec.pdfFace && !pdfIcon.isNull())
+            c.face = pdfIcon.toImage();
+        c.onAction = QString::fromLatin1(spec.macro);
+        m_word->AddControl(bar, c);
+    }
+    m_word->ShowCommandBar(bar, true, kBarTop);
+}
+
+void clsWord::DeleteWordToolbarButtons() {
+    if (!m_word)
+        return;
+    const QString bar = QString::fromLatin1(kBarName);
+    if (!m_word->CommandBarNames().contains(bar))
+        return;
+    for (int n = int(m_word->Controls(bar).size()); n > 0; --n)
+        m_word->DeleteControl(bar, n);
+}
+
+void clsWord::RefreshOpenDocList() {
+    if (!m_word)
+        return;
+    const int count = m_word->DocumentCount();
+    if (count == m_OpenDocItems.size())
+        return;
+    m_OpenDocItems.clear();
+    for (int i = 1; i <= count; ++i) {
+        const QString name = m_word->DocumentFullName(i);
+        // A collection keyed by name takes every key once.
+        if (m_OpenDocItems.contains(name))
+            throw AppError(457, QStringLiteral("This key is already associated with an element "
+                                               "of this collection"));
+        m_OpenDocItems << name;
+    }
+    emit OpenDocListChanged();
+}
+
+void clsWord::UnSubclassWord() {
+    if (m_parent) {
+        MSwordSubClass::KillTimer(m_parent, MSwordSubClass::TimerAttachPoll);
+        // Switched off while waiting for the window to go: no poll follows.
+        MSwordSubClass::KillTimer(m_parent, MSwordSubClass::TimerWaitWindowGone);
+    }
+    ignoringErrors("document list", [&] { RefreshOpenDocList(); });
+    ignoringErrors("add-in", [&] { UninstallAddInTemplate(); });
+    m_holdsDoc = false;
+    ignoringErrors("command bar", [&] { DeleteWordToolbarButtons(); });
+    dropWord();
+    UnSubclassForm();
+}
+
+void clsWord::FireEvent(int32_t eventID, const QString& parString) {
+    switch (eventID) {
+    case 0: {
+        int16_t code = 0;
+        if (parString == QLatin1String("card"))
+            code = 1;
+        else if (parString == QLatin1String("pdf"))
+            code = 2;
+        else if (parString == QLatin1String("scan"))
+            code = 3;
+        if (code) {
+            Variant button(code);
+            emit CustomWordButtonClicked(button);
+        }
+        break;
+    }
+    case 1:
+        emit StatusChanged(parString);
+        break;
+    case 2:
+        emit OpenDocListChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+int16_t clsWord::OpenDocCount() {
+    if (!m_word)
+        return 0;
+    try {
+        return static_cast<int16_t>(m_word->DocumentCount());
+    } catch (const AppError&) {
+        return 0;
+    }
+}
+
+QString clsWord::ActiveDocPath() {
+    if (!m_word)
+        return {};
+    try {
+        if (m_word->DocumentCount() > 0)
+            return m_word->ActiveDocumentFullName();
+    } catch (const AppError&) {
+    }
+    return {};
+}
+
+QString clsWord::getActiveDocText() {
+    if (!m_word)
+        return {};
+    try {
+        return m_word->ActiveDocumentText();
+    } catch (const AppError&) {
+        return {};
+    }
+}
+
+void clsWord::ExecutePrintButton(const QString& usePrinter) {
+    if (!m_word)
+        return;
+    const auto word = m_word;
+    QString remembered;
+    bool swapped = false;
+    try {
+        if (!word->FindControl(kPrintControl))
+            return;
+        remembered = word->ActivePrinter();
+        word->SetActivePrinter(usePrinter);
+        swapped = true;
+        word->ExecuteControl(kPrintControl);
+        word->SetActivePrinter(remembered);
+    } catch (const AppError& e) {
+        // The user's printer comes back on every path.
+        if (swapped)
+            ignoringErrors("printer", [&] { word->SetActivePrinter(remembered); });
+        MsgBox(e.Description(), vbOKOnly);
+    }
+}
+
+void clsWord::ExecuteInsertFromScanner() {
+    if (!m_word)
+        return;
+    const auto word = m_word;
+    try {
+        if (word->FindControl(kScanControl))
+            word->ExecuteControl(kScanControl);
+    } catch (const AppError& e) {
+        MsgBox(e.Description(), vbOKOnly);
+    }
+}
+
+void clsWord::oWord_DocumentChange() {
+    ignoringErrors("document change", [&] {
+        QString text;
+        if (!m_vbeInstalled)
+            text = QStringLiteral("Active document changed, however, ") + Version +
+                   QStringLiteral(" doesn't support automation now.");
+        else if (m_word && m_word->DocumentCount() > 0)
+            text =
+                QStringLiteral("Active document changed to: ") + m_word->ActiveDocumentFullName();
+        else
+            text = QStringLiteral("Active document changed: all documents closed!");
+        emit StatusChanged(text);
+        RefreshOpenDocList();
+        if (m_parent)
+            MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerDocList);
+        m_holdsDoc = false;
+        holdActiveDocument();
+    });
+}
+
+void clsWord::oWord_Quit() {
+    // A failing refresh ends the handler before the detach.
+    try {
+        RefreshOpenDocList();
+    } catch (const AppError& e) {
+        qCInfo(lcWord).noquote() << "quit not followed:" << e.Description();
+        return;
+    }
+    UnSubclassWord();
+    if (m_parent) {
+        emit StatusChanged(Version + QStringLiteral(" quited."));
+        MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerWaitWindowGone);
+    }
+}

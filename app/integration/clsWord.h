@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/core/Variant.h"
+#include "platform/office/WordApplication.h"
+
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+// Attaches to a running word processor and puts the program into it: the
+// add-in whose macros message the main window, the "Tallybook" command bar
+// with its three buttons, and handlers of the word processor's events. It
+// never starts the word processor: while none runs it polls, and when one
+// quits it waits for its window to go and polls again.
+class clsWord : public QObject {
+    Q_OBJECT
+public:
+    explicit clsWord(std::shared_ptr<office::IWordConnector> connector, QObject* parent = nullptr);
+    ~clsWord() override;
+
+    // Product label of the word processor attached last.
+    QString Version;
+    // Full names of the open documents, in the word processor's order.
+    QStringList m_OpenDocItems;
+    // Face of the PDF button when that button is created.
+    QPixmap pdfIcon;
+
+    void RefreshOpenDocList();
+    void UnSubclassWord();
+    void FireEvent(int32_t eventID, const QString& parString);
+    bool SubClassWordApplication();
+    bool VBEInstalled() const { return m_vbeInstalled; }
+    int16_t OpenDocCount();
+    bool IsWordSubclassed() const { return m_word != nullptr; }
+    QString ActiveDocPath();
+    // The main window: timers run and the message handler goes on it.
+    void SetParent(int32_t hWnd);
+    int32_t Parent() const { return m_parent; }
+    int32_t SubclassForm();
+    int32_t UnSubclassForm();
+    void ExecuteInsertFromScanner();
+    void ExecutePrintButton(const QString& usePrinter);
+    QString getActiveDocText();
+
+    // A main window of the word processor exists (the wait after a quit).
+    bool WordWindowExists();
+    // The folder holding the program's add-in file.
+    void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
+
+    // The product label of a version text.
+    static QString ProductLabel(const QString& version);
+
+    static constexpr const char* kAddInFile = "WordAddIn3.oxt";
+    static constexpr const char* kBarName = "Tallybook";
+
+signals:
+    void OpenDocListChanged();
+    void CustomWordButtonClicked(Variant& button);
+    void StatusChanged(const QString& text);
+
+private:
+    bool IsVbeInstalled(const QString& version);
+    bool CopyAddInTemplate();
+    bool InstallAddInTemplate();
+    void UninstallAddInTemplate();
+    void CreateWordToolbar();
+    void DeleteWordToolbarButtons();
+    void takeWord(std::shared_ptr<office::IWordApplication> word);
+    void dropWord();
+    void holdActiveDocument();
+    void oWord_DocumentChange();
+    void oWord_Quit();
+    void oDoc_Close();
+
+    std::shared_ptr<office::IWordConnector> m_connector;
+    std::shared_ptr<office::IWordApplication> m_word;
+    // The active document at the last attach or change; its close is heard.
+    bool m_holdsDoc = false;
+    int32_t m_parent = 0;
+    bool m_vbeInstalled = false;
+    bool AddInInstalled = false;
+    QString m_programFolder;
+};

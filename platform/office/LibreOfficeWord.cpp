@@ -1,0 +1,549 @@
+#include "LibreOfficeWord.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/AppPaths.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <deque>
+#include <set>
+
+Q_LOGGING_CATEGORY(lcOffice, "tallybook.office")
+
+namespace office {
+
+namespace {
+
+// The longest line either side writes.
+constexpr qint64 kMaxLine = 4 * 1024 * 1024;
+constexpr int kStartMs = 10000;
+constexpr int kCallMs = 30000;
+// A bridge that cannot start is not tried again before this.
+constexpr qint64 kRetryMs = 5000;
+// The process list is read at most this often: the poll asks every 50 ms.
+constexpr qint64 kProcessScanMs = 1000;
+
+[[noreturn]] void fail(long number, const QString& text) {
+    throw AppError(number, text, QStringLiteral("LibreOffice"));
+}
+
+QString envOr(const char* name, const QString& fallback) {
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? fallback : value;
+}
+
+uint ownUid() {
+    return QFileInfo(QStringLiteral("/proc/self")).ownerId();
+}
+
+// Process ids of this user's running office; with defaultProfileOnly, only
+// offices on the user's own profile (the one a plain "soffice" reaches).
+std::set<qint64> officeProcesses(bool defaultProfileOnly = false) {
+    std::set<qint64> found;
+    const uint uid = ownUid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        const QString dir = QStringLiteral("/proc/") + entry;
+        if (QFileInfo(dir).ownerId() != uid)
+            continue;
+        QFile comm(dir + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = comm.readLine(64).trimmed();
+        if (name != "soffice.bin" && name != "soffice")
+            continue;
+        if (defaultProfileOnly) {
+            QFile cmdline(dir + QStringLiteral("/cmdline"));
+            if (!cmdline.open(QIODevice::ReadOnly) ||
+                cmdline.read(64 * 1024).contains("-env:UserInstallation="))
+                continue;
+        }
+        found.insert(pid);
+    }
+    return found;
+}
+
+} // namespace
+
+// The bridge process and its conversation: one request at a time, answered
+// in order; event lines are handed out after the answer.
+class UnoBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit UnoBridge(QString pipe) : m_pipe(std::move(pipe)) {}
+    ~UnoBridge() override { stop(); }
+
+    bool Available() {
+        if (m_process && m_process->state() == QProcess::Running)
+            return true;
+        if (m_failedAt.isValid() && m_failedAt.elapsed() < kRetryMs)
+            return false;
+        return start();
+    }
+
+    QJsonValue Call(const QString& op, const QJsonObject& args = {}) {
+        if (!Available())
+            fail(kErrNoServer, QStringLiteral("LibreOffice cannot be reached: %1").arg(m_why));
+        const qint64 id = ++m_lastId;
+        QJsonObject request{{QStringLiteral("id"), id}, {QStringLiteral("op"), op}};
+        if (!args.isEmpty())
+            request.insert(QStringLiteral("args"), args);
+        const QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
+        if (line.size() > kMaxLine)
+            fail(7, QStringLiteral("A request to LibreOffice is too large."));
+        m_process->write(line);
+        m_inCall = true;
+        const auto done = qScopeGuard([this] { m_inCall = false; });
+        const QDeadlineTimer deadline(kCallMs);
+        for (;;) {
+            const auto answer = takeAnswer(id);
+            if (answer)
+                return check(*answer);
+            if (m_process->state() != QProcess::Running ||
+                !m_process->waitForReadyRead(int(deadline.remainingTime()))) {
+                const bool ended = m_process->state() != QProcess::Running;
+                died(ended ? QStringLiteral("the bridge ended")
+                           : QStringLiteral("the bridge did not answer in time"));
+                fail(kErrNoServer, QStringLiteral("LibreOffice did not answer."));
+            }
+            readLines();
+        }
+    }
+
+signals:
+    void Event(const QString& name);
+    // The bridge went away: what it held of the office is gone.
+    void Lost();
+
+private:
+    bool start() {
+        const QString python = envOr("TALLYBOOK_WORD_PYTHON", QStringLiteral("/usr/bin/python3"));
+        const QString script =
+            envOr("TALLYBOOK_WORD_BRIDGE",
+                  QCoreApplication::applicationDirPath() + QStringLiteral("/word_bridge.py"));
+        const QString bridge =
+            QFileInfo::exists(script) ? script : QStringLiteral(TALLYBOOK_WORD_BRIDGE_SOURCE);
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        m_process->setReadChannel(QProcess::StandardOutput);
+        // Argument list only: no shell between the program and the bridge.
+        m_process->start(python, {bridge, QStringLiteral("--pipe"), m_pipe});
+        if (!m_process->waitForStarted(kStartMs)) {
+            return refuse(QStringLiteral("%1 did not start").arg(python));
+        }
+        const QDeadlineTimer deadline(kStartMs);
+        while (!m_ready) {
+            if (!m_process->waitForReadyRead(int(deadline.remainingTime())))
+                return refuse(
+                    QStringLiteral("the bridge did not start: %1")
+                        .arg(QString::fromLocal8Bit(m_process->readAllStandardError().left(400))));
+            readLines();
+            if (m_noUno)
+                return refuse(QStringLiteral("%1 cannot import the uno module "
+                                             "(python3-uno is missing)")
+                                  .arg(python));
+        }
+        connect(m_process.get(), &QProcess::readyReadStandardOutput, this, [this] {
+            // A call reads its own answer; its events follow it.
+            if (m_inCall)
+                return;
+            readLines();
+            dispatchEvents();
+        });
+        connect(m_process.get(), &QProcess::finished, this,
+                [this] { QTimer::singleShot(0, this, [this] { died(QStringLiteral("ended")); }); });
+        m_failedAt.invalidate();
+        return true;
+    }
+
+    bool refuse(const QString& why) {
+        qCWarning(lcOffice).noquote() << "no bridge to LibreOffice:" << why;
+        m_why = why;
+        stop();
+        m_failedAt.start();
+        return false;
+    }
+
+    void stop() {
+        if (!m_process)
+            return;
+        m_process->disconnect(this);
+        m_process->closeWriteChannel();
+        if (!m_process->waitForFinished(2000))
+            m_process->kill();
+        m_process->waitForFinished(1000);
+        m_process.reset();
+        m_ready = false;
+        m_noUno = false;
+        m_buffer.clear();
+        m_answers.clear();
+    }
+
+    void died(const QString& why) {
+        if (!m_process)
+            return;
+        qCInfo(lcOffice).noquote() << "the bridge to LibreOffice went away:" << why;
+        stop();
+        QTimer::singleShot(0, this, [this] { emit Lost(); });
+    }
+
+    void readLines() {
+        if (!m_process)
+            return;
+        m_buffer.append(m_process->readAllStandardOutput());
+        for (;;) {
+            const qsizetype end = m_buffer.indexOf('\n');
+            if (end < 0) {
+                if (m_buffer.size() > kMaxLine) {
+                    m_buffer.clear();
+                    QTimer::singleShot(0, this,
+                                       [this] { died(QStringLiteral("a line too long")); });
+                }
+                return;
+            }
+            const QByteArray line = m_buffer.left(end);
+            m_buffer.remove(0, end + 1);
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+            if (!doc.isObject()) {
+                qCWarning(lcOffice) << "ignored a line of the bridge that is no JSON object";
+                continue;
+            }
+            const QJsonObject o = doc.object();
+            const QString event = o.value(QStringLiteral("event")).toString();
+            if (event == QLatin1String("Ready"))
+                m_ready = true;
+            else if (event == QLatin1String("NoUno"))
+                m_noUno = true;
+            else if (!event.isEmpty())
+                m_events.push_back(event);
+            else
+                m_answers.push_back(o);
+        }
+    }
+
+    std::optional<QJsonObject> takeAnswer(qint64 id) {
+        while (!m_answers.empty()) {
+            const QJsonObject o = m_answers.front();
+            m_answers.pop_front();
+            if (o.value(QStringLiteral("id")).toInteger(-1) == id) {
+                if (!m_events.empty())
+                    QTimer::singleShot(0, this, [this] { dispatchEvents(); });
+                return o;
+            }
+        }
+        return std::nullopt;
+    }
+
+    QJsonValue check(const QJsonObject& answer) {
+        if (answer.value(QStringLiteral("ok")).toBool())
+            return answer.value(QStringLiteral("result"));
+        const long number = long(answer.value(QStringLiteral("number")).toInteger(4198));
+        QString text = answer.value(QStringLiteral("error")).toString().left(2000);
+        if (text.isEmpty())
+            text = QStringLiteral("LibreOffice refused the request.");
+        fail(number, text);
+    }
+
+    void dispatchEvents() {
+        const QPointer<UnoBridge> self(this);
+        while (self && !m_events.empty()) {
+            const QString e = m_events.front();
+            m_events.pop_front();
+            emit Event(e);
+        }
+    }
+
+    QString m_pipe;
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_buffer;
+    std::deque<QJsonObject> m_answers;
+    std::deque<QString> m_events;
+    qint64 m_lastId = 0;
+    bool m_ready = false;
+    bool m_noUno = false;
+    bool m_inCall = false;
+    QElapsedTimer m_failedAt;
+    QString m_why;
+};
+
+namespace {
+
+QJsonObject args(std::initializer_list<QPair<QString, QJsonValue>> values) {
+    QJsonObject o;
+    for (const auto& v : values)
+        o.insert(v.first, v.second);
+    return o;
+}
+
+class LibreOfficeApplication : public IWordApplication {
+public:
+    LibreOfficeApplication(std::shared_ptr<UnoBridge> bridge, QString startupPath,
+                           QString iconFolder)
+        : m_bridge(std::move(bridge)), m_startupPath(std::move(startupPath)),
+          m_iconFolder(std::move(iconFolder)) {
+        connect(m_bridge.get(), &UnoBridge::Event, this, [this](const QString& e) {
+            if (e == QLatin1String("DocumentChange"))
+                emit DocumentChange();
+            else if (e == QLatin1String("DocumentClose"))
+                emit DocumentClose();
+            else if (e == QLatin1String("ApplicationQuit"))
+                quitOnce();
+        });
+        connect(m_bridge.get(), &UnoBridge::Lost, this, [this] { quitOnce(); });
+    }
+
+    bool IsObjectValid() override {
+        if (m_quit)
+            fail(kErrNoServer, QStringLiteral("LibreOffice has ended."));
+        return m_bridge->Call(QStringLiteral("valid")).toBool();
+    }
+    void Quit() override { m_bridge->Call(QStringLiteral("quit")); }
+    QString Version() override { return m_bridge->Call(QStringLiteral("version")).toString(); }
+    QString StartupPath() override { return m_startupPath; }
+
+    QList<WordAddIn> AddIns() override {
+        QList<WordAddIn> list;
+        for (const QJsonValue& v : m_bridge->Call(QStringLiteral("addins")).toArray())
+            list << WordAddIn{v[QStringLiteral("name")].toString(),
+                              v[QStringLiteral("installed")].toBool()};
+        return list;
+    }
+    void SetAddInInstalled(int index, bool installed) override {
+        m_bridge->Call(
+            QStringLiteral("set_addin_installed"),
+            args({{QStringLiteral("index"), index}, {QStringLiteral("installed"), installed}}));
+    }
+    WordAddIn AddAddIn(const QString& fileName, bool install) override {
+        const QJsonValue v = m_bridge->Call(
+            QStringLiteral("add_addin"),
+            args({{QStringLiteral("path"), fileName}, {QStringLiteral("install"), install}}));
+        return {v[QStringLiteral("name")].toString(), v[QStringLiteral("installed")].toBool()};
+    }
+    void DeleteAddIn(int index) override {
+        m_bridge->Call(QStringLiteral("delete_addin"), args({{QStringLiteral("index"), index}}));
+    }
+
+    QStringList CommandBarNames() override {
+        QStringList names;
+        for (const QJsonValue& v : m_bridge->Call(QStringLiteral("bar_names")).toArray())
+            names << v.toString();
+        return names;
+    }
+    void AddCommandBar(const QString& name) override {
+        m_bridge->Call(QStringLiteral("add_bar"), args({{QStringLiteral("name"), name}}));
+    }
+    QList<WordControl> Controls(const QString& bar) override {
+        QList<WordControl> list;
+        const QJsonArray items =
+            m_bridge->Call(QStringLiteral("controls"), args({{QStringLiteral("bar"), bar}}))
+                .toArray();
+        for (const QJsonValue& v : items) {
+            WordControl c;
+            c.caption = v[QStringLiteral("caption")].toString();
+            c.tag = v[QStringLiteral("tag")].toString();
+            c.tooltip = v[QStringLiteral("tooltip")].toString();
+            c.visible = v[QStringLiteral("visible")].toBool(true);
+            c.enabled = c.visible;
+            c.onAction = v[QStringLiteral("onAction")].toString();
+            list << c;
+        }
+        return list;
+    }
+    void ShowControl(const QString& bar, int index, bool, bool visible) override {
+        // A toolbar item's command decides whether it is enabled.
+        m_bridge->Call(QStringLiteral("show_control"),
+                       args({{QStringLiteral("bar"), bar},
+                             {QStringLiteral("index"), index},
+                             {QStringLiteral("visible"), visible}}));
+    }
+    void AddControl(const QString& bar, const WordControl& control) override {
+        QJsonObject c = args({{QStringLiteral("caption"), control.caption},
+                              {QStringLiteral("tag"), control.tag},
+                              {QStringLiteral("tooltip"), control.tooltip},
+                              {QStringLiteral("style"), control.style},
+                              {QStringLiteral("visible"), control.visible},
+                              {QStringLiteral("onAction"), control.onAction}});
+        QJsonObject a = args({{QStringLiteral("bar"), bar}, {QStringLiteral("control"), c}});
+        if (!control.face.isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            control.face.save(&buffer, "PNG");
+            a.insert(QStringLiteral("facePng"), QString::fromLatin1(png.toBase64()));
+        } else {
+            a.insert(QStringLiteral("facePath"), faceFile(control.faceId));
+        }
+        m_bridge->Call(QStringLiteral("add_control"), a);
+    }
+    void DeleteControl(const QString& bar, int index) override {
+        m_bridge->Call(QStringLiteral("delete_control"),
+                       args({{QStringLiteral("bar"), bar}, {QStringLiteral("index"), index}}));
+    }
+    void ShowCommandBar(const QString& bar, bool visible, int) override {
+        m_bridge->Call(QStringLiteral("show_bar"),
+                       args({{QStringLiteral("bar"), bar}, {QStringLiteral("visible"), visible}}));
+    }
+    bool FindControl(int id) override { return id == 2521 || id == 1764; }
+    void ExecuteControl(int id) override {
+        m_bridge->Call(QStringLiteral("execute"), args({{QStringLiteral("control"), id}}));
+    }
+
+    int DocumentCount() override {
+        // An office that ended has closed its documents.
+        if (m_quit)
+            return 0;
+        return int(m_bridge->Call(QStringLiteral("documents")).toArray().size());
+    }
+    QString DocumentFullName(int index) override {
+        const QJsonArray docs = m_bridge->Call(QStringLiteral("documents")).toArray();
+        if (index < 1 || index > docs.size())
+            fail(5941, QStringLiteral("The requested member of the collection does not exist."));
+        return docs[index - 1].toString();
+    }
+    QString ActiveDocumentFullName() override {
+        return m_bridge->Call(QStringLiteral("active_document")).toString();
+    }
+    QString ActiveDocumentText() override {
+        return m_bridge->Call(QStringLiteral("active_text")).toString();
+    }
+    QString ActivePrinter() override {
+        return m_bridge->Call(QStringLiteral("printer")).toString();
+    }
+    void SetActivePrinter(const QString& name) override {
+        m_bridge->Call(QStringLiteral("set_printer"), args({{QStringLiteral("name"), name}}));
+    }
+
+private:
+    void quitOnce() {
+        if (m_quit)
+            return;
+        m_quit = true;
+        emit ApplicationQuit();
+    }
+
+    QString faceFile(int faceId) const {
+        const char* name = faceId == 343 ? "card.png" : faceId == 547 ? "pdf.png" : "scan.png";
+        return m_iconFolder + QLatin1Char('/') + QLatin1String(name);
+    }
+
+    std::shared_ptr<UnoBridge> m_bridge;
+    QString m_startupPath;
+    QString m_iconFolder;
+    bool m_quit = false;
+};
+
+class LibreOfficeConnector : public IWordConnector {
+public:
+    LibreOfficeConnector()
+        : m_bridge(std::make_shared<UnoBridge>(
+              envOr("TALLYBOOK_WORD_PIPE", QStringLiteral("tallybook-lo-%1").arg(ownUid())))),
+          m_pipe(envOr("TALLYBOOK_WORD_PIPE", QStringLiteral("tallybook-lo-%1").arg(ownUid()))),
+          m_startup(AppPaths::home() + QStringLiteral("/word-startup")) {}
+
+    std::shared_ptr<IWordApplication> GetRunningApplication() override {
+        // No office listens on the pipe: nothing to ask, and no bridge started.
+        if (!pipeExists())
+            return nullptr;
+        try {
+            if (!m_bridge->Call(QStringLiteral("connect")).toBool())
+                return nullptr;
+        } catch (const AppError& e) {
+            qCDebug(lcOffice).noquote() << "no running office:" << e.Description();
+            return nullptr;
+        }
+        QDir().mkpath(m_startup);
+        QFile::setPermissions(m_startup, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
+        return std::make_shared<LibreOfficeApplication>(m_bridge, m_startup,
+                                                        m_startup + QStringLiteral("/icons"));
+    }
+
+    bool MainWindowExists() override {
+        if (!m_scanned.isValid() || m_scanned.elapsed() >= kProcessScanMs) {
+            m_offices = officeProcesses();
+            m_scanned.start();
+        }
+        return !m_offices.empty();
+    }
+
+    void NudgeMainWindow() override {
+        // Once per running office: it takes the accept option through its own
+        // single-instance channel and opens no window for it. An office on
+        // another profile would not get it: a plain "soffice" would start a
+        // second office instead, and the layer never starts one.
+        const auto offices = officeProcesses(true);
+        bool fresh = false;
+        for (qint64 pid : offices)
+            fresh |= m_nudged.insert(pid).second;
+        if (!fresh)
+            return;
+        const QString soffice =
+            envOr("TALLYBOOK_SOFFICE", QStandardPaths::findExecutable(QStringLiteral("soffice")));
+        if (soffice.isEmpty())
+            return;
+        QProcess::startDetached(soffice,
+                                {QStringLiteral("--accept=pipe,name=%1;urp;").arg(m_pipe)});
+    }
+
+    bool MacroSupportInstalled(const QString&) override {
+        return QFileInfo::exists(
+            envOr("TALLYBOOK_LO_PROGRAM", QStringLiteral("/usr/lib/libreoffice/program")) +
+            QStringLiteral("/pythonscript.py"));
+    }
+
+    void CopyAddInTemplate(const QString& source, const QString& target) override {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        const QString sender = envOr("TALLYBOOK_SEND", QCoreApplication::applicationDirPath() +
+                                                           QStringLiteral("/tallybook-send"));
+        // The bridge also lays the extension's icons beside it: the faces
+        // of the buttons.
+        m_bridge->Call(QStringLiteral("write_addin"), args({{QStringLiteral("source"), source},
+                                                            {QStringLiteral("target"), target},
+                                                            {QStringLiteral("sender"), sender}}));
+    }
+
+private:
+    // The office's end of a UNO pipe is a socket file of the user's.
+    bool pipeExists() const {
+        const QString name = QStringLiteral("/OSL_PIPE_%1_%2").arg(ownUid()).arg(m_pipe);
+        return QFileInfo::exists(QStringLiteral("/tmp") + name) ||
+               QFileInfo::exists(QStringLiteral("/var/tmp") + name);
+    }
+
+    std::shared_ptr<UnoBridge> m_bridge;
+    QString m_pipe;
+    QString m_startup;
+    QElapsedTimer m_scanned;
+    std::set<qint64> m_offices;
+    std::set<qint64> m_nudged;
+};
+
+} // namespace
+
+std::shared_ptr<IWordConnector> DefaultWordConnector() {
+    return std::make_shared<LibreOfficeConnector>();
+}
+
+} // namespace office
+
+#include "LibreOfficeWord.moc"

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The word processor as the program drives it: its running instance, add-ins,
+// command bars, documents and printer. Every call may throw AppError with the
+// word processor's error number and text.
+namespace office {
+
+// Error of a held application object whose process went away.
+constexpr long kErrNoServer = 429;
+// Error of a call the word processor refused.
+constexpr long kErrAutomation = 5;
+
+struct WordControl {
+    int type = 1;
+    QString caption;
+    QString tag;
+    int faceId = 0;
+    int style = 0;
+    QString tooltip;
+    bool enabled = true;
+    bool visible = true;
+    // A picture set as the face instead of the face identifier's.
+    QImage face;
+    QString onAction;
+};
+
+struct WordAddIn {
+    QString name;
+    bool installed = false;
+};
+
+class IWordApplication : public QObject {
+    Q_OBJECT
+public:
+    ~IWordApplication() override = default;
+
+    virtual bool IsObjectValid() = 0;
+    virtual void Quit() = 0;
+    virtual QString Version() = 0;
+    virtual QString StartupPath() = 0;
+
+    // Add-ins in their order; indexes count from 1.
+    virtual QList<WordAddIn> AddIns() = 0;
+    virtual void SetAddInInstalled(int index, bool installed) = 0;
+    // The new add-in's state.
+    virtual WordAddIn AddAddIn(const QString& fileName, bool install) = 0;
+    virtual void DeleteAddIn(int index) = 0;
+
+    // Command bars by name; controls count from 1.
+    virtual QStringList CommandBarNames() = 0;
+    virtual void AddCommandBar(const QString& name) = 0;
+    virtual QList<WordControl> Controls(const QString& bar) = 0;
+    virtual void ShowControl(const QString& bar, int index, bool enabled, bool visible) = 0;
+    virtual void AddControl(const QString& bar, const WordControl& control) = 0;
+    virtual void DeleteControl(const QString& bar, int index) = 0;
+    virtual void ShowCommandBar(const QString& bar, bool visible, int position) = 0;
+    // The built-in control of that identifier.
+    virtual bool FindControl(int id) = 0;
+    virtual void ExecuteControl(int id) = 0;
+
+    // Open documents; indexes count from 1.
+    virtual int DocumentCount() = 0;
+    virtual QString DocumentFullName(int index) = 0;
+    virtual QString ActiveDocumentFullName() = 0;
+    virtual QString ActiveDocumentText() = 0;
+
+    virtual QString ActivePrinter() = 0;
+    // Refuses a printer the system does not know.
+    virtual void SetActivePrinter(const QString& name) = 0;
+
+signals:
+    void DocumentChange();
+    void ApplicationQuit();
+    // The active document closes.
+    void DocumentClose();
+};
+
+// Finds the running word processor; never starts one.
+class IWordConnector {
+public:
+    virtual ~IWordConnector() = default;
+    // The running instance, or null when none answers.
+    virtual std::shared_ptr<IWordApplication> GetRunningApplication() = 0;
+    // A main window of the word processor exists.
+    virtual bool MainWindowExists() = 0;
+    // Asks a running instance that does not answer to make itself reachable.
+    virtual void NudgeMainWindow() = 0;
+    // The macro support the add-in's buttons need is installed.
+    virtual bool MacroSupportInstalled(const QString& version) = 0;
+    // Writes the add-in from the program's copy to target; throws on failure.
+    virtual void CopyAddInTemplate(const QString& source, const QString& target) = 0;
+};
+
+} // namespace office

@@ -1,0 +1,590 @@
+#!/usr/bin/python3
+"""Speaks for the program to the user's LibreOffice Writer over UNO.
+
+Started once by the program with an argument list; reads one JSON request per
+line on stdin and answers one JSON line per request on stdout. Events of the
+office (document changes, closes, its termination) are written as lines of
+their own. Values travel only inside JSON; every line is bounded.
+"""
+
+import json
+import os
+import sys
+import threading
+import zipfile
+
+MAX_LINE = 4 * 1024 * 1024
+WRITER = "com.sun.star.text.TextDocument"
+TOOLBAR = 3  # com.sun.star.ui.UIElementType.TOOLBAR
+ITEM_ICON = 128
+ITEM_TEXT = 256
+SCRIPT_URL = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py${macro}"
+              "?language=Python&location=user:uno_packages")
+SENDER_MARK = b'"@TALLYBOOK_SEND@"'
+
+_out_lock = threading.Lock()
+
+
+def emit(obj):
+    line = json.dumps(obj, ensure_ascii=True)
+    with _out_lock:
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
+
+
+class BridgeError(Exception):
+    def __init__(self, number, text):
+        Exception.__init__(self, text)
+        self.number = number
+        self.text = text
+
+
+def write_addin(source, target, sender):
+    """Copies the extension with the sender's path written into its macros."""
+    if not os.path.isfile(source):
+        raise BridgeError(53, "File not found: " + source)
+    literal = json.dumps(sender).encode("utf-8")
+    tmp = target + ".part"
+    with zipfile.ZipFile(source) as zin, zipfile.ZipFile(tmp, "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            data = zin.read(item.filename)
+            if item.filename.endswith(".py"):
+                data = data.replace(SENDER_MARK, literal)
+            zout.writestr(item, data)
+    os.replace(tmp, target)
+    icons = os.path.join(os.path.dirname(target), "icons")
+    os.makedirs(icons, exist_ok=True)
+    with zipfile.ZipFile(target) as z:
+        for name in z.namelist():
+            base = os.path.basename(name)
+            if name.startswith("icons/") and base.endswith(".png") and "/" not in name[6:]:
+                with open(os.path.join(icons, base), "wb") as f:
+                    f.write(z.read(name))
+    return True
+
+
+class Office:
+    def __init__(self, pipe):
+        self.pipe = pipe
+        self.ctx = None
+        self.smgr = None
+        self.desktop = None
+        self.listeners = []
+        self.active = None
+
+    # ---- connection ---------------------------------------------------------
+
+    def connect(self):
+        import uno
+        if self.desktop is not None and self.alive():
+            return True
+        self.desktop = None
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext(
+            "com.sun.star.bridge.UnoUrlResolver", local)
+        try:
+            self.ctx = resolver.resolve(
+                "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
+        except Exception:
+            return False
+        self.smgr = self.ctx.ServiceManager
+        self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
+        self._listen()
+        return True
+
+    def alive(self):
+        try:
+            self.desktop.getComponents()
+            return True
+        except Exception:
+            return False
+
+    def need(self):
+        if self.desktop is None or not self.alive():
+            self.desktop = None
+            raise BridgeError(429, "The remote server machine does not exist or is unavailable")
+
+    def _listen(self):
+        import unohelper
+        from com.sun.star.document import XDocumentEventListener
+        from com.sun.star.frame import XTerminateListener
+
+        office = self
+
+        class Events(unohelper.Base, XDocumentEventListener):
+            def documentEventOccured(self, event):
+                name = event.EventName
+                try:
+                    doc = event.Source
+                    if doc is not None and doc.supportsService(WRITER):
+                        if name in ("OnCreate", "OnLoadFinished", "OnFocus"):
+                            office.active = doc
+                            emit({"event": "DocumentChange"})
+                        elif name == "OnUnload":
+                            if office.active == doc:
+                                office.active = None
+                                emit({"event": "DocumentClose"})
+                            emit({"event": "DocumentChange"})
+                except Exception:
+                    pass
+
+            def disposing(self, source):
+                pass
+
+        class Quit(unohelper.Base, XTerminateListener):
+            def queryTermination(self, event):
+                pass
+
+            def notifyTermination(self, event):
+                emit({"event": "ApplicationQuit"})
+
+            def disposing(self, source):
+                pass
+
+        broadcaster = self.ctx.getValueByName(
+            "/singletons/com.sun.star.frame.theGlobalEventBroadcaster")
+        events, quit_ = Events(), Quit()
+        broadcaster.addDocumentEventListener(events)
+        self.desktop.addTerminateListener(quit_)
+        self.listeners = [events, quit_]
+
+    # ---- application --------------------------------------------------------
+
+    def version(self):
+        self.need()
+        from com.sun.star.beans import PropertyValue
+        provider = self.smgr.createInstanceWithContext(
+            "com.sun.star.configuration.ConfigurationProvider", self.ctx)
+        arg = PropertyValue()
+        arg.Name = "nodepath"
+        arg.Value = "/org.openoffice.Setup/Product"
+        node = provider.createInstanceWithArguments(
+            "com.sun.star.configuration.ConfigurationAccess", (arg,))
+        return node.getByName("ooSetupVersion")
+
+    def documents(self):
+        self.need()
+        docs = []
+        enum = self.desktop.getComponents().createEnumeration()
+        while enum.hasMoreElements():
+            doc = enum.nextElement()
+            try:
+                if doc.supportsService(WRITER):
+                    docs.append(doc)
+            except Exception:
+                pass
+        return docs
+
+    def active_document(self):
+        docs = self.documents()
+        current = self.desktop.getCurrentComponent()
+        for doc in docs:
+            if current is not None and doc == current:
+                return doc
+        for doc in docs:
+            if self.active is not None and doc == self.active:
+                return doc
+        if docs:
+            return docs[-1]
+        raise BridgeError(4248, "This command is not available because no document is open.")
+
+    @staticmethod
+    def full_name(doc):
+        import uno
+        url = doc.getURL()
+        if url:
+            try:
+                return uno.fileUrlToSystemPath(url)
+            except Exception:
+                return url
+        return doc.getTitle()
+
+    # ---- extensions ---------------------------------------------------------
+
+    def _env(self):
+        """Answers the extension manager's questions as the user's own
+        request: the program asked for exactly this add-in."""
+        import uno
+        import unohelper
+        from com.sun.star.task import XInteractionHandler
+        from com.sun.star.ucb import XCommandEnvironment, XProgressHandler
+
+        approve = uno.getTypeByName("com.sun.star.task.XInteractionApprove")
+
+        class Handler(unohelper.Base, XInteractionHandler):
+            def handle(self, request):
+                for c in request.getContinuations():
+                    if c.queryInterface(approve):
+                        c.select()
+                        return
+
+        class Progress(unohelper.Base, XProgressHandler):
+            def push(self, status):
+                pass
+
+            def update(self, status):
+                pass
+
+            def pop(self):
+                pass
+
+        class Env(unohelper.Base, XCommandEnvironment):
+            def getInteractionHandler(self):
+                return Handler()
+
+            def getProgressHandler(self):
+                return Progress()
+
+        return Env()
+
+    def _extensions(self):
+        self.need()
+        manager = self.ctx.getValueByName(
+            "/singletons/com.sun.star.deployment.ExtensionManager")
+        return manager, [p for p in manager.getDeployedExtensions("user", None, None) if p]
+
+    def addins(self):
+        manager, packages = self._extensions()
+        result = []
+        for p in packages:
+            registered = p.isRegistered(None, None)
+            installed = bool(registered.IsPresent and registered.Value.Value)
+            result.append({"name": p.getName(), "installed": installed})
+        return result
+
+    def add_addin(self, path, install):
+        import uno
+        manager, _ = self._extensions()
+        if not os.path.isfile(path):
+            raise BridgeError(5151, "Word was unable to read this document: " + path)
+        package = manager.addExtension(uno.systemPathToFileUrl(path), (), "user", None,
+                                       self._env())
+        if not install:
+            manager.disableExtension(package, None, self._env())
+        registered = package.isRegistered(None, None)
+        return {"name": package.getName(),
+                "installed": bool(registered.IsPresent and registered.Value.Value)}
+
+    def _package(self, index):
+        manager, packages = self._extensions()
+        if index < 1 or index > len(packages):
+            raise BridgeError(5941, "The requested member of the collection does not exist.")
+        return manager, packages[index - 1]
+
+    def set_addin_installed(self, index, installed):
+        manager, p = self._package(index)
+        if installed:
+            manager.enableExtension(p, None, self._env())
+        else:
+            manager.disableExtension(p, None, self._env())
+
+    def delete_addin(self, index):
+        manager, p = self._package(index)
+        manager.removeExtension(p.getIdentifier().Value, p.getName(), "user", None,
+                                self._env())
+
+    # ---- toolbars -----------------------------------------------------------
+
+    def _ui(self):
+        self.need()
+        supplier = self.ctx.getValueByName(
+            "/singletons/com.sun.star.ui.theModuleUIConfigurationManagerSupplier")
+        return supplier.getUIConfigurationManager(WRITER)
+
+    @staticmethod
+    def _props(seq):
+        return {p.Name: p.Value for p in seq}
+
+    def _bars(self, ui):
+        bars = []
+        for info in ui.getUIElementsInfo(TOOLBAR):
+            props = self._props(info)
+            url = props.get("ResourceURL", "")
+            name = props.get("UIName", "") or url.rsplit("/", 1)[-1]
+            bars.append((name, url))
+        return bars
+
+    def _bar_url(self, ui, name):
+        for bar, url in self._bars(ui):
+            if bar == name:
+                return url
+        raise BridgeError(5, "Invalid procedure call or argument: no command bar " + name)
+
+    def bar_names(self):
+        return [name for name, _ in self._bars(self._ui())]
+
+    def add_bar(self, name):
+        ui = self._ui()
+        safe = "".join(c for c in name.lower() if c.isalnum()) or "bar"
+        url = "private:resource/toolbar/custom_toolbar_" + safe
+        taken = {u for _, u in self._bars(ui)}
+        n = 1
+        while url in taken:
+            n += 1
+            url = "private:resource/toolbar/custom_toolbar_%s%d" % (safe, n)
+        settings = ui.createSettings()
+        settings.setPropertyValue("UIName", name)
+        ui.insertSettings(url, settings)
+        ui.store()
+
+    def _items(self, ui, url):
+        settings = ui.getSettings(url, True)
+        return settings, [self._props(settings.getByIndex(i)) for i in range(settings.getCount())]
+
+    @staticmethod
+    def _tag_of(command):
+        # The tag rides along in the command's own parameters.
+        marker = "&tag="
+        if marker in command:
+            from urllib.parse import unquote
+            return unquote(command.split(marker, 1)[1].split("&", 1)[0])
+        return ""
+
+    def controls(self, bar):
+        ui = self._ui()
+        _, items = self._items(ui, self._bar_url(ui, bar))
+        result = []
+        for item in items:
+            command = item.get("CommandURL", "")
+            macro = ""
+            if "$" in command:
+                macro = command.split("$", 1)[1].split("?", 1)[0]
+            result.append({"caption": item.get("Label", ""), "tag": self._tag_of(command),
+                           "tooltip": item.get("Tooltip", ""),
+                           "visible": bool(item.get("IsVisible", True)), "onAction": macro,
+                           "style": item.get("Style", 0)})
+        return result
+
+    @staticmethod
+    def _item(values):
+        from com.sun.star.beans import PropertyValue
+        seq = []
+        for name, value in values.items():
+            p = PropertyValue()
+            p.Name = name
+            p.Value = value
+            seq.append(p)
+        return tuple(seq)
+
+    def _replace(self, ui, url, settings):
+        ui.replaceSettings(url, settings)
+        ui.store()
+
+    def show_control(self, bar, index, visible):
+        import uno
+        ui = self._ui()
+        url = self._bar_url(ui, bar)
+        settings, items = self._items(ui, url)
+        if index < 1 or index > len(items):
+            raise BridgeError(5941, "The requested member of the collection does not exist.")
+        item = items[index - 1]
+        item["IsVisible"] = bool(visible)
+        uno.invoke(settings, "replaceByIndex",
+                   (index - 1, uno.Any("[]com.sun.star.beans.PropertyValue", self._item(item))))
+        self._replace(ui, url, settings)
+
+    def add_control(self, bar, control, face_path, face_png):
+        import uno
+        from urllib.parse import quote
+        ui = self._ui()
+        url = self._bar_url(ui, bar)
+        settings, items = self._items(ui, url)
+        command = SCRIPT_URL.replace("${macro}", "$" + control["onAction"])
+        command += "&tag=" + quote(control["tag"])
+        style = (ITEM_ICON | ITEM_TEXT) if control.get("style") == 3 else ITEM_ICON
+        item = {"CommandURL": command, "Label": control["caption"], "Type": 0,
+                "Style": style, "IsVisible": bool(control.get("visible", True)),
+                "Tooltip": control.get("tooltip", "")}
+        uno.invoke(settings, "insertByIndex",
+                   (len(items), uno.Any("[]com.sun.star.beans.PropertyValue", self._item(item))))
+        self._replace(ui, url, settings)
+        self._set_face(ui, command, face_path, face_png)
+
+    def _set_face(self, ui, command, face_path, face_png):
+        import base64
+        import uno
+        from com.sun.star.beans import PropertyValue
+        provider = self.smgr.createInstanceWithContext("com.sun.star.graphic.GraphicProvider",
+                                                       self.ctx)
+        arg = PropertyValue()
+        if face_png:
+            stream = self.smgr.createInstanceWithContext(
+                "com.sun.star.io.SequenceInputStream", self.ctx)
+            stream.initialize((uno.ByteSequence(base64.b64decode(face_png)),))
+            arg.Name = "InputStream"
+            arg.Value = stream
+        elif face_path and os.path.isfile(face_path):
+            arg.Name = "URL"
+            arg.Value = uno.systemPathToFileUrl(face_path)
+        else:
+            return
+        graphic = provider.queryGraphic((arg,))
+        if graphic is None:
+            return
+        images = ui.getImageManager()
+        if images.hasImage(0, command):
+            images.replaceImages(0, (command,), (graphic,))
+        else:
+            images.insertImages(0, (command,), (graphic,))
+        images.store()
+
+    def delete_control(self, bar, index):
+        ui = self._ui()
+        url = self._bar_url(ui, bar)
+        settings, items = self._items(ui, url)
+        if index < 1 or index > len(items):
+            raise BridgeError(5941, "The requested member of the collection does not exist.")
+        settings.removeByIndex(index - 1)
+        self._replace(ui, url, settings)
+
+    def show_bar(self, bar, visible):
+        ui = self._ui()
+        url = self._bar_url(ui, bar)
+        frames = self.desktop.getFrames()
+        for i in range(frames.getCount()):
+            try:
+                layout = frames.getByIndex(i).LayoutManager
+                if visible:
+                    layout.createElement(url)
+                    layout.showElement(url)
+                    layout.dockWindow(url, 0, None)  # DockingArea TOP
+                else:
+                    layout.hideElement(url)
+            except Exception:
+                pass
+
+    # ---- commands -----------------------------------------------------------
+
+    def printer(self):
+        doc = self.active_document()
+        for p in doc.getPrinter():
+            if p.Name == "Name":
+                return p.Value
+        return ""
+
+    def set_printer(self, name):
+        doc = self.active_document()
+        server = self.smgr.createInstanceWithContext("com.sun.star.awt.PrinterServer", self.ctx)
+        names = list(server.getPrinterNames()) if server is not None else []
+        if not name or name not in names:
+            raise BridgeError(5216, "There is a printer error: no printer named \"%s\"." % name)
+        doc.setPrinter(self._item({"Name": name}))
+
+    def execute(self, control):
+        doc = self.active_document()
+        if control == 2521:
+            doc.print(())
+            return
+        if control == 1764:
+            frame = doc.getCurrentController().getFrame()
+            helper = self.smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper",
+                                                         self.ctx)
+            helper.executeDispatch(frame, ".uno:TwainTransfer", "", 0, ())
+            return
+        raise BridgeError(5, "Invalid procedure call or argument: no control %d" % control)
+
+    def quit(self):
+        self.need()
+        self.desktop.terminate()
+
+
+def handle(office, request):
+    op = request.get("op")
+    a = request.get("args", {})
+    if not isinstance(a, dict):
+        raise BridgeError(5, "Invalid procedure call or argument")
+    if op == "write_addin":
+        return write_addin(str(a["source"]), str(a["target"]), str(a["sender"]))
+    if op == "connect":
+        return office.connect()
+    if op == "valid":
+        office.need()
+        return True
+    if op == "quit":
+        return office.quit()
+    if op == "version":
+        return office.version()
+    if op == "addins":
+        return office.addins()
+    if op == "add_addin":
+        return office.add_addin(str(a["path"]), bool(a["install"]))
+    if op == "set_addin_installed":
+        return office.set_addin_installed(int(a["index"]), bool(a["installed"]))
+    if op == "delete_addin":
+        return office.delete_addin(int(a["index"]))
+    if op == "bar_names":
+        return office.bar_names()
+    if op == "add_bar":
+        return office.add_bar(str(a["name"]))
+    if op == "controls":
+        return office.controls(str(a["bar"]))
+    if op == "show_control":
+        return office.show_control(str(a["bar"]), int(a["index"]), bool(a["visible"]))
+    if op == "add_control":
+        return office.add_control(str(a["bar"]), dict(a["control"]), a.get("facePath"),
+                                  a.get("facePng"))
+    if op == "delete_control":
+        return office.delete_control(str(a["bar"]), int(a["index"]))
+    if op == "show_bar":
+        return office.show_bar(str(a["bar"]), bool(a["visible"]))
+    if op == "documents":
+        return [office.full_name(d) for d in office.documents()]
+    if op == "active_document":
+        return office.full_name(office.active_document())
+    if op == "active_text":
+        return office.active_document().getText().getString()
+    if op == "printer":
+        return office.printer()
+    if op == "set_printer":
+        return office.set_printer(str(a["name"]))
+    if op == "execute":
+        return office.execute(int(a["control"]))
+    raise BridgeError(438, "Object doesn't support this property or method: %s" % op)
+
+
+def main(argv):
+    pipe = ""
+    if len(argv) == 3 and argv[1] == "--pipe":
+        pipe = argv[2]
+    if not pipe:
+        sys.stderr.write("usage: word_bridge.py --pipe NAME\n")
+        return 2
+    try:
+        import uno  # noqa: F401
+    except ImportError:
+        emit({"event": "NoUno"})
+        return 3
+    office = Office(pipe)
+    emit({"event": "Ready"})
+    while True:
+        line = sys.stdin.buffer.readline(MAX_LINE + 1)
+        if not line:
+            return 0
+        if len(line) > MAX_LINE:
+            emit({"id": None, "ok": False, "number": 7, "error": "request too long"})
+            return 4
+        try:
+            request = json.loads(line.decode("utf-8"))
+            if not isinstance(request, dict):
+                raise ValueError("not an object")
+        except ValueError as e:
+            emit({"id": None, "ok": False, "number": 5, "error": "bad request: %s" % e})
+            continue
+        rid = request.get("id")
+        try:
+            emit({"id": rid, "ok": True, "result": handle(office, request)})
+        except BridgeError as e:
+            emit({"id": rid, "ok": False, "number": e.number, "error": e.text})
+        except (KeyError, TypeError, ValueError) as e:
+            emit({"id": rid, "ok": False, "number": 5,
+                  "error": "Invalid procedure call or argument: %s" % e})
+        except Exception as e:  # UNO errors and a vanished office
+            text = getattr(e, "Message", "") or str(e) or type(e).__name__
+            number = 429 if "Disposed" in type(e).__name__ else 4198
+            if number == 429:
+                office.desktop = None
+            emit({"id": rid, "ok": False, "number": number, "error": text})
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

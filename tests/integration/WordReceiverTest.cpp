@@ -1,0 +1,165 @@
+#include "WordFixture.h"
+
+#include "app/integration/MSwordSubClass.h"
+#include "controls/interproc/InterProc.h"
+#include "controls/msghook/WindowProcedure.h"
+#include "controls/msghook/Windows.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kCaption = "Tallybook Word Receiver Test";
+
+// The word processor's macro: the sender with a numbered message.
+std::unique_ptr<QProcess> startMacro(int lParam, uint32_t message = 1081) {
+    auto sender = std::make_unique<QProcess>();
+    sender->start(QStringLiteral(TALLYBOOK_SEND),
+                  {"--message", QString::number(message), "--lparam", QString::number(lParam),
+                   "--caption", kCaption, "/docs/a.odt"});
+    sender->waitForStarted();
+    return sender;
+}
+
+// Waits while this process keeps serving its windows; the sender's output.
+QString finish(QProcess& sender) {
+    while (sender.state() != QProcess::NotRunning && !sender.waitForFinished(10))
+        QCoreApplication::processEvents();
+    return QString::fromUtf8(sender.readAllStandardOutput()).trimmed();
+}
+
+// Two macros whose frames both wait at the endpoint before it reads either:
+// they arrive back to back, well within the receiver's 50 ms.
+QStringList twoMacrosAtOnce(int first, int second) {
+    auto a = startMacro(first);
+    auto b = startMacro(second);
+    QThread::msleep(1500);
+    return {finish(*a), finish(*b)};
+}
+
+// Another handler of the chain, as the web browser's receiver would be.
+class OtherHandler : public msghook::WindowProcedure {
+public:
+    intptr_t operator()(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) override {
+        ++seen;
+        return msghook::CallWindowProc(saved, hWnd, uMsg, wParam, lParam);
+    }
+    msghook::WindowProcedure* saved = nullptr;
+    int seen = 0;
+};
+
+class WordReceiverTest : public WordFixture {
+protected:
+    void SetUp() override {
+        WordFixture::SetUp();
+        window->setWindowTitle(kCaption);
+        messenger.Start(window.get());
+        ASSERT_TRUE(messenger.HasEndpoint());
+        office->Start();
+    }
+    void attach() { ASSERT_TRUE(word->SubClassWordApplication()); }
+    void settle() {
+        waitFor([] { return false; }, 300);
+    }
+
+    InterProc messenger;
+};
+
+TEST_F(WordReceiverTest, ButtonMessagesBecomeOneEventPerButton) {
+    attach();
+    struct {
+        const char* name;
+        int first;
+        int second;
+        QStringList events;
+    } table[] = {
+        {"the same button twice", 1, 1, {"button:1"}},
+        {"card and PDF", 1, 2, {"button:1", "button:2"}},
+        {"PDF and scan", 2, 3, {"button:2", "button:3"}},
+        {"an unknown button", 0, 4, {}},
+    };
+    for (const auto& row : table) {
+        events.clear();
+        EXPECT_EQ(twoMacrosAtOnce(row.first, row.second), (QStringList{"0", "0"})) << row.name;
+        settle();
+        QStringList sorted = events;
+        sorted.sort();
+        EXPECT_EQ(sorted, row.events) << row.name;
+    }
+}
+
+TEST_F(WordReceiverTest, TheDocumentListMessageRaisesTheListEvent) {
+    attach();
+    auto macro = startMacro(0, 1080);
+    EXPECT_EQ(finish(*macro), "0");
+    settle();
+    EXPECT_EQ(events, QStringList{"list"});
+}
+
+TEST_F(WordReceiverTest, OtherMessageNumbersAreNotDeliveredFromOutside) {
+    attach();
+    OtherHandler other;
+    other.saved = msghook::SetWindowProc(hWnd, &other);
+    auto macro = startMacro(1, 1082);
+    EXPECT_EQ(finish(*macro), "0");
+    EXPECT_EQ(other.seen, 0) << "the endpoint refused it";
+    msghook::SetWindowProc(hWnd, other.saved);
+}
+
+TEST_F(WordReceiverTest, TheObjectIsBoundOnce) {
+    EXPECT_EQ(MSwordSubClass::BoundObject(), word.get());
+    clsWord second(office);
+    MSwordSubClass::SetWordObjPtr(hWnd, &second);
+    EXPECT_EQ(MSwordSubClass::WordHostWindowProc(hWnd, MSwordSubClass::kMsgBindObject, 0, 0), 0);
+    EXPECT_EQ(MSwordSubClass::BoundObject(), word.get()) << "1083 binds once";
+    MSwordSubClass::SetWordObjPtr(hWnd, word.get());
+}
+
+TEST_F(WordReceiverTest, RemovedFromAboveAnotherHandlerPutsThatOneBack) {
+    OtherHandler other;
+    other.saved = msghook::SetWindowProc(hWnd, &other);
+    attach();
+    EXPECT_NE(msghook::GetWindowProc(hWnd), &other);
+    EXPECT_EQ(window->property(MSwordSubClass::kUserData).toInt(), 5233);
+    word->UnSubclassWord();
+    EXPECT_EQ(msghook::GetWindowProc(hWnd), &other);
+    EXPECT_FALSE(MSwordSubClass::IsInChain());
+    msghook::SetWindowProc(hWnd, other.saved);
+}
+
+TEST_F(WordReceiverTest, RemovedFromBelowStaysInactiveAndPassesEverything) {
+    attach();
+    OtherHandler other;
+    other.saved = msghook::SetWindowProc(hWnd, &other);
+    word->UnSubclassWord();
+    EXPECT_EQ(msghook::GetWindowProc(hWnd), &other) << "nothing cut out";
+    EXPECT_TRUE(MSwordSubClass::IsInChain());
+    EXPECT_FALSE(MSwordSubClass::IsActive());
+
+    auto macro = startMacro(1);
+    EXPECT_EQ(finish(*macro), "0");
+    settle();
+    EXPECT_TRUE(events.isEmpty()) << "inactive: passed on, unhandled";
+    EXPECT_EQ(other.seen, 1);
+    EXPECT_FALSE(MSwordSubClass::IsTimerRunning(hWnd, MSwordSubClass::TimerCard));
+
+    office->Start();
+    attach();
+    EXPECT_TRUE(MSwordSubClass::IsActive());
+    EXPECT_EQ(msghook::GetWindowProc(hWnd), &other) << "no second copy on top";
+    events.clear();
+    macro = startMacro(1);
+    EXPECT_EQ(finish(*macro), "0");
+    settle();
+    EXPECT_EQ(events, QStringList{"button:1"});
+    EXPECT_EQ(other.seen, 2);
+
+    word->UnSubclassWord();
+    msghook::SetWindowProc(hWnd, other.saved);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "TallybookTest.h"
+
+#include "app/integration/MSwordSubClass.h"
+#include "app/integration/clsWord.h"
+#include "controls/interproc/InterProc.h"
+#include "controls/msghook/Windows.h"
+#include "platform/office/LibreOfficeWord.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+
+const QStringList kTags{"Tallybook Button", "PdfFactoryButton", "ScannImageButton"};
+
+// A few lines of Python-UNO that play the user in the office.
+const char* kLoad = R"(
+import sys, uno
+from com.sun.star.beans import PropertyValue
+local = uno.getComponentContext()
+r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
+desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+hidden = PropertyValue(); hidden.Name = "Hidden"; hidden.Value = True
+desktop.loadComponentFromURL(uno.systemPathToFileUrl(sys.argv[2]), "_blank", 0, (hidden,))
+)";
+
+const char* kRunMacro = R"(
+import sys, uno
+local = uno.getComponentContext()
+r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
+factory = ctx.ServiceManager.createInstanceWithContext(
+    "com.sun.star.script.provider.MasterScriptProviderFactory", ctx)
+provider = factory.createScriptProvider("")
+url = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py$%s"
+       "?language=Python&location=user:uno_packages" % sys.argv[2])
+provider.getScript(url).invoke((), (), ())
+)";
+
+const char* kTerminate = R"(
+import sys, uno
+local = uno.getComponentContext()
+r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
+desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+try:
+    desktop.terminate()
+except Exception:
+    pass
+)";
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Runs Python-UNO while this process keeps serving its windows.
+QString python(const char* code, const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{"-c", QString::fromUtf8(code)} + args);
+    p.waitForStarted();
+    waitFor([&] { return p.state() == QProcess::NotRunning; }, 60000);
+    return p.exitCode() == 0 ? QString() : QString::fromLocal8Bit(p.readAllStandardError());
+}
+
+// One office for the whole run, in the order a user meets it: each test
+// builds on what the earlier ones left.
+class WordLibreOfficeTest : public TallybookTest {
+protected:
+    static void SetUpTestSuite() {
+        if (qEnvironmentVariableIsEmpty("TALLYBOOK_WORD_PIPE"))
+            GTEST_SKIP() << "runs under lo_session.sh";
+    }
+
+    void SetUp() override {
+        TallybookTest::SetUp();
+        pipe = qEnvironmentVariable("TALLYBOOK_WORD_PIPE");
+        // The office's macros find the window where the office looks.
+        home().set("XDG_RUNTIME_DIR", qEnvironmentVariable("TALLYBOOK_LO_RUNTIME"));
+        home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
+        home().set("TALLYBOOK_HOME", sharedHome());
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle(QStringLiteral("Tallybook Document Management Shell"));
+        messenger = std::make_unique<InterProc>();
+        messenger->Start(window.get());
+        ASSERT_TRUE(messenger->HasEndpoint());
+        hWnd = msghook::HandleOf(window.get());
+        word = std::make_unique<clsWord>(office::DefaultWordConnector());
+        word->SetProgramFolder(QStringLiteral(TALLYBOOK_PROGRAM_DIR));
+        word->SetParent(hWnd);
+        QObject::connect(word.get(), &clsWord::OpenDocListChanged, [this] { events << "list"; });
+        QObject::connect(word.get(), &clsWord::StatusChanged,
+                         [this](const QString& text) { events << "status:" + text; });
+        QObject::connect(word.get(), &clsWord::CustomWordButtonClicked, [this](Variant& b) {
+            events << QStringLiteral("button:%1").arg(b.toInt());
+        });
+    }
+
+    void TearDown() override {
+        word.reset();
+        messenger.reset();
+        window.reset();
+        TallybookTest::TearDown();
+    }
+
+    // The startup folder and the add-in stay between the tests of the run.
+    static QString sharedHome() {
+        static QString path = qEnvironmentVariable("TALLYBOOK_LO_RUNTIME") + "/home";
+        return path;
+    }
+
+    QStringList tallybookTags(office::IWordApplication& app) {
+        QStringList tags;
+        for (const auto& c : app.Controls(QStringLiteral("Tallybook")))
+            tags << c.tag;
+        return tags;
+    }
+
+    QString pipe;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<InterProc> messenger;
+    int32_t hWnd = 0;
+    std::unique_ptr<clsWord> word;
+    QStringList events;
+};
+
+TEST_F(WordLibreOfficeTest, AttachesAndInstallsTheExtensionOnce) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    ASSERT_TRUE(word->SubClassWordApplication());
+    EXPECT_EQ(word->Version, "Unknown Word Version") << "LibreOffice is none of the four";
+    EXPECT_TRUE(word->VBEInstalled()) << "the Python script provider is installed";
+
+    auto connector = office::DefaultWordConnector();
+    auto app = connector->GetRunningApplication();
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(app->Version().startsWith("7.") || app->Version().startsWith("2"))
+        << app->Version().toStdString();
+    int copies = 0;
+    for (const auto& a : app->AddIns())
+        copies += a.name == "WordAddIn3.oxt" && a.installed;
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(app->CommandBarNames().count("Tallybook"), 1);
+    EXPECT_EQ(tallybookTags(*app), kTags);
+    EXPECT_TRUE(QFile::exists(sharedHome() + "/word-startup/WordAddIn3.oxt"));
+}
+
+TEST_F(WordLibreOfficeTest, TheToolbarIsBuiltAgainAfterItsButtonsWereDeleted) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    word->UnSubclassWord();
+    auto app = office::DefaultWordConnector()->GetRunningApplication();
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(tallybookTags(*app).isEmpty()) << "the bar stays without its buttons";
+    ASSERT_TRUE(word->SubClassWordApplication());
+    EXPECT_EQ(tallybookTags(*app), kTags);
+    EXPECT_EQ(app->CommandBarNames().count("Tallybook"), 1);
+}
+
+TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    const QString path = home().path("report.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Quarterly report\n");
+    f.close();
+    events.clear();
+    EXPECT_EQ(python(kLoad, {pipe, path}).toStdString(), "");
+    EXPECT_TRUE(waitFor([&] { return events.contains("list"); })) << events.join('|').toStdString();
+    EXPECT_EQ(word->OpenDocCount(), 1);
+    EXPECT_EQ(word->ActiveDocPath(), path);
+    EXPECT_TRUE(word->getActiveDocText().contains("Quarterly report"));
+    EXPECT_TRUE(events.contains("status:Active document changed to: " + path))
+        << events.join('|').toStdString();
+}
+
+TEST_F(WordLibreOfficeTest, TheCardMacroReachesTheMainWindow) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    events.clear();
+    EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
+    EXPECT_TRUE(waitFor([&] { return events.contains("button:1"); }))
+        << events.join('|').toStdString();
+}
+
+TEST_F(WordLibreOfficeTest, AnUnknownPrinterIsRefusedAndThePrinterStays) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    ASSERT_GT(word->OpenDocCount(), 0) << "needs the document of the earlier test";
+    auto app = office::DefaultWordConnector()->GetRunningApplication();
+    ASSERT_TRUE(app);
+    const QString before = app->ActivePrinter();
+    word->ExecutePrintButton(QStringLiteral("No Such Printer 42"));
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_TRUE(boxes().texts().front().contains("printer")) << boxes().lastText().toStdString();
+    EXPECT_EQ(app->ActivePrinter(), before);
+}
+
+TEST_F(WordLibreOfficeTest, TheOfficeEndingIsReportedAndPollingStarts) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    events.clear();
+    EXPECT_EQ(python(kTerminate, {pipe}).toStdString(), "");
+    EXPECT_TRUE(waitFor([&] { return events.contains("status:Unknown Word Version quited."); }))
+        << events.join('|').toStdString();
+    EXPECT_FALSE(word->IsWordSubclassed());
+    // Waits for the office's processes to go, then polls; on a desktop where
+    // other offices of the user run, it stays waiting.
+    EXPECT_TRUE(MSwordSubClass::IsTimerRunning(hWnd, MSwordSubClass::TimerWaitWindowGone) ||
+                MSwordSubClass::IsTimerRunning(hWnd, MSwordSubClass::TimerAttachPoll));
+}
+
+} // namespace
