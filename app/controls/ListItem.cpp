@@ -41,6 +41,42 @@ void writeVarint(QByteArray* buf, qsizetype value) {
     } while (value);
 }
 
+qsizetype varintBytes(qsizetype value) {
+    qsizetype n = 1;
+    while (value >>= 7)
+        ++n;
+    return n;
+}
+
+bool isAscii(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// The bytes a cell takes: its length and its UTF-8 text. Most texts of a
+// list are ASCII, counted and copied without a conversion buffer.
+qsizetype cellBytes(QStringView text) {
+    const qsizetype size = isAscii(text) ? text.size() : text.toUtf8().size();
+    return varintBytes(size) + size;
+}
+
+void appendCell(QByteArray* buf, QStringView text) {
+    if (isAscii(text)) {
+        writeVarint(buf, text.size());
+        const qsizetype at = buf->size();
+        buf->resize(at + text.size());
+        char* out = buf->data() + at;
+        for (QChar c : text)
+            *out++ = static_cast<char>(c.unicode());
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    writeVarint(buf, bytes.size());
+    buf->append(bytes);
+}
+
 // The span of cell n, or false when the buffer holds fewer cells.
 bool findCell(const QByteArray& buf, int n, CellSpan* span) {
     qsizetype pos = 0;
@@ -131,7 +167,6 @@ QString ListItem::cellText(int column) const {
 void ListItem::setCellText(int column, const QString& text) {
     if (column < 0)
         return;
-    const QByteArray bytes = text.toUtf8();
     CellSpan span;
     if (findCell(m_cells, column, &span)) {
         // Rewrite the cell in place of its old length and bytes.
@@ -141,12 +176,12 @@ void ListItem::setCellText(int column, const QString& text) {
             readVarint(m_cells, &head, &size);
             head += size;
         }
+        const qsizetype tail = m_cells.size() - span.end;
         QByteArray out;
-        out.reserve(m_cells.size() - (span.end - head) + bytes.size() + 3);
+        out.reserve(head + cellBytes(text) + tail);
         out.append(m_cells.constData(), head);
-        writeVarint(&out, bytes.size());
-        out.append(bytes);
-        out.append(m_cells.constData() + span.end, m_cells.size() - span.end);
+        appendCell(&out, text);
+        out.append(m_cells.constData() + span.end, tail);
         m_cells = std::move(out);
     } else {
         // Cells missing before it are empty.
@@ -156,13 +191,28 @@ void ListItem::setCellText(int column, const QString& text) {
             readVarint(m_cells, &pos, &size);
             pos += size;
         }
-        m_cells.reserve(m_cells.size() + (column - have) + bytes.size() + 3);
+        QByteArray out;
+        out.reserve(m_cells.size() + (column - have) + cellBytes(text));
+        out.append(m_cells);
         for (int i = have; i < column; ++i)
-            writeVarint(&m_cells, 0);
-        writeVarint(&m_cells, bytes.size());
-        m_cells.append(bytes);
+            writeVarint(&out, 0);
+        appendCell(&out, text);
+        m_cells = std::move(out);
     }
     changed(column);
+}
+
+void ListItem::setCellTexts(std::initializer_list<QStringView> texts) {
+    qsizetype size = 0;
+    for (QStringView text : texts)
+        size += cellBytes(text);
+    // One buffer of exactly the cells' size: a big list holds a million of them.
+    QByteArray out;
+    out.reserve(size);
+    for (QStringView text : texts)
+        appendCell(&out, text);
+    m_cells = std::move(out);
+    changed();
 }
 
 void ListItem::setText(const QString& text) {

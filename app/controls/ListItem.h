@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -74,6 +76,8 @@ public:
     // The text of a 0-based column of the list, without the sub-item range check.
     QString cellText(int column) const;
     void setCellText(int column, const QString& text);
+    // Every cell at once, from column 0; the cells after them are emptied.
+    void setCellTexts(std::initializer_list<QStringView> texts);
 
     // Used by the list when it empties itself.
     void detach() { m_view = nullptr; }

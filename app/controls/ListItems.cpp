@@ -38,25 +38,33 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
     }
     const QString keyText = key.toString();
     const uint64_t number = ListItem::numberKeyOf(keyText);
-    if (number ? m_numbers.contains(number) : !keyText.isEmpty() && m_keys.contains(keyText))
+    if (!number && !keyText.isEmpty() && m_keys.contains(keyText))
         notUnique("ListItems");
+    // A number key is looked up once: the slot found is the one filled.
+    ListItem** slot = nullptr;
+    if (number) {
+        const qsizetype before = m_numbers.size();
+        slot = &m_numbers[number];
+        if (m_numbers.size() == before)
+            notUnique("ListItems");
+    }
 
     auto item = std::make_unique<ListItem>(m_view);
-    item->setCellText(0, text);
+    item->setCellTexts({text});
     item->m_numberKey = number;
     if (!number && !keyText.isEmpty())
         item->extras().textKey = keyText;
     item->setIcon(icon);
     item->setSmallIcon(smallIcon);
     ListItem* added = item.get();
+    if (slot)
+        *slot = added;
+    else if (!keyText.isEmpty())
+        m_keys.insert(keyText, added);
     if (row == count)
         m_view->m_model->append(std::move(item));
     else
         m_view->m_model->insert(row, std::move(item));
-    if (number)
-        m_numbers.insert(number, added);
-    else if (!keyText.isEmpty())
-        m_keys.insert(keyText, added);
     if (m_view->Sorted())
         m_view->scheduleResort();
     return added;

@@ -139,26 +139,54 @@ bool cLinkList::PackSelectedToArr(std::vector<QString>& PathArr) const {
 QString cLinkList::LinkIcon(const Variant& path) {
     const QString text = path.isNull() ? QString() : path.toString();
     const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : text.mid(dot + 1).toUpper();
+    const QStringView ext = dot < 0 ? QStringView() : QStringView(text).mid(dot + 1);
     struct Mapping {
-        const char* ext;
-        const char* icon;
+        QLatin1String ext;
+        QString icon;
     };
     static const Mapping kIcons[] = {
-        {"DOC", "doc"}, {"XLS", "xls"}, {"MSG", "msg"}, {"WMF", "img"},
-        {"BMP", "img"}, {"GIF", "img"}, {"TIF", "img"},
+        {QLatin1String("DOC"), QStringLiteral("doc")},
+        {QLatin1String("XLS"), QStringLiteral("xls")},
+        {QLatin1String("MSG"), QStringLiteral("msg")},
+        {QLatin1String("WMF"), QStringLiteral("img")},
+        {QLatin1String("BMP"), QStringLiteral("img")},
+        {QLatin1String("GIF"), QStringLiteral("img")},
+        {QLatin1String("TIF"), QStringLiteral("img")},
     };
+    static const QString kLink = QStringLiteral("Link");
+    // Every row of a folder asks: an ASCII extension is compared as it stands.
+    bool ascii = true;
+    for (QChar c : ext)
+        ascii = ascii && c.unicode() < 0x80;
+    const QString upper = ascii ? QString() : ext.toString().toUpper();
     for (const Mapping& m : kIcons)
-        if (ext == QLatin1String(m.ext))
-            return QString::fromLatin1(m.icon);
-    return QStringLiteral("Link");
+        if (ascii ? ext.compare(m.ext, Qt::CaseInsensitive) == 0 : upper == m.ext)
+            return m.icon;
+    return kLink;
 }
 
 QString cLinkList::NumberText(const Variant& number) {
     const double d = NzNumber(number).toDouble();
     // Half away from zero, as a number format rounds.
     const double rounded = std::round(d);
-    const QString digits = QString::number(std::fabs(rounded), 'f', 0);
+    const double magnitude = std::fabs(rounded);
+    // Written by hand below 10^15 (exact in a double): every row shows one.
+    if (magnitude < 1e15) {
+        char text[24];
+        char* end = text + sizeof text;
+        char* p = end;
+        auto n = static_cast<int64_t>(magnitude);
+        do {
+            *--p = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n);
+        while (end - p < 3)
+            *--p = '0';
+        if (rounded < 0)
+            *--p = '-';
+        return QString::fromLatin1(p, end - p);
+    }
+    const QString digits = QString::number(magnitude, 'f', 0);
     return (rounded < 0 ? QStringLiteral("-") : QString()) + digits.rightJustified(3, u'0');
 }
 
@@ -170,9 +198,19 @@ QString cLinkList::DateText(const Variant& date) {
         return date.toString();
     // Written by hand: a whole folder's dates are formatted at every load.
     const QDate d = dt.date();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.day(), d.month(), d.year());
-    return QString::fromLatin1(text);
+    int day = 0, month = 0, year = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%02d-%02d-%04d", day, month, year);
+        return QString::fromLatin1(text);
+    }
+    const char text[10] = {
+        char('0' + day / 10),    char('0' + day % 10),        '-',
+        char('0' + month / 10),  char('0' + month % 10),      '-',
+        char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+        char('0' + year % 10)};
+    return QString::fromLatin1(text, 10);
 }
 
 void cLinkList::fillRow(ListItem* item, const Variant& name, const Variant& linkPath,

@@ -23,7 +23,8 @@
 namespace {
 
 const QString kLinks = QStringLiteral("T_LINKS");
-constexpr int kRed = 255; // stored colour of the number of a head with pages
+constexpr int kRed = 255;       // stored colour of the number of a head with pages
+constexpr int kListColumns = 6; // name, number, path, date opened, user, computer
 
 bool isAdministrator() {
     return gUserRole == 1;
@@ -188,9 +189,18 @@ void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
 
 void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
     ::ListItems& items = lv().ListItems();
+    const bool allColumns = lv().ColumnHeaders().Count() >= kListColumns;
     for (const LinkRecord& row : rows) {
         ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + row.linkId.toString()),
-                                   NzString(row.name), Variant(), Variant(LinkIcon(row.path)));
+                                   QString(), Variant(), Variant(LinkIcon(row.path)));
+        if (allColumns) {
+            // The row's texts packed at once.
+            item->setCellTexts({NzString(row.name), NumberText(row.number), NzString(row.path),
+                                DateText(row.dateOpen), NzString(row.userName),
+                                NzString(row.machine)});
+            continue;
+        }
+        item->setText(NzString(row.name));
         item->setSubItems(1, NumberText(row.number));
         item->setSubItems(2, NzString(row.path));
         item->setSubItems(3, DateText(row.dateOpen));

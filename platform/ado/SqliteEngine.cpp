@@ -230,6 +230,22 @@ QDateTime fromOleDate(double days) {
     return base.addMSecs(static_cast<qint64>(std::llround(days * 86400.0) * 1000));
 }
 
+constexpr int kShortText = 48;
+
+// Widens a short ASCII text into out (kShortText places); false for a longer
+// or non-ASCII one.
+bool asciiInto(const char* p, int n, char16_t* out) {
+    if (!p || n > kShortText)
+        return false;
+    for (int k = 0; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(p[k]);
+        if (c >= 0x80)
+            return false;
+        out[k] = c;
+    }
+    return true;
+}
+
 QString columnText(sqlite3_stmt* st, int i) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
@@ -277,9 +293,18 @@ Variant readValue(sqlite3_stmt* st, int i, int type) {
     case adDate: {
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
             return Variant(fromOleDate(sqlite3_column_double(st, i)));
-        const QString s = columnText(st, i);
         QDate d;
         QTime t;
+        // A stored date is a short ASCII text: read where it lies, no text made.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        char16_t wide[kShortText];
+        if (asciiInto(p, n, wide)) {
+            if (DateText::parseStored(QStringView(wide, n), &d, &t))
+                return Variant::date(d, t);
+            return Variant(QString(reinterpret_cast<const QChar*>(wide), n));
+        }
+        const QString s = QString::fromUtf8(p, n);
         if (DateText::parseStored(s, &d, &t))
             return Variant::date(d, t);
         return Variant(s);

@@ -385,6 +385,39 @@ TEST_F(ListViewFixture, SubItemsColorsAndIcons) {
     lv->grab(); // paints every part without failing
 }
 
+// Cells are packed in one buffer: a cell rewritten, added past the end or
+// written all at once must leave its neighbours as they were, whatever the
+// texts' lengths (a length of 128 bytes or more takes two bytes) and scripts.
+TEST_F(ListViewFixture, CellTextsKeepTheirNeighbours) {
+    const QString longText(300, u'x');
+    const QString hebrew = QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d");
+    const QString cyrillicLong = QString::fromUtf8("\xd0\x96").repeated(100);
+    const QString astral = QString::fromUtf8("a\xf0\x9f\x93\x84z");
+    ListItem* a = add("a", "first");
+    a->setCellTexts({QStringView(longText), QStringView(hebrew), QStringView()});
+    EXPECT_EQ(texts(0), QStringList{longText});
+    EXPECT_EQ(a->SubItems(1), hebrew);
+    EXPECT_EQ(a->SubItems(2), "");
+    a->setSubItems(1, cyrillicLong);
+    a->setSubItems(2, astral);
+    EXPECT_EQ(a->Text(), longText);
+    EXPECT_EQ(a->SubItems(1), cyrillicLong);
+    EXPECT_EQ(a->SubItems(2), astral);
+    a->setText("short");
+    EXPECT_EQ(a->Text(), "short");
+    EXPECT_EQ(a->SubItems(1), cyrillicLong);
+    a->setCellTexts({QStringView(hebrew)});
+    EXPECT_EQ(a->Text(), hebrew);
+    EXPECT_EQ(a->SubItems(1), "");
+    EXPECT_EQ(a->SubItems(2), "");
+
+    ListItem* b = add("b", QString());
+    b->setSubItems(2, longText); // the cells before it are empty
+    EXPECT_EQ(b->Text(), "");
+    EXPECT_EQ(b->SubItems(1), "");
+    EXPECT_EQ(b->SubItems(2), longText);
+}
+
 TEST_F(ListViewFixture, ANarrowColumnKeepsItsWidthWhateverTheFont) {
     // A large font makes the header's own minimum wider than the column.
     QFont large = lv->font();

@@ -304,13 +304,25 @@ TEST_F(LinkListRowsTest, IconsByExtension) {
         const char* icon;
     };
     const Case cases[] = {
-        {Variant("/a/Report.Doc"), "doc"},    {Variant("/a/b.DOC"), "doc"},
-        {Variant("/a/sheet.xls"), "xls"},     {Variant("/mail/m.msg"), "msg"},
-        {Variant("/i/x.wmf"), "img"},         {Variant("/i/x.BMP"), "img"},
-        {Variant("/i/x.gif"), "img"},         {Variant("/i/x.tif"), "img"},
-        {Variant("/i/photo.jpg"), "Link"},    {Variant("/d/file.pdf"), "Link"},
-        {Variant("/d/no-extension"), "Link"}, {Variant::null(), "Link"},
+        {Variant("/a/Report.Doc"), "doc"},
+        {Variant("/a/b.DOC"), "doc"},
+        {Variant("/a/sheet.xls"), "xls"},
+        {Variant("/mail/m.msg"), "msg"},
+        {Variant("/i/x.wmf"), "img"},
+        {Variant("/i/x.BMP"), "img"},
+        {Variant("/i/x.gif"), "img"},
+        {Variant("/i/x.tif"), "img"},
+        {Variant("/i/photo.jpg"), "Link"},
+        {Variant("/d/file.pdf"), "Link"},
+        {Variant("/d/no-extension"), "Link"},
+        {Variant::null(), "Link"},
         {Variant("/d.doc/readme"), "Link"},
+        {Variant("/a/b.dOc"), "doc"},
+        {Variant("/a/b.docx"), "Link"},
+        {Variant("/a/b."), "Link"},
+        // Non-ASCII extensions are compared in upper case: a long s is an S.
+        {Variant(QString::fromUtf8("/a/\xd0\xb4.\xd0\xb4\xd0\xbe\xd0\xba")), "Link"},
+        {Variant(QString::fromUtf8("/a/b.xl\xc5\xbf")), "xls"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cLinkList::LinkIcon(c.path), QString::fromLatin1(c.icon))
@@ -322,9 +334,18 @@ TEST_F(LinkListRowsTest, NumberColumnHasAtLeastThreeDigits) {
         Variant number;
         const char* text;
     };
-    const Case cases[] = {{Variant(int32_t(7)), "007"}, {Variant(int32_t(1234)), "1234"},
-                          {Variant(int32_t(0)), "000"}, {Variant::null(), "000"},
-                          {Variant("12"), "012"},       {Variant(2.5), "003"}};
+    const Case cases[] = {{Variant(int32_t(7)), "007"},
+                          {Variant(int32_t(1234)), "1234"},
+                          {Variant(int32_t(0)), "000"},
+                          {Variant::null(), "000"},
+                          {Variant("12"), "012"},
+                          {Variant(2.5), "003"},
+                          {Variant(-2.5), "-003"},
+                          {Variant(int32_t(-1234)), "-1234"},
+                          {Variant(-0.4), "000"},
+                          {Variant(999.5), "1000"},
+                          {Variant(1e15), "1000000000000000"},
+                          {Variant(123456789012.0), "123456789012"}};
     for (const Case& c : cases)
         EXPECT_EQ(cLinkList::NumberText(c.number), QString::fromLatin1(c.text)) << c.text;
 }
