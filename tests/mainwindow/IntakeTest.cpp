@@ -125,9 +125,11 @@ protected:
         if (!office->running)
             office->Start();
         office->running->OpenDocument(path);
-        if (!w->oWordDocs()->IsWordSubclassed())
+        if (!w->oWordDocs()->IsWordSubclassed()) {
             ASSERT_TRUE(w->oWordDocs()->SubClassWordApplication());
+        }
     }
+
     int attachmentLists = 0;
 };
 
