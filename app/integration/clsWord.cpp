@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcWord, "tallybook.word")
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonDef {
     const char* caption;
     const char* tag;
     int faceId;
@@ -25,7 +25,7 @@ struct ButtonSpec {
     bool pdfFace;
 };
 
-const std::array<ButtonSpec, 3> kButtons{{
+const std::array<ButtonDef, 3> kButtons{{
     {"Document Card", "Tallybook Button", 343, "OnCardButtonClicked",
      "The button created by Tallybook Document management system", false},
     {"Print to Pdf Factory", "PdfFactoryButton", 547, "OnPdffButtonClicked",
@@ -253,21 +253,21 @@ void clsWord::CreateWordToolbar() {
     for (size_t b = 0; b < kButtons.size(); ++b) {
         if (present[b])
             continue;
-        const ButtonSpec& spec = kButtons[b];
+        const ButtonDef& def = kButtons[b];
         office::WordControl c;
         c.type = kControlButton;
-        c.caption = QString::fromLatin1(spec.caption);
-        c.tag = QString::fromLatin1(spec.tag);
-        c.faceId = spec.faceId;
+        c.caption = QString::fromLatin1(def.caption);
+        c.tag = QString::fromLatin1(def.tag);
+        c.faceId = def.faceId;
         c.style = kStyleIconAndCaption;
-        c.tooltip = QString::fromLatin1(spec.tooltip);
+        c.tooltip = QString::fromLatin1(def.tooltip);
         // A new control is enabled and shown.
         c.enabled = true;
         c.visible = true;
         // The face is set directly: the user's clipboard is left alone.
-        if (spec.pdfFace && !pdfIcon.isNull())
+        if (def.pdfFace && !pdfIcon.isNull())
             c.face = pdfIcon.toImage();
-        c.onAction = QString::fromLatin1(spec.macro);
+        c.onAction = QString::fromLatin1(def.macro);
         m_word->AddControl(bar, c);
     }
     m_word->ShowCommandBar(bar, true, kBarTop);

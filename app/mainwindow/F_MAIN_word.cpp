@@ -11,6 +11,7 @@ void F_MAIN::hookWordEvents() {
         qCInfo(lcMainWindow) << "word processor button" << button.toInt();
         oWordDocs_CustomWordButtonClicked(static_cast<int16_t>(button.toInt()));
     });
-    connect(m_word.get(), &clsWord::OpenDocListChanged, this, &F_MAIN::oWordDocs_OpenDocListChanged);
+    connect(m_word.get(), &clsWord::OpenDocListChanged, this,
+            &F_MAIN::oWordDocs_OpenDocListChanged);
     connect(m_word.get(), &clsWord::StatusChanged, this, &F_MAIN::oWordDocs_StatusChanged);
 }

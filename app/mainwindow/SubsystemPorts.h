@@ -89,4 +89,3 @@ public:
     void HookIeButtonMessages(WId) override {}
     void UnhookIeButtonMessages(WId) override {}
 };
-

@@ -11,6 +11,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "controls/folderpicker/QBrowse.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
 #include "platform/twain/Eztwain.h"

@@ -69,12 +69,12 @@ public:
     void Define_LINK_LIST();
     void Clear_LinkLIST();
 
-    // The result actions.
+    // The result actions (the pop-up menu form calls the first four by name).
     void Open_LINK(const Variant& linkId, const QString& verb);
-    void Click_PbtRunLink();
-    void Click_PbtShowCard();
-    void Click_PbtGoTo();
-    void Click_PbtCallExplorer();
+    Q_INVOKABLE void Click_PbtRunLink();
+    Q_INVOKABLE void Click_PbtShowCard();
+    Q_INVOKABLE void Click_PbtGoTo();
+    Q_INVOKABLE void Click_PbtCallExplorer();
     void Click_PbtCopy();
     void Click_PbtDelete();
     void Click_PbtExport();

@@ -487,22 +487,10 @@ public:
     }
 
     void NudgeMainWindow() override {
-        // Once per running office: it takes the accept option through its own
-        // single-instance channel and opens no window for it. An office on
-        // another profile would not get it: a plain "soffice" would start a
-        // second office instead, and the layer never starts one.
-        const auto offices = officeProcesses(true);
-        bool fresh = false;
-        for (qint64 pid : offices)
-            fresh |= m_nudged.insert(pid).second;
-        if (!fresh)
-            return;
-        const QString soffice =
-            envOr("TALLYBOOK_SOFFICE", QStandardPaths::findExecutable(QStringLiteral("soffice")));
-        if (soffice.isEmpty())
-            return;
-        QProcess::startDetached(soffice,
-                                {QStringLiteral("--accept=pipe,name=%1;urp;").arg(m_pipe)});
+        // Nothing to hand over: "soffice --accept" reaches only an office of
+        // the profile this environment names, and against any other it starts
+        // a second office, which the layer never does. The user's office opens
+        // the pipe itself when it is started with the accept option.
     }
 
     bool MacroSupportInstalled(const QString&) override {
@@ -535,7 +523,6 @@ private:
     QString m_startup;
     QElapsedTimer m_scanned;
     std::set<qint64> m_offices;
-    std::set<qint64> m_nudged;
 };
 
 } // namespace

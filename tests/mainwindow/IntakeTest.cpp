@@ -1,21 +1,21 @@
 #include "PaneFixture.h"
 
+#include "ScriptedWord.h"
 #include "app/doccard/F_LinkCard.h"
 #include "app/doccard/PendingOutlookItem.h"
-#include "app/integration/clsWord.h"
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/cRecent.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/integration/clsWord.h"
 #include "app/mainwindow/ProgramConstants.h"
 #include "app/mainwindow/ShellMessageQueue.h"
 #include "controls/interproc/InterProc.h"
 #include "controls/shellpath/ItemIdList.h"
 #include "controls/shellwatch/OrrisbellConstants.h"
 #include "controls/shellwatch/Orriswatch.h"
-#include "ScriptedWord.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
