@@ -98,19 +98,6 @@ const char* const kTabStyle =
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FBFDFB, stop:1 #8080FF); }"
     "QTabBar::tab:disabled { color: #A0A0A0; background: palette(button); }";
 
-int16_t charsetOfLanguage(int16_t language, int16_t remembered) {
-    switch (language) {
-    case 1:
-        return 1;
-    case 2:
-        return 177;
-    case 3:
-        return 204;
-    default:
-        return remembered;
-    }
-}
-
 std::unique_ptr<F_Folder>& cardSlot(Qt::LayoutDirection direction) {
     static std::unique_ptr<F_Folder> left;
     static std::unique_ptr<F_Folder> right;
@@ -247,7 +234,7 @@ void F_Folder::Form_Load() {
     QLabel* const labels[] = {DOC_NAME_Label, SCAN_STORE_Label, DOC_DATE_Label, DOC_NOTE_Label};
     for (int i = 0; i < 4; ++i)
         labels[i]->setText(LangText(kLabelTexts[i]));
-    m_charset = charsetOfLanguage(gLanguage, m_charset);
+    m_charset = CharsetOfLanguage(gLanguage, m_charset);
     Butt_Set_ScanPath->setEnabled(!gRestrictExplorer);
     IsDataChanged = false;
     m_loaded = true;

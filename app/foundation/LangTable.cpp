@@ -254,6 +254,19 @@ void LoadEnglishToolbarTexts() {
         gToolTipTexts[i + 1] = QString::fromUtf8(kToolTips[i]);
 }
 
+int16_t CharsetOfLanguage(int language, int16_t otherwise) {
+    switch (language) {
+    case 1:
+        return 1;
+    case 2:
+        return 177;
+    case 3:
+        return 204;
+    default:
+        return otherwise;
+    }
+}
+
 void ResetLangGlobals() {
     gLangTable = {};
     gLanguage = 0;

@@ -29,6 +29,9 @@ QString LangText(int n);
 int16_t LanguageNumber(const QString& code);
 QString LanguageCodeName(int number);
 int16_t TextDirectionOf(int number);
+// The font character set of a language (1 default, 177 Hebrew, 204
+// Cyrillic); `otherwise` for any other language.
+int16_t CharsetOfLanguage(int language, int16_t otherwise = 0);
 
 void LOAD_DEFALT();
 void LoadEnglishToolbarTexts();

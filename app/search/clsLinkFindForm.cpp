@@ -14,19 +14,6 @@
 #include <QFrame>
 #include <QLineEdit>
 
-int16_t clsLinkFindForm::CharsetOfLanguage(int language) {
-    switch (language) {
-    case 1:
-        return 1;
-    case 2:
-        return 177;
-    case 3:
-        return 204;
-    default:
-        return 0;
-    }
-}
-
 void clsLinkFindForm::InitiateForm() {
     LinkFindForm* form = FormLinkFind;
     if (!form)

@@ -16,5 +16,4 @@ public:
 
     void InitiateForm();
     // 1 for English, 177 for Hebrew, 204 for Russian, 0 otherwise.
-    static int16_t CharsetOfLanguage(int language);
 };

@@ -85,3 +85,24 @@ for statement in sys.argv[2:]:
 db.commit()
 PY
 }
+
+# The desktop of the opening tests: one application for text files, and an
+# opener that records what it is given in $recorded.
+recording_desktop() {
+  recorded=$run_root/opened.txt
+  mkdir -p "$run_root/bin" "$XDG_DATA_HOME/applications"
+  cat >"$run_root/bin/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$*" >>"$recorded"
+OPENER
+  chmod +x "$run_root/bin/xdg-open"
+  export PATH=$run_root/bin:$PATH
+  cat >"$XDG_DATA_HOME/applications/textreader.desktop" <<'APP'
+[Desktop Entry]
+Type=Application
+Name=Text Reader
+Exec=true %f
+MimeType=text/plain;
+APP
+  printf '[Default Applications]\ntext/plain=textreader.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+}
