@@ -19,6 +19,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/scan/EZTwain.h"
+#include "app/scan/F_DlgFastScan.h"
 #include "app/scan/F_SCAN.h"
 #include "app/scan/ScanHandover.h"
 #include "app/users/CurrentUser.h"
@@ -153,9 +154,20 @@ void F_MAIN::RaiseScanCard() {
         gScanLink = LINK{};
         gScanLink.FOLDER_ID = Variant(folder);
         gScanLink.path = directory;
-        MsgBox(
-            QStringLiteral("The quick-scan dialog is not available in this version of Tallybook."),
-            vbInformation);
+        // One dialog: an open one comes forward, keeps its boxes and scans
+        // into the new target.
+        if (F_DlgFastScan* shown = F_DlgFastScan::Shown()) {
+            shown->raise();
+            shown->activateWindow();
+            return;
+        }
+        FastScanHost host;
+        host.AddScannedImage = [this](const QString& tempFile, LINK& link) {
+            return AddScannedImage(Variant(tempFile), link);
+        };
+        host.MainFolderTree = [this] { return TV_FOLDERS; };
+        host.stopMultiScanAfterEachPage = gStopMultiScanAfterEachPage;
+        (new F_DlgFastScan(std::move(host), this))->show();
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }
