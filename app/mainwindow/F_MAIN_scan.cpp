@@ -1,5 +1,5 @@
-// The scan entries: the scan window opened for a folder, and the filing of
-// a scanned file as a new link.
+// The scan entries: the scan window and the quick-scan dialog opened for a
+// folder, and the filing of a scanned file as a new link.
 
 #include "F_MAIN.h"
 

@@ -86,8 +86,9 @@ Variant folderIdFromTag(const QString& tag) {
 } // namespace
 
 F_DlgFastScan::F_DlgFastScan(FastScanHost host, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), m_host(std::move(host)),
-      m_foldTree(std::make_unique<cFoldTree>()),
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_host(std::move(host)), m_foldTree(std::make_unique<cFoldTree>()),
       m_tempDir(AppPaths::home() + QStringLiteral("/fastscan-XXXXXX")) {
     setObjectName(QStringLiteral("F_DlgFastScan"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -182,7 +183,7 @@ void F_DlgFastScan::createControls() {
     int left = 120;
     for (const auto& b : buttons) {
         auto* button = new QToolButton(this);
-        place(button, b.name, left, 2250, 1545, 1065);
+        place(button, b.name, left, 2145, 1545, 1200);
         button->setFont(buttonFont);
         button->setText(wrappedCaption(QString::fromLatin1(b.caption), button));
         button->setAccessibleName(QString::fromLatin1(b.caption));
