@@ -212,3 +212,18 @@ QPixmap LoadScannedPagePicture(const QString& path) {
         return {};
     }
 }
+
+void CloseMultipageRun(QWidget* owner) {
+    TWAIN_SetMultiTransfer(0);
+    TWAIN_SetHideUI(0);
+    TWAIN_SelectFeeder(0);
+    TWAIN_CloseSource();
+    TWAIN_DisableSource();
+    TWAIN_CloseSource();
+    TWAIN_CloseSourceManager(owner);
+}
+
+QString ScanFailedText(int result) {
+    return QStringLiteral("Scan failed with result code ") +
+           (result < 0 ? QString::number(result) : QLatin1Char(' ') + QString::number(result));
+}

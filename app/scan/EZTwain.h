@@ -45,3 +45,9 @@ bool ConvertImageFileToJpeg(const QString& source, const QString& target);
 void AcquireMultipageFileWithAutoScan(QWidget* owner, const QString& path);
 // The first page of an image file as a picture; a null one after a message.
 QPixmap LoadScannedPagePicture(const QString& path);
+// Ends a run into a multipage file: multi-transfer, dialog flag and feeder
+// off, the source closed, disabled and closed again, the manager closed.
+void CloseMultipageRun(QWidget* owner);
+// "Scan failed with result code " and the code, a blank before one that is
+// not negative.
+QString ScanFailedText(int result);

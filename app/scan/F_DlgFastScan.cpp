@@ -30,6 +30,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -46,11 +47,6 @@ constexpr int kChooserBottomMargin = 1680;
 const char* const kLifted = "Lifted";
 const char* const kDowned = "Downed";
 const char* const kFeederTempName = "temp.tif";
-
-// A number as text with a sign position: a blank before a positive one.
-QString signedNumberText(int value) {
-    return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
-}
 
 // The feeder run's file name: the extension becomes "tif"; a name without
 // a dot gets ".tif" appended; an empty name stays empty for the check.
@@ -423,42 +419,9 @@ bool F_DlgFastScan::ScanMultipleImgFromFeaderOneOne() {
         if (CheckScanTargetFile(target)) {
             FileName->setText(tifFileName(FileName->text()));
             const QString temp = m_tempDir.path() + QLatin1Char('/') + kFeederTempName;
-            if (TWAIN_OpenDefaultSource() != 1) {
-                MsgBox(QString::fromLatin1(kSourceFailedMessage));
-            } else {
-                TWAIN_SetMultiTransfer(1);
-                TWAIN_SetHideUI(1);
-                TWAIN_SelectFeeder(1);
-                TWAIN_EnableSource(this);
-                TWAIN_SetMultipageFormat(0);
-                int result = TWAIN_BeginMultipageFile(temp);
-                if (result == 0) {
-                    for (;;) {
-                        PageHandle page = TWAIN_Acquire(this);
-                        TWAIN_DisableSource();
-                        if (!page)
-                            break;
-                        result = TWAIN_DibWritePage(page.get());
-                        TWAIN_FreeNative(page);
-                        if (result != 0 || !GetCommandNextScan())
-                            break;
-                        TWAIN_State();
-                    }
-                    const int ended = TWAIN_EndMultipageFile();
-                    if (result == 0)
-                        result = ended;
-                }
-                TWAIN_SetMultiTransfer(0);
-                TWAIN_SetHideUI(0);
-                TWAIN_SelectFeeder(0);
-                TWAIN_CloseSource();
-                TWAIN_DisableSource();
-                TWAIN_CloseSource();
-                TWAIN_CloseSourceManager(this);
-                if (result != 0)
-                    MsgBox(QStringLiteral("Scan failed with result code ") +
-                               signedNumberText(result),
-                           vbExclamation);
+            if (const std::optional<int> result = scanFeederPages(temp)) {
+                if (*result != 0)
+                    MsgBox(ScanFailedText(*result), vbExclamation);
                 else
                     filed = fileScan(temp, target);
             }
@@ -469,6 +432,37 @@ bool F_DlgFastScan::ScanMultipleImgFromFeaderOneOne() {
     if (!filed)
         EnableScanCommands();
     return filed;
+}
+
+std::optional<int> F_DlgFastScan::scanFeederPages(const QString& path) {
+    if (TWAIN_OpenDefaultSource() != 1) {
+        MsgBox(QString::fromLatin1(kSourceFailedMessage));
+        return std::nullopt;
+    }
+    TWAIN_SetMultiTransfer(1);
+    TWAIN_SetHideUI(1);
+    TWAIN_SelectFeeder(1);
+    TWAIN_EnableSource(this);
+    TWAIN_SetMultipageFormat(0);
+    int result = TWAIN_BeginMultipageFile(path);
+    if (result == 0) {
+        for (;;) {
+            PageHandle page = TWAIN_Acquire(this);
+            TWAIN_DisableSource();
+            if (!page)
+                break;
+            result = TWAIN_DibWritePage(page.get());
+            TWAIN_FreeNative(page);
+            if (result != 0 || !GetCommandNextScan())
+                break;
+            TWAIN_State();
+        }
+        const int ended = TWAIN_EndMultipageFile();
+        if (result == 0)
+            result = ended;
+    }
+    CloseMultipageRun(this);
+    return result;
 }
 
 // ---- Closing ----------------------------------------------------------------------

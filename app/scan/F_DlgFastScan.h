@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -107,6 +108,10 @@ private:
     void EnableScanCommands();
     void setScanCommands(bool enabled);
     void setFolderTag(const QString& tag);
+    // The feeder's pages into the multipage file (one, as the run never asks
+    // for another): the library's result code, or none after a message when
+    // the source would not open.
+    std::optional<int> scanFeederPages(const QString& path);
     // Files the scanned file under gScanLink's folder at the path; deletes
     // it and closes the dialog when the link was stored.
     bool fileScan(const QString& scannedFile, const QString& targetPath);

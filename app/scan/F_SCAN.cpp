@@ -43,11 +43,6 @@ constexpr int kPauseTimeMs = 10000;
 
 const char* const kRunError = "frmScan.ScanMultipleImgFromFeaderOneOne... error: ";
 
-// A number as text with a sign position: a blank before a positive one.
-QString signedNumberText(int value) {
-    return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
-}
-
 int twips(int pixels) {
     return pixels * ui::kTwipsPerPixel;
 }
@@ -393,16 +388,9 @@ void F_SCAN::ScanMultipleImgFromFeaderOneOne(bool feeder, int code, bool dialog)
             if (result == 0)
                 result = ended;
         }
-        TWAIN_SetMultiTransfer(0);
-        TWAIN_SetHideUI(0);
-        TWAIN_SelectFeeder(0);
-        TWAIN_CloseSource();
-        TWAIN_DisableSource();
-        TWAIN_CloseSource();
-        TWAIN_CloseSourceManager(this);
+        CloseMultipageRun(this);
         if (result != 0) {
-            MsgBox(QStringLiteral("Scan failed with result code ") + signedNumberText(result),
-                   vbExclamation);
+            MsgBox(ScanFailedText(result), vbExclamation);
         } else {
             m_scanReady = true;
             endRun();
