@@ -1,8 +1,8 @@
 #include "mIeButtonSupport.h"
 
+#include "controls/msghook/ChainLink.h"
 #include "controls/msghook/WindowMessage.h"
 #include "controls/msghook/WindowProcedure.h"
-#include "controls/msghook/Windows.h"
 
 #include <QLoggingCategory>
 #include <QStringDecoder>
@@ -22,10 +22,7 @@ public:
 
 struct ModuleState {
     ButtonProcedure procedure;
-    int32_t hWnd = 0;
-    // The procedure replaced at installation; null while not in the chain.
-    msghook::WindowProcedure* saved = nullptr;
-    bool hooked = false;
+    msghook::ChainLink link{&procedure};
     // Set while one message is being taken in: the intake may pump messages.
     bool busy = false;
     DocPathIntake intake;
@@ -70,57 +67,28 @@ bool DecodeCopyDataText(const char* data, uint32_t size, QString* text) {
 
 intptr_t IeButtonWindowProc(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) {
     auto& s = state();
-    if (!s.busy && s.hooked && s.saved && uMsg == msghook::WM_COPYDATA) {
+    if (!s.busy && s.link.Active() && uMsg == msghook::WM_COPYDATA) {
         s.busy = true;
         takeIn(reinterpret_cast<const msghook::CopyDataRecord*>(lParam));
         s.busy = false;
     }
-    msghook::WindowProcedure* saved = s.saved;
-    if (uMsg == msghook::WM_DESTROY && hWnd == s.hWnd) {
-        // The chain goes with the window.
-        s.saved = nullptr;
-        s.hooked = false;
-        s.hWnd = 0;
-    }
-    return msghook::CallWindowProc(saved, hWnd, uMsg, wParam, lParam);
+    return s.link.PassOn(hWnd, uMsg, wParam, lParam);
 }
 
 void HookIeButtonMessages(int32_t hWnd) {
-    auto& s = state();
-    if (s.saved) {
-        // Still in the chain (active, or left inactive below another handler).
-        s.hooked = true;
-        return;
-    }
-    if (!msghook::IsWindow(hWnd))
-        return;
-    s.saved = msghook::SetWindowProc(hWnd, &s.procedure);
-    s.hWnd = hWnd;
-    s.hooked = true;
+    state().link.Install(hWnd);
 }
 
 void UnhookIeButtonMessages(int32_t hWnd) {
-    auto& s = state();
-    if (!s.saved || hWnd != s.hWnd)
-        return;
-    if (msghook::GetWindowProc(hWnd) == &s.procedure) {
-        msghook::SetWindowProc(hWnd, s.saved);
-        s.saved = nullptr;
-        s.hWnd = 0;
-        s.hooked = false;
-        return;
-    }
-    // Another handler lies above: cutting this one out would cut that one's
-    // saved procedure loose, so it stays and only passes messages on.
-    s.hooked = false;
+    state().link.Remove(hWnd);
 }
 
 bool IsHooked() {
-    return state().saved != nullptr && state().hooked;
+    return state().link.Active();
 }
 
 bool IsInChain() {
-    return state().saved != nullptr;
+    return state().link.InChain();
 }
 
 } // namespace mIeButtonSupport

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include <cstring>
 #include <functional>
@@ -180,10 +181,14 @@ TEST_P(IeButtonReceiverTest, AddressesFromTheBrowserOpenTheirCardAsAnotherProgra
     startHooked();
     ASSERT_TRUE(mIeButtonSupport::IsHooked());
     const QString local = file(QStringLiteral("Jahresbericht März/über blick.pdf"));
-    for (const QString& path : {QStringLiteral("https://example.org/a?b=1&c=%20d#top"), local}) {
+    const QString page = QStringLiteral("https://example.org/a?b=1&c=%20d#top");
+    // The extension sends a file's path; a file address is taken as one too.
+    for (const auto& [sent, path] :
+         {std::pair{page, page}, std::pair{local, local},
+          std::pair{QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded), local}}) {
         closeCard();
         record().ClearFields();
-        const HostRun run = runHost(request(path));
+        const HostRun run = runHost(request(sent));
         EXPECT_EQ(run.exitCode, 0) << path.toStdString();
         EXPECT_EQ(run.reply.value("ok"), QJsonValue(true)) << path.toStdString();
         EXPECT_EQ(run.reply.value("result"), QJsonValue(0)) << "the intake's own answer";
@@ -195,7 +200,7 @@ TEST_P(IeButtonReceiverTest, AddressesFromTheBrowserOpenTheirCardAsAnotherProgra
     }
     // The copies below the receiver wait in the queue with number 0, unserved.
     w->TimerEventProcessor_Timer();
-    EXPECT_EQ(queued(), (QStringList{"0|https://example.org/a?b=1&c=%20d#top", "0|" + local}));
+    EXPECT_EQ(queued(), (QStringList{"0|" + page, "0|" + local, "0|" + local}));
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
@@ -219,6 +224,7 @@ TEST_P(IeButtonReceiverTest, RequestsTheHostRefusesNeverReachTheProgram) {
         {"an extra member", frame("{\"path\":\"/a\",\"x\":1}"), {}},
         {"an empty path", request(""), {}},
         {"a NUL in the path", frame("{\"path\":\"/tmp/a\\u0000.pdf\"}"), {}},
+        {"a NUL in a file address", request("file:///tmp/a%00.pdf"), {}},
         {"a lone surrogate", frame("{\"path\":\"/tmp/\\ud800.pdf\"}"), {}},
         {"invalid UTF-8", frame("{\"path\":\"/tmp/\xff\xfe.pdf\"}"), {}},
         {"a path over 4096 bytes", request("/" + QString(bh::kMaxPathBytes, QLatin1Char('p'))), {}},

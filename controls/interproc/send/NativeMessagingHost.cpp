@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -79,7 +80,11 @@ Request readRequest() {
     const QJsonObject object = json.object();
     if (!json.isObject() || object.size() != 1 || !object.value(QLatin1String("path")).isString())
         return refused(QStringLiteral("the request must be {\"path\": text}"));
-    const QString path = object.value(QLatin1String("path")).toString();
+    QString path = object.value(QLatin1String("path")).toString();
+    // A file address goes as its local path, as the extension sends it.
+    if (const QUrl url(path);
+        path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && url.isLocalFile())
+        path = url.toLocalFile();
     if (path.isEmpty())
         return refused(QStringLiteral("the path is empty"));
     if (path.contains(QChar(0)))
