@@ -1,4 +1,5 @@
 #include "app/data/ServerInstallCommand.h"
+#include "app/integration/BrowserHostCommand.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "app/mainwindow/SessionEndWatcher.h"
 #include "controls/msghook/HookApplication.h"
@@ -9,6 +10,8 @@ int main(int argc, char* argv[]) {
     // Preparing a server database needs no window.
     if (IsServerInstallCommand(argc, argv))
         return ServerInstallCommandMain(argc, argv);
+    if (IsRegisterBrowserHostCommand(argc, argv))
+        return RegisterBrowserHostMain(argc, argv);
     // The application object is where thread hooks see every delivery.
     msghook::HookApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybook"));

@@ -552,7 +552,7 @@ void F_MAIN::runStartup() {
 
     // 25. Web browser button.
     if (RegGetHookIeToolbar())
-        m_services.ieButton->HookIeButtonMessages(winId());
+        m_services.ieButton->HookIeButtonMessages(msghook::HandleOf(this));
 
     // 26. Outside requests.
     TimerEventProcessor.setInterval(kEventProcessorMs);
@@ -999,7 +999,7 @@ void F_MAIN::unloadAndEnd() {
     TimerWatchOutlook.setInterval(0);
     TimerUnload.stop();
     TimerUnload.setInterval(0);
-    m_services.ieButton->UnhookIeButtonMessages(internalWinId());
+    m_services.ieButton->UnhookIeButtonMessages(msghook::HandleOf(this));
     hide();
     emit ProcessEnding(0);
     if (m_services.endProcess)

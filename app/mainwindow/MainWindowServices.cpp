@@ -2,6 +2,7 @@
 
 #include "CardsCustomFieldPreload.h"
 #include "DataDatabaseStartup.h"
+#include "IeButtonPort.h"
 #include "MenuSkinPort.h"
 #include "PopMenusPort.h"
 #include "QtSysTray.h"
@@ -56,7 +57,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.customFields = std::make_unique<CardsCustomFieldPreload>();
     s.shellWatchRoots = ShellWatchRoots;
     s.menuSkin = std::make_unique<MenuSkinPort>();
-    s.ieButton = std::make_unique<PendingIeButtonReceiver>();
+    s.ieButton = std::make_unique<IeButtonPort>();
     s.searchWindow = std::make_unique<SearchWindowPort>();
     s.popMenus = std::make_unique<PopMenusPort>();
     s.startLinkDrag = dragLinks;

@@ -43,8 +43,9 @@ public:
 class IIeButtonReceiver {
 public:
     virtual ~IIeButtonReceiver() = default;
-    virtual void HookIeButtonMessages(WId window) = 0;
-    virtual void UnhookIeButtonMessages(WId window) = 0;
+    // The window's handle in the program's chain of procedures.
+    virtual void HookIeButtonMessages(int32_t hWnd) = 0;
+    virtual void UnhookIeButtonMessages(int32_t hWnd) = 0;
 };
 
 // The menu skin that draws the menus with icons.
@@ -82,10 +83,4 @@ class PendingcShellMenu : public IcShellMenu {
 public:
     void AddTallybookMenos() override {}
     void RemoveTallybookMenos() override {}
-};
-
-class PendingIeButtonReceiver : public IIeButtonReceiver {
-public:
-    void HookIeButtonMessages(WId) override {}
-    void UnhookIeButtonMessages(WId) override {}
 };

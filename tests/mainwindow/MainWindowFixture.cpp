@@ -97,8 +97,8 @@ private:
 class RecordingIeButton : public IIeButtonReceiver {
 public:
     explicit RecordingIeButton(QStringList& calls) : m_calls(calls) {}
-    void HookIeButtonMessages(WId) override { m_calls << "Hook"; }
-    void UnhookIeButtonMessages(WId) override { m_calls << "Unhook"; }
+    void HookIeButtonMessages(int32_t) override { m_calls << "Hook"; }
+    void UnhookIeButtonMessages(int32_t) override { m_calls << "Unhook"; }
 
 private:
     QStringList& m_calls;

@@ -6,6 +6,7 @@
 #include "EndpointConnection.h"
 #include "EndpointFolder.h"
 #include "InterProc.h"
+#include "NativeMessagingHost.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -59,6 +60,9 @@ QString outgoing(const QString& argument) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The web browser starts the sender as its native-messaging host.
+    if (nativehost::IsHostStart(app.arguments().mid(1)))
+        return nativehost::RunHost(app.arguments().mid(1), QString::fromLatin1(kMainCaption));
     int32_t number = 1;
     QString caption = QString::fromLatin1(kMainCaption);
     QStringList paths;

@@ -1,0 +1,105 @@
+#include "BrowserHostCommand.h"
+
+#include "controls/interproc/BrowserHost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTextStream>
+
+const QString kRegisterBrowserHostOption = QStringLiteral("--register-browser-host");
+
+namespace {
+
+namespace bh = interproc::browserhost;
+
+const char* const kUsage = "Usage: tallybook --register-browser-host [--sender PATH]";
+
+int say(int code, const QString& text) {
+    QTextStream(stderr) << text << Qt::endl;
+    return code;
+}
+
+int usage(const QString& problem) {
+    return say(2, problem + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+}
+
+// The sender beside the program, or where the build tree puts it.
+QString senderNear(const QString& programFolder) {
+    const QDir folder(programFolder);
+    for (const QString& candidate : {QStringLiteral("tallybook-send"),
+                                     QStringLiteral("../controls/interproc/tallybook-send")}) {
+        const QFileInfo sender(folder.filePath(candidate));
+        if (sender.isFile() && sender.isExecutable())
+            return sender.canonicalFilePath();
+    }
+    return QString();
+}
+
+} // namespace
+
+bool IsRegisterBrowserHostCommand(int argc, char* argv[]) {
+    return argc > 1 && QString::fromLocal8Bit(argv[1]) == kRegisterBrowserHostOption;
+}
+
+QByteArray BrowserHostManifest(const QString& senderPath) {
+    const QJsonObject manifest{
+        {QStringLiteral("name"), QString::fromLatin1(bh::kHostName)},
+        {QStringLiteral("description"),
+         QStringLiteral("Hands the address of the browser's page to the running Tallybook")},
+        {QStringLiteral("path"), senderPath},
+        {QStringLiteral("type"), QStringLiteral("stdio")},
+        {QStringLiteral("allowed_extensions"), QJsonArray{QString::fromLatin1(bh::kExtensionId)}},
+    };
+    return QJsonDocument(manifest).toJson(QJsonDocument::Indented);
+}
+
+int RunRegisterBrowserHost(const QStringList& arguments, const QString& home,
+                           const QString& programFolder) {
+    if (arguments.value(0) != kRegisterBrowserHostOption)
+        return usage(QStringLiteral("The command starts with ") + kRegisterBrowserHostOption);
+    QString sender;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] != QLatin1String("--sender"))
+            return usage(QStringLiteral("Unknown argument ") + arguments[i]);
+        if (i + 1 >= arguments.size())
+            return usage(QStringLiteral("--sender needs a value"));
+        const QFileInfo given(arguments[++i]);
+        if (!given.isFile() || !given.isExecutable())
+            return say(1, QStringLiteral("No program at ") + given.absoluteFilePath());
+        sender = given.canonicalFilePath();
+    }
+    if (sender.isEmpty())
+        sender = senderNear(programFolder);
+    if (sender.isEmpty())
+        return say(1, QStringLiteral("tallybook-send was not found beside the program in ") +
+                          programFolder + QStringLiteral("; give it with --sender"));
+    if (home.isEmpty())
+        return say(1, QStringLiteral("No home folder to register the host in"));
+
+    const QString folder = QDir(home).filePath(QString::fromLatin1(bh::kManifestFolder));
+    if (!QDir().mkpath(folder))
+        return say(1, QStringLiteral("Cannot create the folder ") + folder);
+    const QString path =
+        QDir(folder).filePath(QString::fromLatin1(bh::kHostName) + QStringLiteral(".json"));
+    // Written whole under another name and then renamed: the browser never
+    // reads half a manifest.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(BrowserHostManifest(sender)) < 0 ||
+        !file.commit())
+        return say(1, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
+                          file.errorString());
+    QTextStream(stdout) << "Registered " << sender << " as the browser button's host in " << path
+                        << Qt::endl;
+    return 0;
+}
+
+int RegisterBrowserHostMain(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    return RunRegisterBrowserHost(QCoreApplication::arguments().mid(1), QDir::homePath(),
+                                  QCoreApplication::applicationDirPath());
+}

@@ -1,0 +1,94 @@
+#include "mIeButtonSupport.h"
+
+#include "controls/msghook/ChainLink.h"
+#include "controls/msghook/WindowMessage.h"
+#include "controls/msghook/WindowProcedure.h"
+
+#include <QLoggingCategory>
+#include <QStringDecoder>
+
+Q_LOGGING_CATEGORY(lcIeButton, "tallybook.browser")
+
+namespace mIeButtonSupport {
+
+namespace {
+
+class ButtonProcedure : public msghook::WindowProcedure {
+public:
+    intptr_t operator()(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) override {
+        return IeButtonWindowProc(hWnd, uMsg, wParam, lParam);
+    }
+};
+
+struct ModuleState {
+    ButtonProcedure procedure;
+    msghook::ChainLink link{&procedure};
+    // Set while one message is being taken in: the intake may pump messages.
+    bool busy = false;
+    DocPathIntake intake;
+};
+
+ModuleState& state() {
+    static ModuleState s;
+    return s;
+}
+
+void takeIn(const msghook::CopyDataRecord* record) {
+    auto& s = state();
+    if (!record || !s.intake)
+        return;
+    QString text;
+    if (!DecodeCopyDataText(record->lpData, record->cbData, &text)) {
+        qCWarning(lcIeButton) << "did not take in a copy-data text of" << record->cbData
+                              << "bytes that is not UTF-8";
+        return;
+    }
+    s.intake(text, false, 0);
+}
+
+} // namespace
+
+void SetDocPathIntake(DocPathIntake intake) {
+    state().intake = std::move(intake);
+}
+
+bool DecodeCopyDataText(const char* data, uint32_t size, QString* text) {
+    if (size == 0 || !data) {
+        text->clear();
+        return true;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(QByteArrayView(data, static_cast<qsizetype>(size)));
+    if (utf8.hasError())
+        return false;
+    *text = std::move(decoded);
+    return true;
+}
+
+intptr_t IeButtonWindowProc(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) {
+    auto& s = state();
+    if (!s.busy && s.link.Active() && uMsg == msghook::WM_COPYDATA) {
+        s.busy = true;
+        takeIn(reinterpret_cast<const msghook::CopyDataRecord*>(lParam));
+        s.busy = false;
+    }
+    return s.link.PassOn(hWnd, uMsg, wParam, lParam);
+}
+
+void HookIeButtonMessages(int32_t hWnd) {
+    state().link.Install(hWnd);
+}
+
+void UnhookIeButtonMessages(int32_t hWnd) {
+    state().link.Remove(hWnd);
+}
+
+bool IsHooked() {
+    return state().link.Active();
+}
+
+bool IsInChain() {
+    return state().link.InChain();
+}
+
+} // namespace mIeButtonSupport
