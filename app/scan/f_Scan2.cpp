@@ -87,11 +87,13 @@ f_Scan2::f_Scan2(ScanBufferHost host, QWidget* parent)
     VSplitter->SetSplitterColor(kSplitterColor);
     PicPreview = new PictureBox(VSplitter);
     PicPreview->setObjectName(QStringLiteral("PicPreview"));
+    PicPreview->setAccessibleName(QStringLiteral("Preview"));
     PicPreview->setFrameStyle(QFrame::NoFrame);
     PicPreview->SetBackColor(Qt::white);
     PicPreview->Cls();
     ctlThumbView = new ViewerPane(VSplitter);
     ctlThumbView->setObjectName(QStringLiteral("ctlThumbView"));
+    ctlThumbView->setAccessibleName(QStringLiteral("Scan buffer"));
     ctlThumbView->SetPattern(QString::fromLatin1(kBufferPattern));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
