@@ -67,20 +67,11 @@ protected:
         return window;
     }
     void selectThumb(f_Scan2* window, int index) {
-        int i = 0;
-        for (const ThumbPtr& c : window->ctlThumbView->Thumbs())
-            if (i++ == index) {
-                QTest::mouseClick(window->ctlThumbView->Container(), Qt::LeftButton, {},
-                                  QPoint(c->Left() + c->Size() / 2, c->Top() + c->Size() / 2));
-                return;
-            }
-        FAIL() << "no thumbnail " << index;
+        ASSERT_TRUE(scanbuffer::clickThumb(*window->ctlThumbView, index))
+            << "no thumbnail " << index;
     }
     QStringList thumbs(f_Scan2* window) const {
-        QStringList names;
-        for (const ThumbPtr& c : window->ctlThumbView->Thumbs())
-            names << c->Name;
-        return names;
+        return scanbuffer::thumbNames(*window->ctlThumbView);
     }
     // The save dialog answers with this path; the folder it starts in is kept.
     void answerSave(const QString& path) {

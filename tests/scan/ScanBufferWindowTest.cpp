@@ -80,21 +80,10 @@ protected:
             window->ToolbarButton("Scan")->trigger();
         }
     }
-    QStringList thumbs() const {
-        QStringList names;
-        for (const ThumbPtr& c : window->ctlThumbView->Thumbs())
-            names << c->Name;
-        return names;
-    }
+    QStringList thumbs() const { return scanbuffer::thumbNames(*window->ctlThumbView); }
     void select(int index) {
-        int i = 0;
-        for (const ThumbPtr& c : window->ctlThumbView->Thumbs())
-            if (i++ == index) {
-                QTest::mouseClick(window->ctlThumbView->Container(), Qt::LeftButton, {},
-                                  QPoint(c->Left() + c->Size() / 2, c->Top() + c->Size() / 2));
-                return;
-            }
-        FAIL() << "no thumbnail " << index;
+        ASSERT_TRUE(scanbuffer::clickThumb(*window->ctlThumbView, index))
+            << "no thumbnail " << index;
     }
     // The save dialog answers with a path of the scan directory ("" cancels).
     void answerSave(const QString& name) {
