@@ -18,6 +18,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -202,8 +203,25 @@ void f_Scan2::TbrMain_ButtonClick(const QString& key) {
 }
 
 void f_Scan2::ScanNewImage() {
+    if (m_scanning)
+        return;
+    m_scanning = true;
     // Each page written arrives through SingleScanComplete.
     ObjScan->ScanToFileNoPreview(this);
+    m_scanning = false;
+    if (m_closeRequested)
+        close();
+}
+
+void f_Scan2::closeEvent(QCloseEvent* event) {
+    // Events run while a page is read; the window must outlive the scan
+    // call, which adds the page to it.
+    if (m_scanning) {
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void f_Scan2::SelectSource() {

@@ -81,6 +81,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildToolbar();
@@ -95,6 +96,9 @@ private:
     ScanBufferHost m_host;
     int32_t m_fitLength = 0;
     bool m_loaded = false;
+    // A page is being scanned: the window waits for it before it closes.
+    bool m_scanning = false;
+    bool m_closeRequested = false;
     QString m_selectedPath;
     QTemporaryDir m_tempDir;
 };

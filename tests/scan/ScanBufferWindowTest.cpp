@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -370,6 +372,37 @@ TEST_F(ScanBufferWindowTest, OpenedAgainTheUnfiledPagesShowWithTheStoredSize) {
     EXPECT_EQ(window->ctlThumbView->Size(), 1);
     EXPECT_EQ(storedSize(), "1");
     EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+// Closed while a page is being read (events run meanwhile): the page is
+// still added, and the window closes once the scan is over.
+TEST_F(ScanBufferWindowTest, ClosedDuringAScanTheWindowClosesAfterIt) {
+    class ClosingTwain : public ScriptedTwain {
+    public:
+        std::function<void()> whileReading;
+        int AcquireToFilename(QWidget* owner, const QString& path) override {
+            if (whileReading)
+                whileReading();
+            return ScriptedTwain::AcquireToFilename(owner, path);
+        }
+    };
+    auto library = std::make_unique<ClosingTwain>();
+    ClosingTwain* closing = library.get();
+    auto previous = twain::setLibrary(std::move(library));
+    open();
+    bool shownWhileReading = false;
+    closing->whileReading = [&] {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shownWhileReading = window && window->isVisible();
+    };
+    closing->feed(ScriptedTwain::PageSpec{}, 1);
+    window->ToolbarButton("Scan")->trigger();
+    EXPECT_TRUE(shownWhileReading);
+    EXPECT_TRUE(QFile::exists(scanbuffer::file("temp5.bmp")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window) << "the window closed after the scan";
+    twain::setLibrary(std::move(previous));
 }
 
 } // namespace
