@@ -165,7 +165,8 @@ void F_MAIN::RaiseScanCard() {
 
 void F_MAIN::ScanToImagesBuffer() {
     try {
-        LoadScanImageFormat();
+        // The current format, not the stored one: an open window keeps
+        // scanning bitmaps.
         const NodePtr node = TV_FOLDERS->SelectedItem();
         const auto folder = static_cast<int32_t>(node ? NzDouble(NodeFolderId(node)) : 0);
         if (!prepareNumberedScan(Variant(folder)))

@@ -7,6 +7,7 @@
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/scan/EZTwain.h"
 #include "app/scan/ScanHandover.h"
@@ -132,6 +133,7 @@ TEST_P(ScanBufferEntryTest, TheSecondOfThreePagesIsFiledAsAJpegLinkOfTheFolder) 
 TEST_P(ScanBufferEntryTest, UsedForAnotherFolderTheOpenWindowFilesThere) {
     const QString first = scanFolder(2, "First");
     const QString second = scanFolder(4, "Second");
+    RegSetScanImgFormat("JPG");
     start();
     QPointer<f_Scan2> window = openFor(2);
     ASSERT_TRUE(window);
@@ -144,6 +146,10 @@ TEST_P(ScanBufferEntryTest, UsedForAnotherFolderTheOpenWindowFilesThere) {
     EXPECT_EQ(openFor(4), window.data());
     EXPECT_EQ(thumbs(window), (QStringList{"temp1.bmp", "temp2.bmp"})) << "no reload";
     EXPECT_EQ(NzString(gScanLink.path), second);
+    // The stored format does not come back: the window goes on with bitmaps.
+    twain->feed(ScriptedTwain::PageSpec{}, 1);
+    window->TbrMain_ButtonClick("Scan");
+    EXPECT_EQ(thumbs(window), (QStringList{"temp1.bmp", "temp2.bmp", "temp3.bmp"}));
     selectThumb(window, 0);
     answerSave(second + "/moved.bmp");
     window->SaveSelectedImage();
