@@ -91,6 +91,7 @@ private:
 };
 
 TEST_P(ScanBufferEntryTest, TheFoldersMenuOffersTheWindowRightAfterAddScan) {
+    scanFolder(2, "Docs");
     start();
     const QList<QAction*> items = w->Menu("Mnu_FOLDERS")->actions();
     const qsizetype at = items.indexOf(w->MenuItem("Mbt_SCAN_IMG"));
@@ -98,6 +99,11 @@ TEST_P(ScanBufferEntryTest, TheFoldersMenuOffersTheWindowRightAfterAddScan) {
     ASSERT_LT(at + 1, items.size());
     EXPECT_EQ(items[at + 1], w->MenuItem("Mbt_ScanBuffer"));
     EXPECT_EQ(items[at + 1]->text().remove('&'), "Scan with images buffer");
+    // Like Add Scan it needs a folder: the root files nowhere.
+    clickNode(root());
+    EXPECT_FALSE(w->MenuItem("Mbt_ScanBuffer")->isEnabled());
+    clickNode(node(2));
+    EXPECT_TRUE(w->MenuItem("Mbt_ScanBuffer")->isEnabled());
 }
 
 TEST_P(ScanBufferEntryTest, TheSecondOfThreePagesIsFiledAsAJpegLinkOfTheFolder) {
