@@ -25,6 +25,7 @@ class cRecent;
 class ColumnHeader;
 class F_FILE_DLG;
 class F_SCAN;
+class f_Scan2;
 class InterProc;
 class LINK;
 class ListItem;
@@ -114,6 +115,7 @@ public:
     // of; empty for an ordinary scan.
     QString ScanHeadPage;
     F_SCAN* ScanWindow() const;
+    f_Scan2* ScanBufferWindow() const;
 
     // ---- Adding and opening links ----
     bool AddLinkManual();
@@ -315,6 +317,7 @@ private:
     void ScanToImagesBuffer();
     void addScanCommands();
     QPointer<F_SCAN> m_scanWindow;
+    QPointer<f_Scan2> m_scanBufferWindow;
 
     // Link list pane.
     int SelectedLinkCount();

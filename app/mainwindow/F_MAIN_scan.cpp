@@ -22,6 +22,7 @@
 #include "app/scan/F_DlgFastScan.h"
 #include "app/scan/F_SCAN.h"
 #include "app/scan/ScanHandover.h"
+#include "app/scan/f_Scan2.h"
 #include "app/users/CurrentUser.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -101,6 +102,7 @@ void copyScannedFile(const QString& source, const QString& target) {
 
 void F_MAIN::addScanCommands() {
     m_commands.insert(QStringLiteral("Mbt_SCAN_IMG"), [this] { ScanSingleImageWithInterface(); });
+    m_commands.insert(QStringLiteral("Mbt_ScanBuffer"), [this] { ScanToImagesBuffer(); });
 }
 
 void F_MAIN::ScanSingleImageWithInterface() {
@@ -175,14 +177,25 @@ void F_MAIN::RaiseScanCard() {
 
 void F_MAIN::ScanToImagesBuffer() {
     try {
-        LoadScanImageFormat();
+        // The current format, not the stored one: an open window keeps
+        // scanning bitmaps.
         const NodePtr node = TV_FOLDERS->SelectedItem();
         const auto folder = static_cast<int32_t>(node ? NzDouble(NodeFolderId(node)) : 0);
         if (!prepareNumberedScan(Variant(folder)))
             return;
-        MsgBox(
-            QStringLiteral("The scan-buffer window is not available in this version of Tallybook."),
-            vbInformation);
+        // An open window keeps its pages and reads the new target when it files.
+        if (m_scanBufferWindow && !IsUnloaded(m_scanBufferWindow)) {
+            m_scanBufferWindow->show();
+            m_scanBufferWindow->raise();
+            m_scanBufferWindow->activateWindow();
+            return;
+        }
+        ScanBufferHost host;
+        host.AddScannedImage = [this](const QString& tempFile, LINK& link) {
+            return AddScannedImage(Variant(tempFile), link);
+        };
+        m_scanBufferWindow = new f_Scan2(std::move(host), this);
+        m_scanBufferWindow->show();
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }
@@ -250,4 +263,8 @@ bool F_MAIN::AddScannedImage(const Variant& TempFile, const LINK& O_LINK) {
 
 F_SCAN* F_MAIN::ScanWindow() const {
     return m_scanWindow;
+}
+
+f_Scan2* F_MAIN::ScanBufferWindow() const {
+    return m_scanBufferWindow;
 }

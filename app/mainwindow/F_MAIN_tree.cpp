@@ -32,7 +32,7 @@ namespace {
 // The commands a folder node enables; the root allows Add Folder alone.
 const char* const kFolderCommands[] = {"Mbt_Add_FOLDER", "Mbt_Add_LINK",     "Mbt_Edit_Name",
                                        "Mbt_Del_FOLDER", "Mbt_ShowFoldCard", "Mbt_SCAN_IMG",
-                                       "Mbt_Sys_FOLDER"};
+                                       "Mbt_ScanBuffer", "Mbt_Sys_FOLDER"};
 
 // Ids compare by value, so an empty id (the root) equals 0.
 bool sameFolderId(const Variant& a, const Variant& b) {

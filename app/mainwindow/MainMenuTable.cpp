@@ -15,6 +15,7 @@ const std::vector<MainMenuItemDef>& MainMenuTable() {
         {"Mnu_FOLDERS", "", 25, "Folders", ""},
         {"Mbt_Add_LINK", "Mnu_FOLDERS", 4, "Add Link", "NewLink"},
         {"Mbt_SCAN_IMG", "Mnu_FOLDERS", 5, "Add Scan", "Scanner"},
+        {"Mbt_ScanBuffer", "Mnu_FOLDERS", 0, "Scan with images buffer", ""},
         {"Mbt_FoldPaste", "Mnu_FOLDERS", 93, "Paste", "Paste"},
         {"Mbt_ShowFoldCard", "Mnu_FOLDERS", 7, "Folder Card", "FoldCard"},
         {"Mbt_Add_FOLDER", "Mnu_FOLDERS", 13, "Add Folder", "AddFolder"},

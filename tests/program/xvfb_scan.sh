@@ -14,15 +14,7 @@ command -v pdfinfo >/dev/null || { echo "no pdfinfo: skipped"; exit 77; }
 source "$(dirname "$0")/program_env.sh"
 trap cleanup_program EXIT
 
-# SANE's test backend alone, drawing its colour pattern.
-sane_dir=$run_root/sane
-mkdir -p "$sane_dir"
-echo test >"$sane_dir/dll.conf"
-if [ -f /etc/sane.d/test.conf ]; then
-  grep -v -E '^(test-picture|mode|number_of_devices) ' /etc/sane.d/test.conf >"$sane_dir/test.conf"
-fi
-printf 'number_of_devices 1\nmode Color\ntest-picture "Color pattern"\n' >>"$sane_dir/test.conf"
-export SANE_CONFIG_DIR=$sane_dir
+source "$(dirname "$0")/sane_test_scanner.sh"
 scans=$run_root/scans
 mkdir -p "$scans"
 
