@@ -6,6 +6,7 @@
 #include "EndpointConnection.h"
 #include "EndpointFolder.h"
 #include "InterProc.h"
+#include "MenuMode.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -59,6 +60,8 @@ QString outgoing(const QString& argument) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kMenuModeOption) == 0)
+        return RunMenuMode(argc, argv);
     int32_t number = 1;
     QString caption = QString::fromLatin1(kMainCaption);
     QStringList paths;
