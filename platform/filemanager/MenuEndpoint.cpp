@@ -1,6 +1,6 @@
 #include "MenuEndpoint.h"
 
-#include "platform/ipc/LocalIdentity.h"
+#include "platform/ipc/LocalEndpoint.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -14,14 +14,6 @@ namespace filemanager {
 namespace {
 
 constexpr int kProbeMs = 500;
-
-bool someoneListens(const QString& path) {
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    const bool up = probe.waitForConnected(kProbeMs);
-    probe.abort();
-    return up;
-}
 
 } // namespace
 
@@ -68,7 +60,7 @@ QString MenuEndpoint::Listen() {
     const QString path = MenuEndpointPath();
     if (path.isEmpty())
         return QStringLiteral("there is no private runtime folder for its socket");
-    if (someoneListens(path))
+    if (ipc::SomeoneListens(path, kProbeMs))
         return QStringLiteral("another process listens at %1").arg(path);
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -88,16 +80,9 @@ void MenuEndpoint::acceptPeers() {
         QLocalSocket* socket = m_server->nextPendingConnection();
         if (!socket)
             return;
-        const auto uid = ipc::PeerUserId(socket->socketDescriptor());
-        const char* refusal = nullptr;
-        if (!uid)
-            refusal = "a peer whose user cannot be told";
-        else if (*uid != ipc::OwnUserId())
-            refusal = "a peer of another user";
-        else if (m_peers >= kMaxPeers)
-            refusal = "a peer beyond the limit of connections";
-        if (refusal) {
-            qCWarning(lcMenuEndpoint) << "refused" << refusal;
+        const QString refusal = ipc::PeerRefusal(socket->socketDescriptor(), m_peers, kMaxPeers);
+        if (!refusal.isEmpty()) {
+            qCWarning(lcMenuEndpoint).noquote() << "refused" << refusal;
             socket->abort();
             socket->deleteLater();
             continue;

@@ -11,8 +11,15 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cstring>
 #include <future>
 #include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace filemanager;
 
@@ -298,6 +305,52 @@ TEST_F(ShellMenuLayerTest, ASocketLeftByACrashIsTakenOverAndASecondHolderIsRefus
     // A second holder of the items cannot take the endpoint.
     auto second = makeMenu(QStringLiteral("/usr/bin/true"));
     EXPECT_NE(second->SetActive(true), QString());
+}
+
+TEST_F(ShellMenuLayerTest, APeerOfAnotherUserIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a peer as another user";
+    auto menu = makeMenu(QStringLiteral("/usr/bin/true"));
+    ASSERT_EQ(menu->SetActive(true), QString());
+    const QString socketPath = MenuEndpointPath();
+    // Only the endpoint's check of its peer stands in the way.
+    const auto reach =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    for (const QString& dir :
+         {home().root(), home().path(QStringLiteral("run")), QFileInfo(socketPath).path()})
+        ASSERT_TRUE(QFile::setPermissions(dir, reach));
+    ASSERT_TRUE(QFile::setPermissions(socketPath, reach | QFile::ReadOther | QFile::WriteOther));
+    const QByteArray path = socketPath.toLocal8Bit();
+    const QByteArray request = EncodeMenuRequest({"ShowCard", "/etc/shadow"});
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.constData(), sizeof(addr.sun_path) - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+            ::_exit(2);
+        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 5000);
+        char answer[16];
+        ::_exit(::read(fd, answer, sizeof(answer)) > 0 ? 1 : 0);
+    }
+    int status = 0;
+    pumpUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the endpoint answered, 2: no connection";
+    QTest::qWait(50);
+    EXPECT_TRUE(clicks.empty());
+    // Private again, the endpoint goes on serving its own user.
+    const auto own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& dir : {home().path(QStringLiteral("run")), QFileInfo(socketPath).path()})
+        ASSERT_TRUE(QFile::setPermissions(dir, own));
+    EXPECT_EQ(send("ShowCard", "/tmp/a"), SendResult::Accepted);
 }
 
 } // namespace
