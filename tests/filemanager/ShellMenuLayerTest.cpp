@@ -1,4 +1,5 @@
 #include "DesktopExec.h"
+#include "ForeignPeer.h"
 #include "TallybookTest.h"
 
 #include "platform/filemanager/ShellMenu.h"
@@ -11,13 +12,9 @@
 #include <QSettings>
 #include <QTest>
 
-#include <cstring>
 #include <future>
 #include <vector>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,23 +320,8 @@ TEST_F(ShellMenuLayerTest, APeerOfAnotherUserIsRefused) {
     const QByteArray path = socketPath.toLocal8Bit();
     const QByteArray request = EncodeMenuRequest({"ShowCard", "/etc/shadow"});
 
-    const pid_t child = ::fork();
+    const pid_t child = StartForeignPeer(path, request);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path.constData(), sizeof(addr.sun_path) - 1);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
-            ::_exit(2);
-        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, 1, 5000);
-        char answer[16];
-        ::_exit(::read(fd, answer, sizeof(answer)) > 0 ? 1 : 0);
-    }
     int status = 0;
     pumpUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
     ASSERT_TRUE(WIFEXITED(status));
