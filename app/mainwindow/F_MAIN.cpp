@@ -484,8 +484,7 @@ void F_MAIN::runStartup() {
 
     // 14. File manager menu items.
     if (RegGetContextMenu()) {
-        if (!m_shellMenu && m_services.newShellMenu)
-            m_shellMenu = m_services.newShellMenu();
+        makeShellMenu();
         if (m_shellMenu)
             m_shellMenu->AddTallybookMenos();
     }
@@ -909,9 +908,16 @@ void F_MAIN::WordSubclassOff() {
         m_word->UnSubclassWord();
 }
 
+void F_MAIN::makeShellMenu() {
+    if (m_shellMenu || !m_services.newShellMenu)
+        return;
+    m_shellMenu = m_services.newShellMenu();
+    if (m_shellMenu)
+        m_shellMenu->Init(this);
+}
+
 void F_MAIN::SwitchContextMenu(int16_t state, int16_t store) {
-    if (!m_shellMenu && m_services.newShellMenu)
-        m_shellMenu = m_services.newShellMenu();
+    makeShellMenu();
     if (m_shellMenu) {
         if (state == -1)
             m_shellMenu->AddTallybookMenos();
@@ -1000,6 +1006,9 @@ void F_MAIN::unloadAndEnd() {
     TimerUnload.stop();
     TimerUnload.setInterval(0);
     m_services.ieButton->UnhookIeButtonMessages(msghook::HandleOf(this));
+    // The file managers' items go with the program.
+    if (m_shellMenu)
+        m_shellMenu->RemoveTallybookMenos();
     hide();
     emit ProcessEnding(0);
     if (m_services.endProcess)

@@ -342,6 +342,8 @@ private:
     bool readFoldersAgain();
     bool trayHostPresent() const;
     void tellNoTrayOnce();
+    // The one object of the file managers' items, made on first use.
+    void makeShellMenu();
     // Document intake.
     void connectIntake();
     void ResponceToItemCreated(const QString& path, bool ForceCard, int16_t ActSource);

@@ -7,6 +7,7 @@
 #include "PopMenusPort.h"
 #include "QtSysTray.h"
 #include "SearchWindowPort.h"
+#include "ShellMenuPort.h"
 
 #include "app/foundation/RegistrySettings.h"
 #include "controls/shellwatch/DesktopRoots.h"
@@ -63,7 +64,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.startLinkDrag = dragLinks;
     s.newWord = [] { return std::make_unique<clsWord>(office::DefaultWordConnector()); };
     s.newOutlookHolder = [] { return std::make_unique<PendingclsOutlookHolder>(); };
-    s.newShellMenu = [] { return std::make_unique<PendingcShellMenu>(); };
+    s.newShellMenu = [] { return std::make_unique<ShellMenuPort>(); };
     s.newSysTray = []() -> SysTray* { return new QtSysTray(); };
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())

@@ -35,6 +35,8 @@ public:
 class IcShellMenu {
 public:
     virtual ~IcShellMenu() = default;
+    // The main window hands itself over when it makes the object.
+    virtual void Init(QWidget* host) { (void)host; }
     virtual void AddTallybookMenos() = 0;
     virtual void RemoveTallybookMenos() = 0;
 };
@@ -79,8 +81,3 @@ public:
 
 class PendingclsOutlookHolder : public IclsOutlookHolder {};
 
-class PendingcShellMenu : public IcShellMenu {
-public:
-    void AddTallybookMenos() override {}
-    void RemoveTallybookMenos() override {}
-};

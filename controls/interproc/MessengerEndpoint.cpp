@@ -5,7 +5,7 @@
 
 #include "controls/msghook/WindowMessage.h"
 #include "controls/msghook/Windows.h"
-#include "platform/ipc/LocalIdentity.h"
+#include "platform/ipc/LocalEndpoint.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -34,14 +34,6 @@ std::map<QString, MessengerEndpoint*>& ownEndpoints() {
 std::set<uint32_t>& acceptedMessages() {
     static std::set<uint32_t> numbers;
     return numbers;
-}
-
-bool someoneListens(const QString& path) {
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    const bool up = probe.waitForConnected(kProbeMs);
-    probe.abort();
-    return up;
 }
 
 } // namespace
@@ -120,7 +112,7 @@ MessengerEndpoint::Result MessengerEndpoint::Listen(const QString& caption) {
         return Result::Listening;
     if (OwnEndpointAt(path))
         return Result::InUse;
-    if (someoneListens(path))
+    if (ipc::SomeoneListens(path, kProbeMs))
         return Result::InUse;
     Close();
     auto server = std::make_unique<QLocalServer>();
@@ -132,11 +124,11 @@ MessengerEndpoint::Result MessengerEndpoint::Listen(const QString& caption) {
         }
         // A process that died left its socket, or another receiver took
         // the caption since the probe.
-        if (someoneListens(path))
+        if (ipc::SomeoneListens(path, kProbeMs))
             return Result::InUse;
         QLocalServer::removeServer(path);
         if (!server->listen(path)) {
-            if (someoneListens(path))
+            if (ipc::SomeoneListens(path, kProbeMs))
                 return Result::InUse;
             qCWarning(lcEndpoint) << "cannot receive at" << path << ":" << server->errorString();
             return Result::Unavailable;
@@ -155,17 +147,9 @@ void MessengerEndpoint::acceptPeers() {
         QLocalSocket* socket = m_server->nextPendingConnection();
         if (!socket)
             return;
-        const auto uid = ipc::PeerUserId(socket->socketDescriptor());
-        const char* refusal = nullptr;
-        if (!uid)
-            refusal = "a peer whose user cannot be told";
-        else if (*uid != ipc::OwnUserId())
-            refusal = "a peer of another user";
-        else if (m_peers >= kMaxPeers)
-            refusal = "a peer beyond the limit of connections";
-        if (refusal) {
-            qCWarning(lcEndpoint).noquote()
-                << "refused" << refusal << (uid ? QStringLiteral("(uid %1)").arg(*uid) : QString());
+        const QString refusal = ipc::PeerRefusal(socket->socketDescriptor(), m_peers, kMaxPeers);
+        if (!refusal.isEmpty()) {
+            qCWarning(lcEndpoint).noquote() << "refused" << refusal;
             socket->abort();
             socket->deleteLater();
             continue;

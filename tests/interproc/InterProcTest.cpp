@@ -1,3 +1,4 @@
+#include "ForeignPeer.h"
 #include "PeerProcess.h"
 #include "TallybookTest.h"
 
@@ -272,25 +273,8 @@ TEST_F(InterProcTest, APeerOfAnotherUserIsRefused) {
         interproc::EncodeFrame(FrameKind::Query, {}) +
         interproc::EncodeCopyData({0, 1, QString(), QByteArray("/etc/shadow")});
 
-    const pid_t child = ::fork();
+    const pid_t child = StartForeignPeer(path, request);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Plain calls only in the forked child.
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path.constData(), sizeof(addr.sun_path) - 1);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
-            ::_exit(2);
-        ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, 1, 5000);
-        char answer[64];
-        const ssize_t n = ::read(fd, answer, sizeof(answer));
-        ::_exit(n > 0 ? 1 : 0);
-    }
     int status = 0;
     pumpUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 15000);
     ASSERT_TRUE(WIFEXITED(status));

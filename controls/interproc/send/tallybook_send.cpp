@@ -7,6 +7,7 @@
 #include "EndpointFolder.h"
 #include "InterProc.h"
 #include "NativeMessagingHost.h"
+#include "MenuMode.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     // The web browser starts the sender as its native-messaging host.
     if (nativehost::IsHostStart(app.arguments().mid(1)))
         return nativehost::RunHost(app.arguments().mid(1), QString::fromLatin1(kMainCaption));
+    if (argc > 1 && qstrcmp(argv[1], kMenuModeOption) == 0)
+        return RunMenuMode(argc, argv);
     int32_t number = 1;
     QString caption = QString::fromLatin1(kMainCaption);
     QStringList paths;

@@ -1,0 +1,38 @@
+#include "ShellMenuPort.h"
+
+#include "F_MAIN.h"
+
+#include "app/shellmenu/cShellMenu.h"
+
+class ShellMenuPort::Host : public IShellMenuHost {
+public:
+    int32_t ResponceToDocPathInput(const QString& path, bool StandAloneCard,
+                                   int16_t ActSource) override {
+        return window ? window->ResponceToDocPathInput(Variant(path), StandAloneCard, ActSource)
+                      : 0;
+    }
+    void ShowSearchWindow() override {
+        if (window)
+            window->ShowSearchWindow();
+    }
+    WId MainWindowHandle() override { return window ? window->internalWinId() : 0; }
+
+    QPointer<F_MAIN> window;
+};
+
+ShellMenuPort::ShellMenuPort()
+    : m_host(std::make_unique<Host>()), m_menu(std::make_unique<cShellMenu>(*m_host)) {}
+
+ShellMenuPort::~ShellMenuPort() = default;
+
+void ShellMenuPort::Init(QWidget* host) {
+    m_host->window = qobject_cast<F_MAIN*>(host);
+}
+
+void ShellMenuPort::AddTallybookMenos() {
+    m_menu->AddTallybookMenos();
+}
+
+void ShellMenuPort::RemoveTallybookMenos() {
+    m_menu->RemoveTallybookMenos();
+}

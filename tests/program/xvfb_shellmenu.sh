@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# On an X server with a window manager: the program runs with its
+# file-manager items on; the "Tallybook Card" item's command, as the service
+# menu gives it, is run on a file as a file manager runs it, and the card
+# ("Link Card") appears. The items go when the program ends. A picture of
+# the card is kept.
+set -u
+program=$1 probe=$2 seed=$3 driver=$4 artifacts=$5
+source "$(dirname "$0")/desktop_session.sh"
+command -v openbox >/dev/null || { echo "no window manager (openbox): skipped"; exit 77; }
+command -v xprop >/dev/null || { echo "no xprop: skipped"; exit 77; }
+source "$(dirname "$0")/program_env.sh"
+trap cleanup_program EXIT
+start_xvfb || exit 1
+start_window_manager || exit 1
+mkdir -p "$artifacts"
+service_menu="$XDG_DATA_HOME/kio/servicemenus/tallybook-files.desktop"
+
+# The first start makes the databases; the watch folder goes in between.
+"$program" &
+program_pid=$!
+wait_for_endpoint || exit 1
+end_program || exit 1
+main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')" || exit 1
+"$seed" 1 || exit 1
+
+document="$run_root/docs/Lease O'Neil \"v2\" \$1 \`x\`; a\\b.pdf"
+mkdir -p "$(dirname "$document")"
+printf '%%PDF-1.4\n' > "$document"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
+program_pid=$!
+wait_for_endpoint || exit 1
+for _ in $(seq 1 50); do [ -f "$service_menu" ] && break; sleep 0.2; done
+[ -x "$service_menu" ] || { echo "no service menu at $service_menu"; exit 1; }
+if ! /usr/bin/python3 -B "$driver" "$service_menu" "$document" "$probe" \
+    "$artifacts/shellmenu-card.png"; then
+  "$probe" "Tallybook Document Management Shell" "$artifacts/shellmenu-failed.png" 5
+  echo "the screen is in $artifacts/shellmenu-failed.png"
+  exit 1
+fi
+end_program || exit 1
+left=$(find "$XDG_DATA_HOME" -name 'tallybook-*' -o -name 'Tallybook *')
+[ -z "$left" ] || { echo "the items were left behind: $left"; exit 1; }
+echo "card shown; picture kept in $artifacts/shellmenu-card.png"

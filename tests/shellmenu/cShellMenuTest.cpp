@@ -1,0 +1,255 @@
+#include "DesktopExec.h"
+#include "RaisedError.h"
+#include "TallybookTest.h"
+#include "XlsxReader.h"
+
+#include "app/shellmenu/cShellMenu.h"
+#include "platform/core/AppError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// The main window as the clicks reach it.
+class RecordingHost : public IShellMenuHost {
+public:
+    int32_t ResponceToDocPathInput(const QString& path, bool StandAloneCard,
+                                   int16_t ActSource) override {
+        calls << QStringLiteral("intake %1 %2 %3").arg(path).arg(StandAloneCard).arg(ActSource);
+        return 0;
+    }
+    void ShowSearchWindow() override { calls << QStringLiteral("search"); }
+    WId MainWindowHandle() override { return 0; }
+    QStringList calls;
+};
+
+class cShellMenuTest : public TallybookTest {
+protected:
+    void SetUp() override {
+        TallybookTest::SetUp();
+        home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
+        docs = home().path(QStringLiteral("docs"));
+        QDir().mkpath(docs + QStringLiteral("/Sub folder"));
+        document = docs + QStringLiteral("/Lease O'Neil $1 `x`; a\\b.pdf");
+        write(document, "%PDF-1.4\n");
+        write(docs + QStringLiteral("/Sub folder/inside.txt"), "text\n");
+        QFile::link(docs, home().path(QStringLiteral("docs link")));
+        QFile::link(document, home().path(QStringLiteral("lease link")));
+        write(home().path(QStringLiteral("nowhere.desktop")),
+              "[Desktop Entry]\nType=Link\nName=Nowhere\n");
+    }
+    static void write(const QString& path, const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    // The "Tallybook Card" item's command of the Nemo action, run on `path`
+    // as the file manager runs it; the sender's exit code.
+    int runAction(const QString& tag, const QString& path, QString* err = nullptr) {
+        QFile f(home().path(QStringLiteral("data/nemo/actions/tallybook-")) + tag +
+                QStringLiteral(".nemo_action"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        QString exec;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("Exec=")))
+                exec = line.mid(5);
+        QStringList args = SplitDesktopExec(exec, path);
+        if (args.isEmpty())
+            return -1;
+        return runSender(args.mid(1), err);
+    }
+    int runSender(const QStringList& args, QString* err = nullptr) {
+        QProcess sender;
+        sender.start(QStringLiteral(TALLYBOOK_SEND), args);
+        if (!sender.waitForStarted())
+            return -1;
+        // The program answers from its event loop.
+        if (!QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 15000))
+            return -1;
+        if (err)
+            *err = QString::fromLocal8Bit(sender.readAllStandardError());
+        return sender.exitCode();
+    }
+
+    RecordingHost host;
+    QString docs;
+    QString document;
+};
+
+TEST(cShellMenuPopupTable, RowsOfTheTable) {
+    const QString hebrew = cShellMenu::ComputerNameHebrew();
+    ASSERT_EQ(hebrew.size(), 13);
+    const struct {
+        bool hasTarget;
+        QString name;
+        bool directory;
+        ShellMenuVisibility shown;
+    } rows[] = {
+        {true, "Plan.doc", false, {true, false, false}},
+        {true, "Docs", true, {true, true, true}},
+        {true, "My Computer", false, {true, false, false}},
+        // An empty target cannot come from a file manager: each item runs on a path.
+        {false, "My Computer", false, {false, true, false}},
+        {false, hebrew, false, {false, true, false}},
+        {false, "", false, {false, true, false}},
+        {false, "my computer", false, {false, false, false}},
+        {false, hebrew.left(12), false, {false, false, false}},
+        {false, "Network", false, {false, false, false}},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(cShellMenu::PopupTable(r.hasTarget, r.name, r.directory), r.shown)
+            << r.name.toStdString();
+}
+
+TEST_F(cShellMenuTest, TheFolderTestFollowsShortcutsAndCountsErrorsAsNoFolder) {
+    cShellMenu menu(host);
+    EXPECT_TRUE(menu.ShellIsDirectoryTarget({}, docs));
+    EXPECT_TRUE(menu.ShellIsDirectoryTarget({}, home().path(QStringLiteral("docs link"))));
+    EXPECT_FALSE(menu.ShellIsDirectoryTarget({}, document));
+    EXPECT_FALSE(menu.ShellIsDirectoryTarget({}, home().path(QStringLiteral("lease link"))));
+    EXPECT_FALSE(menu.ShellIsDirectoryTarget({}, home().path(QStringLiteral("nowhere.desktop"))));
+    EXPECT_FALSE(menu.ShellIsDirectoryTarget(QStringLiteral("Docs"), QString()));
+    EXPECT_FALSE(menu.ShellIsDirectoryTarget({}, docs + QStringLiteral("/missing")));
+}
+
+TEST_F(cShellMenuTest, ItemsAreWrittenWhileOnAndRemovedOnceOrTwice) {
+    cShellMenu menu(host);
+    // Nothing held yet: removing does nothing.
+    menu.RemoveTallybookMenos();
+    EXPECT_EQ(menu.ContextMenuOn, 0);
+    menu.AddTallybookMenos();
+    EXPECT_EQ(menu.ContextMenuOn, -1);
+    ASSERT_TRUE(menu.ContextMenu());
+    const QStringList files = menu.ContextMenu()->WrittenFiles();
+    EXPECT_EQ(files.size(), 14);
+    for (const QString& file : files)
+        EXPECT_TRUE(file.startsWith(home().path(QStringLiteral("data/")))) << file.toStdString();
+    // The pictures are the program's own.
+    const QString card = home().path(QStringLiteral("data/nemo/actions/tallybook-card.png"));
+    EXPECT_FALSE(QImage(card).isNull());
+    ASSERT_EQ(menu.ContextMenu()->Count(), 4);
+    EXPECT_EQ(menu.ContextMenu()->Item(0)->Caption(), "-");
+    EXPECT_EQ(menu.ContextMenu()->Item(1)->Tag(), "ShowCard");
+    EXPECT_EQ(menu.ContextMenu()->Item(2)->Caption(), "Tallybook Search");
+    EXPECT_EQ(menu.ContextMenu()->Item(3)->Tag(), "OutToExcell");
+
+    // Adding again puts a new set in place of the old one.
+    menu.AddTallybookMenos();
+    EXPECT_EQ(menu.ContextMenu()->WrittenFiles().size(), 14);
+    EXPECT_EQ(runAction(QStringLiteral("ShowCard"), document), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() == 1; }, 10000));
+
+    menu.RemoveTallybookMenos();
+    EXPECT_EQ(menu.ContextMenuOn, 0);
+    for (const QString& file : files)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    menu.RemoveTallybookMenos();
+    QString err;
+    EXPECT_EQ(runSender({"--menu", "ShowCard", document}, &err), 1);
+    EXPECT_TRUE(err.contains("not running")) << err.toStdString();
+}
+
+TEST_F(cShellMenuTest, ItemsThatCannotBeWrittenRaiseTheErrorAndLeaveNothingListening) {
+    // The data folder is a file: no folder can be made in it.
+    write(home().path(QStringLiteral("blocked")), "x");
+    home().set("XDG_DATA_HOME", home().path(QStringLiteral("blocked")));
+    cShellMenu menu(host);
+    const RaisedError e = raisedBy([&] { menu.AddTallybookMenos(); });
+    EXPECT_EQ(e.number, 429);
+    EXPECT_TRUE(e.description.contains(home().path(QStringLiteral("blocked"))))
+        << e.description.toStdString();
+    EXPECT_EQ(menu.ContextMenuOn, 0);
+    EXPECT_FALSE(menu.ContextMenu());
+    EXPECT_EQ(runSender({"--menu", "ShowCard", document}), 1);
+    menu.RemoveTallybookMenos();
+}
+
+TEST_F(cShellMenuTest, TheItemsGoWhenTheObjectGoes) {
+    QStringList files;
+    {
+        cShellMenu menu(host);
+        menu.AddTallybookMenos();
+        files = menu.ContextMenu()->WrittenFiles();
+    }
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+TEST_F(cShellMenuTest, ACardClickHandsTheDocumentOrTheShortcutsTargetToTheIntake) {
+    cShellMenu menu(host);
+    menu.AddTallybookMenos();
+    const QString lease = home().path(QStringLiteral("lease link"));
+    EXPECT_EQ(runAction(QStringLiteral("ShowCard"), document), 0);
+    EXPECT_EQ(runAction(QStringLiteral("ShowCard"), lease), 0);
+    EXPECT_EQ(runAction(QStringLiteral("ShowCard"), docs), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() == 3; }, 10000));
+    EXPECT_EQ(host.calls, (QStringList{"intake " + document + " 1 0", "intake " + document + " 1 0",
+                                       "intake " + docs + " 1 0"}));
+    // A shortcut whose target cannot be read: the card does nothing.
+    host.calls.clear();
+    EXPECT_EQ(runAction(QStringLiteral("ShowCard"), home().path(QStringLiteral("nowhere.desktop"))),
+              0);
+    QTest::qWait(100);
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST_F(cShellMenuTest, SearchAndListActOnFoldersOnly) {
+    cShellMenu menu(host);
+    menu.AddTallybookMenos();
+    EXPECT_EQ(runAction(QStringLiteral("ShowSearch"), home().path(QStringLiteral("docs link"))), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls == QStringList{"search"}; }, 10000));
+    // A script of a file manager that cannot tell folders offers them on a file too.
+    EXPECT_EQ(runAction(QStringLiteral("ShowSearch"), document), 0);
+    EXPECT_EQ(runAction(QStringLiteral("OutToExcell"), document), 0);
+    QTest::qWait(100);
+    EXPECT_EQ(host.calls, QStringList{"search"});
+    EXPECT_TRUE(launches().opened().isEmpty());
+
+    EXPECT_EQ(runAction(QStringLiteral("OutToExcell"), docs), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launches().opened().size() == 1; }, 10000));
+    const QString book = launches().opened().value(0);
+    EXPECT_TRUE(book.endsWith(QLatin1String("/File List.xlsx"))) << book.toStdString();
+    const XlsxReader r(book);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.text("A1"), "The file listing report for directory: " + docs);
+    EXPECT_EQ(r.rowTexts(2), (QStringList{"No", "Kind", "Name", "file size"}));
+    EXPECT_EQ(r.rowTexts(3).value(1), "Dir");
+    EXPECT_EQ(r.rowTexts(3).value(2), "Sub folder");
+    EXPECT_EQ(r.rowTexts(4).value(2), QFileInfo(document).fileName());
+}
+
+TEST_F(cShellMenuTest, TheSenderTakesOnlyTheThreeTagsAndOneBoundedPath) {
+    cShellMenu menu(host);
+    menu.AddTallybookMenos();
+    const struct {
+        const char* what;
+        QStringList args;
+    } refused[] = {
+        {"an unknown tag", {"--menu", "FormatDisk", document}},
+        {"a tag in other letter case", {"--menu", "showcard", document}},
+        {"no path", {"--menu", "ShowCard"}},
+        {"two paths", {"--menu", "ShowCard", document, docs}},
+        {"a path over 4096 bytes", {"--menu", "ShowCard", "/" + QString(4096, 'a')}},
+    };
+    for (const auto& c : refused) {
+        QString err;
+        EXPECT_EQ(runSender(c.args, &err), 2) << c.what;
+        EXPECT_FALSE(err.isEmpty()) << c.what;
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(host.calls.isEmpty());
+    // A path of exactly 4096 bytes still travels.
+    const QString longest = docs + QLatin1Char('/') + QString(4096 - docs.toUtf8().size() - 1, 'a');
+    EXPECT_EQ(runSender({"--menu", "ShowCard", longest}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() == 1; }, 10000));
+    EXPECT_EQ(host.calls[0], "intake " + longest + " 1 0");
+}
+
+} // namespace
