@@ -4,7 +4,16 @@
 #include "OpenWithChooser.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
+
+namespace {
+
+// How long a run is waited for before it counts as a program that stays.
+constexpr int kRunWaitMs = 5000;
+
+} // namespace
 
 bool DesktopShellLauncher::openUrl(const QUrl& url) {
     if (QDesktopServices::openUrl(url))
@@ -18,6 +27,40 @@ bool DesktopShellLauncher::startProgram(const QString& program, const QStringLis
         return true;
     qCWarning(lcFoundation) << "could not start" << program << arguments;
     return false;
+}
+
+std::optional<int> DesktopShellLauncher::runProgram(const QString& program,
+                                                    const QStringList& arguments) {
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    // Its messages go where a detached program's would: a program that
+    // stays must never write into a pipe nobody reads.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted()) {
+        qCWarning(lcFoundation) << "could not start" << program << process->errorString();
+        delete process;
+        return std::nullopt;
+    }
+    QEventLoop loop;
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kRunWaitMs, &loop, &QEventLoop::quit);
+    if (process->state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) {
+        // The program stays (a mail client started in the foreground); it
+        // goes its own way and its object goes when it ends.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return 0;
+    }
+    const bool normal = process->exitStatus() == QProcess::NormalExit;
+    const int code = process->exitCode();
+    delete process;
+    if (!normal)
+        return std::nullopt;
+    return code;
 }
 
 int DesktopShellLauncher::chooseApplication(const QString& path, const QList<DesktopApp>& apps) {

@@ -8,6 +8,7 @@ class DesktopShellLauncher : public ShellLauncher {
 public:
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
+    std::optional<int> runProgram(const QString& program, const QStringList& arguments) override;
     int chooseApplication(const QString& path, const QList<DesktopApp>& apps) override;
     DesktopApps desktopApps() override;
 };

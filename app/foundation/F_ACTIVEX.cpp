@@ -1,6 +1,7 @@
 #include "F_ACTIVEX.h"
 
 #include "ProgramIcon.h"
+#include "ShellLauncher.h"
 #include "ShellRoutines.h"
 
 #include "app/controls/PropertyBag.h"
@@ -149,7 +150,10 @@ QPixmap face(const QString& name) {
 } // namespace
 
 F_ACTIVEX::F_ACTIVEX()
-    : ImgLst_16x16(makeList(QSize(16, 16), QStringLiteral("16"), kImages16)),
+    : MAPIMsgs([](const QString& program, const QStringList& arguments) {
+          return shellLauncher().runProgram(program, arguments);
+      }),
+      ImgLst_16x16(makeList(QSize(16, 16), QStringLiteral("16"), kImages16)),
       ImgLst_20x20(makeList(QSize(18, 20), QStringLiteral("20"), kImages20)),
       ImgLst_32x32(makeList(QSize(32, 32), QStringLiteral("32"), kImages32)),
       bmpPdfFactory(face(QStringLiteral("bmpPdfFactory"))),

@@ -4,15 +4,13 @@
 
 #include "controls/folderpicker/QBrowse.h"
 
+#include "platform/office/MailMessages.h"
+#include "platform/office/MailSession.h"
+
 #include "platform/ui/ImageList.h"
 
 #include <QPixmap>
 #include <QWidget>
-
-// Placeholders for the mail session and message controls; the mail
-// integration gives them their work.
-struct MAPISession {};
-struct MAPIMessages {};
 
 // The hidden form that carries the controls many windows share. The first
 // use loads it; it is never shown and stays loaded until the program ends.
@@ -29,8 +27,10 @@ public:
     CommonDialog CmnDLG;
     // The folder-browse control every folder-path button uses.
     QBrowse Sylvanor;
-    MAPISession MAPISess;
-    MAPIMessages MAPIMsgs;
+    // The mail session and message every send uses; the message goes to
+    // the mail program through the shell launcher.
+    office::MailSession MAPISess;
+    office::MailMessages MAPIMsgs;
     // Images taken by key (or 1-based index) in the order the program's
     // windows expect; the first is 16 by 16, the second 18 by 20, the third
     // 32 by 32.

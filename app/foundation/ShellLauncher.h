@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 // What the shell routines ask of the desktop: the default handler, starting
 // a program with an argument list (never through a shell), the "Open With"
@@ -19,6 +20,12 @@ public:
     // Hands an address, a file or a folder to the desktop's default handler.
     virtual bool openUrl(const QUrl& url) = 0;
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Runs a program to its end and gives its exit status; none when it
+    // could not be started or crashed. The window keeps painting meanwhile,
+    // without taking the user's input. A program still running after a few
+    // seconds has put up a window of its own: it is left running and
+    // counts as a success.
+    virtual std::optional<int> runProgram(const QString& program, const QStringList& arguments) = 0;
     // The user's choice among the applications for a file: an index into
     // apps, or -1 when cancelled.
     virtual int chooseApplication(const QString& path, const QList<DesktopApp>& apps) = 0;

@@ -2,10 +2,18 @@
 
 #include "app/foundation/ShellLauncher.h"
 
-#include <QUrl>
+namespace {
 
-void C_WebLink::OpenWebSite(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty())
-        shellLauncher().openUrl(url);
+void openWithDesktop(const QString& text) {
+    shellLauncher().startProgram(QStringLiteral("xdg-open"), {text});
+}
+
+} // namespace
+
+void C_WebLink::NewMailTo(const QString& sAddress) {
+    openWithDesktop(QStringLiteral("mailto:") + sAddress);
+}
+
+void C_WebLink::OpenWebSite(const QString& sSite) {
+    openWithDesktop(sSite);
 }

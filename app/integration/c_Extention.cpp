@@ -10,22 +10,24 @@ bool c_Extention::Is_ToSPY(const Variant& ext) {
     if (ext.isEmptyOrNull() || ext.toString().isEmpty())
         return false;
     try {
+        // A connection of its own for each question: the watcher asks from
+        // its own events, between whatever else holds the database.
         cDbConnect db;
         db.Connect(gDbPath);
-        // Extensions come from file names of any letter case, and the two
-        // engines compare texts differently; both sides are folded here.
-        ado::Recordset rs = db.OpenTABLE(
-            QStringLiteral("t_file_types"),
-            Variant(QStringLiteral("UPPER(ftype_ext)=? AND capture_events<>0")), ado::adOpenKeyset,
-            {Variant(ext.toString().toUpper())}, QStringLiteral("ftype_id"));
-        const bool watched = rs.State() != 0 && !rs.Eof();
+        // The extension comes from the name of any new file under the
+        // watched folders, so it is bound, never pasted.
+        ado::Recordset rs =
+            db.OpenTABLE(QStringLiteral("t_file_types"),
+                         Variant(QStringLiteral("ftype_ext = ? AND capture_events <> 0")),
+                         ado::adOpenKeyset, {Variant(ext.toString())}, QStringLiteral("ftype_id"));
+        // A table that did not open fails here, as any use of it would.
+        const bool watched = !rs.Eof();
         db.CloseConnection();
         return watched;
     } catch (const AppError& e) {
-        if (!e.FollowsFailure())
-            MsgBox(QStringLiteral("clsExtention.IsToListen: error:") + e.Description() +
-                       QStringLiteral("possibly database connection problem or invalid database"),
-                   vbOKOnly);
+        MsgBox(QStringLiteral("clsExtention.IsToListen: error:") + e.Description() +
+                   QStringLiteral("possibly database connection problem or invalid database"),
+               vbOKOnly);
         return false;
     }
 }

@@ -6,8 +6,9 @@
 // may have their card raised.
 class c_Extention {
 public:
-    // True when t_file_types marks the extension (without its dot, any
-    // letter case) for capture; false for no extension, and on a database
-    // failure, which is shown.
+    // True when t_file_types has a row for the extension (without its dot)
+    // whose capture_events is set. The database compares the text without
+    // regard to case on either engine. No extension: false, and the database
+    // is not opened. Any database failure is shown and gives false.
     bool Is_ToSPY(const Variant& ext);
 };

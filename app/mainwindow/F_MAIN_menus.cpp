@@ -13,6 +13,7 @@
 #include "app/docmodel/F_RELOCATION.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
@@ -141,6 +142,9 @@ void F_MAIN::MailTargetDocument() {
     if (path.isEmpty())
         return;
     C_mailer mailer;
+    mailer.Profile = QStringLiteral("MS Exchange Settings");
     mailer.DisplaySendDialog = true;
+    mailer.MailSession = &F_ACTIVEX::instance().MAPISess;
+    mailer.MailMessages = &F_ACTIVEX::instance().MAPIMsgs;
     mailer.SendToDefaultMailProgram(path);
 }

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
@@ -228,14 +229,13 @@ TEST_P(MenuCommandsTest, PrintAndMailPassTheStoredPathAsOneArgument) {
     w->PrintTargetDocument();
     w->MailTargetDocument();
     const QString name = QFileInfo(nasty).fileName();
-    EXPECT_EQ(started(),
-              (QStringList{
-                  "lp|--|" + nasty,
-                  "xdg-email|--subject|Document " + name + "|--body|Message|--attach|" + nasty,
-              }));
+    // The mail launcher found on the PATH, run to its end.
+    const QString mail = QStandardPaths::findExecutable("xdg-email") +
+                         "|--utf8|--subject|Document " + name + "|--body|Message|--attach|" + nasty;
+    EXPECT_EQ(started(), (QStringList{"lp|--|" + nasty, mail}));
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
 
-    // The mail program missing, then the file gone: each says why.
+    // The launcher not run, then its answer for a file gone: each says why.
     launcher->programStarts = false;
     w->MailTargetDocument();
     EXPECT_TRUE(boxes().lastText().startsWith("Error trying communicate mailing program "))
@@ -244,13 +244,13 @@ TEST_P(MenuCommandsTest, PrintAndMailPassTheStoredPathAsOneArgument) {
     QFile::remove(nasty);
     launcher->started.clear();
     boxes().clear();
+    launcher->runExitStatus = 2;
     w->PrintTargetDocument();
     w->MailTargetDocument();
-    EXPECT_TRUE(launcher->started.isEmpty());
+    EXPECT_EQ(started(), QStringList{mail});
     EXPECT_EQ(boxes().texts(),
               QStringList{"Error trying communicate mailing program the file to attach does not "
-                          "exist: " +
-                          nasty});
+                          "exist"});
 }
 
 TEST_P(MenuCommandsTest, ExploreShowsTheFolderOfTheRowUnderThePress) {
@@ -279,8 +279,10 @@ TEST_P(MenuCommandsTest, HelpAboutRetargetAndOptionsItems) {
     EXPECT_FALSE(retarget->isModal());
 
     w->tbrMain_ButtonClick("IntSite");
-    ASSERT_EQ(launcher->opened.size(), 1);
-    EXPECT_EQ(launcher->opened.front().scheme(), "https");
+    ASSERT_EQ(launcher->started.size(), 1);
+    EXPECT_EQ(launcher->started.front().program, "xdg-open");
+    ASSERT_EQ(launcher->started.front().arguments.size(), 1);
+    EXPECT_TRUE(launcher->started.front().arguments[0].startsWith("https://"));
 
     // The options dialog is not built: its item says so.
     boxes().clear();

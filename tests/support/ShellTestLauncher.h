@@ -26,6 +26,10 @@ public:
         started << Started{program, arguments};
         return programStarts;
     }
+    std::optional<int> runProgram(const QString& program, const QStringList& arguments) override {
+        started << Started{program, arguments};
+        return programStarts ? std::optional<int>(runExitStatus) : std::nullopt;
+    }
     int chooseApplication(const QString& path, const QList<DesktopApp>& apps) override {
         choosers << path;
         offered = apps;
@@ -40,6 +44,7 @@ public:
     int choice = -1;          // the chooser's answer: an index, or -1 (cancel)
     bool handlerFound = true; // false: the desktop has no handler for what is opened
     bool programStarts = true;
+    int runExitStatus = 0; // what a program run to its end gives back
 
 private:
     QString m_dataDir;
