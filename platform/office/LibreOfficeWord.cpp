@@ -1,5 +1,7 @@
 #include "LibreOfficeWord.h"
 
+#include "OfficeProcesses.h"
+
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
 
@@ -21,7 +23,8 @@
 #include <QTimer>
 
 #include <deque>
-#include <set>
+
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcOffice, "tallybook.office")
 
@@ -49,37 +52,6 @@ QString envOr(const char* name, const QString& fallback) {
 
 uint ownUid() {
     return QFileInfo(QStringLiteral("/proc/self")).ownerId();
-}
-
-// Process ids of this user's running office; with defaultProfileOnly, only
-// offices on the user's own profile (the one a plain "soffice" reaches).
-std::set<qint64> officeProcesses(bool defaultProfileOnly = false) {
-    std::set<qint64> found;
-    const uint uid = ownUid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        const QString dir = QStringLiteral("/proc/") + entry;
-        if (QFileInfo(dir).ownerId() != uid)
-            continue;
-        QFile comm(dir + QStringLiteral("/comm"));
-        if (!comm.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray name = comm.readLine(64).trimmed();
-        if (name != "soffice.bin" && name != "soffice")
-            continue;
-        if (defaultProfileOnly) {
-            QFile cmdline(dir + QStringLiteral("/cmdline"));
-            if (!cmdline.open(QIODevice::ReadOnly) ||
-                cmdline.read(64 * 1024).contains("-env:UserInstallation="))
-                continue;
-        }
-        found.insert(pid);
-    }
-    return found;
 }
 
 } // namespace
@@ -455,9 +427,8 @@ private:
 class LibreOfficeConnector : public IWordConnector {
 public:
     LibreOfficeConnector()
-        : m_bridge(std::make_shared<UnoBridge>(
-              envOr("TALLYBOOK_WORD_PIPE", QStringLiteral("tallybook-lo-%1").arg(ownUid())))),
-          m_pipe(envOr("TALLYBOOK_WORD_PIPE", QStringLiteral("tallybook-lo-%1").arg(ownUid()))),
+        : m_pipe(envOr("TALLYBOOK_WORD_PIPE", QStringLiteral("tallybook-lo-%1").arg(ownUid()))),
+          m_bridge(std::make_shared<UnoBridge>(m_pipe)), m_pipeFile(pipeFile(m_pipe)),
           m_startup(AppPaths::home() + QStringLiteral("/word-startup")) {}
 
     std::shared_ptr<IWordApplication> GetRunningApplication() override {
@@ -480,10 +451,10 @@ public:
 
     bool MainWindowExists() override {
         if (!m_scanned.isValid() || m_scanned.elapsed() >= kProcessScanMs) {
-            m_offices = officeProcesses();
+            m_offices.Scan();
             m_scanned.start();
         }
-        return !m_offices.empty();
+        return !m_offices.Offices().empty();
     }
 
     void NudgeMainWindow() override {
@@ -511,18 +482,22 @@ public:
     }
 
 private:
-    // The office's end of a UNO pipe is a socket file of the user's.
-    bool pipeExists() const {
-        const QString name = QStringLiteral("/OSL_PIPE_%1_%2").arg(ownUid()).arg(m_pipe);
-        return QFileInfo::exists(QStringLiteral("/tmp") + name) ||
-               QFileInfo::exists(QStringLiteral("/var/tmp") + name);
+    // The office's end of a UNO pipe is a socket file of the user's, in the
+    // folder the office picks: /tmp when it may write there. The poll asks
+    // every 50 ms, so the path is made once.
+    static QByteArray pipeFile(const QString& pipe) {
+        const char* folder = ::access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp";
+        return QByteArray(folder) + "/OSL_PIPE_" + QByteArray::number(ownUid()) + '_' +
+               pipe.toLocal8Bit();
     }
+    bool pipeExists() const { return ::access(m_pipeFile.constData(), F_OK) == 0; }
 
-    std::shared_ptr<UnoBridge> m_bridge;
     QString m_pipe;
+    std::shared_ptr<UnoBridge> m_bridge;
+    QByteArray m_pipeFile;
     QString m_startup;
     QElapsedTimer m_scanned;
-    std::set<qint64> m_offices;
+    OfficeProcesses m_offices;
 };
 
 } // namespace
