@@ -460,8 +460,9 @@ public:
     void NudgeMainWindow() override {
         // Nothing to hand over: "soffice --accept" reaches only an office of
         // the profile this environment names, and against any other it starts
-        // a second office, which the layer never does. The user's office opens
-        // the pipe itself when it is started with the accept option.
+        // a second office, which the layer never does. An office opens the
+        // pipe itself when started with the accept option, or once the
+        // extension is installed in it (its configuration names the pipe).
     }
 
     bool MacroSupportInstalled(const QString&) override {
@@ -475,10 +476,12 @@ public:
         const QString sender = envOr("TALLYBOOK_SEND", QCoreApplication::applicationDirPath() +
                                                            QStringLiteral("/tallybook-send"));
         // The bridge also lays the extension's icons beside it: the faces
-        // of the buttons.
+        // of the buttons. The copy names this pipe, which the office then
+        // opens at every start.
         m_bridge->Call(QStringLiteral("write_addin"), args({{QStringLiteral("source"), source},
                                                             {QStringLiteral("target"), target},
-                                                            {QStringLiteral("sender"), sender}}));
+                                                            {QStringLiteral("sender"), sender},
+                                                            {QStringLiteral("pipe"), m_pipe}}));
     }
 
 private:
