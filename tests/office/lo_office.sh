@@ -12,11 +12,17 @@ lo_available() {
     [ -f /usr/lib/libreoffice/program/pythonscript.py ]
 }
 
-# Makes the session folder; its runtime folder becomes XDG_RUNTIME_DIR.
+# Makes the session folder. The office's runtime folder (XDG_RUNTIME_DIR) is
+# the one named, or one of the session's own: the macros' sender finds the
+# program's endpoint there.
 lo_new_session() {
   lo_session=$(mktemp -d /tmp/tallybook-lo.XXXXXX)
-  mkdir -m 700 "$lo_session/run"
-  export XDG_RUNTIME_DIR="$lo_session/run"
+  if [ -n "${1:-}" ]; then
+    export XDG_RUNTIME_DIR=$1
+  else
+    mkdir -m 700 "$lo_session/run"
+    export XDG_RUNTIME_DIR="$lo_session/run"
+  fi
 }
 
 # Starts the office on the session's profile; with a pipe name, it opens that
