@@ -68,6 +68,17 @@ end_program() {
   [ ! -e "$endpoint" ] || { echo "the endpoint was left behind"; return 1; }
 }
 
+# Starts the program once, so that it makes its databases, then stores the
+# folder "Inbox" (number 1) as its watch folder through the seed program named.
+seed_watch_folder() {
+  "$program" &
+  program_pid=$!
+  wait_for_endpoint || return 1
+  end_program || return 1
+  main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')" || return 1
+  "$1" 1
+}
+
 # Runs statements on the main database file, each row printed as a|b|c, with
 # the program's own collations and functions as far as tests' statements need
 # them.

@@ -24,13 +24,7 @@ start_xvfb || exit 1
 start_window_manager || exit 1
 mkdir -p "$artifacts"
 
-# The first start makes the databases; the watch folder goes in between.
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')" || exit 1
-"$seed" 1 || exit 1
+seed_watch_folder "$seed" || exit 1
 
 document="$run_root/docs/Lease O'Neil.txt"
 mkdir -p "$(dirname "$document")"
