@@ -22,8 +22,13 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcOffice, "tallybook.office")
@@ -424,6 +429,51 @@ private:
     bool m_quit = false;
 };
 
+// What is known of the pipe's socket file: the file last looked at and
+// whether an office answered on it.
+class PipeFileState {
+public:
+    bool Listens(const QByteArray& path, const struct stat& st) {
+        const bool same = st.st_ino == m_inode && st.st_ctim.tv_sec == m_changed.tv_sec &&
+                          st.st_ctim.tv_nsec == m_changed.tv_nsec;
+        if (same && (m_listens || m_checked.elapsed() < kRetryMs))
+            return m_listens;
+        m_inode = st.st_ino;
+        m_changed = st.st_ctim;
+        m_listens = accepts(path);
+        m_checked.start();
+        return m_listens;
+    }
+    // The office did not answer on a file thought live.
+    void Refused() {
+        m_listens = false;
+        m_checked.start();
+    }
+
+private:
+    // A stale socket file refuses at once; a live one accepts (or has a full
+    // queue), and the office drops the connection when it closes.
+    static bool accepts(const QByteArray& path) {
+        sockaddr_un address{};
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return true;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return true;
+        const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        const int error = errno;
+        ::close(fd);
+        return rc == 0 || error == EAGAIN || error == EINPROGRESS;
+    }
+
+    ino_t m_inode = 0;
+    timespec m_changed{};
+    bool m_listens = false;
+    QElapsedTimer m_checked;
+};
+
 class LibreOfficeConnector : public IWordConnector {
 public:
     LibreOfficeConnector()
@@ -433,13 +483,16 @@ public:
 
     std::shared_ptr<IWordApplication> GetRunningApplication() override {
         // No office listens on the pipe: nothing to ask, and no bridge started.
-        if (!pipeExists())
+        if (!pipeListens())
             return nullptr;
         try {
-            if (!m_bridge->Call(QStringLiteral("connect")).toBool())
+            if (!m_bridge->Call(QStringLiteral("connect")).toBool()) {
+                m_pipeState.Refused();
                 return nullptr;
+            }
         } catch (const AppError& e) {
             qCDebug(lcOffice).noquote() << "no running office:" << e.Description();
+            m_pipeState.Refused();
             return nullptr;
         }
         QDir().mkpath(m_startup);
@@ -493,11 +546,20 @@ private:
         return QByteArray(folder) + "/OSL_PIPE_" + QByteArray::number(ownUid()) + '_' +
                pipe.toLocal8Bit();
     }
-    bool pipeExists() const { return ::access(m_pipeFile.constData(), F_OK) == 0; }
+    // A socket file outlives an office that was killed: one that refused a
+    // connection is not tried again before kRetryMs, unless a new office has
+    // made a new file since.
+    bool pipeListens() {
+        struct stat st {};
+        if (::stat(m_pipeFile.constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+            return false;
+        return m_pipeState.Listens(m_pipeFile, st);
+    }
 
     QString m_pipe;
     std::shared_ptr<UnoBridge> m_bridge;
     QByteArray m_pipeFile;
+    PipeFileState m_pipeState;
     QString m_startup;
     QElapsedTimer m_scanned;
     OfficeProcesses m_offices;

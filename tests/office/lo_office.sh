@@ -4,6 +4,7 @@
 # processes started.
 lo_session=
 lo_pids=
+lo_pipes=
 
 # True where LibreOffice Writer, python3-uno and the Python script provider
 # are installed.
@@ -29,7 +30,10 @@ lo_new_session() {
 # pipe by the accept option; without, only what its profile says.
 lo_start() {
   local accept=()
-  [ -n "${1:-}" ] && accept=("--accept=pipe,name=$1;urp;")
+  if [ -n "${1:-}" ]; then
+    accept=("--accept=pipe,name=$1;urp;")
+    lo_pipes="$lo_pipes $1"
+  fi
   soffice --headless --invisible --norestore --nologo --nodefault \
     "-env:UserInstallation=file://$lo_session/profile" "${accept[@]}" \
     >>"$lo_session/soffice.log" 2>&1 &
@@ -65,9 +69,12 @@ lo_stop() {
   lo_pids=
 }
 
-# The way out: no office of the session stays, nor its folder.
+# The way out: no office of the session stays, nor its folder, nor the
+# socket files of its pipes (a stopped office leaves them).
 lo_cleanup() {
   [ -n "$lo_session" ] || return 0
   lo_stop
   rm -rf "$lo_session"
+  local pipe
+  for pipe in $lo_pipes; do rm -f "/tmp/OSL_PIPE_$(id -u)_$pipe" "/var/tmp/OSL_PIPE_$(id -u)_$pipe"; done
 }
