@@ -16,10 +16,25 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <functional>
 
 namespace {
 
 constexpr int kIdleMs = 10000;
+
+// The program's CPU time, in percent of one core, over a start step and then
+// kIdleMs of its event loop.
+double cpuPercentIdling(const std::function<void()>& start) {
+    const std::clock_t cpu0 = std::clock();
+    QElapsedTimer wall;
+    wall.start();
+    start();
+    QEventLoop idle;
+    QTimer::singleShot(kIdleMs, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double cpuMs = double(std::clock() - cpu0) * 1000.0 / CLOCKS_PER_SEC;
+    return 100.0 * cpuMs / double(wall.elapsed());
+}
 
 void BM_AttachPollIdlingWithoutAnOffice(benchmark::State& state) {
     QTemporaryDir home;
@@ -34,17 +49,11 @@ void BM_AttachPollIdlingWithoutAnOffice(benchmark::State& state) {
         QWidget window;
         clsWord word(office::DefaultWordConnector());
         word.SetParent(msghook::HandleOf(&window));
-        const std::clock_t cpu0 = std::clock();
-        QElapsedTimer wall;
-        wall.start();
-        if (word.SubClassWordApplication())
-            state.SkipWithError("an office answered: nothing to measure");
-        officeSeen = word.WordWindowExists();
-        QEventLoop idle;
-        QTimer::singleShot(kIdleMs, &idle, &QEventLoop::quit);
-        idle.exec();
-        const double cpuMs = double(std::clock() - cpu0) * 1000.0 / CLOCKS_PER_SEC;
-        cpuPercent = 100.0 * cpuMs / double(wall.elapsed());
+        cpuPercent = cpuPercentIdling([&] {
+            if (word.SubClassWordApplication())
+                state.SkipWithError("an office answered: nothing to measure");
+            officeSeen = word.WordWindowExists();
+        });
         if (!MSwordSubClass::IsTimerRunning(msghook::HandleOf(&window),
                                             MSwordSubClass::TimerAttachPoll))
             state.SkipWithError("the poll stopped");
@@ -57,6 +66,19 @@ BENCHMARK(BM_AttachPollIdlingWithoutAnOffice)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// The floor under the figure above: the same event loop woken by a 50 ms
+// timer that does nothing (on a virtual machine a wake-up alone is costly).
+void BM_BareTimerIdling(benchmark::State& state) {
+    double cpuPercent = 0;
+    for (auto _ : state) {
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &tick, [&tick] { tick.start(50); });
+        cpuPercent = cpuPercentIdling([&tick] { tick.start(50); });
+    }
+    state.counters["cpu_percent_of_one_core"] = cpuPercent;
+}
+BENCHMARK(BM_BareTimerIdling)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

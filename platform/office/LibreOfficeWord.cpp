@@ -1,5 +1,7 @@
 #include "LibreOfficeWord.h"
 
+#include "OfficeProcesses.h"
+
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
 
@@ -20,8 +22,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
-#include <set>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcOffice, "tallybook.office")
 
@@ -49,37 +57,6 @@ QString envOr(const char* name, const QString& fallback) {
 
 uint ownUid() {
     return QFileInfo(QStringLiteral("/proc/self")).ownerId();
-}
-
-// Process ids of this user's running office; with defaultProfileOnly, only
-// offices on the user's own profile (the one a plain "soffice" reaches).
-std::set<qint64> officeProcesses(bool defaultProfileOnly = false) {
-    std::set<qint64> found;
-    const uint uid = ownUid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        const QString dir = QStringLiteral("/proc/") + entry;
-        if (QFileInfo(dir).ownerId() != uid)
-            continue;
-        QFile comm(dir + QStringLiteral("/comm"));
-        if (!comm.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray name = comm.readLine(64).trimmed();
-        if (name != "soffice.bin" && name != "soffice")
-            continue;
-        if (defaultProfileOnly) {
-            QFile cmdline(dir + QStringLiteral("/cmdline"));
-            if (!cmdline.open(QIODevice::ReadOnly) ||
-                cmdline.read(64 * 1024).contains("-env:UserInstallation="))
-                continue;
-        }
-        found.insert(pid);
-    }
-    return found;
 }
 
 } // namespace
@@ -452,23 +429,70 @@ private:
     bool m_quit = false;
 };
 
+// What is known of the pipe's socket file: the file last looked at and
+// whether an office answered on it.
+class PipeFileState {
+public:
+    bool Listens(const QByteArray& path, const struct stat& st) {
+        const bool same = st.st_ino == m_inode && st.st_ctim.tv_sec == m_changed.tv_sec &&
+                          st.st_ctim.tv_nsec == m_changed.tv_nsec;
+        if (same && (m_listens || m_checked.elapsed() < kRetryMs))
+            return m_listens;
+        m_inode = st.st_ino;
+        m_changed = st.st_ctim;
+        m_listens = accepts(path);
+        m_checked.start();
+        return m_listens;
+    }
+    // The office did not answer on a file thought live.
+    void Refused() {
+        m_listens = false;
+        m_checked.start();
+    }
+
+private:
+    // A stale socket file refuses at once; a live one accepts (or has a full
+    // queue), and the office drops the connection when it closes.
+    static bool accepts(const QByteArray& path) {
+        sockaddr_un address{};
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return true;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return true;
+        const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        const int error = errno;
+        ::close(fd);
+        return rc == 0 || error == EAGAIN || error == EINPROGRESS;
+    }
+
+    ino_t m_inode = 0;
+    timespec m_changed{};
+    bool m_listens = false;
+    QElapsedTimer m_checked;
+};
+
 class LibreOfficeConnector : public IWordConnector {
 public:
     LibreOfficeConnector()
-        : m_bridge(std::make_shared<UnoBridge>(
-              envOr("TALLYBOOK_WORD_PIPE", QStringLiteral("tallybook-lo-%1").arg(ownUid())))),
-          m_pipe(envOr("TALLYBOOK_WORD_PIPE", QStringLiteral("tallybook-lo-%1").arg(ownUid()))),
+        : m_pipe(envOr("TALLYBOOK_WORD_PIPE", QStringLiteral("tallybook-lo-%1").arg(ownUid()))),
+          m_bridge(std::make_shared<UnoBridge>(m_pipe)), m_pipeFile(pipeFile(m_pipe)),
           m_startup(AppPaths::home() + QStringLiteral("/word-startup")) {}
 
     std::shared_ptr<IWordApplication> GetRunningApplication() override {
         // No office listens on the pipe: nothing to ask, and no bridge started.
-        if (!pipeExists())
+        if (!pipeListens())
             return nullptr;
         try {
-            if (!m_bridge->Call(QStringLiteral("connect")).toBool())
+            if (!m_bridge->Call(QStringLiteral("connect")).toBool()) {
+                m_pipeState.Refused();
                 return nullptr;
+            }
         } catch (const AppError& e) {
             qCDebug(lcOffice).noquote() << "no running office:" << e.Description();
+            m_pipeState.Refused();
             return nullptr;
         }
         QDir().mkpath(m_startup);
@@ -480,17 +504,18 @@ public:
 
     bool MainWindowExists() override {
         if (!m_scanned.isValid() || m_scanned.elapsed() >= kProcessScanMs) {
-            m_offices = officeProcesses();
+            m_offices.Scan();
             m_scanned.start();
         }
-        return !m_offices.empty();
+        return !m_offices.Offices().empty();
     }
 
     void NudgeMainWindow() override {
         // Nothing to hand over: "soffice --accept" reaches only an office of
         // the profile this environment names, and against any other it starts
-        // a second office, which the layer never does. The user's office opens
-        // the pipe itself when it is started with the accept option.
+        // a second office, which the layer never does. An office opens the
+        // pipe itself when started with the accept option, or once the
+        // extension is installed in it (its configuration names the pipe).
     }
 
     bool MacroSupportInstalled(const QString&) override {
@@ -504,25 +529,40 @@ public:
         const QString sender = envOr("TALLYBOOK_SEND", QCoreApplication::applicationDirPath() +
                                                            QStringLiteral("/tallybook-send"));
         // The bridge also lays the extension's icons beside it: the faces
-        // of the buttons.
+        // of the buttons. The copy names this pipe, which the office then
+        // opens at every start.
         m_bridge->Call(QStringLiteral("write_addin"), args({{QStringLiteral("source"), source},
                                                             {QStringLiteral("target"), target},
-                                                            {QStringLiteral("sender"), sender}}));
+                                                            {QStringLiteral("sender"), sender},
+                                                            {QStringLiteral("pipe"), m_pipe}}));
     }
 
 private:
-    // The office's end of a UNO pipe is a socket file of the user's.
-    bool pipeExists() const {
-        const QString name = QStringLiteral("/OSL_PIPE_%1_%2").arg(ownUid()).arg(m_pipe);
-        return QFileInfo::exists(QStringLiteral("/tmp") + name) ||
-               QFileInfo::exists(QStringLiteral("/var/tmp") + name);
+    // The office's end of a UNO pipe is a socket file of the user's, in the
+    // folder the office picks: /tmp when it may write there. The poll asks
+    // every 50 ms, so the path is made once.
+    static QByteArray pipeFile(const QString& pipe) {
+        const char* folder = ::access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp";
+        return QByteArray(folder) + "/OSL_PIPE_" + QByteArray::number(ownUid()) + '_' +
+               pipe.toLocal8Bit();
+    }
+    // A socket file outlives an office that was killed: one that refused a
+    // connection is not tried again before kRetryMs, unless a new office has
+    // made a new file since.
+    bool pipeListens() {
+        struct stat st {};
+        if (::stat(m_pipeFile.constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+            return false;
+        return m_pipeState.Listens(m_pipeFile, st);
     }
 
-    std::shared_ptr<UnoBridge> m_bridge;
     QString m_pipe;
+    std::shared_ptr<UnoBridge> m_bridge;
+    QByteArray m_pipeFile;
+    PipeFileState m_pipeState;
     QString m_startup;
     QElapsedTimer m_scanned;
-    std::set<qint64> m_offices;
+    OfficeProcesses m_offices;
 };
 
 } // namespace

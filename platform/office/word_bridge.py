@@ -9,6 +9,7 @@ their own. Values travel only inside JSON; every line is bounded.
 
 import json
 import os
+import re
 import sys
 import threading
 import zipfile
@@ -21,6 +22,8 @@ ITEM_TEXT = 256
 SCRIPT_URL = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py${macro}"
               "?language=Python&location=user:uno_packages")
 SENDER_MARK = b'"@TALLYBOOK_SEND@"'
+PIPE_MARK = b"@TALLYBOOK_PIPE@"
+PIPE_NAME = re.compile(r"[A-Za-z0-9._-]{1,100}")
 
 _out_lock = threading.Lock()
 
@@ -39,10 +42,14 @@ class BridgeError(Exception):
         self.text = text
 
 
-def write_addin(source, target, sender):
-    """Copies the extension with the sender's path written into its macros."""
+def write_addin(source, target, sender, pipe):
+    """Copies the extension with the sender's path written into its macros and
+    the program's pipe into the configuration the office opens at start."""
     if not os.path.isfile(source):
         raise BridgeError(53, "File not found: " + source)
+    # The name goes into a connection string and an XML file as it stands.
+    if not PIPE_NAME.fullmatch(pipe):
+        raise BridgeError(5, "Invalid procedure call or argument: pipe name " + repr(pipe))
     literal = json.dumps(sender).encode("utf-8")
     tmp = target + ".part"
     with zipfile.ZipFile(source) as zin, zipfile.ZipFile(tmp, "w", zipfile.ZIP_DEFLATED) as zout:
@@ -50,6 +57,8 @@ def write_addin(source, target, sender):
             data = zin.read(item.filename)
             if item.filename.endswith(".py"):
                 data = data.replace(SENDER_MARK, literal)
+            elif item.filename.endswith(".xcu"):
+                data = data.replace(PIPE_MARK, pipe.encode("ascii"))
             zout.writestr(item, data)
     os.replace(tmp, target)
     icons = os.path.join(os.path.dirname(target), "icons")
@@ -494,7 +503,8 @@ def handle(office, request):
     if not isinstance(a, dict):
         raise BridgeError(5, "Invalid procedure call or argument")
     if op == "write_addin":
-        return write_addin(str(a["source"]), str(a["target"]), str(a["sender"]))
+        return write_addin(str(a["source"]), str(a["target"]), str(a["sender"]),
+                           str(a["pipe"]))
     if op == "connect":
         return office.connect()
     if op == "valid":

@@ -216,4 +216,24 @@ TEST_F(WordLibreOfficeTest, TheOfficeEndingIsReportedAndPollingStarts) {
                 MSwordSubClass::IsTimerRunning(hWnd, MSwordSubClass::TimerAttachPoll));
 }
 
+// The office of the run started again, this time without the accept option:
+// the configuration of the extension the first run installed opens the pipe.
+class WordOfficeStartedPlainlyTest : public WordLibreOfficeTest {};
+
+TEST_F(WordOfficeStartedPlainlyTest, IsAttachedThroughThePipeItsExtensionOpens) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    EXPECT_EQ(word->Version, "Unknown Word Version");
+    auto app = office::DefaultWordConnector()->GetRunningApplication();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(tallybookTags(*app), kTags);
+    int copies = 0;
+    for (const auto& a : app->AddIns())
+        copies += a.name == "WordAddIn3.oxt";
+    EXPECT_EQ(copies, 1);
+    events.clear();
+    EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
+    EXPECT_TRUE(waitFor([&] { return events.contains("button:1"); }))
+        << events.join('|').toStdString();
+}
+
 } // namespace

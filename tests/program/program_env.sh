@@ -68,16 +68,15 @@ end_program() {
   [ ! -e "$endpoint" ] || { echo "the endpoint was left behind"; return 1; }
 }
 
-# A first start of $program makes the databases; then the folder "Inbox"
-# (id 1) is added and the seed program given names it the watch folder.
-first_start_with_watch_folder() {
-  local seed=$1
+# Starts the program once, so that it makes its databases, then stores the
+# folder "Inbox" (number 1) as its watch folder through the seed program named.
+seed_watch_folder() {
   "$program" &
   program_pid=$!
   wait_for_endpoint || return 1
   end_program || return 1
   main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')" || return 1
-  "$seed" 1
+  "$1" 1
 }
 
 # Runs statements on the main database file, each row printed as a|b|c, with

@@ -18,7 +18,7 @@ start_xvfb || exit 1
 start_window_manager || exit 1
 mkdir -p "$artifacts"
 
-first_start_with_watch_folder "$seed" || exit 1
+seed_watch_folder "$seed" || exit 1
 
 "$program" --register-browser-host --sender "$sender" || { echo "the host was not registered"; exit 1; }
 manifest="$HOME/.mozilla/native-messaging-hosts/tallybook_send.json"

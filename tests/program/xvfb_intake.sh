@@ -13,7 +13,7 @@ start_xvfb || exit 1
 start_window_manager || exit 1
 mkdir -p "$artifacts"
 
-first_start_with_watch_folder "$seed" || exit 1
+seed_watch_folder "$seed" || exit 1
 
 document="$run_root/docs/Lease O'Neil.pdf"
 mkdir -p "$(dirname "$document")"
