@@ -1,6 +1,6 @@
 // The main window's scan entries on both engines: the scan window opened for
 // a folder with a free numbered name, and a scanned file filed as a link.
-#include "PaneFixture.h"
+#include "ScanEntryFixture.h"
 
 #include "app/controls/ListItem.h"
 #include "app/docmodel/LINK.h"
@@ -27,35 +27,8 @@
 
 namespace {
 
-class ScanEntryTest : public PaneTest {
+class ScanEntryTest : public ScanEntryFixture {
 protected:
-    void SetUp() override {
-        PaneTest::SetUp();
-        m_twain = std::make_unique<ScriptedTwainInstalled>();
-        twain = &**m_twain;
-        LOAD_DEFALT();
-    }
-    void TearDown() override {
-        // Cards and the scan window go before the window they belong to.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != w.get() && top->isVisible() && !qobject_cast<F_MAIN*>(top))
-                top->close();
-        if (w)
-            delete w->ScanWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        F_ACTIVEX::Unload();
-        m_twain.reset();
-        PaneTest::TearDown();
-    }
-
-    // A folder whose scan directory is a folder of the test.
-    QString scanFolder(int32_t id, const QString& name) {
-        const QString dir = home().path("scan-" + name);
-        QDir().mkpath(dir);
-        addFolderRow(id, name);
-        exec("UPDATE T_FOLDERS SET SCAN_STORE=? WHERE FOLDER_ID=?", {Variant(dir), Variant(id)});
-        return dir;
-    }
     QString fileIn(const QString& dir, const QString& name, const QByteArray& content = "scan") {
         QFile f(dir + "/" + name);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -72,11 +45,6 @@ protected:
         link.path = Variant(path);
         return link;
     }
-
-    ScriptedTwain* twain = nullptr;
-
-private:
-    std::unique_ptr<ScriptedTwainInstalled> m_twain;
 };
 
 TEST_P(ScanEntryTest, TheToolbarOpensTheScanWindowWithTheNextFreeNameOfTheFoldersDirectory) {

@@ -3,7 +3,7 @@
 // and a failed filing followed by one that files.
 #include "ScanFiles.h"
 
-#include "tests/mainwindow/PaneFixture.h"
+#include "tests/mainwindow/ScanEntryFixture.h"
 
 #include "app/controls/TreeCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -32,34 +32,13 @@
 
 namespace {
 
-class QuickScanEntryTest : public PaneTest {
+class QuickScanEntryTest : public ScanEntryFixture {
 protected:
     void SetUp() override {
-        PaneTest::SetUp();
-        m_twain = std::make_unique<ScriptedTwainInstalled>();
-        twain = &**m_twain;
-        LOAD_DEFALT();
+        ScanEntryFixture::SetUp();
         SaveScanImageFormat("BMP");
     }
-    void TearDown() override {
-        // Cards and the dialog go before the window they belong to.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != w.get() && top->isVisible() && !qobject_cast<F_MAIN*>(top))
-                top->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        F_ACTIVEX::Unload();
-        m_twain.reset();
-        PaneTest::TearDown();
-    }
 
-    // A folder whose scan directory is a folder of the test.
-    QString scanFolder(int32_t id, const QString& name) {
-        const QString dir = home().path("scan-" + name);
-        QDir().mkpath(dir);
-        addFolderRow(id, name);
-        exec("UPDATE T_FOLDERS SET SCAN_STORE=? WHERE FOLDER_ID=?", {Variant(dir), Variant(id)});
-        return dir;
-    }
     QStringList scanLinks() {
         return rows("SELECT FOLDER_ID, NAME, PATH, [NO] FROM T_LINKS ORDER BY LINK_ID");
     }
@@ -80,11 +59,6 @@ protected:
                 return true;
         return false;
     }
-
-    ScriptedTwain* twain = nullptr;
-
-private:
-    std::unique_ptr<ScriptedTwainInstalled> m_twain;
 };
 
 TEST_P(QuickScanEntryTest, WithoutADefaultFolderTheScanIsFiledUnderTheRootAndTheDialogCloses) {

@@ -1,7 +1,7 @@
 // The scan-buffer window opened from the main window's Folders menu on both
 // engines: pages filed as links of the selected folder.
-#include "PaneFixture.h"
 #include "ScanBufferFiles.h"
+#include "ScanEntryFixture.h"
 
 #include "app/controls/ListItem.h"
 #include "app/foundation/CommonDialog.h"
@@ -29,35 +29,17 @@
 
 namespace {
 
-class ScanBufferEntryTest : public PaneTest {
+class ScanBufferEntryTest : public ScanEntryFixture {
 protected:
     void SetUp() override {
-        PaneTest::SetUp();
-        m_twain = std::make_unique<ScriptedTwainInstalled>();
-        twain = &**m_twain;
-        LOAD_DEFALT();
+        ScanEntryFixture::SetUp();
         scanbuffer::setCounter(1);
     }
     void TearDown() override {
         setFileDialogRunner({});
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != w.get() && top->isVisible() && !qobject_cast<F_MAIN*>(top))
-                top->close();
-        if (w)
-            delete w->ScanBufferWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        F_ACTIVEX::Unload();
-        m_twain.reset();
-        PaneTest::TearDown();
+        ScanEntryFixture::TearDown();
     }
 
-    QString scanFolder(int32_t id, const QString& name) {
-        const QString dir = home().path("scan-" + name);
-        QDir().mkpath(dir);
-        addFolderRow(id, name);
-        exec("UPDATE T_FOLDERS SET SCAN_STORE=? WHERE FOLDER_ID=?", {Variant(dir), Variant(id)});
-        return dir;
-    }
     // Opens the window from the menu for the folder and lets its set-up finish.
     f_Scan2* openFor(int32_t folder) {
         clickNode(node(folder));
@@ -83,11 +65,7 @@ protected:
         });
     }
 
-    ScriptedTwain* twain = nullptr;
     QStringList dialogFolders;
-
-private:
-    std::unique_ptr<ScriptedTwainInstalled> m_twain;
 };
 
 TEST_P(ScanBufferEntryTest, TheFoldersMenuOffersTheWindowRightAfterAddScan) {
