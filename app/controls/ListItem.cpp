@@ -5,6 +5,8 @@
 #include "platform/core/AppError.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -15,11 +17,17 @@ struct CellSpan {
     qsizetype end = 0; // after the bytes: where the next cell begins
 };
 
-bool readVarint(const QByteArray& buf, qsizetype* pos, qsizetype* value) {
+// A row's packed cells as read.
+struct CellBytes {
+    const char* data;
+    qsizetype size;
+};
+
+bool readVarint(CellBytes buf, qsizetype* pos, qsizetype* value) {
     qsizetype v = 0;
     int shift = 0;
-    while (*pos < buf.size()) {
-        const auto byte = static_cast<unsigned char>(buf[*pos]);
+    while (*pos < buf.size) {
+        const auto byte = static_cast<unsigned char>(buf.data[*pos]);
         ++*pos;
         v |= qsizetype(byte & 0x7f) << shift;
         if (!(byte & 0x80)) {
@@ -31,14 +39,15 @@ bool readVarint(const QByteArray& buf, qsizetype* pos, qsizetype* value) {
     return false;
 }
 
-void writeVarint(QByteArray* buf, qsizetype value) {
+char* writeVarint(char* out, qsizetype value) {
     do {
         unsigned char byte = value & 0x7f;
         value >>= 7;
         if (value)
             byte |= 0x80;
-        buf->append(static_cast<char>(byte));
+        *out++ = static_cast<char>(byte);
     } while (value);
+    return out;
 }
 
 qsizetype varintBytes(qsizetype value) {
@@ -62,23 +71,27 @@ qsizetype cellBytes(QStringView text) {
     return varintBytes(size) + size;
 }
 
-void appendCell(QByteArray* buf, QStringView text) {
+char* writeCell(char* out, QStringView text) {
     if (isAscii(text)) {
-        writeVarint(buf, text.size());
-        const qsizetype at = buf->size();
-        buf->resize(at + text.size());
-        char* out = buf->data() + at;
+        out = writeVarint(out, text.size());
         for (QChar c : text)
             *out++ = static_cast<char>(c.unicode());
-        return;
+        return out;
     }
     const QByteArray bytes = text.toUtf8();
-    writeVarint(buf, bytes.size());
-    buf->append(bytes);
+    out = writeVarint(out, bytes.size());
+    std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+    return out + bytes.size();
+}
+
+char* writeBytes(char* out, const char* from, qsizetype size) {
+    if (size > 0)
+        std::memcpy(out, from, size_t(size));
+    return out + size;
 }
 
 // The span of cell n, or false when the buffer holds fewer cells.
-bool findCell(const QByteArray& buf, int n, CellSpan* span) {
+bool findCell(CellBytes buf, int n, CellSpan* span) {
     qsizetype pos = 0;
     for (int i = 0;; ++i) {
         const qsizetype head = pos;
@@ -159,45 +172,72 @@ void ListItem::setKey(const QString& key) {
 
 QString ListItem::cellText(int column) const {
     CellSpan span;
-    if (column < 0 || !findCell(m_cells, column, &span))
+    if (column < 0 || !findCell({m_cells.get(), m_cellsSize}, column, &span))
         return QString();
-    return QString::fromUtf8(m_cells.constData() + span.start, span.size);
+    return QString::fromUtf8(m_cells.get() + span.start, span.size);
+}
+
+QByteArrayView ListItem::cellUtf8(int column) const {
+    CellSpan span;
+    if (column < 0 || !findCell({m_cells.get(), m_cellsSize}, column, &span))
+        return {};
+    return QByteArrayView(m_cells.get() + span.start, span.size);
+}
+
+int ListItem::compareCellUtf8(QByteArrayView a, QByteArrayView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) & 0x80)
+            return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive);
+        // Letter case ignored the way the texts' comparison folds it: to lower case.
+        const int la = ca >= 'A' && ca <= 'Z' ? ca + 32 : ca;
+        const int lb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
+        if (la != lb)
+            return la < lb ? -1 : 1;
+    }
+    // One is the start of the other: the longer in bytes is the longer text.
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 void ListItem::setCellText(int column, const QString& text) {
     if (column < 0)
         return;
+    const CellBytes cells{m_cells.get(), m_cellsSize};
     CellSpan span;
-    if (findCell(m_cells, column, &span)) {
+    if (findCell(cells, column, &span)) {
         // Rewrite the cell in place of its old length and bytes.
         qsizetype head = 0;
         for (int i = 0; i < column; ++i) {
             qsizetype size = 0;
-            readVarint(m_cells, &head, &size);
+            readVarint(cells, &head, &size);
             head += size;
         }
-        const qsizetype tail = m_cells.size() - span.end;
-        QByteArray out;
-        out.reserve(head + cellBytes(text) + tail);
-        out.append(m_cells.constData(), head);
-        appendCell(&out, text);
-        out.append(m_cells.constData() + span.end, tail);
+        const qsizetype tail = cells.size - span.end;
+        const qsizetype size = head + cellBytes(text) + tail;
+        std::unique_ptr<char[]> out = newCells(size);
+        char* at = writeBytes(out.get(), cells.data, head);
+        at = writeCell(at, text);
+        writeBytes(at, cells.data + span.end, tail);
         m_cells = std::move(out);
+        m_cellsSize = static_cast<uint32_t>(size);
     } else {
         // Cells missing before it are empty.
         int have = 0;
-        for (qsizetype pos = 0; pos < m_cells.size(); ++have) {
+        for (qsizetype pos = 0; pos < cells.size; ++have) {
             qsizetype size = 0;
-            readVarint(m_cells, &pos, &size);
+            readVarint(cells, &pos, &size);
             pos += size;
         }
-        QByteArray out;
-        out.reserve(m_cells.size() + (column - have) + cellBytes(text));
-        out.append(m_cells);
+        const qsizetype size = cells.size + (column - have) + cellBytes(text);
+        std::unique_ptr<char[]> out = newCells(size);
+        char* at = writeBytes(out.get(), cells.data, cells.size);
         for (int i = have; i < column; ++i)
-            writeVarint(&out, 0);
-        appendCell(&out, text);
+            at = writeVarint(at, 0);
+        writeCell(at, text);
         m_cells = std::move(out);
+        m_cellsSize = static_cast<uint32_t>(size);
     }
     changed(column);
 }
@@ -207,12 +247,20 @@ void ListItem::setCellTexts(std::initializer_list<QStringView> texts) {
     for (QStringView text : texts)
         size += cellBytes(text);
     // One buffer of exactly the cells' size: a big list holds a million of them.
-    QByteArray out;
-    out.reserve(size);
+    std::unique_ptr<char[]> out = newCells(size);
+    char* at = out.get();
     for (QStringView text : texts)
-        appendCell(&out, text);
+        at = writeCell(at, text);
     m_cells = std::move(out);
+    m_cellsSize = static_cast<uint32_t>(size);
     changed();
+}
+
+std::unique_ptr<char[]> ListItem::newCells(qsizetype size) {
+    // The length is kept in four bytes: a row of more text is refused whole.
+    if (size > qsizetype(std::numeric_limits<uint32_t>::max()))
+        throw AppError(7, QStringLiteral("Out of memory"), "ListItem");
+    return size > 0 ? std::unique_ptr<char[]>(new char[size_t(size)]) : nullptr;
 }
 
 void ListItem::setText(const QString& text) {

@@ -3,7 +3,7 @@
 #include "ListSubItem.h"
 #include "platform/core/Variant.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QString>
 #include <QStringView>
@@ -73,8 +73,14 @@ public:
         return a.compare(b, Qt::CaseInsensitive) < 0;
     }
 
+    // textLess of two cells' UTF-8 bytes, read where the rows keep them: ASCII
+    // compared byte by byte, other texts as textLess compares them.
+    static int compareCellUtf8(QByteArrayView a, QByteArrayView b);
+
     // The text of a 0-based column of the list, without the sub-item range check.
     QString cellText(int column) const;
+    // The same text's UTF-8 bytes in the row's buffer, valid until the row changes.
+    QByteArrayView cellUtf8(int column) const;
     void setCellText(int column, const QString& text);
     // Every cell at once, from column 0; the cells after them are emptied.
     void setCellTexts(std::initializer_list<QStringView> texts);
@@ -112,10 +118,16 @@ private:
     CellLook& lookFor(int column);
     void changed(int column = -1);
 
+    // A buffer of exactly this size (none when empty); raises error 7 above 4 GB.
+    static std::unique_ptr<char[]> newCells(qsizetype size);
+
     ListViewCtl* m_view;
-    QByteArray m_cells; // per cell: its UTF-8 length as a varint, then the bytes
+    // Per cell: its UTF-8 length as a varint, then the bytes. An owned buffer
+    // with a 4-byte length, not a QByteArray: a million rows share no header.
+    std::unique_ptr<char[]> m_cells;
     uint64_t m_numberKey = 0;
     std::unique_ptr<Extras> m_extras;
+    uint32_t m_cellsSize = 0;
     int m_row = 0; // position in the model, valid while the model's numbering is
     int16_t m_indent = 0;
     int16_t m_stateImage = 0;

@@ -76,6 +76,23 @@ int32_t effectOf(Qt::DropAction action) {
     return 0;
 }
 
+bool isAsciiBytes(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) & 0x80)
+            return false;
+    return true;
+}
+
+// The positions of the keys in their order; equal keys keep theirs.
+template <typename Key, typename Less>
+std::vector<int> stableOrder(const std::vector<Key>& keys, Less less) {
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return less(keys[size_t(a)], keys[size_t(b)]); });
+    return order;
+}
+
 } // namespace
 
 ListViewCtl::ListViewCtl(QWidget* parent) : QTreeView(parent), m_model(new ListViewModel(this)) {
@@ -300,26 +317,42 @@ void ListViewCtl::setSorted(bool on) {
 void ListViewCtl::resort() {
     if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
         return;
-    // The texts are read once, not at every comparison; rows that are in
-    // order already stay as they are, as the stable sort would leave them.
+    // Rows already in order, as most loads bring them, stay as they are; the
+    // check reads the texts where the rows keep them, copying none.
     const int count = m_model->count();
-    std::vector<QString> keys;
-    keys.reserve(size_t(count));
-    for (int row = 0; row < count; ++row)
-        keys.push_back(m_model->at(row)->cellText(m_sortKey));
+    const int column = m_sortKey;
     const bool descending = m_sortOrder == lvwDescending;
-    auto before = [&](int a, int b) {
-        return descending ? ListItem::textLess(keys[size_t(b)], keys[size_t(a)])
-                          : ListItem::textLess(keys[size_t(a)], keys[size_t(b)]);
+    auto less = [descending](QByteArrayView a, QByteArrayView b) {
+        return descending ? ListItem::compareCellUtf8(b, a) < 0
+                          : ListItem::compareCellUtf8(a, b) < 0;
     };
     bool ordered = true;
     for (int i = 1; i < count && ordered; ++i)
-        ordered = !before(i, i - 1);
+        ordered = !less(m_model->at(i)->cellUtf8(column), m_model->at(i - 1)->cellUtf8(column));
     if (ordered)
         return;
-    std::vector<int> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), before);
+    // Each key found once: where the rows keep them while all are ASCII, as
+    // texts otherwise (made once, not at every comparison).
+    std::vector<QByteArrayView> keys;
+    keys.reserve(size_t(count));
+    bool ascii = true;
+    for (int row = 0; row < count; ++row) {
+        keys.push_back(m_model->at(row)->cellUtf8(column));
+        ascii = ascii && isAsciiBytes(keys.back());
+    }
+    std::vector<int> order;
+    if (ascii) {
+        order = stableOrder(keys, less);
+    } else {
+        keys = {};
+        std::vector<QString> texts;
+        texts.reserve(size_t(count));
+        for (int row = 0; row < count; ++row)
+            texts.push_back(m_model->at(row)->cellText(column));
+        order = stableOrder(texts, [descending](const QString& a, const QString& b) {
+            return descending ? ListItem::textLess(b, a) : ListItem::textLess(a, b);
+        });
+    }
     m_model->reorder(order);
 }
 

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -57,13 +58,17 @@ void fill(const Engine& e) {
                    {int32_t(f), QStringLiteral("Folder %1").arg(f)});
     const QString date = e.server ? "timestamp '2024-01-01' + (i % 365) * interval '1 day'"
                                   : "DateAdd(d, i % 365, '2024/01/01 00:00')";
-    cn.Execute("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, DATE_OPEN, UserName, MACHINE, "
-               "SHARED) "
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-               "SELECT i, i % 50 + 1, 'Document ' || i, 'C:\\Docs\\f' || (i % 50) || '\\doc' || i "
-               "|| '.doc', " +
-                   date + ", 'user' || (i % 7), 'PC' || (i % 3), 0 FROM n",
-               {int32_t(linkCount())});
+    // In parts, so that no one statement runs into the server's time limit.
+    constexpr int kPart = 100000;
+    for (int first = 1; first <= linkCount(); first += kPart)
+        cn.Execute("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, DATE_OPEN, UserName, "
+                   "MACHINE, SHARED) "
+                   "WITH RECURSIVE n(i) AS (SELECT CAST(? AS INT) UNION ALL SELECT i + 1 FROM n "
+                   "WHERE i < ?) "
+                   "SELECT i, i % 50 + 1, 'Document ' || i, 'C:\\Docs\\f' || (i % 50) || "
+                   "'\\doc' || i || '.doc', " +
+                       date + ", 'user' || (i % 7), 'PC' || (i % 3), 0 FROM n",
+                   {int32_t(first), int32_t(std::min(linkCount(), first + kPart - 1))});
     cn.Execute(
         "INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) SELECT LINK_ID, FOLDER_ID FROM T_LINKS WHERE "
         "FOLDER_ID < 5");

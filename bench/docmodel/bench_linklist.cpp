@@ -39,17 +39,15 @@ QString databasePath() {
         return path;
     path = BenchDatabasePath();
     ado::Connection cn = OpenBenchDatabase(path);
-    cn.BeginTrans();
-    for (int i = 1; i <= kLinks; ++i)
-        cn.Execute(
-            QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, DATE_OPEN, "
-                           "UserName, MACHINE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {Variant(int32_t(i)), Variant(kFolder), Variant(QStringLiteral("Document %1").arg(i)),
-             Variant(QStringLiteral("/srv/docs/folder %1/document %2.doc").arg(i % 50).arg(i)),
-             Variant::date(QDate(2024, 1, 1).addDays(i % 365), QTime(i % 24, i % 60)),
-             Variant(QStringLiteral("user%1").arg(i % 7)),
-             Variant(QStringLiteral("PC%1").arg(i % 3))});
-    cn.CommitTrans();
+    // One statement: a million single inserts would take minutes.
+    cn.Execute(QStringLiteral(
+                   "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, DATE_OPEN, UserName, "
+                   "MACHINE) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                   "WHERE i < ?) SELECT i, ?, 'Document ' || i, '/srv/docs/folder ' || (i % 50) "
+                   "|| '/document ' || i || '.doc', DateAdd(n, (i % 24) * 60 + i % 60, "
+                   "DateAdd(d, i % 365, '2024/01/01 00:00')), 'user' || (i % 7), 'PC' || (i % 3) "
+                   "FROM n"),
+               {Variant(int32_t(kLinks)), Variant(kFolder)});
     gUserRole = 1;
     return path;
 }

@@ -25,6 +25,8 @@ namespace ado {
 
 namespace {
 
+constexpr int kPageCacheKiB = 16 * 1024; // per connection, at most
+
 // How an engine failure reaches the program: the error number the program
 // would have met and its description. The first rule that fits wins; "%1"
 // stands for the detail after the engine's "...: " (a name), "%2" for the
@@ -448,6 +450,11 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open(const QString& path, int timeou
         raise(e.Number(), e.Description() + QStringLiteral(" '%1'").arg(path));
     }
     engine->run(QStringLiteral("PRAGMA foreign_keys=OFF"), {});
+    // A page cache of 16 MB, not the library's 2 MB: a search that walks a
+    // date index looks up rows all over a big file, and with the small cache
+    // it reads the same pages from the file again and again. Pages are taken
+    // as they are needed and let go with the connection.
+    engine->run(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB), {});
     return engine;
 }
 

@@ -56,7 +56,7 @@ TEST_P(Semantics, TextComparesWithoutRegardToCaseInEveryScript) {
 // The file engine takes plain ASCII text a quicker way and keeps a pattern
 // from row to row: the matches stay those of the case-folded comparison.
 TEST_P(Semantics, LikeMatchesTheSameInEveryScriptAndWithEveryWildcard) {
-    const char* more[] = {"100% sure", "100 sure", "a_b", "axb", "Дом_ДОМ", "שלום עולם"};
+    const char* more[] = {"100% sure", "100 sure", "a_b", "axb", "Дом_ДОМ", "שלום עולם", "c:\\x_y"};
     int id = 6;
     for (const char* n : more)
         exec("INSERT INTO T_NAMES (ID, NAME) VALUES (?, ?)", {int32_t(++id), QString::fromUtf8(n)});
@@ -69,7 +69,7 @@ TEST_P(Semantics, LikeMatchesTheSameInEveryScriptAndWithEveryWildcard) {
         {"NAME LIKE 'a%a'", {"1", "2"}},
         {"NAME LIKE '%PH_'", {"1", "2"}},
         {"NAME LIKE '_____'", {"1", "2", "4"}},
-        {"NAME LIKE '%'", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {"NAME LIKE '%'", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}},
         {"NAME LIKE 'БЕ%'", {"3"}},
         {"NAME LIKE '%TA'", {"3"}},
         {"NAME LIKE 'ш_лом'", {"4"}},
@@ -78,7 +78,11 @@ TEST_P(Semantics, LikeMatchesTheSameInEveryScriptAndWithEveryWildcard) {
         {"NAME LIKE '%עולם'", {"12"}},
         {"NAME LIKE '____'", {"3", "5"}},
         {"NAME LIKE '%!%%' ESCAPE '!'", {"7"}},
-        {"NAME LIKE '%!_%' ESCAPE '!'", {"9", "11"}},
+        {"NAME LIKE '%!_%' ESCAPE '!'", {"9", "11", "13"}},
+        {"NAME LIKE '%\\_%' ESCAPE '\\'", {"9", "11", "13"}},
+        {"NAME LIKE 'C:\\\\%' ESCAPE '\\'", {"13"}},
+        {"NAME LIKE '%:\\%'", {"13"}},
+        {"NAME LIKE '%_Y'", {"13"}},
         {"NAME LIKE 'a!_b' ESCAPE '!'", {"9"}},
         {"NAME LIKE 'a_b'", {"9", "10"}},
         {"NAME LIKE '100%'", {"7", "8"}},
@@ -91,13 +95,21 @@ TEST_P(Semantics, LikeMatchesTheSameInEveryScriptAndWithEveryWildcard) {
                   c.ids)
             << c.where;
     // A pattern that changes from row to row, and a bound one given two values.
-    EXPECT_EQ(column("SELECT COUNT(*) FROM T_NAMES WHERE NAME LIKE (NAME || '%')"),
+    EXPECT_EQ(column("SELECT COUNT(*) FROM T_NAMES WHERE NAME LIKE (NAME || '%') AND ID < 13"),
               QStringList{"12"});
     EXPECT_EQ(column("SELECT ID FROM T_NAMES WHERE NAME LIKE ? ORDER BY ID", {QString("a_b")}),
               (QStringList{"9", "10"}));
     EXPECT_EQ(
         column("SELECT ID FROM T_NAMES WHERE NAME LIKE ? ORDER BY ID", {QString::fromUtf8("%ЛО%")}),
         QStringList{"4"});
+    // A missing text or pattern matches nothing, either way round.
+    exec("INSERT INTO T_NAMES (ID) VALUES (14)");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM T_NAMES WHERE NAME LIKE '%'"), QStringList{"13"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM T_NAMES WHERE NAME NOT LIKE 'zz%'"), QStringList{"13"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM T_NAMES WHERE NAME LIKE ?", {Variant::null()}),
+              QStringList{"0"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM T_NAMES WHERE NOT (NAME LIKE ?)", {Variant::null()}),
+              QStringList{"0"});
 }
 
 TEST_P(Semantics, DatesCompareByValueWhateverFormTheyArriveIn) {

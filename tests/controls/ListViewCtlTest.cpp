@@ -187,6 +187,52 @@ TEST_F(ListViewFixture, SortOfManyRowsIsStableAndKeepsTheSelection) {
     EXPECT_EQ(rows(), expected);
 }
 
+// The sort compares the rows' UTF-8 bytes; its order is the texts' own
+// case-insensitive order: signs and stops between 'Z' and 'a', prefixes,
+// empty texts and texts beyond ASCII.
+TEST(ListItemCompare, CellBytesCompareAsTheirTexts) {
+    const QStringList texts = {
+        "",   "a",  "A", "_", "[x",   "`",   "ab", "aB",  "abc",         "Z",           "z_",
+        "za", "10", "9", "~", "é",    "É",   "ae", "aé",  "aÉb",         "ß",           "ss",
+        "İ",  "i",  "ж", "Ж", "שלום", "a\b", "a📄", "a📄z", "Document 12", "document 120"};
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+            const int expected = a.compare(b, Qt::CaseInsensitive);
+            const int got = ListItem::compareCellUtf8(ua, ub);
+            EXPECT_EQ(got < 0, expected < 0) << a.toStdString() << " vs " << b.toStdString();
+            EXPECT_EQ(got > 0, expected > 0) << a.toStdString() << " vs " << b.toStdString();
+        }
+}
+
+// An ASCII list sorts on the bytes the rows keep, both ways, as the texts do.
+TEST_F(ListViewFixture, AsciiSortMatchesTheTextOrder) {
+    const QStringList words = {"b_", "B[", "a`", "A_", "", "a", "Z~", "z", "_x", "10", "9", "b"};
+    QStringList expected;
+    for (int i = 0; i < words.size() * 5; ++i) {
+        const QString text = words[(i * 5) % words.size()];
+        add(QStringLiteral("k%1").arg(i), text, QString::number(i));
+        expected << text + "|" + QString::number(i);
+    }
+    const auto byText = [](const QString& a, const QString& b) {
+        return a.section('|', 0, 0).compare(b.section('|', 0, 0), Qt::CaseInsensitive) < 0;
+    };
+    const auto rows = [&] {
+        QStringList out;
+        for (int i = 0; i < lv->ListItems().Count(); ++i)
+            out << texts(0)[i] + "|" + texts(1)[i];
+        return out;
+    };
+    lv->setSortKey(0);
+    lv->setSorted(true);
+    std::stable_sort(expected.begin(), expected.end(), byText);
+    EXPECT_EQ(rows(), expected);
+    lv->setSortOrder(ListViewCtl::lvwDescending);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const QString& a, const QString& b) { return byText(b, a); });
+    EXPECT_EQ(rows(), expected);
+}
+
 TEST_F(ListViewFixture, SelectionAndDropHighlight) {
     ListItem* a = add("a", "first");
     ListItem* b = add("b", "second");
