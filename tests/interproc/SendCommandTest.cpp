@@ -29,7 +29,9 @@ SenderRun runSender(const QList<QByteArray>& args, const QString& workingDir = Q
     sender.setWorkingDirectory(workingDir);
     sender.start(QStringLiteral("/bin/sh"), list);
     sender.waitForStarted();
-    while (!sender.waitForFinished(10))
+    // Events may reap the sender between two waits; a wait on a finished
+    // process answers false for ever.
+    while (sender.state() != QProcess::NotRunning && !sender.waitForFinished(10))
         QCoreApplication::processEvents();
     return {sender.exitCode(), QString::fromLocal8Bit(sender.readAllStandardError())};
 }

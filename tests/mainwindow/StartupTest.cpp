@@ -91,7 +91,9 @@ TEST_F(StartupTest, OtherProgramsReachTheRunningWindowThroughTheSender) {
     QProcess sender;
     sender.start(QStringLiteral(TALLYBOOK_SEND), {QStringLiteral("/srv/docs/a.pdf")});
     sender.waitForStarted();
-    while (!sender.waitForFinished(10))
+    // Events may reap the sender between two waits; a wait on a finished
+    // process answers false for ever.
+    while (sender.state() != QProcess::NotRunning && !sender.waitForFinished(10))
         QCoreApplication::processEvents();
     EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
     EXPECT_EQ(received, QStringList{"1 /srv/docs/a.pdf"});
