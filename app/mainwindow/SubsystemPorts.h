@@ -80,4 +80,3 @@ public:
 };
 
 class PendingclsOutlookHolder : public IclsOutlookHolder {};
-

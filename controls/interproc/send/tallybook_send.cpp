@@ -6,8 +6,8 @@
 #include "EndpointConnection.h"
 #include "EndpointFolder.h"
 #include "InterProc.h"
-#include "NativeMessagingHost.h"
 #include "MenuMode.h"
+#include "NativeMessagingHost.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
