@@ -3,7 +3,7 @@
 #include "clsWord.h"
 
 #include "controls/interproc/MessengerEndpoint.h"
-#include "controls/msghook/WindowMessage.h"
+#include "controls/msghook/ChainLink.h"
 #include "controls/msghook/WindowProcedure.h"
 #include "controls/msghook/Windows.h"
 
@@ -37,10 +37,7 @@ public:
 
 struct ModuleState {
     HostProcedure procedure;
-    int32_t hWnd = 0;
-    // The procedure replaced at installation; null while not in the chain.
-    msghook::WindowProcedure* saved = nullptr;
-    bool active = false;
+    msghook::ChainLink link{&procedure};
     QPointer<clsWord> bound;
 };
 
@@ -60,18 +57,6 @@ QTimer* findTimer(int32_t hWnd, int idEvent) {
     return window->findChild<QTimer*>(timerName(idEvent), Qt::FindDirectChildrenOnly);
 }
 
-intptr_t passOn(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) {
-    auto& s = state();
-    msghook::WindowProcedure* saved = s.saved;
-    if (uMsg == msghook::WM_DESTROY && hWnd == s.hWnd) {
-        // The chain goes with the window.
-        s.saved = nullptr;
-        s.active = false;
-        s.hWnd = 0;
-    }
-    return msghook::CallWindowProc(saved, hWnd, uMsg, wParam, lParam);
-}
-
 // Plain messages other programs may send the main window.
 const bool kAccepted = [] {
     interproc::MessengerEndpoint::AcceptPlainMessage(kMsgDocListChanged);
@@ -84,9 +69,9 @@ const bool kAccepted = [] {
 intptr_t WordHostWindowProc(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) {
     auto& s = state();
     // Called directly (message 1083 from Parent) it may not be in the chain.
-    const bool acting = s.active || !s.saved;
+    const bool acting = s.link.Active() || !s.link.InChain();
     if (!acting)
-        return passOn(hWnd, uMsg, wParam, lParam);
+        return s.link.PassOn(hWnd, uMsg, wParam, lParam);
     switch (uMsg) {
     case kMsgDocListChanged:
         SetTimer(hWnd, TimerDocList);
@@ -111,7 +96,7 @@ intptr_t WordHostWindowProc(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr
             s.bound = WordObjectFromPointer(hWnd);
         return 0;
     default:
-        return passOn(hWnd, uMsg, wParam, lParam);
+        return s.link.PassOn(hWnd, uMsg, wParam, lParam);
     }
 }
 
@@ -193,41 +178,22 @@ bool IsTimerRunning(int32_t hWnd, int idEvent) {
 }
 
 void SubclassForm(int32_t hWnd) {
-    auto& s = state();
     if (!msghook::IsWindow(hWnd))
         return;
-    if (s.saved) {
-        s.active = true;
-    } else {
-        s.saved = msghook::SetWindowProc(hWnd, &s.procedure);
-        s.hWnd = hWnd;
-        s.active = true;
-    }
+    state().link.Install(hWnd);
     msghook::WindowFromHandle(hWnd)->setProperty(kUserData, kUserDataMark);
 }
 
 void UnSubclassForm(int32_t hWnd) {
-    auto& s = state();
-    if (!s.saved || hWnd != s.hWnd)
-        return;
-    if (msghook::GetWindowProc(hWnd) == &s.procedure) {
-        msghook::SetWindowProc(hWnd, s.saved);
-        s.saved = nullptr;
-        s.hWnd = 0;
-        s.active = false;
-        return;
-    }
-    // Another handler lies above: cutting this one out would cut that one's
-    // saved procedure loose, so it stays and only passes messages on.
-    s.active = false;
+    state().link.Remove(hWnd);
 }
 
 bool IsInChain() {
-    return state().saved != nullptr;
+    return state().link.InChain();
 }
 
 bool IsActive() {
-    return state().saved != nullptr && state().active;
+    return state().link.Active();
 }
 
 clsWord* BoundObject() {
