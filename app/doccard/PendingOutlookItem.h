@@ -1,35 +1,15 @@
 #pragma once
 
+#include "platform/office/MailItem.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 
 // A mail item that the mail program handed over with a document, as the card
-// writes it when the user confirms. The mail layer supplies the real one;
-// failures raise AppError.
-class IOutlookMailItem {
-public:
-    virtual ~IOutlookMailItem() = default;
-
-    // Raises an error when the item has no user property of that name.
-    virtual void SetUserProperty(const QString& name, const QString& value) = 0;
-    // Keeps the item in the mail program.
-    virtual void Save() = 0;
-    // Writes the whole mail to a file; format 3 is the mail program's own.
-    virtual void SaveAs(const QString& path, int format) = 0;
-    virtual int AttachmentCount() const = 0;
-    // The attachment's file name as the mail names it (from 1).
-    virtual QString AttachmentFileName(int index) const = 0;
-    virtual void AttachmentSaveAsFile(int index, const QString& path) = 0;
-    // What the intake reads: the mail's text as a whole (its default
-    // value), its body, and its user properties (type 1 is text).
-    virtual QString Text() const { return {}; }
-    virtual QString Body() const { return {}; }
-    virtual bool HasUserProperty(const QString& name) const { return false; }
-    virtual void AddUserProperty(const QString& name, int type) {}
-    virtual QString UserPropertyValue(const QString& name) const { return {}; }
-};
+// writes it when the user confirms.
+using IOutlookMailItem = office::IMailItem;
 
 // Source codes of a pending item.
 enum : int16_t { kActSourceMail = 3, kActSourceAttachment = 4 };

@@ -17,7 +17,10 @@
 #include <memory>
 
 class C_Clipboard;
-class IOutlookMailItem;
+namespace office {
+class IMailItem;
+}
+using IOutlookMailItem = office::IMailItem;
 class cDocLog;
 class cFoldTree;
 class cLinkList;
