@@ -14,6 +14,18 @@
 
 #include <sqlite3.h>
 
+std::shared_ptr<clsFieldDesign> fieldDesign(const char* name, int type, int16_t length, int role,
+                                            const char* label) {
+    auto d = std::make_shared<clsFieldDesign>();
+    d->FieldName = QString::fromLatin1(name);
+    d->FieldType = type;
+    d->MaxLength = length;
+    d->ListRole = role;
+    d->CtlType = 1;
+    d->LabelText = QString::fromLatin1(label);
+    return d;
+}
+
 void DesignerTest::SetUp() {
     BasisDbTest::SetUp();
     ResetOpenArgs();
@@ -83,16 +95,9 @@ void DesignerTest::refuseFieldRow(const QString& field) {
                             "EXECUTE FUNCTION refuse_row()"));
         return;
     }
-    sqlite3* file = nullptr;
-    ASSERT_EQ(sqlite3_open(db().path().toUtf8().constData(), &file), SQLITE_OK);
-    const QByteArray sql = QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON t_field_defs "
-                                          "WHEN NEW.FIELD = '%1' BEGIN SELECT RAISE(ABORT, "
-                                          "'refused'); END;")
-                               .arg(field)
-                               .toUtf8();
-    const int rc = sqlite3_exec(file, sql.constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(file);
-    ASSERT_EQ(rc, SQLITE_OK);
+    execOnFile(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON t_field_defs WHEN "
+                              "NEW.FIELD = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                   .arg(field));
 }
 
 void DesignerTest::allowFieldRows() {
@@ -100,9 +105,13 @@ void DesignerTest::allowFieldRows() {
         exec(QStringLiteral("DROP TRIGGER refuse_row ON t_field_defs"));
         return;
     }
+    execOnFile(QStringLiteral("DROP TRIGGER refuse_row"));
+}
+
+void DesignerTest::execOnFile(const QString& sql) {
     sqlite3* file = nullptr;
     ASSERT_EQ(sqlite3_open(db().path().toUtf8().constData(), &file), SQLITE_OK);
-    const int rc = sqlite3_exec(file, "DROP TRIGGER refuse_row", nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(file, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_close(file);
     ASSERT_EQ(rc, SQLITE_OK);
 }

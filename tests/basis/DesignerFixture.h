@@ -18,6 +18,10 @@
 class frm_BasisAddNewField;
 class frmGetListSelect;
 
+// A design as the field dialog hands it over: a Text editor with that label.
+std::shared_ptr<clsFieldDesign> fieldDesign(const char* name, int type, int16_t length, int role,
+                                            const char* label = "");
+
 // A designer as the field dialog sees it: it records what the dialog hands
 // over and can refuse a design.
 class DesignerDouble : public QWidget, public IListDesigner {
@@ -92,6 +96,8 @@ protected:
     // The database refuses a new t_field_defs row for that field.
     void refuseFieldRow(const QString& field);
     void allowFieldRows();
+    // Runs a statement straight on the SQLite file, past the program's layer.
+    void execOnFile(const QString& sql);
     // Rows with truth values written 1 and 0 on each engine.
     QStringList plainRows(const QString& sql, const ado::Params& params = {});
     // Answers the next field dialog with the action; a dialog the action

@@ -23,18 +23,6 @@ namespace {
 const char* const kProfessionSql =
     "select prof_id,prof_name from t_profession where prof_name is not null order by prof_name";
 
-std::shared_ptr<clsFieldDesign> design(const char* name, int type, int16_t length, int role,
-                                       const char* label = "") {
-    auto d = std::make_shared<clsFieldDesign>();
-    d->FieldName = QString::fromLatin1(name);
-    d->FieldType = type;
-    d->MaxLength = length;
-    d->ListRole = role;
-    d->CtlType = 1;
-    d->LabelText = QString::fromLatin1(label);
-    return d;
-}
-
 // The rows' text, icon and type, as the list shows them.
 QStringList shownRows(const ListViewCtl& list) {
     QStringList out;
@@ -63,8 +51,8 @@ protected:
     // remark and a kind taken from the professions.
     void addColors(frm_BasisAddNewList& f) {
         for (const auto& d :
-             {design("colorId", 2, 0, 1, "K"), design("colorName", 1, 30, 2, "Name"),
-              design("remark", 1, 100, 0, "Remark"), design("kind", 2, 0, 0, "Kind")})
+             {fieldDesign("colorId", 2, 0, 1, "K"), fieldDesign("colorName", 1, 30, 2, "Name"),
+              fieldDesign("remark", 1, 100, 0, "Remark"), fieldDesign("kind", 2, 0, 0, "Kind")})
             ASSERT_TRUE(f.AddField(d));
         auto kind = f.Fields().Find(QStringLiteral("kind"));
         kind->CtlType = 2;
@@ -129,8 +117,8 @@ TEST_P(NewListTest, AddOffersKeyThenNameThenInfo) {
 
 TEST_P(NewListTest, NamesDifferingOnlyInCaseAreRefused) {
     frm_BasisAddNewList* f = openNew();
-    EXPECT_TRUE(f->AddField(design("Color", 2, 0, 1)));
-    EXPECT_FALSE(f->AddField(design("color", 1, 10, 0)));
+    EXPECT_TRUE(f->AddField(fieldDesign("Color", 2, 0, 1)));
+    EXPECT_FALSE(f->AddField(fieldDesign("color", 1, 10, 0)));
     EXPECT_EQ(boxes().lastText(),
               QStringLiteral("This key is already associated with an element of this collection"));
     EXPECT_EQ(f->Fields().Count(), 1);
@@ -139,8 +127,8 @@ TEST_P(NewListTest, NamesDifferingOnlyInCaseAreRefused) {
 
 TEST_P(NewListTest, TableStatementOfTheColorsExample) {
     const auto columns = frm_BasisAddNewList::TableColumns(
-        QStringLiteral("t_colors"), *design("colorId", 2, 0, 1), *design("colorName", 1, 30, 2),
-        {design("remark", 1, 100, 0)});
+        QStringLiteral("t_colors"), *fieldDesign("colorId", 2, 0, 1),
+        *fieldDesign("colorName", 1, 30, 2), {fieldDesign("remark", 1, 100, 0)});
     EXPECT_EQ(DbWorksText::CreateTable(QStringLiteral("t_colors"), columns,
                                        QStringLiteral("colorId"), true),
               QStringLiteral("CREATE TABLE t_colors (colorId int NOT NULL IDENTITY(1,1), "
@@ -206,18 +194,26 @@ TEST_P(NewListTest, CreateListRefusesAnIncompleteDesign) {
         int increment;
         const char* message;
     } cases[] = {
-        {"no key", {design("colorName", 1, 30, 2)}, 0, "One field must be defined as key field"},
-        {"no name", {design("colorId", 2, 0, 1)}, 0, "One field must be defined as name field"},
+        {"no key",
+         {fieldDesign("colorName", 1, 30, 2)},
+         0,
+         "One field must be defined as key field"},
+        {"no name",
+         {fieldDesign("colorId", 2, 0, 1)},
+         0,
+         "One field must be defined as name field"},
         {"text key with identity",
-         {design("code", 1, 5, 1), design("colorName", 1, 30, 2)},
+         {fieldDesign("code", 1, 5, 1), fieldDesign("colorName", 1, 30, 2)},
          1,
          "The data type of primary key field don't support identity, table creation failed"},
         {"two keys",
-         {design("colorId", 2, 0, 1), design("colorName", 1, 30, 2), design("otherId", 2, 0, 1)},
+         {fieldDesign("colorId", 2, 0, 1), fieldDesign("colorName", 1, 30, 2),
+          fieldDesign("otherId", 2, 0, 1)},
          0,
          "Only one field can be the key field; these fields have that role: colorId, otherId"},
         {"two names",
-         {design("colorId", 2, 0, 1), design("colorName", 1, 30, 2), design("title", 1, 30, 2)},
+         {fieldDesign("colorId", 2, 0, 1), fieldDesign("colorName", 1, 30, 2),
+          fieldDesign("title", 1, 30, 2)},
          0,
          "Only one field can be the name field; these fields have that role: colorName, title"},
     };
@@ -248,8 +244,8 @@ TEST_P(NewListTest, UnsafeNamesAreRefusedBeforeAnythingRuns) {
         SCOPED_TRACE(c.table);
         boxes().clear();
         frm_BasisAddNewList* f = openNew();
-        f->Fields().Add(design("colorId", 2, 0, 1), QStringLiteral("colorId"));
-        f->Fields().Add(design(c.field, 1, 30, 2), QString::fromLatin1(c.field));
+        f->Fields().Add(fieldDesign("colorId", 2, 0, 1), QStringLiteral("colorId"));
+        f->Fields().Add(fieldDesign(c.field, 1, 30, 2), QString::fromLatin1(c.field));
         f->txt_table_name->setText(QString::fromLatin1(c.table));
         f->cmdCreateList->click();
         ASSERT_EQ(boxes().texts().size(), 1);
@@ -392,10 +388,10 @@ TEST_P(ExistingListTest, ShowsTheFieldsByRoleAndOffersAnAdditionalField) {
 
 TEST_P(ExistingListTest, NewFieldsAreNumberedOnAndARefusedColumnStopsOnlyItself) {
     frmBasisDesignList* f = openExisting(QStringLiteral("t_abc"));
-    ASSERT_TRUE(f->AddField(design("c", 2, 0, 0)));
-    ASSERT_TRUE(f->AddField(design("d", 2, 0, 0, "D")));
-    ASSERT_TRUE(f->AddField(design("e", 1, 10, 0, "E")));
-    EXPECT_FALSE(f->AddField(design("E", 1, 10, 0)));
+    ASSERT_TRUE(f->AddField(fieldDesign("c", 2, 0, 0)));
+    ASSERT_TRUE(f->AddField(fieldDesign("d", 2, 0, 0, "D")));
+    ASSERT_TRUE(f->AddField(fieldDesign("e", 1, 10, 0, "E")));
+    EXPECT_FALSE(f->AddField(fieldDesign("E", 1, 10, 0)));
     EXPECT_EQ(boxes().lastText(), QStringLiteral("the field already exist"));
     boxes().clear();
     f->cmdCreateList->click();
@@ -412,7 +408,7 @@ TEST_P(ExistingListTest, AFailedRowTakesItsColumnBackAndAGoAgainDoesTheRest) {
     refuseFieldRow(QStringLiteral("e"));
     frmBasisDesignList* f = openExisting(QStringLiteral("t_abc"));
     for (const char* name : {"d", "e", "g"})
-        ASSERT_TRUE(f->AddField(design(name, 2, 0, 0)));
+        ASSERT_TRUE(f->AddField(fieldDesign(name, 2, 0, 0)));
     f->cmdCreateList->click();
     ASSERT_EQ(boxes().texts().size(), 1);
     EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("refused")));

@@ -14,11 +14,10 @@
 #include "app/foundation/Module1.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -88,16 +87,9 @@ protected:
                                 "EACH ROW EXECUTE FUNCTION refuse_delete()"));
             return;
         }
-        sqlite3* file = nullptr;
-        ASSERT_EQ(sqlite3_open(db().path().toUtf8().constData(), &file), SQLITE_OK);
-        const QByteArray sql = QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON "
-                                              "t_table_defs WHEN OLD.[TABLE] = '%1' BEGIN SELECT "
-                                              "RAISE(ABORT, 'refused'); END;")
-                                   .arg(table)
-                                   .toUtf8();
-        const int rc = sqlite3_exec(file, sql.constData(), nullptr, nullptr, nullptr);
-        sqlite3_close(file);
-        ASSERT_EQ(rc, SQLITE_OK);
+        execOnFile(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON t_table_defs WHEN "
+                                  "OLD.[TABLE] = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                       .arg(table));
     }
     QString asked;
 };
@@ -109,6 +101,9 @@ TEST_P(ListManageTest, WithoutManagedListsOnlyTheNewListRowShowsAndOpensTheDesig
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Tallybook Basis List Management"));
     EXPECT_EQ(f->minimumSize(), f->maximumSize());
     EXPECT_EQ(frmBasisListManage::ShowManager(), f);
+    // The header's first band: the base colour less 4 in each part.
+    EXPECT_EQ(f->picHeaderLabelFrame->pixmap().toImage().pixelColor(5, 0), QColor(112, 207, 244));
+    EXPECT_EQ(f->lbl_Reports->text(), QStringLiteral("Tallybook Basis List Management"));
     ASSERT_EQ(f->ctlButtonList1->ItemCollection().size(), 1u);
     const auto newList = f->ctlButtonList1->ItemCollection().front();
     EXPECT_EQ(newList->lblCaption->text(), QStringLiteral("Add new list"));
@@ -243,15 +238,8 @@ TEST_P(ListManageTest, ACreatedListShowsItsRow) {
     row(*f, QString())->cmdDesign->click();
     auto* designer = loaded<frm_BasisAddNewList>("frm_BasisAddNewList");
     ASSERT_TRUE(designer);
-    for (const auto& [name, type, role] : {std::tuple{"colorId", 2, 1}, {"colorName", 1, 2}}) {
-        auto d = std::make_shared<clsFieldDesign>();
-        d->FieldName = QString::fromLatin1(name);
-        d->FieldType = type;
-        d->MaxLength = type == 1 ? 30 : 0;
-        d->ListRole = role;
-        d->CtlType = 1;
-        ASSERT_TRUE(designer->AddField(d));
-    }
+    ASSERT_TRUE(designer->AddField(fieldDesign("colorId", 2, 0, 1)));
+    ASSERT_TRUE(designer->AddField(fieldDesign("colorName", 1, 30, 2)));
     designer->txt_list_name->setText(QStringLiteral("colors"));
     designer->cmdCreateList->click();
     EXPECT_EQ(boxes().texts(), QStringList{"the list was created successefully"});
