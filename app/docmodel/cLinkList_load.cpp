@@ -5,13 +5,16 @@
 
 #include "DocModelLog.h"
 
+#include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/AdoConstants.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/RowReader.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -19,6 +22,7 @@
 
 #include <functional>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -209,14 +213,106 @@ void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
     }
 }
 
+namespace {
+
+// A link's key for the list's number index: 0 when its number is not a
+// whole positive number (the key is then written out).
+uint64_t linkKeyCode(const Variant& id) {
+    switch (id.kind()) {
+    case Variant::Integer:
+    case Variant::Long:
+    case Variant::LongLong:
+        return ListItem::numberKeyOf(QLatin1Char('L'), id.toLongLong());
+    default:
+        return 0;
+    }
+}
+
+// cLinkList::LinkIcon of a path in UTF-8.
+QString linkIconOf(QByteArrayView path) {
+    const qsizetype dot = path.lastIndexOf('.');
+    const QByteArrayView ext = dot < 0 ? QByteArrayView() : path.sliced(dot + 1);
+    char16_t wide[16];
+    if (ext.size() <= qsizetype(std::size(wide))) {
+        qsizetype n = 0;
+        for (; n < ext.size() && static_cast<unsigned char>(ext[n]) < 0x80; ++n)
+            wide[n] = static_cast<unsigned char>(ext[n]);
+        if (n == ext.size())
+            return cLinkList::IconOfExtension(QStringView(wide, n));
+    }
+    return cLinkList::IconOfExtension(QString::fromUtf8(ext));
+}
+
+} // namespace
+
+bool cLinkList::AppendFolderRows(const SqlFilter& where) {
+    ::ListItems& items = lv().ListItems();
+    if (lv().ColumnHeaders().Count() < kListColumns)
+        return false;
+    cDbConnect db;
+    db.Connect(gDbPath);
+    std::unique_ptr<ado::RowReader> rows;
+    try {
+        rows = std::make_unique<ado::RowReader>(
+            db.CNJET,
+            QStringLiteral("SELECT LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE "
+                           "FROM T_LINKS WHERE ") +
+                where.text,
+            where.params);
+    } catch (const AppError& e) {
+        // As a recordset that could not open answers its first field.
+        if (IsErrorNumber(e, ado::errTableNotFound))
+            ShowInvalidDatabaseBox();
+        if (e.FollowsFailure())
+            ado::raiseFollowOn(ado::errObjectClosed);
+        ado::raise(ado::errObjectClosed);
+    }
+    enum { Id, Number, Name, Path, DateOpen, User, Machine };
+    // The number and date texts are short: written in place, kept aside when not.
+    char number[kShortCellText];
+    char date[kShortCellText];
+    QByteArray numberLong, dateLong;
+    const auto shortOrLong = [](const char* text, int size, QByteArray& aside, const auto& whole) {
+        if (size >= 0)
+            return QByteArrayView(text, size);
+        aside = whole().toUtf8();
+        return QByteArrayView(aside);
+    };
+    while (rows->Next()) {
+        const Variant id = rows->Value(Id);
+        const Variant numberValue = rows->Value(Number);
+        const Variant dateValue = rows->Value(DateOpen);
+        const QByteArrayView numberText =
+            shortOrLong(number, NumberTextInto(numberValue, number), numberLong,
+                        [&] { return NumberText(numberValue); });
+        const QByteArrayView dateText = shortOrLong(date, DateTextInto(dateValue, date), dateLong,
+                                                    [&] { return DateText(dateValue); });
+        const QByteArrayView path = rows->Utf8(Path);
+        const std::initializer_list<QByteArrayView> cells{
+            rows->Utf8(Name), numberText, path, dateText, rows->Utf8(User), rows->Utf8(Machine)};
+        const Variant icon(linkIconOf(path));
+        if (const uint64_t key = linkKeyCode(id)) {
+            items.AddUtf8(key, cells, icon);
+            continue;
+        }
+        // A number no index key can hold: its key written out.
+        ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()),
+                                   QString(), Variant(), icon);
+        item->setCellsUtf8(cells);
+    }
+    db.CloseConnection();
+    return true;
+}
+
 void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
     lvPwCtl& list = lv();
     list.ListItems().Clear();
     if (!HasValue(FOLDER))
         return;
     try {
-        readLinkRows(FolderRowsFilter(FOLDER),
-                     [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
+        if (!AppendFolderRows(FolderRowsFilter(FOLDER)))
+            readLinkRows(FolderRowsFilter(FOLDER),
+                         [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
         list.setSelectedItem(nullptr);
         list.setDropHighlight(nullptr);
         MarkMultipageDocuments(FOLDER);
