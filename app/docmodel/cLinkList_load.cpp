@@ -20,6 +20,7 @@
 
 #include <QColor>
 
+#include <array>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -191,28 +192,6 @@ void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
     list.setDropHighlight(nullptr);
 }
 
-void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
-    ::ListItems& items = lv().ListItems();
-    const bool allColumns = lv().ColumnHeaders().Count() >= kListColumns;
-    for (const LinkRecord& row : rows) {
-        ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + row.linkId.toString()),
-                                   QString(), Variant(), Variant(LinkIcon(row.path)));
-        if (allColumns) {
-            // The row's texts packed at once.
-            item->setCellTexts({NzString(row.name), NumberText(row.number), NzString(row.path),
-                                DateText(row.dateOpen), NzString(row.userName),
-                                NzString(row.machine)});
-            continue;
-        }
-        item->setText(NzString(row.name));
-        item->setSubItems(1, NumberText(row.number));
-        item->setSubItems(2, NzString(row.path));
-        item->setSubItems(3, DateText(row.dateOpen));
-        item->setSubItems(4, NzString(row.userName));
-        item->setSubItems(5, NzString(row.machine));
-    }
-}
-
 namespace {
 
 // A link's key for the list's number index: 0 when its number is not a
@@ -243,7 +222,83 @@ QString linkIconOf(QByteArrayView path) {
     return cLinkList::IconOfExtension(QString::fromUtf8(ext));
 }
 
+// A link's row added to the list from its values and its texts in UTF-8.
+void appendRow(::ListItems& items, const Variant& id, const Variant& number,
+               const Variant& dateOpen, QByteArrayView name, QByteArrayView path,
+               QByteArrayView user, QByteArrayView machine) {
+    // The number and date texts are short: written in place, kept aside when not.
+    char numberText[cLinkList::kShortCellText];
+    char dateText[cLinkList::kShortCellText];
+    QByteArray numberLong, dateLong;
+    int numberSize = cLinkList::NumberTextInto(number, numberText);
+    if (numberSize < 0)
+        numberLong = cLinkList::NumberText(number).toUtf8();
+    int dateSize = cLinkList::DateTextInto(dateOpen, dateText);
+    if (dateSize < 0)
+        dateLong = cLinkList::DateText(dateOpen).toUtf8();
+    const std::initializer_list<QByteArrayView> cells{
+        name, numberSize >= 0 ? QByteArrayView(numberText, numberSize) : QByteArrayView(numberLong),
+        path, dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
+        user, machine};
+    const Variant icon(linkIconOf(path));
+    if (const uint64_t key = linkKeyCode(id)) {
+        items.AddUtf8(key, cells, icon);
+        return;
+    }
+    // A number no index key can hold: its key written out.
+    ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()), QString(),
+                               Variant(), icon);
+    item->setCellsUtf8(cells);
+}
+
+// The UTF-8 texts of a record's text columns, in buffers kept from row to row.
+class RowTexts {
+public:
+    QByteArrayView utf8(int column, const Variant& value) {
+        QByteArray& out = m_texts[size_t(column)];
+        const QString text = value.toString();
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (!ascii) {
+            out = text.toUtf8();
+            return out;
+        }
+        out.resize(text.size());
+        char* p = out.data();
+        for (QChar c : text)
+            *p++ = static_cast<char>(c.unicode());
+        return out;
+    }
+
+private:
+    std::array<QByteArray, 4> m_texts;
+};
+
 } // namespace
+
+void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
+    ::ListItems& items = lv().ListItems();
+    if (lv().ColumnHeaders().Count() >= kListColumns) {
+        items.Reserve(items.Count() + int(rows.size()));
+        RowTexts texts;
+        for (const LinkRecord& row : rows)
+            appendRow(items, row.linkId, row.number, row.dateOpen, texts.utf8(0, row.name),
+                      texts.utf8(1, row.path), texts.utf8(2, row.userName),
+                      texts.utf8(3, row.machine));
+        return;
+    }
+    for (const LinkRecord& row : rows) {
+        ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + row.linkId.toString()),
+                                   QString(), Variant(), Variant(LinkIcon(row.path)));
+        item->setText(NzString(row.name));
+        item->setSubItems(1, NumberText(row.number));
+        item->setSubItems(2, NzString(row.path));
+        item->setSubItems(3, DateText(row.dateOpen));
+        item->setSubItems(4, NzString(row.userName));
+        item->setSubItems(5, NzString(row.machine));
+    }
+}
 
 bool cLinkList::AppendFolderRows(const SqlFilter& where) {
     ::ListItems& items = lv().ListItems();
@@ -268,37 +323,10 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
         ado::raise(ado::errObjectClosed);
     }
     enum { Id, Number, Name, Path, DateOpen, User, Machine };
-    // The number and date texts are short: written in place, kept aside when not.
-    char number[kShortCellText];
-    char date[kShortCellText];
-    QByteArray numberLong, dateLong;
-    const auto shortOrLong = [](const char* text, int size, QByteArray& aside, const auto& whole) {
-        if (size >= 0)
-            return QByteArrayView(text, size);
-        aside = whole().toUtf8();
-        return QByteArrayView(aside);
-    };
     while (rows->Next()) {
-        const Variant id = rows->Value(Id);
-        const Variant numberValue = rows->Value(Number);
-        const Variant dateValue = rows->Value(DateOpen);
-        const QByteArrayView numberText =
-            shortOrLong(number, NumberTextInto(numberValue, number), numberLong,
-                        [&] { return NumberText(numberValue); });
-        const QByteArrayView dateText = shortOrLong(date, DateTextInto(dateValue, date), dateLong,
-                                                    [&] { return DateText(dateValue); });
         const QByteArrayView path = rows->Utf8(Path);
-        const std::initializer_list<QByteArrayView> cells{
-            rows->Utf8(Name), numberText, path, dateText, rows->Utf8(User), rows->Utf8(Machine)};
-        const Variant icon(linkIconOf(path));
-        if (const uint64_t key = linkKeyCode(id)) {
-            items.AddUtf8(key, cells, icon);
-            continue;
-        }
-        // A number no index key can hold: its key written out.
-        ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()),
-                                   QString(), Variant(), icon);
-        item->setCellsUtf8(cells);
+        appendRow(items, rows->Value(Id), rows->Value(Number), rows->Value(DateOpen),
+                  rows->Utf8(Name), path, rows->Utf8(User), rows->Utf8(Machine));
     }
     db.CloseConnection();
     return true;
