@@ -144,6 +144,14 @@ uint64_t ListItem::numberKeyOf(const QString& key) {
     return (uint64_t(prefix) << 56) | number;
 }
 
+uint64_t ListItem::numberKeyOf(QChar prefix, int64_t number) {
+    constexpr int64_t kLimit = 10'000'000'000'000'000; // 10^kMaxKeyDigits
+    const char16_t c = prefix.unicode();
+    if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) || number < 1 || number >= kLimit)
+        return 0;
+    return (uint64_t(c) << 56) | uint64_t(number);
+}
+
 QString ListItem::keyOfNumber(uint64_t code) {
     const auto prefix = QChar(char16_t(code >> 56));
     return prefix + QString::number(code & ((uint64_t(1) << 56) - 1));
@@ -254,6 +262,23 @@ void ListItem::setCellTexts(std::initializer_list<QStringView> texts) {
     m_cells = std::move(out);
     m_cellsSize = static_cast<uint32_t>(size);
     changed();
+}
+
+void ListItem::setCellsUtf8(std::initializer_list<QByteArrayView> cells) {
+    fillCellsUtf8(cells);
+    changed();
+}
+
+void ListItem::fillCellsUtf8(std::initializer_list<QByteArrayView> cells) {
+    qsizetype size = 0;
+    for (QByteArrayView cell : cells)
+        size += varintBytes(cell.size()) + cell.size();
+    std::unique_ptr<char[]> out = newCells(size);
+    char* at = out.get();
+    for (QByteArrayView cell : cells)
+        at = writeBytes(writeVarint(at, cell.size()), cell.data(), cell.size());
+    m_cells = std::move(out);
+    m_cellsSize = static_cast<uint32_t>(size);
 }
 
 std::unique_ptr<char[]> ListItem::newCells(qsizetype size) {

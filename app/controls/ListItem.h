@@ -84,6 +84,8 @@ public:
     void setCellText(int column, const QString& text);
     // Every cell at once, from column 0; the cells after them are emptied.
     void setCellTexts(std::initializer_list<QStringView> texts);
+    // The same from texts already in UTF-8.
+    void setCellsUtf8(std::initializer_list<QByteArrayView> cells);
 
     // Used by the list when it empties itself.
     void detach() { m_view = nullptr; }
@@ -91,6 +93,8 @@ public:
     // A key of one letter and a number without leading zeros ("L123"), coded
     // as a number for the list's index; 0 for any other key.
     static uint64_t numberKeyOf(const QString& key);
+    // The same code for the key of prefix and number, without writing it.
+    static uint64_t numberKeyOf(QChar prefix, int64_t number);
     static QString keyOfNumber(uint64_t code);
 
 private:
@@ -113,6 +117,7 @@ private:
         Variant smallIcon; // when the list's icon table is full
         std::vector<CellLook> cells;
     };
+    void fillCellsUtf8(std::initializer_list<QByteArrayView> cells);
     Extras& extras();
     CellLook* look(int column) const;
     CellLook& lookFor(int column);

@@ -70,6 +70,37 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
     return added;
 }
 
+ListItem* ListItems::AddUtf8(uint64_t numberKey, std::initializer_list<QByteArrayView> cells,
+                             const Variant& smallIcon) {
+    // Filled before it joins the list: nothing to announce yet.
+    auto item = std::make_unique<ListItem>(m_view);
+    item->fillCellsUtf8(cells);
+    item->m_smallIcon = m_view->m_model->iconCode(smallIcon);
+    if (item->m_smallIcon == 0xFFFF)
+        item->extras().smallIcon = smallIcon;
+    ListItem* added = item.get();
+    if (numberKey) {
+        // The key is looked up once: the slot found is the one filled.
+        const qsizetype before = m_numbers.size();
+        ListItem*& slot = m_numbers[numberKey];
+        if (m_numbers.size() == before)
+            notUnique("ListItems");
+        slot = added;
+        item->m_numberKey = numberKey;
+    }
+    m_view->m_model->append(std::move(item));
+    if (m_view->Sorted())
+        m_view->scheduleResort();
+    return added;
+}
+
+void ListItems::Reserve(int rows) {
+    if (rows <= Count())
+        return;
+    m_numbers.reserve(rows);
+    m_view->m_model->reserve(rows);
+}
+
 ListItem* ListItems::Item(const Variant& indexOrKey) const {
     if (indexOrKey.isNumber()) {
         const auto i = indexOrKey.toLongLong();

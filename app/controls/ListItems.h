@@ -2,10 +2,12 @@
 
 #include "platform/core/Variant.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 
 class ListItem;
 class ListViewCtl;
@@ -27,6 +29,14 @@ public:
     ListItem* Add(const Variant& index = Variant(), const Variant& key = Variant(),
                   const QString& text = QString(), const Variant& icon = Variant(),
                   const Variant& smallIcon = Variant());
+
+    // Adds a row at the end from its cells' UTF-8 texts, keyed by a code of
+    // ListItem::numberKeyOf (0: no key); 35602 for a key already used. A big
+    // load adds its rows so, making no text per cell.
+    ListItem* AddUtf8(uint64_t numberKey, std::initializer_list<QByteArrayView> cells,
+                      const Variant& smallIcon = Variant());
+    // Room for this many rows in all, made before a big load.
+    void Reserve(int rows);
 
     // The row at a position (a number) or with a key (a text).
     ListItem* Item(const Variant& indexOrKey) const;

@@ -124,6 +124,10 @@ void ListViewModel::append(std::unique_ptr<ListItem> item) {
     QTimer::singleShot(0, this, [this] { flush(); });
 }
 
+void ListViewModel::reserve(int rows) {
+    m_rows.reserve(static_cast<size_t>(rows));
+}
+
 void ListViewModel::flush() {
     m_flushPosted = false;
     if (m_shown >= count())

@@ -33,6 +33,7 @@ public:
     QModelIndex indexOf(const ListItem* item, int column = 0);
 
     void append(std::unique_ptr<ListItem> item);
+    void reserve(int rows);
     void insert(int row, std::unique_ptr<ListItem> item);
     // The row leaves the model and is returned, still alive.
     std::unique_ptr<ListItem> take(int row);

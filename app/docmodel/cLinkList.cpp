@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 cLinkList::cLinkList() {
     if (gUserRole == 0)
@@ -139,7 +140,10 @@ bool cLinkList::PackSelectedToArr(std::vector<QString>& PathArr) const {
 QString cLinkList::LinkIcon(const Variant& path) {
     const QString text = path.isNull() ? QString() : path.toString();
     const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
-    const QStringView ext = dot < 0 ? QStringView() : QStringView(text).mid(dot + 1);
+    return IconOfExtension(dot < 0 ? QStringView() : QStringView(text).mid(dot + 1));
+}
+
+QString cLinkList::IconOfExtension(QStringView ext) {
     struct Mapping {
         QLatin1String ext;
         QString icon;
@@ -166,51 +170,66 @@ QString cLinkList::LinkIcon(const Variant& path) {
 }
 
 QString cLinkList::NumberText(const Variant& number) {
+    char text[kShortCellText];
+    const int size = NumberTextInto(number, text);
+    if (size >= 0)
+        return QString::fromLatin1(text, size);
+    const double rounded = std::round(NzNumber(number).toDouble());
+    const QString digits = QString::number(std::fabs(rounded), 'f', 0);
+    return (rounded < 0 ? QStringLiteral("-") : QString()) + digits.rightJustified(3, u'0');
+}
+
+int cLinkList::NumberTextInto(const Variant& number, char* out) {
     const double d = NzNumber(number).toDouble();
     // Half away from zero, as a number format rounds.
     const double rounded = std::round(d);
     const double magnitude = std::fabs(rounded);
     // Written by hand below 10^15 (exact in a double): every row shows one.
-    if (magnitude < 1e15) {
-        char text[24];
-        char* end = text + sizeof text;
-        char* p = end;
-        auto n = static_cast<int64_t>(magnitude);
-        do {
-            *--p = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n);
-        while (end - p < 3)
-            *--p = '0';
-        if (rounded < 0)
-            *--p = '-';
-        return QString::fromLatin1(p, end - p);
-    }
-    const QString digits = QString::number(magnitude, 'f', 0);
-    return (rounded < 0 ? QStringLiteral("-") : QString()) + digits.rightJustified(3, u'0');
+    if (!(magnitude < 1e15))
+        return -1;
+    char text[24];
+    char* end = text + sizeof text;
+    char* p = end;
+    auto n = static_cast<int64_t>(magnitude);
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n);
+    while (end - p < 3)
+        *--p = '0';
+    if (rounded < 0)
+        *--p = '-';
+    std::memcpy(out, p, size_t(end - p));
+    return int(end - p);
 }
 
 QString cLinkList::DateText(const Variant& date) {
-    if (!HasValue(date))
+    char text[kShortCellText];
+    const int size = DateTextInto(date, text);
+    if (size == 0)
         return QString();
+    return size > 0 ? QString::fromLatin1(text, size) : date.toString();
+}
+
+int cLinkList::DateTextInto(const Variant& date, char* out) {
+    if (!HasValue(date))
+        return 0;
     const QDateTime dt = date.toDateTime();
     if (!dt.isValid())
-        return date.toString();
+        return -1;
     // Written by hand: a whole folder's dates are formatted at every load.
     const QDate d = dt.date();
     int day = 0, month = 0, year = 0;
     d.getDate(&year, &month, &day);
-    if (year < 0 || year > 9999) {
-        char text[24];
-        std::snprintf(text, sizeof text, "%02d-%02d-%04d", day, month, year);
-        return QString::fromLatin1(text);
-    }
+    if (year < 0 || year > 9999)
+        return std::snprintf(out, kShortCellText, "%02d-%02d-%04d", day, month, year);
     const char text[10] = {
         char('0' + day / 10),    char('0' + day % 10),        '-',
         char('0' + month / 10),  char('0' + month % 10),      '-',
         char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
         char('0' + year % 10)};
-    return QString::fromLatin1(text, 10);
+    std::memcpy(out, text, sizeof text);
+    return int(sizeof text);
 }
 
 void cLinkList::fillRow(ListItem* item, const Variant& name, const Variant& linkPath,

@@ -100,6 +100,8 @@ public:
     // and no entries when nothing is selected.
     bool PackSelectedToArr(std::vector<QString>& PathArr) const;
     static QString LinkIcon(const Variant& path);
+    // The icon of a path's extension (the text after its last dot).
+    static QString IconOfExtension(QStringView ext);
 
     // ---- Loading and visibility ----
     // Reads the folder's visible links, then fills the list from them.
@@ -195,6 +197,9 @@ private:
     SqlFilter GetFoldersMachineFilter(const std::vector<int32_t>& FoldArr) const;
     SqlFilter GetPageCountSql(const Variant& FolderId) const;
     SqlFilter folderFilter(const Variant& F, const QString& qualifier) const;
+    // Reads the rows that meet the condition straight into the list, cell by
+    // cell; false (nothing read) when the list lacks the link columns.
+    bool AppendFolderRows(const SqlFilter& where);
 
     ListItem* FindLinkItem(const Variant& id) const;
     void ReadCustomFields(ado::Recordset& rs);
@@ -226,6 +231,11 @@ public:
     // Cell texts of a link row.
     static QString NumberText(const Variant& number);
     static QString DateText(const Variant& date);
+    // The same texts written into out (room for kShortCellText bytes, ASCII);
+    // their size, or -1 for a text that is not that short.
+    static constexpr int kShortCellText = 32;
+    static int NumberTextInto(const Variant& number, char* out);
+    static int DateTextInto(const Variant& date, char* out);
 
 private:
     // Counts the target checks started, so an older check sees that a newer

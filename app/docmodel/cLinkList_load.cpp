@@ -5,20 +5,25 @@
 
 #include "DocModelLog.h"
 
+#include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/AdoConstants.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/RowReader.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QColor>
 
+#include <array>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -187,19 +192,105 @@ void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
     list.setDropHighlight(nullptr);
 }
 
+namespace {
+
+// A link's key for the list's number index: 0 when its number is not a
+// whole positive number (the key is then written out).
+uint64_t linkKeyCode(const Variant& id) {
+    switch (id.kind()) {
+    case Variant::Integer:
+    case Variant::Long:
+    case Variant::LongLong:
+        return ListItem::numberKeyOf(QLatin1Char('L'), id.toLongLong());
+    default:
+        return 0;
+    }
+}
+
+// cLinkList::LinkIcon of a path in UTF-8.
+QString linkIconOf(QByteArrayView path) {
+    const qsizetype dot = path.lastIndexOf('.');
+    const QByteArrayView ext = dot < 0 ? QByteArrayView() : path.sliced(dot + 1);
+    char16_t wide[16];
+    if (ext.size() <= qsizetype(std::size(wide))) {
+        qsizetype n = 0;
+        for (; n < ext.size() && static_cast<unsigned char>(ext[n]) < 0x80; ++n)
+            wide[n] = static_cast<unsigned char>(ext[n]);
+        if (n == ext.size())
+            return cLinkList::IconOfExtension(QStringView(wide, n));
+    }
+    return cLinkList::IconOfExtension(QString::fromUtf8(ext));
+}
+
+// A link's row added to the list from its values and its texts in UTF-8.
+void appendRow(::ListItems& items, const Variant& id, const Variant& number,
+               const Variant& dateOpen, QByteArrayView name, QByteArrayView path,
+               QByteArrayView user, QByteArrayView machine) {
+    // The number and date texts are short: written in place, kept aside when not.
+    char numberText[cLinkList::kShortCellText];
+    char dateText[cLinkList::kShortCellText];
+    QByteArray numberLong, dateLong;
+    int numberSize = cLinkList::NumberTextInto(number, numberText);
+    if (numberSize < 0)
+        numberLong = cLinkList::NumberText(number).toUtf8();
+    int dateSize = cLinkList::DateTextInto(dateOpen, dateText);
+    if (dateSize < 0)
+        dateLong = cLinkList::DateText(dateOpen).toUtf8();
+    const std::initializer_list<QByteArrayView> cells{
+        name, numberSize >= 0 ? QByteArrayView(numberText, numberSize) : QByteArrayView(numberLong),
+        path, dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
+        user, machine};
+    const Variant icon(linkIconOf(path));
+    if (const uint64_t key = linkKeyCode(id)) {
+        items.AddUtf8(key, cells, icon);
+        return;
+    }
+    // A number no index key can hold: its key written out.
+    ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()), QString(),
+                               Variant(), icon);
+    item->setCellsUtf8(cells);
+}
+
+// The UTF-8 texts of a record's text columns, in buffers kept from row to row.
+class RowTexts {
+public:
+    QByteArrayView utf8(int column, const Variant& value) {
+        QByteArray& out = m_texts[size_t(column)];
+        const QString text = value.toString();
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (!ascii) {
+            out = text.toUtf8();
+            return out;
+        }
+        out.resize(text.size());
+        char* p = out.data();
+        for (QChar c : text)
+            *p++ = static_cast<char>(c.unicode());
+        return out;
+    }
+
+private:
+    std::array<QByteArray, 4> m_texts;
+};
+
+} // namespace
+
 void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
     ::ListItems& items = lv().ListItems();
-    const bool allColumns = lv().ColumnHeaders().Count() >= kListColumns;
+    if (lv().ColumnHeaders().Count() >= kListColumns) {
+        items.Reserve(items.Count() + int(rows.size()));
+        RowTexts texts;
+        for (const LinkRecord& row : rows)
+            appendRow(items, row.linkId, row.number, row.dateOpen, texts.utf8(0, row.name),
+                      texts.utf8(1, row.path), texts.utf8(2, row.userName),
+                      texts.utf8(3, row.machine));
+        return;
+    }
     for (const LinkRecord& row : rows) {
         ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + row.linkId.toString()),
                                    QString(), Variant(), Variant(LinkIcon(row.path)));
-        if (allColumns) {
-            // The row's texts packed at once.
-            item->setCellTexts({NzString(row.name), NumberText(row.number), NzString(row.path),
-                                DateText(row.dateOpen), NzString(row.userName),
-                                NzString(row.machine)});
-            continue;
-        }
         item->setText(NzString(row.name));
         item->setSubItems(1, NumberText(row.number));
         item->setSubItems(2, NzString(row.path));
@@ -209,14 +300,47 @@ void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
     }
 }
 
+bool cLinkList::AppendFolderRows(const SqlFilter& where) {
+    ::ListItems& items = lv().ListItems();
+    if (lv().ColumnHeaders().Count() < kListColumns)
+        return false;
+    cDbConnect db;
+    db.Connect(gDbPath);
+    std::unique_ptr<ado::RowReader> rows;
+    try {
+        rows = std::make_unique<ado::RowReader>(
+            db.CNJET,
+            QStringLiteral("SELECT LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE "
+                           "FROM T_LINKS WHERE ") +
+                where.text,
+            where.params);
+    } catch (const AppError& e) {
+        // As a recordset that could not open answers its first field.
+        if (IsErrorNumber(e, ado::errTableNotFound))
+            ShowInvalidDatabaseBox();
+        if (e.FollowsFailure())
+            ado::raiseFollowOn(ado::errObjectClosed);
+        ado::raise(ado::errObjectClosed);
+    }
+    enum { Id, Number, Name, Path, DateOpen, User, Machine };
+    while (rows->Next()) {
+        const QByteArrayView path = rows->Utf8(Path);
+        appendRow(items, rows->Value(Id), rows->Value(Number), rows->Value(DateOpen),
+                  rows->Utf8(Name), path, rows->Utf8(User), rows->Utf8(Machine));
+    }
+    db.CloseConnection();
+    return true;
+}
+
 void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
     lvPwCtl& list = lv();
     list.ListItems().Clear();
     if (!HasValue(FOLDER))
         return;
     try {
-        readLinkRows(FolderRowsFilter(FOLDER),
-                     [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
+        if (!AppendFolderRows(FolderRowsFilter(FOLDER)))
+            readLinkRows(FolderRowsFilter(FOLDER),
+                         [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
         list.setSelectedItem(nullptr);
         list.setDropHighlight(nullptr);
         MarkMultipageDocuments(FOLDER);

@@ -20,6 +20,35 @@ int TableDesc::indexOf(const QString& column) const {
     return -1;
 }
 
+namespace {
+
+// Cells over a cursor of values: each text made from its value.
+class ValueCells : public CellCursor {
+public:
+    explicit ValueCells(std::unique_ptr<RowCursor> rows) : m_rows(std::move(rows)) {}
+    const std::vector<ColumnInfo>& columns() const override { return m_rows->columns(); }
+    bool next() override { return m_rows->next(&m_row); }
+    bool isNull(int column) const override { return m_row[size_t(column)].isNull(); }
+    QByteArrayView utf8(int column) override {
+        m_texts.resize(m_row.size());
+        QByteArray& text = m_texts[size_t(column)];
+        text = m_row[size_t(column)].toString().toUtf8();
+        return text;
+    }
+    Variant value(int column) override { return m_row[size_t(column)]; }
+
+private:
+    std::unique_ptr<RowCursor> m_rows;
+    std::vector<Variant> m_row;
+    std::vector<QByteArray> m_texts; // per column, so a row's texts stand together
+};
+
+} // namespace
+
+std::unique_ptr<CellCursor> Engine::openCells(const QString& sql, const Params& params) {
+    return std::make_unique<ValueCells>(openCursor(sql, params));
+}
+
 std::unique_ptr<Engine> openEngine(const ConnectionParams& params, int timeoutSeconds) {
     switch (ConnectionParams::engineFor(params.provider)) {
     case EngineKind::File:

@@ -5,6 +5,8 @@
 
 #include "platform/core/Variant.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -43,6 +45,22 @@ public:
     virtual bool next(std::vector<Variant>* row) = 0;
 };
 
+// The rows of a forward-only read, cell by cell, making no value per cell:
+// a text cell is handed as the UTF-8 bytes the engine holds.
+class CellCursor {
+public:
+    virtual ~CellCursor() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // Stands on the next row (the first at the first call); false after the last.
+    virtual bool next() = 0;
+    virtual bool isNull(int column) const = 0;
+    // The cell's text in UTF-8, as value(column).toString() gives it; valid
+    // until the cursor moves on.
+    virtual QByteArrayView utf8(int column) = 0;
+    // The cell as a recordset reads it.
+    virtual Variant value(int column) = 0;
+};
+
 // A table's columns as a recordset writes them back.
 struct TableDesc {
     QString name;
@@ -62,6 +80,8 @@ public:
     virtual long execute(const QString& sql, const Params& params) = 0;
     virtual ResultSet query(const QString& sql, const Params& params) = 0;
     virtual std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) = 0;
+    // The same rows cell by cell; by default over openCursor's values.
+    virtual std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params);
 
     virtual void begin() = 0;
     virtual void commit() = 0;

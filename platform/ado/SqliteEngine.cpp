@@ -527,9 +527,41 @@ ResultSet SqliteEngine::query(const QString& sql, const Params& params) {
     return select(r.sql, params);
 }
 
+namespace {
+
+// Whether readValue gives a column of this type as the stored text.
+bool readsAsText(int type) {
+    switch (type) {
+    case adBoolean:
+    case adSmallInt:
+    case adUnsignedTinyInt:
+    case adInteger:
+    case adBigInt:
+    case adSingle:
+    case adDouble:
+    case adNumeric:
+    case adCurrency:
+    case adDate:
+    case adEmpty:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool isAscii(const char* p, int n) {
+    for (int k = 0; k < n; ++k)
+        if (static_cast<unsigned char>(p[k]) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 // Reads a statement's rows one at a time; the first row is read at once so
-// that the types of expression columns are known from it.
-class SqliteEngine::Cursor : public RowCursor {
+// that the types of expression columns are known from it. Read as cells, the
+// rows stay in the statement: the first row is still where the statement stands.
+class SqliteEngine::Cursor : public RowCursor, public CellCursor {
 public:
     Cursor(sqlite3* db, const QString& sql, const Params& params, const TableDesc* table)
         : m_st(db, sql) {
@@ -603,6 +635,47 @@ public:
         return fetch(row);
     }
 
+    bool next() override {
+        if (m_pending) {
+            m_pending = false;
+            m_first.clear();
+            return true;
+        }
+        if (m_done || !m_st.step()) {
+            m_done = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool isNull(int column) const override {
+        return sqlite3_column_type(m_st.get(), column) == SQLITE_NULL;
+    }
+
+    QByteArrayView utf8(int column) override {
+        sqlite3_stmt* st = m_st.get();
+        const int storage = sqlite3_column_type(st, column);
+        if (storage == SQLITE_NULL)
+            return {};
+        if (storage == SQLITE_TEXT && readsAsText(m_types[size_t(column)])) {
+            // ASCII bytes are their own UTF-8; other texts go through the value
+            // so that what is shown matches a recordset's reading exactly.
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            const int n = sqlite3_column_bytes(st, column);
+            if (p && isAscii(p, n))
+                return QByteArrayView(p, n);
+        }
+        // Per column, so that a row's texts stand together.
+        m_texts.resize(m_types.size());
+        QByteArray& text = m_texts[size_t(column)];
+        text = value(column).toString().toUtf8();
+        return text;
+    }
+
+    Variant value(int column) override {
+        return readValue(m_st.get(), column, m_types[size_t(column)]);
+    }
+
 private:
     bool fetch(std::vector<Variant>* row) {
         if (m_done || !m_st.step()) {
@@ -620,11 +693,17 @@ private:
     std::vector<ColumnInfo> m_columns;
     std::vector<int> m_types;
     std::vector<Variant> m_first;
+    std::vector<QByteArray> m_texts;
     bool m_pending = false;
     bool m_done = false;
 };
 
 std::unique_ptr<RowCursor> SqliteEngine::openCursor(const QString& sql, const Params& params) {
+    const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
+    return std::make_unique<Cursor>(m_db, r.sql, params, nullptr);
+}
+
+std::unique_ptr<CellCursor> SqliteEngine::openCells(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
     return std::make_unique<Cursor>(m_db, r.sql, params, nullptr);
 }

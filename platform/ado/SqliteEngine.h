@@ -20,6 +20,7 @@ public:
     long execute(const QString& sql, const Params& params) override;
     ResultSet query(const QString& sql, const Params& params) override;
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) override;
+    std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params) override;
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -379,3 +379,36 @@ TEST_F(LinkListRowsTest, SelectionAndHitHelpers) {
 }
 
 } // namespace
+
+// Texts in any script reach the list as they are stored, whether the rows come
+// straight from the database or from records read before.
+TEST_P(LinkListLoadTest, TextsInAnyScriptShowAlikeOnBothRoads) {
+    const struct {
+        const char* name;
+        const char* path;
+        const char* machine;
+        const char* icon;
+    } cases[] = {
+        {"דוח שנתי", "/מסמכים/דוח.DOC", "מחשב", "doc"},
+        {"Отчёт", "/документы/отчёт.ДОК", "ПК-1", "Link"},
+        {"plain", "/docs/plain.xls", "PC", "xls"},
+        {"no extension", "/docs/נתונים", "PC", "Link"},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        LinkRow r;
+        r.name = QString::fromUtf8(c.name);
+        r.path = QString::fromUtf8(c.path);
+        r.machine = Variant(QString::fromUtf8(c.machine));
+        const int32_t id = addLink(r);
+        expected << QStringLiteral("L%1|%2|%3|%4|||%5|%6")
+                        .arg(id)
+                        .arg(r.name, cLinkList::NumberText(Variant::null()), r.path,
+                             r.machine.toString(), QString::fromUtf8(c.icon));
+    }
+    links->LoadListByFolder(Variant(int32_t(1)));
+    EXPECT_EQ(sorted(listRows()), sorted(expected));
+    links->FillList(links->ReadFolderRows(Variant(int32_t(1))));
+    EXPECT_EQ(sorted(listRows()), sorted(expected));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}

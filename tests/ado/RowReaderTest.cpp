@@ -1,0 +1,104 @@
+#include "AdoTestSupport.h"
+
+#include "platform/ado/RowReader.h"
+
+#include <vector>
+
+using namespace ado;
+
+// A reader gives the same rows, values and texts as a forward-only recordset
+// on the same query, without a value per cell.
+class RowReaderTest : public AdoEngineTest {
+protected:
+    void SetUp() override {
+        AdoEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("CREATE TABLE T_CELLS (ID int NOT NULL, NAME nvarchar (50) NULL, OPENED datetime "
+             "NULL, SIZE float NULL, NO int NULL)");
+        const struct {
+            int32_t id;
+            Variant name;
+            Variant opened;
+            Variant size;
+            Variant no;
+        } rows[] = {
+            {1, Variant("Budget"), Variant(QDateTime(QDate(2024, 2, 29), QTime(17, 45))),
+             Variant(1.5), Variant(int32_t(7))},
+            {2, Variant(QStringLiteral("שלום עולם")), Variant::null(), Variant(2.0),
+             Variant::null()},
+            {3, Variant(QStringLiteral("Привет, мир")), Variant::null(), Variant::null(),
+             Variant(int32_t(-3))},
+            {4, Variant(""), Variant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))),
+             Variant::null(), Variant(int32_t(0))},
+            {5, Variant::null(), Variant::null(), Variant::null(), Variant::null()},
+            {6, Variant("12345"), Variant::null(), Variant(-0.25), Variant(int32_t(100000))},
+        };
+        for (const auto& r : rows)
+            exec("INSERT INTO T_CELLS (ID, NAME, OPENED, SIZE, NO) VALUES (?, ?, ?, ?, ?)",
+                 {Variant(r.id), r.name, r.opened, r.size, r.no});
+    }
+};
+
+TALLYBOOK_ADO_ENGINES(RowReaderTest);
+
+TEST_P(RowReaderTest, ReadsWhatAForwardOnlyRecordsetReads) {
+    const QString queries[] = {
+        "SELECT ID, NAME, OPENED, SIZE, NO FROM T_CELLS WHERE ID>? ORDER BY ID",
+        "SELECT ID + 1 AS NEXT_ID, NAME AS TITLE FROM T_CELLS WHERE ID>? ORDER BY ID",
+    };
+    for (const QString& sql : queries) {
+        Connection cn = connect();
+        Recordset rs;
+        rs.Open(sql, cn, Params{int32_t(0)}, adOpenForwardOnly, adLockReadOnly);
+        RowReader reader(cn, sql, {int32_t(0)});
+        ASSERT_EQ(reader.FieldCount(), rs.FieldCount()) << sql.toStdString();
+        int rows = 0;
+        while (reader.Next()) {
+            ASSERT_FALSE(rs.Eof()) << sql.toStdString();
+            // Every text of the row taken first: they stand together until the next row.
+            std::vector<QByteArrayView> texts;
+            for (int i = 0; i < reader.FieldCount(); ++i)
+                texts.push_back(reader.Utf8(i));
+            for (int i = 0; i < reader.FieldCount(); ++i) {
+                const Variant expected = rs[i].Value();
+                const std::string where = sql.toStdString() + " row " + std::to_string(rows) +
+                                          " field " + std::to_string(i);
+                EXPECT_EQ(texts[size_t(i)].toByteArray(), expected.toString().toUtf8()) << where;
+                EXPECT_EQ(reader.IsNull(i), expected.isNull()) << where;
+                const Variant value = reader.Value(i);
+                EXPECT_EQ(value.kind(), expected.kind()) << where;
+                EXPECT_EQ(value, expected) << where;
+            }
+            rs.MoveNext();
+            ++rows;
+        }
+        EXPECT_TRUE(rs.Eof()) << sql.toStdString();
+        EXPECT_EQ(rows, 6) << sql.toStdString();
+        EXPECT_FALSE(reader.Next()) << "a finished read stays finished";
+    }
+}
+
+TEST_P(RowReaderTest, FieldsByNameAndErrorsAsARecordsetGivesThem) {
+    Connection cn = connect();
+    {
+        RowReader empty(cn, "SELECT ID, NAME FROM T_CELLS WHERE ID=?", {int32_t(99)});
+        EXPECT_EQ(empty.FieldIndex("name"), 1);
+        EXPECT_EQ(errorOf([&] { empty.FieldIndex("PATH"); }), errItemNotFound);
+        EXPECT_FALSE(empty.Next());
+    }
+    const auto openError = [](const Connection& c, const QString& sql) {
+        return errorOf([&] { RowReader reader(c, sql); });
+    };
+    const auto recordsetError = [](const Connection& c, const QString& sql) {
+        return errorOf([&] {
+            Recordset rs;
+            rs.Open(sql, c, adOpenForwardOnly, adLockReadOnly);
+        });
+    };
+    const QString missingTable = "SELECT ID FROM T_NOTHING";
+    EXPECT_NE(openError(cn, missingTable), 0);
+    EXPECT_EQ(openError(cn, missingTable), recordsetError(cn, missingTable));
+    cn.Close();
+    EXPECT_EQ(openError(cn, "SELECT ID FROM T_CELLS"), errInvalidConnection);
+}
