@@ -55,6 +55,12 @@ Qt::Alignment labelAlignment(int32_t align) {
 }
 
 const char* const kButtonImages[] = {"RUN", "PROP", "STOP"};
+// What each button does, for screen readers: the picture alone says it.
+const char* const kButtonActions[] = {"Open", "Design", "Delete"};
+
+QString accessibleButtonName(int which, const QString& rowName) {
+    return QString::fromLatin1(kButtonActions[which]) + QLatin1Char(' ') + rowName;
+}
 
 } // namespace
 
@@ -193,6 +199,7 @@ QAbstractButton* ctlButtonList::loadButton(Button which, int index, const clsCmd
     button->setObjectName(tmpl->objectName());
     button->setIcon(tmpl->icon());
     button->setToolTip(item.Name);
+    button->setAccessibleName(accessibleButtonName(static_cast<int>(which), item.Name));
     (*c.array)[index] = button;
     const int top = (kRowGap + kRowHeight) * (index - 1) + kFirstRowTop;
     place(button, c.left, top, c.width, kButtonHeight);
@@ -282,6 +289,11 @@ void ctlButtonList::setLabelCaption(const QString& tableName, const QString& cap
                                .arg(tableName),
                            QStringLiteral("ctlButtonList"));
         item->lblCaption->setText(caption);
+        const QPointer<QAbstractButton> buttons[] = {item->cmdEdit, item->cmdDesign,
+                                                     item->cmdDelete};
+        for (int b = 0; b < 3; ++b)
+            if (buttons[b])
+                buttons[b]->setAccessibleName(accessibleButtonName(b, caption));
     }
 }
 
