@@ -1,8 +1,9 @@
-// The File and Options menus' own commands: the developer's windows, and
-// logging off.
+// The File and Options menus' own commands: the basis lists, the
+// developer's windows, and logging off.
 
 #include "F_MAIN.h"
 
+#include "app/basis/frmBasisListManage.h"
 #include "app/controls/TreeCtl.h"
 #include "app/foundation/F_IconAdd.h"
 #include "app/foundation/F_SysActiveTaskEnum.h"
@@ -10,6 +11,9 @@
 #include "app/users/CurrentUser.h"
 
 void F_MAIN::addFileMenuCommands() {
+    // A window of its own: it stays when the main window goes to the tray.
+    m_commands.insert(QStringLiteral("mbtBasisListManagement"),
+                      [] { frmBasisListManage::ShowManager(); });
     m_commands.insert(QStringLiteral("mbtIconform"),
                       [this] { showManager(F_IconAdd::Load(this)); });
     m_commands.insert(QStringLiteral("mbtConception"),

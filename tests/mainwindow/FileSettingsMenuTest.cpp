@@ -132,6 +132,7 @@ TEST_P(FileSettingsMenuTest, EachCommandOpensWhatItNames) {
         bool owned;
     };
     const Case cases[] = {
+        {"mbtBasisListManagement", "frmBasisListManage", true, false},
         {"mbtCustomDataFields", "frmManageCustomFields", false, true},
         {"mbtReports", "frm_ReportList", false, true},
         {"mbtIconform", "F_IconAdd", false, true},

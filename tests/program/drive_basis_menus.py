@@ -83,22 +83,13 @@ def answer_box(text, button):
     wait_for("the box to close", lambda: probe_box() is None)
 
 
-def row_buttons(manager, label):
-    """The edit, design and delete buttons of the row with that label."""
-    def probe_row():
-        labels = find_all(manager, lambda n: n.get_role_name() == "label"
-                          and n.get_name() == label)
-        if not labels:
-            return None
-        at = labels[0].get_extents(Atspi.CoordType.SCREEN)
-        row = at.y + at.height // 2
-        buttons = [b for b in find_all(manager, lambda n: n.get_role_name() == "push button")
-                   if abs(b.get_extents(Atspi.CoordType.SCREEN).y
-                          + b.get_extents(Atspi.CoordType.SCREEN).height // 2 - row) < 15
-                   and b.get_extents(Atspi.CoordType.SCREEN).x > at.x]
-        buttons.sort(key=lambda b: b.get_extents(Atspi.CoordType.SCREEN).x)
-        return buttons if len(buttons) == 3 else None
-    return wait_for("the buttons of the row " + label, probe_row)
+def row_button(manager, action, label):
+    """The button of the row with that label that does the action."""
+    name = action + " " + label
+    return wait_for("the button " + name, lambda: [
+        b for b in find_all(manager, lambda n: n.get_role_name() == "push button"
+                            and n.get_name() == name)
+        if b.get_state_set().contains(Atspi.StateType.SHOWING)])[0]
 
 
 def tool(frame, tip):
@@ -161,11 +152,11 @@ def basis_lists():
     picture(MANAGER, "basis-list-management")
 
     # New List: the designer, opened from the row, makes the list.
-    click(row_buttons(manager, "Add new list")[1])
+    click(row_button(manager, "Design", "Add new list"))
     make_colors(probe, artifacts)
     answer_box("the list was created successefully", "OK")
     expect("the list colors", "select [TABLE], table_description, PrimaryKeyField, "
-           "DescriptionField, Incrementation, managed from t_table_defs "
+           "DescriptionField, Incrementation, managed <> 0 from t_table_defs "
            "where [TABLE] = 't_colors'",
            [("t_colors", "colors", "colorId", "colorName", 1, 1)])
     expect("its fields", "select FIELD, ORDNO from t_field_defs where [TABLE] = 't_colors' "
@@ -174,7 +165,7 @@ def basis_lists():
     picture(MANAGER, "basis-list-management-colors")
 
     # Edit: the list's rows; two added, one changed.
-    click(row_buttons(manager, "colors")[0])
+    click(row_button(manager, "Open", "colors"))
     rows = window(LIST)
     for name, kind in (("red", "painter"), ("blue", "baker")):
         click(tool(rows, "Add new record"))
@@ -191,7 +182,7 @@ def basis_lists():
     closed(LIST)
 
     # Design: one field more.
-    click(row_buttons(manager, "colors")[1])
+    click(row_button(manager, "Design", "colors"))
     designer = window(DESIGN)
     click(tool(designer, "Add new record"))
     window(FIELD)
@@ -211,7 +202,7 @@ def basis_lists():
            [("remark",)])
 
     # Delete: confirmed, the list goes whole.
-    click(row_buttons(manager, "colors")[2])
+    click(row_button(manager, "Delete", "colors"))
     answer_box("You are going to delete table t_colors", "Ok")
     answer_box("the list was deleted successefully", "OK")
     expect("no metadata", "select count(*) from t_table_defs where [TABLE] = 't_colors'", [(0,)])
@@ -220,9 +211,18 @@ def basis_lists():
     wait_for("the row to go", lambda: not find_all(
         manager, lambda n: n.get_role_name() == "label" and n.get_name() == "colors"))
     picture(MANAGER, "basis-list-management-after-delete")
-    subprocess.run(["xdotool", "search", "--name", "^" + MANAGER + "$", "windowclose"],
-                   check=False)
-    wait_for("the manager to close", lambda: top_frame(MANAGER) is None)
+    close_window(MANAGER)
+
+
+def close_window(title):
+    """Closes the window with Alt+F4, as the window manager offers."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        sys.exit("no window " + title + " on the screen")
+    subprocess.run(["xdotool", "windowactivate", "--sync", found[0]], check=False)
+    subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+    closed(title)
 
 
 def main_status():
@@ -234,9 +234,7 @@ def opens(menu, item, title, name):
     menu_item(menu, item)
     window(title)
     picture(title, name)
-    subprocess.run(["xdotool", "search", "--name", "^" + title + "$", "windowclose"],
-                   check=False)
-    wait_for(title + " to close", lambda: top_frame(title) is None)
+    close_window(title)
     print("opened", item, "->", title)
 
 
@@ -263,8 +261,14 @@ def menus():
     menu_item("File", "Exit")
     answer_box("This desktop has no system tray", "OK")
     picture(TITLE, "menu-file-exit")
-    subprocess.run(["bash", "-c", "id=$(xdotool search --onlyvisible --name '^" + TITLE
-                    + "$' | head -1); xdotool windowmap $id windowraise $id"], check=True)
+    # Brought back as a task list does.
+    for window_id in subprocess.run(["xdotool", "search", "--name", "^" + TITLE + "$"],
+                                    capture_output=True, text=True).stdout.split():
+        subprocess.run(["xdotool", "windowactivate", window_id], check=False,
+                       stderr=subprocess.DEVNULL)
+    wait_for("the window back on the screen", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^" + TITLE + "$"],
+        capture_output=True, text=True).stdout.strip())
     time.sleep(1)
     # Terminate asks first; Cancel keeps the program running.
     menu_item("File", "Terminate")

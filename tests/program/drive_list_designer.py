@@ -36,7 +36,11 @@ def window(title):
 
 
 def closed(title):
-    wait_for(title + " to close", lambda: top_frame(title) is None)
+    """Off the screen: a window may stay in the tree while its caller's box is up."""
+    def gone():
+        frame = top_frame(title)
+        return frame is None or not frame.get_state_set().contains(Atspi.StateType.VISIBLE)
+    wait_for(title + " to close", gone)
 
 
 def type_into(frame, name, text):
