@@ -17,7 +17,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 from drive_list_designer import FIELD, closed, make_colors, type_into, window  # noqa: E402
-from program_driver import (TITLE, children, click, find_all, main_frame, top_frame,  # noqa: E402
+from program_driver import (TITLE, children, click, find_all, main_frame,  # noqa: E402
                             wait_for)
 
 MANAGER = "Tallybook Basis List Management"
@@ -185,11 +185,10 @@ def basis_lists():
     click(row_button(manager, "Design", "colors"))
     designer = window(DESIGN)
     click(tool(designer, "Add new record"))
-    window(FIELD)
-    type_into(top_frame(FIELD), "Field name:", "remark")
+    field = window(FIELD)
+    type_into(field, "Field name:", "remark")
     click(wait_for("Add Field", lambda: find_all(
-        top_frame(FIELD), lambda n: n.get_name() == "Add Field")
-        and find_all(top_frame(FIELD), lambda n: n.get_name() == "Add Field"))[0])
+        field, lambda n: n.get_role_name() == "push button" and n.get_name() == "Add Field"))[0])
     closed(FIELD)
     picture(DESIGN, "existing-list-designer")
     click(wait_for("Update design", lambda: find_all(
