@@ -202,6 +202,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     createMenus();
     createCommands();
     addMenuCommands();
+    addFileMenuCommands();
     m_services.popMenus->Init(this);
     connectPanes();
     connectIntake();
@@ -611,12 +612,6 @@ int16_t F_MAIN::Form_LoginAndBecomeVisible(int16_t forceLogin) {
         SelectFolderNode(TV_FOLDERS->SelectedItem(), true);
     showStatusForUser();
     return result;
-}
-
-void F_MAIN::mbtLogoff_Click() {
-    m_services.permits->LogOffCurrentUser();
-    setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
-              QStringLiteral(": Guest rights "));
 }
 
 void F_MAIN::showStatusForUser() {

@@ -69,7 +69,8 @@ public:
     void LoadSilentlyCurrSystemUserPermits();
     void AllowEveryoneFullAccess();
     void AllowEveryoneGuestAccess();
-    // "Log off": nobody, with the general user's rights; the list stays.
+    // "Log off": nobody, with the general user's rights; the list shows
+    // what those rights see.
     void mbtLogoff_Click();
 
     void LayoutMainWindow();
@@ -307,6 +308,8 @@ private:
     void EnableFolderCommands(const Variant& FolderId);
     // The commands of the Folders, Links, Options and Help menus (F_MAIN_menus.cpp).
     void addMenuCommands();
+    // The File and Options menus' own commands (F_MAIN_filemenu.cpp).
+    void addFileMenuCommands();
     void tellNotAvailable(const QString& itemName);
     void setWatchImages(const NodePtr& node, bool watch);
     // After a delete took the watch folder with it: the first top-level

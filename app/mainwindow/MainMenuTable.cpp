@@ -3,7 +3,7 @@
 const std::vector<MainMenuItemDef>& MainMenuTable() {
     static const std::vector<MainMenuItemDef> table = {
         {"Mnu_File", "", 1, "File", ""},
-        {"mbtCustomDataFields", "Mnu_File", 0, "Custom Data Fields", ""},
+        {"mbtCustomDataFields", "Mnu_File", 0, "Custom Data Fields", "", true},
         {"mbtAuthors", "Mnu_File", 0, "Authors", ""},
         {"mbtBasisListManagement", "Mnu_File", 0, "Tallybook Basis", "gold_orb"},
         {"Mbt_Find_LINK", "Mnu_File", 2, "Find Link", "ShadedSearch"},

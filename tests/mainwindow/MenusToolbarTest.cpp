@@ -172,7 +172,7 @@ TEST_F(MenusToolbarTest, CaptionsFollowTheTextTableAndHiddenItemsStayHidden) {
     for (QAction* a : w->menuBar()->actions())
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"File", "Folders", "Links", "Options", "Help"}));
-    for (const char* hidden : {"mbtReports", "mbtIconform", "mbtConception"})
+    for (const char* hidden : {"mbtCustomDataFields", "mbtReports", "mbtIconform", "mbtConception"})
         EXPECT_FALSE(w->MenuItem(hidden)->isVisible()) << hidden;
     EXPECT_EQ(w->FoldersMenuTag(), "MainMenu");
 
@@ -306,7 +306,6 @@ TEST_F(MenusToolbarTest, TheManagersOpenFromTheirMenuItems) {
     auto w = startWindow();
     const std::pair<const char*, const char*> managers[] = {
         {"mbtUsers", "F_UserPermitsH"},
-        {"mbtCustomDataFields", "frmManageCustomFields"},
         {"mbtAuthors", "frmAuthors"},
     };
     for (const auto& [item, form] : managers) {

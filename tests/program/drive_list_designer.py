@@ -4,7 +4,8 @@ list name, adds an identity key, a name field and a Combo field whose values
 come from the list "profession" through the list query picker, then presses
 "Create List". Pictures of the designer, the field dialog and the picker are
 kept. Arguments: the window probe, the artifacts folder. Exits 1 on a
-failure."""
+failure. The program tests that open the designer from the program import
+make_colors."""
 import subprocess
 import sys
 import time
@@ -20,7 +21,8 @@ DESIGNER = "Tallybook basis - Create new list"
 FIELD = "Tallybook Basis - Data field configuration"
 PICKER = "Build Sql select expression for the field"
 
-probe, artifacts = sys.argv[1:3]
+# The window probe and the folder the pictures go to.
+pictures = {"probe": None, "folder": None}
 
 
 def control(frame, name):
@@ -34,7 +36,11 @@ def window(title):
 
 
 def closed(title):
-    wait_for(title + " to close", lambda: top_frame(title) is None)
+    """Off the screen: a window may stay in the tree while its caller's box is up."""
+    def gone():
+        frame = top_frame(title)
+        return frame is None or not frame.get_state_set().contains(Atspi.StateType.VISIBLE)
+    wait_for(title + " to close", gone)
 
 
 def type_into(frame, name, text):
@@ -70,7 +76,8 @@ def choose(frame, combo, item):
 
 
 def picture(title, name):
-    subprocess.run([probe, title, artifacts + "/" + name + ".png", "10"], check=True)
+    subprocess.run([pictures["probe"], title, pictures["folder"] + "/" + name + ".png", "10"],
+                   check=True)
 
 
 def add_field(designer, fill):
@@ -104,11 +111,18 @@ def kind(dialog):
     picture(FIELD, "field-dialog")
 
 
-designer = window(DESIGNER)
-type_into(designer, "List name", "colors")
-for fill in (key, name, kind):
-    add_field(designer, fill)
-picture(DESIGNER, "new-list-designer")
-click(control(designer, "Create List"))
-closed(DESIGNER)
-print("the list colors was made through the designer")
+def make_colors(probe, folder):
+    """Makes the list in the designer that is open; returns once it closed."""
+    pictures.update(probe=probe, folder=folder)
+    designer = window(DESIGNER)
+    type_into(designer, "List name", "colors")
+    for fill in (key, name, kind):
+        add_field(designer, fill)
+    picture(DESIGNER, "new-list-designer")
+    click(control(designer, "Create List"))
+    closed(DESIGNER)
+
+
+if __name__ == "__main__":
+    make_colors(*sys.argv[1:3])
+    print("the list colors was made through the designer")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# On a bare X server in a fresh home: the users and permits manager, the
-# custom-field manager and the authors list each open from their menu item
-# of the main window. A picture of the screen with each is kept.
+# On a bare X server in a fresh home: the users and permits manager and the
+# authors list each open from their menu item of the main window. A picture
+# of the screen with each is kept.
 set -u
 program=$1 probe=$2 driver=$3 artifacts=$4
 source "$(dirname "$0")/desktop_session.sh"
@@ -22,7 +22,6 @@ while IFS='|' read -r menu item title text picture; do
   "$probe" "$title" "$artifacts/$picture.png" 30 || exit 1
 done <<'MANAGERS'
 Options|Users And Permits|Users and Permits|Users|users-and-permits
-File|Custom Data Fields|Custom Data Fields|teudat_z|custom-fields
 File|Authors|Authors|Add|authors
 MANAGERS
 end_program || exit 1

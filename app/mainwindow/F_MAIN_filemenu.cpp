@@ -1,0 +1,30 @@
+// The File and Options menus' own commands: the basis lists, the
+// developer's windows, and logging off.
+
+#include "F_MAIN.h"
+
+#include "app/basis/frmBasisListManage.h"
+#include "app/controls/TreeCtl.h"
+#include "app/foundation/F_IconAdd.h"
+#include "app/foundation/F_SysActiveTaskEnum.h"
+#include "app/foundation/frmAbout_E.h"
+#include "app/users/CurrentUser.h"
+
+void F_MAIN::addFileMenuCommands() {
+    // A window of its own: it stays when the main window goes to the tray.
+    m_commands.insert(QStringLiteral("mbtBasisListManagement"),
+                      [] { frmBasisListManage::ShowManager(); });
+    m_commands.insert(QStringLiteral("mbtIconform"),
+                      [this] { showManager(F_IconAdd::Load(this)); });
+    m_commands.insert(QStringLiteral("mbtConception"),
+                      [this] { showManager(F_SysActiveTaskEnum::Load(this)); });
+}
+
+void F_MAIN::mbtLogoff_Click() {
+    m_services.permits->LogOffCurrentUser();
+    setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
+              QStringLiteral(": Guest rights "));
+    // Whoever sits down next sees only what a guest may see, not the
+    // private links of the user who left.
+    SelectFolderNode(TV_FOLDERS->SelectedItem(), true);
+}
