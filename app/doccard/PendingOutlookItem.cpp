@@ -1,9 +1,9 @@
 #include "PendingOutlookItem.h"
 
 #include "platform/core/GlobalsReset.h"
+#include "platform/office/MimeMailItem.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 int16_t gActSource = 0;
 std::shared_ptr<IOutlookMailItem> gActObject;
@@ -19,15 +19,9 @@ void ResetPendingOutlookItem() {
 TALLYBOOK_REGISTER_GLOBALS_RESET(ResetPendingOutlookItem);
 
 QString AttachmentBaseName(const QString& attachmentName) {
-    // Mails name attachments as their senders like: either separator may
-    // appear, and only the last part is a file name.
-    const QStringList parts =
-        attachmentName.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
-    QString name = parts.isEmpty() ? QString() : parts.last().trimmed();
-    name.remove(QChar(0));
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("attachment");
-    return name;
+    // Mails name attachments as their senders like: one rule makes every
+    // such name a safe file name.
+    return office::MimeMailItem::SafeFileName(attachmentName);
 }
 
 QString AttachmentTargetPath(const QString& linkPath, const QString& attachmentName) {

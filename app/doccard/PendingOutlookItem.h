@@ -22,7 +22,8 @@ extern int16_t gActSource;
 extern std::shared_ptr<IOutlookMailItem> gActObject;
 
 // The attachment's own file name: its last part after either separator,
-// "attachment" when that is empty, "." or "..".
+// without control characters, at most 255 bytes, "attachment" when that is
+// empty, "." or "..".
 QString AttachmentBaseName(const QString& attachmentName);
 
 // Where an attachment is written: at the place the intake chose for it (the

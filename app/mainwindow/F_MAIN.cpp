@@ -535,8 +535,8 @@ void F_MAIN::runStartup() {
     bindPanes();
 
     // 23. Mail program.
-    if (gHasOutlook2000 && gOutlookToolbarOn && m_services.newOutlookHolder)
-        m_outlook = m_services.newOutlookHolder();
+    if (gHasOutlook2000 && gOutlookToolbarOn)
+        CreateOutlookHolder();
 
     // 24. Word processor.
     if (m_services.newWord) {

@@ -250,6 +250,8 @@ public:
                                  int32_t LongData, const QString& StringData);
     void TimerEventProcessor_Timer();
     void TimerWatchOutlook_Timer();
+    // Makes the mail holder and takes its events.
+    void CreateOutlookHolder();
     const ShellMessageQueue& colShellMessages() const { return m_shellMessages; }
 
     QAction* MenuItem(const QString& name) const { return m_items.value(name); }
@@ -261,7 +263,7 @@ public:
     QString FoldersMenuTag() const { return m_foldersTag; }
     void SetFoldersMenuTag(const QString& tag) { m_foldersTag = tag; }
     clsWord* oWordDocs() const { return m_word.get(); }
-    IclsOutlookHolder* objOutlookHolder() const { return m_outlook.get(); }
+    clsOutlookHolder* objOutlookHolder() const { return m_outlook.get(); }
 
 signals:
     // A menu command was asked for (menu, toolbar or tray).
@@ -374,7 +376,7 @@ private:
     // A hidden start on a desktop without a tray starts minimised instead.
     bool m_startMinimised = false;
     std::unique_ptr<clsWord> m_word;
-    std::unique_ptr<IclsOutlookHolder> m_outlook;
+    std::unique_ptr<clsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;
     std::unique_ptr<cLinkList> m_linkList;
     std::unique_ptr<cFoldTree> m_foldTree;

@@ -212,7 +212,7 @@ void F_MAIN::objOutlookHolder_MailItemBtnClick(
                 MsgBox(kNoStorage, vbOKOnly);
                 return;
             }
-            path = GetFreeNumberedFileName(folder, QStringLiteral("Mail"), QStringLiteral("msg"));
+            path = GetFreeNumberedFileName(folder, QStringLiteral("Mail"), QStringLiteral("eml"));
             if (path.isEmpty())
                 return;
         }
@@ -277,8 +277,8 @@ void F_MAIN::TimerWatchOutlook_Timer() {
     if (m_unloaded || !gHasOutlook2000 || !gOutlookToolbarOn)
         return;
     atBoundary("TimerWatchOutlook", [&] {
-        if (!m_outlook && m_services.newOutlookHolder)
-            m_outlook = m_services.newOutlookHolder();
+        if (!m_outlook)
+            CreateOutlookHolder();
         if (m_outlook)
             m_outlook->QueryOutlookItems();
     });

@@ -9,8 +9,11 @@
 #include "SearchWindowPort.h"
 #include "ShellMenuPort.h"
 
+#include "app/doccard/PendingOutlookItem.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/integration/frmOutlookAttachments.h"
 #include "controls/shellwatch/DesktopRoots.h"
+#include "platform/core/AppError.h"
 #include "platform/office/LibreOfficeWord.h"
 
 #include "platform/ui/Twips.h"
@@ -22,6 +25,14 @@
 #include <QScreen>
 
 namespace {
+
+// No mail program is bridged yet: every attempt to reach one says so.
+class NoMailProgram : public office::IMailConnector {
+public:
+    std::shared_ptr<office::IMailApplication> CreateApplication() override {
+        throw AppError(429, QStringLiteral("no mail program"), QStringLiteral("MailConnector"));
+    }
+};
 
 QSize screenPixels() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -63,7 +74,10 @@ MainWindowServices DefaultMainWindowServices() {
     s.popMenus = std::make_unique<PopMenusPort>();
     s.startLinkDrag = dragLinks;
     s.newWord = [] { return std::make_unique<clsWord>(office::DefaultWordConnector()); };
-    s.newOutlookHolder = [] { return std::make_unique<PendingclsOutlookHolder>(); };
+    s.newOutlookHolder = [] {
+        return std::make_unique<clsOutlookHolder>(std::make_shared<NoMailProgram>());
+    };
+    s.showOutlookAttachments = [] { (new frmOutlookAttachments(gActObject))->show(); };
     s.newShellMenu = [] { return std::make_unique<ShellMenuPort>(); };
     s.newSysTray = []() -> SysTray* { return new QtSysTray(); };
     QStringList args = QCoreApplication::arguments();

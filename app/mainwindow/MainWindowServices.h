@@ -5,6 +5,7 @@
 #include "SysTray.h"
 #include "UsersPort.h"
 
+#include "app/integration/clsOutlookHolder.h"
 #include "app/integration/clsWord.h"
 
 #include <QDateTime>
@@ -32,7 +33,8 @@ struct MainWindowServices {
     std::unique_ptr<IF_LinkFind> searchWindow;
     std::unique_ptr<IF_PopMenus> popMenus;
     std::function<std::unique_ptr<clsWord>()> newWord;
-    std::function<std::unique_ptr<IclsOutlookHolder>()> newOutlookHolder;
+    // The holder of the mail-window buttons, on the mail program's objects.
+    std::function<std::unique_ptr<clsOutlookHolder>()> newOutlookHolder;
     std::function<std::unique_ptr<IcShellMenu>()> newShellMenu;
     // Owned by the window once it is created.
     std::function<SysTray*()> newSysTray;

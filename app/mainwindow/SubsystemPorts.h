@@ -23,14 +23,6 @@ public:
     virtual void PreloadCustomFieldDefs() = 0;
 };
 
-// The mail program holder; its timer-driven work belongs to the intake.
-class IclsOutlookHolder {
-public:
-    virtual ~IclsOutlookHolder() = default;
-    // Keeps the program's buttons on every open mail window.
-    virtual void QueryOutlookItems() {}
-};
-
 // The program's items in the file manager's context menu.
 class IcShellMenu {
 public:
@@ -78,5 +70,3 @@ public:
     // menuName: "PopMenu_LinkSpace", "PopMenu_SinglLink", "PopMenu_MultiLinks".
     virtual void PopupMenu(const QString& menuName, const QPoint& globalPos) = 0;
 };
-
-class PendingclsOutlookHolder : public IclsOutlookHolder {};

@@ -76,6 +76,15 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
+bool writeComplete(TempFile& tmp, const QByteArray& data, QFileDevice::Permissions permissions) {
+    if (!tmp.ok())
+        return false;
+    // mkstemp creates the file owner-only; widen only when asked to.
+    if (::fchmod(tmp.fd(), modeOf(permissions)) != 0)
+        return false;
+    return writeAll(tmp.fd(), data) && ::fsync(tmp.fd()) == 0 && tmp.close();
+}
+
 } // namespace
 
 namespace securefile {
@@ -87,17 +96,37 @@ bool writeAtomically(const QString& path, const QByteArray& data,
         return false;
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     TempFile tmp(target + ".tmp-XXXXXX");
-    if (!tmp.ok())
-        return false;
-    // mkstemp creates the file owner-only; widen only when asked to.
-    if (::fchmod(tmp.fd(), modeOf(permissions)) != 0)
-        return false;
-    if (!writeAll(tmp.fd(), data) || ::fsync(tmp.fd()) != 0 || !tmp.close())
+    if (!writeComplete(tmp, data, permissions))
         return false;
     if (std::rename(tmp.path(), target.constData()) != 0)
         return false;
     tmp.keep();
     return true;
+}
+
+CreateResult createExclusively(const QString& path, const QByteArray& data,
+                               QFileDevice::Permissions permissions) {
+    const QFileInfo info(path);
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    if (info.exists() || info.isSymLink())
+        return CreateResult::Exists;
+    TempFile tmp(target + ".tmp-XXXXXX");
+    if (!writeComplete(tmp, data, permissions))
+        return CreateResult::Failed;
+    // The check above may race with another writer: the rename itself refuses
+    // an existing target.
+    if (::renameat2(AT_FDCWD, tmp.path(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        tmp.keep();
+        return CreateResult::Created;
+    }
+    if (errno == EEXIST)
+        return CreateResult::Exists;
+    if (errno != EINVAL && errno != ENOSYS)
+        return CreateResult::Failed;
+    // File systems without that rename: a hard link also refuses a taken name.
+    if (::link(tmp.path(), target.constData()) == 0)
+        return CreateResult::Created;
+    return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
 }
 
 } // namespace securefile

@@ -15,4 +15,13 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 bool writeAtomically(const QString& path, const QByteArray& data,
                      QFileDevice::Permissions permissions = kOwnerOnly);
 
+enum class CreateResult { Created, Exists, Failed };
+
+// Makes a new file with that content, never replacing one: the data is
+// written to a temporary file in the same folder and then renamed onto a
+// path that must not exist. On Exists or Failed the target is as it was and
+// no partial file is left.
+CreateResult createExclusively(const QString& path, const QByteArray& data,
+                               QFileDevice::Permissions permissions = kOwnerOnly);
+
 } // namespace securefile

@@ -323,13 +323,13 @@ TEST_P(IntakeTest, MailAndAttachmentButtonsNameTheirFilesInsideTheStorageFolder)
     mail->body = QString(1200, QLatin1Char('b'));
     w->objOutlookHolder_MailItemBtnClick(mail);
     ASSERT_TRUE(card());
-    EXPECT_EQ(record().path.toString(), storage + "/Mail1.msg");
+    EXPECT_EQ(record().path.toString(), storage + "/Mail1.eml");
     EXPECT_EQ(record().NOTE.toString(), QString(1000, QLatin1Char('b')));
     EXPECT_TRUE(record().ForceLinkSave);
     EXPECT_EQ(gActSource, kActSourceMail);
     EXPECT_EQ(mail->calls, QStringList{"AddProperty path 1"});
     card()->Butt_OK->click();
-    EXPECT_EQ(mail->properties.value("path"), storage + "/Mail1.msg");
+    EXPECT_EQ(mail->properties.value("path"), storage + "/Mail1.eml");
 
     // Saved before: its path finds its link.
     w->objOutlookHolder_MailItemBtnClick(mail);

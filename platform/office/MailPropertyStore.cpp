@@ -1,0 +1,58 @@
+#include "MailPropertyStore.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/AppPaths.h"
+#include "platform/registry/SecureFile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMailProperties, "tallybook.office.mail")
+
+namespace office {
+
+namespace {
+
+QJsonObject readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        qCWarning(lcMailProperties)
+            << "mail properties unreadable, starting empty:" << path << error.errorString();
+        return {};
+    }
+    return doc.object();
+}
+
+} // namespace
+
+MailPropertyStore::MailPropertyStore()
+    : m_path(AppPaths::home() + QStringLiteral("/mail-properties.json")) {}
+
+MailPropertyStore::MailPropertyStore(QString path) : m_path(std::move(path)) {}
+
+QString MailPropertyStore::Value(const QString& messageId, const QString& name) const {
+    return readAll(m_path).value(messageId).toObject().value(name).toString();
+}
+
+bool MailPropertyStore::Has(const QString& messageId, const QString& name) const {
+    return readAll(m_path).value(messageId).toObject().contains(name);
+}
+
+void MailPropertyStore::SetValue(const QString& messageId, const QString& name,
+                                 const QString& value) {
+    QJsonObject all = readAll(m_path);
+    QJsonObject mail = all.value(messageId).toObject();
+    mail.insert(name, value);
+    all.insert(messageId, mail);
+    if (!securefile::writeAtomically(m_path, QJsonDocument(all).toJson(QJsonDocument::Compact)))
+        throw AppError(75, QStringLiteral("Cannot write the mail properties file %1").arg(m_path),
+                       QStringLiteral("MailPropertyStore.SetValue"));
+}
+
+} // namespace office
