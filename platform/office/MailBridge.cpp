@@ -4,10 +4,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace office::mailbridge {
 
@@ -40,11 +40,261 @@ Parsed refused(const QString& why) {
     return {std::nullopt, why};
 }
 
-bool headerText(const QJsonValue& value, QString& into) {
-    if (!value.isString())
+// A reader of the one shape a frame has: a flat JSON object whose values are
+// texts and whole numbers. A whole mail rides in one text, so it is read in
+// one pass straight into bytes, without a document tree.
+class FlatObject {
+public:
+    explicit FlatObject(const QByteArray& json)
+        : m_at(json.constData()), m_end(m_at + json.size()) {}
+
+    struct Value {
+        bool isText = false;
+        // A text's UTF-8 bytes; a number's digits.
+        QByteArray bytes;
+        // A text whose characters are all below 256, as those bytes.
+        std::optional<QByteArray> latin1;
+    };
+
+    // Fills the keys and values; why not, else empty.
+    QString Read(std::vector<std::pair<QByteArray, Value>>& into) {
+        skipSpace();
+        if (!take('{'))
+            return QStringLiteral("the message is not a JSON object");
+        skipSpace();
+        if (take('}'))
+            return finish();
+        for (;;) {
+            skipSpace();
+            QByteArray key;
+            std::optional<QByteArray> unused;
+            if (!text(key, unused))
+                return QStringLiteral("the message is not a JSON object: a broken key");
+            skipSpace();
+            if (!take(':'))
+                return QStringLiteral("the message is not a JSON object: no colon");
+            skipSpace();
+            Value value;
+            if (m_at < m_end && *m_at == '"') {
+                value.isText = true;
+                if (!text(value.bytes, value.latin1))
+                    return m_why.isEmpty()
+                               ? QStringLiteral("the message is not a JSON object: a broken text")
+                               : m_why;
+            } else if (!number(value.bytes)) {
+                return QStringLiteral("the message is not a JSON object: a value of another kind");
+            }
+            for (const auto& [seen, unusedValue] : into)
+                if (seen == key)
+                    return QStringLiteral("the message repeats \"%1\"").arg(QString::fromUtf8(key));
+            into.emplace_back(std::move(key), std::move(value));
+            skipSpace();
+            if (take('}'))
+                return finish();
+            if (!take(','))
+                return QStringLiteral("the message is not a JSON object: no comma");
+        }
+    }
+
+private:
+    QString finish() {
+        skipSpace();
+        return m_at == m_end ? QString()
+                             : QStringLiteral("the message is not a JSON object: text after it");
+    }
+
+    void skipSpace() {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+
+    bool take(char c) {
+        if (m_at < m_end && *m_at == c) {
+            ++m_at;
+            return true;
+        }
         return false;
-    into = value.toString();
-    return into.size() <= kMaxHeaderText && !into.contains(QChar(0)) && into.isValidUtf16();
+    }
+
+    bool number(QByteArray& into) {
+        const char* from = m_at;
+        if (m_at < m_end && *m_at == '-')
+            ++m_at;
+        while (m_at < m_end && ((*m_at >= '0' && *m_at <= '9') || *m_at == '.' || *m_at == 'e' ||
+                                *m_at == 'E' || *m_at == '+' || *m_at == '-'))
+            ++m_at;
+        into = QByteArray(from, m_at - from);
+        return !into.isEmpty() && into != "-";
+    }
+
+    static int hex(char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // One code point written as UTF-8, and as a byte while it fits one.
+    static void put(char32_t cp, QByteArray& utf8, std::optional<QByteArray>& latin1) {
+        if (latin1) {
+            if (cp < 0x100)
+                latin1->append(char(cp));
+            else
+                latin1.reset();
+        }
+        if (cp < 0x80) {
+            utf8.append(char(cp));
+        } else if (cp < 0x800) {
+            utf8.append(char(0xC0 | (cp >> 6)));
+            utf8.append(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            utf8.append(char(0xE0 | (cp >> 12)));
+            utf8.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            utf8.append(char(0x80 | (cp & 0x3F)));
+        } else {
+            utf8.append(char(0xF0 | (cp >> 18)));
+            utf8.append(char(0x80 | ((cp >> 12) & 0x3F)));
+            utf8.append(char(0x80 | ((cp >> 6) & 0x3F)));
+            utf8.append(char(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    bool escapeUnit(char32_t& unit) {
+        if (m_end - m_at < 4)
+            return false;
+        unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = hex(*m_at++);
+            if (h < 0)
+                return false;
+            unit = unit << 4 | char32_t(h);
+        }
+        return true;
+    }
+
+    bool text(QByteArray& utf8, std::optional<QByteArray>& latin1) {
+        if (!take('"'))
+            return false;
+        latin1.emplace();
+        const char* close = m_at;
+        // Most of a mail is plain ASCII: copied in runs.
+        while (m_at < m_end) {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+                close = m_at;
+                while (close < m_end) {
+                    const auto d = static_cast<unsigned char>(*close);
+                    if (d < 0x20 || d >= 0x80 || d == '"' || d == '\\')
+                        break;
+                    ++close;
+                }
+                utf8.append(m_at, close - m_at);
+                if (latin1)
+                    latin1->append(m_at, close - m_at);
+                m_at = close;
+                continue;
+            }
+            ++m_at;
+            if (c == '"')
+                return true;
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (m_at >= m_end)
+                    return false;
+                const char e = *m_at++;
+                char32_t cp = 0;
+                switch (e) {
+                case '"':
+                    cp = '"';
+                    break;
+                case '\\':
+                    cp = '\\';
+                    break;
+                case '/':
+                    cp = '/';
+                    break;
+                case 'b':
+                    cp = '\b';
+                    break;
+                case 'f':
+                    cp = '\f';
+                    break;
+                case 'n':
+                    cp = '\n';
+                    break;
+                case 'r':
+                    cp = '\r';
+                    break;
+                case 't':
+                    cp = '\t';
+                    break;
+                case 'u': {
+                    if (!escapeUnit(cp))
+                        return false;
+                    if (cp >= 0xD800 && cp < 0xDC00) {
+                        char32_t low = 0;
+                        if (!take('\\') || !take('u') || !escapeUnit(low) || low < 0xDC00 ||
+                            low >= 0xE000)
+                            return fail(QStringLiteral("the message holds a broken character"));
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    } else if (cp >= 0xDC00 && cp < 0xE000) {
+                        return fail(QStringLiteral("the message holds a broken character"));
+                    }
+                    break;
+                }
+                default:
+                    return false;
+                }
+                put(cp, utf8, latin1);
+                continue;
+            }
+            // A UTF-8 sequence, checked whole.
+            int more = 0;
+            char32_t cp = 0;
+            if (c >= 0xC2 && c < 0xE0) {
+                more = 1;
+                cp = c & 0x1F;
+            } else if (c >= 0xE0 && c < 0xF0) {
+                more = 2;
+                cp = c & 0x0F;
+            } else if (c >= 0xF0 && c < 0xF5) {
+                more = 3;
+                cp = c & 0x07;
+            } else {
+                return fail(QStringLiteral("the message is not UTF-8 text"));
+            }
+            for (int i = 0; i < more; ++i) {
+                if (m_at >= m_end || (static_cast<unsigned char>(*m_at) & 0xC0) != 0x80)
+                    return fail(QStringLiteral("the message is not UTF-8 text"));
+                cp = cp << 6 | (static_cast<unsigned char>(*m_at++) & 0x3F);
+            }
+            if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) ||
+                (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+                return fail(QStringLiteral("the message is not UTF-8 text"));
+            put(cp, utf8, latin1);
+        }
+        return false;
+    }
+
+    bool fail(const QString& why) {
+        m_why = why;
+        return false;
+    }
+
+    const char* m_at;
+    const char* m_end;
+    QString m_why;
+};
+
+bool headerText(const FlatObject::Value& value, QString& into) {
+    if (!value.isText)
+        return false;
+    into = QString::fromUtf8(value.bytes);
+    return into.size() <= kMaxHeaderText && !into.contains(QChar(0));
 }
 
 } // namespace
@@ -52,60 +302,61 @@ bool headerText(const QJsonValue& value, QString& into) {
 Parsed Parse(const QByteArray& body) {
     if (body.size() > qsizetype(kMaxFrameBytes))
         return refused(QStringLiteral("the message is longer than %1 bytes").arg(kMaxFrameBytes));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(utf8(body));
-    if (utf8.hasError())
-        return refused(QStringLiteral("the message is not UTF-8 text"));
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(body, &error);
-    if (json.isNull() || !json.isObject())
-        return refused(QStringLiteral("the message is not a JSON object") +
-                       (json.isNull() ? QStringLiteral(": ") + error.errorString() : QString()));
-    const QJsonObject object = json.object();
-    const QString type = object.value(QLatin1String("type")).toString();
+    std::vector<std::pair<QByteArray, FlatObject::Value>> fields;
+    if (const QString why = FlatObject(body).Read(fields); !why.isEmpty())
+        return refused(why);
+    auto field = [&](QLatin1String key) -> FlatObject::Value* {
+        for (auto& [name, value] : fields)
+            if (key == QLatin1String(name))
+                return &value;
+        return nullptr;
+    };
+    const FlatObject::Value* typeField = field(QLatin1String("type"));
+    const QString type =
+        typeField && typeField->isText ? QString::fromUtf8(typeField->bytes) : QString();
     const Kind* kind = nullptr;
     for (const Kind& k : kKinds)
         if (type == QLatin1String(k.name))
             kind = &k;
     if (!kind)
         return refused(QStringLiteral("unknown message type \"%1\"").arg(type.left(40)));
-    qsizetype expected = 1;
+    size_t expected = 1;
     for (const QLatin1String& key : kind->keys) {
         if (key.size() == 0)
             break;
         ++expected;
-        if (!object.contains(key))
+        if (!field(key))
             return refused(QStringLiteral("the %1 message lacks \"%2\"").arg(type, key));
     }
-    if (object.size() != expected)
+    if (fields.size() != expected)
         return refused(QStringLiteral("the %1 message carries unknown fields").arg(type));
 
     Message m;
     m.kind = kind->kind;
-    if (object.contains(QLatin1String("tab"))) {
-        const double tab = object.value(QLatin1String("tab")).toDouble(-1);
-        if (tab < 0 || tab > 2147483647.0 || std::floor(tab) != tab)
+    if (const FlatObject::Value* tab = field(QLatin1String("tab"))) {
+        bool ok = false;
+        const double value = tab->isText ? -1 : tab->bytes.toDouble(&ok);
+        if (!ok || value < 0 || value > 2147483647.0 || std::floor(value) != value)
             return refused(QStringLiteral("the tab is no whole number"));
-        m.tab = int(tab);
+        m.tab = int(value);
     }
-    if (object.contains(QLatin1String("subject")) &&
-        (!headerText(object.value(QLatin1String("subject")), m.subject) ||
-         !headerText(object.value(QLatin1String("messageId")), m.messageId)))
+    if (field(QLatin1String("subject")) &&
+        (!headerText(*field(QLatin1String("subject")), m.subject) ||
+         !headerText(*field(QLatin1String("messageId")), m.messageId)))
         return refused(QStringLiteral("the subject or the Message-ID is not a header's text"));
     if (m.kind == Message::Kind::Click) {
-        m.parameter = object.value(QLatin1String("parameter")).toString();
+        const FlatObject::Value* parameter = field(QLatin1String("parameter"));
+        m.parameter = parameter->isText ? QString::fromUtf8(parameter->bytes) : QString();
         if (m.parameter != QLatin1String(kMailItemParameter) &&
             m.parameter != QLatin1String(kSaveAttachmentsParameter))
             return refused(QStringLiteral("unknown button \"%1\"").arg(m.parameter.left(40)));
-        const QJsonValue raw = object.value(QLatin1String("raw"));
-        if (!raw.isString())
+        FlatObject::Value* raw = field(QLatin1String("raw"));
+        if (!raw->isText)
             return refused(QStringLiteral("the mail's raw text is missing"));
         // The mail program hands the raw mail as a string of byte values.
-        const QString text = raw.toString();
-        for (const QChar c : text)
-            if (c.unicode() > 0xFF)
-                return refused(QStringLiteral("the mail's raw text holds no bytes"));
-        m.raw = text.toLatin1();
+        if (!raw->latin1)
+            return refused(QStringLiteral("the mail's raw text holds no bytes"));
+        m.raw = std::move(*raw->latin1);
         if (m.raw.isEmpty())
             return refused(QStringLiteral("the mail is empty"));
     }
