@@ -50,10 +50,9 @@ public:
 
     struct Value {
         bool isText = false;
-        // A text's UTF-8 bytes; a number's digits.
+        // A text's UTF-8 bytes (the raw mail's: its characters as bytes);
+        // a number's digits.
         QByteArray bytes;
-        // A text whose characters are all below 256, as those bytes.
-        std::optional<QByteArray> latin1;
     };
 
     // Fills the keys and values; why not, else empty.
@@ -67,8 +66,7 @@ public:
         for (;;) {
             skipSpace();
             QByteArray key;
-            std::optional<QByteArray> unused;
-            if (!text(key, unused))
+            if (!text(key, false))
                 return QStringLiteral("the message is not a JSON object: a broken key");
             skipSpace();
             if (!take(':'))
@@ -77,7 +75,7 @@ public:
             Value value;
             if (m_at < m_end && *m_at == '"') {
                 value.isText = true;
-                if (!text(value.bytes, value.latin1))
+                if (!text(value.bytes, key == "raw"))
                     return m_why.isEmpty()
                                ? QStringLiteral("the message is not a JSON object: a broken text")
                                : m_why;
@@ -137,13 +135,13 @@ private:
         return -1;
     }
 
-    // One code point written as UTF-8, and as a byte while it fits one.
-    static void put(char32_t cp, QByteArray& utf8, std::optional<QByteArray>& latin1) {
-        if (latin1) {
-            if (cp < 0x100)
-                latin1->append(char(cp));
-            else
-                latin1.reset();
+    // One code point written as UTF-8, or as a byte.
+    bool put(char32_t cp, QByteArray& utf8, bool asBytes) {
+        if (asBytes) {
+            if (cp >= 0x100)
+                return fail(QStringLiteral("the mail's raw text holds no bytes"));
+            utf8.append(char(cp));
+            return true;
         }
         if (cp < 0x80) {
             utf8.append(char(cp));
@@ -160,6 +158,7 @@ private:
             utf8.append(char(0x80 | ((cp >> 6) & 0x3F)));
             utf8.append(char(0x80 | (cp & 0x3F)));
         }
+        return true;
     }
 
     bool escapeUnit(char32_t& unit) {
@@ -175,10 +174,9 @@ private:
         return true;
     }
 
-    bool text(QByteArray& utf8, std::optional<QByteArray>& latin1) {
+    bool text(QByteArray& utf8, bool asBytes) {
         if (!take('"'))
             return false;
-        latin1.emplace();
         const char* close = m_at;
         // Most of a mail is plain ASCII: copied in runs.
         while (m_at < m_end) {
@@ -192,8 +190,6 @@ private:
                     ++close;
                 }
                 utf8.append(m_at, close - m_at);
-                if (latin1)
-                    latin1->append(m_at, close - m_at);
                 m_at = close;
                 continue;
             }
@@ -249,7 +245,8 @@ private:
                 default:
                     return false;
                 }
-                put(cp, utf8, latin1);
+                if (!put(cp, utf8, asBytes))
+                    return false;
                 continue;
             }
             // A UTF-8 sequence, checked whole.
@@ -275,7 +272,8 @@ private:
             if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) ||
                 (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
                 return fail(QStringLiteral("the message is not UTF-8 text"));
-            put(cp, utf8, latin1);
+            if (!put(cp, utf8, asBytes))
+                return false;
         }
         return false;
     }
@@ -354,9 +352,7 @@ Parsed Parse(const QByteArray& body) {
         if (!raw->isText)
             return refused(QStringLiteral("the mail's raw text is missing"));
         // The mail program hands the raw mail as a string of byte values.
-        if (!raw->latin1)
-            return refused(QStringLiteral("the mail's raw text holds no bytes"));
-        m.raw = std::move(*raw->latin1);
+        m.raw = std::move(raw->bytes);
         if (m.raw.isEmpty())
             return refused(QStringLiteral("the mail is empty"));
     }
@@ -392,35 +388,44 @@ QString EndpointPath() {
 bool FrameReader::Feed(const QByteArray& bytes) {
     if (!m_refusal.isEmpty())
         return false;
-    m_buffer.append(bytes);
-    uint32_t length = 0;
-    if (m_buffer.size() >= qsizetype(sizeof length)) {
-        std::memcpy(&length, m_buffer.constData(), sizeof length);
-        if (length > kMaxFrameBytes) {
-            m_refusal = QStringLiteral("the message is longer than %1 bytes").arg(kMaxFrameBytes);
-            m_buffer.clear();
-            return false;
+    // A frame's body is kept apart from the bytes after it, so a whole mail
+    // is copied once.
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        if (m_header.size() < 4) {
+            const qsizetype n = std::min<qsizetype>(4 - m_header.size(), bytes.size() - at);
+            m_header.append(bytes.constData() + at, n);
+            at += n;
+            if (m_header.size() < 4)
+                break;
+            uint32_t length = 0;
+            std::memcpy(&length, m_header.constData(), sizeof length);
+            if (length > kMaxFrameBytes) {
+                m_refusal =
+                    QStringLiteral("the message is longer than %1 bytes").arg(kMaxFrameBytes);
+                return false;
+            }
+            m_length = length;
+            m_body.clear();
+            m_body.reserve(qsizetype(length));
+        }
+        const qsizetype n = std::min<qsizetype>(m_length - m_body.size(), bytes.size() - at);
+        m_body.append(bytes.constData() + at, n);
+        at += n;
+        if (m_body.size() == qsizetype(m_length)) {
+            m_ready.push_back(std::move(m_body));
+            m_body = QByteArray();
+            m_header.clear();
         }
     }
     return true;
 }
 
 std::optional<QByteArray> FrameReader::Next() {
-    uint32_t length = 0;
-    if (m_buffer.size() < qsizetype(sizeof length))
+    if (m_ready.empty())
         return std::nullopt;
-    std::memcpy(&length, m_buffer.constData(), sizeof length);
-    if (m_buffer.size() < qsizetype(sizeof length + length))
-        return std::nullopt;
-    QByteArray body = m_buffer.mid(sizeof length, length);
-    m_buffer.remove(0, sizeof length + length);
-    if (m_buffer.size() >= qsizetype(sizeof length)) {
-        std::memcpy(&length, m_buffer.constData(), sizeof length);
-        if (length > kMaxFrameBytes) {
-            m_refusal = QStringLiteral("the message is longer than %1 bytes").arg(kMaxFrameBytes);
-            m_buffer.clear();
-        }
-    }
+    QByteArray body = std::move(m_ready.front());
+    m_ready.pop_front();
     return body;
 }
 

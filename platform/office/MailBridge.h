@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 // What the mail program's extension, the sender as its native-messaging
@@ -68,7 +69,10 @@ public:
     const QString& refusal() const { return m_refusal; }
 
 private:
-    QByteArray m_buffer;
+    QByteArray m_header;
+    uint32_t m_length = 0;
+    QByteArray m_body;
+    std::deque<QByteArray> m_ready;
     QString m_refusal;
 };
 
