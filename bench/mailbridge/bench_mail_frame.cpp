@@ -16,6 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace {
 
 namespace mb = office::mailbridge;
@@ -70,11 +76,26 @@ void BM_SaveAttachmentsClickToList(benchmark::State& state) {
                                             {"raw", QString::fromLatin1(raw)}})
                       .toJson(QJsonDocument::Compact));
 
+    // The mail program writes to the host's input as fast as the host reads:
+    // a pipe written from a thread of its own.
+    const QByteArray fifo = dir.filePath(QStringLiteral("host-input")).toUtf8();
+    ::mkfifo(fifo.constData(), 0600);
+    // Opened for both ends first, so the host's opening does not wait.
+    const int input = ::open(fifo.constData(), O_RDWR | O_CLOEXEC);
     QProcess host;
+    host.setStandardInputFile(QString::fromUtf8(fifo));
     host.start(QStringLiteral(TALLYBOOK_SEND),
                {QDir::temp().filePath(QStringLiteral("tallybook_mail.json")),
                 QString::fromLatin1(mb::kExtensionId)});
     host.waitForStarted();
+    auto writeFrame = [input, &frame] {
+        for (qsizetype at = 0; at < frame.size();) {
+            const ssize_t n = ::write(input, frame.constData() + at, size_t(frame.size() - at));
+            if (n <= 0)
+                return;
+            at += n;
+        }
+    };
 
     // The list the attachment window shows: one row per attachment.
     QTreeWidget list;
@@ -105,20 +126,20 @@ void BM_SaveAttachmentsClickToList(benchmark::State& state) {
     for (auto _ : state) {
         shown = false;
         clock.start();
-        host.write(frame);
+        std::thread writer(writeFrame);
         while (!shown && host.state() == QProcess::Running) {
-            host.waitForBytesWritten(1);
-            QApplication::processEvents();
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             if (bound.empty() && app->InspectorCount() > 0)
                 bindAll();
         }
+        writer.join();
         state.counters["ms"] = double(clock.nsecsElapsed()) / 1e6;
         list.hide();
     }
     state.counters["mail_MB"] = double(raw.size()) / 1e6;
     if (list.topLevelItemCount() != kAttachments)
         state.SkipWithError("the list does not show every attachment");
-    host.closeWriteChannel();
+    ::close(input);
     host.waitForFinished();
 }
 BENCHMARK(BM_SaveAttachmentsClickToList)
