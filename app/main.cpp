@@ -1,5 +1,6 @@
 #include "app/data/ServerInstallCommand.h"
 #include "app/integration/BrowserHostCommand.h"
+#include "app/integration/ThunderbirdMail.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "app/mainwindow/SessionEndWatcher.h"
 #include "controls/msghook/HookApplication.h"
@@ -18,6 +19,9 @@ int main(int argc, char* argv[]) {
     // Closing the window only hides it; the program ends by its own road.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The start-up reads the mail program's level before it decides on the
+    // mail-window buttons.
+    InstallThunderbirdVersionSource();
     F_MAIN window(DefaultMainWindowServices());
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::SessionEnding, &window, &F_MAIN::EndSession);

@@ -1,6 +1,7 @@
 #include "BrowserHostCommand.h"
 
 #include "controls/interproc/BrowserHost.h"
+#include "platform/office/MailBridge.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,16 +47,53 @@ bool IsRegisterBrowserHostCommand(int argc, char* argv[]) {
     return argc > 1 && QString::fromLocal8Bit(argv[1]) == kRegisterBrowserHostOption;
 }
 
-QByteArray BrowserHostManifest(const QString& senderPath) {
+namespace {
+
+namespace mb = office::mailbridge;
+
+QByteArray hostManifest(const char* name, const QString& description, const QString& senderPath,
+                        const char* extensionId) {
     const QJsonObject manifest{
-        {QStringLiteral("name"), QString::fromLatin1(bh::kHostName)},
-        {QStringLiteral("description"),
-         QStringLiteral("Hands the address of the browser's page to the running Tallybook")},
+        {QStringLiteral("name"), QString::fromLatin1(name)},
+        {QStringLiteral("description"), description},
         {QStringLiteral("path"), senderPath},
         {QStringLiteral("type"), QStringLiteral("stdio")},
-        {QStringLiteral("allowed_extensions"), QJsonArray{QString::fromLatin1(bh::kExtensionId)}},
+        {QStringLiteral("allowed_extensions"), QJsonArray{QString::fromLatin1(extensionId)}},
     };
     return QJsonDocument(manifest).toJson(QJsonDocument::Indented);
+}
+
+// Written whole under another name and then renamed: the browser or the mail
+// program never reads half a manifest.
+bool writeManifest(const QString& home, const char* folderName, const char* hostName,
+                   const QByteArray& manifest, QString& path) {
+    const QString folder = QDir(home).filePath(QString::fromLatin1(folderName));
+    path = folder;
+    if (!QDir().mkpath(folder))
+        return false;
+    path = QDir(folder).filePath(QString::fromLatin1(hostName) + QStringLiteral(".json"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(manifest) < 0 || !file.commit()) {
+        path += QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray BrowserHostManifest(const QString& senderPath) {
+    return hostManifest(
+        bh::kHostName,
+        QStringLiteral("Hands the address of the browser's page to the running Tallybook"),
+        senderPath, bh::kExtensionId);
+}
+
+QByteArray MailHostManifest(const QString& senderPath) {
+    return hostManifest(
+        mb::kHostName,
+        QStringLiteral("Hands Thunderbird's displayed messages and mails to the running Tallybook"),
+        senderPath, mb::kExtensionId);
 }
 
 int RunRegisterBrowserHost(const QStringList& arguments, const QString& home,
@@ -81,20 +119,22 @@ int RunRegisterBrowserHost(const QStringList& arguments, const QString& home,
     if (home.isEmpty())
         return say(1, QStringLiteral("No home folder to register the host in"));
 
-    const QString folder = QDir(home).filePath(QString::fromLatin1(bh::kManifestFolder));
-    if (!QDir().mkpath(folder))
-        return say(1, QStringLiteral("Cannot create the folder ") + folder);
-    const QString path =
-        QDir(folder).filePath(QString::fromLatin1(bh::kHostName) + QStringLiteral(".json"));
-    // Written whole under another name and then renamed: the browser never
-    // reads half a manifest.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(BrowserHostManifest(sender)) < 0 ||
-        !file.commit())
-        return say(1, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                          file.errorString());
-    QTextStream(stdout) << "Registered " << sender << " as the browser button's host in " << path
-                        << Qt::endl;
+    const struct {
+        const char* folder;
+        const char* host;
+        QByteArray manifest;
+        const char* what;
+    } hosts[] = {
+        {bh::kManifestFolder, bh::kHostName, BrowserHostManifest(sender), "the browser button's"},
+        {mb::kManifestFolder, mb::kHostName, MailHostManifest(sender), "Thunderbird's buttons'"},
+    };
+    for (const auto& host : hosts) {
+        QString path;
+        if (!writeManifest(home, host.folder, host.host, host.manifest, path))
+            return say(1, QStringLiteral("Cannot write ") + path);
+        QTextStream(stdout) << "Registered " << sender << " as " << host.what << " host in " << path
+                            << Qt::endl;
+    }
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/doccard/PendingOutlookItem.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/integration/ThunderbirdMail.h"
 #include "app/integration/frmOutlookAttachments.h"
 #include "controls/shellwatch/DesktopRoots.h"
 #include "platform/core/AppError.h"
@@ -25,14 +26,6 @@
 #include <QScreen>
 
 namespace {
-
-// No mail program is bridged yet: every attempt to reach one says so.
-class NoMailProgram : public office::IMailConnector {
-public:
-    std::shared_ptr<office::IMailApplication> CreateApplication() override {
-        throw AppError(429, QStringLiteral("no mail program"), QStringLiteral("MailConnector"));
-    }
-};
 
 QSize screenPixels() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -75,7 +68,7 @@ MainWindowServices DefaultMainWindowServices() {
     s.startLinkDrag = dragLinks;
     s.newWord = [] { return std::make_unique<clsWord>(office::DefaultWordConnector()); };
     s.newOutlookHolder = [] {
-        return std::make_unique<clsOutlookHolder>(std::make_shared<NoMailProgram>());
+        return std::make_unique<clsOutlookHolder>(ThunderbirdMailConnector());
     };
     s.showOutlookAttachments = [] { (new frmOutlookAttachments(gActObject))->show(); };
     s.newShellMenu = [] { return std::make_unique<ShellMenuPort>(); };

@@ -33,7 +33,11 @@ bool numeric(const char* name, int64_t& value) {
 } // namespace
 
 OfficeProcesses::OfficeProcesses(QByteArray procRoot)
-    : m_procRoot(std::move(procRoot)), m_uid(::geteuid()) {}
+    : OfficeProcesses({QByteArrayLiteral("soffice.bin"), QByteArrayLiteral("soffice")},
+                      std::move(procRoot)) {}
+
+OfficeProcesses::OfficeProcesses(std::vector<QByteArray> names, QByteArray procRoot)
+    : m_procRoot(std::move(procRoot)), m_names(std::move(names)), m_uid(::geteuid()) {}
 
 bool OfficeProcesses::isOffice(int dirFd, const char* pid) const {
     struct stat st {};
@@ -51,7 +55,7 @@ bool OfficeProcesses::isOffice(int dirFd, const char* pid) const {
         return false;
     name[n] = '\0';
     name[std::strcspn(name, "\n")] = '\0';
-    return std::strcmp(name, "soffice.bin") == 0 || std::strcmp(name, "soffice") == 0;
+    return std::find(m_names.begin(), m_names.end(), QByteArray(name)) != m_names.end();
 }
 
 bool OfficeProcesses::Scan() {

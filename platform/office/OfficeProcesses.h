@@ -15,6 +15,8 @@ namespace office {
 class OfficeProcesses {
 public:
     explicit OfficeProcesses(QByteArray procRoot = QByteArrayLiteral("/proc"));
+    // Processes of other names (their "comm" as the kernel shortens it).
+    OfficeProcesses(std::vector<QByteArray> names, QByteArray procRoot);
 
     // Reads the list again; true while an office process of this user runs.
     bool Scan();
@@ -26,6 +28,7 @@ private:
     bool isOffice(int dirFd, const char* pid) const;
 
     QByteArray m_procRoot;
+    std::vector<QByteArray> m_names;
     unsigned m_uid;
     std::vector<int64_t> m_offices;
     // Ids seen last time that are no office of this user, ascending.

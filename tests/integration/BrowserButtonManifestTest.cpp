@@ -92,9 +92,11 @@ TEST_F(BrowserButtonManifestTest, TheCommandRegistersTheSenderForThatExtensionOn
         EXPECT_TRUE(QFileInfo(host.value("path").toString()).isAbsolute());
         EXPECT_EQ(host.value("allowed_extensions").toArray(),
                   QJsonArray{QString::fromLatin1(bh::kExtensionId)});
-        EXPECT_EQ(QDir(manifestFolder()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QString::fromLatin1(bh::kHostName) + ".json"})
-            << "replaced whole, nothing left beside it";
+        // The mail program reads the same folder: its host's manifest lies beside.
+        EXPECT_EQ(
+            QDir(manifestFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{"tallybook_mail.json", QString::fromLatin1(bh::kHostName) + ".json"}))
+            << "replaced whole, nothing left beside them";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "EndpointConnection.h"
 #include "EndpointFolder.h"
 #include "InterProc.h"
+#include "MailHost.h"
 #include "MenuMode.h"
 #include "NativeMessagingHost.h"
 
@@ -61,6 +62,9 @@ QString outgoing(const QString& argument) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The mail program starts the sender as its extension's host.
+    if (mailhost::IsMailHostStart(app.arguments().mid(1)))
+        return mailhost::RunMailHost(app.arguments().mid(1));
     // The web browser starts the sender as its native-messaging host.
     if (nativehost::IsHostStart(app.arguments().mid(1)))
         return nativehost::RunHost(app.arguments().mid(1), QString::fromLatin1(kMainCaption));
