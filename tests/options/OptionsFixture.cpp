@@ -28,9 +28,9 @@ void OptionsTest::SetUp() {
     ResetCurrentUserGlobals();
     LOAD_DEFALT();
     gLanguage = 1;
-    if (GetParam() == DbEngine::Server)
+    if (engine() == DbEngine::Server)
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
+    m_db.create(engine(), home().path(QStringLiteral("main.db")));
     SupplyTables(m_db);
     UseAsMainDatabase(m_db);
     ASSERT_TRUE(UpgradeDatabaseSchema());

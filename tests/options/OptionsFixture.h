@@ -20,9 +20,9 @@ public:
     TreeCtl tree;
 };
 
-// A test home with an upgraded main database on each engine, nobody logged
-// in, two printers, and the options dialog opened on demand.
-class OptionsTest : public TallybookTest, public ::testing::WithParamInterface<DbEngine> {
+// A test home with an upgraded main database file, nobody logged in, two
+// printers, and the options dialog opened on demand.
+class OptionsTest : public TallybookTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -34,7 +34,16 @@ protected:
     static void store(const QString& valueName, const QString& text);
     static void forget(const QString& valueName);
 
+    // The engine of the main database.
+    virtual DbEngine engine() const { return DbEngine::File; }
+
     EngineDatabase m_db;
     FakeOptionsHost m_host;
     QPointer<F_Options> m_form;
+};
+
+// The same on each engine, for what the dialog reads of the database.
+class OptionsDbTest : public OptionsTest, public ::testing::WithParamInterface<DbEngine> {
+protected:
+    DbEngine engine() const override { return GetParam(); }
 };

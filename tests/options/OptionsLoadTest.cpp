@@ -24,7 +24,8 @@
 #include <QTest>
 
 using OptionsLoadTest = OptionsTest;
-TALLYBOOK_DB_ENGINES(OptionsLoadTest);
+using OptionsPermitsTest = OptionsDbTest;
+TALLYBOOK_DB_ENGINES(OptionsPermitsTest);
 
 namespace {
 
@@ -43,7 +44,7 @@ QColor back(const QWidget* box) {
 
 } // namespace
 
-TEST_P(OptionsLoadTest, CheckBoxesShowTheirSettingsByTheirRules) {
+TEST_F(OptionsLoadTest, CheckBoxesShowTheirSettingsByTheirRules) {
     // The stored text: missing (null), "yes", "no", "YES", another text.
     struct Case {
         const char* box;
@@ -87,7 +88,7 @@ TEST_P(OptionsLoadTest, CheckBoxesShowTheirSettingsByTheirRules) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("; ").toStdString();
 }
 
-TEST_P(OptionsLoadTest, TheCardRaiseBoxIsCheckedOnlyForActive) {
+TEST_F(OptionsLoadTest, TheCardRaiseBoxIsCheckedOnlyForActive) {
     const std::pair<const char*, bool> cases[] = {
         {nullptr, false}, {"ACTIVE", true}, {"INACTIVE", false}, {"active", false}, {"on", false}};
     for (const auto& [text, checked] : cases) {
@@ -100,7 +101,7 @@ TEST_P(OptionsLoadTest, TheCardRaiseBoxIsCheckedOnlyForActive) {
     }
 }
 
-TEST_P(OptionsLoadTest, TheAutostartBoxFollowsTheAutostartEntry) {
+TEST_F(OptionsLoadTest, TheAutostartBoxFollowsTheAutostartEntry) {
     EXPECT_FALSE(open().CheckAutoStart->isChecked());
     ASSERT_TRUE(RegSetRunAtWindowsStart(true));
     EXPECT_TRUE(open().CheckAutoStart->isChecked());
@@ -112,7 +113,7 @@ TEST_P(OptionsLoadTest, TheAutostartBoxFollowsTheAutostartEntry) {
     EXPECT_FALSE(open().CheckAutoStart->isChecked());
 }
 
-TEST_P(OptionsLoadTest, TextsShowTheirSettingsAndNothingIsMarked) {
+TEST_F(OptionsLoadTest, TextsShowTheirSettingsAndNothingIsMarked) {
     RegSetMsOutlookStorage(home().path("mail"));
     RegSetScanToFolder(home().path("scans"));
     SetLogLocation(home().path("log.db"));
@@ -166,7 +167,7 @@ TEST_P(OptionsLoadTest, TextsShowTheirSettingsAndNothingIsMarked) {
     EXPECT_EQ(languages, (QStringList{"ENG", "HEB", "RUS"}));
 }
 
-TEST_P(OptionsLoadTest, TheProviderSetsWhichConnectionFieldsAreOpen) {
+TEST_F(OptionsLoadTest, TheProviderSetsWhichConnectionFieldsAreOpen) {
     const QColor white(255, 255, 255), grey(192, 192, 192);
     struct Case {
         const char* stored;
@@ -213,7 +214,7 @@ TEST_P(OptionsLoadTest, TheProviderSetsWhichConnectionFieldsAreOpen) {
     EXPECT_EQ(back(form.txtLogPath), grey);
 }
 
-TEST_P(OptionsLoadTest, UnderTheExplorerRestrictionTheBrowseButtonsStayClosed) {
+TEST_F(OptionsLoadTest, UnderTheExplorerRestrictionTheBrowseButtonsStayClosed) {
     gRestrictExplorer = true;
     RegSetOleDbProvider("SQLOLEDB");
     F_Options& form = open();
@@ -228,7 +229,7 @@ TEST_P(OptionsLoadTest, UnderTheExplorerRestrictionTheBrowseButtonsStayClosed) {
     EXPECT_TRUE(form.cmdShowTree->isEnabled()) << "the folder chooser is no file browser";
 }
 
-TEST_P(OptionsLoadTest, OnlyAnAdministratorChangesTheSecurityBoxesOnceOneExists) {
+TEST_P(OptionsPermitsTest, OnlyAnAdministratorChangesTheSecurityBoxesOnceOneExists) {
     struct Case {
         const char* admin; // the stored administrator, null for none
         const char* user;
@@ -257,7 +258,7 @@ TEST_P(OptionsLoadTest, OnlyAnAdministratorChangesTheSecurityBoxesOnceOneExists)
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("; ").toStdString();
 }
 
-TEST_P(OptionsLoadTest, MarksComeFromTheUserAndStay) {
+TEST_F(OptionsLoadTest, MarksComeFromTheUserAndStay) {
     F_Options& form = open();
     const bool before = form.CheckBrokenLinks->isChecked();
     form.CheckBrokenLinks->click();
@@ -286,7 +287,7 @@ TEST_P(OptionsLoadTest, MarksComeFromTheUserAndStay) {
     EXPECT_FALSE(F_Options::IsMarked(form.CheckBrokenLinks));
 }
 
-TEST_P(OptionsLoadTest, TheFolderChooserCopiesTheMainTreeAndTakesAClickedFolder) {
+TEST_F(OptionsLoadTest, TheFolderChooserCopiesTheMainTreeAndTakesAClickedFolder) {
     RegSetScanDefaultLogicalFolder(2);
     F_Options& form = open();
     EXPECT_EQ(form.FolderTag(), "2");
@@ -326,7 +327,7 @@ TEST_P(OptionsLoadTest, TheFolderChooserCopiesTheMainTreeAndTakesAClickedFolder)
     EXPECT_EQ(tree->Tag(), "Lifted");
 }
 
-TEST_P(OptionsLoadTest, AStoredFolderThatIsGoneKeepsItsIdWithAnEmptyLabel) {
+TEST_F(OptionsLoadTest, AStoredFolderThatIsGoneKeepsItsIdWithAnEmptyLabel) {
     // Not numeric or missing reads as 0, the root's id.
     struct Case {
         const char* stored;
@@ -346,7 +347,7 @@ TEST_P(OptionsLoadTest, AStoredFolderThatIsGoneKeepsItsIdWithAnEmptyLabel) {
     EXPECT_EQ(open().FolderTag(), "0");
 }
 
-TEST_P(OptionsLoadTest, TheFolderBrowsersOpenAtTheirBoxesFolders) {
+TEST_F(OptionsLoadTest, TheFolderBrowsersOpenAtTheirBoxesFolders) {
     const QString scans = home().path("scans"), mail = home().path("mail"),
                   chosen = home().path("chosen");
     for (const QString& dir : {scans, mail, chosen})
@@ -395,7 +396,7 @@ TEST_P(OptionsLoadTest, TheFolderBrowsersOpenAtTheirBoxesFolders) {
     }
 }
 
-TEST_P(OptionsLoadTest, TheDatabaseFileIsTakenOnlyAfterTheWarning) {
+TEST_F(OptionsLoadTest, TheDatabaseFileIsTakenOnlyAfterTheWarning) {
     const QString file = home().path("other.db");
     QFile(file).open(QIODevice::WriteOnly);
     QString filter;
@@ -443,7 +444,7 @@ TEST_P(OptionsLoadTest, TheDatabaseFileIsTakenOnlyAfterTheWarning) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
-TEST_P(OptionsLoadTest, EachTwinIsOneModelessDialogLoadedAfreshAfterClosing) {
+TEST_F(OptionsLoadTest, EachTwinIsOneModelessDialogLoadedAfreshAfterClosing) {
     F_Options& english = open(2);
     EXPECT_EQ(english.objectName(), "F_Options_E");
     EXPECT_EQ(english.windowTitle(), "Options");
@@ -465,7 +466,7 @@ TEST_P(OptionsLoadTest, EachTwinIsOneModelessDialogLoadedAfreshAfterClosing) {
     EXPECT_EQ(F_Options::Loaded(1), hebrew);
 }
 
-TEST_P(OptionsLoadTest, TheHebrewTwinReadsRightToLeftButTheFolderPageStaysEnglish) {
+TEST_F(OptionsLoadTest, TheHebrewTwinReadsRightToLeftButTheFolderPageStaysEnglish) {
     F_Options& form = open(1);
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
     QStringList tabs;
