@@ -4,30 +4,21 @@
 #include "IOptionsHost.h"
 
 #include "app/controls/TreeCtl.h"
+#include "app/docmodel/FolderChooser.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
-#include "app/foundation/SystemHelpers.h"
 #include "controls/folderpicker/QBrowse.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/Twips.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace {
 
-// Twips of the chooser: the label's row, the first dropped height, the growth
-// step and what the growth leaves of the dialog's height.
-constexpr int kChooserRowHeight = 280;
-constexpr int kChooserDroppedStart = 500;
-constexpr int kChooserStep = 50;
+// Twips of the dialog's height that the dropped chooser leaves free.
 constexpr int kChooserBottomMargin = 3080;
-
-const char* const kLifted = "Lifted";
-const char* const kDowned = "Downed";
 
 } // namespace
 
@@ -103,33 +94,18 @@ void F_Options::Btn_SetOutlkStoragePath_Click() {
 // ---- The folder chooser -------------------------------------------------------------------
 
 void F_Options::tvFoldChose_DefineTree() {
-    tvFoldChose->SetImageList(&F_ACTIVEX::instance().ImgLst_32x32);
-    tvFoldChose->SetStyle(7);
-    tvFoldChose->SetBorderStyle(1);
     // Below the label, as wide as it, in the page's coordinates.
-    const QRect label(Lbl_FOLDER_NAME->mapTo(picOptions[4], QPoint(0, 0)), Lbl_FOLDER_NAME->size());
-    tvFoldChose->setGeometry(label.x(), label.y() + ui::PixelsFromTwips(kChooserRowHeight),
-                             label.width(), ui::PixelsFromTwips(kChooserRowHeight));
+    folderchooser::Define(*tvFoldChose, QRect(Lbl_FOLDER_NAME->mapTo(picOptions[4], QPoint(0, 0)),
+                                              Lbl_FOLDER_NAME->size()));
 }
 
 void F_Options::tvFoldChose_LoadTree() {
-    cFoldTree& tree = ObjFoldTree();
-    const auto report = [this, &tree] {
-        if (tree.ReturnErrStr.isEmpty())
-            return;
-        SetWindowTopmost(this, false);
-        MsgBox(tree.ReturnErrStr);
-    };
-    tree.ReturnErrStr.clear();
-    TreeCtl* mainTree = m_host ? m_host->MainFolderTree() : nullptr;
-    if (mainTree && !tree.LoadFoldTreeArrFromTree(*mainTree))
-        report();
-    if (!tree.LoadToExtTree(*tvFoldChose))
-        report();
+    folderchooser::Load(ObjFoldTree(), m_host ? m_host->MainFolderTree() : nullptr, *tvFoldChose,
+                        this);
 }
 
 void F_Options::cmdShowTree_Click() {
-    if (tvFoldChose->Tag() == QLatin1String(kDowned))
+    if (folderchooser::IsDowned(*tvFoldChose))
         LiftFolderChooser();
     else
         DropFolderChooser();
@@ -139,32 +115,17 @@ void F_Options::DropFolderChooser() {
     tvFoldChose_LoadTree();
     // The page has its final layout now: place the tree under the label.
     tvFoldChose_DefineTree();
-    tvFoldChose->show();
-    // It grows by 50 twips for each step from 280 up to the dialog's height
-    // less 3080: one resize to the final height.
-    const int limit = static_cast<int>(ui::TwipsFromPixels(height())) - kChooserBottomMargin;
-    const int steps =
-        limit >= kChooserRowHeight ? (limit - kChooserRowHeight) / kChooserStep + 1 : 0;
-    tvFoldChose->resize(tvFoldChose->width(),
-                        ui::PixelsFromTwips(kChooserDroppedStart + kChooserStep * steps));
-    tvFoldChose->QWidget::raise();
-    tvFoldChose->SetTag(QString::fromLatin1(kDowned));
+    folderchooser::Drop(*tvFoldChose, height(), kChooserBottomMargin);
 }
 
 void F_Options::LiftFolderChooser() {
-    tvFoldChose->hide();
-    tvFoldChose->resize(tvFoldChose->width(), ui::PixelsFromTwips(kChooserRowHeight));
-    QCoreApplication::processEvents();
-    tvFoldChose->SetTag(QString::fromLatin1(kLifted));
+    folderchooser::Lift(*tvFoldChose);
 }
 
 void F_Options::tvFoldChose_NodeClick(const QString& nodeKey) {
-    if (nodeKey.isEmpty() || nodeKey == kFolderRootKey)
+    QString path, folderId;
+    if (!folderchooser::Pick(ObjFoldTree(), *tvFoldChose, nodeKey, &path, &folderId))
         return;
-    const NodePtr node = tvFoldChose->Find(nodeKey);
-    if (!node)
-        return;
-    Lbl_FOLDER_NAME->setText(ObjFoldTree().getNodePath(node));
-    const Variant id = NodeKeyToId(nodeKey);
-    SetFolderTag(id.isNumeric() ? QString::number(id.toDouble(), 'f', 0) : QString());
+    Lbl_FOLDER_NAME->setText(path);
+    SetFolderTag(folderId);
 }
