@@ -118,6 +118,8 @@ void F_Options::createControls() {
         picOptions[i]->setObjectName(QStringLiteral("picOptions(%1)").arg(i));
         pages[i].grid = new QGridLayout(picOptions[i]);
         pages[i].grid->setColumnStretch(1, 1);
+        pages[i].grid->setContentsMargins(6, 4, 6, 4);
+        pages[i].grid->setVerticalSpacing(4);
         const OptionPage& page = OptionPages()[i];
         tbsOptions->addTab(picOptions[i],
                            QString::fromUtf8(m_rightToLeft ? page.hebrew : page.english));
@@ -137,6 +139,9 @@ void F_Options::createControls() {
             Container inner;
             inner.grid = new QGridLayout(frame);
             inner.grid->setColumnStretch(1, 1);
+            // Tight, so that the longest page fits the designed height.
+            inner.grid->setContentsMargins(8, 2, 8, 4);
+            inner.grid->setVerticalSpacing(0);
             frames.insert(QString::fromLatin1(row.name), inner);
             at.grid->addWidget(frame, ++at.row, 0, 1, 3);
             break;

@@ -345,6 +345,13 @@ TEST_F(OptionsLoadTest, AStoredFolderThatIsGoneKeepsItsIdWithAnEmptyLabel) {
     }
     forget("ScanDefaultLogicalFolder");
     EXPECT_EQ(open().FolderTag(), "0");
+
+    // No folders at all: the chooser holds the root alone.
+    m_host.tree.Clear();
+    m_host.tree.Add(QString(), tvwLast, "R", "Files");
+    F_Options& bare = open();
+    EXPECT_EQ(bare.tvFoldChose->Count(), 1);
+    EXPECT_EQ(bare.Lbl_FOLDER_NAME->text(), "Files");
 }
 
 TEST_F(OptionsLoadTest, TheFolderBrowsersOpenAtTheirBoxesFolders) {
