@@ -289,7 +289,9 @@ bool cFoldTree::LoadToExtTree(TreeCtl& ExtTree) {
     try {
         ExtTree.Add(QString(), tvwLast, kFolderRootKey, kFolderRootText, QStringLiteral("DOC_DB"));
         for (const FolderArrEntry& entry : m_foldTreeArr) {
-            if (HasValue(entry.parentId))
+            // Id 0 is the root itself (copied from a tree without folders),
+            // not a folder of its own.
+            if (HasValue(entry.parentId) || entry.id == 0)
                 continue;
             NodePtr node = ExtTree.Add(kFolderRootKey, tvwChild, FolderNodeKey(entry.id),
                                        entry.name, kFolderImage, kFolderOpenImage);

@@ -5,6 +5,7 @@
 #include "f_dlgSetImgFormat.h"
 
 #include "app/controls/TreeCtl.h"
+#include "app/docmodel/FolderChooser.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
@@ -39,13 +40,8 @@ QPointer<F_DlgFastScan> g_shown;
 // Twips of the dialog's layout.
 constexpr int kFormWidth = 6735;
 constexpr int kFormHeight = 3435;
-constexpr int kChooserRowHeight = 280;
-constexpr int kChooserDroppedStart = 500;
-constexpr int kChooserStep = 50;
 constexpr int kChooserBottomMargin = 1680;
 
-const char* const kLifted = "Lifted";
-const char* const kDowned = "Downed";
 const char* const kFeederTempName = "temp.tif";
 
 // The feeder run's file name: the extension becomes "tif"; a name without
@@ -246,31 +242,16 @@ void F_DlgFastScan::setFolderTag(const QString& tag) {
 // ---- The folder chooser -----------------------------------------------------------
 
 void F_DlgFastScan::tvFoldChose_DefineTree() {
-    tvFoldChose->SetImageList(&F_ACTIVEX::instance().ImgLst_32x32);
-    tvFoldChose->SetStyle(7);
-    tvFoldChose->SetBorderStyle(1);
-    const QRect label = Lbl_FOLDER_NAME->geometry();
-    tvFoldChose->setGeometry(label.x(), label.y() + ui::PixelsFromTwips(kChooserRowHeight),
-                             label.width(), ui::PixelsFromTwips(kChooserRowHeight));
+    folderchooser::Define(*tvFoldChose, Lbl_FOLDER_NAME->geometry());
 }
 
 void F_DlgFastScan::tvFoldChose_LoadTree() {
-    const auto report = [this] {
-        if (m_foldTree->ReturnErrStr.isEmpty())
-            return;
-        SetWindowTopmost(this, false);
-        MsgBox(m_foldTree->ReturnErrStr);
-    };
-    m_foldTree->ReturnErrStr.clear();
-    TreeCtl* mainTree = m_host.MainFolderTree ? m_host.MainFolderTree() : nullptr;
-    if (mainTree && !m_foldTree->LoadFoldTreeArrFromTree(*mainTree))
-        report();
-    if (!m_foldTree->LoadToExtTree(*tvFoldChose))
-        report();
+    folderchooser::Load(*m_foldTree, m_host.MainFolderTree ? m_host.MainFolderTree() : nullptr,
+                        *tvFoldChose, this);
 }
 
 void F_DlgFastScan::cmdShowTree_Click() {
-    if (tvFoldChose->Tag() == QLatin1String(kDowned))
+    if (folderchooser::IsDowned(*tvFoldChose))
         LiftFolderChooser();
     else
         DropFolderChooser();
@@ -278,34 +259,19 @@ void F_DlgFastScan::cmdShowTree_Click() {
 
 void F_DlgFastScan::DropFolderChooser() {
     tvFoldChose_LoadTree();
-    tvFoldChose->show();
-    // It grows by 50 twips for each step from 280 up to the dialog's height
-    // less 1680: one resize to the final height.
-    const int limit = static_cast<int>(ui::TwipsFromPixels(height())) - kChooserBottomMargin;
-    const int steps =
-        limit >= kChooserRowHeight ? (limit - kChooserRowHeight) / kChooserStep + 1 : 0;
-    tvFoldChose->resize(tvFoldChose->width(),
-                        ui::PixelsFromTwips(kChooserDroppedStart + kChooserStep * steps));
-    tvFoldChose->QWidget::raise();
-    tvFoldChose->SetTag(QString::fromLatin1(kDowned));
+    folderchooser::Drop(*tvFoldChose, height(), kChooserBottomMargin);
 }
 
 void F_DlgFastScan::LiftFolderChooser() {
-    tvFoldChose->hide();
-    tvFoldChose->resize(tvFoldChose->width(), ui::PixelsFromTwips(kChooserRowHeight));
-    QCoreApplication::processEvents();
-    tvFoldChose->SetTag(QString::fromLatin1(kLifted));
+    folderchooser::Lift(*tvFoldChose);
 }
 
 void F_DlgFastScan::tvFoldChose_NodeClick(const QString& nodeKey) {
-    if (nodeKey.isEmpty() || nodeKey == kFolderRootKey)
+    QString path, folderId;
+    if (!folderchooser::Pick(*m_foldTree, *tvFoldChose, nodeKey, &path, &folderId))
         return;
-    const NodePtr node = tvFoldChose->Find(nodeKey);
-    if (!node)
-        return;
-    Lbl_FOLDER_NAME->setText(m_foldTree->getNodePath(node));
-    const Variant id = NodeKeyToId(nodeKey);
-    setFolderTag(id.isNumeric() ? QString::number(id.toDouble(), 'f', 0) : QString());
+    Lbl_FOLDER_NAME->setText(path);
+    setFolderTag(folderId);
 }
 
 // ---- The directory box --------------------------------------------------------------

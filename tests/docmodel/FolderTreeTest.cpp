@@ -191,6 +191,13 @@ TEST_P(FolderTreeTest, CopyIntoAnotherTreeKeepsShapeWithoutWatchImages) {
     EXPECT_EQ(other.Node(QStringLiteral("N5"))->FullPath(),
               QStringLiteral("Files\\Projects\\Alpha\\Plans"));
     EXPECT_TRUE(other.Node(QStringLiteral("R"))->Selected());
+
+    // A main tree without folders copies as the root alone.
+    TreeCtl bare;
+    bare.Add(QString(), tvwLast, kFolderRootKey, kFolderRootText);
+    ASSERT_TRUE(copy.LoadFoldTreeArrFromTree(bare));
+    ASSERT_TRUE(copy.LoadToExtTree(other));
+    EXPECT_EQ(nodeKeys(other), QStringList{"R"});
 }
 
 TEST_P(FolderTreeTest, LoadFailureIsReportedInTheErrorText) {
