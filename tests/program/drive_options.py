@@ -33,6 +33,10 @@ def on_screen(root, role, name):
             if n.get_extents(Atspi.CoordType.SCREEN).width > 0 and showing(n)]
 
 
+def menus(root, name):
+    return on_screen(root, "menu", name) + on_screen(root, "menu item", name)
+
+
 def dialog():
     return wait_for("the options dialog", lambda: top_frame(DIALOG))
 
@@ -52,11 +56,11 @@ def ticked(box):
 def open_dialog():
     frame = wait_for("the main window", main_frame)
     # English or, after a restart in Hebrew, whatever the texts table gives.
-    click(wait_for("the menu Options", lambda: on_screen(frame, "menu", "Options"))[0])
+    click(wait_for("the menu Options", lambda: menus(frame, "Options"))[0])
     time.sleep(0.5)
-    click(wait_for("the item Settings", lambda: on_screen(frame, "menu item", "Settings") or [
+    click(wait_for("the item Settings", lambda: menus(frame, "Settings") or [
         i for app in children(Atspi.get_desktop(0)) for f in children(app)
-        for i in on_screen(f, "menu item", "Settings")])[0])
+        for i in menus(f, "Settings")])[0])
     dialog()
     print("the options dialog is open")
 
