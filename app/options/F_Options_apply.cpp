@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <cmath>
 #include <exception>
@@ -124,10 +123,11 @@ bool folderIdOfTag(const QString& tag, int32_t* id) {
 void showOkBox(QWidget* owner, const QString& text) {
     gDialogText = text;
     gDialogRightToLeft = -1;
-    QPointer<F_dlgOk> box = F_dlgOk::Load(owner);
+    F_dlgOk* box = F_dlgOk::Load(owner);
     FillDialogMessage(box->lblMessage);
     box->setWindowModality(Qt::ApplicationModal);
-    box->exec();
+    box->show();
+    WaitWhileFormLoaded(QStringLiteral("F_dlgOk"));
 }
 
 } // namespace

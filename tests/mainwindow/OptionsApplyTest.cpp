@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -45,12 +46,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show)
-            if (auto* box = qobject_cast<F_dlgOk*>(watched)) {
+            if (auto* box = qobject_cast<F_dlgOk*>(watched); box && box != m_answered) {
+                // A box shows again as it makes itself topmost: one answer.
+                m_answered = box;
                 texts << box->lblMessage->text();
                 QTimer::singleShot(0, box->cmdOk, &QPushButton::click);
             }
         return false;
     }
+
+private:
+    QPointer<QObject> m_answered;
 };
 
 const QString kMissing = QStringLiteral("<missing>");
@@ -232,6 +238,7 @@ TEST_P(OptionsApplyTest, AFolderIdAbove32767IsStoredWhole) {
 
 TEST_P(OptionsApplyTest, ASecondApplyRepeatsTheMarkedCheckBoxesAndTheRestartMessage) {
     open();
+    const int16_t language = gLanguage;
     tick(dialog->CheckBrokenLinks, false);
     dialog->LANGUAGE_cbo->setEditText(QStringLiteral("XYZ"));
     dialog->LANGUAGE_cbo_Validate();
@@ -244,7 +251,7 @@ TEST_P(OptionsApplyTest, ASecondApplyRepeatsTheMarkedCheckBoxesAndTheRestartMess
     EXPECT_EQ(stored("CheckBrokenLinks"), "No");
     EXPECT_FALSE(gCheckBrokenLinks);
     EXPECT_EQ(okBoxes.texts, QStringList(2, "Restart the program to change the Language"));
-    EXPECT_EQ(gLanguage, 1) << "the running program keeps its language";
+    EXPECT_EQ(gLanguage, language) << "the running program keeps its language";
 }
 
 TEST_P(OptionsApplyTest, FoldersThatDoNotExistAreRefusedEveryTime) {
@@ -252,7 +259,7 @@ TEST_P(OptionsApplyTest, FoldersThatDoNotExistAreRefusedEveryTime) {
     const QString folder = home().path(QStringLiteral("scans"));
     QDir().mkpath(folder);
     type(dialog->ScanStoragePath, folder + "/missing");
-    type(dialog->OutlookStoragePath, QString());
+    type(dialog->OutlookStoragePath, folder + "/nowhere");
     apply();
     EXPECT_EQ(okBoxes.texts, (QStringList{"The directory To Hold Scanered Images Is Invalid",
                                           "Storage path invalid"}));
@@ -292,7 +299,6 @@ TEST_P(OptionsApplyTest, ThePdfPrinterIsStoredAndItsMarkCleared) {
 }
 
 TEST_P(OptionsApplyTest, TheMailBoxLetsTheNextWatchTickMakeTheHolder) {
-    gHasOutlook2000 = true;
     int holders = 0;
     RegSetMsOutlToolbar(false);
     open([&](MainWindowServices& s) {
@@ -301,6 +307,8 @@ TEST_P(OptionsApplyTest, TheMailBoxLetsTheNextWatchTickMakeTheHolder) {
             return std::make_unique<PendingclsOutlookHolder>();
         };
     });
+    // A mail program of a version that takes the buttons.
+    gHasOutlook2000 = true;
     w->TimerWatchOutlook_Timer();
     EXPECT_EQ(holders, 0);
     tick(dialog->CheckOutlookToolbar, true);
