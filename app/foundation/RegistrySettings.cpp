@@ -407,7 +407,7 @@ bool RegSetMsOutlookStorage(const QString& folder) {
 QString RegGetScanDefaultLogicalFolder() {
     return textOf("ScanDefaultLogicalFolder");
 }
-bool RegSetScanDefaultLogicalFolder(int16_t folderId) {
+bool RegSetScanDefaultLogicalFolder(int32_t folderId) {
     return set("ScanDefaultLogicalFolder", Variant(folderId));
 }
 Variant RegGetAutoFolder() {

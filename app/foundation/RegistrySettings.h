@@ -104,7 +104,8 @@ bool RegSetPdfPrinter(const QString& printer);
 QString RegGetMsOutlookStorage();
 bool RegSetMsOutlookStorage(const QString& folder);
 QString RegGetScanDefaultLogicalFolder();
-bool RegSetScanDefaultLogicalFolder(int16_t folderId);
+// The whole folder id: ids above 32767 are stored as they are.
+bool RegSetScanDefaultLogicalFolder(int32_t folderId);
 QString RegGetFolderOrderSeparator(int level);
 bool RegSetFolderOrderSeparator(const QString& separator, int level);
 // A number (0 when the stored text is not one).

@@ -118,11 +118,8 @@ public:
         return m_window && m_window->IsAutoRiseLinkCard != 0;
     }
     void SetAutoRiseLinkCard(bool raise) override {
-        if (!m_window)
-            return;
-        m_window->IsAutoRiseLinkCard = raise ? -1 : 0;
-        if (QAction* item = m_window->MenuItem(QStringLiteral("Tbt_AutoCardRaise")))
-            item->setChecked(raise);
+        if (m_window)
+            m_window->SetAutoRiseLinkCard(raise);
     }
     cDocLog* DocLog() override { return m_window ? &m_window->O_DocLog() : nullptr; }
 
@@ -222,6 +219,7 @@ F_MAIN::~F_MAIN() {
             viewers.push_back(viewer);
     for (DocLogForm* viewer : viewers)
         delete viewer;
+    unloadOptionsDialogs();
 }
 
 cLinkList& F_MAIN::O_LinkList() {

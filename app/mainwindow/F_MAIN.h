@@ -4,6 +4,7 @@
 #include "ShellMessageQueue.h"
 
 #include "app/controls/TreeNode.h"
+#include "app/options/IOptionsHost.h"
 #include "platform/core/Variant.h"
 #include "platform/ui/ImageList.h"
 
@@ -149,6 +150,26 @@ public:
     // else "F_Options_E", also while no language is set (0), so that the
     // dialog where it is chosen stays reachable.
     static QString OptionsFormName(int16_t language);
+
+    // ---- What the options dialog switches at once (F_MAIN_options.cpp) ----
+    // Opens the options twin of gLanguage, modeless, or brings it forward.
+    void ShowOptionsDialog();
+    // The automatic card raise and its tray item's check.
+    void SetAutoRiseLinkCard(bool on);
+    // The check of the tray item "Automatical Start".
+    void SetAutoStartChecked(bool on);
+    // The web browser button's receiver on this window.
+    void HookIeButtonMessages();
+    void UnhookIeButtonMessages();
+    // The separator of folder-order level 1 to 3 of the window's tree model.
+    void SetFolderOrderSeparator(int level, const QString& separator);
+    // The opening log's database file, taken at once.
+    void SetDocLogLocation(const QString& path);
+    // The panes read again from the database in use.
+    void ReloadPanes();
+    // Nobody is logged in any more, with the general user's rights; the
+    // status bar stays as it is.
+    void LogOffUser();
 
     // Events of the folder tree (twips, button and shift codes of the tree).
     void TV_FOLDERS_MouseDown(int button, int shift, double x, double y);
@@ -378,6 +399,10 @@ private:
     std::unique_ptr<clsWord> m_word;
     std::unique_ptr<clsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;
+    // The options dialog's view of this window, made when it first opens.
+    std::unique_ptr<IOptionsHost> m_optionsHost;
+    // The open options twins go with the window whose view they hold.
+    void unloadOptionsDialogs();
     std::unique_ptr<cLinkList> m_linkList;
     std::unique_ptr<cFoldTree> m_foldTree;
     std::unique_ptr<cRecent> m_recentDoc;

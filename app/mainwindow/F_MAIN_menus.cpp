@@ -61,13 +61,7 @@ void F_MAIN::addMenuCommands() {
              dialog->show();
              dialog->raise();
          }},
-        {"Mbt_Options",
-         [this] {
-             // The options dialog comes with the integration's settings;
-             // until then the item says so, and the log names the twin.
-             qCDebug(lcMainWindow) << "options dialog" << OptionsFormName(gLanguage);
-             tellNotAvailable(QStringLiteral("Mbt_Options"));
-         }},
+        {"Mbt_Options", [this] { ShowOptionsDialog(); }},
         {"Mbt_ABOUT",
          [this] {
              frmAbout_E* about = frmAbout_E::Load(this);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "IOptionsApplyHost.h"
+
 class QWidget;
 class TreeCtl;
 
 // What the options dialog needs of the main window.
-class IOptionsHost {
+class IOptionsHost : public IOptionsApplyHost {
 public:
     virtual ~IOptionsHost() = default;
     // The window the left-to-right dialog belongs to (which keeps it out of

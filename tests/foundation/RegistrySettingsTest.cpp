@@ -145,8 +145,10 @@ TEST_F(RegistrySettingsTest, TextValuesRoundTrip) {
         ASSERT_TRUE(c.set(c.value)) << c.name;
         EXPECT_EQ(c.get(), c.value) << c.name;
     }
-    EXPECT_TRUE(RegSetScanDefaultLogicalFolder(int16_t(-12)));
-    EXPECT_EQ(RegGetScanDefaultLogicalFolder(), QStringLiteral("-12"));
+    for (const int32_t id : {-12, 40000}) {
+        EXPECT_TRUE(RegSetScanDefaultLogicalFolder(id));
+        EXPECT_EQ(RegGetScanDefaultLogicalFolder(), QString::number(id)) << "the whole id";
+    }
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 

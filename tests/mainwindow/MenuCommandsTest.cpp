@@ -10,6 +10,7 @@
 #include "app/mainwindow/F_PopMenus.h"
 #include "app/mainwindow/PopMenusPort.h"
 #include "app/mainwindow/ProgramConstants.h"
+#include "app/options/F_Options.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -284,11 +285,16 @@ TEST_P(MenuCommandsTest, HelpAboutRetargetAndOptionsItems) {
     ASSERT_EQ(launcher->started.front().arguments.size(), 1);
     EXPECT_TRUE(launcher->started.front().arguments[0].startsWith("https://"));
 
-    // The options dialog is not built: its item says so.
+    // Settings opens the options dialog, once.
     boxes().clear();
     w->tbrMain_ButtonClick("Settings");
-    EXPECT_EQ(boxes().texts(),
-              QStringList{"\"Settings\" is not available in this version of Tallybook."});
+    F_Options* options = F_Options::Loaded(2);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->isVisible());
+    w->tbrMain_ButtonClick("Settings");
+    EXPECT_EQ(F_Options::Loaded(2), options);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+    UnloadForm(options);
 
     // The twin by language; an unset language opens the English one, where
     // the language is chosen.

@@ -292,9 +292,10 @@ TEST_F(MenusToolbarTest, ToolbarPicturesAreDrawnAtTheirSizeAndSharpWhenScaled) {
 
 TEST_F(MenusToolbarTest, AnItemWhoseCommandIsMissingSaysSoInsteadOfDoingNothing) {
     auto w = startWindow();
-    w->MenuItem("Mbt_Options")->trigger();
+    w->MenuItem("mbtConception")->trigger();
     ASSERT_EQ(boxes().texts().size(), 1);
-    EXPECT_EQ(boxes().lastText(), "\"Settings\" is not available in this version of Tallybook.");
+    EXPECT_EQ(boxes().lastText(),
+              "\"Main conception\" is not available in this version of Tallybook.");
     boxes().clear();
     // A menu of the bar and a name outside the menus stay quiet.
     w->RunMenuCommand("Mnu_HELP");

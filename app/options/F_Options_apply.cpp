@@ -1,0 +1,308 @@
+// The apply sequence of the options dialog: only what carries a change mark
+// is saved; connection settings are tested before they are kept; the
+// integrations are switched at once through the main window.
+
+#include "F_Options.h"
+
+#include "IOptionsHost.h"
+
+#include "app/controls/ComboCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/StartupConnection.h"
+#include "app/docmodel/F_Folder.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/foundation/F_dlgOk.h"
+#include "app/foundation/FormHelpers.h"
+#include "app/foundation/LangTable.h"
+#include "app/foundation/OpenArgs.h"
+#include "app/foundation/RegistrySettings.h"
+#include "app/foundation/ShellRoutines.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcOptionsApply, "tallybook.options.apply")
+
+namespace {
+
+const QString kStoragePathInvalid = QStringLiteral("Storage path invalid");
+const QString kConnectionTestSuccess = QStringLiteral("Connection Testing Subroutine Success");
+
+// One check box of the dialog: the value it stores and what it switches in
+// the running program, in the order the sequence takes them.
+struct CheckBoxSetting {
+    QCheckBox* F_Options::*box;
+    bool (*store)(bool on);
+    // The held copy, the main window's state or the integration it switches.
+    void (*apply)(IOptionsHost& host, bool on);
+};
+
+bool storeAutoShowLinkCard(bool on) {
+    return RegSetAutoShowLinkCard(on ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"));
+}
+
+const CheckBoxSetting kCheckBoxes[] = {
+    {&F_Options::CheckAutoraise, storeAutoShowLinkCard,
+     [](IOptionsHost& host, bool on) { host.SetAutoRiseLinkCard(on); }},
+    {&F_Options::CheckAutoStart, RegSetRunAtWindowsStart,
+     [](IOptionsHost& host, bool on) { host.SetAutoStartChecked(on); }},
+    {&F_Options::CheckWordToolbar, RegSetMsWordToolbar,
+     [](IOptionsHost& host, bool on) {
+         if (on)
+             host.WordSubclassOn();
+         else
+             host.WordSubclassOff();
+     }},
+    {&F_Options::CheckOutlookToolbar, RegSetMsOutlToolbar,
+     [](IOptionsHost& host, bool on) { host.SetOutlookToolbarOn(on); }},
+    {&F_Options::CheckContextMenu, RegSetContextMenu,
+     [](IOptionsHost& host, bool on) { host.SwitchContextMenu(on); }},
+    {&F_Options::CheckLoginOnStart, RegSetLoginOnStart, [](IOptionsHost&, bool) {}},
+    {&F_Options::CheckBrokenLinks, RegSetCheckBrokenLinks,
+     [](IOptionsHost&, bool on) { gCheckBrokenLinks = on; }},
+    {&F_Options::CheckDeleteDocWithLink, RegSetDeleteFileWithLink,
+     [](IOptionsHost&, bool on) { gDeleteFileWithLink = on; }},
+    {&F_Options::CheckExplorerRestrict, RegSetRestrExplorer,
+     [](IOptionsHost&, bool on) { gRestrictExplorer = on; }},
+    {&F_Options::CheckStopOnEachPage, RegSetStopMultiScanAfterEachPage,
+     [](IOptionsHost& host, bool on) { host.SetStopMultiScanAfterEachPage(on); }},
+    {&F_Options::CheckIEToolbarHook, RegSetHookIeToolbar,
+     [](IOptionsHost& host, bool on) {
+         if (on)
+             host.HookIeButtonMessages();
+         else
+             host.UnhookIeButtonMessages();
+     }},
+};
+
+// One SQL box, its stored value and the connection value the program holds.
+struct SqlBoxSetting {
+    QLineEdit* F_Options::*box;
+    bool (*store)(const QString& value);
+    QString* held;
+};
+
+// Runs one step; an error that escapes it is shown and the sequence goes on.
+template <class Step> void runStep(const char* name, Step&& step) {
+    try {
+        step();
+    } catch (const AppError& e) {
+        qCWarning(lcOptionsApply) << "step" << name << "failed:" << e.Number();
+        MsgBoxError(e, QString(), vbOKOnly);
+    } catch (const std::exception& e) {
+        qCWarning(lcOptionsApply) << "step" << name << "failed";
+        MsgBox(QString::fromUtf8(e.what()), vbOKOnly);
+    }
+}
+
+// The folder id of the label's tag, when the tag holds a number that is one.
+bool folderIdOfTag(const QString& tag, int32_t* id) {
+    bool ok = false;
+    const double value = tag.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    const double rounded = std::nearbyint(value);
+    if (rounded < std::numeric_limits<int32_t>::min() ||
+        rounded > std::numeric_limits<int32_t>::max())
+        return false;
+    *id = static_cast<int32_t>(rounded);
+    return true;
+}
+
+// The sequence's own messages: the common OK box, right to left in both
+// twins, modal over the dialog.
+void showOkBox(QWidget* owner, const QString& text) {
+    gDialogText = text;
+    gDialogRightToLeft = -1;
+    F_dlgOk* box = F_dlgOk::Load(owner);
+    FillDialogMessage(box->lblMessage);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    WaitWhileFormLoaded(QStringLiteral("F_dlgOk"));
+}
+
+} // namespace
+
+bool F_Options::IsSqlConnectionChanged() {
+    for (QWidget* box :
+         {static_cast<QWidget*>(txtSqlServerName), static_cast<QWidget*>(txtSqlDatabaseName),
+          static_cast<QWidget*>(txtSqlServerUser), static_cast<QWidget*>(txtSqlServerUserPassword)})
+        if (IsMarked(box))
+            return true;
+    return IsMarked(cbOleDbProvider) && IsSqlProvider(cbOleDbProvider->ListValue().toString());
+}
+
+bool F_Options::ApplyOptions() {
+    SetWindowTopmost(this, false);
+    bool reload = false;
+
+    runStep("scan folder", [&] {
+        if (!IsMarked(ScanStoragePath))
+            return;
+        if (DirectoryExists(ScanStoragePath->text()))
+            RegSetScanToFolder(ScanStoragePath->text());
+        else
+            showOkBox(this, LangText(46));
+    });
+
+    runStep("mail folder", [&] {
+        if (!IsMarked(OutlookStoragePath))
+            return;
+        if (DirectoryExists(OutlookStoragePath->text()))
+            RegSetMsOutlookStorage(OutlookStoragePath->text());
+        else
+            showOkBox(this, kStoragePathInvalid);
+    });
+
+    runStep("server connection", [&] {
+        if (!IsSqlConnectionChanged())
+            return;
+        reload = true;
+        if (!TestSqlConnection(cbOleDbProvider->ListValue().toString(), txtSqlServerName->text(),
+                               txtSqlDatabaseName->text(), txtSqlServerUser->text(),
+                               txtSqlServerUserPassword->text()))
+            return;
+        const SqlBoxSetting boxes[] = {
+            {&F_Options::txtSqlServerName, RegSetServerName, &gSqlServerName},
+            {&F_Options::txtSqlDatabaseName, RegSetSqlDbName, &gSqlDatabaseName},
+            {&F_Options::txtSqlServerUser, RegSetSqlUserName, &gSqlUserName},
+            {&F_Options::txtSqlServerUserPassword, RegSetSqlParam, &gSqlUserPwd},
+        };
+        for (const SqlBoxSetting& setting : boxes) {
+            QLineEdit* box = this->*setting.box;
+            if (!IsMarked(box))
+                continue;
+            setting.store(box->text());
+            *setting.held = box->text();
+            ClearMark(box);
+        }
+    });
+
+    runStep("provider", [&] {
+        if (!IsMarked(cbOleDbProvider))
+            return;
+        ClearMark(cbOleDbProvider);
+        const QString provider = cbOleDbProvider->ListValue().toString();
+        if (!TestProviderConnection(provider))
+            return;
+        RegSetOleDbProvider(provider);
+        gOleDbProvider = provider;
+        reload = true;
+    });
+
+    runStep("PDF printer", [&] {
+        if (!IsMarked(cbPdfPrinter))
+            return;
+        RegSetPdfPrinter(cbPdfPrinter->Text());
+        ClearMark(cbPdfPrinter);
+    });
+
+    for (const CheckBoxSetting& setting : kCheckBoxes) {
+        QCheckBox* box = this->*setting.box;
+        runStep("check box", [&] {
+            if (!IsMarked(box) || box->checkState() == Qt::PartiallyChecked)
+                return;
+            const bool on = box->checkState() == Qt::Checked;
+            setting.store(on);
+            if (m_host)
+                setting.apply(*m_host, on);
+        });
+    }
+
+    runStep("database file", [&] {
+        if (!IsMarked(txtDatabasePath))
+            return;
+        ApplyDatabasePath();
+        ClearMark(txtDatabasePath);
+        reload = true;
+    });
+
+    runStep("log file", [&] {
+        if (!IsMarked(txtLogPath))
+            return;
+        ApplyLogPath();
+        ClearMark(txtLogPath);
+    });
+
+    runStep("language", [&] {
+        if (!IsMarked(LANGUAGE_cbo) || LANGUAGE_cbo->currentText().isEmpty())
+            return;
+        SetLanguageSetting(LANGUAGE_cbo->currentText());
+        showOkBox(this, LangText(135));
+    });
+
+    QLineEdit* const separators[] = {txtSlashSeparator1, txtSlashSeparator2, txtSlashSeparator3};
+    for (int level = 1; level <= 3; ++level) {
+        QLineEdit* box = separators[level - 1];
+        runStep("separator", [&] {
+            if (!IsMarked(box))
+                return;
+            RegSetFolderOrderSeparator(box->text(), level);
+            if (m_host)
+                m_host->SetFolderOrderSeparator(level, box->text());
+            ClearMark(box);
+        });
+    }
+
+    runStep("quick-scan folder", [&] {
+        int32_t folderId = 0;
+        if (!folderIdOfTag(FolderTag(), &folderId))
+            return;
+        // The whole id: a folder numbered above 32767 keeps its number.
+        RegSetScanDefaultLogicalFolder(folderId);
+        SetFolderTag(QString());
+    });
+
+    if (reload)
+        runStep("reload", [&] { ReloadMainWindowData(); });
+    return true;
+}
+
+bool F_Options::ApplyDatabasePath() {
+    const QString path = txtDatabasePath->text();
+    const QString provider = cbOleDbProvider->ListValue().toString();
+    if (TestDatabase(path, provider)) {
+        RegSetDbLocation(path);
+        gDbPath = path;
+        if (m_host)
+            m_host->ReloadPanes();
+        return true;
+    }
+    const QString found = FindWorkingProvider(path);
+    if (found.isEmpty())
+        return false;
+    // Stored for the next start; the running program keeps its provider.
+    RegSetOleDbProvider(found);
+    RegSetDbLocation(path);
+    gDbPath = path;
+    MsgBox(kConnectionTestSuccess, vbOKOnly);
+    if (m_host)
+        m_host->ReloadPanes();
+    return true;
+}
+
+void F_Options::ApplyLogPath() {
+    const QString path = txtLogPath->text();
+    if (!TestDatabase(path, cbOleDbProvider->ListValue().toString()))
+        return;
+    SetLogLocation(path);
+    if (m_host)
+        m_host->SetDocLogLocation(path);
+}
+
+bool F_Options::ReloadMainWindowData() {
+    if (m_host) {
+        m_host->ReloadPanes();
+        m_host->LogOffUser();
+    }
+    return true;
+}
