@@ -243,6 +243,7 @@ def menus():
     opens("File", "Find Link", "Search Link by key, name or note", "menu-file-find")
     opens("File", "Show Log", "File opening events log", "menu-file-log")
     opens("Options", "Users And Permits", "Users and Permits", "menu-options-users")
+    opens("Options", "Settings", "Options", "menu-options-settings")
 
     # Without users nobody is asked: the rights are reported.
     menu_item("Options", "Log in as new user")
