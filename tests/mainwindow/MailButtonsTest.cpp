@@ -1,5 +1,6 @@
 #include "PaneFixture.h"
 
+#include "MailHostRun.h"
 #include "ScriptedMail.h"
 #include "app/doccard/F_LinkCard.h"
 #include "app/doccard/PendingOutlookItem.h"
@@ -12,11 +13,13 @@
 #include "app/integration/frmOutlookAttachments.h"
 #include "app/mainwindow/ProgramConstants.h"
 #include "platform/office/MimeMailItem.h"
+#include "platform/office/ThunderbirdConnector.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
 
@@ -85,11 +88,12 @@ protected:
     }
 
 public:
-    void startMail() {
+    // Over the scripted mail program unless another connector is given.
+    void startMail(std::shared_ptr<office::IMailConnector> connector = nullptr) {
         w = makeWindow([&](MainWindowServices& s) {
-            s.newOutlookHolder = [this] {
+            s.newOutlookHolder = [this, connector] {
                 ++holdersMade;
-                return std::make_unique<clsOutlookHolder>(program);
+                return std::make_unique<clsOutlookHolder>(connector ? connector : program);
             };
         });
         w->Form_Load();
@@ -384,6 +388,99 @@ TEST_P(MailButtonsTest, ClicksReachTheIntakeWithTheActiveMail) {
     ASSERT_TRUE(program->Click(window, kMailTag));
     EXPECT_FALSE(card());
     EXPECT_EQ(gActSource, 0);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+TEST_P(MailButtonsTest, TheBridgeHandsClickedMailsToTheIntake) {
+    // The bridge's own endpoint lies in this test's runtime folder, which the
+    // host started below inherits.
+    auto connector = std::make_shared<office::ThunderbirdConnector>(
+        [](const QByteArray& raw) -> std::shared_ptr<office::IMailItem> {
+            return office::MimeMailItem::Open(raw);
+        },
+        QString(), [] { return true; });
+    startMail(connector);
+    tick();
+    MailHostRun host;
+    ASSERT_TRUE(host.Send(QJsonObject{{"type", "started"}}).value("ok").toBool());
+
+    const QString day = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
+    const struct {
+        const char* label;
+        const char* mail;
+        QString parameter;
+        QString subject;
+        // A card opens on this path with this source, or else the list window
+        // shows these rows.
+        QString path;
+        int16_t source;
+        QStringList rows;
+    } cases[] = {
+        {"one attachment: the intake on its dated, cleaned name",
+         "one-attachment.eml",
+         kAttachTag,
+         QStringLiteral("Invoice 2026/117"),
+         storage + QLatin1Char('/') + day + QStringLiteral("~Invoice226117~invoice.pdf"),
+         kActSourceAttachment,
+         {}},
+        {"three attachments: the list window",
+         "three-attachments.eml",
+         kAttachTag,
+         QStringLiteral("Site photos"),
+         {},
+         0,
+         {QStringLiteral("Site photos~~north.jpg"), QStringLiteral("Site photos~~plan.txt"),
+          QStringLiteral("Site photos~~costs.xls")}},
+        {"the mail itself: the intake on a numbered .eml",
+         "one-attachment.eml",
+         kMailTag,
+         QStringLiteral("Invoice 2026/117"),
+         storage + QStringLiteral("/Mail1.eml"),
+         kActSourceMail,
+         {}},
+    };
+    int tab = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ++tab;
+        const QByteArray raw = fixture(c.mail);
+        const QJsonObject shown{{"type", "displayed"},
+                                {"tab", tab},
+                                {"subject", c.subject},
+                                {"messageId", QStringLiteral("m%1@example.org").arg(tab)}};
+        ASSERT_TRUE(host.Send(shown).value("ok").toBool());
+        // The pass binds the window's buttons.
+        tick();
+        QJsonObject click = shown;
+        click["type"] = QStringLiteral("click");
+        click["parameter"] = c.parameter;
+        click["raw"] = QString::fromLatin1(raw);
+        const QJsonObject reply = host.Send(click);
+        ASSERT_TRUE(reply.value("ok").toBool()) << reply.value("error").toString().toStdString();
+
+        if (c.rows.isEmpty()) {
+            ASSERT_TRUE(WaitUntil([] { return card() != nullptr; }));
+            EXPECT_EQ(w->O_LinkList().path.toString(), c.path);
+            EXPECT_EQ(gActSource, c.source);
+            ASSERT_TRUE(gActObject);
+            EXPECT_EQ(gActObject->Text(), c.subject);
+            card()->Butt_OK->click();
+            QFile saved(c.path);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << c.path.toStdString();
+            if (c.source == kActSourceMail) {
+                EXPECT_EQ(saved.readAll(), raw) << "the mail's bytes as the host got them";
+            }
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([] { return attachmentList() != nullptr; }));
+        EXPECT_FALSE(card());
+        frmOutlookAttachments* list = attachmentList();
+        QStringList rows;
+        for (int i = 1; i <= list->lvAttachementsList->ListItems().Count(); ++i)
+            rows << list->lvAttachementsList->ListItems().Item(Variant(int32_t(i)))->Text();
+        EXPECT_EQ(rows, c.rows);
+        delete list;
+    }
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "OnThrowawayServer.h"
 #include "PaneFixture.h"
+#include "ScriptedMail.h"
 
 #include "app/cards/cDocLog.h"
 #include "app/controls/ComboCtl.h"
@@ -13,6 +14,7 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/integration/MSwordSubClass.h"
+#include "app/integration/clsOutlookHolder.h"
 #include "app/integration/mIeButtonSupport.h"
 #include "app/mainwindow/IeButtonPort.h"
 #include "app/mainwindow/ProgramConstants.h"
@@ -304,7 +306,7 @@ TEST_P(OptionsApplyTest, TheMailBoxLetsTheNextWatchTickMakeTheHolder) {
     open([&](MainWindowServices& s) {
         s.newOutlookHolder = [&holders] {
             ++holders;
-            return std::make_unique<PendingclsOutlookHolder>();
+            return std::make_unique<clsOutlookHolder>(std::make_shared<ScriptedMailProgram>());
         };
     });
     // A mail program of a version that takes the buttons.
