@@ -90,6 +90,8 @@ public:
 
     // Runs a menu item's command by the item's name.
     void RunMenuCommand(const QString& itemName);
+    // The item of that name has a command; one without says so when used.
+    bool HasMenuCommand(const QString& itemName) const { return m_commands.contains(itemName); }
 
     // ---- Folder tree pane ----
     void TV_FOLDERS_DefineTree();

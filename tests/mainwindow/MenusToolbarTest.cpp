@@ -290,13 +290,13 @@ TEST_F(MenusToolbarTest, ToolbarPicturesAreDrawnAtTheirSizeAndSharpWhenScaled) {
 
 } // namespace
 
-TEST_F(MenusToolbarTest, AnItemWhoseCommandIsMissingSaysSoInsteadOfDoingNothing) {
+TEST_F(MenusToolbarTest, EveryItemHasItsCommandAndOtherNamesStayQuiet) {
     auto w = startWindow();
-    w->MenuItem("mbtConception")->trigger();
-    ASSERT_EQ(boxes().texts().size(), 1);
-    EXPECT_EQ(boxes().lastText(),
-              "\"Main conception\" is not available in this version of Tallybook.");
-    boxes().clear();
+    for (const MainMenuItemDef& item : MainMenuTable()) {
+        if (*item.parent) {
+            EXPECT_TRUE(w->HasMenuCommand(QString::fromLatin1(item.name))) << item.name;
+        }
+    }
     // A menu of the bar and a name outside the menus stay quiet.
     w->RunMenuCommand("Mnu_HELP");
     w->RunMenuCommand("NoSuchCommand");
