@@ -3,6 +3,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "platform/office/MimeMailItem.h"
 #include "platform/office/ThunderbirdConnector.h"
+#include "platform/office/ThunderbirdMailApplication.h"
 
 #include <QCoreApplication>
 
@@ -33,5 +34,5 @@ std::shared_ptr<office::IMailConnector> ThunderbirdMailConnector() {
 
 void InstallThunderbirdVersionSource() {
     if (office::ThunderbirdInstalled())
-        SetOutlookVersionSource([] { return QStringLiteral("11.0"); });
+        SetOutlookVersionSource([] { return office::kThunderbirdObjectModelVersion; });
 }

@@ -4,6 +4,8 @@
 
 #include <QLoggingCategory>
 
+#include <optional>
+
 Q_LOGGING_CATEGORY(lcMailButtons, "tallybook.integration.mail")
 
 namespace {
@@ -87,6 +89,9 @@ int16_t clsOutlookCustomButton::CreateButtonOnAllMailItems(const QString& captio
         const int n = OL->InspectorCount();
         if (n <= 0)
             return 0;
+        // The active window's item, read at the first mail window and kept
+        // for the rest of the pass.
+        std::optional<std::shared_ptr<office::IMailItem>> activeItem;
         for (int i = 1; i <= n; ++i) {
             auto inspector = OL->Inspector(i);
             const auto item = inspector->CurrentItem();
@@ -94,11 +99,12 @@ int16_t clsOutlookCustomButton::CreateButtonOnAllMailItems(const QString& captio
                 continue;
             // Only the windows that show the active window's subject; the
             // others are served when they become the active one.
-            const auto active = OL->ActiveInspector();
-            const auto activeItem = active ? active->CurrentItem() : nullptr;
-            if (!activeItem || item->Text() != activeItem->Text())
+            if (!activeItem) {
+                const auto active = OL->ActiveInspector();
+                activeItem = active ? active->CurrentItem() : nullptr;
+            }
+            if (!*activeItem || item->Text() != (*activeItem)->Text())
                 continue;
-            m_currentBar.reset();
             bool mailFound = false;
             bool attachFound = false;
             m_currentBar = findBar(*inspector, m_commandBarName);

@@ -10,8 +10,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -28,11 +26,7 @@ frmOutlookAttachments::frmOutlookAttachments(std::shared_ptr<office::IMailItem> 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Microsoft Outlook mail item attachements"));
     resize(ui::PixelsFromTwips(kFormWidth), ui::PixelsFromTwips(kFormHeight));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CenterOnScreen(this);
     lvAttachementsList = new ListViewCtl(this);
     lvAttachementsList->setObjectName(QStringLiteral("lvAttachementsList"));
     lvAttachementsList->setGeometry(ui::RectFromTwips(90, 120, 7560, 2655));

@@ -404,12 +404,12 @@ void F_Options::Form_Load() {
     tbsOptions->setCurrentIndex(0);
     EnableConnectionFields();
     LoadPdfPrintersCombo();
+    // The database and log buttons follow the restriction in
+    // EnableConnectionFields.
     if (gRestrictExplorer)
-        for (QPushButton* button :
-             {Btn_SetScanStoragePath, Btn_SetOutlkStoragePath, BtnSetDatabasePath, BtnSetLogPath})
+        for (QPushButton* button : {Btn_SetScanStoragePath, Btn_SetOutlkStoragePath})
             button->setEnabled(false);
 
-    Lbl_FOLDER_NAME->setFrameShape(QFrame::NoFrame);
     tvFoldChose_DefineTree();
     tvFoldChose_LoadTree();
     ObjFoldTree().tvFolders = tvFoldChose;

@@ -36,12 +36,13 @@ MailPropertyStore::MailPropertyStore()
 
 MailPropertyStore::MailPropertyStore(QString path) : m_path(std::move(path)) {}
 
-QString MailPropertyStore::Value(const QString& messageId, const QString& name) const {
-    return readAll(m_path).value(messageId).toObject().value(name).toString();
-}
-
-bool MailPropertyStore::Has(const QString& messageId, const QString& name) const {
-    return readAll(m_path).value(messageId).toObject().contains(name);
+std::optional<QString> MailPropertyStore::Find(const QString& messageId,
+                                               const QString& name) const {
+    const QJsonObject mail = readAll(m_path).value(messageId).toObject();
+    const auto it = mail.constFind(name);
+    if (it == mail.constEnd())
+        return std::nullopt;
+    return it->toString();
 }
 
 void MailPropertyStore::SetValue(const QString& messageId, const QString& name,

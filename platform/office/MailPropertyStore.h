@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The user properties of mails, kept by the program because the mail program
 // keeps none for it: one owner-only file under the program's home, a value per
 // Message-ID and property name, rewritten whole on every change.
@@ -13,9 +15,9 @@ public:
     MailPropertyStore();
     explicit MailPropertyStore(QString path);
 
-    // Empty when the mail or the property has no value.
-    QString Value(const QString& messageId, const QString& name) const;
-    bool Has(const QString& messageId, const QString& name) const;
+    // The stored value; none when the mail or the property has none. One
+    // read of the file.
+    std::optional<QString> Find(const QString& messageId, const QString& name) const;
     // Throws AppError when the file cannot be written; nothing changes then.
     void SetValue(const QString& messageId, const QString& name, const QString& value);
 

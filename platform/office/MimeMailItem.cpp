@@ -258,7 +258,7 @@ void MimeMailItem::SaveAs(const QString& path, int format) {
 
 bool MimeMailItem::HasUserProperty(const QString& name) const {
     return m_properties.contains(name) ||
-           (!m_messageId.isEmpty() && m_store.Has(m_messageId, name));
+           (!m_messageId.isEmpty() && m_store.Find(m_messageId, name));
 }
 
 void MimeMailItem::AddUserProperty(const QString& name, int type) {
@@ -267,8 +267,10 @@ void MimeMailItem::AddUserProperty(const QString& name, int type) {
 }
 
 QString MimeMailItem::UserPropertyValue(const QString& name) const {
-    if (!m_messageId.isEmpty() && m_store.Has(m_messageId, name))
-        return m_store.Value(m_messageId, name);
+    if (!m_messageId.isEmpty()) {
+        if (const auto stored = m_store.Find(m_messageId, name))
+            return *stored;
+    }
     return m_properties.value(name);
 }
 

@@ -29,7 +29,6 @@ constexpr ShownButton kShownButtons[] = {
 // How often the program looks for the mail program's process.
 constexpr int kProcessPollMs = 1000;
 // The object model's level the bridge offers.
-const QString kVersion = QStringLiteral("11.0");
 
 constexpr long kErrNoContent = 440;
 
@@ -252,6 +251,12 @@ bool ThunderbirdBridge::Running() {
     return m_wasRunning;
 }
 
+void ThunderbirdBridge::forget() {
+    m_inspectors.clear();
+    m_held.clear();
+    m_activeTab = -1;
+}
+
 void ThunderbirdBridge::checkRunning() {
     const bool running = m_running();
     if (running == m_wasRunning)
@@ -260,9 +265,7 @@ void ThunderbirdBridge::checkRunning() {
     if (running)
         return;
     qCInfo(lcMailBridge) << "Thunderbird is gone";
-    m_inspectors.clear();
-    m_held.clear();
-    m_activeTab = -1;
+    forget();
     emit Gone();
 }
 
@@ -307,9 +310,7 @@ QString ThunderbirdBridge::Apply(const mailbridge::Message& message) {
         emit Started();
         return QString();
     case Kind::Stopped:
-        m_inspectors.clear();
-        m_held.clear();
-        m_activeTab = -1;
+        forget();
         return QString();
     case Kind::Closed: {
         const auto inspector = inspectorOf(message.tab);
@@ -388,7 +389,7 @@ int ThunderbirdMailApplication::ExplorerCount() {
 }
 
 QString ThunderbirdMailApplication::Version() {
-    return kVersion;
+    return kThunderbirdObjectModelVersion;
 }
 
 int ThunderbirdMailApplication::InspectorCount() {

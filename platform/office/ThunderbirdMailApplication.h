@@ -15,6 +15,10 @@
 // never what the user sees.
 namespace office {
 
+// The level of the object model the bridge offers, as the mail program's
+// version text.
+inline const QString kThunderbirdObjectModelVersion = QStringLiteral("11.0");
+
 class ThunderbirdInspector;
 
 // Makes a mail item of a mail's raw bytes; throws AppError on a bad mail.
@@ -56,6 +60,8 @@ private:
     void deliverLater();
     void deliver();
     void checkRunning();
+    // The windows and held clicks go with the mail program.
+    void forget();
 
     MailItemFactory m_factory;
     std::function<bool()> m_running;
