@@ -107,15 +107,18 @@ namespace {
 
 constexpr size_t kBatchRows = 4096;
 
+// The columns the list shows, in the order both load roads read them.
+const QString kLinkListColumns =
+    QStringLiteral("LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE");
+
 // The list's columns of every link that meets the condition, handed on in
 // batches: a big folder is never held as records and as rows at once.
 void readLinkRows(const ado::SqlCondition& where,
                   const std::function<void(std::vector<LinkRecord>&)>& batch) {
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs =
-        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params,
-                     QStringLiteral("LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE"));
+    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly,
+                                     where.params, kLinkListColumns);
     const ado::Field id = rs["LINK_ID"];
     const ado::Field number = rs["NO"];
     const ado::Field name = rs["NAME"];
@@ -308,12 +311,11 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
     db.Connect(gDbPath);
     std::unique_ptr<ado::RowReader> rows;
     try {
-        rows = std::make_unique<ado::RowReader>(
-            db.CNJET,
-            QStringLiteral("SELECT LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE "
-                           "FROM T_LINKS WHERE ") +
-                where.text,
-            where.params);
+        rows = std::make_unique<ado::RowReader>(db.CNJET,
+                                                QStringLiteral("SELECT ") + kLinkListColumns +
+                                                    QStringLiteral(" FROM ") + kLinks +
+                                                    QStringLiteral(" WHERE ") + where.text,
+                                                where.params);
     } catch (const AppError& e) {
         // As a recordset that could not open answers its first field.
         if (IsErrorNumber(e, ado::errTableNotFound))
@@ -338,9 +340,9 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
     if (!HasValue(FOLDER))
         return;
     try {
-        if (!AppendFolderRows(FolderRowsFilter(FOLDER)))
-            readLinkRows(FolderRowsFilter(FOLDER),
-                         [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
+        const SqlFilter where = FolderRowsFilter(FOLDER);
+        if (!AppendFolderRows(where))
+            readLinkRows(where, [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
         list.setSelectedItem(nullptr);
         list.setDropHighlight(nullptr);
         MarkMultipageDocuments(FOLDER);
