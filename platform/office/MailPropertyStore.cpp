@@ -36,21 +36,19 @@ MailPropertyStore::MailPropertyStore()
 
 MailPropertyStore::MailPropertyStore(QString path) : m_path(std::move(path)) {}
 
-std::optional<QString> MailPropertyStore::Find(const QString& messageId,
-                                               const QString& name) const {
-    const QJsonObject mail = readAll(m_path).value(messageId).toObject();
-    const auto it = mail.constFind(name);
-    if (it == mail.constEnd())
+std::optional<QString> MailPropertyStore::Find(const QString& mail, const QString& name) const {
+    const QJsonObject values = readAll(m_path).value(mail).toObject();
+    const auto it = values.constFind(name);
+    if (it == values.constEnd())
         return std::nullopt;
     return it->toString();
 }
 
-void MailPropertyStore::SetValue(const QString& messageId, const QString& name,
-                                 const QString& value) {
+void MailPropertyStore::SetValue(const QString& mail, const QString& name, const QString& value) {
     QJsonObject all = readAll(m_path);
-    QJsonObject mail = all.value(messageId).toObject();
-    mail.insert(name, value);
-    all.insert(messageId, mail);
+    QJsonObject values = all.value(mail).toObject();
+    values.insert(name, value);
+    all.insert(mail, values);
     if (!securefile::writeAtomically(m_path, QJsonDocument(all).toJson(QJsonDocument::Compact)))
         throw AppError(75, QStringLiteral("Cannot write the mail properties file %1").arg(m_path),
                        QStringLiteral("MailPropertyStore.SetValue"));

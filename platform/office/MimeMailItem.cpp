@@ -4,8 +4,11 @@
 #include "MimeMailItem.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/FileNames.h"
 #include "platform/registry/SecureFile.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -16,7 +19,6 @@ namespace office {
 namespace {
 
 const QString kSource = QStringLiteral("MimeMailItem");
-constexpr qsizetype kMaxNameBytes = 255;
 // Saved mails and attachments are the user's documents, readable as any.
 constexpr QFileDevice::Permissions kDocumentPermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
@@ -139,16 +141,6 @@ void visitPart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
     }
 }
 
-// Cuts UTF-8 text to at most max bytes without splitting a character.
-QByteArray cutUtf8(const QByteArray& text, qsizetype max) {
-    if (text.size() <= max)
-        return text;
-    qsizetype end = max;
-    while (end > 0 && (uchar(text.at(end)) & 0xC0) == 0x80)
-        --end;
-    return text.left(end);
-}
-
 } // namespace
 
 MimeMailItem::MimeMailItem(QByteArray raw, MailPropertyStore store)
@@ -190,24 +182,17 @@ std::shared_ptr<MimeMailItem> MimeMailItem::Open(const QByteArray& raw, MailProp
 }
 
 QString MimeMailItem::SafeFileName(const QString& name) {
+    // Control characters go, and so do format characters: a name must show
+    // as what it is.
     QString clean;
     clean.reserve(name.size());
-    for (const QChar c : name)
+    for (const QChar c : filenames::DropFormatCharacters(name))
         if (c.category() != QChar::Other_Control && c != QChar(0x7F))
             clean += c;
     const QStringList parts =
         clean.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
-    QString base = parts.isEmpty() ? QString() : parts.last().trimmed();
-    QByteArray bytes = base.toUtf8();
-    if (bytes.size() > kMaxNameBytes) {
-        // Keep a short extension: the file still opens with its program.
-        const qsizetype dot = bytes.lastIndexOf('.');
-        const QByteArray suffix =
-            dot > 0 && bytes.size() - dot <= 16 ? bytes.mid(dot) : QByteArray();
-        bytes = cutUtf8(bytes.left(bytes.size() - suffix.size()), kMaxNameBytes - suffix.size()) +
-                suffix;
-        base = QString::fromUtf8(bytes);
-    }
+    // A short extension is kept: the file still opens with its program.
+    QString base = filenames::FitFileName(parts.isEmpty() ? QString() : parts.last().trimmed());
     if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
         base = QStringLiteral("attachment");
     return base;
@@ -231,7 +216,8 @@ QByteArray MimeMailItem::AttachmentContent(int index) const {
 namespace {
 
 void createFile(const QString& path, const QByteArray& data, const QString& what) {
-    switch (securefile::createExclusively(path, data, kDocumentPermissions)) {
+    QString why;
+    switch (securefile::createExclusively(path, data, kDocumentPermissions, &why)) {
     case securefile::CreateResult::Created:
         return;
     case securefile::CreateResult::Exists:
@@ -239,7 +225,8 @@ void createFile(const QString& path, const QByteArray& data, const QString& what
     case securefile::CreateResult::Failed:
         break;
     }
-    throw AppError(75, QStringLiteral("Path/File access error: cannot write %1").arg(path), what);
+    throw AppError(
+        75, QStringLiteral("Path/File access error: cannot write %1 (%2)").arg(path, why), what);
 }
 
 } // namespace
@@ -256,9 +243,32 @@ void MimeMailItem::SaveAs(const QString& path, int format) {
     createFile(path, m_raw, kSource + QStringLiteral(".SaveAs"));
 }
 
+// The store knows a mail by its content: a Message-ID is the sender's to
+// choose, and another mail may carry the same one.
+QString MimeMailItem::storeKey() const {
+    return QStringLiteral("sha256:") +
+           QString::fromLatin1(QCryptographicHash::hash(m_raw, QCryptographicHash::Sha256).toHex());
+}
+
+std::optional<QString> MimeMailItem::storedValue(const QString& name) const {
+    if (const auto stored = m_store.Find(storeKey(), name))
+        return stored;
+    // Paths stored earlier under the Message-ID count only for the mail whose
+    // very bytes are in that file.
+    if (m_messageId.isEmpty() || name != QLatin1String("path"))
+        return std::nullopt;
+    const auto earlier = m_store.Find(m_messageId, name);
+    if (!earlier)
+        return std::nullopt;
+    QFile saved(*earlier);
+    if (!saved.open(QIODevice::ReadOnly) || saved.size() != m_raw.size() ||
+        saved.readAll() != m_raw)
+        return std::nullopt;
+    return earlier;
+}
+
 bool MimeMailItem::HasUserProperty(const QString& name) const {
-    return m_properties.contains(name) ||
-           (!m_messageId.isEmpty() && m_store.Find(m_messageId, name));
+    return m_properties.contains(name) || storedValue(name).has_value();
 }
 
 void MimeMailItem::AddUserProperty(const QString& name, int type) {
@@ -267,10 +277,8 @@ void MimeMailItem::AddUserProperty(const QString& name, int type) {
 }
 
 QString MimeMailItem::UserPropertyValue(const QString& name) const {
-    if (!m_messageId.isEmpty()) {
-        if (const auto stored = m_store.Find(m_messageId, name))
-            return *stored;
-    }
+    if (const auto stored = storedValue(name))
+        return *stored;
     return m_properties.value(name);
 }
 
@@ -278,8 +286,7 @@ void MimeMailItem::SetUserProperty(const QString& name, const QString& value) {
     if (!HasUserProperty(name))
         throw AppError(438, QStringLiteral("The mail has no user property \"%1\"").arg(name),
                        kSource + QStringLiteral(".UserProperties"));
-    if (!m_messageId.isEmpty())
-        m_store.SetValue(m_messageId, name, value);
+    m_store.SetValue(storeKey(), name, value);
     m_properties.insert(name, value);
 }
 

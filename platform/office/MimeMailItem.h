@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A mail read from its raw RFC 822 bytes, as the mail program hands it over.
@@ -16,7 +17,8 @@ namespace office {
 class MimeMailItem : public IMailItem {
 public:
     // Throws AppError when the bytes are not a readable mail (nothing is kept
-    // then). User properties are kept in the given store, by Message-ID.
+    // then). User properties are kept in the given store, by the mail's
+    // content.
     static std::shared_ptr<MimeMailItem> Open(const QByteArray& raw,
                                               MailPropertyStore store = MailPropertyStore());
 
@@ -37,8 +39,7 @@ public:
     void SetUserProperty(const QString& name, const QString& value) override;
 
     const QByteArray& Raw() const { return m_raw; }
-    // Empty when the mail has none; such a mail keeps its user properties only
-    // as long as this object lives.
+    // Empty when the mail has none.
     const QString& MessageId() const { return m_messageId; }
     // The decoded content of an attachment (from 1).
     QByteArray AttachmentContent(int index) const;
@@ -54,6 +55,8 @@ private:
 
     MimeMailItem(QByteArray raw, MailPropertyStore store);
     const Attachment& attachment(int index) const;
+    QString storeKey() const;
+    std::optional<QString> storedValue(const QString& name) const;
 
     QByteArray m_raw;
     MailPropertyStore m_store;
@@ -61,8 +64,7 @@ private:
     QString m_body;
     QString m_messageId;
     std::vector<Attachment> m_attachments;
-    // Properties added on this object, with their values when there is no
-    // Message-ID to keep them under.
+    // Properties added on this object, with their values.
     QMap<QString, QString> m_properties;
 };
 

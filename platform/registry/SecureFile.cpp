@@ -6,7 +6,9 @@
 #include <utility>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +87,12 @@ bool writeComplete(TempFile& tmp, const QByteArray& data, QFileDevice::Permissio
     return writeAll(tmp.fd(), data) && ::fsync(tmp.fd()) == 0 && tmp.close();
 }
 
+// In the target's folder, under a short name: a target whose name is as long
+// as the file system allows still gets its temporary file.
+QByteArray tempPattern(const QFileInfo& info) {
+    return QFile::encodeName(info.absolutePath()) + "/.tallybook-XXXXXX";
+}
+
 } // namespace
 
 namespace securefile {
@@ -95,7 +103,7 @@ bool writeAtomically(const QString& path, const QByteArray& data,
     if (!QDir().mkpath(info.absolutePath()))
         return false;
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    TempFile tmp(target + ".tmp-XXXXXX");
+    TempFile tmp(tempPattern(info));
     if (!writeComplete(tmp, data, permissions))
         return false;
     if (std::rename(tmp.path(), target.constData()) != 0)
@@ -105,28 +113,42 @@ bool writeAtomically(const QString& path, const QByteArray& data,
 }
 
 CreateResult createExclusively(const QString& path, const QByteArray& data,
-                               QFileDevice::Permissions permissions) {
+                               QFileDevice::Permissions permissions, QString* failure) {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     if (info.exists() || info.isSymLink())
         return CreateResult::Exists;
-    TempFile tmp(target + ".tmp-XXXXXX");
-    if (!writeComplete(tmp, data, permissions))
+    int error = 0;
+    const auto failed = [&] {
+        if (failure)
+            *failure = QString::fromLocal8Bit(std::strerror(error));
         return CreateResult::Failed;
+    };
+    if (target.size() - QFile::encodeName(info.absolutePath()).size() - 1 > NAME_MAX) {
+        error = ENAMETOOLONG;
+        return failed();
+    }
+    TempFile tmp(tempPattern(info));
+    if (!writeComplete(tmp, data, permissions)) {
+        error = errno;
+        return failed();
+    }
     // The check above may race with another writer: the rename itself refuses
     // an existing target.
     if (::renameat2(AT_FDCWD, tmp.path(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
         tmp.keep();
         return CreateResult::Created;
     }
-    if (errno == EEXIST)
+    error = errno;
+    if (error == EEXIST)
         return CreateResult::Exists;
-    if (errno != EINVAL && errno != ENOSYS)
-        return CreateResult::Failed;
+    if (error != EINVAL && error != ENOSYS)
+        return failed();
     // File systems without that rename: a hard link also refuses a taken name.
     if (::link(tmp.path(), target.constData()) == 0)
         return CreateResult::Created;
-    return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
+    error = errno;
+    return error == EEXIST ? CreateResult::Exists : failed();
 }
 
 } // namespace securefile

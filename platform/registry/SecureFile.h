@@ -20,8 +20,9 @@ enum class CreateResult { Created, Exists, Failed };
 // Makes a new file with that content, never replacing one: the data is
 // written to a temporary file in the same folder and then renamed onto a
 // path that must not exist. On Exists or Failed the target is as it was and
-// no partial file is left.
+// no partial file is left. On Failed, failure (when given) says why.
 CreateResult createExclusively(const QString& path, const QByteArray& data,
-                               QFileDevice::Permissions permissions = kOwnerOnly);
+                               QFileDevice::Permissions permissions = kOwnerOnly,
+                               QString* failure = nullptr);
 
 } // namespace securefile

@@ -75,6 +75,14 @@ TEST_F(MimeMailItemTest, SubjectAndAttachmentNamesOfRealMails) {
           QString::fromUtf8("דוח שנתי.pdf"), longName, QStringLiteral("attachment"),
           QStringLiteral("bellname.txt")}},
         {"no-message-id.eml", QStringLiteral("No identifier"), {QStringLiteral("a.txt")}},
+        // 304 bytes with an override that would show "exe.pdf": the override
+        // goes, the rest is cut to 255 bytes before its extension.
+        {"long-name.eml",
+         QStringLiteral("Renewal of the lease for the garden flat at Hazait Street, with the "
+                        "signed annexes and the new payment schedule"),
+         {(QStringLiteral("Lease ") + QStringLiteral("annex ").repeated(48) + QStringLiteral("fdp"))
+              .left(251) +
+          QStringLiteral(".exe")}},
     };
     for (const MailCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -115,6 +123,24 @@ TEST_F(MimeMailItemTest, SaveAsFileWritesTheDecodedContent) {
         EXPECT_EQ(readFile(path), c.content);
     }
     EXPECT_EQ(outFiles().size(), n) << outFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(MimeMailItemTest, AnAttachmentIsWrittenUnderANameAsLongAsAFileNameMayBe) {
+    const auto mail = openFixture("long-name.eml");
+    const QString name = mail->AttachmentFileName(1);
+    ASSERT_EQ(name.toUtf8().size(), 255);
+    const QString path = target(name);
+    mail->AttachmentSaveAsFile(1, path);
+    EXPECT_EQ(readFile(path), QByteArray("MZ not really a program\n"));
+    EXPECT_EQ(outFiles(), QStringList{name}) << "nothing left beside it";
+    // One byte more is refused with the reason, and leaves nothing.
+    try {
+        mail->AttachmentSaveAsFile(1, target(QLatin1Char('x') + name));
+        ADD_FAILURE() << "a 256-byte name was written";
+    } catch (const AppError& e) {
+        EXPECT_THAT(e.Description().toStdString(), HasSubstr("File name too long"));
+    }
+    EXPECT_EQ(outFiles(), QStringList{name});
 }
 
 TEST_F(MimeMailItemTest, SaveAsWritesTheRawMail) {
@@ -170,7 +196,7 @@ TEST_F(MimeMailItemTest, AFolderThatCannotBeWrittenGivesAClearError) {
     EXPECT_TRUE(outFiles().isEmpty());
 }
 
-TEST_F(MimeMailItemTest, ThePathPropertyOutlivesTheItemByMessageId) {
+TEST_F(MimeMailItemTest, ThePathPropertyOutlivesTheItemByItsContent) {
     const auto mail = openFixture("one-attachment.eml");
     EXPECT_FALSE(mail->HasUserProperty(QStringLiteral("path")));
     // Only a property that was added takes a value.
@@ -184,8 +210,14 @@ TEST_F(MimeMailItemTest, ThePathPropertyOutlivesTheItemByMessageId) {
     const auto again = MimeMailItem::Open(fixture("one-attachment.eml"), MailPropertyStore());
     EXPECT_TRUE(again->HasUserProperty(QStringLiteral("path")));
     EXPECT_EQ(again->UserPropertyValue(QStringLiteral("path")), QStringLiteral("/docs/Mail1.eml"));
-    // Another mail keeps its own.
+    // Another mail keeps its own; a mail without a Message-ID keeps its too.
     EXPECT_FALSE(openFixture("three-attachments.eml")->HasUserProperty(QStringLiteral("path")));
+    const auto anonymous = openFixture("no-message-id.eml");
+    EXPECT_EQ(anonymous->MessageId(), QString());
+    anonymous->AddUserProperty(QStringLiteral("path"), 1);
+    anonymous->SetUserProperty(QStringLiteral("path"), QStringLiteral("/docs/Mail2.eml"));
+    EXPECT_EQ(openFixture("no-message-id.eml")->UserPropertyValue(QStringLiteral("path")),
+              QStringLiteral("/docs/Mail2.eml"));
 
     const QFileInfo store(MailPropertyStore().Path());
     ASSERT_TRUE(store.exists());
@@ -196,14 +228,29 @@ TEST_F(MimeMailItemTest, ThePathPropertyOutlivesTheItemByMessageId) {
                 store.absoluteFilePath().startsWith(home().root()));
 }
 
-TEST_F(MimeMailItemTest, AMailWithoutMessageIdKeepsNoProperty) {
-    const auto mail = openFixture("no-message-id.eml");
-    EXPECT_EQ(mail->MessageId(), QString());
+TEST_F(MimeMailItemTest, AMailReusingAnotherMailsIdIsNotHandedItsPath) {
+    const QByteArray original = fixture("one-attachment.eml");
+    const QString saved = target(QStringLiteral("Mail1.eml"));
+    const auto mail = MimeMailItem::Open(original);
+    mail->SaveAs(saved, office::kOlMsg);
     mail->AddUserProperty(QStringLiteral("path"), 1);
-    mail->SetUserProperty(QStringLiteral("path"), QStringLiteral("/docs/Mail2.eml"));
-    EXPECT_EQ(mail->UserPropertyValue(QStringLiteral("path")), QStringLiteral("/docs/Mail2.eml"));
-    EXPECT_FALSE(openFixture("no-message-id.eml")->HasUserProperty(QStringLiteral("path")));
-    EXPECT_FALSE(QFileInfo::exists(MailPropertyStore().Path()));
+    mail->SetUserProperty(QStringLiteral("path"), saved);
+    // Another sender's mail under the same Message-ID.
+    QByteArray forged = original;
+    forged.replace("The invoice is attached.", "Pay to the new account.");
+    const auto impostor = MimeMailItem::Open(forged);
+    ASSERT_EQ(impostor->MessageId(), mail->MessageId());
+    EXPECT_FALSE(impostor->HasUserProperty(QStringLiteral("path")));
+    EXPECT_EQ(impostor->UserPropertyValue(QStringLiteral("path")), QString());
+
+    // A path kept under the Message-ID by an earlier version counts only for
+    // the mail whose bytes are in that file.
+    const QString previous = home().path(QStringLiteral("previous.json"));
+    MailPropertyStore earlier(previous);
+    earlier.SetValue(mail->MessageId(), QStringLiteral("path"), saved);
+    EXPECT_EQ(MimeMailItem::Open(original, earlier)->UserPropertyValue(QStringLiteral("path")),
+              saved);
+    EXPECT_FALSE(MimeMailItem::Open(forged, earlier)->HasUserProperty(QStringLiteral("path")));
 }
 
 TEST_F(MimeMailItemTest, AnUnreadableMailIsRefusedWithAClearError) {
