@@ -1,6 +1,7 @@
 #include "app/data/ServerInstallCommand.h"
 #include "app/integration/BrowserHostCommand.h"
 #include "app/integration/ThunderbirdMail.h"
+#include "app/integration/WordPipeCommand.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "app/mainwindow/SessionEndWatcher.h"
 #include "controls/msghook/HookApplication.h"
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
         return ServerInstallCommandMain(argc, argv);
     if (IsRegisterBrowserHostCommand(argc, argv))
         return RegisterBrowserHostMain(argc, argv);
+    if (IsWordPipeCommand(argc, argv))
+        return WordPipeMain(argc, argv);
     // The application object is where thread hooks see every delivery.
     msghook::HookApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybook"));

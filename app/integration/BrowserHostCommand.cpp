@@ -1,6 +1,7 @@
 #include "BrowserHostCommand.h"
 
 #include "controls/interproc/BrowserHost.h"
+#include "platform/core/AppPaths.h"
 #include "platform/office/MailBridge.h"
 
 #include <QCoreApplication>
@@ -27,18 +28,6 @@ int say(int code, const QString& text) {
 
 int usage(const QString& problem) {
     return say(2, problem + QLatin1Char('\n') + QString::fromLatin1(kUsage));
-}
-
-// The sender beside the program, or where the build tree puts it.
-QString senderNear(const QString& programFolder) {
-    const QDir folder(programFolder);
-    for (const QString& candidate : {QStringLiteral("tallybook-send"),
-                                     QStringLiteral("../controls/interproc/tallybook-send")}) {
-        const QFileInfo sender(folder.filePath(candidate));
-        if (sender.isFile() && sender.isExecutable())
-            return sender.canonicalFilePath();
-    }
-    return QString();
 }
 
 } // namespace
@@ -112,7 +101,7 @@ int RunRegisterBrowserHost(const QStringList& arguments, const QString& home,
         sender = given.canonicalFilePath();
     }
     if (sender.isEmpty())
-        sender = senderNear(programFolder);
+        sender = AppPaths::sender(programFolder);
     if (sender.isEmpty())
         return say(1, QStringLiteral("tallybook-send was not found beside the program in ") +
                           programFolder + QStringLiteral("; give it with --sender"));

@@ -1,6 +1,7 @@
 #include "clsWord.h"
 
 #include "MSwordSubClass.h"
+#include "WordWaitNotice.h"
 
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -8,7 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QPointer>
+#include <QTimer>
 
 #include <array>
 
@@ -51,6 +52,8 @@ constexpr int kScanControl = 1764;
 constexpr int kControlButton = 1;
 constexpr int kStyleIconAndCaption = 3;
 constexpr int kBarTop = 1;
+// An event heard while a call waits is taken up again after this.
+constexpr int kRetryEventMs = 50;
 
 // Runs a step whose failure the attach and the detach skip.
 template <class F> void ignoringErrors(const char* step, F&& f) {
@@ -63,12 +66,59 @@ template <class F> void ignoringErrors(const char* step, F&& f) {
 
 } // namespace
 
+// Marks a call into the word processor; the outermost one, on its way out,
+// runs what was asked meanwhile and had to wait.
+class clsWord::InWord {
+public:
+    explicit InWord(clsWord& word) : m_word(word) { ++m_word.m_depth; }
+    ~InWord() {
+        if (--m_word.m_depth == 0)
+            m_word.runPending();
+    }
+    InWord(const InWord&) = delete;
+    InWord& operator=(const InWord&) = delete;
+
+private:
+    clsWord& m_word;
+};
+
 clsWord::clsWord(std::shared_ptr<office::IWordConnector> connector, QObject* parent)
     : QObject(parent), m_connector(std::move(connector)),
-      m_programFolder(QCoreApplication::applicationDirPath()) {}
+      m_notice(std::make_unique<WordWaitNotice>([this] { StopWaiting(); })),
+      m_programFolder(QCoreApplication::applicationDirPath()) {
+    m_connector->SetWaitNotice(m_notice.get());
+}
 
 clsWord::~clsWord() {
+    m_connector->SetWaitNotice(nullptr);
     UnSubclassWord();
+}
+
+void clsWord::runPending() {
+    if (m_pendingDetach) {
+        const bool remove = m_pendingRemove;
+        m_pendingDetach = m_pendingRemove = false;
+        UnSubclassWord(remove);
+    }
+}
+
+bool clsWord::deferredWhileWaiting(const char* what) {
+    if (m_depth == 0)
+        return false;
+    qCInfo(lcWord) << what << "waits: the word processor has not answered the program yet";
+    return true;
+}
+
+void clsWord::tellOnce(const QString& text) {
+    if (m_told)
+        return;
+    m_told = true;
+    qCWarning(lcWord).noquote() << text;
+    MsgBox(text, vbExclamation);
+}
+
+void clsWord::StopWaiting() {
+    m_connector->StopWaiting();
 }
 
 QString clsWord::ProductLabel(const QString& version) {
@@ -122,8 +172,9 @@ void clsWord::holdActiveDocument() {
 }
 
 bool clsWord::SubClassWordApplication() {
-    if (m_parent == 0)
+    if (m_parent == 0 || deferredWhileWaiting("attach"))
         return false;
+    const InWord inWord(*this);
     bool failed = false;
     if (!m_word) {
         takeWord(m_connector->GetRunningApplication());
@@ -155,7 +206,6 @@ bool clsWord::SubClassWordApplication() {
         MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerAttachPoll);
         return false;
     }
-    const QPointer<clsWord> self(this);
     try {
         m_vbeInstalled = IsVbeInstalled(m_word->Version());
     } catch (const AppError&) {
@@ -165,7 +215,9 @@ bool clsWord::SubClassWordApplication() {
     try {
         copied = CopyAddInTemplate();
     } catch (const AppError& e) {
-        qCInfo(lcWord).noquote() << "add-in not copied:" << e.Description();
+        // Without its copy the buttons would do nothing: the user learns why,
+        // once a run.
+        tellOnce(e.Description());
         copied = true;
     }
     if (copied && m_word)
@@ -176,7 +228,7 @@ bool clsWord::SubClassWordApplication() {
     ignoringErrors("command bar", [&] { CreateWordToolbar(); });
     SubclassForm();
     ignoringErrors("active document", [&] { holdActiveDocument(); });
-    ignoringErrors("document list", [&] { RefreshOpenDocList(); });
+    ignoringErrors("document list", [&] { refreshOpenDocList(); });
     return true;
 }
 
@@ -185,13 +237,14 @@ bool clsWord::IsVbeInstalled(const QString& version) {
 }
 
 bool clsWord::CopyAddInTemplate() {
+    m_addInRewritten = false;
     if (!m_word)
         return false;
     const QString target =
         m_word->StartupPath() + QLatin1Char('/') + QString::fromLatin1(kAddInFile);
-    if (QFileInfo::exists(target))
-        return true;
-    m_connector->CopyAddInTemplate(
+    // A copy that names another sender or pipe than this program's would
+    // send its clicks nowhere: the connector writes it again then.
+    m_addInRewritten = m_connector->CopyAddInTemplate(
         m_programFolder + QLatin1Char('/') + QString::fromLatin1(kAddInFile), target);
     return QFileInfo::exists(target);
 }
@@ -205,19 +258,25 @@ bool clsWord::InstallAddInTemplate() {
         for (int i = 0; i < addIns.size(); ++i) {
             if (addIns[i].name != QLatin1String(kAddInFile))
                 continue;
-            if (!addIns[i].installed)
+            // A copy written anew replaces the installed one.
+            if (m_addInRewritten)
+                m_word->AddAddIn(addInPath(), true);
+            else if (!addIns[i].installed)
                 m_word->SetAddInInstalled(i + 1, true);
             AddInInstalled = true;
             result = true;
             return;
         }
-        QString folder = m_word->StartupPath();
-        if (folder.isEmpty())
-            folder = m_programFolder;
-        result = m_word->AddAddIn(folder + QLatin1Char('/') + QString::fromLatin1(kAddInFile), true)
-                     .installed;
+        result = m_word->AddAddIn(addInPath(), true).installed;
     });
     return result;
+}
+
+QString clsWord::addInPath() {
+    QString folder = m_word->StartupPath();
+    if (folder.isEmpty())
+        folder = m_programFolder;
+    return folder + QLatin1Char('/') + QString::fromLatin1(kAddInFile);
 }
 
 void clsWord::UninstallAddInTemplate() {
@@ -284,6 +343,13 @@ void clsWord::DeleteWordToolbarButtons() {
 }
 
 void clsWord::RefreshOpenDocList() {
+    if (!m_word || deferredWhileWaiting("document list"))
+        return;
+    const InWord inWord(*this);
+    refreshOpenDocList();
+}
+
+void clsWord::refreshOpenDocList() {
     if (!m_word)
         return;
     const int count = m_word->DocumentCount();
@@ -301,14 +367,25 @@ void clsWord::RefreshOpenDocList() {
     emit OpenDocListChanged();
 }
 
-void clsWord::UnSubclassWord() {
+void clsWord::UnSubclassWord(bool removeAddIn) {
+    if (m_depth > 0) {
+        // Detached once the call being waited for has given up.
+        m_pendingDetach = true;
+        m_pendingRemove = m_pendingRemove || removeAddIn;
+        m_connector->StopWaiting();
+        return;
+    }
+    const InWord inWord(*this);
     if (m_parent) {
         MSwordSubClass::KillTimer(m_parent, MSwordSubClass::TimerAttachPoll);
         // Switched off while waiting for the window to go: no poll follows.
         MSwordSubClass::KillTimer(m_parent, MSwordSubClass::TimerWaitWindowGone);
     }
-    ignoringErrors("document list", [&] { RefreshOpenDocList(); });
-    ignoringErrors("add-in", [&] { UninstallAddInTemplate(); });
+    ignoringErrors("document list", [&] { refreshOpenDocList(); });
+    // The extension stays unless the option goes off: a word processor
+    // started later still opens the program's pipe.
+    if (removeAddIn)
+        ignoringErrors("add-in", [&] { UninstallAddInTemplate(); });
     m_holdsDoc = false;
     ignoringErrors("command bar", [&] { DeleteWordToolbarButtons(); });
     dropWord();
@@ -343,8 +420,9 @@ void clsWord::FireEvent(int32_t eventID, const QString& parString) {
 }
 
 int16_t clsWord::OpenDocCount() {
-    if (!m_word)
+    if (!m_word || deferredWhileWaiting("document count"))
         return 0;
+    const InWord inWord(*this);
     try {
         return static_cast<int16_t>(m_word->DocumentCount());
     } catch (const AppError&) {
@@ -353,8 +431,9 @@ int16_t clsWord::OpenDocCount() {
 }
 
 QString clsWord::ActiveDocPath() {
-    if (!m_word)
+    if (!m_word || deferredWhileWaiting("active document"))
         return {};
+    const InWord inWord(*this);
     try {
         if (m_word->DocumentCount() > 0)
             return m_word->ActiveDocumentFullName();
@@ -364,8 +443,9 @@ QString clsWord::ActiveDocPath() {
 }
 
 QString clsWord::getActiveDocText() {
-    if (!m_word)
+    if (!m_word || deferredWhileWaiting("document text"))
         return {};
+    const InWord inWord(*this);
     try {
         return m_word->ActiveDocumentText();
     } catch (const AppError&) {
@@ -374,8 +454,9 @@ QString clsWord::getActiveDocText() {
 }
 
 void clsWord::ExecutePrintButton(const QString& usePrinter) {
-    if (!m_word)
+    if (!m_word || deferredWhileWaiting("print"))
         return;
+    const InWord inWord(*this);
     const auto word = m_word;
     QString remembered;
     bool swapped = false;
@@ -396,8 +477,9 @@ void clsWord::ExecutePrintButton(const QString& usePrinter) {
 }
 
 void clsWord::ExecuteInsertFromScanner() {
-    if (!m_word)
+    if (!m_word || deferredWhileWaiting("scan"))
         return;
+    const InWord inWord(*this);
     const auto word = m_word;
     try {
         if (word->FindControl(kScanControl))
@@ -408,6 +490,12 @@ void clsWord::ExecuteInsertFromScanner() {
 }
 
 void clsWord::oWord_DocumentChange() {
+    // Heard while a call waits: handled once it is over.
+    if (m_depth > 0) {
+        QTimer::singleShot(kRetryEventMs, this, &clsWord::oWord_DocumentChange);
+        return;
+    }
+    const InWord inWord(*this);
     ignoringErrors("document change", [&] {
         QString text;
         if (!m_vbeInstalled)
@@ -419,7 +507,7 @@ void clsWord::oWord_DocumentChange() {
         else
             text = QStringLiteral("Active document changed: all documents closed!");
         emit StatusChanged(text);
-        RefreshOpenDocList();
+        refreshOpenDocList();
         if (m_parent)
             MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerDocList);
         m_holdsDoc = false;
@@ -428,9 +516,13 @@ void clsWord::oWord_DocumentChange() {
 }
 
 void clsWord::oWord_Quit() {
+    if (m_depth > 0) {
+        QTimer::singleShot(kRetryEventMs, this, &clsWord::oWord_Quit);
+        return;
+    }
     // A failing refresh ends the handler before the detach.
     try {
-        RefreshOpenDocList();
+        refreshOpenDocList();
     } catch (const AppError& e) {
         qCInfo(lcWord).noquote() << "quit not followed:" << e.Description();
         return;

@@ -16,6 +16,8 @@
 // with its three buttons, and handlers of the word processor's events. It
 // never starts the word processor: while none runs it polls, and when one
 // quits it waits for its window to go and polls again.
+class WordWaitNotice;
+
 class clsWord : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +32,11 @@ public:
     QPixmap pdfIcon;
 
     void RefreshOpenDocList();
-    void UnSubclassWord();
+    // Detaches. The extension stays in the word processor, so that one
+    // started later opens the program's pipe, unless removeAddIn is given
+    // (the option switched off). Asked while a call waits for the word
+    // processor, it stops that wait and detaches once the call has ended.
+    void UnSubclassWord(bool removeAddIn = false);
     void FireEvent(int32_t eventID, const QString& parString);
     bool SubClassWordApplication();
     bool VBEInstalled() const { return m_vbeInstalled; }
@@ -54,6 +60,13 @@ public:
     // The product label of a version text.
     static QString ProductLabel(const QString& version);
 
+    // A call into the word processor is under way (its answer is waited for
+    // while the program's events go on): the object must not go before it
+    // ends.
+    bool InCall() const { return m_depth > 0; }
+    // Gives up the call being waited for.
+    void StopWaiting();
+
     static constexpr const char* kAddInFile = "WordAddIn3.oxt";
     static constexpr const char* kBarName = "Tallybook";
 
@@ -63,6 +76,8 @@ signals:
     void StatusChanged(const QString& text);
 
 private:
+    class InWord;
+
     bool IsVbeInstalled(const QString& version);
     bool CopyAddInTemplate();
     bool InstallAddInTemplate();
@@ -75,8 +90,16 @@ private:
     void oWord_DocumentChange();
     void oWord_Quit();
     void oDoc_Close();
+    void refreshOpenDocList();
+    QString addInPath();
+    // True, after noting it, when a call into the word processor is under way.
+    bool deferredWhileWaiting(const char* what);
+    void runPending();
+    void tellOnce(const QString& text);
 
     std::shared_ptr<office::IWordConnector> m_connector;
+    // Says what a long call waits for, and lets the user stop waiting.
+    std::unique_ptr<WordWaitNotice> m_notice;
     std::shared_ptr<office::IWordApplication> m_word;
     // The active document at the last attach or change; its close is heard.
     bool m_holdsDoc = false;
@@ -84,4 +107,11 @@ private:
     bool m_vbeInstalled = false;
     bool AddInInstalled = false;
     QString m_programFolder;
+    // The connector wrote the add-in anew at the last attach.
+    bool m_addInRewritten = false;
+    int m_depth = 0;
+    bool m_pendingDetach = false;
+    bool m_pendingRemove = false;
+    // A failure that leaves the buttons dead was told.
+    bool m_told = false;
 };

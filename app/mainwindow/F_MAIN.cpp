@@ -897,8 +897,9 @@ void F_MAIN::WordSubclassOn() {
 }
 
 void F_MAIN::WordSubclassOff() {
+    // The option is off: the extension goes too.
     if (m_word)
-        m_word->UnSubclassWord();
+        m_word->UnSubclassWord(true);
 }
 
 void F_MAIN::makeShellMenu() {
@@ -991,8 +992,14 @@ void F_MAIN::unloadAndEnd() {
         return;
     m_unloaded = true;
     if (m_word && m_word->IsWordSubclassed()) {
-        WordSubclassOff();
-        m_word.reset();
+        // The extension stays: a word processor started later still opens
+        // the pipe for the program's next run.
+        m_word->UnSubclassWord();
+        // One still waiting for the word processor goes once that wait ends.
+        if (m_word->InCall())
+            m_word.release()->deleteLater();
+        else
+            m_word.reset();
     }
     TimerWatchOutlook.stop();
     TimerWatchOutlook.setInterval(0);

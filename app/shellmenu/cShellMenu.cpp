@@ -4,6 +4,7 @@
 #include "app/foundation/ProgramIcon.h"
 #include "app/foundation/ShellRoutines.h"
 #include "platform/core/AppError.h"
+#include "platform/core/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -43,16 +44,12 @@ QString cShellMenu::ComputerNameHebrew() {
 }
 
 QString cShellMenu::SenderPath() {
-    const QString set = qEnvironmentVariable("TALLYBOOK_SEND");
-    if (!set.isEmpty())
-        return set;
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString beside = dir + QStringLiteral("/tallybook-send");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    const QString built =
-        QFileInfo(dir + QStringLiteral("/../controls/interproc/tallybook-send")).absoluteFilePath();
-    return QFileInfo(built).isExecutable() ? built : beside;
+    const QString found = AppPaths::sender();
+    // None found: the items name where an installed one would be, and the
+    // file manager says that it cannot run it.
+    return found.isEmpty()
+               ? QCoreApplication::applicationDirPath() + QStringLiteral("/tallybook-send")
+               : found;
 }
 
 void cShellMenu::AddTallybookMenos() {

@@ -53,8 +53,7 @@ public:
     // The second name that counts as the computer itself.
     static QString ComputerNameHebrew();
 
-    // The sender the items run: $TALLYBOOK_SEND, else the one beside the
-    // program, else the one of the build tree.
+    // The sender the items run, found by the program's one rule.
     static QString SenderPath();
 
     // The object of the items while they are present.

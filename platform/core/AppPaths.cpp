@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,12 +60,38 @@ QString ensuredPrivate(const QString& path) {
 
 namespace AppPaths {
 
+QString defaultHome() {
+    const QString data = envOr("XDG_DATA_HOME", userHome() + QStringLiteral("/.local/share"));
+    return data + QStringLiteral("/tallybook");
+}
+
 QString home() {
     const QString explicitHome = qEnvironmentVariable("TALLYBOOK_HOME");
-    if (!explicitHome.isEmpty())
-        return ensuredPrivate(explicitHome);
-    const QString data = envOr("XDG_DATA_HOME", userHome() + QStringLiteral("/.local/share"));
-    return ensuredPrivate(data + QStringLiteral("/tallybook"));
+    return ensuredPrivate(explicitHome.isEmpty() ? defaultHome() : explicitHome);
+}
+
+bool isDefaultHome() {
+    const QString explicitHome = qEnvironmentVariable("TALLYBOOK_HOME");
+    return explicitHome.isEmpty() || QFileInfo(explicitHome).absoluteFilePath() ==
+                                         QFileInfo(defaultHome()).absoluteFilePath();
+}
+
+QString sender(const QString& programFolder) {
+    const QString set = qEnvironmentVariable("TALLYBOOK_SEND");
+    if (!set.isEmpty())
+        return QFileInfo(set).absoluteFilePath();
+    // Installed beside the program, or where the build tree puts it.
+    const QDir folder(programFolder);
+    for (const char* candidate : {"tallybook-send", "../controls/interproc/tallybook-send"}) {
+        const QFileInfo found(folder.filePath(QString::fromLatin1(candidate)));
+        if (found.isFile() && found.isExecutable())
+            return found.canonicalFilePath();
+    }
+    return QString();
+}
+
+QString sender() {
+    return sender(QCoreApplication::applicationDirPath());
 }
 
 QString settingsDir() {

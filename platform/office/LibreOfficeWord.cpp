@@ -4,12 +4,15 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
+#include "platform/registry/SecureFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -25,6 +28,8 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <optional>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -41,10 +46,15 @@ namespace {
 constexpr qint64 kMaxLine = 4 * 1024 * 1024;
 constexpr int kStartMs = 10000;
 constexpr int kCallMs = 30000;
+// A wait longer than this is told to the user.
+constexpr int kNoticeMs = 1000;
 // A bridge that cannot start is not tried again before this.
 constexpr qint64 kRetryMs = 5000;
 // The process list is read at most this often: the poll asks every 50 ms.
 constexpr qint64 kProcessScanMs = 1000;
+// What the bridge wrote to its standard error last, kept for messages.
+constexpr qsizetype kErrorTail = 2000;
+constexpr qsizetype kErrorLineLog = 500;
 
 [[noreturn]] void fail(long number, const QString& text) {
     throw AppError(number, text, QStringLiteral("LibreOffice"));
@@ -59,26 +69,72 @@ uint ownUid() {
     return QFileInfo(QStringLiteral("/proc/self")).ownerId();
 }
 
+// What a request waits for, in the user's words.
+QString waitedFor(const QString& op) {
+    static const struct {
+        const char* op;
+        const char* words;
+    } kWords[] = {
+        {"connect", "to answer on the program's pipe"},
+        {"valid", "to say that it still runs"},
+        {"version", "its version"},
+        {"quit", "to quit"},
+        {"addins", "its list of extensions"},
+        {"add_addin", "to install the toolbar's extension"},
+        {"set_addin_installed", "to switch the toolbar's extension on"},
+        {"delete_addin", "to remove the toolbar's extension"},
+        {"bar_names", "its toolbars"},
+        {"add_bar", "to add the toolbar"},
+        {"controls", "the toolbar's buttons"},
+        {"show_control", "to show the toolbar's buttons"},
+        {"add_control", "to add a button to the toolbar"},
+        {"delete_control", "to delete a button of the toolbar"},
+        {"show_bar", "to show the toolbar"},
+        {"documents", "its open documents"},
+        {"active_document", "its active document"},
+        {"active_text", "the active document's text"},
+        {"printer", "its printer"},
+        {"set_printer", "to change its printer"},
+        {"execute", "the command to run"},
+        {"write_addin", "the toolbar's extension to be written"},
+    };
+    for (const auto& w : kWords)
+        if (op == QLatin1String(w.op))
+            return QStringLiteral("LibreOffice Writer: ") + QLatin1String(w.words);
+    return QStringLiteral("LibreOffice Writer");
+}
+
 } // namespace
 
 // The bridge process and its conversation: one request at a time, answered
-// in order; event lines are handed out after the answer.
+// in order; event lines are handed out after the answer. A request is waited
+// for in an event loop of its own, so the program's windows, timers and
+// requests go on meanwhile; a second request in that time is refused.
 class UnoBridge : public QObject {
     Q_OBJECT
 public:
     explicit UnoBridge(QString pipe) : m_pipe(std::move(pipe)) {}
-    ~UnoBridge() override { stop(); }
+    ~UnoBridge() override { stop(!m_inCall); }
 
-    bool Available() {
-        if (m_process && m_process->state() == QProcess::Running)
-            return true;
-        if (m_failedAt.isValid() && m_failedAt.elapsed() < kRetryMs)
-            return false;
-        return start();
+    bool Busy() const { return m_inCall; }
+    void SetNotice(IWordWaitNotice* notice) { m_notice = notice; }
+    void StopWaiting() {
+        if (m_loop) {
+            m_stopped = true;
+            m_loop->quit();
+        }
     }
 
     QJsonValue Call(const QString& op, const QJsonObject& args = {}) {
-        if (!Available())
+        if (m_inCall)
+            fail(kErrNoServer,
+                 QStringLiteral("LibreOffice Writer has not answered the program's earlier request "
+                                "yet (%1).")
+                     .arg(m_what));
+        m_inCall = true;
+        m_what = waitedFor(op);
+        const auto done = qScopeGuard([this] { m_inCall = false; });
+        if (!available())
             fail(kErrNoServer, QStringLiteral("LibreOffice cannot be reached: %1").arg(m_why));
         const qint64 id = ++m_lastId;
         QJsonObject request{{QStringLiteral("id"), id}, {QStringLiteral("op"), op}};
@@ -88,21 +144,28 @@ public:
         if (line.size() > kMaxLine)
             fail(7, QStringLiteral("A request to LibreOffice is too large."));
         m_process->write(line);
-        m_inCall = true;
-        const auto done = qScopeGuard([this] { m_inCall = false; });
-        const QDeadlineTimer deadline(kCallMs);
-        for (;;) {
-            const auto answer = takeAnswer(id);
-            if (answer)
-                return check(*answer);
-            if (m_process->state() != QProcess::Running ||
-                !m_process->waitForReadyRead(int(deadline.remainingTime()))) {
-                const bool ended = m_process->state() != QProcess::Running;
-                died(ended ? QStringLiteral("the bridge ended")
-                           : QStringLiteral("the bridge did not answer in time"));
-                fail(kErrNoServer, QStringLiteral("LibreOffice did not answer."));
-            }
-            readLines();
+        std::optional<QJsonObject> answer;
+        const WaitEnd end = waitUntil(
+            [&] {
+                answer = takeAnswer(id);
+                return answer.has_value();
+            },
+            kCallMs);
+        if (answer)
+            return check(*answer);
+        switch (end) {
+        case WaitEnd::Stopped:
+            died(QStringLiteral("the user stopped waiting for ") + m_what);
+            fail(kErrNoServer, QStringLiteral("Stopped waiting for %1.").arg(m_what));
+        case WaitEnd::Ended:
+            died(QStringLiteral("the bridge ended"));
+            fail(kErrNoServer, QStringLiteral("LibreOffice did not answer: the bridge ended. %1")
+                                   .arg(QString::fromLocal8Bit(m_errorTail).trimmed()));
+        default:
+            died(QStringLiteral("the bridge did not answer in time"));
+            fail(kErrNoServer, QStringLiteral("LibreOffice did not answer in %1 seconds (%2).")
+                                   .arg(kCallMs / 1000)
+                                   .arg(m_what));
         }
     }
 
@@ -112,6 +175,68 @@ signals:
     void Lost();
 
 private:
+    enum class WaitEnd { Done, TimedOut, Stopped, Ended };
+
+    bool available() {
+        if (m_process && m_process->state() == QProcess::Running)
+            return true;
+        if (m_failedAt.isValid() && m_failedAt.elapsed() < kRetryMs)
+            return false;
+        return start();
+    }
+
+    // Runs the program's events until done() holds, the time is up, the user
+    // stops waiting or the bridge ends. A wait longer than kNoticeMs is told.
+    WaitEnd waitUntil(const std::function<bool()>& done, int ms) {
+        if (done())
+            return WaitEnd::Done;
+        QEventLoop loop;
+        bool timedOut = false;
+        bool told = false;
+        m_stopped = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        QTimer notice;
+        notice.setSingleShot(true);
+        connect(&notice, &QTimer::timeout, &loop, [&] {
+            told = m_notice != nullptr;
+            if (told)
+                m_notice->Waiting(m_what);
+        });
+        QProcess* process = m_process.get();
+        connect(process, &QProcess::readyReadStandardOutput, &loop, [&] {
+            readLines();
+            if (done())
+                loop.quit();
+        });
+        connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+        connect(process, &QObject::destroyed, &loop, &QEventLoop::quit);
+        deadline.start(ms);
+        notice.start(kNoticeMs);
+        m_loop = &loop;
+        {
+            const auto out = qScopeGuard([this] { m_loop = nullptr; });
+            loop.exec();
+        }
+        if (told && m_notice)
+            m_notice->WaitOver();
+        if (m_process) {
+            readLines();
+            if (done())
+                return WaitEnd::Done;
+        }
+        if (m_stopped)
+            return WaitEnd::Stopped;
+        if (!m_process || m_process->state() != QProcess::Running)
+            return WaitEnd::Ended;
+        // An event loop ended from outside (the program ending) stops the wait.
+        return timedOut ? WaitEnd::TimedOut : WaitEnd::Stopped;
+    }
+
     bool start() {
         const QString python = envOr("TALLYBOOK_WORD_PYTHON", QStringLiteral("/usr/bin/python3"));
         const QString script =
@@ -122,23 +247,22 @@ private:
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->setReadChannel(QProcess::StandardOutput);
+        m_errorTail.clear();
+        // Its standard error is read as it comes: a full pipe would stop it.
+        connect(m_process.get(), &QProcess::readyReadStandardError, this,
+                [this] { drainErrors(); });
         // Argument list only: no shell between the program and the bridge.
         m_process->start(python, {bridge, QStringLiteral("--pipe"), m_pipe});
-        if (!m_process->waitForStarted(kStartMs)) {
+        if (!m_process->waitForStarted(kStartMs))
             return refuse(QStringLiteral("%1 did not start").arg(python));
-        }
-        const QDeadlineTimer deadline(kStartMs);
-        while (!m_ready) {
-            if (!m_process->waitForReadyRead(int(deadline.remainingTime())))
-                return refuse(
-                    QStringLiteral("the bridge did not start: %1")
-                        .arg(QString::fromLocal8Bit(m_process->readAllStandardError().left(400))));
-            readLines();
-            if (m_noUno)
-                return refuse(QStringLiteral("%1 cannot import the uno module "
-                                             "(python3-uno is missing)")
-                                  .arg(python));
-        }
+        const WaitEnd end = waitUntil([this] { return m_ready || m_noUno; }, kStartMs);
+        if (m_noUno)
+            return refuse(QStringLiteral("%1 cannot import the uno module "
+                                         "(python3-uno is missing)")
+                              .arg(python));
+        if (end != WaitEnd::Done)
+            return refuse(QStringLiteral("the bridge did not start: %1")
+                              .arg(QString::fromLocal8Bit(m_errorTail.left(400))));
         connect(m_process.get(), &QProcess::readyReadStandardOutput, this, [this] {
             // A call reads its own answer; its events follow it.
             if (m_inCall)
@@ -152,34 +276,59 @@ private:
         return true;
     }
 
+    void drainErrors() {
+        if (!m_process)
+            return;
+        const QByteArray chunk = m_process->readAllStandardError();
+        m_errorTail = (m_errorTail + chunk).right(kErrorTail);
+        m_errorLine += chunk;
+        for (qsizetype end = m_errorLine.indexOf('\n'); end >= 0; end = m_errorLine.indexOf('\n')) {
+            const QByteArray line = m_errorLine.left(end).trimmed();
+            m_errorLine.remove(0, end + 1);
+            if (!line.isEmpty())
+                qCInfo(lcOffice).noquote()
+                    << "bridge:" << QString::fromLocal8Bit(line.left(kErrorLineLog));
+        }
+        // A line without its end is not kept beyond what the log shows.
+        if (m_errorLine.size() > kErrorLineLog)
+            m_errorLine = m_errorLine.left(kErrorLineLog);
+    }
+
     bool refuse(const QString& why) {
         qCWarning(lcOffice).noquote() << "no bridge to LibreOffice:" << why;
         m_why = why;
-        stop();
+        stop(false);
         m_failedAt.start();
         return false;
     }
 
-    void stop() {
+    // A bridge that answers ends when its input closes; one that hangs in a
+    // call to the office is killed.
+    void stop(bool gently) {
         if (!m_process)
             return;
         m_process->disconnect(this);
-        m_process->closeWriteChannel();
-        if (!m_process->waitForFinished(2000))
+        if (gently) {
+            m_process->closeWriteChannel();
+            if (!m_process->waitForFinished(2000))
+                m_process->kill();
+        } else {
             m_process->kill();
+        }
         m_process->waitForFinished(1000);
         m_process.reset();
         m_ready = false;
         m_noUno = false;
         m_buffer.clear();
         m_answers.clear();
+        m_errorLine.clear();
     }
 
     void died(const QString& why) {
         if (!m_process)
             return;
         qCInfo(lcOffice).noquote() << "the bridge to LibreOffice went away:" << why;
-        stop();
+        stop(false);
         QTimer::singleShot(0, this, [this] { emit Lost(); });
     }
 
@@ -261,6 +410,13 @@ private:
     bool m_inCall = false;
     QElapsedTimer m_failedAt;
     QString m_why;
+    // What the call being made waits for.
+    QString m_what;
+    QEventLoop* m_loop = nullptr;
+    bool m_stopped = false;
+    IWordWaitNotice* m_notice = nullptr;
+    QByteArray m_errorTail;
+    QByteArray m_errorLine;
 };
 
 namespace {
@@ -477,8 +633,8 @@ private:
 class LibreOfficeConnector : public IWordConnector {
 public:
     LibreOfficeConnector()
-        : m_pipe(envOr("TALLYBOOK_WORD_PIPE", QStringLiteral("tallybook-lo-%1").arg(ownUid()))),
-          m_bridge(std::make_shared<UnoBridge>(m_pipe)), m_pipeFile(pipeFile(m_pipe)),
+        : m_pipe(WordPipeName()), m_bridge(std::make_shared<UnoBridge>(m_pipe)),
+          m_pipeFile(pipeFile(m_pipe)),
           m_startup(AppPaths::home() + QStringLiteral("/word-startup")) {}
 
     std::shared_ptr<IWordApplication> GetRunningApplication() override {
@@ -524,10 +680,38 @@ public:
             QStringLiteral("/pythonscript.py"));
     }
 
-    void CopyAddInTemplate(const QString& source, const QString& target) override {
+    bool CopyAddInTemplate(const QString& source, const QString& target) override {
+        const QString sender = AppPaths::sender();
+        if (sender.isEmpty())
+            fail(53, QStringLiteral("The toolbar's buttons cannot reach Tallybook: tallybook-send "
+                                    "was found neither beside the program in %1 nor in its "
+                                    "build tree.")
+                         .arg(QCoreApplication::applicationDirPath()));
+        if (!QFileInfo(sender).isExecutable())
+            fail(70, QStringLiteral("The toolbar's buttons cannot reach Tallybook: %1 cannot be "
+                                    "run.")
+                         .arg(sender));
+        // What the copy names: written again whenever any of it changes.
+        QFile original(source);
+        if (!original.open(QIODevice::ReadOnly))
+            fail(53, QStringLiteral("File not found: %1").arg(source));
+        const QByteArray stamp =
+            QJsonDocument(
+                QJsonObject{
+                    {QStringLiteral("sender"), sender},
+                    {QStringLiteral("pipe"), m_pipe},
+                    {QStringLiteral("source"),
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(original.readAll(), QCryptographicHash::Sha256)
+                             .toHex())},
+                })
+                .toJson(QJsonDocument::Compact);
+        const QString stampFile = target + QStringLiteral(".names");
+        QFile written(stampFile);
+        if (QFileInfo::exists(target) && written.open(QIODevice::ReadOnly) &&
+            written.readAll() == stamp)
+            return false;
         QDir().mkpath(QFileInfo(target).absolutePath());
-        const QString sender = envOr("TALLYBOOK_SEND", QCoreApplication::applicationDirPath() +
-                                                           QStringLiteral("/tallybook-send"));
         // The bridge also lays the extension's icons beside it: the faces
         // of the buttons. The copy names this pipe, which the office then
         // opens at every start.
@@ -535,7 +719,14 @@ public:
                                                             {QStringLiteral("target"), target},
                                                             {QStringLiteral("sender"), sender},
                                                             {QStringLiteral("pipe"), m_pipe}}));
+        if (!securefile::writeAtomically(stampFile, stamp))
+            qCWarning(lcOffice).noquote() << "cannot write" << stampFile;
+        return true;
     }
+
+    bool Busy() const override { return m_bridge->Busy(); }
+    void StopWaiting() override { m_bridge->StopWaiting(); }
+    void SetWaitNotice(IWordWaitNotice* notice) override { m_bridge->SetNotice(notice); }
 
 private:
     // The office's end of a UNO pipe is a socket file of the user's, in the
@@ -566,6 +757,21 @@ private:
 };
 
 } // namespace
+
+QString WordPipeName() {
+    const QString set = qEnvironmentVariable("TALLYBOOK_WORD_PIPE");
+    if (!set.isEmpty())
+        return set;
+    const QString name = QStringLiteral("tallybook-lo-%1").arg(ownUid());
+    if (AppPaths::isDefaultHome())
+        return name;
+    // A program of another home has a pipe of its own: two programs never
+    // share an office, nor write their extension over each other's.
+    const QByteArray home = QFileInfo(AppPaths::home()).absoluteFilePath().toUtf8();
+    return name + QLatin1Char('-') +
+           QString::fromLatin1(
+               QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(12));
+}
 
 std::shared_ptr<IWordConnector> DefaultWordConnector() {
     return std::make_shared<LibreOfficeConnector>();

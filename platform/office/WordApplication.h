@@ -83,6 +83,16 @@ signals:
     void DocumentClose();
 };
 
+// Told when a call has waited for the word processor long enough to be
+// worth saying, and when that wait is over.
+class IWordWaitNotice {
+public:
+    virtual ~IWordWaitNotice() = default;
+    // What the program waits for, in the user's words.
+    virtual void Waiting(const QString& what) = 0;
+    virtual void WaitOver() = 0;
+};
+
 // Finds the running word processor; never starts one.
 class IWordConnector {
 public:
@@ -95,8 +105,18 @@ public:
     virtual void NudgeMainWindow() = 0;
     // The macro support the add-in's buttons need is installed.
     virtual bool MacroSupportInstalled(const QString& version) = 0;
-    // Writes the add-in from the program's copy to target; throws on failure.
-    virtual void CopyAddInTemplate(const QString& source, const QString& target) = 0;
+    // Writes the add-in from the program's copy to target unless the copy
+    // there already names what this program would write into it (its sender,
+    // its pipe, the same source). True when it wrote; throws on failure.
+    virtual bool CopyAddInTemplate(const QString& source, const QString& target) = 0;
+
+    // A call is waiting for the word processor's answer. Meanwhile the
+    // program's events go on; a second call is refused.
+    virtual bool Busy() const { return false; }
+    // Gives up the call being waited for: it fails with error 429.
+    virtual void StopWaiting() {}
+    // Where long waits are told; null for nowhere.
+    virtual void SetWaitNotice(IWordWaitNotice* notice) {}
 };
 
 } // namespace office

@@ -96,6 +96,50 @@ const WordCase kCases[] = {
          EXPECT_TRUE(QFile::exists(o.state.startupPath + "/WordAddIn3.oxt"));
          EXPECT_TRUE(w.VBEInstalled());
      }},
+    {"ADetachKeepsTheExtensionAndSwitchingOffRemovesIt", [](ScriptedWordOffice& o) { o.Start(); },
+     [](clsWord& w, ScriptedWordOffice& o, int32_t) {
+         EXPECT_TRUE(attach(w));
+         EXPECT_TRUE(attach(w));
+         // The program's exit, or the word processor quitting.
+         w.UnSubclassWord();
+         ASSERT_EQ(o.state.addIns.size(), 1) << "a word processor started later is reached";
+         EXPECT_TRUE(o.state.addIns.front().installed);
+         EXPECT_TRUE(attach(w));
+         w.UnSubclassWord(true);
+     },
+     [](clsWord& w, ScriptedWordOffice& o, const QStringList&, const QStringList& tags,
+        RecordingPresenter& boxes, int32_t) {
+         EXPECT_TRUE(o.state.addIns.isEmpty()) << "the option off takes the extension away";
+         EXPECT_TRUE(tags.isEmpty());
+         EXPECT_FALSE(w.IsWordSubclassed());
+         EXPECT_TRUE(boxes.texts().isEmpty());
+     }},
+    {"ACopyNamingAnotherSenderIsWrittenAndInstalledAgain", [](ScriptedWordOffice& o) { o.Start(); },
+     [](clsWord& w, ScriptedWordOffice& o, int32_t) {
+         EXPECT_TRUE(attach(w));
+         EXPECT_TRUE(attach(w));
+         o.senderChanged = true;
+         EXPECT_TRUE(attach(w));
+         EXPECT_TRUE(attach(w));
+     },
+     [](clsWord&, ScriptedWordOffice& o, const QStringList&, const QStringList&,
+        RecordingPresenter&, int32_t) {
+         EXPECT_EQ(o.copies, 2);
+         EXPECT_EQ(o.state.addInsAdded, 2) << "the new copy replaces the installed one";
+         ASSERT_EQ(o.state.addIns.size(), 1);
+         EXPECT_TRUE(o.state.addIns.front().installed);
+     }},
+    {"ACopyThatCannotBeMadeIsToldOnce", [](ScriptedWordOffice& o) { o.Start(); },
+     [](clsWord& w, ScriptedWordOffice&, int32_t) {
+         w.SetProgramFolder(QStringLiteral("/nonexistent-program-folder"));
+         EXPECT_TRUE(attach(w));
+         EXPECT_TRUE(attach(w));
+     },
+     [](clsWord&, ScriptedWordOffice&, const QStringList&, const QStringList& tags,
+        RecordingPresenter& boxes, int32_t) {
+         EXPECT_EQ(boxes.texts(), QStringList{"File not found"});
+         EXPECT_EQ(tags, kAllThree) << "the bar is built all the same";
+     }},
     {"ANewUnsavedDocumentHasAPathWithoutAFolder",
      [](ScriptedWordOffice& o) {
          o.state.documents = {"Document1"};

@@ -1,9 +1,15 @@
 #include "TallybookTest.h"
 
+#include "platform/core/AppError.h"
 #include "platform/office/LibreOfficeWord.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+
+#include <functional>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -77,6 +83,144 @@ TEST_F(WordConnectorTest, ABridgeThatCannotStartIsNotTriedOnEveryTick) {
     QFile f(starts);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count('\n'), 1);
+}
+
+// A bridge that speaks the bridge's lines: it connects at once, and answers
+// "version" as the test's mode says.
+const char* kFakeBridge = R"(#!/usr/bin/python3
+import json, os, sys, time
+mode = os.environ.get("TALLYBOOK_FAKE_BRIDGE", "")
+print(json.dumps({"event": "Ready"}), flush=True)
+for line in sys.stdin:
+    request = json.loads(line)
+    result = True
+    if request["op"] == "version":
+        if mode == "hang":
+            time.sleep(3600)
+        if mode == "noisy":
+            for n in range(4000):
+                sys.stderr.write("warning %d: %s\n" % (n, "x" * 100))
+            sys.stderr.flush()
+        result = "7.4"
+    print(json.dumps({"id": request["id"], "ok": True, "result": result}), flush=True)
+)";
+
+// Notes what the layer tells of its waits, and stops one when asked to.
+class RecordingNotice : public office::IWordWaitNotice {
+public:
+    void Waiting(const QString& what) override {
+        told << what;
+        if (onWaiting)
+            onWaiting();
+    }
+    void WaitOver() override { ++over; }
+    QStringList told;
+    int over = 0;
+    std::function<void()> onWaiting;
+};
+
+class WordBridgeWaitTest : public WordConnectorTest {
+protected:
+    void SetUp() override {
+        WordConnectorTest::SetUp();
+        const QString fake = home().path("fake-bridge");
+        QFile script(fake);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(kFakeBridge);
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        home().set("TALLYBOOK_WORD_PYTHON", fake);
+        listener = bindSocket();
+        ASSERT_GE(listener, 0);
+        ASSERT_EQ(::listen(listener, 8), 0);
+        connector = office::DefaultWordConnector();
+        connector->SetWaitNotice(&notice);
+        // Ticks of the program's own timer while a call waits.
+        startTicker(&ticker);
+    }
+    void TearDown() override {
+        if (connector)
+            connector->SetWaitNotice(nullptr);
+        connector.reset();
+        if (listener >= 0)
+            ::close(listener);
+        WordConnectorTest::TearDown();
+    }
+    void startTicker(QTimer* timer) {
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [this] { ++ticks; });
+        timer->start();
+    }
+
+    int listener = -1;
+    std::shared_ptr<office::IWordConnector> connector;
+    RecordingNotice notice;
+    QTimer ticker;
+    int ticks = 0;
+};
+
+TEST_F(WordBridgeWaitTest, AnOfficeThatDoesNotAnswerLeavesTheProgramRunningAndSaysWhy) {
+    home().set("TALLYBOOK_FAKE_BRIDGE", QStringLiteral("hang"));
+    auto app = connector->GetRunningApplication();
+    ASSERT_TRUE(app);
+    QString refused;
+    bool busyMeanwhile = false;
+    notice.onWaiting = [&] {
+        busyMeanwhile = connector->Busy();
+        // A second call meanwhile is refused at once.
+        try {
+            app->DocumentCount();
+        } catch (const AppError& e) {
+            refused = e.Description();
+        }
+        connector->StopWaiting();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        app->Version();
+        ADD_FAILURE() << "an answer from a bridge that never answers";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), office::kErrNoServer);
+        EXPECT_EQ(e.Description(), "Stopped waiting for LibreOffice Writer: its version.");
+    }
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(notice.told, QStringList{"LibreOffice Writer: its version"});
+    EXPECT_EQ(notice.over, 1);
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_FALSE(connector->Busy());
+    EXPECT_TRUE(refused.contains("has not answered the program's earlier request yet"))
+        << refused.toStdString();
+    // The program's timer went on during the second the notice waited for.
+    EXPECT_GE(ticks, 20);
+}
+
+TEST_F(WordBridgeWaitTest, TheBridgesErrorOutputIsReadAsItComes) {
+    home().set("TALLYBOOK_FAKE_BRIDGE", QStringLiteral("noisy"));
+    auto app = connector->GetRunningApplication();
+    ASSERT_TRUE(app);
+    // A bridge stuck on a full error pipe would never answer: not waited for
+    // longer than this.
+    QTimer::singleShot(15000, [this] { connector->StopWaiting(); });
+    EXPECT_EQ(app->Version(), "7.4");
+}
+
+TEST_F(WordConnectorTest, EachProgramHomeHasAPipeOfItsOwn) {
+    home().unset("TALLYBOOK_WORD_PIPE");
+    const QString plain = QStringLiteral("tallybook-lo-%1").arg(::geteuid());
+    home().unset("TALLYBOOK_HOME");
+    EXPECT_EQ(office::WordPipeName(), plain) << "the default home keeps the plain name";
+    home().set("TALLYBOOK_HOME", home().path("data/tallybook"));
+    EXPECT_EQ(office::WordPipeName(), plain);
+    QStringList names;
+    for (const char* other : {"first", "second", "first"}) {
+        home().set("TALLYBOOK_HOME", home().path(QString::fromLatin1(other)));
+        names << office::WordPipeName();
+        EXPECT_TRUE(names.last().startsWith(plain + "-")) << names.last().toStdString();
+        EXPECT_EQ(names.last().size(), plain.size() + 13);
+    }
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(names[0], names[2]);
 }
 
 } // namespace

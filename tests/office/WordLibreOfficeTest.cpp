@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -164,6 +165,53 @@ TEST_F(WordLibreOfficeTest, TheToolbarIsBuiltAgainAfterItsButtonsWereDeleted) {
     ASSERT_TRUE(word->SubClassWordApplication());
     EXPECT_EQ(tallybookTags(*app), kTags);
     EXPECT_EQ(app->CommandBarNames().count("Tallybook"), 1);
+}
+
+TEST_F(WordLibreOfficeTest, TheExtensionStaysAfterADetachAndGoesWithTheOption) {
+    const auto installed = [](office::IWordApplication& app) {
+        int copies = 0;
+        for (const auto& a : app.AddIns())
+            copies += a.name == "WordAddIn3.oxt" && a.installed;
+        return copies;
+    };
+    ASSERT_TRUE(word->SubClassWordApplication());
+    ASSERT_TRUE(word->SubClassWordApplication());
+    auto app = office::DefaultWordConnector()->GetRunningApplication();
+    ASSERT_TRUE(app);
+    // The program's exit, or Writer quitting.
+    word->UnSubclassWord();
+    EXPECT_EQ(installed(*app), 1) << "a Writer started later opens the program's pipe";
+    ASSERT_TRUE(word->SubClassWordApplication());
+    ASSERT_TRUE(word->SubClassWordApplication());
+    // The option switched off.
+    word->UnSubclassWord(true);
+    EXPECT_EQ(installed(*app), 0);
+    // Back for the tests that follow.
+    ASSERT_TRUE(word->SubClassWordApplication());
+    EXPECT_EQ(installed(*app), 1);
+}
+
+TEST_F(WordLibreOfficeTest, AMovedSenderIsWrittenIntoTheExtensionAndReached) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    // The program moved: its sender runs from elsewhere now.
+    const QString ran = home().path("moved/ran");
+    const QString moved = home().path("moved/tallybook-send");
+    QDir().mkpath(home().path("moved"));
+    QFile wrapper(moved);
+    ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+    wrapper.write(QStringLiteral("#!/bin/sh\necho ran >> '%1'\nexec '%2' \"$@\"\n")
+                      .arg(ran, QStringLiteral(TALLYBOOK_SEND))
+                      .toUtf8());
+    wrapper.close();
+    wrapper.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    home().set("TALLYBOOK_SEND", moved);
+    ASSERT_TRUE(word->SubClassWordApplication());
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+    events.clear();
+    EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
+    EXPECT_TRUE(waitFor([&] { return events.contains("button:1"); }))
+        << events.join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(ran)) << "Writer runs the sender the program names now";
 }
 
 TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {

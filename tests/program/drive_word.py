@@ -2,8 +2,9 @@
 """Plays the user in LibreOffice beside the running program: loads the
 document, waits until the program has attached (its toolbar "Tallybook" holds
 the three buttons), runs the toolbar's card macro as a click on its button
-does, then waits for the program's card, checks that it shows the document's
-path, keeps a picture of it and presses OK.
+does, then waits for the program's card (printing the time from the click),
+checks that it shows the document's path, keeps a picture of it and presses
+OK.
 Arguments: the office's pipe, the document, the window probe, the picture's
 path. Exits 1 on a failure."""
 import subprocess
@@ -66,9 +67,11 @@ def main():
     ctx = office(pipe)
     load(ctx, document)
     common.wait_for("the program's toolbar in the office", lambda: toolbar_buttons(ctx) == 3)
+    clicked = time.monotonic()
     run_card_macro(ctx)
     card = common.wait_for("the card of the document", common.card_frame)
-    print("card shown:", card.get_name())
+    print("card shown:", card.get_name(),
+          "%d ms after the click" % round((time.monotonic() - clicked) * 1000))
     common.wait_for("the document's path on the card", lambda: common.find_all(
         card, lambda n: n.get_role_name() == "text" and text_of(n) == document))
     time.sleep(0.5)

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# On an X server with a window manager, beside a headless LibreOffice that
-# this script starts on a private profile and a pipe of its own: a document
-# is loaded in the office and the toolbar's card macro run there; the
-# program's card shows the document's path, OK stores it in the watch folder.
-# A picture of the card is kept. The office is stopped on every way out.
+# The README's road to Writer's toolbar, on an X server with a window manager
+# beside a headless LibreOffice on a private profile: the program runs, Writer
+# is started with the pipe that `tallybook --word-pipe` names, the program
+# installs its extension, and the toolbar's card macro, run in Writer as a
+# click runs it, reaches the program through the sender the program found in
+# the build tree; OK stores the document. Then the program ends, Writer is
+# started again without the accept option and the program again: the
+# extension that stayed opens the pipe, and the card comes once more.
+# Pictures of the cards are kept. The office is stopped on every way out.
 set -u
 program=$1 probe=$2 seed=$3 sender=$4 driver=$5 artifacts=$6
 source "$(dirname "$0")/desktop_session.sh"
@@ -23,32 +27,58 @@ trap cleanup EXIT
 start_xvfb || exit 1
 start_window_manager || exit 1
 mkdir -p "$artifacts"
+# The sender comes from the program's own rule, never from the environment.
+unset TALLYBOOK_SEND TALLYBOOK_WORD_PIPE
 
 seed_watch_folder "$seed" || exit 1
 
 document="$run_root/docs/Lease O'Neil.txt"
+second="$run_root/docs/Annex B.txt"
 mkdir -p "$(dirname "$document")"
 printf 'Lease of the garden flat\n' >"$document"
+printf 'Annex to the lease\n' >"$second"
 
+pipe=$("$program" --word-pipe) || { echo "no pipe name"; exit 1; }
+case "$pipe" in tallybook-lo-"$(id -u)"-????????????) ;; *) echo "an unexpected pipe: $pipe"; exit 1 ;; esac
+
+run_card() {
+  local path=$1 picture=$2
+  if ! /usr/bin/python3 -B "$driver" "$pipe" "$path" "$probe" "$picture"; then
+    "$probe" "Tallybook Document Management Shell" "$artifacts/word-failed.png" 5
+    echo "the screen is in $artifacts/word-failed.png"
+    return 1
+  fi
+}
+
+# The README: the program runs, then Writer is started with the pipe open.
 # The office shares the program's runtime folder: its macros' sender finds
 # the main window's endpoint there.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
+program_pid=$!
+wait_for_endpoint || exit 1
 lo_new_session "$XDG_RUNTIME_DIR"
-pipe="tallybook-xvfb-$$"
 lo_start "$pipe"
 if ! lo_wait_pipe "$pipe"; then
   echo "the office never answered on its pipe:"; cat "$lo_session/soffice.log"; exit 1
 fi
-export TALLYBOOK_WORD_PIPE=$pipe TALLYBOOK_SEND=$sender
+run_card "$document" "$artifacts/word-card.png" || exit 1
+end_program || exit 1
 
+# A later day: Writer started from the menu (no accept option), then the program.
+lo_stop
+lo_start
+if ! lo_wait_pipe "$pipe"; then
+  echo "Writer started again did not open the program's pipe: the extension went"
+  cat "$lo_session/soffice.log"; exit 1
+fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
 program_pid=$!
 wait_for_endpoint || exit 1
-if ! /usr/bin/python3 -B "$driver" "$pipe" "$document" "$probe" "$artifacts/word-card.png"; then
-  "$probe" "Tallybook Document Management Shell" "$artifacts/word-failed.png" 5
-  echo "the screen is in $artifacts/word-failed.png"
-  exit 1
-fi
+run_card "$second" "$artifacts/word-card-later.png" || exit 1
 end_program || exit 1
-stored=$(main_db_sql "SELECT FOLDER_ID, NAME, PATH FROM T_LINKS")
-[ "$stored" = "1|Lease O'Neil|$document" ] || { echo "the database holds: $stored"; exit 1; }
-echo "stored: $stored; the card's picture is in $artifacts/word-card.png"
+
+stored=$(main_db_sql "SELECT FOLDER_ID, NAME, PATH FROM T_LINKS ORDER BY LINK_ID")
+expected="1|Lease O'Neil|$document
+1|Annex B|$second"
+[ "$stored" = "$expected" ] || { echo "the database holds: $stored"; exit 1; }
+echo "stored: $stored; the cards' pictures are in $artifacts"

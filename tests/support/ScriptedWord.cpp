@@ -33,6 +33,11 @@ office::WordAddIn ScriptedWordApp::AddAddIn(const QString& fileName, bool instal
     if (!QFile::exists(fileName))
         fail(5151, QStringLiteral("Word was unable to read this document."));
     office::WordAddIn a{fileName.section(QLatin1Char('/'), -1), install};
+    ++m_s.addInsAdded;
+    // One of that name is replaced, as the office's extension manager does.
+    for (auto& existing : m_s.addIns)
+        if (existing.name == a.name)
+            return existing = a;
     m_s.addIns << a;
     return a;
 }
@@ -132,8 +137,13 @@ void ScriptedWordOffice::Quit(bool windowStays) {
     windowExists = windowStays;
 }
 
-void ScriptedWordOffice::CopyAddInTemplate(const QString& source, const QString& target) {
+bool ScriptedWordOffice::CopyAddInTemplate(const QString& source, const QString& target) {
+    if (QFile::exists(target) && !senderChanged)
+        return false;
+    senderChanged = false;
     ++copies;
+    QFile::remove(target);
     if (!QFile::copy(source, target))
         fail(53, QStringLiteral("File not found"));
+    return true;
 }

@@ -27,6 +27,7 @@ struct ScriptedWordState {
     int quitRequests = 0;
     int barsAdded = 0;
     int controlsAdded = 0;
+    int addInsAdded = 0;
 };
 
 class ScriptedWordApp : public office::IWordApplication {
@@ -91,5 +92,8 @@ public:
     bool MainWindowExists() override { return windowExists; }
     void NudgeMainWindow() override { ++nudges; }
     bool MacroSupportInstalled(const QString&) override { return macroSupport; }
-    void CopyAddInTemplate(const QString& source, const QString& target) override;
+    // Writes when the target is missing or the sender changed, as the real
+    // connector does.
+    bool CopyAddInTemplate(const QString& source, const QString& target) override;
+    bool senderChanged = false;
 };
