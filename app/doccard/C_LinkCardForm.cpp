@@ -4,6 +4,8 @@
 #include "LinkCardHost.h"
 #include "PendingOutlookItem.h"
 
+#include "platform/core/FileNames.h"
+
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/FieldDefs.h"
 #include "app/controls/ComboCtl.h"
@@ -23,9 +25,11 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/core/FileNames.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -310,15 +314,25 @@ bool C_LinkCardForm::OkClick() {
     F_LinkCard& f = *FormLinkCard;
     if (OLinkList->ForceLinkSave && gActSource == kActSourceAttachment)
         ChooseAttachmentPath();
+    // A mail or attachment is written before its link is stored: a link never
+    // names a file that was not written. A file that cannot be written keeps
+    // the card open with everything typed.
+    QString created;
+    if (OLinkList->ForceLinkSave && !WritePendingOutlookFile(created))
+        return false;
     if (!HasValue(LinkID) || IS_CHANGED) {
         // What the user typed stays on the card until it is stored.
-        if (!SaveLinkData())
+        if (!SaveLinkData()) {
+            // No link names it: the file this OK made goes again.
+            if (!created.isEmpty())
+                QFile::remove(created);
             return false;
+        }
     }
-    if (SortKeysChanged && !SaveLinkKeys(*f.List_ADDED_KEYS))
-        return false;
     if (OLinkList->ForceLinkSave)
         SavePendingOutlookItem();
+    if (SortKeysChanged && !SaveLinkKeys(*f.List_ADDED_KEYS))
+        return false;
     UnloadForm(&f);
     return true;
 }
@@ -350,7 +364,8 @@ bool C_LinkCardForm::SaveLinkData() {
         if (f.Lbl_FOLDER_NAME_Tag.isEmpty())
             rec.FOLDER_ID = Variant::null();
         rec.path = textValue(f.LINK_PATH->text());
-        rec.Name = textValue(f.LINK_NAME->text());
+        // A typed name may hide characters that turn how it reads.
+        rec.Name = textValue(filenames::DropFormatCharacters(f.LINK_NAME->text()));
         rec.NOTE = textValue(f.LINK_NOTE->toPlainText());
         rec.DATE_OPEN = date;
         rec.User = textValue(f.LINK_USER->text());
@@ -439,6 +454,29 @@ void C_LinkCardForm::ChooseAttachmentPath() {
     }
 }
 
+bool C_LinkCardForm::WritePendingOutlookFile(QString& created) {
+    const bool mail = gActSource == kActSourceMail;
+    if (!gActObject || (!mail && gActSource != kActSourceAttachment))
+        return true;
+    const QString target = FormLinkCard->LINK_PATH->text();
+    // A mail stored before keeps its file.
+    if (mail && FileExists(target))
+        return true;
+    try {
+        SetWindowTopmost(FormLinkCard, false);
+        if (mail)
+            gActObject->SaveAs(target, 3);
+        else
+            gActObject->AttachmentSaveAsFile(1, target);
+        SetWindowTopmost(FormLinkCard, true);
+        created = target;
+        return true;
+    } catch (const AppError& e) {
+        showError(e.Description(), false);
+        return false;
+    }
+}
+
 void C_LinkCardForm::SavePendingOutlookItem() {
     const QString target = NzString(OLinkList->path);
     try {
@@ -448,21 +486,6 @@ void C_LinkCardForm::SavePendingOutlookItem() {
                                QStringLiteral("C_LinkCardForm.SavePendingOutlookItem"));
             gActObject->SetUserProperty(QStringLiteral("path"), target);
             gActObject->Save();
-            if (FileExists(target)) {
-                gActObject->Save();
-            } else {
-                SetWindowTopmost(FormLinkCard, false);
-                gActObject->SaveAs(target, 3);
-                SetWindowTopmost(FormLinkCard, true);
-            }
-        } else if (gActSource == kActSourceAttachment && gActObject) {
-            // An existing file is never replaced.
-            if (FileExists(target))
-                throw AppError(58, QStringLiteral("File already exists: %1").arg(target),
-                               QStringLiteral("C_LinkCardForm.SavePendingOutlookItem"));
-            SetWindowTopmost(FormLinkCard, false);
-            gActObject->AttachmentSaveAsFile(1, target);
-            SetWindowTopmost(FormLinkCard, true);
         }
     } catch (const AppError& e) {
         showError(e.Description(), false);

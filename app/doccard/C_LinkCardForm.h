@@ -66,6 +66,10 @@ private:
     // An attachment road names its file before the link is stored, so that
     // the link points at the file actually written.
     void ChooseAttachmentPath();
+    // Writes the pending mail or attachment to the card's path; false, after
+    // saying why, when it cannot. created names the file it made.
+    bool WritePendingOutlookFile(QString& created);
+    // Once the link is stored: the mail keeps its path; the item is given up.
     void SavePendingOutlookItem();
     // Copies of the card's fields for the record, so that what the record
     // does to its fields never reaches the card's.

@@ -22,13 +22,14 @@ extern int16_t gActSource;
 extern std::shared_ptr<IOutlookMailItem> gActObject;
 
 // The attachment's own file name: its last part after either separator,
-// without control characters, at most 255 bytes, "attachment" when that is
-// empty, "." or "..".
+// without control or format characters, at most 255 bytes (a short extension
+// kept), "attachment" when that is empty, "." or "..".
 QString AttachmentBaseName(const QString& attachmentName);
 
 // Where an attachment is written: at the place the intake chose for it (the
-// link's path without the attachment's name at its end, or else the link's
-// folder), under the attachment's own base name (no folder parts, no "." or
-// ".."), with " (2)", " (3)" ... before the extension while that name is
-// taken.
+// link's path without the attachment's name at its end) under the
+// attachment's own base name, or else under the file name the link's path
+// ends in, made safe the same way; the whole name cut to 255 bytes keeping
+// its extension, with " (2)", " (3)" ... before the extension while that name
+// is taken.
 QString AttachmentTargetPath(const QString& linkPath, const QString& attachmentName);

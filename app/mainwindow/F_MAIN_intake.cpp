@@ -21,9 +21,11 @@
 #include "app/users/CurrentUser.h"
 #include "controls/interproc/InterProc.h"
 #include "platform/core/AppError.h"
+#include "platform/core/FileNames.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace {
 
@@ -53,7 +55,13 @@ QString outlookStorageFolder() {
     const QString folder = RegGetMsOutlookStorage();
     if (!folder.trimmed().isEmpty())
         return folder;
-    return GetMyDocumentsPath();
+    // The documents folder is only the default: made when it is missing, so
+    // that the card's file can be written there. A folder the user set is
+    // never made: a wrong setting is reported when the file is written.
+    const QString documents = GetMyDocumentsPath();
+    if (!documents.isEmpty())
+        QDir().mkpath(documents);
+    return documents;
 }
 
 } // namespace
@@ -115,7 +123,8 @@ void F_MAIN::fillNewDocument(const QString& path, int16_t ActSource) {
     links.FOLDER_ID = Variant(gWatchFolderId);
     links.No = Variant(links.MaxNO() + 1);
     links.path = Variant(path);
-    links.Name = Variant(GetFileBaseName(Variant(path)));
+    // A file's name may hide characters that turn how it reads.
+    links.Name = Variant(filenames::DropFormatCharacters(GetFileBaseName(Variant(path))));
     links.DATE_OPEN = Variant(m_services.now());
     links.User = Variant(gUserName);
     links.MACHINE = GetMachineName();
@@ -239,12 +248,14 @@ void F_MAIN::objOutlookHolder_MailAtchBtnClick(const std::shared_ptr<IOutlookMai
             return;
         }
         // The mail names its attachment as its sender chose: only the base
-        // name is kept, so the file stays inside the storage folder.
-        const QString path = AddBackslash(Variant(folder)) +
-                             m_services.now().date().toString(QStringLiteral("dd-MM-yyyy")) +
-                             QLatin1Char('~') + KeepAlphaNumeric(oMailItem->Text()) +
-                             QLatin1Char('~') +
-                             AttachmentBaseName(oMailItem->AttachmentFileName(1));
+        // name is kept, so the file stays inside the storage folder, and the
+        // whole name is cut to what a file name may hold, keeping its
+        // extension.
+        const QString name = filenames::FitFileName(
+            m_services.now().date().toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char('~') +
+            KeepAlphaNumeric(oMailItem->Text()) + QLatin1Char('~') +
+            AttachmentBaseName(oMailItem->AttachmentFileName(1)));
+        const QString path = AddBackslash(Variant(folder)) + name;
         ResponceToDocPathInput(Variant(path), true, kActSourceAttachment, oMailItem);
     });
 }

@@ -14,6 +14,7 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/users/CurrentUser.h"
+#include "platform/core/AppError.h"
 #include "tests/controls/Screenshots.h"
 
 #include <QCheckBox>
@@ -326,20 +327,22 @@ public:
     void Save() override { calls << QStringLiteral("save"); }
     void SaveAs(const QString& path, int format) override {
         calls << QStringLiteral("saveas %1 %2").arg(path).arg(format);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("mail");
+        write(path, "mail");
     }
     int AttachmentCount() const override { return 1; }
     QString AttachmentFileName(int) const override { return m_attachment; }
     void AttachmentSaveAsFile(int index, const QString& path) override {
         calls << QStringLiteral("attachment %1 %2").arg(index).arg(path);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("attachment");
+        write(path, "attachment");
     }
 
 private:
+    static void write(const QString& path, const QByteArray& data) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+            throw AppError(75, QStringLiteral("Path/File access error: cannot write %1").arg(path));
+    }
+
     QString m_attachment;
 };
 
@@ -410,15 +413,16 @@ TEST_P(LinkCardTest, MailIsWrittenOnOkOnlyWhereNoFileIsAndGivenUpOnCancel) {
     };
     const QString fresh = folder + QStringLiteral("/Mail2.msg");
     const Case cases[] = {
+        // The file first, then the link, then the mail learns its path.
         {"a new file",
          fresh,
          Case::Ok,
-         {QStringLiteral("property path=") + fresh, "save",
-          QStringLiteral("saveas ") + fresh + " 3"}},
+         {QStringLiteral("saveas ") + fresh + " 3", QStringLiteral("property path=") + fresh,
+          "save"}},
         {"a file already there",
          taken,
          Case::Ok,
-         {QStringLiteral("property path=") + taken, "save", "save"}},
+         {QStringLiteral("property path=") + taken, "save"}},
         {"cancel", folder + QStringLiteral("/Mail3.msg"), Case::Cancel, {}},
         {"the close box", folder + QStringLiteral("/Mail4.msg"), Case::CloseBox, {}},
     };
@@ -444,6 +448,60 @@ TEST_P(LinkCardTest, MailIsWrittenOnOkOnlyWhereNoFileIsAndGivenUpOnCancel) {
     QFile kept(taken);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+}
+
+TEST_P(LinkCardTest, AFileThatCannotBeWrittenLeavesNoLinkAndTheCardOpen) {
+    const QString folder = home().path(QStringLiteral("not-made-yet"));
+    const struct {
+        const char* label;
+        int16_t source;
+        QString path;
+    } cases[] = {
+        {"a mail", kActSourceMail, folder + QStringLiteral("/Mail1.eml")},
+        {"an attachment", kActSourceAttachment, folder + QStringLiteral("/report.pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        boxes().clear();
+        auto mail = std::make_shared<RecordingMailItem>(QStringLiteral("report.pdf"));
+        gActSource = c.source;
+        gActObject = mail;
+        fillNewDocument(c.path);
+        links->ForceLinkSave = true;
+        F_LinkCard* card = showCard(Qt::LeftToRight);
+        ASSERT_TRUE(card);
+        card->Butt_OK->click();
+        ASSERT_EQ(boxes().texts().size(), 1);
+        EXPECT_TRUE(boxes().lastText().contains("cannot write"))
+            << boxes().lastText().toStdString();
+        EXPECT_TRUE(isOpen(Qt::LeftToRight)) << "the card stays with everything typed";
+        EXPECT_TRUE(
+            rows(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE PATH=?"), {Variant(c.path)})
+                .isEmpty())
+            << "no link names a file that was never written";
+
+        // Once the folder is there, OK writes the file and stores its link.
+        ASSERT_TRUE(QDir().mkpath(folder));
+        card->Butt_OK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(isOpen(Qt::LeftToRight));
+        EXPECT_TRUE(QFile::exists(c.path));
+        EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS WHERE PATH=?"), {Variant(c.path)}),
+                  QStringList{c.path});
+        EXPECT_EQ(gActSource, 0);
+        QDir(folder).removeRecursively();
+    }
+}
+
+TEST_P(LinkCardTest, ATypedNameIsStoredWithoutCharactersThatTurnIt) {
+    fillNewDocument(QStringLiteral("/docs/payment.exe"));
+    F_LinkCard* card = showCard(Qt::LeftToRight);
+    ASSERT_TRUE(card);
+    // Shown as "invoiceexe.pdf" with the override in it.
+    card->LINK_NAME->setText(QStringLiteral("invoice\u202Efdp.exe\u200B"));
+    card->Butt_OK->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME FROM T_LINKS WHERE PATH='/docs/payment.exe'")),
+              QStringList{QStringLiteral("invoicefdp.exe")});
 }
 
 TEST_P(LinkCardTest, AutoRaiseCheckBoxStoresTheSetting) {

@@ -12,6 +12,7 @@
 #include "app/integration/clsOutlookHolder.h"
 #include "app/integration/frmOutlookAttachments.h"
 #include "app/mainwindow/ProgramConstants.h"
+#include "platform/core/FileNames.h"
 #include "platform/office/MimeMailItem.h"
 #include "platform/office/ThunderbirdConnector.h"
 
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTest>
@@ -58,6 +60,17 @@ QList<QStringList> tallybookBars(const Inspector& inspector) {
 }
 
 const QList<QStringList> kServed{{kMailTag, kAttachTag}};
+
+// The bridge to the mail program's host, reading mails as the program does.
+// Its endpoint lies in the test's runtime folder, which a host started by the
+// test inherits.
+std::shared_ptr<office::IMailConnector> bridgeConnector() {
+    return std::make_shared<office::ThunderbirdConnector>(
+        [](const QByteArray& raw) -> std::shared_ptr<office::IMailItem> {
+            return office::MimeMailItem::Open(raw);
+        },
+        QString(), [] { return true; });
+}
 
 class MailButtonsTest : public PaneTest {
 public:
@@ -392,14 +405,7 @@ TEST_P(MailButtonsTest, ClicksReachTheIntakeWithTheActiveMail) {
 }
 
 TEST_P(MailButtonsTest, TheBridgeHandsClickedMailsToTheIntake) {
-    // The bridge's own endpoint lies in this test's runtime folder, which the
-    // host started below inherits.
-    auto connector = std::make_shared<office::ThunderbirdConnector>(
-        [](const QByteArray& raw) -> std::shared_ptr<office::IMailItem> {
-            return office::MimeMailItem::Open(raw);
-        },
-        QString(), [] { return true; });
-    startMail(connector);
+    startMail(bridgeConnector());
     tick();
     MailHostRun host;
     ASSERT_TRUE(host.Send(QJsonObject{{"type", "started"}}).value("ok").toBool());
@@ -481,6 +487,56 @@ TEST_P(MailButtonsTest, TheBridgeHandsClickedMailsToTheIntake) {
         EXPECT_EQ(rows, c.rows);
         delete list;
     }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+TEST_P(MailButtonsTest, ALongDisguisedAttachmentNameIsWrittenFirstThenLinked) {
+    // No storage folder set and no documents folder yet: the default is made.
+    RegSetMsOutlookStorage(QString());
+    home().set("HOME", home().path(QStringLiteral("user")));
+    const QString documents = home().path(QStringLiteral("user/Documents"));
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    startMail(bridgeConnector());
+    tick();
+    MailHostRun host;
+    ASSERT_TRUE(host.Send(QJsonObject{{"type", "started"}}).value("ok").toBool());
+    // A 304-byte attachment name with an override in it, under a long subject.
+    const QByteArray raw = fixture("long-name.eml");
+    const QJsonObject shown{{"type", "displayed"},
+                            {"tab", 1},
+                            {"subject", office::MimeMailItem::Open(raw)->Text()},
+                            {"messageId", QStringLiteral("lease-renewal-0042@example.org")}};
+    ASSERT_TRUE(host.Send(shown).value("ok").toBool());
+    tick();
+    QJsonObject click = shown;
+    click["type"] = QStringLiteral("click");
+    click["parameter"] = kAttachTag;
+    click["raw"] = QString::fromLatin1(raw);
+    ASSERT_TRUE(host.Send(click).value("ok").toBool());
+    ASSERT_TRUE(WaitUntil([] { return card() != nullptr; }));
+
+    const QString path = w->O_LinkList().path.toString();
+    const QFileInfo target(path);
+    EXPECT_EQ(target.absolutePath(), documents);
+    EXPECT_TRUE(target.dir().exists()) << "the default folder is made";
+    EXPECT_EQ(target.fileName().toUtf8().size(), 255) << target.fileName().toStdString();
+    EXPECT_TRUE(target.fileName().startsWith(
+        QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) +
+        QStringLiteral("~RenewaloftheleaseforthegardenflatatHazaitStreetwiththesignedannexesandthe"
+                       "newpaymentschedule~Lease annex ")))
+        << target.fileName().toStdString();
+    EXPECT_TRUE(target.fileName().endsWith(QStringLiteral(".exe"))) << "the extension is kept";
+    EXPECT_EQ(filenames::FirstFormatCharacter(target.fileName()), 0u);
+    EXPECT_EQ(filenames::FirstFormatCharacter(card()->LINK_NAME->text()), 0u)
+        << "the card's name shows as what it is";
+    EXPECT_LE(card()->LINK_NAME->text().size(), 255);
+
+    card()->Butt_OK->click();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("MZ not really a program\n"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS WHERE PATH=?"), {Variant(path)}),
+              QStringList{path});
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 

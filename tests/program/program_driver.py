@@ -131,3 +131,14 @@ def double_click(node):
     x, y = box.x + min(20, box.width // 2), box.y + box.height // 2
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2",
                     "--delay", "80", "1"], check=True)
+
+
+def texts(frame):
+    """The texts of the frame's text boxes."""
+    found = []
+    for node in find_all(frame, lambda n: n.get_role_name() == "text"):
+        try:
+            found.append(Atspi.Text.get_text(node, 0, -1))
+        except Exception:  # a box without text contents
+            pass
+    return found
