@@ -1,22 +1,13 @@
 #include "ItemNames.h"
 
-namespace {
-
-// Embeddings, overrides and isolates: they change how the rest of the name reads.
-bool turnsDirection(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-}
-
-} // namespace
+#include "platform/core/FileNames.h"
 
 QString InvalidItemNameReason(const QString& name) {
     if (!name.isEmpty() && name.trimmed().isEmpty())
         return QStringLiteral("The name is not valid: it holds only blanks or line breaks.");
-    for (const QChar c : name)
-        if (turnsDirection(c))
-            return QStringLiteral("The name is not valid: it holds a character (U+%1) that "
-                                  "changes the direction it reads in.")
-                .arg(QString::number(c.unicode(), 16).toUpper());
+    if (const char32_t c = filenames::FirstFormatCharacter(name))
+        return QStringLiteral("The name is not valid: it holds an unseen character (U+%1) that "
+                              "can change how it reads.")
+            .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
     return {};
 }

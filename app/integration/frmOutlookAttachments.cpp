@@ -5,6 +5,7 @@
 #include "app/foundation/FormHelpers.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/FileNames.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
@@ -45,7 +46,8 @@ void frmOutlookAttachments::Form_Load() {
     if (!m_mail)
         return;
     try {
-        const QString subject = m_mail->Text();
+        // The subject is the sender's text: shown as what it is.
+        const QString subject = filenames::DropFormatCharacters(m_mail->Text());
         const int count = m_mail->AttachmentCount();
         for (int i = 1; i <= count; ++i) {
             list.ListItems().Add(Variant(), Variant(),

@@ -20,6 +20,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
 #include "platform/core/AppError.h"
+#include "platform/core/FileNames.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
@@ -70,7 +71,9 @@ int F_MAIN::addLinkBatch(const Variant& folderId, const QStringList& filePaths,
         if (file.problem.isEmpty() && IsShortcutFile(Variant(file.path)))
             file.path = ResolveShortcutPath(file.path);
         const QString given = i < names.size() ? names[i] : QString();
-        file.name = given.isEmpty() ? NzString(GetFileBaseName(Variant(file.path))) : given;
+        // A file's name may hide characters that turn how it reads.
+        file.name = filenames::DropFormatCharacters(
+            given.isEmpty() ? NzString(GetFileBaseName(Variant(file.path))) : given);
         files.push_back(std::move(file));
     }
     cLinkList& links = O_LinkList();

@@ -109,8 +109,8 @@ TEST_P(LinkFieldWriteTest, ANameThatShowsAsNothingOrReadsReversedIsRefused) {
         EXPECT_TRUE(boxes().lastText().startsWith("The name is not valid: "))
             << boxes().lastText().toStdString();
     }
-    EXPECT_EQ(boxes().lastText(), "The name is not valid: it holds a character (U+2067) that "
-                                  "changes the direction it reads in.");
+    EXPECT_EQ(boxes().lastText(), "The name is not valid: it holds an unseen character (U+2067) "
+                                  "that can change how it reads.");
     EXPECT_EQ(stored().value(0), QStringLiteral("%1|Report|/docs/report.doc").arg(first));
     // Right-to-left text itself is a name like any other.
     LINK hebrew;

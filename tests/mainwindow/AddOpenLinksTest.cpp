@@ -345,6 +345,19 @@ TEST_P(AddOpenLinksTest, FilesCopiedAfterTheProgramsOwnCopyWin) {
         << "the files the clipboard holds now, not the links copied before";
 }
 
+TEST_P(AddOpenLinksTest, APastedFileIsNamedWithoutCharactersThatTurnItsName) {
+    addFolderRow(1, "Docs");
+    // Shows as "invoiceexe.pdf" in a file manager.
+    const QString disguised = file(QStringLiteral("invoice\u202Efdp.exe"));
+    start();
+    clickNode(node(1));
+    copyFilesInFileManager({disguised});
+    w->RunMenuCommand("Mbt_LinkPaste");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    EXPECT_EQ(folderLinks(1), QStringList{"invoicefdp|" + disguised + "|1"})
+        << "the file keeps its path; the link's name shows what it is";
+}
+
 TEST_P(AddOpenLinksTest, TheStatusCountsTheListedLinksAfterEveryChange) {
     addFolderRow(1, "Docs");
     addFolderRow(2, "Other");
