@@ -68,6 +68,8 @@ TEST_F(BrowserButtonManifestTest, TheExtensionAsksOnlyForWhatTheButtonNeeds) {
 
     // Every file the manifest names is there, and the script calls our host.
     const QJsonObject action = manifest.value("browser_action").toObject();
+    // On the toolbar from the start, not in the extensions panel.
+    EXPECT_EQ(action.value("default_area").toString(), "navbar");
     const QStringList scripts{
         manifest.value("background").toObject().value("scripts").toArray().at(0).toString()};
     for (const QString& name : scripts + QStringList{action.value("default_icon").toString()})

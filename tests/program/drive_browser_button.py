@@ -13,7 +13,6 @@ import sys
 import time
 
 import program_driver as common
-from gi.repository import Atspi
 
 
 def ask_host(manifest_path, address):
@@ -33,23 +32,15 @@ def ask_host(manifest_path, address):
         sys.exit("the host refused: %s" % host.stderr.decode(errors="replace"))
 
 
-def texts(frame):
-    found = []
-    for node in common.find_all(frame, lambda n: n.get_role_name() == "text"):
-        try:
-            found.append(Atspi.Text.get_text(node, 0, -1))
-        except Exception:  # a box without text contents
-            pass
-    return found
-
-
 def main():
     manifest, address, probe, picture = sys.argv[1:5]
     common.wait_for("the main window", common.main_frame)
+    clicked = time.monotonic()
     ask_host(manifest, address)
     card = common.wait_for("the card of the page", common.card_frame)
-    print("card shown:", card.get_name())
-    common.wait_for("the address in the card", lambda: address in texts(card), 10)
+    print("card shown:", card.get_name(),
+          "%d ms after the host was started" % round((time.monotonic() - clicked) * 1000))
+    common.wait_for("the address in the card", lambda: address in common.texts(card), 10)
     time.sleep(0.5)
     subprocess.run([probe, card.get_name(), picture, "10"], check=True)
     ok = common.find_all(card, lambda n: n.get_role_name() == "push button"
