@@ -2,12 +2,12 @@
 
 #include "platform/office/WordApplication.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
-class QDialog;
 class QLabel;
 
 // A small window that tells, while the program waits for the word
