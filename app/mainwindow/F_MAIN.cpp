@@ -995,10 +995,9 @@ void F_MAIN::unloadAndEnd() {
         // The extension stays: a word processor started later still opens
         // the pipe for the program's next run.
         m_word->UnSubclassWord();
-        // One still waiting for the word processor goes once that wait ends.
-        if (m_word->InCall())
-            m_word.release()->deleteLater();
-        else
+        // One still waiting for the word processor detaches once that wait
+        // ends and goes with the window: the calls under way still use it.
+        if (!m_word->InCall())
             m_word.reset();
     }
     TimerWatchOutlook.stop();

@@ -167,6 +167,21 @@ TEST_F(TrayShutdownTest, ExitConfirmedEndsTwoSecondsLaterAfterTheReleases) {
     EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(TrayShutdownTest, TheSessionEndWhileTheWordProcessorIsAskedDetachesOnceItAnswers) {
+    auto w = startWindow();
+    word->Start();
+    // The attach waits for the word processor; the session ends meanwhile.
+    word->state.whileAsked = [&] { w->EndSession(); };
+    w->WordSubclassOn();
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    ASSERT_NE(w->oWordDocs(), nullptr) << "the call under way still uses it";
+    EXPECT_FALSE(w->oWordDocs()->IsWordSubclassed()) << "detached once the answer came";
+    ASSERT_EQ(word->state.bars.size(), 1);
+    EXPECT_TRUE(word->state.bars.front().second.isEmpty()) << "the buttons went";
+    ASSERT_EQ(word->state.addIns.size(), 1) << "the extension stays for the next run";
+    EXPECT_TRUE(word->state.addIns.front().installed);
+}
+
 TEST_F(TrayShutdownTest, AWordProcessorNeverAttachedIsKept) {
     auto w = startWindow();
     w->EndSession();

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace {
 
 [[noreturn]] void fail(long number, const QString& text) {
@@ -27,6 +29,12 @@ bool ScriptedWordApp::IsObjectValid() {
 void ScriptedWordApp::SetAddInInstalled(int index, bool installed) {
     checkIndex(index, m_s.addIns.size());
     m_s.addIns[index - 1].installed = installed;
+}
+
+QString ScriptedWordApp::Version() {
+    if (const auto meanwhile = std::exchange(m_s.whileAsked, nullptr))
+        meanwhile();
+    return m_s.version;
 }
 
 office::WordAddIn ScriptedWordApp::AddAddIn(const QString& fileName, bool install) {

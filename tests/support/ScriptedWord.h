@@ -4,6 +4,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 #include <memory>
 
 // Plays the word processor for unit tests: a scripted state that the
@@ -28,6 +30,9 @@ struct ScriptedWordState {
     int barsAdded = 0;
     int controlsAdded = 0;
     int addInsAdded = 0;
+    // Runs once, while the program waits for the version's answer: what the
+    // user does meanwhile.
+    std::function<void()> whileAsked;
 };
 
 class ScriptedWordApp : public office::IWordApplication {
@@ -37,7 +42,7 @@ public:
 
     bool IsObjectValid() override;
     void Quit() override { ++m_s.quitRequests; }
-    QString Version() override { return m_s.version; }
+    QString Version() override;
     QString StartupPath() override { return m_s.startupPath; }
     QList<office::WordAddIn> AddIns() override { return m_s.addIns; }
     void SetAddInInstalled(int index, bool installed) override;
