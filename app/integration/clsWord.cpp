@@ -105,7 +105,8 @@ void clsWord::runPending() {
 bool clsWord::deferredWhileWaiting(const char* what) {
     if (m_depth == 0)
         return false;
-    qCInfo(lcWord) << what << "waits: the word processor has not answered the program yet";
+    // The attach poll asks every 50 ms: not worth a line each time.
+    qCDebug(lcWord) << what << "waits: the word processor has not answered the program yet";
     return true;
 }
 
@@ -216,8 +217,11 @@ bool clsWord::SubClassWordApplication() {
         copied = CopyAddInTemplate();
     } catch (const AppError& e) {
         // Without its copy the buttons would do nothing: the user learns why,
-        // once a run.
-        tellOnce(e.Description());
+        // once a run. An office that does not answer was told by the wait.
+        if (e.Number() == office::kErrNoServer)
+            qCInfo(lcWord).noquote() << "add-in not copied:" << e.Description();
+        else
+            tellOnce(e.Description());
         copied = true;
     }
     if (copied && m_word)

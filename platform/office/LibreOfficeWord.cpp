@@ -155,14 +155,14 @@ public:
             return check(*answer);
         switch (end) {
         case WaitEnd::Stopped:
-            died(QStringLiteral("the user stopped waiting for ") + m_what);
+            givenUp(QStringLiteral("the user stopped waiting for ") + m_what);
             fail(kErrNoServer, QStringLiteral("Stopped waiting for %1.").arg(m_what));
         case WaitEnd::Ended:
             died(QStringLiteral("the bridge ended"));
             fail(kErrNoServer, QStringLiteral("LibreOffice did not answer: the bridge ended. %1")
                                    .arg(QString::fromLocal8Bit(m_errorTail).trimmed()));
         default:
-            died(QStringLiteral("the bridge did not answer in time"));
+            givenUp(QStringLiteral("the bridge did not answer in time"));
             fail(kErrNoServer, QStringLiteral("LibreOffice did not answer in %1 seconds (%2).")
                                    .arg(kCallMs / 1000)
                                    .arg(m_what));
@@ -330,6 +330,14 @@ private:
         qCInfo(lcOffice).noquote() << "the bridge to LibreOffice went away:" << why;
         stop(false);
         QTimer::singleShot(0, this, [this] { emit Lost(); });
+    }
+
+    // An office that did not answer is not asked again at once: the calls
+    // that follow (the rest of an attach, the detach) fail without a wait.
+    void givenUp(const QString& why) {
+        died(why);
+        m_why = why;
+        m_failedAt.start();
     }
 
     void readLines() {

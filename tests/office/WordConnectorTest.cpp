@@ -1,13 +1,19 @@
 #include "TallybookTest.h"
 
+#include "app/integration/clsWord.h"
+#include "controls/msghook/Windows.h"
 #include "platform/core/AppError.h"
 #include "platform/office/LibreOfficeWord.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -193,6 +199,65 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatDoesNotAnswerLeavesTheProgramRunningAndSa
         << refused.toStdString();
     // The program's timer went on during the second the notice waited for.
     EXPECT_GE(ticks, 20);
+
+    // The rest of what the program was doing (an attach, a detach) does not
+    // start another wait on that office.
+    clock.restart();
+    try {
+        app->DocumentCount();
+        ADD_FAILURE() << "the office that did not answer was asked again";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description().contains("the user stopped waiting"))
+            << e.Description().toStdString();
+    }
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(notice.told.size(), 1);
+}
+
+TEST_F(WordBridgeWaitTest, TheWaitWindowSaysWhatItWaitsForAndItsButtonEndsTheAttach) {
+    home().set("TALLYBOOK_FAKE_BRIDGE", QStringLiteral("hang"));
+    home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
+    const QString program = home().path("program");
+    QDir().mkpath(program);
+    QFile addIn(program + "/WordAddIn3.oxt");
+    ASSERT_TRUE(addIn.open(QIODevice::WriteOnly));
+    addIn.write("add-in");
+    addIn.close();
+    QWidget window;
+    clsWord word(connector);
+    word.SetProgramFolder(program);
+    word.SetParent(msghook::HandleOf(&window));
+    const auto waitWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("WordWaitNotice"))
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    // The user reads the window and presses its button.
+    QString read;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* shown = waitWindow();
+        if (!shown || !shown->isVisible())
+            return;
+        read = shown->findChild<QLabel*>()->text();
+        shown->findChild<QPushButton*>(QStringLiteral("StopWaiting"))->click();
+        user.stop();
+    });
+    user.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    word.SubClassWordApplication();
+    EXPECT_LT(clock.elapsed(), 10000) << "the attach ends soon after the click";
+    EXPECT_EQ(read, "Waiting for LibreOffice Writer: its version...");
+    ASSERT_TRUE(waitWindow());
+    EXPECT_FALSE(waitWindow()->isVisible());
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    // The office that did not answer is let go.
+    const QDeadlineTimer letGo(3000);
+    while (word.IsWordSubclassed() && !letGo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(word.IsWordSubclassed());
 }
 
 TEST_F(WordBridgeWaitTest, TheBridgesErrorOutputIsReadAsItComes) {
