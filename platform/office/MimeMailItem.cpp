@@ -243,26 +243,63 @@ void MimeMailItem::SaveAs(const QString& path, int format) {
     createFile(path, m_raw, kSource + QStringLiteral(".SaveAs"));
 }
 
+namespace {
+
+// More than the mail program's marks ever add to a mail.
+constexpr qint64 kMarksBytes = 4096;
+
+// The mail without the headers in which the mail program keeps its own marks
+// (read, replied, tags): they change while the mail stays the same.
+QByteArray withoutProgramMarks(const QByteArray& raw) {
+    QByteArray kept;
+    kept.reserve(raw.size());
+    bool dropping = false;
+    qsizetype at = 0;
+    while (at < raw.size()) {
+        qsizetype end = raw.indexOf('\n', at);
+        end = end < 0 ? raw.size() : end + 1;
+        const QByteArray line = raw.mid(at, end - at);
+        at = end;
+        if (line == "\n" || line == "\r\n") {
+            kept += line;
+            break;
+        }
+        const bool continued = line.startsWith(' ') || line.startsWith('\t');
+        if (!continued)
+            dropping = line.toLower().startsWith("x-mozilla-");
+        if (!dropping)
+            kept += line;
+    }
+    return kept + raw.mid(at);
+}
+
+QByteArray contentHash(const QByteArray& raw) {
+    return QCryptographicHash::hash(withoutProgramMarks(raw), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
 // The store knows a mail by its content: a Message-ID is the sender's to
 // choose, and another mail may carry the same one.
 QString MimeMailItem::storeKey() const {
-    return QStringLiteral("sha256:") +
-           QString::fromLatin1(QCryptographicHash::hash(m_raw, QCryptographicHash::Sha256).toHex());
+    return QStringLiteral("sha256:") + QString::fromLatin1(contentHash(m_raw).toHex());
 }
 
 std::optional<QString> MimeMailItem::storedValue(const QString& name) const {
     if (const auto stored = m_store.Find(storeKey(), name))
         return stored;
     // Paths stored earlier under the Message-ID count only for the mail whose
-    // very bytes are in that file.
+    // content is in that file.
     if (m_messageId.isEmpty() || name != QLatin1String("path"))
         return std::nullopt;
     const auto earlier = m_store.Find(m_messageId, name);
     if (!earlier)
         return std::nullopt;
     QFile saved(*earlier);
-    if (!saved.open(QIODevice::ReadOnly) || saved.size() != m_raw.size() ||
-        saved.readAll() != m_raw)
+    // The saved copy may differ only by the mail program's marks; a file of
+    // quite another size is not read.
+    if (!saved.open(QIODevice::ReadOnly) || qAbs(saved.size() - m_raw.size()) > kMarksBytes ||
+        contentHash(saved.readAll()) != contentHash(m_raw))
         return std::nullopt;
     return earlier;
 }

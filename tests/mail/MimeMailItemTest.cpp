@@ -210,6 +210,14 @@ TEST_F(MimeMailItemTest, ThePathPropertyOutlivesTheItemByItsContent) {
     const auto again = MimeMailItem::Open(fixture("one-attachment.eml"), MailPropertyStore());
     EXPECT_TRUE(again->HasUserProperty(QStringLiteral("path")));
     EXPECT_EQ(again->UserPropertyValue(QStringLiteral("path")), QStringLiteral("/docs/Mail1.eml"));
+    // The mail program's own marks (read, replied, tags) change the bytes,
+    // not the mail.
+    const QByteArray marked = "X-Mozilla-Status: 0003\nX-Mozilla-Status2: 10000000\n"
+                              "X-Mozilla-Keys: $label1\n                $label2\n" +
+                              fixture("one-attachment.eml");
+    EXPECT_EQ(
+        MimeMailItem::Open(marked, MailPropertyStore())->UserPropertyValue(QStringLiteral("path")),
+        QStringLiteral("/docs/Mail1.eml"));
     // Another mail keeps its own; a mail without a Message-ID keeps its too.
     EXPECT_FALSE(openFixture("three-attachments.eml")->HasUserProperty(QStringLiteral("path")));
     const auto anonymous = openFixture("no-message-id.eml");
@@ -250,6 +258,10 @@ TEST_F(MimeMailItemTest, AMailReusingAnotherMailsIdIsNotHandedItsPath) {
     earlier.SetValue(mail->MessageId(), QStringLiteral("path"), saved);
     EXPECT_EQ(MimeMailItem::Open(original, earlier)->UserPropertyValue(QStringLiteral("path")),
               saved);
+    EXPECT_EQ(MimeMailItem::Open("X-Mozilla-Status: 0001\n" + original, earlier)
+                  ->UserPropertyValue(QStringLiteral("path")),
+              saved)
+        << "read since it was saved";
     EXPECT_FALSE(MimeMailItem::Open(forged, earlier)->HasUserProperty(QStringLiteral("path")));
 }
 
