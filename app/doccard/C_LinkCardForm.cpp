@@ -4,8 +4,6 @@
 #include "LinkCardHost.h"
 #include "PendingOutlookItem.h"
 
-#include "platform/core/FileNames.h"
-
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/FieldDefs.h"
 #include "app/controls/ComboCtl.h"

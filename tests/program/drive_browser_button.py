@@ -37,9 +37,9 @@ def main():
     common.wait_for("the main window", common.main_frame)
     clicked = time.monotonic()
     ask_host(manifest, address)
+    print("card on the screen %d ms after the host was started"
+          % common.shown_after("Link Card", clicked))
     card = common.wait_for("the card of the page", common.card_frame)
-    print("card shown:", card.get_name(),
-          "%d ms after the host was started" % round((time.monotonic() - clicked) * 1000))
     common.wait_for("the address in the card", lambda: address in common.texts(card), 10)
     time.sleep(0.5)
     subprocess.run([probe, card.get_name(), picture, "10"], check=True)

@@ -48,10 +48,6 @@ def click_attachments(host, raw, headers):
     sys.exit("the host never took the click")
 
 
-def since(clicked):
-    return "%d ms after the click" % round((time.monotonic() - clicked) * 1000)
-
-
 def save_long_named_attachment(host, long_mail, probe, picture):
     with open(long_mail, "rb") as f:
         raw = f.read().decode("latin-1")
@@ -61,8 +57,8 @@ def save_long_named_attachment(host, long_mail, probe, picture):
     reply(host)
     time.sleep(1.5)  # the next pass binds the new window's buttons
     clicked = click_attachments(host, raw, headers)
+    print("card on the screen %d ms after the click" % common.shown_after("Link Card", clicked))
     card = common.wait_for("the attachment's card", common.card_frame)
-    print("card shown:", card.get_name(), since(clicked))
     documents = os.path.join(os.environ["HOME"], "Documents") + "/"
     path = common.wait_for("the attachment's path on the card", lambda: next(
         (t for t in common.texts(card) if t.startswith(documents)), None), 10)
@@ -97,8 +93,8 @@ def main():
     # The program makes its mail endpoint on the watch's first tick: the
     # click is tried again until the endpoint takes it.
     clicked = click_attachments(host, raw, headers)
+    print("list on the screen %d ms after the click" % common.shown_after(LIST_TITLE, clicked))
     window = common.wait_for("the attachment list", lambda: common.top_frame(LIST_TITLE))
-    print("list shown", since(clicked))
     tree = common.wait_for("its three rows", lambda: (lambda t: t if t and len(
         [c for c in common.cells(t) if "~~" in c]) == 3 else None)(
         common.tree_with(window, "Attachment name")))

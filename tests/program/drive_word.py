@@ -69,9 +69,8 @@ def main():
     common.wait_for("the program's toolbar in the office", lambda: toolbar_buttons(ctx) == 3)
     clicked = time.monotonic()
     run_card_macro(ctx)
+    print("card on the screen %d ms after the click" % common.shown_after("Link Card", clicked))
     card = common.wait_for("the card of the document", common.card_frame)
-    print("card shown:", card.get_name(),
-          "%d ms after the click" % round((time.monotonic() - clicked) * 1000))
     common.wait_for("the document's path on the card", lambda: common.find_all(
         card, lambda n: n.get_role_name() == "text" and text_of(n) == document))
     time.sleep(0.5)

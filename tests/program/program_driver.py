@@ -142,3 +142,17 @@ def texts(frame):
         except Exception:  # a box without text contents
             pass
     return found
+
+
+def shown_after(title, since, seconds=30):
+    """The milliseconds from since (a time.monotonic() reading) until a window
+    of that title is mapped on the screen. The X server is asked every 20 ms,
+    closer than the accessibility tree can be walked."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if found.returncode == 0 and found.stdout.strip():
+            return round((time.monotonic() - since) * 1000)
+        time.sleep(0.02)
+    sys.exit("timed out waiting for the window " + title)
