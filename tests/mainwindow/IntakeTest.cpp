@@ -362,7 +362,8 @@ TEST_P(IntakeTest, MailAndAttachmentButtonsNameTheirFilesInsideTheStorageFolder)
 
 TEST_P(IntakeTest, TheSenderHandsAPathToTheRunningWindow) {
     startIntake();
-    const QString path = file(QStringLiteral("sent.pdf"));
+    // Shown as "sentexe.pdf" by a file manager.
+    const QString path = file(QStringLiteral("sent\u202Efdp.exe"));
     QProcess sender;
     sender.start(QStringLiteral(TALLYBOOK_SEND), {path});
     ASSERT_TRUE(sender.waitForStarted());
@@ -370,6 +371,7 @@ TEST_P(IntakeTest, TheSenderHandsAPathToTheRunningWindow) {
     ASSERT_TRUE(pumpUntil([&] { return sender.state() == QProcess::NotRunning; }));
     EXPECT_EQ(sender.exitCode(), 0);
     EXPECT_EQ(record().path.toString(), path);
+    EXPECT_EQ(record().Name.toString(), QStringLiteral("sentfdp")) << "the name shows what it is";
     EXPECT_EQ(gActSource, 0);
     EXPECT_FALSE(w->isMinimized()) << "a request of another program is no stand-alone card";
     EXPECT_EQ(docLog().size(), 0);
