@@ -145,9 +145,11 @@ public:
             fail(7, QStringLiteral("A request to LibreOffice is too large."));
         m_process->write(line);
         std::optional<QJsonObject> answer;
+        // Asked more than once: an answer taken is kept.
         const WaitEnd end = waitUntil(
             [&] {
-                answer = takeAnswer(id);
+                if (!answer)
+                    answer = takeAnswer(id);
                 return answer.has_value();
             },
             kCallMs);

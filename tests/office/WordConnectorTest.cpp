@@ -169,6 +169,9 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatDoesNotAnswerLeavesTheProgramRunningAndSa
     home().set("TALLYBOOK_FAKE_BRIDGE", QStringLiteral("hang"));
     auto app = connector->GetRunningApplication();
     ASSERT_TRUE(app);
+    // On a busy machine the bridge's start may be told too: not this call's.
+    notice.told.clear();
+    notice.over = 0;
     QString refused;
     bool busyMeanwhile = false;
     notice.onWaiting = [&] {
