@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <functional>
@@ -460,13 +461,15 @@ bool C_LinkCardForm::WritePendingOutlookFile(QString& created) {
     // A mail stored before keeps its file.
     if (mail && FileExists(target))
         return true;
+    // The write's own boxes are not to hide behind the card, which stays on
+    // top afterwards, written or not.
+    SetWindowTopmost(FormLinkCard, false);
+    const auto onTop = qScopeGuard([this] { SetWindowTopmost(FormLinkCard, true); });
     try {
-        SetWindowTopmost(FormLinkCard, false);
         if (mail)
             gActObject->SaveAs(target, 3);
         else
             gActObject->AttachmentSaveAsFile(1, target);
-        SetWindowTopmost(FormLinkCard, true);
         created = target;
         return true;
     } catch (const AppError& e) {
