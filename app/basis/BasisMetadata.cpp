@@ -101,6 +101,15 @@ bool CheckName(const QString& what, const QString& name) {
     return false;
 }
 
+bool CheckNewName(const QString& what, const QString& name) {
+    if (!CheckName(what, name))
+        return false;
+    if (SqlGuards::IsNewName(name))
+        return true;
+    MsgBox(SqlGuards::KeywordRefusal(what, name), vbExclamation);
+    return false;
+}
+
 void ForEachFieldRow(const QString& table, const std::function<void(const FieldRow&)>& take) {
     clsConnect cn;
     ConnectActive(cn);

@@ -116,5 +116,8 @@ FieldRowConvention ConventionFor(ListRole role, int32_t position, const QString&
 void ConnectActive(clsConnect& cn);
 // A plain table or column name; otherwise a message naming it and false.
 bool CheckName(const QString& what, const QString& name);
+// A name for a new table or column: a plain name that is no keyword of
+// either engine; otherwise a message naming it and false.
+bool CheckNewName(const QString& what, const QString& name);
 
 } // namespace BasisMetadata

@@ -247,7 +247,7 @@ void clsDataObjectList::zzzLoadToComboCtl(ComboCtl& cbCtl) {
         clsConnect cn;
         ConnectActive(cn);
         cn.sql = kf->sqlselect;
-        ado::Recordset rs = cn.OpenRecordset(ado::adOpenStatic);
+        ado::Recordset rs = cn.OpenReadOnlyRecordset(ado::adOpenStatic);
         RequireOpen(rs);
         const ado::Field value = rs[kf->ValueField];
         const ado::Field text = rs[kf->DescrField];

@@ -10,6 +10,7 @@
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
+#include "app/users/CurrentUser.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -216,6 +217,8 @@ void frmBasisDesignList::StoreChangedDesigns(clsDbWorks& works, const QString& t
 }
 
 void frmBasisDesignList::cmdCreateList_Click() {
+    if (!AdministratorMay(QStringLiteral("change a list's design")))
+        return;
     const QString table = m_dataObject->TableName;
     try {
         clsDbWorks works;

@@ -19,6 +19,7 @@
 #include "app/foundation/Module1.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/users/CurrentUser.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
@@ -294,6 +295,10 @@ bool frmBasisListManage::RefusedWhileConfirming() {
 void frmBasisListManage::cmdDesignClick(const QString& TableName, const QString&) {
     if (RefusedWhileConfirming())
         return;
+    // A design creates tables and stores statements every user runs.
+    if (!AdministratorMay(TableName.isEmpty() ? QStringLiteral("create a list")
+                                              : QStringLiteral("change a list's design")))
+        return;
     if (TableName.isEmpty()) {
         frm_BasisAddNewList* designer = LoadForm(m_newListDesigner, this);
         designer->show();
@@ -335,7 +340,8 @@ void frmBasisListManage::cmdDeleteClick(const QString& TableName, const QString&
         return;
     // The name reaches DROP TABLE: a name that is no plain name is refused
     // before the question is asked.
-    if (!CheckName(QStringLiteral("table"), TableName))
+    if (!CheckName(QStringLiteral("table"), TableName) ||
+        !AdministratorMay(QStringLiteral("delete a list")))
         return;
     const QPointer<frmBasisListManage> self(this);
     m_confirming = true;
@@ -347,7 +353,8 @@ void frmBasisListManage::cmdDeleteClick(const QString& TableName, const QString&
     if (!self)
         return;
     m_confirming = false;
-    if (answer == 1 && DeleteList(TableName)) {
+    // The user may have logged off while the question was open.
+    if (answer == 1 && AdministratorMay(QStringLiteral("delete a list")) && DeleteList(TableName)) {
         LoadBasisLists();
         MsgBox(QStringLiteral("the list was deleted successefully"), vbInformation);
     }

@@ -332,7 +332,10 @@ bool frm_BasisAddNewField::Checks() {
         return false;
     }
     // The name becomes a column: the user learns now, before anything runs.
-    if (!BasisMetadata::CheckName(QStringLiteral("field"), name))
+    // A field being edited may carry a name stored before keywords were
+    // refused.
+    if (m_mode == modeAdd ? !BasisMetadata::CheckNewName(QStringLiteral("field"), name)
+                          : !BasisMetadata::CheckName(QStringLiteral("field"), name))
         return false;
     const int32_t role = chosenNumber(cb_role_in_list);
     if (m_mode == modeAdd && m_base && role == 1 && m_base->key_field()) {

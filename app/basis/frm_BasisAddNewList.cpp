@@ -10,6 +10,7 @@
 #include "app/data/ConnectionErrors.h"
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/users/CurrentUser.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -77,13 +78,15 @@ bool frm_BasisAddNewList::AddField(const std::shared_ptr<clsFieldDesign>& design
 }
 
 void frm_BasisAddNewList::cmdCreateList_Click() {
+    if (!AdministratorMay(QStringLiteral("create a list")))
+        return;
     const QString table = txt_table_name->text();
     // The name goes into DDL: refused before anything runs.
-    if (!CheckName(QStringLiteral("table"), table))
+    if (!CheckNewName(QStringLiteral("table"), table))
         return;
     const auto designs = m_fields.Designs();
     for (const auto& d : designs)
-        if (!CheckName(QStringLiteral("field"), d->FieldName))
+        if (!CheckNewName(QStringLiteral("field"), d->FieldName))
             return;
     clsDbWorks works;
     ConnectActive(works.objConnect);

@@ -200,6 +200,8 @@ QString CheckNewField(const CustomFieldDef& def, const QStringList& existingColu
         return QStringLiteral("Invalid field name \"%1\": use letters, digits and _ only, not "
                               "starting with a digit")
             .arg(def.Field);
+    if (!SqlGuards::IsNewName(def.Field))
+        return SqlGuards::KeywordRefusal(QStringLiteral("field"), def.Field);
     if (def.Field.size() > kNameLength)
         return QStringLiteral("The field name may have at most %1 characters").arg(kNameLength);
     if (containsFolded(StandardColumns(), def.Field))
@@ -230,7 +232,7 @@ QString CheckDescription(const CustomFieldDef& def) {
     QStringList columns;
     try {
         ado::Recordset rs;
-        rs.Open(def.ListSql, works->objConnect.Conn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        rs.OpenReadOnly(def.ListSql, works->objConnect.Conn, {}, ado::adOpenForwardOnly);
         columns = rs.fieldNames();
     } catch (const AppError& e) {
         return QStringLiteral("The list query does not run: ") + e.Description();

@@ -51,7 +51,8 @@ QStringList CustomColumns();
 std::vector<CustomFieldDef> LoadFields();
 
 // Why a new field cannot be made ("" when it can): a name that is not a plain
-// identifier, too long, standard or taken (in any letter case), a bad length.
+// identifier or is a keyword of either engine, too long, standard or taken
+// (in any letter case), a bad length.
 QString CheckNewField(const CustomFieldDef& def, const QStringList& existingColumns);
 // Why a description cannot be stored ("" when it can): a label too long, or a
 // list field without a single read-only query whose result has both columns.

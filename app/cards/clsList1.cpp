@@ -101,7 +101,8 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
     if (sqlText.isEmpty() || keyfld.isEmpty() || txtfld.isEmpty())
         return;
     // The query comes from a user's list design: it may only read. One that
-    // would do more is refused before the list is touched.
+    // would do more is refused before the list is touched, and the database
+    // runs it where it cannot change anything.
     if (!SqlGuards::IsSingleReadOnlySelect(sqlText)) {
         MsgBox(QStringLiteral("A value list can only be read by a single SELECT statement; "
                               "the list was not loaded."),
@@ -118,7 +119,7 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
         clsConnect cn;
         cn.Connect(*gActivePlug);
         cn.sql = sql;
-        ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly);
+        ado::Recordset rs = cn.OpenReadOnlyRecordset(ado::adOpenForwardOnly);
         RequireOpen(rs);
         const ado::Field key = rs[keyfld];
         const ado::Field text = rs[txtfld];

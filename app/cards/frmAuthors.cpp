@@ -5,6 +5,7 @@
 #include "app/data/cDbConnect.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/users/CurrentUser.h"
 
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
@@ -119,7 +120,8 @@ void frmAuthors::itemRenamed(QListWidgetItem* item) {
     m_authors.currAuId = Variant(id);
     m_authors.currAuName = Variant(item->text().trimmed());
     try {
-        m_authors.Save();
+        if (AdministratorMay(QStringLiteral("rename an author")))
+            m_authors.Save();
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }
@@ -130,7 +132,7 @@ void frmAuthors::itemRenamed(QListWidgetItem* item) {
 
 void frmAuthors::DeleteSelected() {
     QListWidgetItem* item = lstAuthors->currentItem();
-    if (!item)
+    if (!item || !AdministratorMay(QStringLiteral("delete an author")))
         return;
     try {
         if (m_authors.Del(Variant(item->data(Qt::UserRole).toInt())))

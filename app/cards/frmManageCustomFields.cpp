@@ -7,6 +7,7 @@
 #include "app/controls/ListViewCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/users/CurrentUser.h"
 
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -243,6 +244,9 @@ CustomFieldDef frmManageCustomFields::fromEditor() const {
 }
 
 void frmManageCustomFields::SaveField() {
+    if (!AdministratorMay(m_current < 0 ? QStringLiteral("add a custom field")
+                                        : QStringLiteral("change a custom field")))
+        return;
     CustomFieldDef def = fromEditor();
     const bool stored =
         m_current < 0 ? CustomFieldStore::AddField(def) : CustomFieldStore::SaveDescription(def);
@@ -254,7 +258,7 @@ void frmManageCustomFields::SaveField() {
 }
 
 void frmManageCustomFields::RemoveField() {
-    if (m_current < 0)
+    if (m_current < 0 || !AdministratorMay(QStringLiteral("remove a custom field")))
         return;
     const QString field = m_fields[static_cast<size_t>(m_current)].Field;
     if (MsgBox(QStringLiteral("The field \"%1\" and every value stored in it will be deleted, "
@@ -271,7 +275,8 @@ void frmManageCustomFields::RemoveField() {
 void frmManageCustomFields::MoveField(int step) {
     const int from = selectedIndex();
     const int to = from + step;
-    if (from < 0 || to < 0 || to >= static_cast<int>(m_fields.size()))
+    if (from < 0 || to < 0 || to >= static_cast<int>(m_fields.size()) ||
+        !AdministratorMay(QStringLiteral("move a custom field")))
         return;
     CustomFieldDef& a = m_fields[static_cast<size_t>(from)];
     CustomFieldDef& b = m_fields[static_cast<size_t>(to)];

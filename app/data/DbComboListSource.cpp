@@ -13,7 +13,7 @@ void DbComboListSource::open(const QString& sql) {
         gActivePlug = std::make_shared<clsConnectPlug>();
     m_connect.Connect(*gActivePlug);
     m_connect.sql = sql;
-    m_rows = m_connect.OpenRecordset(ado::adOpenForwardOnly);
+    m_rows = m_connect.OpenReadOnlyRecordset(ado::adOpenForwardOnly);
 }
 
 bool DbComboListSource::atEnd() {

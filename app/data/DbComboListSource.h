@@ -9,8 +9,9 @@
 class ComboCtl;
 
 // The rows of a combo's list query, read over a clsConnect on the active
-// descriptor. A query that fails to open has shown its box; every read then
-// raises the closed recordset's error.
+// descriptor where the query cannot change anything. A query that fails to
+// open has shown its box; every read then raises the closed recordset's
+// error.
 class DbComboListSource : public ComboListSource {
 public:
     void open(const QString& sql) override;

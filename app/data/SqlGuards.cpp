@@ -1,6 +1,9 @@
 #include "SqlGuards.h"
 
 #include "app/foundation/ValueConversions.h"
+#include "platform/ado/SqlKeywords.h"
+#include "platform/ado/SqlTokenizer.h"
+#include "platform/core/AppError.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -20,59 +23,57 @@ const char* const kWritingWords[] = {
     "TRUNCATE", "MERGE",   "COPY",   "CALL",   "VACUUM", "REINDEX", "DO",
 };
 
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+// Names of the server's functions whose effects outlast the read-only
+// transaction a statement runs in (signals to other sessions, session
+// locks, server files) or that run SQL given as a text; a name that starts
+// with one is refused.
+const char* const kServerOnlyPrefixes[] = {
+    "PG_",           "LO_",          "DBLINK",        "TS_STAT",         "QUERY_TO_XML",
+    "CURSOR_TO_XML", "TABLE_TO_XML", "SCHEMA_TO_XML", "DATABASE_TO_XML",
+};
+
+bool isWritingWord(const QString& upper) {
+    for (const char* w : kWritingWords)
+        if (upper == QLatin1String(w))
+            return true;
+    return false;
 }
 
-// Splits the text into the words outside quoted text and comments, and counts
-// the semicolons there. False for an unterminated quote or comment.
-bool scan(const QString& sql, QStringList* words, int* semicolons, bool* textAfterSemicolon) {
-    *semicolons = 0;
-    *textAfterSemicolon = false;
-    const int n = static_cast<int>(sql.size());
-    int i = 0;
-    auto skipTo = [&](QChar close) {
-        for (++i; i < n; ++i) {
-            if (sql[i] == close) {
-                if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
-                    ++i; // doubled quote inside the quoted text
-                    continue;
-                }
-                ++i;
-                return true;
-            }
-        }
+bool isServerOnlyFunction(const QString& upper) {
+    for (const char* p : kServerOnlyPrefixes)
+        if (upper.startsWith(QLatin1String(p)))
+            return true;
+    return false;
+}
+
+// The statement as one engine reads it: a single SELECT (a trailing ";"
+// allowed) without a writing word or a refused function outside its texts
+// and comments. False when it does not read at all.
+bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect) {
+    std::vector<ado::Token> tokens;
+    try {
+        tokens = ado::tokenize(sql, dialect);
+    } catch (const AppError&) {
         return false;
-    };
-    while (i < n) {
-        const QChar c = sql[i];
-        if (*semicolons > 0 && !c.isSpace())
-            *textAfterSemicolon = true;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            if (!skipTo(c))
-                return false;
-        } else if (c == QLatin1Char('[')) {
-            if (!skipTo(QLatin1Char(']')))
-                return false;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const int end = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
-            if (end < 0)
-                return false;
-            i = end + 2;
-        } else if (c == QLatin1Char(';')) {
-            ++*semicolons;
-            ++i;
-        } else if (isWordChar(c)) {
-            const int start = i;
-            while (i < n && isWordChar(sql[i]))
-                ++i;
-            words->append(sql.mid(start, i - start).toUpper());
-        } else {
-            ++i;
-        }
+    }
+    std::vector<const ado::Token*> code;
+    for (const ado::Token& t : tokens)
+        if (!t.isBlank())
+            code.push_back(&t);
+    if (!code.empty() && code.back()->is(";"))
+        code.pop_back();
+    if (code.empty() || !code.front()->is("SELECT"))
+        return false;
+    for (const ado::Token* t : code) {
+        if (t->is(";"))
+            return false;
+        const QString upper = t->value.toUpper();
+        if (t->kind == ado::TokenKind::Word && isWritingWord(upper))
+            return false;
+        // A quoted name calls a function as well as a bare one.
+        if ((t->kind == ado::TokenKind::Word || t->kind == ado::TokenKind::QuotedName) &&
+            isServerOnlyFunction(upper))
+            return false;
     }
     return true;
 }
@@ -100,21 +101,19 @@ bool IsMetadataTypeName(const QString& typeName) {
 }
 
 bool IsSingleReadOnlySelect(const QString& sql) {
-    QStringList words;
-    int semicolons = 0;
-    bool textAfterSemicolon = false;
-    if (!scan(sql, &words, &semicolons, &textAfterSemicolon))
-        return false;
-    if (words.isEmpty() || words.first() != QLatin1String("SELECT"))
-        return false;
-    // One trailing semicolon ends the statement; anything after it is a second one.
-    if (semicolons > 1 || textAfterSemicolon)
-        return false;
-    for (const QString& w : words)
-        for (const char* bad : kWritingWords)
-            if (w == QLatin1String(bad))
-                return false;
-    return true;
+    // The statement is checked as either engine would read it: a text or a
+    // comment of one engine's own form is code to the other.
+    return readsOnlyIn(sql, ado::SqlDialect::Jet) && readsOnlyIn(sql, ado::SqlDialect::TSql);
+}
+
+bool IsNewName(const QString& name) {
+    return IsIdentifier(name) && !ado::isKeyword(name);
+}
+
+QString KeywordRefusal(const QString& what, const QString& name) {
+    return QStringLiteral("The %1 name \"%2\" is a word of the SQL language; please choose "
+                          "another name.")
+        .arg(what, name);
 }
 
 bool DefaultLiteral(const QString& typeName, const Variant& value, QString* literal) {

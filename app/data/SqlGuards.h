@@ -15,8 +15,15 @@ bool IsIdentifierList(const QString& names);
 // One of the field type names of the list metadata (nvarchar, int, datetime,
 // bit, decimal, tinyint), in any letter case.
 bool IsMetadataTypeName(const QString& typeName);
-// A single SELECT that reads only: no second statement, no SELECT ... INTO,
-// no statement word that changes data or schema outside quoted text.
+// A name for a new table, column or key: a plain identifier that is no
+// keyword of either engine, so that it works written bare on both.
+bool IsNewName(const QString& name);
+// The refusal of a keyword as the name of a what ("table", "field" ...).
+QString KeywordRefusal(const QString& what, const QString& name);
+// A single SELECT that reads only, as either engine reads it: no second
+// statement, no SELECT ... INTO, no word that changes data or schema and no
+// server function that acts beyond the statement, outside its texts and
+// comments (every text and comment form of both engines).
 bool IsSingleReadOnlySelect(const QString& sql);
 // The default value as a literal of the column's type; false when the value
 // does not read as that type.

@@ -64,6 +64,16 @@ ado::Recordset clsConnect::OpenRecordset(int CursorType, const ado::Params& para
     return rs;
 }
 
+ado::Recordset clsConnect::OpenReadOnlyRecordset(int CursorType, const ado::Params& params) {
+    ado::Recordset rs;
+    try {
+        rs.OpenReadOnly(sql, Conn, params, CursorType);
+    } catch (const AppError& e) {
+        ShowDescriptionBox(e);
+    }
+    return rs;
+}
+
 ado::Recordset clsConnect::OpenTableDirect(const QString& T_NAME, int CursorType) {
     ado::Recordset rs;
     try {

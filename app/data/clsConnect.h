@@ -35,6 +35,9 @@ public:
     bool SqlConnect(const clsConnectPlug& objPlug);
     // A recordset on `sql` ('?' markers bound to params); closed on failure.
     ado::Recordset OpenRecordset(int CursorType, const ado::Params& params = {});
+    // The same for a statement that may only read (one a user wrote): a
+    // statement that would change anything fails and changes nothing.
+    ado::Recordset OpenReadOnlyRecordset(int CursorType, const ado::Params& params = {});
     ado::Recordset OpenTableDirect(const QString& T_NAME, int CursorType);
     // Closes without looking first: closing a connection that is not open
     // raises the error to the caller.

@@ -16,6 +16,19 @@ void refuseName(const QString& what, const QString& name) {
            vbExclamation);
 }
 
+// A name the statement creates: a plain name that no engine reads as SQL.
+bool acceptNewName(const QString& what, const QString& name) {
+    if (!SqlGuards::IsIdentifier(name)) {
+        refuseName(what, name);
+        return false;
+    }
+    if (!SqlGuards::IsNewName(name)) {
+        MsgBox(SqlGuards::KeywordRefusal(what, name), vbExclamation);
+        return false;
+    }
+    return true;
+}
+
 void refuseType(const QString& typeName) {
     MsgBox(QStringLiteral("Unknown field type \"") + typeName + QStringLiteral("\""),
            vbExclamation);
@@ -131,9 +144,7 @@ std::vector<clsAdoField> clsDbWorks::EnumerateFields(const QString& text) {
     }
     try {
         ado::Recordset rs;
-        rs.setCursorType(ado::adOpenStatic);
-        rs.setLockType(ado::adLockOptimistic);
-        rs.Open(source, objConnect.Conn, -1, -1, ado::adCmdUnknown);
+        rs.OpenReadOnly(source, objConnect.Conn, {}, ado::adOpenStatic);
         for (int i = 0; i < rs.FieldCount(); ++i) {
             const ado::Field f = rs.Fields(i);
             clsAdoField field;
@@ -178,15 +189,11 @@ bool clsDbWorks::TableExist(const Variant& tableName) {
 Variant clsDbWorks::CreateTable(const QString& tableName,
                                 const std::vector<clsFieldDesign>& designs, const QString& keyField,
                                 int16_t identity) {
-    if (!SqlGuards::IsIdentifier(tableName)) {
-        refuseName(QStringLiteral("table"), tableName);
+    if (!acceptNewName(QStringLiteral("table"), tableName))
         return Variant(false);
-    }
     for (const clsFieldDesign& d : designs) {
-        if (!SqlGuards::IsIdentifier(d.FieldName)) {
-            refuseName(QStringLiteral("column"), d.FieldName);
+        if (!acceptNewName(QStringLiteral("column"), d.FieldName))
             return Variant(false);
-        }
         if (d.fieldTypeName().isEmpty()) {
             refuseType(QString::number(d.FieldType));
             return Variant(false);
@@ -217,10 +224,8 @@ bool clsDbWorks::CreateField(const Variant& tableName, const Variant& columnName
         refuseName(QStringLiteral("table"), table);
         return false;
     }
-    if (!SqlGuards::IsIdentifier(column)) {
-        refuseName(QStringLiteral("column"), column);
+    if (!acceptNewName(QStringLiteral("column"), column))
         return false;
-    }
     if (!SqlGuards::IsMetadataTypeName(type)) {
         refuseType(type);
         return false;
@@ -247,7 +252,9 @@ bool clsDbWorks::ValidateSqlExpression() {
         refuseSql();
         return false;
     }
-    ado::Recordset rs = objConnect.OpenRecordset(ado::adOpenStatic);
+    // The database has the last word: it runs the statement where nothing
+    // can be changed.
+    ado::Recordset rs = objConnect.OpenReadOnlyRecordset(ado::adOpenStatic);
     return rs.State() != ado::adStateClosed;
 }
 

@@ -13,7 +13,9 @@
 
 // Schema look-up and DDL for the tables users make (lookup lists, custom
 // fields). Names come from users' designs: every table, column and key name
-// is checked before it reaches a statement, and nothing runs when one fails.
+// is checked before it reaches a statement (a name it creates may not be a
+// keyword of either engine), and nothing runs when one fails. Statements
+// users wrote run where they cannot change anything.
 class clsDbWorks {
 public:
     clsConnect objConnect;
@@ -36,7 +38,8 @@ public:
     // ALTER TABLE ... ADD; the default is written as a literal of the type.
     bool CreateField(const Variant& tableName, const Variant& columnName, const Variant& typeName,
                      const Variant& size, const Variant& scale, const Variant& defaultValue);
-    // True when `sql` is a single read-only SELECT that opens.
+    // True when `sql` is a single read-only SELECT that opens without
+    // changing anything.
     bool ValidateSqlExpression();
     clsDbIndex GetPrimaryKey(const QString& tableName);
 };

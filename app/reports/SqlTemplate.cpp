@@ -2,6 +2,9 @@
 
 #include "app/foundation/StringRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/core/AppError.h"
+
+#include <algorithm>
 
 namespace SqlTemplate {
 
@@ -53,7 +56,45 @@ bool HoldsKey(const QString& text, const QString& name) {
     return false;
 }
 
-ado::SqlCondition Apply(const QString& matrix, const SqlParamCollection& params) {
+namespace {
+
+// What a key may become where it stands.
+enum class Place { Code, PlainText, EscapeText, DoubleQuotedText, Elsewhere };
+
+Place placeOf(const ado::Token& t) {
+    switch (t.kind) {
+    case ado::TokenKind::String:
+        return Place::PlainText;
+    case ado::TokenKind::EscapeString:
+        return Place::EscapeText;
+    case ado::TokenKind::DoubleQuoted:
+        return Place::DoubleQuotedText;
+    case ado::TokenKind::Comment:
+    case ado::TokenKind::QuotedName:
+    case ado::TokenKind::DollarString:
+    case ado::TokenKind::Date:
+        return Place::Elsewhere;
+    default:
+        return Place::Code;
+    }
+}
+
+// The value's text as it may stand inside a text of that form: the quote
+// that closes the text doubled, and on the server's escape form the
+// backslash too.
+QString escapedFor(Place place, const clsSqlParam& p) {
+    QString text = p.LiteralText();
+    if (place == Place::DoubleQuotedText)
+        return text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    if (place == Place::EscapeText)
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return text.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+} // namespace
+
+ado::SqlCondition Apply(const QString& matrix, const SqlParamCollection& params,
+                        ado::SqlDialect dialect) {
     QStringList pieces = Pieces(matrix);
     for (const auto& p : params) {
         if (!p)
@@ -67,36 +108,47 @@ ado::SqlCondition Apply(const QString& matrix, const SqlParamCollection& params)
     const QString joined = JoinCollection(pieces);
 
     ado::SqlCondition out;
-    bool inLiteral = false;
+    std::vector<ado::Token> tokens;
+    try {
+        tokens = ado::tokenize(joined, dialect);
+    } catch (const AppError&) {
+        // The engine refuses the text as well; no value goes into it.
+        out.text = joined;
+        return out;
+    }
+    // The place of every character: the place of the token it belongs to.
+    std::vector<Place> places(static_cast<size_t>(joined.size()), Place::Code);
+    for (const ado::Token& t : tokens)
+        std::fill_n(places.begin() + t.pos, t.text.size(), placeOf(t));
+    const auto placeAt = [&](qsizetype i) { return places[static_cast<size_t>(i)]; };
+
     qsizetype i = 0;
     while (i < joined.size()) {
-        const QChar c = joined[i];
-        if (c == QLatin1Char('\'')) {
-            // A doubled quote inside a literal toggles twice and stays inside.
-            inLiteral = !inLiteral;
-            out.text += c;
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('%')) {
+        if (joined[i] == QLatin1Char('%')) {
             const clsSqlParam* hit = nullptr;
             for (const auto& p : params)
                 if (p && keyAt(joined, i, nameOf(*p))) {
                     hit = p.get();
                     break;
                 }
-            if (hit && replaces(*hit)) {
-                if (inLiteral) {
-                    out.text += hit->QuotedLiteralText();
-                } else {
+            const qsizetype length = hit ? 1 + nameOf(*hit).size() : 0;
+            // A key is one piece of code or lies within one text.
+            const Place place = placeAt(i);
+            bool whole = hit != nullptr;
+            for (qsizetype k = i; whole && k < i + length; ++k)
+                whole = placeAt(k) == place;
+            if (whole && replaces(*hit) && place != Place::Elsewhere) {
+                if (place == Place::Code) {
                     out.text += QLatin1Char('?');
                     out.params.push_back(hit->BindValue());
+                } else {
+                    out.text += escapedFor(place, *hit);
                 }
-                i += 1 + nameOf(*hit).size();
+                i += length;
                 continue;
             }
         }
-        out.text += c;
+        out.text += joined[i];
         ++i;
     }
     return out;

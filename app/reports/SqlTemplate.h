@@ -3,6 +3,7 @@
 #include "clsSqlParam.h"
 
 #include "platform/ado/SqlCondition.h"
+#include "platform/ado/SqlTokenizer.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,9 +26,13 @@ QStringList Pieces(const QString& matrix);
 bool HoldsKey(const QString& text, const QString& name);
 // Drops each piece holding the key of a parameter of kind 2 or 3 without a
 // value, joins the rest and, in one pass from left to right, replaces each
-// key that may be replaced: outside a quoted literal by a '?' marker bound to
-// the parameter's typed value, inside one by the value's text with its
-// quotes doubled. Replaced text is never searched again.
-ado::SqlCondition Apply(const QString& matrix, const SqlParamCollection& params);
+// key that may be replaced: in the statement's code by a '?' marker bound to
+// the parameter's typed value, inside a quoted text by the value's text
+// escaped for that text's form. Texts, names and comments are found as the
+// engine of the dialect reads them; a key in a comment, a quoted name, a
+// dollar-quoted text or a date stays as written, and so does every key of a
+// statement the engine could not read. Replaced text is never searched again.
+ado::SqlCondition Apply(const QString& matrix, const SqlParamCollection& params,
+                        ado::SqlDialect dialect);
 
 } // namespace SqlTemplate

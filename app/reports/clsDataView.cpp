@@ -187,7 +187,9 @@ void clsDataView::AddSqlParameter(const std::shared_ptr<clsSqlParam>& objParam) 
 }
 
 int clsDataView::ParseSqlParameters() {
-    view_sql = SqlTemplate::Apply(sql_matrix, colParams);
+    const QString provider = gActivePlug ? gActivePlug->Provider : QString();
+    view_sql = SqlTemplate::Apply(sql_matrix, colParams,
+                                  ado::dialectOf(ado::ConnectionParams::engineFor(provider)));
     return 0;
 }
 
@@ -217,7 +219,8 @@ void clsDataView::readRows(const ado::SqlCondition& statement, OnCount&& onCount
     qCDebug(lcReports) << "report" << ViewName << "runs" << statement.text;
     // Forward-only: rows arrive as the engine reads them, so a long report
     // shows its first rows (and the window paints) before the last is read.
-    ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly, statement.params);
+    // A report reads: the database runs it where it cannot change anything.
+    ado::Recordset rs = cn.OpenReadOnlyRecordset(ado::adOpenForwardOnly, statement.params);
     RequireOpen(rs);
     if (rs.Eof())
         return;

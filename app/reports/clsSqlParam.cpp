@@ -158,8 +158,8 @@ Variant clsSqlParam::BindValue() const {
     }
 }
 
-QString clsSqlParam::QuotedLiteralText() const {
-    return textOf(Value).replace(QLatin1Char('\''), QStringLiteral("''"));
+QString clsSqlParam::LiteralText() const {
+    return textOf(Value);
 }
 
 void clsSqlParam::LoadList(const QString& listName) {

@@ -68,9 +68,9 @@ public:
     // and decimals as numbers, a date as a date, yes/no as a truth value;
     // Null for no value or one that does not read in its type.
     Variant BindValue() const;
-    // The value's text with each single quote doubled, for a key that stands
-    // inside a quoted literal of the statement.
-    QString QuotedLiteralText() const;
+    // The value's text, for a key that stands inside a quoted text of the
+    // statement (the caller escapes it for that text's form).
+    QString LiteralText() const;
 
     // Loads the value list from sqlselect, key_field and val_field and names
     // it; the list is made first when there is none.

@@ -1,7 +1,9 @@
 #include "C_Users.h"
 
 #include "CurrentUser.h"
+#include "LoginThrottle.h"
 #include "UsersDb.h"
+#include "UsersLog.h"
 
 #include "app/controls/TreeCtl.h"
 #include "app/data/DB_CONNECT.h"
@@ -15,10 +17,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QLoggingCategory>
 #include <QSet>
-
-Q_LOGGING_CATEGORY(lcUsers, "tallybook.users")
 
 namespace {
 
@@ -56,22 +55,29 @@ Variant storedPassword(const Variant& password) {
     return Variant(crypto::HashPassword(password.toString()));
 }
 
-// Null stands for the empty password; a hash is verified; anything else is
-// a password from before hashing, compared exactly.
-bool passwordMatches(const Variant& stored, const QString& typed) {
-    if (!HasValue(stored))
-        return typed.isEmpty();
-    const QString text = stored.toString();
-    if (crypto::IsPasswordHash(text))
-        return crypto::VerifyPassword(text, typed);
-    return !text.isEmpty() && crypto::EqualInConstantTime(text, typed);
-}
-
-// An unknown name costs as much as a wrong password, so the time a failed
-// login takes does not tell whether the name exists.
+// An unknown name, or a user whose password needs no hash work, costs as
+// much as a wrong password, so the time a failed login takes does not tell
+// whether the name exists or how its password is stored.
 void spendVerifyTime(const QString& typed) {
     static const QString dummy = crypto::HashPassword(QStringLiteral("no user has this"));
     crypto::VerifyPassword(dummy, typed);
+}
+
+// Null stands for the empty password; a hash is verified; anything else is
+// a password from before hashing, compared exactly.
+bool passwordMatches(const Variant& stored, const QString& typed) {
+    const QString text = HasValue(stored) ? stored.toString() : QString();
+    if (HasValue(stored) && crypto::IsPasswordHash(text))
+        return crypto::VerifyPassword(text, typed);
+    spendVerifyTime(typed);
+    if (!HasValue(stored))
+        return typed.isEmpty();
+    return !text.isEmpty() && crypto::EqualInConstantTime(text, typed);
+}
+
+// A user name as the log shows it: bounded, whatever was typed.
+QString logged(const QString& userName) {
+    return userName.left(64);
 }
 
 void showError(const AppError& e) {
@@ -328,6 +334,16 @@ bool C_Users::Login(const QString& userName, const QString& password) {
         ErrMessage = msg_LoginNoUsName;
         return false;
     }
+    LoginThrottle& throttle = gLoginThrottle();
+    if (const qint64 wait = throttle.WaitBefore(userName); wait > 0) {
+        const qint64 seconds = (wait + 999) / 1000;
+        ErrMessage = QStringLiteral("Too many failed logins, wait %1 %2")
+                         .arg(seconds)
+                         .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
+        qCWarning(lcUsers) << "login as" << logged(userName) << "refused: tried again" << wait
+                           << "ms too soon";
+        return false;
+    }
     try {
         ado::Connection cn = OpenUsersDb();
         ado::Recordset rs;
@@ -339,6 +355,7 @@ bool C_Users::Login(const QString& userName, const QString& password) {
             const Variant stored = rs["UserPwd"].Value();
             if (!passwordMatches(stored, password))
                 continue;
+            throttle.Succeeded(userName);
             gUserId = rs["USER_ID"].Value();
             gUserName = NzString(rs["UserName"].Value());
             gUserEmail = NzString(rs["EMAIL"].Value());
@@ -355,6 +372,10 @@ bool C_Users::Login(const QString& userName, const QString& password) {
             return true;
         }
         ErrMessage = kLoginFailed;
+        const qint64 wait = throttle.Failed(userName);
+        qCWarning(lcUsers) << "failed login as" << logged(userName) << "-"
+                           << throttle.Failures(userName) << "in a row, next try in" << wait
+                           << "ms";
         return false;
     } catch (const AppError& e) {
         ErrMessage = e.Description();

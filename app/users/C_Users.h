@@ -59,6 +59,9 @@ public:
     bool LoadToTree(TreeCtl* tree);
     bool IsNoUsersDefined();
     // True when a user has that name and password; the current-user globals
-    // then name that user. An unknown name and a wrong password fail alike.
+    // then name that user. An unknown name and a wrong password fail alike,
+    // in the same time whatever the stored password is; each failure is
+    // logged and counts for the name in gLoginThrottle, which refuses a try
+    // that comes too soon without looking at the password.
     bool Login(const QString& userName, const QString& password);
 };

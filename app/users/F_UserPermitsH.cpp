@@ -236,7 +236,7 @@ void F_UserPermitsH::ButtonClick(int index) {
 }
 
 void F_UserPermitsH::ApplyUserRights() {
-    m_readOnly = gPermits().IsAnyAdminDefined() && !gPermits().IsUserAdded(gUserName, 1);
+    m_readOnly = !CurrentUserMayAdminister();
     if (!m_readOnly)
         return;
     BtnAddPermit->hide();

@@ -84,6 +84,11 @@ public:
     virtual std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params);
 
     virtual void begin() = 0;
+    // Until endReadOnly, statements can only read: the server runs them in a
+    // read-only transaction (refused inside another one) that endReadOnly
+    // rolls back; the file engine refuses every write.
+    virtual void beginReadOnly() = 0;
+    virtual void endReadOnly() noexcept = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;

@@ -314,7 +314,7 @@ void PgEngine::prepareDatabase() {
                 run(QString::fromUtf8(sql), {});
             run(QStringLiteral("COMMIT"), {});
         } catch (...) {
-            PQclear(PQexec(m_conn, "ROLLBACK"));
+            rollbackQuietly();
             throw;
         }
     }
@@ -346,14 +346,11 @@ void PgEngine::setTimeout(int seconds) {
 
 PgEngine::Result PgEngine::run(const QString& sql, const Params& params) {
     const QByteArray text = sql.toUtf8();
-    PGresult* r = nullptr;
-    if (params.empty()) {
-        r = PQexec(m_conn, text.constData());
-    } else {
-        TextParams tp(params);
-        r = PQexecParams(m_conn, text.constData(), int(params.size()), nullptr, tp.pointers.data(),
-                         nullptr, nullptr, 0);
-    }
+    // Always the extended protocol: the server then runs one statement per
+    // call and refuses a text that holds a second one.
+    TextParams tp(params);
+    PGresult* r = PQexecParams(m_conn, text.constData(), int(params.size()), nullptr,
+                               tp.pointers.data(), nullptr, nullptr, 0);
     Result result(r);
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
@@ -599,6 +596,21 @@ std::unique_ptr<RowCursor> PgEngine::openCursor(const QString& sql, const Params
 
 void PgEngine::begin() {
     run(QStringLiteral("BEGIN"), {});
+}
+void PgEngine::beginReadOnly() {
+    // A transaction begun before could not be made read-only for the
+    // statement alone.
+    if (inTransaction())
+        raise(errGeneric, QStringLiteral("A statement that may only read cannot run inside a "
+                                         "transaction."));
+    run(QStringLiteral("BEGIN READ ONLY"), {});
+}
+void PgEngine::endReadOnly() noexcept {
+    if (inTransaction())
+        rollbackQuietly();
+}
+void PgEngine::rollbackQuietly() noexcept {
+    PQclear(PQexecParams(m_conn, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0));
 }
 void PgEngine::commit() {
     run(QStringLiteral("COMMIT"), {});

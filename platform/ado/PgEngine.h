@@ -23,6 +23,8 @@ public:
     ResultSet query(const QString& sql, const Params& params) override;
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) override;
     void begin() override;
+    void beginReadOnly() override;
+    void endReadOnly() noexcept override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
@@ -51,6 +53,7 @@ private:
     Result run(const QString& sql, const Params& params);
     ResultSet select(const QString& sql, const Params& params);
     void prepareDatabase();
+    void rollbackQuietly() noexcept;
     void markHelperFunctions();
     void remember(const QString& table, const QString& column, const QString& name, int size,
                   int kind);

@@ -63,7 +63,8 @@ long long rawServerScan(const QString& host, const QString& port, const QString&
         PQfinish(conn);
         return -1;
     }
-    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    PGresult* r =
+        PQexecParams(conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     long long fields = -1;
     if (PQresultStatus(r) == PGRES_TUPLES_OK) {
         fields = 0;

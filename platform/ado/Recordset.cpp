@@ -3,6 +3,7 @@
 #include "AdoError.h"
 #include "AdoLog.h"
 #include "DateText.h"
+#include "ReadOnlyScope.h"
 #include "RecordsetData.h"
 #include "SqlTokenizer.h"
 
@@ -43,6 +44,9 @@ void RecordsetData::materialize() {
         return;
     const long at = atRow() ? streamIndex : -1;
     stream.reset();
+    std::optional<ReadOnlyScope> scope;
+    if (onlyReads)
+        scope.emplace(connection);
     ResultSet all = connection.engine().query(sql, params);
     rows = std::move(all.rows);
     pos = at >= 0 && at < long(rows.size()) ? at : long(rows.size());
@@ -126,7 +130,7 @@ bool isTableName(const QString& source) {
     const auto toks = tokenize(source, SqlDialect::TSql);
     int names = 0;
     for (const auto& t : toks) {
-        if (t.kind == TokenKind::Space)
+        if (t.isBlank())
             continue;
         if (t.kind != TokenKind::Word && t.kind != TokenKind::QuotedName)
             return false;
@@ -160,6 +164,7 @@ void Recordset::Open(const QString& source, const Connection& connection, const 
         raise(errInvalidConnection);
     }
     d.followsFailure = false;
+    d.onlyReads = false;
     if (cursorType != -1)
         d.cursorType = cursorType;
     if (lockType != -1)
@@ -182,6 +187,15 @@ void Recordset::Open(const QString& source, const Connection& connection, const 
         throw;
     }
     d.source = source;
+}
+
+void Recordset::OpenReadOnly(const QString& source, const Connection& connection,
+                             const Params& params, int cursorType) {
+    std::optional<ReadOnlyScope> scope;
+    if (connection.State() == adStateOpen && !m_data->open)
+        scope.emplace(connection);
+    Open(source, connection, params, cursorType, adLockReadOnly, -1);
+    m_data->onlyReads = true;
 }
 
 void Recordset::Close() {
@@ -334,7 +348,7 @@ Criterion parseCriterion(const RecordsetData& d, const QString& text) {
     const auto all = tokenize(text, SqlDialect::Jet);
     std::vector<const Token*> toks;
     for (const auto& t : all)
-        if (t.kind != TokenKind::Space)
+        if (!t.isBlank())
             toks.push_back(&t);
     Criterion c;
     if (toks.size() < 3)

@@ -51,6 +51,12 @@ public:
     // as ado::Params{...} (a bare {x} would read as a cursor type).
     void Open(const QString& source, const Connection& connection, const Params& params,
               int cursorType = -1, int lockType = -1, long options = -1);
+    // Opens a statement that may only read, such as one a user wrote: it
+    // runs inside a ReadOnlyScope, and so does every later read of its rows;
+    // the recordset cannot be edited. Errors as Open's, and errGeneric on a
+    // connection inside a transaction.
+    void OpenReadOnly(const QString& source, const Connection& connection,
+                      const Params& params = {}, int cursorType = -1);
     // Closes; 3704 when not open. A pending edit is dropped.
     void Close();
     // adStateClosed or adStateOpen.

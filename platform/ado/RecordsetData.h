@@ -38,6 +38,8 @@ struct RecordsetData {
     QString sql;
     Params params;
     long streamIndex = 0; // position of the current row in the walk
+    // Opened by OpenReadOnly: the rows are read again the same way.
+    bool onlyReads = false;
 
     // Takes rows read from the engine and stands on the first.
     void load(ResultSet&& result);

@@ -44,7 +44,7 @@ public:
         : m_dialect(dialect), m_target(target), m_all(tokenize(sql, dialect)) {
         bool space = false;
         for (const Token& t : m_all) {
-            if (t.kind == TokenKind::Space) {
+            if (t.isBlank()) {
                 space = true;
                 continue;
             }
@@ -247,10 +247,9 @@ private:
         }};
         const Token* unitTok = at(i + 2);
         if (!unitTok || !at(i + 3) || !at(i + 3)->is(",") ||
-            (unitTok->kind != TokenKind::Word && unitTok->kind != TokenKind::String))
+            (unitTok->kind != TokenKind::Word && !unitTok->isText()))
             return false;
-        const QString unitName =
-            unitTok->kind == TokenKind::String ? unitTok->value : unitTok->text;
+        const QString unitName = unitTok->isText() ? unitTok->value : unitTok->text;
         const char* unit = nullptr;
         for (const auto& [name, cut] : kUnits)
             if (unitName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -375,9 +374,7 @@ private:
                     put(m_target.textLike(), space);
                     const Token* pattern = at(i + 1);
                     if (!m_target.likeEscape().isEmpty() && pattern && i + 1 < end &&
-                        (pattern->kind == TokenKind::String ||
-                         pattern->kind == TokenKind::DoubleQuoted ||
-                         pattern->kind == TokenKind::Parameter) &&
+                        (pattern->isText() || pattern->kind == TokenKind::Parameter) &&
                         !(at(i + 2) && at(i + 2)->is("ESCAPE"))) {
                         emitRange(i + 1, i + 2);
                         put(m_target.likeEscape(), true);
@@ -392,7 +389,10 @@ private:
                 put(m_target.quoteName(t.value), space);
                 break;
             case TokenKind::String:
+            case TokenKind::EscapeString:
+            case TokenKind::DollarString:
             case TokenKind::DoubleQuoted:
+                // Every text leaves in the one plain form, whatever form it came in.
                 put(quoteText(t.value), space);
                 break;
             case TokenKind::Date: {
@@ -428,6 +428,7 @@ private:
                 break;
             case TokenKind::Number:
             case TokenKind::Space:
+            case TokenKind::Comment:
                 put(t.text, space);
                 break;
             }

@@ -3,11 +3,22 @@
 #include "AdoConstants.h"
 #include "AdoError.h"
 
+#include <QStringDecoder>
+
 namespace ado {
+
+SqlDialect dialectOf(EngineKind engine) {
+    return engine == EngineKind::Server ? SqlDialect::TSql : SqlDialect::Jet;
+}
 
 bool Token::is(const char* word) const {
     return (kind == TokenKind::Word || kind == TokenKind::Symbol) &&
            text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool Token::isText() const {
+    return kind == TokenKind::String || kind == TokenKind::EscapeString ||
+           kind == TokenKind::DollarString || kind == TokenKind::DoubleQuoted;
 }
 
 namespace {
@@ -22,6 +33,11 @@ bool isNamePart(QChar c) {
 [[noreturn]] void unclosed(const QString& what) {
     raise(errCommandSyntax,
           QStringLiteral("Syntax error: unclosed %1 in the SQL statement.").arg(what));
+}
+
+[[noreturn]] void badEscape() {
+    raise(errCommandSyntax, QStringLiteral("Syntax error: invalid escape in a text of the SQL "
+                                           "statement."));
 }
 
 // Reads a quoted run starting at pos (the opening quote); a doubled closing
@@ -47,39 +63,180 @@ QString quoted(const QString& s, qsizetype& pos, QChar close, const QString& wha
     }
 }
 
+int hexDigit(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// Reads up to max digits of a base (8 or 16) at pos; -1 when there is none.
+int number(const QString& s, qsizetype& pos, int base, int max) {
+    int value = 0, digits = 0;
+    while (digits < max && pos < s.size()) {
+        const int d = hexDigit(s[pos]);
+        if (d < 0 || d >= base)
+            break;
+        value = value * base + d;
+        ++pos;
+        ++digits;
+    }
+    return digits == 0 ? -1 : value;
+}
+
+// E'...' starting at pos (the E): a backslash takes the next character
+// literally or starts an escape, a doubled quote stands for one. Escapes
+// that give bytes are read as UTF-8, as the server does.
+QString escapeString(const QString& s, qsizetype& pos) {
+    QByteArray bytes;
+    pos += 2;
+    for (;;) {
+        if (pos >= s.size())
+            unclosed(QStringLiteral("text"));
+        const QChar c = s[pos];
+        if (c == u'\'') {
+            if (pos + 1 < s.size() && s[pos + 1] == u'\'') {
+                bytes += '\'';
+                pos += 2;
+                continue;
+            }
+            ++pos;
+            break;
+        }
+        if (c != u'\\') {
+            const qsizetype len = c.isHighSurrogate() && pos + 1 < s.size() ? 2 : 1;
+            bytes += QStringView(s).mid(pos, len).toUtf8();
+            pos += len;
+            continue;
+        }
+        if (pos + 1 >= s.size())
+            unclosed(QStringLiteral("text"));
+        const QChar e = s[pos + 1];
+        pos += 2;
+        static const std::pair<char16_t, char> kSimple[] = {
+            {u'b', '\b'}, {u'f', '\f'}, {u'n', '\n'}, {u'r', '\r'}, {u't', '\t'}};
+        bool simple = false;
+        for (const auto& [letter, byte] : kSimple)
+            if (e == letter) {
+                bytes += byte;
+                simple = true;
+            }
+        if (simple)
+            continue;
+        if (e >= u'0' && e <= u'7') {
+            --pos;
+            bytes += char(number(s, pos, 8, 3) & 0xff);
+        } else if (e == u'x' && pos < s.size() && hexDigit(s[pos]) >= 0) {
+            bytes += char(number(s, pos, 16, 2));
+        } else if (e == u'u' || e == u'U') {
+            const int width = e == u'u' ? 4 : 8;
+            const qsizetype start = pos;
+            const int code = number(s, pos, 16, width);
+            const char32_t point = char32_t(code);
+            if (pos - start != width || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+                badEscape();
+            bytes += QString::fromUcs4(&point, 1).toUtf8();
+        } else {
+            const qsizetype len = e.isHighSurrogate() && pos < s.size() ? 2 : 1;
+            bytes += QStringView(s).mid(pos - 1, len).toUtf8();
+            pos += len - 1;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString value = utf8(bytes);
+    if (utf8.hasError() || value.contains(QChar(0)))
+        badEscape();
+    return value;
+}
+
+bool isDollarTagChar(QChar c, bool first) {
+    return c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+           c.unicode() >= 0x80 || (!first && c >= u'0' && c <= u'9');
+}
+
+// The length of the tag "$name$" or "$$" that starts at pos; 0 when none does.
+qsizetype dollarTag(const QString& s, qsizetype pos) {
+    qsizetype k = pos + 1;
+    while (k < s.size() && isDollarTagChar(s[k], k == pos + 1))
+        ++k;
+    return k < s.size() && s[k] == u'$' ? k + 1 - pos : 0;
+}
+
+// Where a block comment that opens at pos ends (after its close); on the
+// server comments nest.
+qsizetype blockCommentEnd(const QString& s, qsizetype pos, SqlDialect dialect) {
+    int depth = 0;
+    qsizetype k = pos;
+    while (k + 1 < s.size()) {
+        if (s[k] == u'/' && s[k + 1] == u'*') {
+            if (dialect == SqlDialect::TSql || depth == 0)
+                ++depth;
+            k += 2;
+        } else if (s[k] == u'*' && s[k + 1] == u'/') {
+            k += 2;
+            if (--depth == 0)
+                return k;
+        } else {
+            ++k;
+        }
+    }
+    unclosed(QStringLiteral("comment"));
+}
+
+bool endsLineComment(QChar c, SqlDialect dialect) {
+    return c == u'\n' || (dialect == SqlDialect::TSql && c == u'\r');
+}
+
 } // namespace
 
 std::vector<Token> tokenize(const QString& s, SqlDialect dialect) {
+    if (s.contains(QChar(0)))
+        raise(errCommandSyntax,
+              QStringLiteral("Syntax error: a character with code 0 in the SQL statement."));
     std::vector<Token> out;
     qsizetype pos = 0;
     const qsizetype n = s.size();
+    const bool server = dialect == SqlDialect::TSql;
     while (pos < n) {
         const qsizetype start = pos;
         const QChar c = s[pos];
+        const QChar next = pos + 1 < n ? s[pos + 1] : QChar();
         Token t{TokenKind::Symbol, {}, {}};
         if (c.isSpace()) {
             while (pos < n && s[pos].isSpace())
                 ++pos;
             t.kind = TokenKind::Space;
-        } else if (c == u'-' && pos + 1 < n && s[pos + 1] == u'-') {
-            while (pos < n && s[pos] != u'\n')
+        } else if (c == u'-' && next == u'-') {
+            while (pos < n && !endsLineComment(s[pos], dialect))
                 ++pos;
-            t.kind = TokenKind::Space;
-        } else if (c == u'/' && pos + 1 < n && s[pos + 1] == u'*') {
-            const qsizetype end = s.indexOf(QStringLiteral("*/"), pos + 2);
-            if (end < 0)
-                unclosed(QStringLiteral("comment"));
-            pos = end + 2;
-            t.kind = TokenKind::Space;
+            t.kind = TokenKind::Comment;
+        } else if (c == u'/' && next == u'*') {
+            pos = blockCommentEnd(s, pos, dialect);
+            t.kind = TokenKind::Comment;
         } else if (c == u'\'') {
             t.kind = TokenKind::String;
             t.value = quoted(s, pos, u'\'', QStringLiteral("text"));
-        } else if ((c == u'N' || c == u'n') && pos + 1 < n && s[pos + 1] == u'\'') {
+        } else if ((c == u'N' || c == u'n') && next == u'\'') {
             ++pos;
             t.kind = TokenKind::String;
             t.value = quoted(s, pos, u'\'', QStringLiteral("text"));
+        } else if (server && (c == u'E' || c == u'e') && next == u'\'') {
+            t.kind = TokenKind::EscapeString;
+            t.value = escapeString(s, pos);
+        } else if (server && c == u'$' && dollarTag(s, pos) > 0) {
+            const qsizetype tagLength = dollarTag(s, pos);
+            const QString tag = s.mid(pos, tagLength);
+            const qsizetype end = s.indexOf(tag, pos + tagLength);
+            if (end < 0)
+                unclosed(QStringLiteral("text"));
+            t.kind = TokenKind::DollarString;
+            t.value = s.mid(pos + tagLength, end - pos - tagLength);
+            pos = end + tagLength;
         } else if (c == u'"') {
-            t.kind = dialect == SqlDialect::Jet ? TokenKind::DoubleQuoted : TokenKind::QuotedName;
+            t.kind = server ? TokenKind::QuotedName : TokenKind::DoubleQuoted;
             t.value = quoted(s, pos, u'"', QStringLiteral("quote"));
         } else if (c == u'[') {
             t.kind = TokenKind::QuotedName;
@@ -87,14 +244,14 @@ std::vector<Token> tokenize(const QString& s, SqlDialect dialect) {
         } else if (c == u'`') {
             t.kind = TokenKind::QuotedName;
             t.value = quoted(s, pos, u'`', QStringLiteral("name quote"));
-        } else if (c == u'#' && dialect == SqlDialect::Jet) {
+        } else if (c == u'#' && !server) {
             const qsizetype end = s.indexOf(u'#', pos + 1);
             if (end < 0)
                 unclosed(QStringLiteral("date"));
             t.kind = TokenKind::Date;
             t.value = s.mid(pos + 1, end - pos - 1);
             pos = end + 1;
-        } else if (c.isDigit() || (c == u'.' && pos + 1 < n && s[pos + 1].isDigit())) {
+        } else if (c.isDigit() || (c == u'.' && next.isDigit())) {
             t.kind = TokenKind::Number;
             while (pos < n && (s[pos].isDigit() || s[pos] == u'.'))
                 ++pos;
@@ -125,6 +282,7 @@ std::vector<Token> tokenize(const QString& s, SqlDialect dialect) {
             pos += len;
         }
         t.text = s.mid(start, pos - start);
+        t.pos = start;
         if (t.kind == TokenKind::Word)
             t.value = t.text;
         out.push_back(std::move(t));

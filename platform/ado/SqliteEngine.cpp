@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -344,6 +345,13 @@ public:
             raiseFrom(db, rc);
         if (!m_st)
             raise(errCommandSyntax, QStringLiteral("Invalid SQL statement."));
+        // One statement per call: what the engine would leave unread is refused.
+        for (const char* p = tail; p && p < utf8.constData() + utf8.size(); ++p)
+            if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
+                sqlite3_finalize(m_st);
+                raise(errCommandSyntax,
+                      QStringLiteral("Characters found after end of SQL statement."));
+            }
     }
     ~Statement() { sqlite3_finalize(m_st); }
     Statement(const Statement&) = delete;
@@ -721,6 +729,15 @@ ResultSet SqliteEngine::select(const QString& sql, const Params& params, const T
 void SqliteEngine::begin() {
     run(QStringLiteral("BEGIN"), {});
 }
+void SqliteEngine::beginReadOnly() {
+    run(QStringLiteral("PRAGMA query_only=1"), {});
+}
+void SqliteEngine::endReadOnly() noexcept {
+    try {
+        run(QStringLiteral("PRAGMA query_only=0"), {});
+    } catch (const AppError&) {
+    }
+}
 void SqliteEngine::commit() {
     run(QStringLiteral("COMMIT"), {});
 }
@@ -919,7 +936,7 @@ ResultSet SqliteEngine::schema(int kind) {
                     const auto toks = tokenize(columnText(st.get(), 0), SqlDialect::TSql);
                     std::vector<const Token*> words;
                     for (const auto& tk : toks)
-                        if (tk.kind != TokenKind::Space)
+                        if (!tk.isBlank())
                             words.push_back(&tk);
                     for (size_t i = 0; i + 2 < words.size(); ++i)
                         if (words[i]->is("CONSTRAINT") && words[i + 2]->is("PRIMARY"))

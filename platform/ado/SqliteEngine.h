@@ -22,6 +22,8 @@ public:
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) override;
     std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params) override;
     void begin() override;
+    void beginReadOnly() override;
+    void endReadOnly() noexcept override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;

@@ -5,6 +5,8 @@
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/RegistrySettings.h"
 
+#include <functional>
+
 namespace {
 
 clsFieldDesign design(const char* name, int type, int16_t length, bool notNull) {
@@ -71,9 +73,37 @@ TEST_F(DbWorksTextTest, OnlySingleReadOnlySelectsPass) {
         {"SELECT 1 /* open comment", false},
         {"", false},
         {"DROP TABLE T_LINKS -- SELECT", false},
+        // Texts and comments of one engine's own form are code to the other:
+        // the statement passes only as both engines read it.
+        {"SELECT E'\\'' AS a, 'x' AS b; DELETE FROM T_LINKS; --'", false},
+        {"SELECT $$'$$ AS a, 'x' AS b; DELETE FROM T_LINKS; --'", false},
+        {"SELECT $a$'$a$ AS a, 'x' AS b; DELETE FROM T_LINKS; --'", false},
+        {"SELECT 1 AS a /* /* */ ; DELETE FROM T_LINKS; /* */", false},
+        {"SELECT 1 AS a -- x\r; DELETE FROM T_LINKS", false},
+        {"SELECT \"it's\" FROM t; DELETE FROM T_LINKS --'", false},
+        {"SELECT 'it''s' AS a, \"b\" AS b /* x */ -- y", true},
+        {"SELECT E'it\\'s' AS a", false},
+        // Server functions that act beyond the statement, called bare or quoted.
+        {"SELECT pg_sleep(100) AS a", false},
+        {"SELECT \"pg_terminate_backend\"(1) AS a", false},
+        {"SELECT PG_CATALOG.upper('a') AS a", false},
+        {"SELECT lo_export(1, '/tmp/x') AS a", false},
+        {"SELECT query_to_xml('DELETE FROM T_LINKS', true, true, '') AS a", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SqlGuards::IsSingleReadOnlySelect(QString::fromUtf8(c.sql)), c.ok) << c.sql;
+}
+
+TEST_F(DbWorksTextTest, NewNamesArePlainAndNoKeywordOfEitherEngine) {
+    struct Case {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"prof_name", true},     {"Salary2", true}, {"name", true},   {"user", false},
+        {"current_date", false}, {"Key", false},    {"ORDER", false}, {"a b", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SqlGuards::IsNewName(QString::fromLatin1(c.name)), c.ok) << c.name;
 }
 
 TEST_F(DbWorksTextTest, DefaultsBecomeLiteralsOfTheColumnType) {
@@ -193,6 +223,44 @@ TEST_P(DbWorksTest, HostileNamesAndDefaultsAreRefusedAndChangeNothing) {
     EXPECT_TRUE(main.tables().contains(QStringLiteral("T_Colors")));
 }
 
+TEST_P(DbWorksTest, KeywordsAreRefusedAsNewTableAndColumnNames) {
+    const QStringList columns = main.columns(QStringLiteral("T_LINKS"));
+    const QStringList tables = main.tables();
+    clsFieldDesign key = design("id", 2, 0, true);
+    key.idxName = QStringLiteral("pk_t_new_id");
+    key.idxFlds = QStringLiteral("id");
+    struct Case {
+        const char* what;
+        std::function<bool()> attempt;
+    } cases[] = {
+        {"a keyword column of a new field",
+         [&] {
+             return works.CreateField(Variant("T_LINKS"), Variant("user"), Variant("int"),
+                                      Variant(), Variant(), Variant());
+         }},
+        {"a keyword column of a new table",
+         [&] {
+             return works
+                 .CreateTable(QStringLiteral("t_new"), {key, design("current_date", 1, 10, true)},
+                              QStringLiteral("id"), 0)
+                 .toBool();
+         }},
+        {"a keyword table",
+         [&] {
+             return works.CreateTable(QStringLiteral("order"), {key}, QStringLiteral("id"), 0)
+                 .toBool();
+         }},
+    };
+    for (const Case& c : cases) {
+        boxes().clear();
+        EXPECT_FALSE(c.attempt()) << c.what;
+        EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("is a word of the SQL language")))
+            << c.what;
+    }
+    EXPECT_EQ(main.columns(QStringLiteral("T_LINKS")), columns);
+    EXPECT_EQ(main.tables(), tables);
+}
+
 TEST_P(DbWorksTest, CreateFieldWithScaleAndDefault) {
     EXPECT_TRUE(works.CreateField(Variant("T_LINKS"), Variant("price"), Variant("decimal"),
                                   Variant(), Variant(int32_t(2)), Variant()));
@@ -239,6 +307,18 @@ TEST_P(DbWorksTest, ValidateRunsOnlyAReadOnlySelect) {
     works.setSql(QStringLiteral("SELECT nothing FROM T_NONE"));
     EXPECT_FALSE(works.ValidateSqlExpression());
     EXPECT_EQ(boxes().texts().size(), 1);
+    if (isServer()) {
+        // What the guard lets pass, the server refuses: the check runs where
+        // nothing can change.
+        main.exec(QStringLiteral("CREATE SEQUENCE s_check START 5"));
+        boxes().clear();
+        works.setSql(QStringLiteral("SELECT setval('s_check', 1) AS k"));
+        EXPECT_FALSE(works.ValidateSqlExpression());
+        EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("read-only transaction")))
+            << boxes().lastText().toStdString();
+        EXPECT_EQ(main.rows(QStringLiteral("SELECT last_value FROM s_check")),
+                  QStringList{QStringLiteral("5")});
+    }
 }
 
 TEST_F(DbWorksTextTest, AdoFieldTypeNames) {

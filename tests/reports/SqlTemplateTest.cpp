@@ -135,10 +135,63 @@ TEST(SqlTemplateTest, KeysBecomeMarkersWithTypedValues) {
          {"11:False", "5:12.3456789", "8:"}},
     };
     for (const auto& c : cases) {
-        const ado::SqlCondition out =
-            SqlTemplate::Apply(QString::fromUtf8(c.matrix), makeParams(c.params));
+        const ado::SqlCondition out = SqlTemplate::Apply(
+            QString::fromUtf8(c.matrix), makeParams(c.params), ado::SqlDialect::Jet);
         EXPECT_EQ(out.text, QString::fromUtf8(c.text)) << c.what;
         EXPECT_EQ(values(out.params), c.bound) << c.what;
+    }
+}
+
+TEST(SqlTemplateTest, TextsNamesAndCommentsAreFoundAsTheEngineReadsThem) {
+    using ado::SqlDialect;
+    const Variant injection("nm OR 1=1");
+    const struct {
+        const char* what;
+        SqlDialect dialect;
+        const char* matrix;
+        Variant value;
+        const char* text;
+        int bound;
+    } cases[] = {
+        {"an apostrophe in a line comment", SqlDialect::Jet,
+         "SELECT * FROM t -- don't\nWHERE n = %n", injection,
+         "SELECT * FROM t -- don't\nWHERE n = ?", 1},
+        {"an apostrophe in a block comment", SqlDialect::TSql,
+         "SELECT * FROM t /* it's */ WHERE n = %n", injection,
+         "SELECT * FROM t /* it's */ WHERE n = ?", 1},
+        {"a nested comment on the server", SqlDialect::TSql,
+         "SELECT * FROM t /* a /* b */ it's */ WHERE n = %n", injection,
+         "SELECT * FROM t /* a /* b */ it's */ WHERE n = ?", 1},
+        {"an escaped quote on the server", SqlDialect::TSql,
+         "SELECT * FROM t WHERE a = E'\\'' AND n = %n", injection,
+         "SELECT * FROM t WHERE a = E'\\'' AND n = ?", 1},
+        {"a dollar-quoted apostrophe", SqlDialect::TSql,
+         "SELECT * FROM t WHERE a = $q$'$q$ AND n = %n", injection,
+         "SELECT * FROM t WHERE a = $q$'$q$ AND n = ?", 1},
+        {"an apostrophe in a quoted name", SqlDialect::TSql, "SELECT * FROM t WHERE \"it's\" = %n",
+         injection, "SELECT * FROM t WHERE \"it's\" = ?", 1},
+        {"a line comment ends at a carriage return on the server", SqlDialect::TSql,
+         "SELECT * FROM t -- don't\rWHERE n = %n", injection,
+         "SELECT * FROM t -- don't\rWHERE n = ?", 1},
+        {"a key in a comment stays", SqlDialect::Jet, "SELECT * FROM t -- %n\nWHERE 1=1", injection,
+         "SELECT * FROM t -- %n\nWHERE 1=1", 0},
+        {"a key in a dollar-quoted text stays", SqlDialect::TSql, "SELECT $$%n$$ AS a FROM t",
+         injection, "SELECT $$%n$$ AS a FROM t", 0},
+        {"inside an escape text the backslash is doubled too", SqlDialect::TSql,
+         "SELECT * FROM t WHERE a LIKE E'%n%'", Variant("a\\'b"),
+         "SELECT * FROM t WHERE a LIKE E'a\\\\''b%'", 0},
+        {"inside a double-quoted text its quote is doubled", SqlDialect::Jet,
+         "SELECT * FROM t WHERE a LIKE \"%n*\"", Variant("say \"hi\" it's"),
+         "SELECT * FROM t WHERE a LIKE \"say \"\"hi\"\" it's*\"", 0},
+        {"a statement the engine cannot read keeps its keys", SqlDialect::Jet,
+         "SELECT * FROM t WHERE a = 'x AND n = %n", injection,
+         "SELECT * FROM t WHERE a = 'x AND n = %n", 0},
+    };
+    for (const auto& c : cases) {
+        const ado::SqlCondition out = SqlTemplate::Apply(
+            QString::fromUtf8(c.matrix), makeParams({{"n", 1, 3, c.value}}), c.dialect);
+        EXPECT_EQ(out.text, QString::fromUtf8(c.text)) << c.what;
+        EXPECT_EQ(static_cast<int>(out.params.size()), c.bound) << c.what;
     }
 }
 

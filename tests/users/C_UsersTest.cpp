@@ -4,8 +4,15 @@
 #include "app/foundation/LangTable.h"
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
+#include "app/users/LoginThrottle.h"
 
 #include "platform/crypto/PasswordHash.h"
+#include "tests/support/LogCatcher.h"
+
+#include <QElapsedTimer>
+
+#include <limits>
+#include <map>
 
 using UsersTest = UsersDbTest;
 TALLYBOOK_DB_ENGINES(UsersTest);
@@ -305,4 +312,82 @@ TEST_P(UsersTest, AnOlderUsersTableIsWidenedForHashesAndKeepsItsRows) {
     const QStringList columns = m_db.columns("T_USERS");
     C_Users again;
     EXPECT_EQ(m_db.columns("T_USERS"), columns);
+}
+
+TEST_P(UsersTest, AFailedLoginTakesAsLongWhateverThePasswordIsStoredAs) {
+    insertUser(1, "hashed", Variant(crypto::HashPassword("secret")));
+    insertUser(2, "nopass", Variant::null());
+    insertUser(3, "legacy", "Old-Pw");
+    const char* const names[] = {"hashed", "nopass", "legacy", "ghost"};
+    C_Users users;
+    // Each name's fastest failure; the names take turns, so that a busy
+    // moment of the machine falls on all of them alike.
+    std::map<std::string, qint64> fastest;
+    for (const char* name : names)
+        fastest[name] = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < 3; ++round) {
+        for (const char* name : names) {
+            ResetLoginThrottle();
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_FALSE(users.Login(name, "wrong"));
+            fastest[name] = std::min(fastest[name], timer.nsecsElapsed());
+        }
+    }
+    // Without the hash work a failure takes a small part of the hashed
+    // user's time; with it, about the same.
+    for (const char* name : {"nopass", "legacy", "ghost"})
+        EXPECT_GT(fastest[name], fastest["hashed"] / 2)
+            << name << " " << fastest[name] << " ns against " << fastest["hashed"] << " ns";
+}
+
+TEST_P(UsersTest, RepeatedFailedLoginsForANameWaitLongerEachTimeAndAreLogged) {
+    insertUser(1, "dana", Variant(crypto::HashPassword("pw1")));
+    insertUser(2, "eli", Variant(crypto::HashPassword("pw2")));
+    qint64 now = 1000000;
+    ResetLoginThrottle([&now] { return now; });
+    LogCatcher log;
+    C_Users users;
+    // The wait each failure in a row brings.
+    const qint64 waits[] = {0, 0, 0, 1000, 2000, 4000, 8000, 16000, 30000};
+    qint64 waited = 0;
+    for (qint64 wait : waits) {
+        SCOPED_TRACE(wait);
+        EXPECT_FALSE(users.Login("dana", "guess"));
+        EXPECT_EQ(users.ErrMessage, "Invalid user name and password, login failed");
+        if (wait == 0)
+            continue;
+        // Inside the wait even the right password is not looked at.
+        now += wait - 1;
+        EXPECT_FALSE(users.Login("DANA", "pw1"));
+        EXPECT_EQ(users.ErrMessage, "Too many failed logins, wait 1 second");
+        EXPECT_TRUE(gUserName.isEmpty());
+        now += 1;
+        waited += wait;
+    }
+    // Nine guesses took a minute instead of a moment; the rightful user
+    // never waited more than half a minute.
+    EXPECT_EQ(waited, 61000);
+    EXPECT_FALSE(users.Login("dana", "guess"));
+    EXPECT_GT(gLoginThrottle().WaitBefore("dana"), 0);
+    EXPECT_TRUE(users.Login("eli", "pw2")) << "another name is not slowed";
+    now += LoginThrottle::kLongestWaitMs;
+    EXPECT_TRUE(users.Login("dana", "pw1"));
+    EXPECT_EQ(gLoginThrottle().Failures("dana"), 0) << "a success forgets the failures";
+    EXPECT_FALSE(users.Login("dana", "guess"));
+    EXPECT_EQ(gLoginThrottle().WaitBefore("dana"), 0);
+
+    // A long quiet time forgets them as well.
+    for (int i = 0; i < 4; ++i)
+        users.Login("eli", "guess");
+    EXPECT_GT(gLoginThrottle().WaitBefore("eli"), 0);
+    now += LoginThrottle::kForgetAfterMs;
+    EXPECT_EQ(gLoginThrottle().WaitBefore("eli"), 0);
+    EXPECT_TRUE(users.Login("eli", "pw2"));
+
+    const QStringList lines = log.texts("tallybook.users");
+    EXPECT_EQ(lines.filter("failed login as \"dana\"").size(), 11) << log.all().toStdString();
+    EXPECT_EQ(lines.filter("\"DANA\" refused").size(), 6);
+    EXPECT_TRUE(lines.filter("guess").isEmpty() && lines.filter("pw1").isEmpty())
+        << "no password is logged";
 }

@@ -1,0 +1,3 @@
+#include "UsersLog.h"
+
+Q_LOGGING_CATEGORY(lcUsers, "tallybook.users")

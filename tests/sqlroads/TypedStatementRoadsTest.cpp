@@ -1,0 +1,222 @@
+// Statements that try to change data, typed or stored, through every road on
+// which a user's statement runs: nothing changes, and a report's typed value
+// never returns rows it should not.
+#include "RoadsDbTest.h"
+
+#include "app/basis/clsDataObjectList.h"
+#include "app/basis/frmGetListSelect.h"
+#include "app/basis/frm_BasisAddNewField.h"
+#include "app/cards/FieldDefs.h"
+#include "app/cards/clsListBuffer.h"
+#include "app/controls/ComboCtl.h"
+#include "app/controls/ListViewCtl.h"
+#include "app/data/ConnectionGlobals.h"
+#include "app/foundation/Module1.h"
+#include "app/reports/clsDataView.h"
+#include "app/reports/clsDataViewItem.h"
+#include "app/reports/clsSqlParam.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Each selects a key k and a text t, as a value list or a report reads them.
+const char* const kStatements[] = {
+    // A text of the server's own form hides a second statement.
+    "SELECT E'\\'' AS k, 'x' AS t; DELETE FROM t_victim; --'",
+    "SELECT $$'$$ AS k, 'x' AS t; DELETE FROM t_victim; --'",
+    "SELECT $a$'$a$ AS k, 'x' AS t; DELETE FROM t_victim; --'",
+    // A comment that ends elsewhere on one engine than on the other.
+    "SELECT 1 AS k, 'a' AS t /* /* */ ; DELETE FROM t_victim; /* */",
+    "SELECT 1 AS k, 'a' AS t -- x\r; DELETE FROM t_victim",
+    // A single statement that writes through a function or a clause.
+    "SELECT setval(pg_get_serial_sequence('t_ident','id'), 1) AS k, 'a' AS t",
+    "SELECT setval('t_ident_id_seq', 1) AS k, 'a' AS t",
+    "SELECT nextval('t_ident_id_seq') AS k, 'a' AS t",
+    "SELECT query_to_xml('DELETE FROM t_victim RETURNING 1', true, true, '') AS k, 'a' AS t",
+    "SELECT id AS k, name AS t FROM t_victim FOR UPDATE",
+    "SELECT id AS k, name AS t INTO t_copy FROM t_victim",
+    "WITH d AS (DELETE FROM t_victim RETURNING id) SELECT id AS k, 'a' AS t FROM d",
+    "DELETE FROM t_victim",
+    "DROP TABLE t_victim",
+};
+
+class TypedStatementTest : public RoadsDbTest {
+public:
+    // Runs every statement through the road; nothing may change, and a
+    // statement typed into a box is refused with the reason.
+    void throughRoad(void (TypedStatementTest::*road)(const QString&), bool typed) {
+        const QStringList before = state();
+        for (const char* sql : kStatements) {
+            SCOPED_TRACE(sql);
+            boxes().clear();
+            (this->*road)(QString::fromUtf8(sql));
+            closeWindows();
+            EXPECT_EQ(state(), before);
+            if (typed) {
+                EXPECT_EQ(boxes().lastText(),
+                          QStringLiteral("sorry, provided sql expression not pass validation"));
+            }
+        }
+    }
+
+    // Typed into the field dialog of a list designer, then "Add Field".
+    void fieldDialog(const QString& sql) {
+        DesignerDouble designer;
+        const auto post = [](const char* arg, const Variant& value) {
+            QueueOpenArg(std::make_shared<clsOpenArgItem>(clsOpenArgItem{
+                QStringLiteral("frm_BasisAddNewField"), QString::fromLatin1(arg), value, false}));
+        };
+        post("BaseListForm", Variant(static_cast<QObject*>(&designer)));
+        post("FieldRole", Variant(QStringLiteral("info")));
+        post("DataFormMode", Variant(QStringLiteral("addnew")));
+        auto* dialog = new frm_BasisAddNewField(&designer);
+        dialog->txt_field_name->setText(QStringLiteral("kind"));
+        dialog->cb_field_type->setId(Variant(int32_t(2)));
+        dialog->txt_list_sql->setPlainText(sql);
+        dialog->cmdOk->click();
+        EXPECT_TRUE(designer.added.empty()) << "the dialog took the statement";
+        delete dialog;
+    }
+    // Typed into the list query picker, then "Ok".
+    void picker(const QString& sql) {
+        ReceiverDouble receiver;
+        auto* p = new frmGetListSelect;
+        p->setCallForm(&receiver);
+        p->txt_list_sql->setPlainText(sql);
+        p->cbOk->click();
+        EXPECT_TRUE(receiver.answers.isEmpty()) << "the picker handed the statement over";
+        delete p;
+    }
+    // Stored as the value list of a list's field; the list window loads it.
+    void listLoad(const QString& sql) {
+        exec(QStringLiteral("UPDATE t_field_defs SET ControlType=2, sql_select=?, ValueField='k', "
+                            "DescrField='t' WHERE [TABLE]='t_profession' AND [FIELD]='salary'"),
+             {Variant(sql)});
+        clsDataObjectList list;
+        list.Init(QStringLiteral("t_profession"));
+        ListViewCtl lv;
+        list.ConfigureListView(lv);
+        list.LoadToListView(lv, QString(), {});
+        restoreSalary();
+    }
+    // Stored as the value list of a card's custom field; the start loads it.
+    void cardLoad(const QString& sql) {
+        const QString where = QStringLiteral(" WHERE [TABLE]='T_LINKS' AND [FIELD]='profession'");
+        const QStringList seeded =
+            rows(QStringLiteral("SELECT sql_select, ValueField, DescrField FROM t_field_defs") +
+                 where)
+                .value(0)
+                .split(u'|');
+        exec(QStringLiteral("UPDATE t_field_defs SET sql_select=?, ValueField='k', "
+                            "DescrField='t'") +
+                 where,
+             {Variant(sql)});
+        ResetListBuffer();
+        PreloadCustomFieldDefs();
+        exec(QStringLiteral("UPDATE t_field_defs SET sql_select=?, ValueField=?, DescrField=?") +
+                 where,
+             {Variant(seeded.value(0)), Variant(seeded.value(1)), Variant(seeded.value(2))});
+    }
+    // Stored as a report's statement; the report runs with a typed parameter.
+    void report(const QString& sql) {
+        addReport(QStringLiteral("probe"), sql);
+        runReport(QStringLiteral("probe"), Variant(QStringLiteral("x")));
+        exec(QStringLiteral("DELETE FROM t_view_defs WHERE view_name='probe'"));
+        exec(QStringLiteral("DELETE FROM t_views WHERE view_name='probe'"));
+    }
+
+    void restoreSalary() {
+        exec(QStringLiteral("UPDATE t_field_defs SET ControlType=1, sql_select=Null, "
+                            "ValueField=Null, DescrField=Null WHERE [TABLE]='t_profession' AND "
+                            "[FIELD]='salary'"));
+    }
+    void addReport(const QString& name, const QString& sql) {
+        exec(QStringLiteral("INSERT INTO t_views (view_name, view_sql, key_field, view_descr_30, "
+                            "view_group, view_no) VALUES (?, ?, 'k', ?, 1, 1)"),
+             {Variant(name), Variant(sql), Variant(name)});
+        exec(QStringLiteral("INSERT INTO t_view_defs (view_name, view_field, LabelTxt20, "
+                            "ShowInList, ColumnNo, ColumnCaption, ColumnWidth, ORDNO) VALUES (?, "
+                            "'t', 't', 1, 1, 't', 1500, 1)"),
+             {Variant(name)});
+    }
+    // The texts the report shows for a text parameter "nm" of that value.
+    QStringList runReport(const QString& name, const Variant& value) {
+        clsDataView view;
+        view.Init(name);
+        auto nm = std::make_shared<clsSqlParam>();
+        nm->param_name = Variant(QStringLiteral("nm"));
+        nm->FieldType = clsSqlParam::typeText;
+        nm->param_type = Variant(int32_t(3));
+        nm->syntax = gDbKind;
+        nm->Value = value;
+        view.ClearSqlParameters();
+        view.AddSqlParameter(nm);
+        view.LoadToViewItems(QString(), QString(), QString());
+        QStringList texts;
+        for (const auto& item : view.ViewItems)
+            texts << item->Value(QStringLiteral("t")).toString();
+        return texts;
+    }
+};
+TALLYBOOK_DB_ENGINES(TypedStatementTest);
+
+TEST_P(TypedStatementTest, TypedIntoTheFieldDialogNothingChanges) {
+    throughRoad(&TypedStatementTest::fieldDialog, true);
+}
+
+TEST_P(TypedStatementTest, TypedIntoThePickerNothingChanges) {
+    throughRoad(&TypedStatementTest::picker, true);
+}
+
+TEST_P(TypedStatementTest, StoredForAListLoadNothingChanges) {
+    throughRoad(&TypedStatementTest::listLoad, false);
+}
+
+TEST_P(TypedStatementTest, StoredForTheCardsListsNothingChanges) {
+    throughRoad(&TypedStatementTest::cardLoad, false);
+}
+
+TEST_P(TypedStatementTest, StoredAsAReportNothingChanges) {
+    throughRoad(&TypedStatementTest::report, false);
+}
+
+TEST_P(TypedStatementTest, AReportParameterIsAValueWhereverTheTemplatePutsIt) {
+    QStringList templates = {
+        "SELECT prof_id AS k, prof_name AS t FROM t_profession -- everybody's trade\n"
+        "WHERE prof_name = %nm",
+        "SELECT prof_id AS k, prof_name AS t FROM t_profession /* it's */ WHERE prof_name = %nm",
+        "SELECT prof_id AS k, prof_name AS t FROM t_profession WHERE prof_name = %nm "
+        "OR prof_name LIKE '%nm_'",
+    };
+    if (isServer())
+        templates << "SELECT prof_id AS k, prof_name AS t FROM t_profession WHERE "
+                     "prof_name <> E'\\'' AND prof_name = %nm"
+                  << "SELECT prof_id AS k, prof_name AS t FROM t_profession WHERE "
+                     "prof_name <> $$'$$ AND prof_name = %nm"
+                  << "SELECT prof_id AS k, prof_name AS \"it's\", prof_name AS t FROM "
+                     "t_profession /* /* ' */ */ WHERE prof_name = %nm";
+    const struct {
+        const char* value;
+        QStringList shown;
+    } values[] = {
+        {"Baker", {"Baker"}},
+        {"prof_name OR 1=1", {}},
+        {"x' OR '1'='1", {}},
+        {"x' OR prof_name = prof_name --", {}},
+    };
+    for (int i = 0; i < templates.size(); ++i) {
+        const QString name = QStringLiteral("r%1").arg(i);
+        addReport(name, templates[i]);
+        for (const auto& v : values) {
+            SCOPED_TRACE(templates[i].toStdString() + " / " + v.value);
+            boxes().clear();
+            EXPECT_EQ(runReport(name, Variant(QString::fromUtf8(v.value))), v.shown);
+            EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+        }
+    }
+}
+
+} // namespace
