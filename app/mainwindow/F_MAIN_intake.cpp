@@ -8,6 +8,7 @@
 
 #include "app/cards/cDocLog.h"
 #include "app/doccard/PendingOutlookItem.h"
+#include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -77,6 +78,13 @@ int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard,
                                        std::shared_ptr<IOutlookMailItem> ActObject) {
     if (!HasNoNulChar(path) || !HasValue(path) || IsBlankString(path))
         return 0;
+    // The open card keeps its record and its mail item; this document waits
+    // for its own card.
+    if (IsDocCardLoaded()) {
+        m_cardRequests.Append({path.toString(), StandAloneCard, ActSource, std::move(ActObject)});
+        ShowDocCardWaiting(static_cast<int>(m_cardRequests.Count()));
+        return 0;
+    }
     int32_t result = 0;
     atBoundary("ResponceToDocPathInput", [&] {
         const QString docPath = path.toString();
@@ -259,9 +267,21 @@ void F_MAIN::InterProc1_DataReceived(int32_t /*SenderHandle*/, const QString& /*
     m_shellMessages.Append(message);
 }
 
+void F_MAIN::serveWaitingCard() {
+    if (IsDocCardLoaded())
+        return;
+    std::optional<CardRequestQueue::Request> next = m_cardRequests.TakeNext();
+    if (!next)
+        return;
+    ResponceToDocPathInput(Variant(next->path), next->standAlone, next->source,
+                           std::move(next->mailItem));
+    ShowDocCardWaiting(static_cast<int>(m_cardRequests.Count()));
+}
+
 void F_MAIN::TimerEventProcessor_Timer() {
     if (m_unloaded)
         return;
+    serveWaitingCard();
     m_shellMessages.Serve(
         [this](const clsShellMessage& message) {
             if (message.ShellParam != kShowCardRequest)
