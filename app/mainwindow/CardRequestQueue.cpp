@@ -17,8 +17,9 @@ bool CardRequestQueue::Append(Request request) {
                                 << "wait for it";
         return false;
     }
+    qCInfo(lcMainWindow) << "waits for the open card:" << request.path << "from road"
+                         << request.source << "; waiting:" << m_waiting.size() + 1;
     m_waiting.push_back(std::move(request));
-    qCInfo(lcMainWindow) << "a document waits for the open card; waiting:" << m_waiting.size();
     return true;
 }
 

@@ -418,6 +418,11 @@ private:
     ShellMessageQueue m_shellMessages;
     // Documents that came while a card was open, each shown in turn.
     CardRequestQueue m_cardRequests;
+    // The document whose card an outside road showed last, and that card.
+    QString m_cardDocument;
+    QPointer<QWidget> m_cardOfDocument;
+    // The card of the text direction in use.
+    static Qt::LayoutDirection cardDirection();
     // The next waiting document gets its card once no card is open.
     void serveWaitingCard();
     // The last mouse press in the folder tree, in twips.

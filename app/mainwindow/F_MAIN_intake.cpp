@@ -81,6 +81,15 @@ int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard,
     // The open card keeps its record and its mail item; this document waits
     // for its own card.
     if (IsDocCardLoaded()) {
+        // The same document again (the browser receiver and the queue both
+        // take another program's message) only brings its card forward.
+        if (!ActObject && path.toString() == m_cardDocument && m_cardOfDocument &&
+            m_cardOfDocument == LoadedDocCardForm(cardDirection())) {
+            m_cardOfDocument->show();
+            m_cardOfDocument->raise();
+            m_cardOfDocument->activateWindow();
+            return 0;
+        }
         m_cardRequests.Append({path.toString(), StandAloneCard, ActSource, std::move(ActObject)});
         ShowDocCardWaiting(static_cast<int>(m_cardRequests.Count()));
         return 0;
@@ -105,13 +114,16 @@ int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard,
         gActSource = ActSource;
         if ((ActSource == kActSourceMail || ActSource == kActSourceAttachment) && gActObject)
             links.ForceLinkSave = true;
+        m_cardDocument = docPath;
         if (linkId != 0) {
             links.LoadLink(Variant(linkId));
             links.ShowLinkCard(this);
+            m_cardOfDocument = LoadedDocCardForm(cardDirection());
             return;
         }
         fillNewDocument(docPath, ActSource);
         links.ShowLinkCard(this);
+        m_cardOfDocument = LoadedDocCardForm(cardDirection());
         result = NzNumber(ToDbValue(links.LINK_ID, false)).toInt();
     });
     return result;
@@ -265,6 +277,10 @@ void F_MAIN::InterProc1_DataReceived(int32_t /*SenderHandle*/, const QString& /*
     message.SetCommand(LongData, StringData);
     message.received = m_services.now();
     m_shellMessages.Append(message);
+}
+
+Qt::LayoutDirection F_MAIN::cardDirection() {
+    return gUiDirection == 1 ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 void F_MAIN::serveWaitingCard() {

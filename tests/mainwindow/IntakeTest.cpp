@@ -447,8 +447,11 @@ TEST_P(IntakeTest, DocumentsArrivingWhileACardIsOpenEachGetTheirCardInTurn) {
     // A mail click meanwhile waits too, and leaves the open card's item alone.
     auto mail = std::make_shared<MailDouble>();
     w->objOutlookHolder_MailItemBtnClick(mail);
-    // The same path again waits once.
+    // The same path again waits once; the open card's own document, which
+    // the browser receiver also takes from every message, waits not at all.
     w->InterProc1_DataReceived(0, QString(), 1, b);
+    w->ResponceToDocPathInput(Variant(a), false);
+    w->InterProc1_DataReceived(0, QString(), 1, a);
     w->TimerEventProcessor_Timer();
     EXPECT_EQ(w->WaitingCardCount(), 2u);
     EXPECT_EQ(record().path.toString(), a) << "the open card's record is kept";
