@@ -69,8 +69,10 @@ ado::Recordset cDbConnect::OpenTABLE(const QString& T_NAME, const Variant& where
         else
             rs.Open(T_NAME, CNJET, -1, -1, ado::adCmdTableDirect);
     } catch (const AppError& e) {
-        if (IsErrorNumber(e, ado::errTableNotFound))
+        if (IsErrorNumber(e, ado::errTableNotFound)) {
             ShowInvalidDatabaseBox();
+            rs.MarkFollowsFailure();
+        }
     }
     return rs;
 }
@@ -86,6 +88,8 @@ ado::Recordset cDbConnect::OpenSQLRS(const QString& sql, int CursorType,
         ShowDescriptionBox(e);
         if (IsErrorNumber(e, ado::errTableNotFound))
             ShowInvalidDatabaseBox();
+        // Reported once here; using the closed recordset says nothing more.
+        rs.MarkFollowsFailure();
     }
     return rs;
 }

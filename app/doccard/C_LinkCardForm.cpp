@@ -143,7 +143,7 @@ void C_LinkCardForm::InitiateForm() {
         break;
     }
 
-    OLinkList = gCardLinkList;
+    OLinkList = gCardLinkList ? gCardLinkList->weak_from_this().lock() : nullptr;
     CallForm = gCardCallForm;
     if (!OLinkList)
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"),

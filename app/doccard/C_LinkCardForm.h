@@ -31,7 +31,8 @@ public:
     F_LinkCard* FormLinkCard = nullptr;
     // Kept as the hand-over gave it; nothing further is done with it.
     QPointer<QWidget> CallForm;
-    cLinkList* OLinkList = nullptr;
+    // Held while the card is open: the window that asked may close first.
+    std::shared_ptr<cLinkList> OLinkList;
     int16_t FontCharset = 0;
     // The link shown: null for a new document until it is added.
     Variant LinkID;

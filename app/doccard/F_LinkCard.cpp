@@ -210,6 +210,17 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
 
 F_LinkCard::~F_LinkCard() = default;
 
+void F_LinkCard::SetWaitingCount(int count) {
+    if (m_baseTitle.isEmpty())
+        m_baseTitle = windowTitle();
+    if (count <= 0)
+        setWindowTitle(m_baseTitle);
+    else if (m_rightToLeft)
+        setWindowTitle(QStringLiteral("%1 (עוד %2 ממתינים)").arg(m_baseTitle).arg(count));
+    else
+        setWindowTitle(QStringLiteral("%1 (%2 more waiting)").arg(m_baseTitle).arg(count));
+}
+
 void F_LinkCard::createControls() {
     Image1 = make<QLabel>(this, "Image1");
     Image1->setPixmap(

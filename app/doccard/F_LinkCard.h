@@ -61,6 +61,8 @@ public:
     void LoadTopicLists();
     // The opening history of a path stored from a computer.
     void LoadHistoryLog(const QString& path, const QString& computer);
+    // How many more documents wait for the card, told in its title.
+    Q_INVOKABLE void SetWaitingCount(int count);
 
     // Controls.
     QLabel* Image1;
@@ -118,4 +120,6 @@ private:
     std::unique_ptr<C_LinkCardForm> m_controller;
     // Unloading has begun: the close box must not ask the controller again.
     bool m_closing = false;
+    // The title without the count of documents waiting.
+    QString m_baseTitle;
 };

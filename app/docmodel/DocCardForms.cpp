@@ -4,6 +4,7 @@
 #include "platform/core/GlobalsReset.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 #include <array>
 
@@ -74,6 +75,18 @@ bool ShowDocCardForm(Qt::LayoutDirection direction) {
 
 QWidget* LoadedDocCardForm(Qt::LayoutDirection direction) {
     return loadedCard(cardSlots().of(direction));
+}
+
+bool IsDocCardLoaded() {
+    return LoadedDocCardForm(Qt::LeftToRight) || LoadedDocCardForm(Qt::RightToLeft);
+}
+
+void ShowDocCardWaiting(int count) {
+    for (const CardSlot& slot : cardSlots().cards)
+        if (QWidget* card = loadedCard(slot);
+            card && card->metaObject()->indexOfMethod("SetWaitingCount(int)") >= 0)
+            QMetaObject::invokeMethod(card, "SetWaitingCount", Qt::DirectConnection,
+                                      Q_ARG(int, count));
 }
 
 void ResetDocCardForms() {

@@ -10,7 +10,8 @@ class cLinkList;
 
 // The form that asked for the document card, and the link list whose current
 // record the card shows. Set just before a card is shown; the card takes both
-// when it loads.
+// when it loads, and holds the list (owned through a shared pointer) until it
+// closes.
 extern QPointer<QWidget> gCardCallForm;
 extern cLinkList* gCardLinkList;
 
@@ -27,5 +28,9 @@ void RegisterDocCardForm(Qt::LayoutDirection direction, DocCardFactory factory);
 bool ShowDocCardForm(Qt::LayoutDirection direction);
 // The loaded card of the direction, or none.
 QWidget* LoadedDocCardForm(Qt::LayoutDirection direction);
+// A card of either direction is loaded.
+bool IsDocCardLoaded();
+// Tells the loaded cards how many more documents wait for the card.
+void ShowDocCardWaiting(int count);
 // Unloads the cards and forgets the registrations and the two globals.
 void ResetDocCardForms();

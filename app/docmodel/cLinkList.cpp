@@ -278,17 +278,23 @@ void cLinkList::ReadCustomFields(ado::Recordset& rs) {
 void cLinkList::WriteCustomFields(ado::Recordset& rs) {
     if (!CustomFields)
         return;
-    try {
-        for (const auto& field : *CustomFields) {
-            try {
-                rs.Fields(field->DataField).setValue(BlankToNull(field->Value));
-            } catch (const AppError& e) {
-                if (e.Number() != ado::errItemNotFound)
-                    throw;
-            }
+    for (const auto& field : *CustomFields) {
+        try {
+            rs.Fields(field->DataField).setValue(BlankToNull(field->Value));
+        } catch (const AppError& e) {
+            // A field the table lacks is passed over; a value its column
+            // refuses fails the whole store, naming the field.
+            if (e.Number() == ado::errItemNotFound)
+                continue;
+            const QString label =
+                field->Name.isEmpty() || field->Name == field->DataField
+                    ? field->DataField
+                    : QStringLiteral("%1 (%2)").arg(field->Name, field->DataField);
+            throw AppError(e.Number(),
+                           QStringLiteral("The field %1 cannot hold \"%2\": %3")
+                               .arg(label, NzString(field->Value), e.Description()),
+                           e.Source());
         }
-    } catch (const AppError&) {
-        // Any other failure ends the copy; the caller stores what was assigned.
     }
 }
 

@@ -49,8 +49,10 @@ std::chrono::milliseconds LinkProbeTimeout();
 void ResetLinkListGlobals();
 
 // The link list: the current link record, the list control it fills with
-// the visible links of a folder, and the reads and writes of T_LINKS.
-class cLinkList {
+// the visible links of a folder, and the reads and writes of T_LINKS. A list
+// that shows a card is owned through a shared pointer: the card keeps it for
+// as long as it is open, whoever else lets it go.
+class cLinkList : public std::enable_shared_from_this<cLinkList> {
 public:
     cLinkList();
     ~cLinkList();
@@ -141,6 +143,10 @@ public:
     void WriteRenamingEvent(QString& PathBef, QString& PathAft);
 
     // ---- Add, validate and save ----
+    // Holds the folder's row until the transaction open on cn ends, so that
+    // programs adding links to one folder at once take turns: the duplicate
+    // test of the later one sees what the earlier one stored.
+    static void LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId);
     Variant GetNewID();
     bool Validate();
     bool Add(bool RefreshList);
@@ -209,6 +215,10 @@ private:
                      const Variant& rowName);
     void ClearCustomFields();
     bool AddLinkRecord(bool RefreshList, bool UseIdentity);
+    // The duplicate test: a link of the record's folder (and computer, for a
+    // local path) to linkPath. Run inside the transaction that adds, after
+    // LockFolderForNewLinks.
+    bool HasLinkInFolder(ado::Connection& cn, const QString& linkPath) const;
     // Lists the current record as a new row (under its head page, if any).
     void listNewRecord();
 

@@ -72,6 +72,10 @@ LinkBatchReport cLinkList::AddLinks(const std::vector<NewLinkFile>& files,
             return report;
         }
         ado::Transaction transaction(db.CNJET);
+        // Another program adding to the folder at once waits for this batch,
+        // so its duplicate test sees these links.
+        if (!AddSameLinkToSameFolder)
+            LockFolderForNewLinks(db.CNJET, FOLDER_ID);
         // New numbers are counted here: rows of this batch are not committed
         // and another connection would not see them.
         const bool identity = gDbKind == 2;
@@ -98,19 +102,8 @@ LinkBatchReport cLinkList::AddLinks(const std::vector<NewLinkFile>& files,
                 why = tooLong(QStringLiteral("name"), file.name, rs["NAME"]);
             if (why.isEmpty())
                 why = InvalidItemNameReason(file.name);
-            if (why.isEmpty() && !AddSameLinkToSameFolder) {
-                SqlFilter same{QStringLiteral("FOLDER_ID=? AND PATH=?"),
-                               {idValue(FOLDER_ID), Variant(file.path)}};
-                if (PathKind(file.path).toInt() != 2) {
-                    same.text = QStringLiteral("FOLDER_ID=? AND MACHINE=? AND PATH=?");
-                    same.params.insert(same.params.begin() + 1, Variant(NzString(MACHINE)));
-                }
-                ado::Recordset found =
-                    db.OpenSQLRS(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE ") + same.text,
-                                 ado::adOpenForwardOnly, same.params);
-                if (!found.Eof())
-                    why = QStringLiteral("the folder has a link to it already");
-            }
+            if (why.isEmpty() && !AddSameLinkToSameFolder && HasLinkInFolder(db.CNJET, file.path))
+                why = QStringLiteral("the folder has a link to it already");
             if (!why.isEmpty()) {
                 report.refused << file.path + QStringLiteral(": ") + why;
                 continue;

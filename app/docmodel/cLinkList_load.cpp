@@ -317,12 +317,13 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
                                                     QStringLiteral(" WHERE ") + where.text,
                                                 where.params);
     } catch (const AppError& e) {
-        // As a recordset that could not open answers its first field.
-        if (IsErrorNumber(e, ado::errTableNotFound))
+        // As a recordset that could not open answers its first field: with
+        // the reason, shown once.
+        if (IsErrorNumber(e, ado::errTableNotFound)) {
             ShowInvalidDatabaseBox();
-        if (e.FollowsFailure())
-            ado::raiseFollowOn(ado::errObjectClosed);
-        ado::raise(ado::errObjectClosed);
+            throw AppError(e).MarkFollowsFailure();
+        }
+        throw;
     }
     enum { Id, Number, Name, Path, DateOpen, User, Machine };
     while (rows->Next()) {

@@ -203,6 +203,11 @@ void cLinkList::ShowLvItemCard(ListItem* ItmX, QWidget* CallForm) {
 }
 
 void cLinkList::ShowLinkCard(QWidget* CallForm) {
+    // The card holds its list while it is open; a list nobody shares could
+    // go away under it.
+    if (weak_from_this().expired())
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"),
+                       QStringLiteral("cLinkList.ShowLinkCard"));
     gCardCallForm = CallForm;
     gCardLinkList = this;
     ShowDocCardForm(gUiDirection == 1 ? Qt::RightToLeft : Qt::LeftToRight);

@@ -109,28 +109,26 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
     cDbConnect db;
     try {
         db.Connect(gDbPath);
+        // The new row needs the table's columns, not its rows.
+        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
+        ado::Transaction transaction(db.CNJET);
+        // Tested and added in one transaction that holds the folder: two
+        // programs adding the same file at once add it once.
         if (!AddSameLinkToSameFolder) {
-            SqlFilter same{QStringLiteral("FOLDER_ID=? AND PATH=?"),
-                           {idValue(FOLDER_ID), Variant(NzString(path))}};
-            if (PathKind(NzString(path)).toInt() != 2) {
-                same.text = QStringLiteral("FOLDER_ID=? AND MACHINE=? AND PATH=?");
-                same.params.insert(same.params.begin() + 1, Variant(NzString(MACHINE)));
-            }
-            ado::Recordset found =
-                db.OpenTABLE(kLinks, Variant(same.text), ado::adOpenForwardOnly, same.params);
-            if (!found.Eof()) {
+            LockFolderForNewLinks(db.CNJET, FOLDER_ID);
+            if (HasLinkInFolder(db.CNJET, NzString(path))) {
+                transaction.Rollback();
                 MsgBox(QStringLiteral("Link Addition Duplication"), vbExclamation);
                 db.CloseConnection();
                 return false;
             }
         }
-        // The new row needs the table's columns, not its rows.
-        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
-        ado::Transaction transaction(db.CNJET);
         rs.AddNew();
         if (!UseIdentity)
             rs["LINK_ID"] = GetNewID();
-        writeNewRow(rs, Variant(MaxNO() + 1), path, Name);
+        // With its view gone (a card outlived its window) the record keeps
+        // the number the intake gave it.
+        writeNewRow(rs, lvLinks ? Variant(MaxNO() + 1) : No, path, Name);
         rs.Update();
         LINK_ID = rs["LINK_ID"].Value();
         transaction.Commit();
@@ -145,7 +143,30 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
     return result;
 }
 
+void cLinkList::LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId) {
+    // A write to the row: the server holds it, the file engine the whole
+    // database, until the transaction ends.
+    cn.Execute(QStringLiteral("UPDATE T_FOLDERS SET FATHER_ID=FATHER_ID WHERE FOLDER_ID=?"),
+               {idValue(folderId)});
+}
+
+bool cLinkList::HasLinkInFolder(ado::Connection& cn, const QString& linkPath) const {
+    SqlFilter same{QStringLiteral("FOLDER_ID=? AND PATH=?"),
+                   {idValue(FOLDER_ID), Variant(linkPath)}};
+    if (PathKind(linkPath).toInt() != 2) {
+        same.text = QStringLiteral("FOLDER_ID=? AND MACHINE=? AND PATH=?");
+        same.params.insert(same.params.begin() + 1, Variant(NzString(MACHINE)));
+    }
+    ado::Recordset found;
+    found.Open(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE ") + same.text, cn, same.params,
+               ado::adOpenForwardOnly, ado::adLockReadOnly);
+    return !found.Eof();
+}
+
 void cLinkList::listNewRecord() {
+    // The list's view went away (a card outlived the window that opened it).
+    if (!lvLinks)
+        return;
     lvPwCtl& list = lv();
     const QString key = QStringLiteral("L") + LINK_ID.toString();
     ListItem* row = nullptr;

@@ -16,6 +16,10 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 namespace {
 
 // The criteria joined so far.
@@ -85,6 +89,57 @@ QString likeAnywhere(const QString& text) {
 
 const QString kLike = QStringLiteral(" LIKE ? ESCAPE '\\'");
 
+// The number a box of a number field holds; a text that is none is refused.
+Variant numberOf(const clsField& field, const QString& text) {
+    bool ok = false;
+    const double n = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(n))
+        badCriterion(QStringLiteral("\"%1\" is not a number; the field %2 holds numbers.")
+                         .arg(text, field.DataField));
+    return Variant(n);
+}
+
+// A yes/no box: yes, true or a number other than 0, against no, false or 0.
+Variant truthOf(const clsField& field, const QString& text) {
+    const QString t = text.trimmed().toLower();
+    bool ok = false;
+    const double n = QLocale::c().toDouble(t, &ok);
+    if (ok)
+        return Variant(n != 0);
+    if (t == QLatin1String("yes") || t == QLatin1String("true"))
+        return Variant(true);
+    if (t == QLatin1String("no") || t == QLatin1String("false"))
+        return Variant(false);
+    badCriterion(QStringLiteral("\"%1\" is neither yes nor no; the field %2 holds yes or no.")
+                     .arg(text, field.DataField));
+}
+
+// The condition of a text box: a part of a text column, or the value itself
+// for the columns of other types, which no LIKE can compare on every engine.
+void addTextBoxCriterion(Criteria& criteria, const QString& column, const clsField& field) {
+    const QString text = NzString(field.Value);
+    switch (field.FieldType) {
+    case clsField::typeInteger:
+    case clsField::typeDecimal:
+    case clsField::typeTinyInt:
+        criteria.add(column + QStringLiteral(" = ?"), {numberOf(field, text)});
+        return;
+    case clsField::typeDate: {
+        // The whole day the box names.
+        const QDate day = dayOf(field.Value);
+        criteria.add(QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column),
+                     {Variant(day), Variant(day.addDays(1))});
+        return;
+    }
+    case clsField::typeBoolean:
+        criteria.add(column + QStringLiteral(" = ?"), {truthOf(field, text)});
+        return;
+    default:
+        criteria.add(column + kLike, {Variant(likeAnywhere(text))});
+        return;
+    }
+}
+
 } // namespace
 
 bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, bool SearchNames,
@@ -129,7 +184,7 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
                                      .arg(field->DataField));
                 const QString column = QStringLiteral("T_LINKS.") + field->DataField;
                 if (text)
-                    criteria.add(column + kLike, {Variant(likeAnywhere(NzString(field->Value)))});
+                    addTextBoxCriterion(criteria, column, *field);
                 else
                     criteria.add(column + QStringLiteral(" = ?"), {boundValue(*field)});
             }

@@ -63,6 +63,39 @@ std::optional<int> DesktopShellLauncher::runProgram(const QString& program,
     return code;
 }
 
+ProgramOutcome DesktopShellLauncher::runToEnd(const QString& program, const QStringList& arguments,
+                                              int limitMs) {
+    ProgramOutcome outcome;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start();
+    if (!process.waitForStarted()) {
+        qCWarning(lcFoundation) << "could not start" << program << process.errorString();
+        return outcome;
+    }
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process.state() != QProcess::NotRunning) {
+        qCWarning(lcFoundation) << program << "did not end within" << limitMs << "ms; stopped";
+        process.kill();
+        process.waitForFinished();
+        outcome.result = ProgramOutcome::Result::TimedOut;
+    } else {
+        outcome.result = process.exitStatus() == QProcess::NormalExit
+                             ? ProgramOutcome::Result::Finished
+                             : ProgramOutcome::Result::Crashed;
+        outcome.exitCode = process.exitCode();
+    }
+    outcome.output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    return outcome;
+}
+
 int DesktopShellLauncher::chooseApplication(const QString& path, const QList<DesktopApp>& apps) {
     OpenWithChooser chooser(path, apps);
     return chooser.exec() == QDialog::Accepted ? chooser.chosenIndex() : -1;

@@ -90,10 +90,14 @@ void CenterOnOwner(QWidget* form) {
     form->move(frame.topLeft());
 }
 
-Variant ShowOpenFileDialog(const QString& title) {
+Variant ShowOpenFileDialog(const QString& title, const QString& initialFolder) {
     try {
         CommonDialog& dialog = F_ACTIVEX::instance().CmnDLG;
         dialog.CancelError = true;
+        if (!initialFolder.isEmpty()) {
+            dialog.InitDir = initialFolder;
+            dialog.FileName.clear();
+        }
         dialog.Flags = cdlOFNExplorer | cdlOFNHideReadOnly;
         dialog.DialogTitle = title;
         dialog.Filter = QStringLiteral("All Files (*.*)|*.*|");

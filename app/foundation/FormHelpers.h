@@ -41,8 +41,9 @@ constexpr int TwipsToPixels(int twips) {
 }
 
 // The shared open dialog with the given title; the chosen path, or the
-// empty value on Cancel or any error.
-Variant ShowOpenFileDialog(const QString& title);
+// empty value on Cancel or any error. Given a folder, it starts there with
+// no file name.
+Variant ShowOpenFileDialog(const QString& title, const QString& initialFolder = QString());
 // The shared save dialog for a bitmap or JPEG picture; the chosen path, or
 // the empty text on Cancel or any error.
 QString ShowSaveImageDialog(const QString& title, const QString& initialFolder,

@@ -142,16 +142,38 @@ Variant readSecret() {
     return QString::fromUtf8(f.readAll());
 }
 
-void showWriteError(const QString& where, registry::Status status = registry::Status::Ok,
-                    HKEY hive = HKEY_LOCAL_MACHINE) {
+// What is wrong with a file the settings are kept in, in words the user can
+// act on; the store keeps it as it is for the user to repair.
+QString fileProblem(const QString& path, bool damaged) {
+    const QString file = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (damaged)
+        return QStringLiteral("The settings file %1 is damaged and cannot be read; it is kept as "
+                              "it is. Repair it, or move it aside to start again with default "
+                              "settings.")
+            .arg(file);
+    if (info.isDir())
+        return QStringLiteral("The settings file %1 is a folder, not a file, so the settings "
+                              "cannot be read or saved. Move the folder aside to start again with "
+                              "default settings.")
+            .arg(file);
+    return QStringLiteral("The settings file %1 cannot be written. Check that its folder exists "
+                          "and belongs to you, and that the disk is not full.")
+        .arg(file);
+}
+
+void showWriteError(const QString& where, const QString& problem = QString()) {
     QString text = QStringLiteral("Error Creating Registry Key Entry:\r\nKey=") + where;
-    // A damaged store is kept for the user to repair: say which file and how.
-    if (status == registry::Status::BadStore)
-        text += QStringLiteral("\r\nThe settings file %1 is damaged and cannot be read; it is "
-                               "kept as it is. Repair it, or move it aside to start again with "
-                               "default settings.")
-                    .arg(QDir::toNativeSeparators(registry::hiveFile(hive)));
+    if (!problem.isEmpty())
+        text += QStringLiteral("\r\n") + problem;
     MsgBox(text, vbExclamation, ui::AppTitle());
+}
+
+void showStoreError(const QString& where, registry::Status status, HKEY hive) {
+    const bool damaged = status == registry::Status::BadStore;
+    showWriteError(where, damaged || status == registry::Status::AccessDenied
+                              ? fileProblem(registry::hiveFile(hive), damaged)
+                              : QString());
 }
 
 // Exec quoting of the desktop-entry format: quoted argument first, then the
@@ -203,7 +225,7 @@ bool writeRow(const RegSetting& row, const Variant& value) {
             return false;
         if (writeAutostartEntry(on))
             return true;
-        showWriteError(AutostartEntryPath());
+        showWriteError(AutostartEntryPath(), fileProblem(AutostartEntryPath(), false));
         return false;
     }
     case RegStoreForm::Secret: {
@@ -211,7 +233,7 @@ bool writeRow(const RegSetting& row, const Variant& value) {
             value.toString().isEmpty() ? QStringLiteral("False") : value.toString();
         if (securefile::writeAtomically(SqlParamFile(), text.toUtf8()))
             return true;
-        showWriteError(row.keyPath);
+        showWriteError(row.keyPath, fileProblem(SqlParamFile(), false));
         return false;
     }
     case RegStoreForm::ReadOnly:
@@ -256,7 +278,7 @@ bool RegWriteValue(HKEY hive, const QString& keyPath, int valueType, const QStri
     try {
         if (const auto status = registry::createKey(hive, keyPath);
             status != registry::Status::Ok) {
-            showWriteError(keyPath, status, hive);
+            showStoreError(keyPath, status, hive);
             return false;
         }
         registry::Value v;
@@ -269,7 +291,7 @@ bool RegWriteValue(HKEY hive, const QString& keyPath, int valueType, const QStri
         }
         if (const auto status = registry::setValue(hive, keyPath, valueName, v);
             status != registry::Status::Ok) {
-            showWriteError(keyPath, status, hive);
+            showStoreError(keyPath, status, hive);
             return false;
         }
         return true;

@@ -10,6 +10,17 @@
 #include <memory>
 #include <optional>
 
+// How a program run to its end went.
+struct ProgramOutcome {
+    enum class Result { NotStarted, Finished, Crashed, TimedOut };
+    Result result = Result::NotStarted;
+    int exitCode = 0;
+    // What it wrote (standard output and error), to tell the user why.
+    QString output;
+
+    bool succeeded() const { return result == Result::Finished && exitCode == 0; }
+};
+
 // What the shell routines ask of the desktop: the default handler, starting
 // a program with an argument list (never through a shell), the "Open With"
 // choice and the registered applications. The program has the desktop's;
@@ -26,6 +37,12 @@ public:
     // seconds has put up a window of its own: it is left running and
     // counts as a success.
     virtual std::optional<int> runProgram(const QString& program, const QStringList& arguments) = 0;
+    // Runs a program that does a job without a window (a conversion, a print
+    // request) to its end, for at most limitMs, the window painting
+    // meanwhile without taking the user's input; a program still running
+    // then is stopped.
+    virtual ProgramOutcome runToEnd(const QString& program, const QStringList& arguments,
+                                    int limitMs) = 0;
     // The user's choice among the applications for a file: an index into
     // apps, or -1 when cancelled.
     virtual int chooseApplication(const QString& path, const QList<DesktopApp>& apps) = 0;

@@ -1,6 +1,7 @@
 #include "ShellRoutines.h"
 
 #include "DesktopApps.h"
+#include "DocumentPrinter.h"
 #include "LangTable.h"
 #include "RegistrySettings.h"
 #include "ShellLauncher.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
@@ -312,6 +312,17 @@ QString GetFileDirectory(const Variant& path) {
     return slash < 0 ? QString() : s.left(slash + 1);
 }
 
+QString NearestExistingFolder(const QString& path) {
+    if (path.isEmpty() || IsWebAddress(Variant(path)) || QDir::isRelativePath(path))
+        return QString();
+    for (QFileInfo at(QDir::cleanPath(path)); !at.isRoot(); at = QFileInfo(at.path())) {
+        const QFileInfo folder(at.path());
+        if (folder.isDir())
+            return folder.filePath();
+    }
+    return QDir::rootPath();
+}
+
 bool IsWebAddress(const Variant& path) {
     const QString head = textOf(path).left(4).toUpper();
     return head == QLatin1String("HTTP") || head == QLatin1String("WWW.") ||
@@ -526,19 +537,7 @@ void ShowOpenWithDialog(const QString& path) {
 }
 
 void PrintDocument(const QString& path, QWidget* /*owner*/) {
-    if (!FileExists(path))
-        return;
-    // The kinds the print spooler turns into pages by itself.
-    static const char* const printable[] = {"application/pdf", "application/postscript",
-                                            "text/plain",      "image/jpeg",
-                                            "image/png",       "image/tiff",
-                                            "image/gif"};
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    for (const char* name : printable)
-        if (type.inherits(QString::fromLatin1(name))) {
-            shellLauncher().startProgram(QStringLiteral("lp"), {QStringLiteral("--"), path});
-            return;
-        }
+    DocumentPrinter().Print(path);
 }
 
 // ---- Another computer's paths ---------------------------------------------------------------

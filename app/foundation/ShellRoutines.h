@@ -91,6 +91,9 @@ QString AddBackslash(const Variant& path);
 bool IsShortcutFile(const Variant& path);
 bool IsUrlFile(const Variant& path);
 QString GetFileDirectory(const Variant& path);
+// The folder of a path that may be gone, or the nearest of its parents that
+// is there; empty for a relative path or a web address.
+QString NearestExistingFolder(const QString& path);
 bool IsWebAddress(const Variant& path);
 
 // ---- Character checks (false for the empty text) ------------------------------
@@ -124,6 +127,8 @@ int OpenDocument(const QString& path, QString& verb, bool showMessage, const QSt
 int ShellOpenDefault(const QString& path);
 void ExploreFolder(QWidget* owner, const QString& folder);
 void ShowOpenWithDialog(const QString& path);
+// Prints through the print service (office documents turned into PDF
+// first); whatever stops it is told to the user.
 void PrintDocument(const QString& path, QWidget* owner = nullptr);
 
 // ---- Another computer's paths ------------------------------------------------------

@@ -224,7 +224,7 @@ F_MAIN::~F_MAIN() {
 
 cLinkList& F_MAIN::O_LinkList() {
     if (!m_linkList)
-        m_linkList = std::make_unique<cLinkList>();
+        m_linkList = std::make_shared<cLinkList>();
     return *m_linkList;
 }
 

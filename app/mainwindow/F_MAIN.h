@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardRequestQueue.h"
 #include "MainWindowServices.h"
 #include "ShellMessageQueue.h"
 
@@ -276,6 +277,8 @@ public:
     // Makes the mail holder and takes its events.
     void CreateOutlookHolder();
     const ShellMessageQueue& colShellMessages() const { return m_shellMessages; }
+    // Documents waiting for the card that is open.
+    std::size_t WaitingCardCount() const { return m_cardRequests.Count(); }
 
     QAction* MenuItem(const QString& name) const { return m_items.value(name); }
     QMenu* Menu(const QString& name) const { return m_menus.value(name); }
@@ -363,7 +366,8 @@ private:
     // Returns the number added.
     int addLinkBatch(const Variant& folderId, const QStringList& filePaths,
                      const Variant& headPage = Variant(), const QStringList& names = {});
-    void retargetLink(const Variant& linkId);
+    // Asks for the new place of a link whose target was at oldPath.
+    void retargetLink(const Variant& linkId, const QString& oldPath);
     // Closing the window: into the tray, or, on a desktop without one,
     // minimised (said once), so that it can always be shown again.
     void hideToTray();
@@ -405,12 +409,22 @@ private:
     std::unique_ptr<IOptionsHost> m_optionsHost;
     // The open options twins go with the window whose view they hold.
     void unloadOptionsDialogs();
-    std::unique_ptr<cLinkList> m_linkList;
+    // Shared: an open card keeps it while the window goes.
+    std::shared_ptr<cLinkList> m_linkList;
     std::unique_ptr<cFoldTree> m_foldTree;
     std::unique_ptr<cRecent> m_recentDoc;
     std::unique_ptr<C_Clipboard> m_clipboard;
     std::unique_ptr<cDocLog> m_docLog;
     ShellMessageQueue m_shellMessages;
+    // Documents that came while a card was open, each shown in turn.
+    CardRequestQueue m_cardRequests;
+    // The document whose card an outside road showed last, and that card.
+    QString m_cardDocument;
+    QPointer<QWidget> m_cardOfDocument;
+    // The card of the text direction in use.
+    static Qt::LayoutDirection cardDirection();
+    // The next waiting document gets its card once no card is open.
+    void serveWaitingCard();
     // The last mouse press in the folder tree, in twips.
     float TreeMouseDownX = 0;
     float TreeMouseDownY = 0;

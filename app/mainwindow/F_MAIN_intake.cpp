@@ -8,6 +8,7 @@
 
 #include "app/cards/cDocLog.h"
 #include "app/doccard/PendingOutlookItem.h"
+#include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -85,6 +86,22 @@ int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard,
                                        std::shared_ptr<IOutlookMailItem> ActObject) {
     if (!HasNoNulChar(path) || !HasValue(path) || IsBlankString(path))
         return 0;
+    // The open card keeps its record and its mail item; this document waits
+    // for its own card.
+    if (IsDocCardLoaded()) {
+        // The same document again (the browser receiver and the queue both
+        // take another program's message) only brings its card forward.
+        if (!ActObject && path.toString() == m_cardDocument && m_cardOfDocument &&
+            m_cardOfDocument == LoadedDocCardForm(cardDirection())) {
+            m_cardOfDocument->show();
+            m_cardOfDocument->raise();
+            m_cardOfDocument->activateWindow();
+            return 0;
+        }
+        m_cardRequests.Append({path.toString(), StandAloneCard, ActSource, std::move(ActObject)});
+        ShowDocCardWaiting(static_cast<int>(m_cardRequests.Count()));
+        return 0;
+    }
     int32_t result = 0;
     atBoundary("ResponceToDocPathInput", [&] {
         const QString docPath = path.toString();
@@ -105,13 +122,16 @@ int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard,
         gActSource = ActSource;
         if ((ActSource == kActSourceMail || ActSource == kActSourceAttachment) && gActObject)
             links.ForceLinkSave = true;
+        m_cardDocument = docPath;
         if (linkId != 0) {
             links.LoadLink(Variant(linkId));
             links.ShowLinkCard(this);
+            m_cardOfDocument = LoadedDocCardForm(cardDirection());
             return;
         }
         fillNewDocument(docPath, ActSource);
         links.ShowLinkCard(this);
+        m_cardOfDocument = LoadedDocCardForm(cardDirection());
         result = NzNumber(ToDbValue(links.LINK_ID, false)).toInt();
     });
     return result;
@@ -270,9 +290,25 @@ void F_MAIN::InterProc1_DataReceived(int32_t /*SenderHandle*/, const QString& /*
     m_shellMessages.Append(message);
 }
 
+Qt::LayoutDirection F_MAIN::cardDirection() {
+    return gUiDirection == 1 ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void F_MAIN::serveWaitingCard() {
+    if (IsDocCardLoaded())
+        return;
+    std::optional<CardRequestQueue::Request> next = m_cardRequests.TakeNext();
+    if (!next)
+        return;
+    ResponceToDocPathInput(Variant(next->path), next->standAlone, next->source,
+                           std::move(next->mailItem));
+    ShowDocCardWaiting(static_cast<int>(m_cardRequests.Count()));
+}
+
 void F_MAIN::TimerEventProcessor_Timer() {
     if (m_unloaded)
         return;
+    serveWaitingCard();
     m_shellMessages.Serve(
         [this](const clsShellMessage& message) {
             if (message.ShellParam != kShowCardRequest)

@@ -232,13 +232,16 @@ bool F_MAIN::Open_LINK(ListItem* row, QString& verb) {
         return false;
     if (OpenDocument(stored, verb, false, machine) != 0)
         return true;
-    retargetLink(id);
+    retargetLink(id, network);
     return false;
 }
 
-void F_MAIN::retargetLink(const Variant& linkId) {
+void F_MAIN::retargetLink(const Variant& linkId, const QString& oldPath) {
+    // Where the file was, or the nearest folder of it still there: the user
+    // looks for it from there.
     const QString chosen = NzString(
-        ShowOpenFileDialog(QStringLiteral("No Target Found ,Set New Location for the link")));
+        ShowOpenFileDialog(QStringLiteral("No Target Found ,Set New Location for the link"),
+                           NearestExistingFolder(oldPath)));
     if (chosen.isEmpty())
         return;
     LINK link;

@@ -115,7 +115,7 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
       LinkList(new lvPwCtl(this)), FrameButFind(new QFrame(this)), Image1(new QLabel(FrameButFind)),
       ButFind(new QPushButton(QStringLiteral("Find Documents"), FrameButFind)),
       tvFoldChose(new TreeCtl(this)), lblStatus(new QLabel(this)), m_host(std::move(host)),
-      m_twin(twin), m_linkList(std::make_unique<cLinkList>()),
+      m_twin(twin), m_linkList(std::make_shared<cLinkList>()),
       m_foldTree(std::make_unique<cFoldTree>()) {
     OLinkList = m_linkList.get();
     ObjFoldTree = m_foldTree.get();

@@ -160,7 +160,8 @@ private:
 
     std::shared_ptr<ILinkFindHost> m_host;
     Twin m_twin;
-    std::unique_ptr<cLinkList> m_linkList;
+    // Shared: a card shown from the results keeps it after the window closes.
+    std::shared_ptr<cLinkList> m_linkList;
     std::unique_ptr<cFoldTree> m_foldTree;
     std::shared_ptr<FieldCollection> m_criteria;
     QMenu* m_resultMenu = nullptr;

@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using shellpath::ItemIdList;
@@ -343,6 +344,20 @@ void FolderBrowseDialog::renamed(QTreeWidgetItem* item) {
         return;
     const QFileInfo old(pidl.path());
     const QString newPath = QDir::cleanPath(old.absolutePath() + QLatin1Char('/') + newName);
+    // A format character (a direction override, a zero-width mark) would
+    // make the name read as another: "report\u202Efdp.exe".
+    const auto format = std::find_if(newName.begin(), newName.end(),
+                                     [](QChar c) { return c.category() == QChar::Other_Format; });
+    if (format != newName.end()) {
+        showError(
+            tr("Cannot rename \"%1\": the new name holds a character (U+%2) that changes "
+               "how it reads.")
+                .arg(oldName)
+                .arg(QString::number(format->unicode(), 16).toUpper().rightJustified(4, u'0')));
+        const QSignalBlocker quiet(m_tree);
+        item->setText(0, oldName);
+        return;
+    }
     const bool valid = !newName.isEmpty() && !newName.contains(QLatin1Char('/')) &&
                        newName != QLatin1String(".") && newName != QLatin1String("..");
     if (!valid || QFileInfo::exists(newPath) || !QDir().rename(pidl.path(), newPath)) {

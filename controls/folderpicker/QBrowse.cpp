@@ -190,9 +190,12 @@ bool QBrowse::Browse() {
     CopyTreeOptions(*this, e);
     // The engine stays alive while its dialog runs, whatever a handler does.
     const bool chosen = e.Browse();
-    if (chosen)
-        m_selectedItem = e.SelectedItem();
-    return chosen;
+    // A virtual folder has a name but no path; its callers take what they
+    // get as a path.
+    if (!chosen || (returnsPaths() && e.SelectedItem() && e.SelectedItem()->IsVirtual()))
+        return false;
+    m_selectedItem = e.SelectedItem();
+    return true;
 }
 
 void QBrowse::InitProperties() {
@@ -208,7 +211,13 @@ void QBrowse::ReadProperties(const PropertyBag& bag, bool userMode) {
             emit Initialized();
         });
         connect(m_browseObj.get(), &CBrowseForFolder::SelectionChanged, this,
-                &QBrowse::SelectionChanged);
+                [this](ShellItem* item, bool* okEnabled) {
+                    emit SelectionChanged(item, okEnabled);
+                    // OK stays off on a virtual folder ("Computer"), whatever
+                    // a handler said.
+                    if (returnsPaths() && item && item->IsVirtual() && okEnabled)
+                        *okEnabled = false;
+                });
         connect(m_browseObj.get(), &CBrowseForFolder::ValidationFailed, this,
                 [this](const QString& path, bool* keepOpen) {
                     const QString copy = path;

@@ -134,6 +134,9 @@ signals:
 private:
     CBrowseForFolder& engine() const;
     QFont ambientFont() const;
+    // Without a computer or printer option the dialog chooses a folder on
+    // disk, and callers take the result as a path.
+    bool returnsPaths() const { return !m_returnOnlyComputers && !m_returnOnlyPrinters; }
 
     QPointer<QWidget> m_hWndOwner;
     bool m_returnOnlyFSDirs = false;

@@ -1,5 +1,8 @@
 #include "EndpointConnection.h"
 
+#include "EndpointFolder.h"
+
+#include "platform/ipc/LocalEndpoint.h"
 #include "platform/ipc/LocalIdentity.h"
 
 #include <QDeadlineTimer>
@@ -98,6 +101,11 @@ std::optional<Frame> EndpointConnection::exchange(const QByteArray& request, Fra
         }
         m_reader.Append(m_socket.read(m_reader.Wanted()));
     }
+}
+
+bool ReceiverListens(const QString& caption, int timeoutMs) {
+    const QString path = EndpointPath(caption);
+    return !path.isEmpty() && ipc::SomeoneListens(path, timeoutMs);
 }
 
 } // namespace interproc

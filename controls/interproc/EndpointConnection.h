@@ -41,4 +41,8 @@ private:
     QString m_error;
 };
 
+// Whether a receiver holds the caption's endpoint now, answering or not: a
+// program that is running, as against one that is not.
+bool ReceiverListens(const QString& caption, int timeoutMs);
+
 } // namespace interproc

@@ -147,7 +147,12 @@ void MessengerEndpoint::acceptPeers() {
         QLocalSocket* socket = m_server->nextPendingConnection();
         if (!socket)
             return;
-        const QString refusal = ipc::PeerRefusal(socket->socketDescriptor(), m_peers, kMaxPeers);
+        // Only this user's processes; the limit is looked at below.
+        QString refusal = ipc::PeerRefusal(socket->socketDescriptor(), 0, kMaxPeers);
+        // Connections held open without a word must not shut the user's own
+        // senders out: the one quiet the longest makes room.
+        if (refusal.isEmpty() && m_peers >= kMaxPeers && !letQuietestPeerGo())
+            refusal = ipc::PeerRefusal(socket->socketDescriptor(), m_peers, kMaxPeers);
         if (!refusal.isEmpty()) {
             qCWarning(lcEndpoint).noquote() << "refused" << refusal;
             socket->abort();
@@ -170,6 +175,25 @@ void MessengerEndpoint::acceptPeers() {
         peer->idle.start();
         serve(peer);
     }
+}
+
+bool MessengerEndpoint::letQuietestPeerGo() {
+    Peer* quietest = nullptr;
+    for (QObject* child : children()) {
+        auto* peer = dynamic_cast<Peer*>(child);
+        // One being served, or on its way out, is not waiting.
+        if (!peer || peer->busy || peer->dropped)
+            continue;
+        if (!quietest || peer->idle.remainingTime() < quietest->idle.remainingTime())
+            quietest = peer;
+    }
+    if (!quietest)
+        return false;
+    qCWarning(lcEndpoint) << "let the quietest of" << m_peers << "connections go for a new one";
+    quietest->dropped = true;
+    quietest->socket->abort();
+    quietest->deleteLater();
+    return true;
 }
 
 void MessengerEndpoint::serve(Peer* peer) {

@@ -44,7 +44,9 @@ public:
     static void AcceptPlainMessage(uint32_t number);
     static bool IsPlainMessageAccepted(uint32_t number);
 
-    // Connections served at once; more are refused until one ends.
+    // Connections served at once; a new one beyond them takes the place of
+    // the one that has said nothing the longest, and is refused only while
+    // every one is being served.
     static constexpr int kMaxPeers = 32;
     // A peer that sends nothing for this long is let go.
     static constexpr int kIdleMs = 30000;
@@ -52,6 +54,9 @@ public:
 private:
     class Peer;
     void acceptPeers();
+    // Ends the connection that waited longest without a message; false when
+    // every one is being served.
+    bool letQuietestPeerGo();
     void serve(Peer* peer);
 
     int32_t m_window;

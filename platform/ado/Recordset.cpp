@@ -67,10 +67,16 @@ void RecordsetData::close() {
 }
 
 void RecordsetData::requireOpen() const {
-    if (!open && followsFailure)
-        raiseFollowOn(errObjectClosed);
-    if (!open)
-        raise(errObjectClosed);
+    if (open)
+        return;
+    const long number = openFailure ? openFailure->first : errObjectClosed;
+    if (followsFailure)
+        throw AppError(number, openFailure ? openFailure->second : standardDescription(number),
+                       QStringLiteral("ado"))
+            .MarkFollowsFailure();
+    if (openFailure)
+        raise(number, openFailure->second);
+    raise(errObjectClosed);
 }
 
 void RecordsetData::requireRow() const {
@@ -184,8 +190,10 @@ void Recordset::Open(const QString& source, const Connection& connection, const 
     } catch (const AppError& error) {
         qCWarning(lcAdo).noquote()
             << "query failed: error" << error.Number() << error.Description() << "-" << sql;
+        d.openFailure.emplace(error.Number(), error.Description());
         throw;
     }
+    d.openFailure.reset();
     d.source = source;
 }
 
@@ -209,6 +217,11 @@ int Recordset::State() const {
 
 bool Recordset::FollowsFailure() const {
     return !m_data->open && m_data->followsFailure;
+}
+
+void Recordset::MarkFollowsFailure() {
+    if (!m_data->open)
+        m_data->followsFailure = true;
 }
 
 Connection Recordset::ActiveConnection() const {

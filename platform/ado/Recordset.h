@@ -63,6 +63,9 @@ public:
     int State() const;
     // Closed because its connection had failed to open (its errors say so).
     bool FollowsFailure() const;
+    // A closed recordset whose failed open was already reported: its errors
+    // follow that failure, so they are not shown again.
+    void MarkFollowsFailure();
     Connection ActiveConnection() const;
 
     bool Eof() const;

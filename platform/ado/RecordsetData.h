@@ -16,8 +16,12 @@ struct RecordsetData {
     QString source;
     Connection connection;
     bool open = false;
-    // Never opened because its connection had failed to open.
+    // Never opened because its connection had failed to open, or its
+    // failed open was reported already.
     bool followsFailure = false;
+    // Why the last open failed: what using the closed recordset says, so
+    // the user learns the cause rather than that it is closed.
+    std::optional<std::pair<long, QString>> openFailure;
 
     std::vector<ColumnInfo> columns;
     std::vector<std::vector<Variant>> rows;

@@ -69,7 +69,7 @@ void LinkCardTest::SetUp() {
     list->setView(ListViewCtl::lvwReport);
     for (const char* title : {"Link Name", "Line No:", "PATH", "DATE", "User", "Computer Name"})
         list->ColumnHeaders().Add(Variant(), QString(), QString::fromLatin1(title), 1500);
-    links = std::make_unique<cLinkList>();
+    links = std::make_shared<cLinkList>();
     links->lvLinks = list.get();
     links->lvClm_NO = 1;
     caller.setObjectName(QStringLiteral("F_MAIN"));

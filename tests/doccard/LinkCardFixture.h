@@ -63,7 +63,7 @@ protected:
 
     std::shared_ptr<TestCardHost> host;
     std::unique_ptr<lvPwCtl> list;
-    std::unique_ptr<cLinkList> links;
+    std::shared_ptr<cLinkList> links;
     QWidget caller;
 
 private:

@@ -600,4 +600,34 @@ TEST_P(LinkCardTest, SecondHandOverLeavesTheOpenCardAsItWas) {
               QStringList({"first|typed", "second|<null>"}));
 }
 
+TEST_P(LinkCardTest, ACardOutlivingTheListThatOpenedItStillStores) {
+    const int32_t stored = addLink(QStringLiteral("stored"), QStringLiteral("/docs/s.pdf"));
+    F_LinkCard* card = showStoredCard(stored);
+    ASSERT_TRUE(card);
+    // The window that asked goes, and its list and list control with it.
+    const std::weak_ptr<cLinkList> opener = links;
+    links.reset();
+    list.reset();
+    EXPECT_FALSE(opener.expired()) << "the open card holds the list";
+    card->LINK_NAME->setText(QStringLiteral("renamed"));
+    card->Butt_OK->click();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    EXPECT_FALSE(isOpen(Qt::LeftToRight));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME FROM T_LINKS WHERE LINK_ID=?"), {Variant(stored)}),
+              QStringList{"renamed"});
+
+    // A new document too, though the list asked to show it.
+    links = std::make_shared<cLinkList>();
+    fillNewDocument(QStringLiteral("/docs/new.pdf"));
+    card = showCard(Qt::LeftToRight);
+    ASSERT_TRUE(card);
+    links.reset();
+    card->Butt_OK->click();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME FROM T_LINKS WHERE PATH='/docs/new.pdf'")),
+              QStringList{"scan"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opener.expired()) << "the closed card let the list go";
+}
+
 TALLYBOOK_DB_ENGINES(LinkCardTest);

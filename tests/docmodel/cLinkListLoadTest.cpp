@@ -7,6 +7,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -210,6 +211,36 @@ TEST_P(LinkListLoadTest, HeadsWithPagesAreMarkedWhoeverOwnsThePages) {
         EXPECT_EQ(ctl->GetItemState(plain->Index()), 0) << role;
     }
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+TEST_P(LinkListLoadTest, AListThatCannotBeReadSaysWhyInOneBox) {
+    LinkRow head;
+    head.name = QStringLiteral("scan");
+    head.path = QStringLiteral("/scans/0001.tif");
+    const int32_t headId = addLink(head);
+    LinkRow page = head;
+    page.path = QStringLiteral("/scans/0002.tif");
+    page.headPage = Variant(headId);
+    addLink(page);
+    links->LoadListByFolder(Variant(int32_t(1)));
+    ListItem* headRow = row(QStringLiteral("L%1").arg(headId));
+    ASSERT_TRUE(headRow);
+    // A table that lost a column the list reads.
+    exec(QStringLiteral("ALTER TABLE T_LINKS DROP COLUMN MACHINE"));
+    const struct {
+        const char* road;
+        std::function<void()> read;
+    } roads[] = {
+        {"the pages of a head", [&] { links->LoadLinkPages(headRow); }},
+        {"the folder", [&] { links->LoadListByFolder(Variant(int32_t(1))); }},
+    };
+    for (const auto& r : roads) {
+        boxes().clear();
+        r.read();
+        ASSERT_EQ(boxes().texts().size(), 1) << r.road << boxes().texts().join('\n').toStdString();
+        EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("MACHINE"), Qt::CaseInsensitive))
+            << r.road << ": " << boxes().lastText().toStdString();
+    }
 }
 
 TEST_P(LinkListLoadTest, FoldersHoldingOtherComputersLinks) {

@@ -3,10 +3,16 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/SystemHelpers.h"
+#include "platform/ado/Transaction.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -169,6 +175,78 @@ TEST_P(LinkListSaveTest, DuplicateTestFindsPathsWithApostrophes) {
     fillRecord(QStringLiteral("there"), QStringLiteral("/people/O'Neil.doc"));
     links->MACHINE = Variant("OTHERPC");
     EXPECT_TRUE(links->Add(false));
+}
+
+TEST_P(LinkListSaveTest, TheDuplicateTestHoldsWhileAnotherProgramAddsTheSameFile) {
+    exec(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')"));
+    links->AddSameLinkToSameFolder = false;
+    fillRecord(QStringLiteral("minutes"), QStringLiteral("/srv/minutes.doc"));
+    // Another program adds the same file to the folder and has not committed
+    // yet when this one adds it.
+    ado::Connection other = connectAgain();
+    std::promise<void> holding;
+    std::thread otherProgram([&] {
+        ado::Transaction transaction(other);
+        cLinkList::LockFolderForNewLinks(other, Variant(int32_t(1)));
+        ado::Params values{Variant(int32_t(1)), Variant("minutes"), Variant("/srv/minutes.doc"),
+                           Variant("DESK7")};
+        QString sql = QStringLiteral("INSERT INTO T_LINKS (FOLDER_ID, NAME, PATH, MACHINE) "
+                                     "VALUES (?, ?, ?, ?)");
+        if (!isServer()) {
+            sql = QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, MACHINE) "
+                                 "VALUES (900, ?, ?, ?, ?)");
+        }
+        other.Execute(sql, values);
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        transaction.Commit();
+    });
+    holding.get_future().wait();
+    const bool added = links->Add(false);
+    otherProgram.join();
+    EXPECT_FALSE(added);
+    EXPECT_EQ(boxes().texts(), QStringList{QStringLiteral("Link Addition Duplication")});
+    EXPECT_EQ(stored(QStringLiteral("NAME, PATH")),
+              QStringList{QStringLiteral("minutes|/srv/minutes.doc")});
+}
+
+TEST_P(LinkListSaveTest, AValueItsColumnRefusesFailsTheWholeStoreNamingTheField) {
+    exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_pages INT NULL"));
+    exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_ref VARCHAR(20) NULL"));
+    LinkRow r;
+    r.name = QStringLiteral("kept");
+    r.path = QStringLiteral("/kept.doc");
+    const int32_t id = addLink(r);
+    links->CustomFields = std::make_shared<FieldCollection>();
+    // A whole number the column cannot hold, before a field that fits.
+    auto pages = customField(QStringLiteral("cf_pages"), 2, Variant());
+    auto ref = customField(QStringLiteral("cf_ref"), 1, Variant());
+    links->CustomFields->Add(pages);
+    links->CustomFields->Add(ref);
+    const struct {
+        const char* road;
+        std::function<bool()> store;
+    } roads[] = {
+        {"add", [&] { return links->Add(false); }},
+        {"save",
+         [&] {
+             links->LINK_ID = Variant(id);
+             return links->Save();
+         }},
+    };
+    for (const auto& road : roads) {
+        fillRecord(QStringLiteral("changed"), QStringLiteral("/changed.doc"));
+        pages->Value = Variant(99999999999.0);
+        ref->Value = Variant("R-1");
+        boxes().clear();
+        EXPECT_FALSE(road.store()) << road.road;
+        const QStringList shown = boxes().texts();
+        ASSERT_EQ(shown.size(), 1) << road.road << shown.join('\n').toStdString();
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("cf_pages"))) << shown[0].toStdString();
+        EXPECT_EQ(stored(QStringLiteral("NAME, cf_pages, cf_ref")),
+                  QStringList{QStringLiteral("kept|<null>|<null>")})
+            << road.road;
+    }
 }
 
 TEST_P(LinkListSaveTest, CustomFieldsAreWrittenAndValidated) {

@@ -1,8 +1,11 @@
 #include "cLinkListTest.h"
 
+#include "app/cards/CustomFieldStore.h"
 #include "app/cards/FieldCollection.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/users/CurrentUser.h"
+
+#include <map>
 
 namespace {
 
@@ -319,12 +322,84 @@ TEST_P(LinkListSearchTest, BadCriteriaAreRefusedBeforeAnyQuery) {
     }
 }
 
-TEST_P(LinkListSearchTest, AStatementTheDatabaseRefusesIsReported) {
+TEST_P(LinkListSearchTest, NumberDateAndYesNoFieldsInTextBoxesCompareTheirValues) {
+    // Made as the custom-field manager makes them, each shown in a text box.
+    const struct {
+        const char* field;
+        int32_t type;
+    } defs[] = {{"cf_pages", clsField::typeInteger},
+                {"cf_price", clsField::typeDecimal},
+                {"cf_signed", clsField::typeDate},
+                {"cf_urgent", clsField::typeBoolean}};
+    for (const auto& d : defs) {
+        CustomFieldDef def;
+        def.Field = QString::fromLatin1(d.field);
+        def.FieldType = d.type;
+        def.Label = def.Field;
+        def.LabelRtl = def.Field;
+        ASSERT_TRUE(CustomFieldStore::AddField(def)) << boxes().lastText().toStdString();
+    }
+    const struct {
+        const char* name;
+        int32_t pages;
+        double price;
+        QDateTime signedOn;
+        bool urgent;
+    } stored[] = {
+        {"a", 3, 12.5, QDateTime(QDate(2024, 3, 14), QTime(23, 30)), true},
+        {"b", 13, 2.5, QDateTime(QDate(2024, 3, 15), QTime(0, 0)), false},
+        {"c", 30, 125, QDateTime(QDate(2024, 3, 13), QTime(12, 0)), false},
+    };
+    for (const auto& r : stored)
+        exec(QStringLiteral("UPDATE T_LINKS SET cf_pages=?, cf_price=?, cf_signed=?, cf_urgent=? "
+                            "WHERE LINK_ID=?"),
+             {Variant(r.pages), Variant(r.price), Variant(r.signedOn), Variant(r.urgent),
+              Variant(link(QString::fromLatin1(r.name)))});
+    std::map<QString, std::shared_ptr<clsField>> fields;
+    for (const auto& d : defs)
+        fields[QString::fromLatin1(d.field)] =
+            customField(QString::fromLatin1(d.field), clsField::ctlText, d.type, Variant());
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {"cf_pages", "3", "a"},           {"cf_pages", " 13 ", "b"},
+        {"cf_price", "12.5", "a"},        {"cf_price", "125", "c"},
+        {"cf_signed", "14-03-2024", "a"}, {"cf_signed", "15-03-2024", "b"},
+        {"cf_urgent", "yes", "a"},        {"cf_urgent", "0", "b,c"},
+    };
+    for (const auto& c : cases) {
+        for (auto& [name, field] : fields)
+            field->Value = name == QLatin1String(c.field) ? Variant(c.typed) : Variant();
+        boxes().clear();
+        search(Search());
+        EXPECT_EQ(joined(found()), QString::fromLatin1(c.found)) << c.field << " " << c.typed;
+        EXPECT_TRUE(boxes().texts().isEmpty())
+            << c.field << ": " << boxes().texts().join('\n').toStdString();
+    }
+
+    // Text that is no value of the field: one box naming it, the list kept.
+    for (auto& [name, field] : fields)
+        field->Value = Variant();
+    fields.at(QStringLiteral("cf_pages"))->Value = Variant("three");
+    boxes().clear();
+    EXPECT_FALSE(search(Search()));
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("\"three\"")));
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("cf_pages")));
+    EXPECT_EQ(joined(found()), QStringLiteral("b,c"));
+}
+
+TEST_P(LinkListSearchTest, AStatementTheDatabaseRefusesIsReportedOnce) {
     link("kept");
     customField("cf_none", clsField::ctlText, clsField::typeString, Variant("x"));
     Search s;
     EXPECT_FALSE(search(s));
-    EXPECT_FALSE(boxes().texts().isEmpty());
+    // The database's reason, naming the column, and nothing after it.
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("cf_none"), Qt::CaseInsensitive))
+        << boxes().lastText().toStdString();
     EXPECT_EQ(ctl->ListItems().Count(), 0);
 }
 

@@ -34,7 +34,7 @@ void LinkListDbTest::SetUp() {
     const char* const titles[] = {"Link Name", "Line No:", "PATH", "DATE", "User", "Computer Name"};
     for (const char* title : titles)
         ctl->ColumnHeaders().Add(Variant(), QString(), QString::fromLatin1(title), 1500);
-    links = std::make_unique<cLinkList>();
+    links = std::make_shared<cLinkList>();
     links->lvLinks = ctl.get();
     links->lvClm_NO = 1;
 }
@@ -51,6 +51,10 @@ void LinkListDbTest::exec(const QString& sql, const ado::Params& params) {
 
 QStringList LinkListDbTest::rows(const QString& sql, const ado::Params& params) {
     return m_db.rows(sql, params);
+}
+
+ado::Connection LinkListDbTest::connectAgain() const {
+    return m_db.connect();
 }
 
 int32_t LinkListDbTest::addLink(const LinkRow& r) {

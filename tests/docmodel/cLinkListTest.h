@@ -42,6 +42,8 @@ protected:
     QStringList rows(const QString& sql, const ado::Params& params = {});
     // Adds a link row and returns its id.
     int32_t addLink(const LinkRow& row);
+    // A connection of its own to the test's database, as another program has.
+    ado::Connection connectAgain() const;
 
     // The rows of the list: key, text, the five sub-items and the icon, "|"
     // between them.
@@ -52,7 +54,7 @@ protected:
     ListItem* row(const QString& key) const;
 
     std::unique_ptr<lvPwCtl> ctl;
-    std::unique_ptr<cLinkList> links;
+    std::shared_ptr<cLinkList> links;
 
 private:
     EngineDatabase m_db;

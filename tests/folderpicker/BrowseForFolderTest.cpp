@@ -208,10 +208,25 @@ TEST_F(BrowseForFolderTest, ANewFolderIsMadeSelectedAndRenamed) {
         dialog.tree()->currentItem()->setText(0, QStringLiteral("Receipts"));
         EXPECT_TRUE(QFileInfo(top + QStringLiteral("/alpha/New Folder/Receipts")).isDir());
         EXPECT_EQ(current(dialog), top + QStringLiteral("/alpha/New Folder/Receipts"));
-        // A name that cannot be taken is refused and the old one stays.
-        dialog.tree()->currentItem()->setText(0, QStringLiteral("a/b"));
-        EXPECT_FALSE(dialog.errorText().isEmpty());
-        EXPECT_EQ(dialog.tree()->currentItem()->text(0), QStringLiteral("Receipts"));
+        // A name that cannot be taken, or that reads as another (an override
+        // or a zero-width mark), is refused and the old one stays.
+        const struct {
+            QString name;
+            const char* says;
+        } refused[] = {
+            {QStringLiteral("a/b"), "Cannot rename"},
+            {QStringLiteral("fdp") + QChar(0x202E) + QStringLiteral("exe.txt"), "U+202E"},
+            {QStringLiteral("Rec") + QChar(0x200B) + QStringLiteral("eipts"), "U+200B"},
+        };
+        for (const auto& r : refused) {
+            dialog.tree()->currentItem()->setText(0, r.name);
+            EXPECT_TRUE(dialog.errorText().contains(QString::fromLatin1(r.says)))
+                << dialog.errorText().toStdString();
+            EXPECT_EQ(dialog.tree()->currentItem()->text(0), QStringLiteral("Receipts"));
+        }
+        EXPECT_EQ(QDir(top + QStringLiteral("/alpha/New Folder"))
+                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("Receipts")});
         dialog.accept();
     }));
     EXPECT_EQ(engine.SelectedItem()->Name(), top + QStringLiteral("/alpha/New Folder/Receipts"));

@@ -114,6 +114,29 @@ TEST_F(QBrowseTest, OptionsReachTheDialogAndTheChoiceComesBack) {
     EXPECT_EQ(first->Name(), top);
 }
 
+TEST_F(QBrowseTest, AVirtualFolderIsNeverHandedBackAsAPath) {
+    // The buttons at their defaults, the desktop at the root, and a host that
+    // would let OK through on every item.
+    browse->setRootFolder(QDesktop);
+    QObject::connect(browse, &QBrowse::SelectionChanged, [](ShellItem*, bool* ok) { *ok = true; });
+    QString shown;
+    bool okOnComputer = true;
+    EXPECT_FALSE(run([&](FolderBrowseDialog& d) {
+        d.SetSelection(ItemIdList(ShellRoot::Computer));
+        shown = DisplayNameOf(d.selectedItem());
+        okOnComputer = d.okButton()->isEnabled();
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+        if (d.isVisible())
+            d.reject();
+    }));
+    EXPECT_EQ(shown, QStringLiteral("Computer"));
+    EXPECT_FALSE(okOnComputer);
+    EXPECT_NE(browse->SelectedItem()->Name(), QStringLiteral("Computer"));
+    // A folder on disk is chosen as ever.
+    EXPECT_TRUE(run([&](FolderBrowseDialog& d) { choose(d, top); }));
+    EXPECT_EQ(browse->SelectedItem()->Name(), top);
+}
+
 TEST_F(QBrowseTest, EventsComeInsideBrowseWithTheEnginesReferences) {
     QStringList events;
     QObject::connect(browse, &QBrowse::Initialized, [&] {

@@ -423,6 +423,28 @@ TEST_F(RegistrySettingsTest, RefusedWriteShowsTheKeyAndLosesNothing) {
     EXPECT_NE(before, garbled);
 }
 
+TEST_F(RegistrySettingsTest, AFileReplacedByAFolderIsNamedInTheOneBox) {
+    const struct {
+        const char* what;
+        QString file;
+        std::function<bool()> write;
+    } cases[] = {
+        {"settings store", storeFile(), [] { return RegSetServerName(QStringLiteral("srv")); }},
+        {"server password", SqlParamFile(), [] { return RegSetSqlParam(QStringLiteral("pw")); }},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(c.file);
+        ASSERT_TRUE(QDir().mkpath(c.file)) << c.what;
+        boxes().clear();
+        EXPECT_FALSE(c.write()) << c.what;
+        ASSERT_EQ(boxes().texts().size(), 1) << c.what;
+        EXPECT_TRUE(boxes().lastText().contains(QDir::toNativeSeparators(c.file) +
+                                                QStringLiteral(" is a folder")))
+            << c.what << ": " << boxes().lastText().toStdString();
+        EXPECT_TRUE(QFileInfo(c.file).isDir()) << c.what << ": it is left as it is";
+    }
+}
+
 TEST_F(RegistrySettingsTest, NumberWriteOfTextIsATypeMismatch) {
     EXPECT_TRUE(RegWriteValue(HKEY_LOCAL_MACHINE, kRegAppKey, REG_DWORD, QStringLiteral("N"),
                               Variant(QStringLiteral("17"))));

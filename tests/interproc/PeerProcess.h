@@ -16,6 +16,7 @@ public:
     // Pumps events until the peer ended; its exit code (-1 on a time-out).
     int waitForEnd(int timeoutMs = 20000);
     QStringList lines() const { return m_lines; }
+    qint64 pid() const { return m_process.processId(); }
     QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
 
 private:

@@ -1,11 +1,20 @@
 #include "TallybookTest.h"
 
+#include "PeerProcess.h"
+
+#include "controls/interproc/EndpointFolder.h"
 #include "controls/interproc/InterProc.h"
+#include "controls/interproc/MessengerEndpoint.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QWidget>
+
+#include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,6 +71,40 @@ TEST_F(SendCommandTest, PathsReachTheMainWindowAbsoluteAndInOrder) {
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(received, QStringList({"0 3 " + cwd + "/notes/a b.txt", "0 3 /srv/x y.pdf",
                                      "0 3 https://example.org/p?q=1", "0 3 /home/u/Отчёт.odt"}));
+}
+
+TEST_F(SendCommandTest, ConnectionsHeldOpenNeitherShutTheOwnerOutNorPassForAnAbsentProgram) {
+    const QString caption = QStringLiteral("Tallybook Document Management Shell");
+    QWidget window;
+    window.setWindowTitle(caption);
+    InterProc messenger;
+    messenger.Start(&window);
+    QStringList received;
+    QObject::connect(
+        &messenger, &InterProc::DataReceived,
+        [&](int32_t, const QString&, int32_t, const QString& text) { received << text; });
+    // As many connections as are served at once, held without a word.
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    for (int i = 0; i < interproc::MessengerEndpoint::kMaxPeers; ++i) {
+        held.push_back(std::make_unique<QLocalSocket>());
+        held.back()->connectToServer(interproc::EndpointPath(caption));
+        ASSERT_TRUE(held.back()->waitForConnected(5000)) << i;
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    SenderRun run = runSender({"/srv/docs/held.pdf"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(received, QStringList{"/srv/docs/held.pdf"});
+
+    // A program that is there but does not answer is not called absent.
+    PeerProcess stalled({QStringLiteral("receive"), QStringLiteral("Stalled receiver")});
+    ASSERT_TRUE(stalled.waitForLine(QStringLiteral("READY")).startsWith(QStringLiteral("READY")));
+    ::kill(pid_t(stalled.pid()), SIGSTOP);
+    run = runSender({"--caption", "Stalled receiver", "/srv/docs/late.pdf"});
+    ::kill(pid_t(stalled.pid()), SIGCONT);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains("Tallybook is running but busy")) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains("not running")) << run.errors.toStdString();
 }
 
 TEST_F(SendCommandTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <vector>
 
 #include <functional>
 
@@ -483,6 +484,43 @@ TEST_P(AddOpenLinksTest, AMissingTargetCanBeSetAnewCancelChangesNothing) {
     meanwhile = [&] { exec("DELETE FROM T_LINKS WHERE LINK_ID=?", {Variant(id)}); };
     EXPECT_FALSE(open());
     EXPECT_EQ(paneRows().front(), after);
+}
+
+TEST_P(AddOpenLinksTest, TheNewLocationIsLookedForFromWhereTheFileWas) {
+    addFolderRow(1, "Docs");
+    QDir().mkpath(home().path("files/kept"));
+    QDir().mkpath(home().path("files/was"));
+    const struct {
+        const char* what;
+        QString target;
+        QString startsIn;
+    } cases[] = {
+        {"its folder is there", home().path("files/kept/gone.txt"), home().path("files/kept")},
+        {"its folder went, a parent is there", home().path("files/was/sub/deeper/gone.txt"),
+         home().path("files/was")},
+    };
+    std::vector<int32_t> ids;
+    for (const auto& c : cases)
+        ids.push_back(addLink({1, QString::fromLatin1(c.what), c.target}));
+    start();
+    clickNode(node(1));
+    // The program's working folder is neither.
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath());
+    QString shownIn;
+    QString named;
+    setFileDialogRunner([&](QFileDialog& d) {
+        shownIn = d.directory().absolutePath();
+        named = d.selectedFiles().value(0);
+        return int(QDialog::Rejected);
+    });
+    for (size_t i = 0; i < ids.size(); ++i) {
+        QString verb = QStringLiteral("open");
+        EXPECT_FALSE(w->Open_LINK(paneRow(QStringLiteral("L%1").arg(ids[i])), verb));
+        EXPECT_EQ(shownIn, cases[i].startsIn) << cases[i].what;
+        EXPECT_FALSE(QFileInfo(named).isFile()) << cases[i].what << ": no unrelated file offered";
+    }
+    QDir::setCurrent(cwd);
 }
 
 TEST_P(AddOpenLinksTest, ADoubleClickOpensTheRowUnderThePressOnly) {

@@ -21,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -392,12 +393,18 @@ TEST_P(IntakeTest, ARequestArrivingDuringATickIsServedAndOthersAreBounded) {
             }
             return std::make_unique<QWidget>();
         });
+    // The card each request shows is closed before the next tick.
+    const auto closeCards = [] {
+        for (auto direction : {Qt::LeftToRight, Qt::RightToLeft})
+            delete LoadedDocCardForm(direction);
+    };
     w->InterProc1_DataReceived(0, QString(), 2, QStringLiteral("kept for a while"));
     w->InterProc1_DataReceived(0, QString(), 1, first);
     w->TimerEventProcessor_Timer();
     EXPECT_EQ(record().path.toString(), first);
     ASSERT_EQ(w->colShellMessages().Count(), 2u);
     EXPECT_EQ(w->colShellMessages().Waiting().front().ShellParam, 2) << "carried over first";
+    closeCards();
     w->TimerEventProcessor_Timer();
     EXPECT_EQ(record().path.toString(), second);
     EXPECT_EQ(w->colShellMessages().Count(), 1u);
@@ -413,11 +420,65 @@ TEST_P(IntakeTest, ARequestArrivingDuringATickIsServedAndOthersAreBounded) {
     const QString third = file(QStringLiteral("third.pdf"));
     w->InterProc1_DataReceived(0, QString(), 1, third);
     now = now.addSecs(ShellMessageQueue::kCarriedSeconds);
+    closeCards();
     w->TimerEventProcessor_Timer();
     EXPECT_EQ(record().path.toString(), third);
     EXPECT_EQ(w->colShellMessages().Count(), 0u);
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
     ResetDocCardForms();
+}
+
+TEST_P(IntakeTest, DocumentsArrivingWhileACardIsOpenEachGetTheirCardInTurn) {
+    const QString storage = home().path(QStringLiteral("mail"));
+    QDir().mkpath(storage);
+    RegSetMsOutlookStorage(storage);
+    startIntake();
+    w->TimerEventProcessor.stop();
+    gHasOutlook2000 = true;
+    gOutlookToolbarOn = true;
+    const QString a = file(QStringLiteral("a.pdf"));
+    const QString b = file(QStringLiteral("b.pdf"));
+    // Two paths sent together, as a file manager sends a selection.
+    w->InterProc1_DataReceived(0, QString(), 1, a);
+    w->InterProc1_DataReceived(0, QString(), 1, b);
+    w->TimerEventProcessor_Timer();
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->LINK_PATH->text(), a);
+    EXPECT_TRUE(card()->windowTitle().endsWith(QStringLiteral("(1 more waiting)")))
+        << card()->windowTitle().toStdString();
+    // A mail click meanwhile waits too, and leaves the open card's item alone.
+    auto mail = std::make_shared<MailDouble>();
+    w->objOutlookHolder_MailItemBtnClick(mail);
+    // The same path again waits once; the open card's own document, which
+    // the browser receiver also takes from every message, waits not at all.
+    w->InterProc1_DataReceived(0, QString(), 1, b);
+    w->ResponceToDocPathInput(Variant(a), false);
+    w->InterProc1_DataReceived(0, QString(), 1, a);
+    w->TimerEventProcessor_Timer();
+    EXPECT_EQ(w->WaitingCardCount(), 2u);
+    EXPECT_EQ(record().path.toString(), a) << "the open card's record is kept";
+    EXPECT_EQ(gActObject, nullptr);
+    EXPECT_TRUE(card()->windowTitle().endsWith(QStringLiteral("(2 more waiting)")));
+
+    const struct {
+        QString path;
+        int16_t source;
+        std::size_t waiting;
+    } turns[] = {{b, 0, 1}, {storage + "/Mail1.eml", kActSourceMail, 0}};
+    for (const auto& turn : turns) {
+        card()->Butt_OK->click();
+        w->TimerEventProcessor_Timer();
+        ASSERT_TRUE(card());
+        EXPECT_EQ(card()->LINK_PATH->text(), turn.path);
+        EXPECT_EQ(gActSource, turn.source);
+        EXPECT_EQ(w->WaitingCardCount(), turn.waiting);
+    }
+    EXPECT_EQ(gActObject, mail);
+    EXPECT_FALSE(card()->windowTitle().contains(QStringLiteral("waiting")));
+    closeCard();
+    EXPECT_EQ(newLinks(), (QStringList{QStringLiteral("%1|a|%2").arg(kWatchFolder).arg(a),
+                                       QStringLiteral("%1|b|%2").arg(kWatchFolder).arg(b)}));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
 LINK_LIST_ENGINES(IntakeTest);

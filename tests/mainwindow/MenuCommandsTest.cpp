@@ -250,8 +250,9 @@ TEST_P(MenuCommandsTest, PrintAndMailPassTheStoredPathAsOneArgument) {
     w->MailTargetDocument();
     EXPECT_EQ(started(), QStringList{mail});
     EXPECT_EQ(boxes().texts(),
-              QStringList{"Error trying communicate mailing program the file to attach does not "
-                          "exist"});
+              (QStringList{"There is nothing to print: the file " + nasty + " was not found.",
+                           "Error trying communicate mailing program the file to attach does not "
+                           "exist"}));
 }
 
 TEST_P(MenuCommandsTest, ExploreShowsTheFolderOfTheRowUnderThePress) {

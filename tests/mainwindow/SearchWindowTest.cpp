@@ -4,6 +4,8 @@
 #include "app/controls/ComboCtl.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/TreeCtl.h"
+#include "app/doccard/F_LinkCard.h"
+#include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/LangTable.h"
@@ -14,11 +16,14 @@
 #include "app/users/CurrentUser.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -337,6 +342,81 @@ TEST_P(SearchWindowTest, TheResultMenuHidesExplorerWhileBrowsingIsRestrictedAndD
     EXPECT_TRUE(found().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM T_LINKS WHERE NAME='1005 rows'")),
               QStringList{"0"});
+}
+
+TEST_P(SearchWindowTest, AResultsCardSavesThroughTheResultsAndOutlivesTheWindow) {
+    open();
+    ASSERT_TRUE(form);
+    search({.text = "gas"});
+    ListItem* row = result(QStringLiteral("gas bill"));
+    ASSERT_TRUE(row);
+    form->LinkList->setSelectedItem(row);
+    form->Click_PbtShowCard();
+    auto* card = qobject_cast<F_LinkCard*>(LoadedDocCardForm(Qt::LeftToRight));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->LINK_NAME->text(), QStringLiteral("gas bill"));
+    card->LINK_NAME->setText(QStringLiteral("gas bill paid"));
+    card->Butt_OK->click();
+    const Variant id(ids.at(QStringLiteral("gas bill")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME FROM T_LINKS WHERE LINK_ID=?"), {id}),
+              QStringList{"gas bill paid"});
+    EXPECT_EQ(found(), QStringList{"gas bill paid"}) << "the result row shows what was stored";
+
+    // The window closes while the card it opened stays.
+    row = result(QStringLiteral("gas bill paid"));
+    ASSERT_TRUE(row);
+    form->LinkList->setSelectedItem(row);
+    form->Click_PbtShowCard();
+    card = qobject_cast<F_LinkCard*>(LoadedDocCardForm(Qt::LeftToRight));
+    ASSERT_TRUE(card);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(form) << "the search window and its list are gone";
+    card->LINK_NOTE->setPlainText(QStringLiteral("paid in March"));
+    card->Butt_OK->click();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME, NOTE FROM T_LINKS WHERE LINK_ID=?"), {id}),
+              QStringList{"gas bill paid|paid in March"});
+}
+
+TEST_P(SearchWindowTest, CallExplorerOpensTheFolderOfTheFirstSelectedRow) {
+    open();
+    ASSERT_TRUE(form);
+    search({.text = "alpha", .notes = false});
+    ListItem* first = form->LinkList->ListItems().Item(Variant(int32_t(1)));
+    ListItem* second = form->LinkList->ListItems().Item(Variant(int32_t(2)));
+    ASSERT_TRUE(first && second);
+    // The selected item is the second; Explorer takes the first in list order.
+    first->setSelected(true);
+    second->setSelected(true);
+    form->LinkList->setSelectedItem(second);
+    launcher->opened.clear();
+    form->Click_PbtCallExplorer();
+    ASSERT_EQ(launcher->opened.size(), 1);
+    const QString folder = QFileInfo(first->SubItems(2)).absolutePath();
+    EXPECT_EQ(QDir::cleanPath(launcher->opened.first().toLocalFile()), folder);
+    EXPECT_EQ(docLog().size(), 0) << "exploring is no opening";
+}
+
+TEST_P(SearchWindowTest, EachSearchReadsTheCriteriaTheUserSees) {
+    open();
+    ASSERT_TRUE(form);
+    search({.ref = "R-"});
+    EXPECT_EQ(found(), (QStringList{"alpha report", "gas bill"}));
+    // Showing a card and going to a result load the link's own reference
+    // into the list's fields; the box still shows the user's "R-".
+    for (auto action : {&LinkFindForm::Click_PbtShowCard, &LinkFindForm::Click_PbtGoTo}) {
+        ShowLinkFindWindow(2);
+        ListItem* row = result(QStringLiteral("alpha report"));
+        ASSERT_TRUE(row);
+        form->LinkList->setSelectedItem(row);
+        (form->*action)();
+        if (auto* card = qobject_cast<F_LinkCard*>(LoadedDocCardForm(Qt::LeftToRight)))
+            card->Butt_CANCEL->click();
+        ShowLinkFindWindow(2);
+        form->ButFind->click();
+        EXPECT_EQ(found(), (QStringList{"alpha report", "gas bill"}));
+    }
 }
 
 TALLYBOOK_DB_ENGINES(SearchWindowTest);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 // Records what the shell routines ask of the desktop and starts nothing.
 // The applications come from a folder the test fills.
 class ShellTestLauncher : public ShellLauncher {
@@ -30,6 +32,18 @@ public:
         started << Started{program, arguments};
         return programStarts ? std::optional<int>(runExitStatus) : std::nullopt;
     }
+    ProgramOutcome runToEnd(const QString& program, const QStringList& arguments,
+                            int /*limitMs*/) override {
+        started << Started{program, arguments};
+        if (onRunToEnd)
+            return onRunToEnd(program, arguments);
+        ProgramOutcome outcome;
+        if (programStarts) {
+            outcome.result = ProgramOutcome::Result::Finished;
+            outcome.exitCode = runExitStatus;
+        }
+        return outcome;
+    }
     int chooseApplication(const QString& path, const QList<DesktopApp>& apps) override {
         choosers << path;
         offered = apps;
@@ -45,6 +59,9 @@ public:
     bool handlerFound = true; // false: the desktop has no handler for what is opened
     bool programStarts = true;
     int runExitStatus = 0; // what a program run to its end gives back
+    // Answers runToEnd in the program's place when set (a conversion that
+    // writes its file, a print service that refuses).
+    std::function<ProgramOutcome(const QString&, const QStringList&)> onRunToEnd;
 
 private:
     QString m_dataDir;

@@ -118,7 +118,9 @@ int RunHost(const QStringList& arguments, const QString& caption) {
     const QString endpoint = interproc::EndpointPath(caption);
     interproc::EndpointConnection connection(endpoint);
     if (endpoint.isEmpty() || !connection.Open(kOpenTimeoutMs))
-        return refuse(QStringLiteral("Tallybook is not running"));
+        return refuse(interproc::ReceiverListens(caption, kOpenTimeoutMs)
+                          ? QStringLiteral("Tallybook is running but busy; try again in a moment")
+                          : QStringLiteral("Tallybook is not running"));
     interproc::CopyDataMessage message;
     message.dwData = 0;
     message.data = request.path.toUtf8();

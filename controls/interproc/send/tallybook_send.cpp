@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QThread>
 #include <QUrl>
 
 #include <cstdio>
@@ -35,12 +36,28 @@ int usage() {
 }
 
 constexpr int kMessageTimeoutMs = 10000;
+// A running program that did not take a message is asked again this often,
+// this far apart, before the sender gives up.
+constexpr int kBusyTries = 3;
+constexpr unsigned long kBusyPauseMs = 1000;
+constexpr int kListenProbeMs = 1000;
+
+// Why nothing was delivered: a program that is not there, or one that is
+// there and did not take it.
+int notTaken(const QString& caption, const QString& what) {
+    if (interproc::ReceiverListens(caption, kListenProbeMs))
+        return fail(1, QStringLiteral("Tallybook is running but busy: it did not take %1; try "
+                                      "again in a moment")
+                           .arg(what));
+    return fail(
+        1, QStringLiteral("Tallybook is not running: no window \"%1\" took %2").arg(caption, what));
+}
 
 int sendPlain(const QString& caption, const interproc::PlainMessage& message) {
     const QString path = interproc::EndpointPath(caption);
     interproc::EndpointConnection connection(path);
     if (path.isEmpty() || !connection.Open(kMessageTimeoutMs))
-        return fail(1, QStringLiteral("Tallybook is not running: no window \"%1\"").arg(caption));
+        return notTaken(caption, QStringLiteral("message %1").arg(message.number));
     const auto result = connection.SendPlainMessage(message, kMessageTimeoutMs);
     if (!result)
         return fail(1, QStringLiteral("the message was not delivered: %1").arg(connection.Error()));
@@ -139,9 +156,16 @@ int main(int argc, char** argv) {
     messenger.SetLongData(number);
     for (const QString& path : paths) {
         messenger.SetStringData(path);
-        if (messenger.Send() == 0)
-            return fail(1, QStringLiteral("Tallybook is not running: no window \"%1\" took %2")
-                               .arg(caption, path));
+        bool taken = messenger.Send() != 0;
+        // A running program may be busy for a moment: it is asked again.
+        for (int tries = 1;
+             !taken && tries < kBusyTries && interproc::ReceiverListens(caption, kListenProbeMs);
+             ++tries) {
+            QThread::msleep(kBusyPauseMs);
+            taken = messenger.Send() != 0;
+        }
+        if (!taken)
+            return notTaken(caption, path);
     }
     return 0;
 }

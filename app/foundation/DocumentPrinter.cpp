@@ -1,0 +1,177 @@
+#include "DocumentPrinter.h"
+
+#include "BusyPointer.h"
+#include "FoundationLog.h"
+#include "ShellLauncher.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+// Kinds LibreOffice turns into pages. Checked first: rich text and web pages
+// also count as plain text, which lp would print as their source.
+const char* const kOfficeTypes[] = {
+    "application/msword",
+    "application/vnd.ms-excel",
+    "application/vnd.ms-powerpoint",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+    "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+    "application/vnd.oasis.opendocument.text",
+    "application/vnd.oasis.opendocument.spreadsheet",
+    "application/vnd.oasis.opendocument.presentation",
+    "application/vnd.oasis.opendocument.graphics",
+    "application/rtf",
+    "text/rtf",
+    "text/html",
+};
+// Kinds the print spooler turns into pages by itself.
+const char* const kSpoolerTypes[] = {
+    "application/pdf", "application/postscript",
+    "text/plain",      "image/jpeg",
+    "image/png",       "image/tiff",
+    "image/gif",
+};
+
+bool inheritsAny(const QMimeType& type, const char* const* first, const char* const* last) {
+    for (; first != last; ++first)
+        if (type.inherits(QString::fromLatin1(*first)))
+            return true;
+    return false;
+}
+
+QString nameOf(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+// The last lines a program wrote: enough to say why, not a screenful.
+QString tail(const QString& output) {
+    QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    while (lines.size() > 4)
+        lines.removeFirst();
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+void tell(const QString& text) {
+    MsgBox(text, vbExclamation | vbOKOnly, ui::AppTitle());
+}
+
+} // namespace
+
+DocumentPrinter::Route DocumentPrinter::RouteOf(const QString& path) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    if (inheritsAny(type, std::begin(kOfficeTypes), std::end(kOfficeTypes)))
+        return Route::Office;
+    if (inheritsAny(type, std::begin(kSpoolerTypes), std::end(kSpoolerTypes)))
+        return Route::Spooler;
+    return Route::None;
+}
+
+bool DocumentPrinter::Print(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        tell(QStringLiteral("There is nothing to print: the file %1 was not found.").arg(path));
+        return false;
+    }
+    switch (RouteOf(path)) {
+    case Route::Spooler:
+        return spool(path, nameOf(path));
+    case Route::Office:
+        return convertAndSpool(path);
+    case Route::None:
+        break;
+    }
+    tell(QStringLiteral("Tallybook cannot print documents of this kind (%1): %2.\nOpen the "
+                        "document and print it from its own program.")
+             .arg(QMimeDatabase().mimeTypeForFile(path).comment(), nameOf(path)));
+    return false;
+}
+
+bool DocumentPrinter::spool(const QString& file, const QString& shownName) {
+    // "--" ends the options: a file name cannot pass for one.
+    const ProgramOutcome lp =
+        shellLauncher().runToEnd(QStringLiteral("lp"), {QStringLiteral("--"), file}, kSpoolLimitMs);
+    switch (lp.result) {
+    case ProgramOutcome::Result::NotStarted:
+        tell(QStringLiteral("Printing could not start: the print command \"lp\" is not "
+                            "installed.\nInstall the package cups-client, then print %1 again.")
+                 .arg(shownName));
+        return false;
+    case ProgramOutcome::Result::TimedOut:
+        tell(QStringLiteral("The print service did not answer within %1 seconds; %2 was not "
+                            "printed.")
+                 .arg(kSpoolLimitMs / 1000)
+                 .arg(shownName));
+        return false;
+    case ProgramOutcome::Result::Crashed:
+    case ProgramOutcome::Result::Finished:
+        break;
+    }
+    if (lp.succeeded()) {
+        qCInfo(lcFoundation) << "print request taken:" << tail(lp.output);
+        return true;
+    }
+    const QString why = tail(lp.output);
+    tell(QStringLiteral("The print service did not take %1.\n%2")
+             .arg(shownName, why.isEmpty()
+                                 ? QStringLiteral("lp ended with status %1.").arg(lp.exitCode)
+                                 : why));
+    return false;
+}
+
+bool DocumentPrinter::convertAndSpool(const QString& path) {
+    const QString name = nameOf(path);
+    QTemporaryDir out(AppPaths::home() + QStringLiteral("/print-XXXXXX"));
+    if (!out.isValid()) {
+        tell(QStringLiteral("%1 was not printed: no folder for its PDF could be made in %2 (%3).")
+                 .arg(name, AppPaths::home(), out.errorString()));
+        return false;
+    }
+    // A profile of its own: an office the user has open would otherwise take
+    // the request and convert nothing.
+    const QString profile = AppPaths::home() + QStringLiteral("/office-print-profile");
+    ProgramOutcome office;
+    {
+        BusyPointer busy;
+        office = shellLauncher().runToEnd(
+            QStringLiteral("soffice"),
+            {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+             QStringLiteral("--headless"), QStringLiteral("--norestore"),
+             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+             out.path(), QFileInfo(path).absoluteFilePath()},
+            kConvertLimitMs);
+    }
+    switch (office.result) {
+    case ProgramOutcome::Result::NotStarted:
+        tell(QStringLiteral("Printing %1 needs LibreOffice to turn it into PDF, and LibreOffice "
+                            "is not installed (the program \"soffice\" was not found).")
+                 .arg(name));
+        return false;
+    case ProgramOutcome::Result::TimedOut:
+        tell(QStringLiteral("LibreOffice did not turn %1 into PDF within %2 seconds; it was not "
+                            "printed.")
+                 .arg(name)
+                 .arg(kConvertLimitMs / 1000));
+        return false;
+    case ProgramOutcome::Result::Crashed:
+    case ProgramOutcome::Result::Finished:
+        break;
+    }
+    const QStringList made =
+        QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    if (!office.succeeded() || made.isEmpty()) {
+        const QString why = tail(office.output);
+        tell(QStringLiteral("LibreOffice could not turn %1 into PDF, so it was not printed.%2")
+                 .arg(name, why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+        return false;
+    }
+    // lp hands the file to the spooler before it ends, so the folder can go.
+    return spool(out.filePath(made.constFirst()), name);
+}
