@@ -16,3 +16,11 @@ void SupplyTables(const EngineDatabase& db, SuppliedDatabase which = SuppliedDat
 // "DB Location" or the server settings, "OLEDB Provider", gDbPath and the
 // connection descriptors.
 void UseAsMainDatabase(const EngineDatabase& db);
+
+// A new database (a file at filePath, or one on the test server) holding
+// what SupplyTables and the schema upgrade leave in it: the supplied tables
+// of `which` brought up to the current schema. Copied from a template made
+// once for the code that makes it. A log database is a file only: on the
+// server the log lies in the main database.
+void CreateUpgradedDatabase(EngineDatabase& db, DbEngine engine, const QString& filePath,
+                            SuppliedDatabase which = SuppliedDatabase::Main);
