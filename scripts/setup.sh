@@ -9,7 +9,7 @@ PACKAGES=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libpq-dev postgresql
   libminizip-dev dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool
   fonts-noto-core culmus sqlite3 openbox x11-utils libglib2.0-dev
   libreoffice-writer-nogui python3-uno libreoffice-script-provider-python nodejs xdg-utils
-  thunderbird)
+  thunderbird ccache lld)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
