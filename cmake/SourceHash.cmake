@@ -14,11 +14,7 @@ foreach(f ${_files})
     string(APPEND _all "${f}=${_h}\n")
 endforeach()
 string(SHA256 _hash "${_all}")
-set(_content "extern const char* const ${NAME};\nconst char* const ${NAME} = \"${_hash}\";\n")
-set(_old "")
-if(EXISTS ${OUT})
-    file(READ ${OUT} _old)
-endif()
-if(NOT _old STREQUAL _content)
-    file(WRITE ${OUT} "${_content}")
-endif()
+# Written only when the text changes.
+file(CONFIGURE OUTPUT ${OUT}
+    CONTENT "extern const char* const ${NAME};\nconst char* const ${NAME} = \"${_hash}\";\n"
+    @ONLY)

@@ -25,6 +25,7 @@ void BasisDbTest::SetUp() {
         TALLYBOOK_NEED_TEST_SERVER();
     CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
+    ASSERT_TRUE(ConnectAsTheProgram());
     m_db.execAll({
         QStringLiteral("CREATE TABLE t_typed (code nvarchar(10) NOT NULL, name nvarchar(10) NOT "
                        "NULL, qty int NULL, CONSTRAINT pk_t_typed_code PRIMARY KEY (code))"),

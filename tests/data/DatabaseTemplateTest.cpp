@@ -177,6 +177,8 @@ TEST_P(DatabaseTemplateMakingTest, CopiesAskedAtOnceMakeOneTemplate) {
     for (size_t i = 0; i < copies.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(errors[i], QString());
+        if (!errors[i].isEmpty())
+            continue;
         EXPECT_EQ(copies[i]->rows(QStringLiteral("SELECT PERMIT_E FROM T_PERMITS ORDER BY 1")),
                   (QStringList{QStringLiteral("Administrator"), QStringLiteral("General User")}));
     }

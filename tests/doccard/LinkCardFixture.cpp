@@ -27,6 +27,7 @@ void LinkCardTest::SetUp() {
         TALLYBOOK_NEED_TEST_SERVER();
     CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
+    ASSERT_TRUE(ConnectAsTheProgram());
     boxes().clear();
     gUserName = QStringLiteral("ann");
     gUserRole = 1;

@@ -25,6 +25,7 @@ void DocLogDbTest::SetUp() {
         RegSetLogLocation(m_logFile.path());
     }
     UseAsMainDatabase(m_main);
+    ASSERT_TRUE(ConnectAsTheProgram());
     ASSERT_EQ(gDbKind, isServer() ? 2 : 1);
     boxes().clear();
 }

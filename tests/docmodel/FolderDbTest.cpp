@@ -14,6 +14,7 @@ void FolderDbTest::SetUp() {
         TALLYBOOK_NEED_TEST_SERVER();
     CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
+    ASSERT_TRUE(ConnectAsTheProgram());
     boxes().clear();
     gUserName = QStringLiteral("dana");
     gUserRole = 1;

@@ -20,6 +20,7 @@ void LinkListDbTest::SetUp() {
         TALLYBOOK_NEED_TEST_SERVER();
     CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
+    ASSERT_TRUE(ConnectAsTheProgram());
     ASSERT_EQ(gDbKind, isServer() ? 2 : 1);
     boxes().clear();
     gUserName = QStringLiteral("ann");

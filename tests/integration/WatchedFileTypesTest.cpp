@@ -27,6 +27,7 @@ protected:
             TALLYBOOK_NEED_TEST_SERVER();
         CreateUpgradedDatabase(main, GetParam(), home().path(QStringLiteral("main.db")));
         UseAsMainDatabase(main);
+        ASSERT_TRUE(ConnectAsTheProgram());
         boxes().clear();
     }
 

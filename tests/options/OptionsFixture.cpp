@@ -31,6 +31,7 @@ void OptionsTest::SetUp() {
         TALLYBOOK_NEED_TEST_SERVER();
     CreateUpgradedDatabase(m_db, engine(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
+    ASSERT_TRUE(ConnectAsTheProgram());
     SetPrinterNamesSource([] { return QStringList{"Office Laser", "PDF Writer"}; });
     boxes().clear();
 }

@@ -17,6 +17,7 @@ void ReportsDbTest::SetUp() {
         TALLYBOOK_NEED_TEST_SERVER();
     CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
+    ASSERT_TRUE(ConnectAsTheProgram());
     addLink(QStringLiteral("Minutes"), QDate(2008, 2, 15), 3);
     addLink(QStringLiteral("Contract"), QDate(2008, 3, 5), 3);
     addLink(QStringLiteral("Letter"), QDate(2008, 4, 10), 2);

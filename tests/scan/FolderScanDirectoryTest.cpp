@@ -20,6 +20,7 @@ protected:
             TALLYBOOK_NEED_TEST_SERVER();
         CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
         UseAsMainDatabase(m_db);
+        ASSERT_TRUE(ConnectAsTheProgram());
         boxes().clear();
         folderStore = home().path(QStringLiteral("folder-scans"));
         fallback = home().path(QStringLiteral("scan-to"));

@@ -200,6 +200,8 @@ void makeServerTemplate(ado::Connection& admin, const DatabaseTemplate& t, const
 void copyServer(const DatabaseTemplate& t, const QString& database) {
     const QString name = QStringLiteral("tbt_") + QLatin1String(t.name) + QLatin1Char('_') + key();
     ado::Connection admin;
+    // Waits for another program's making however long it takes.
+    admin.setCommandTimeout(0);
     admin.Open(EngineDatabase::serverParams());
     lock(admin, true);
     if (!serverHas(admin, name)) {

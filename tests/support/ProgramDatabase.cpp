@@ -4,6 +4,7 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
+#include "app/data/cDbConnect.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
@@ -29,6 +30,11 @@ void UseAsMainDatabase(const EngineDatabase& db) {
     }
     InitConnectionConstants();
     gDbPath = GetDbLocation();
+}
+
+bool ConnectAsTheProgram() {
+    cDbConnect db;
+    return db.Connect(gDbPath).toBool();
 }
 
 namespace {

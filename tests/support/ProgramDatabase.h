@@ -17,6 +17,11 @@ void SupplyTables(const EngineDatabase& db, SuppliedDatabase which = SuppliedDat
 // connection descriptors.
 void UseAsMainDatabase(const EngineDatabase& db);
 
+// Opens and closes one connection through the program's own connection
+// class, as its start and its schema upgrade do: that tells the program which
+// engine it runs on (gDbKind). False when the connection fails.
+bool ConnectAsTheProgram();
+
 // A new database (a file at filePath, or one on the test server) holding
 // what SupplyTables and the schema upgrade leave in it: the supplied tables
 // of `which` brought up to the current schema. Copied from a template made

@@ -17,6 +17,7 @@ void UsersDbTest::SetUp() {
         TALLYBOOK_NEED_TEST_SERVER();
     CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
+    ASSERT_TRUE(ConnectAsTheProgram());
     // The users table as the program makes it on its first use.
     C_Users made;
     boxes().clear();
