@@ -136,7 +136,8 @@ TEST_P(ServerTest, ASessionStartsWithTheProgramsSettingsWhateverTheEnvironmentSa
         EXPECT_EQ(rs["scs"].Value().toString(), "on") << c.name;
         EXPECT_EQ(rs["st"].Value().toString(), "45s") << c.name;
         EXPECT_EQ(rs["stamp"].Value().toString(), "2024-03-05 14:22:00") << c.name;
-        if (c.pgoptions)
+        if (c.pgoptions) {
             EXPECT_EQ(rs["efd"].Value().toString(), "2") << c.name;
+        }
     }
 }
