@@ -130,10 +130,13 @@ function(tallybook_module target)
     endif()
 endfunction()
 
-# tallybook_test(<target> [DEPS <targets...>] [ENV <k=v>])
+# tallybook_test(<target> [DEPS <targets...>] [ENV <k=v>] [TIMEOUT <seconds>]
+#                [CASE_TIMEOUT <gtest filter> <seconds> ...])
 # One test program per area folder; each test case is its own CTest test.
+# Each case may run TIMEOUT seconds (default 300); the cases a CASE_TIMEOUT
+# filter selects have the bound given with it.
 function(tallybook_test target)
-    cmake_parse_arguments(T "" "" "DEPS;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT" "DEPS;ENV;CASE_TIMEOUT" ${ARGN})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT _src)
@@ -154,9 +157,36 @@ function(tallybook_test target)
     elseif(_env_count EQUAL 1)
         list(APPEND _props ENVIRONMENT "${T_ENV}")
     endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    # Each CASE_TIMEOUT filter is discovered on its own with its bound; the
+    # rest of the program's cases leave those out.
+    set(_excluded)
+    set(_pairs ${T_CASE_TIMEOUT})
+    list(LENGTH _pairs _pair_values)
+    math(EXPR _odd "${_pair_values} % 2")
+    if(_odd)
+        message(FATAL_ERROR "tallybook_test(${target}): CASE_TIMEOUT takes filter and seconds pairs")
+    endif()
+    while(_pairs)
+        list(POP_FRONT _pairs _case_filter _case_seconds)
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            TEST_FILTER "${_case_filter}"
+            PROPERTIES ${_props} TIMEOUT ${_case_seconds}
+            DISCOVERY_TIMEOUT 60)
+        list(APPEND _excluded ${_case_filter})
+    endwhile()
+    set(_filter "")
+    if(_excluded)
+        list(JOIN _excluded ":" _filter)
+        set(_filter "-${_filter}")
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ${_props}
+        TEST_FILTER "${_filter}"
+        PROPERTIES ${_props} TIMEOUT ${T_TIMEOUT}
         DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -10,7 +10,7 @@ PACKAGES=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libpq-dev postgresql
   fonts-noto-core culmus sqlite3 openbox x11-utils libglib2.0-dev
   libreoffice-writer-nogui libreoffice-calc-nogui python3-uno libreoffice-script-provider-python
   nodejs xdg-utils cups-client
-  thunderbird firefox-esr)
+  thunderbird firefox-esr ccache lld)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

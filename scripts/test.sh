@@ -17,7 +17,6 @@ for svc in scripts/services/*.sh; do
 done
 
 cd "$BUILD_DIR"
-# A test that fails is run once more before it counts as failed: a scanner
-# test has been seen to hang on rare runs; a test that fails twice still
-# fails the run.
-ctest --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:2 "$@"
+# Each test runs once: one that fails at random is a fault to find. A test
+# that may take longer than the default bound has a TIMEOUT of its own.
+ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"

@@ -221,10 +221,18 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
     const QByteArray host = p.server.toUtf8(), port = p.port.toUtf8(), db = p.database.toUtf8(),
                      user = p.user.toUtf8(), password = p.password.toUtf8(),
                      timeout = QByteArray::number(15);
-    std::vector<const char*> keys{"host", "dbname", "connect_timeout", "client_encoding",
-                                  "application_name"};
-    std::vector<const char*> values{host.constData(), db.isEmpty() ? "postgres" : db.constData(),
-                                    timeout.constData(), "UTF8", "tallybook"};
+    // The session settings travel with the start-up packet: a SET each would
+    // cost a round trip on every connection. Those of PGOPTIONS come first, so
+    // the program's own win where both name one.
+    QByteArray options = qgetenv("PGOPTIONS");
+    options += " -c client_min_messages=warning -c DateStyle=ISO,YMD"
+               " -c standard_conforming_strings=on -c statement_timeout=" +
+               QByteArray::number(qint64(timeoutSeconds) * 1000);
+    std::vector<const char*> keys{
+        "host", "dbname", "connect_timeout", "client_encoding", "application_name", "options"};
+    std::vector<const char*> values{host.constData(),    db.isEmpty() ? "postgres" : db.constData(),
+                                    timeout.constData(), "UTF8",
+                                    "tallybook",         options.constData()};
     if (!port.isEmpty()) {
         keys.push_back("port");
         values.push_back(port.constData());
@@ -255,10 +263,6 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
               QStringLiteral("The server does not exist or access is denied. ") + message);
     }
     std::unique_ptr<PgEngine> engine(new PgEngine(conn));
-    engine->run(QStringLiteral("SET client_min_messages TO warning"), {});
-    engine->run(QStringLiteral("SET DateStyle TO 'ISO, YMD'"), {});
-    engine->run(QStringLiteral("SET standard_conforming_strings TO on"), {});
-    engine->setTimeout(timeoutSeconds);
     engine->prepareDatabase();
     return engine;
 }
@@ -267,10 +271,14 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
 // compare without regard to case, the names as the program wrote them, and
 // the functions of its SQL.
 void PgEngine::prepareDatabase() {
+    // One query asks everything a connection checks: each costs a round trip.
     const Result have =
         run(QStringLiteral("SELECT to_regclass('tb_names') IS NOT NULL, "
                            "to_regprocedure('tb_datediff(text,timestamp,timestamp)') IS NOT NULL, "
-                           "(SELECT oid FROM pg_type WHERE typname='citext')"),
+                           "(SELECT oid FROM pg_type WHERE typname='citext'), "
+                           "(SELECT bool_and(proparallel = 's') FROM pg_proc WHERE oid IN "
+                           "(to_regprocedure('tb_datediff(text,timestamp,timestamp)'), "
+                           "to_regprocedure('tb_now()')))"),
             {});
     if (have.text(0, 0) != QLatin1String("t") || have.text(0, 1) != QLatin1String("t") ||
         have.null(0, 2)) {
@@ -317,21 +325,17 @@ void PgEngine::prepareDatabase() {
             rollbackQuietly();
             throw;
         }
+        // The set-up above made the helpers with their marking.
+        return;
     }
-    markHelperFunctions();
+    if (have.text(0, 3) != QLatin1String("t"))
+        markHelperFunctions();
 }
 
 // Databases prepared before the helpers were marked safe for parallel plans
 // get the marking from their owner; another login leaves them as they are,
 // which only costs speed.
 void PgEngine::markHelperFunctions() {
-    const Result marked =
-        run(QStringLiteral("SELECT bool_and(proparallel = 's') FROM pg_proc WHERE oid IN "
-                           "(to_regprocedure('tb_datediff(text,timestamp,timestamp)'), "
-                           "to_regprocedure('tb_now()'))"),
-            {});
-    if (marked.text(0, 0) == QLatin1String("t"))
-        return;
     try {
         run(QStringLiteral("ALTER FUNCTION tb_datediff(text,timestamp,timestamp) PARALLEL SAFE"),
             {});

@@ -93,3 +93,51 @@ TEST_P(ServerTest, DateHelpersAreMarkedForThePlanner) {
                    "('tb_now', 'tb_datediff') ORDER BY proname"),
               (QStringList{"tb_datediff|i|s", "tb_now|s|s"}));
 }
+
+// The session settings come with the connection's start: dates and strings
+// read as the program writes them, the statement bound holds, and settings a
+// user passes in PGOPTIONS still reach the server where the program has none.
+TEST_P(ServerTest, ASessionStartsWithTheProgramsSettingsWhateverTheEnvironmentSays) {
+    struct Case {
+        const char* name;
+        const char* pgoptions; // nullptr: not set
+    };
+    const Case cases[] = {
+        {"no PGOPTIONS", nullptr},
+        {"PGOPTIONS naming other values",
+         "-c DateStyle=German -c client_min_messages=debug1 -c standard_conforming_strings=off "
+         "-c statement_timeout=1 -c extra_float_digits=2"},
+    };
+    // Puts the environment back however the test ends.
+    struct RestoreEnv {
+        QByteArray value = qgetenv("PGOPTIONS");
+        bool set = qEnvironmentVariableIsSet("PGOPTIONS");
+        ~RestoreEnv() { set ? qputenv("PGOPTIONS", value) : qunsetenv("PGOPTIONS"); }
+    } restore;
+    for (const Case& c : cases) {
+        if (c.pgoptions)
+            qputenv("PGOPTIONS", c.pgoptions);
+        else
+            qunsetenv("PGOPTIONS");
+        Connection cn;
+        cn.setCommandTimeout(45);
+        cn.Open(db().params());
+        Recordset rs;
+        rs.Open("SELECT current_setting('DateStyle') AS ds, "
+                "current_setting('client_min_messages') AS cmm, "
+                "current_setting('standard_conforming_strings') AS scs, "
+                "current_setting('statement_timeout') AS st, "
+                "current_setting('extra_float_digits') AS efd, "
+                "CAST(CAST('2024-03-05 14:22' AS timestamp) AS text) AS stamp",
+                cn, adOpenStatic, adLockReadOnly);
+        ASSERT_FALSE(rs.Eof()) << c.name;
+        EXPECT_EQ(rs["ds"].Value().toString(), "ISO, YMD") << c.name;
+        EXPECT_EQ(rs["cmm"].Value().toString(), "warning") << c.name;
+        EXPECT_EQ(rs["scs"].Value().toString(), "on") << c.name;
+        EXPECT_EQ(rs["st"].Value().toString(), "45s") << c.name;
+        EXPECT_EQ(rs["stamp"].Value().toString(), "2024-03-05 14:22:00") << c.name;
+        if (c.pgoptions) {
+            EXPECT_EQ(rs["efd"].Value().toString(), "2") << c.name;
+        }
+    }
+}

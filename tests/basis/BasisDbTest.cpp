@@ -4,7 +4,6 @@
 
 #include "app/cards/clsListBuffer.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 
@@ -24,10 +23,9 @@ void BasisDbTest::SetUp() {
     LOAD_DEFALT();
     if (GetParam() == DbEngine::Server)
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_db);
+    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     m_db.execAll({
         QStringLiteral("CREATE TABLE t_typed (code nvarchar(10) NOT NULL, name nvarchar(10) NOT "
                        "NULL, qty int NULL, CONSTRAINT pk_t_typed_code PRIMARY KEY (code))"),

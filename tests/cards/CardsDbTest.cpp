@@ -6,7 +6,6 @@
 #include "app/cards/clsListBuffer.h"
 #include "app/controls/ComboCtl.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 
@@ -18,10 +17,9 @@ void CardsDbTest::SetUp() {
     LOAD_DEFALT();
     if (isServer())
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_db);
+    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     boxes().clear();
 }
 

@@ -8,7 +8,6 @@
 #include "app/cards/clsListBuffer.h"
 #include "app/controls/ComboCtl.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/dbUpdate.h"
 #include "app/doccard/F_LinkCard.h"
 #include "app/doccard/PendingOutlookItem.h"
 #include "app/docmodel/DocCardForms.h"
@@ -26,10 +25,9 @@ void LinkCardTest::SetUp() {
     LOAD_DEFALT();
     if (isServer())
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_db);
+    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     boxes().clear();
     gUserName = QStringLiteral("ann");
     gUserRole = 1;

@@ -3,7 +3,6 @@
 #include "ProgramDatabase.h"
 
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/dbUpdate.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
@@ -17,17 +16,16 @@ void DocLogDbTest::SetUp() {
     LOAD_DEFALT();
     if (isServer())
         TALLYBOOK_NEED_TEST_SERVER();
-    m_main.create(GetParam(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_main);
+    CreateUpgradedDatabase(m_main, GetParam(), home().path(QStringLiteral("main.db")));
     if (isServer()) {
         RegSetLogLocation(QStringLiteral("server"));
     } else {
-        m_logFile.create(DbEngine::File, home().path(QStringLiteral("log.db")));
-        SupplyTables(m_logFile, SuppliedDatabase::Log);
+        CreateUpgradedDatabase(m_logFile, DbEngine::File, home().path(QStringLiteral("log.db")),
+                               SuppliedDatabase::Log);
         RegSetLogLocation(m_logFile.path());
     }
     UseAsMainDatabase(m_main);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     ASSERT_EQ(gDbKind, isServer() ? 2 : 1);
     boxes().clear();
 }

@@ -2,7 +2,6 @@
 
 #include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/dbUpdate.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/foundation/LangTable.h"
 #include "app/users/CurrentUser.h"
@@ -13,10 +12,9 @@ void FolderDbTest::SetUp() {
     LOAD_DEFALT();
     if (isServer())
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_db);
+    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     boxes().clear();
     gUserName = QStringLiteral("dana");
     gUserRole = 1;

@@ -5,7 +5,6 @@
 #include "app/data/ConfigTable.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
-#include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
@@ -19,10 +18,9 @@ void LinkListDbTest::SetUp() {
 
     if (isServer())
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_db);
+    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     ASSERT_EQ(gDbKind, isServer() ? 2 : 1);
     boxes().clear();
     gUserName = QStringLiteral("ann");

@@ -3,7 +3,6 @@
 #include "TallybookTest.h"
 
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/integration/c_Extention.h"
@@ -26,10 +25,9 @@ protected:
         LOAD_DEFALT();
         if (GetParam() == DbEngine::Server)
             TALLYBOOK_NEED_TEST_SERVER();
-        main.create(GetParam(), home().path(QStringLiteral("main.db")));
-        SupplyTables(main);
+        CreateUpgradedDatabase(main, GetParam(), home().path(QStringLiteral("main.db")));
         UseAsMainDatabase(main);
-        ASSERT_TRUE(UpgradeDatabaseSchema());
+        ASSERT_TRUE(ConnectAsTheProgram());
         boxes().clear();
     }
 

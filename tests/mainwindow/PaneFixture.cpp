@@ -1,10 +1,11 @@
 #include "PaneFixture.h"
 
+#include "ProgramDatabase.h"
+
 #include "app/controls/ListItem.h"
 #include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
-#include "app/data/dbUpdate.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
@@ -40,11 +41,9 @@ void PaneTest::SetUp() {
     if (isServer()) {
         RegSetLogLocation(QStringLiteral("server"));
     } else {
-        const QString log = home().path(QStringLiteral("log.db"));
-        ASSERT_TRUE(CreateSuppliedDatabaseFile(log, SuppliedDatabase::Log));
-        RegSetLogLocation(log);
-        m_logFile.useFile(log);
-        ASSERT_TRUE(UpgradeDatabaseSchema());
+        CreateUpgradedDatabase(m_logFile, DbEngine::File, home().path(QStringLiteral("log.db")),
+                               SuppliedDatabase::Log);
+        RegSetLogLocation(m_logFile.path());
     }
     // The database is upgraded already.
     gIniFile().IniFile(DefaultIniPath());

@@ -2,7 +2,6 @@
 
 #include "app/controls/mPrinters.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/dbUpdate.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
@@ -30,10 +29,9 @@ void OptionsTest::SetUp() {
     gLanguage = 1;
     if (engine() == DbEngine::Server)
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(engine(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_db);
+    CreateUpgradedDatabase(m_db, engine(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     SetPrinterNamesSource([] { return QStringList{"Office Laser", "PDF Writer"}; });
     boxes().clear();
 }

@@ -4,7 +4,6 @@
 
 #include "app/cards/clsListBuffer.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 
@@ -16,10 +15,9 @@ void ReportsDbTest::SetUp() {
     LOAD_DEFALT();
     if (isServer())
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_db);
+    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     addLink(QStringLiteral("Minutes"), QDate(2008, 2, 15), 3);
     addLink(QStringLiteral("Contract"), QDate(2008, 3, 5), 3);
     addLink(QStringLiteral("Letter"), QDate(2008, 4, 10), 2);

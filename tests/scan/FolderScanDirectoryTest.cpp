@@ -1,5 +1,4 @@
 // The scan directory of a folder, on both database engines.
-#include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/scan/EZTwain.h"
@@ -19,10 +18,9 @@ protected:
         LOAD_DEFALT();
         if (GetParam() == DbEngine::Server)
             TALLYBOOK_NEED_TEST_SERVER();
-        m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
-        SupplyTables(m_db);
+        CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
         UseAsMainDatabase(m_db);
-        ASSERT_TRUE(UpgradeDatabaseSchema());
+        ASSERT_TRUE(ConnectAsTheProgram());
         boxes().clear();
         folderStore = home().path(QStringLiteral("folder-scans"));
         fallback = home().path(QStringLiteral("scan-to"));

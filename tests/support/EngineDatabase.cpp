@@ -1,5 +1,7 @@
 #include "EngineDatabase.h"
 
+#include "DatabaseTemplate.h"
+
 #include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
 
@@ -31,6 +33,20 @@ ado::ConnectionParams EngineDatabase::serverParams() {
     return p;
 }
 
+namespace {
+
+// What a new database holds before its first statement: the engine's own
+// tables and functions, which its first connection makes.
+QString prepareEmpty(const EngineDatabase& db) {
+    db.connect();
+    return QString();
+}
+
+const DatabaseTemplate kEmpty{"empty", prepareEmpty};
+[[maybe_unused]] const bool kEmptyAdded = database_template::add(kEmpty);
+
+} // namespace
+
 void EngineDatabase::useFile(const QString& filePath) {
     m_engine = DbEngine::File;
     m_params = ado::ConnectionParams();
@@ -44,13 +60,23 @@ void EngineDatabase::create(DbEngine engine, const QString& filePath) {
         useFile(filePath);
         return;
     }
-    m_engine = engine;
+    database_template::copyTo(*this, kEmpty, engine, filePath);
+}
+
+void EngineDatabase::useServerDatabase(const QString& name) {
+    m_engine = DbEngine::Server;
     m_params = serverParams();
-    const QString name =
-        QStringLiteral("tb_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    exec(QStringLiteral("CREATE DATABASE ") + name);
-    m_serverDatabase = name;
     m_params.database = name;
+    m_serverDatabase.clear();
+}
+
+void EngineDatabase::adoptServerDatabase(const QString& name) {
+    useServerDatabase(name);
+    m_serverDatabase = name;
+}
+
+QString EngineDatabase::newServerDatabaseName() {
+    return QStringLiteral("tb_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
 EngineDatabase::~EngineDatabase() {

@@ -51,6 +51,14 @@ public:
     void create(DbEngine engine, const QString& filePath);
     // A file that exists already.
     void useFile(const QString& filePath);
+    // A database that exists already on the test server; it stays when this
+    // object goes.
+    void useServerDatabase(const QString& name);
+    // Takes a new database on the test server as its own: dropped when this
+    // object goes.
+    void adoptServerDatabase(const QString& name);
+    // A name no database of the test server has yet.
+    static QString newServerDatabaseName();
 
     bool isServer() const { return m_engine == DbEngine::Server; }
     // The file's path; empty on the server.

@@ -16,3 +16,16 @@ void SupplyTables(const EngineDatabase& db, SuppliedDatabase which = SuppliedDat
 // "DB Location" or the server settings, "OLEDB Provider", gDbPath and the
 // connection descriptors.
 void UseAsMainDatabase(const EngineDatabase& db);
+
+// Opens and closes one connection through the program's own connection
+// class, as its start and its schema upgrade do: that tells the program which
+// engine it runs on (gDbKind). False when the connection fails.
+bool ConnectAsTheProgram();
+
+// A new database (a file at filePath, or one on the test server) holding
+// what SupplyTables and the schema upgrade leave in it: the supplied tables
+// of `which` brought up to the current schema. Copied from a template made
+// once for the code that makes it. A log database is a file only: on the
+// server the log lies in the main database.
+void CreateUpgradedDatabase(EngineDatabase& db, DbEngine engine, const QString& filePath,
+                            SuppliedDatabase which = SuppliedDatabase::Main);

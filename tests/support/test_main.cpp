@@ -1,3 +1,4 @@
+#include "DatabaseTemplate.h"
 #include "RecordingLauncher.h"
 #include "TempHome.h"
 
@@ -16,5 +17,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Nor may it start a spreadsheet program, fixture or not.
     excel::setLauncher(std::make_unique<RecordingLauncher>());
+    if (const std::optional<int> made = database_template::runMakerIfAsked())
+        return *made;
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,6 @@
 #include "UsersDbTest.h"
 
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
@@ -16,10 +15,9 @@ void UsersDbTest::SetUp() {
     gLanguage = 1;
     if (GetParam() == DbEngine::Server)
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_db);
+    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     // The users table as the program makes it on its first use.
     C_Users made;
     boxes().clear();
