@@ -148,7 +148,7 @@ void frm_BasisAddNewList::RemoveSelectedField() {
     }
     const QString name = row->Text();
     if (!m_fields.Find(name)) {
-        // A field renamed in the field dialog keeps its old text in the list.
+        // The row belongs to no design of the list.
         MsgBox(
             QStringLiteral("The list has no field named \"%1\"; nothing was removed.").arg(name));
         return;

@@ -383,20 +383,28 @@ TEST_P(NewListTest, MarkingTheSelectedRowsMovesTheirRole) {
 TEST_P(NewListTest, RemovingTheSelectedFieldTakesItsDesignAndRow) {
     frm_BasisAddNewList* f = openNew();
     addColors(*f);
-    // A renamed field keeps its old text in the list: its row names nothing.
+    // A field renamed in the dialog keeps its old text in the list and its
+    // place in the fields: its row still removes it. Of two selected rows
+    // only the first goes.
     f->FieldByName(QStringLiteral("kind"))->FieldName = QStringLiteral("sort");
     selectRows(*f->lv_fields, {4, 3});
     f->toolbarButton(QStringLiteral("DELETE"))->trigger();
-    EXPECT_EQ(roles(*f), (QStringList{"colorId|key|1", "colorName|description|2", "kind|field|-"}));
+    EXPECT_EQ(roles(*f), (QStringList{"colorId|key|1", "colorName|description|2", "kind|field|0"}));
     EXPECT_FALSE(f->FieldByName(QStringLiteral("remark")));
     EXPECT_EQ(f->Fields().Count(), 3);
+    selectRows(*f->lv_fields, {3});
+    f->RemoveSelectedField();
+    EXPECT_EQ(roles(*f), (QStringList{"colorId|key|1", "colorName|description|2"}));
+    EXPECT_EQ(f->Fields().Count(), 2);
 
+    // A row whose text names no field stays, and why is shown.
+    f->lv_fields->ListItems().Add(Variant(), Variant(), QStringLiteral("stray"));
     selectRows(*f->lv_fields, {3});
     f->RemoveSelectedField();
     EXPECT_EQ(boxes().lastText(),
-              QStringLiteral("The list has no field named \"kind\"; nothing was removed."));
+              QStringLiteral("The list has no field named \"stray\"; nothing was removed."));
     EXPECT_EQ(f->lv_fields->ListItems().Count(), 3);
-    EXPECT_EQ(f->Fields().Count(), 3);
+    EXPECT_EQ(f->Fields().Count(), 2);
 
     f->lv_fields->clearSelection();
     f->RemoveSelectedField();
