@@ -11,6 +11,7 @@
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
 #include <QAction>
@@ -45,10 +46,6 @@ struct Column {
 };
 const Column kColumns[] = {
     {"Field name", 2400}, {"Field type", 1300}, {"Len", 500}, {"Presentation", 1050}};
-
-const char* roleIcon(int32_t role) {
-    return role == 1 ? "key" : role == 2 ? "description" : "field";
-}
 
 void post(const QString& arg, const Variant& value) {
     QueueOpenArg(std::make_shared<clsOpenArgItem>(
@@ -93,6 +90,8 @@ BasisListDesigner::BasisListDesigner(const Layout& layout, QWidget* owner)
     }
     connect(toolbarButton(QStringLiteral("ADD")), &QAction::triggered, this,
             &BasisListDesigner::AddNewField);
+    connect(toolbarButton(QStringLiteral("EDIT")), &QAction::triggered, this,
+            &BasisListDesigner::EditSelectedField);
     connect(toolbarButton(QStringLiteral("EXIT")), &QAction::triggered, this, [this] { close(); });
 
     picHeaderLabelFrame = new QWidget(this);
@@ -157,6 +156,10 @@ BasisListDesigner::lastWithRole(const std::vector<std::shared_ptr<clsFieldDesign
     return last;
 }
 
+QString BasisListDesigner::RoleIcon(int32_t role) {
+    return QString::fromLatin1(role == 1 ? "key" : role == 2 ? "description" : "field");
+}
+
 std::shared_ptr<clsFieldDesign> BasisListDesigner::key_field() {
     return lastWithRole(EditableDesigns(), 1);
 }
@@ -171,7 +174,7 @@ bool BasisListDesigner::LoadFieldToListView(const std::shared_ptr<clsFieldDesign
     const bool keyFree = !lv_fields->ListItems().Find(design->FieldName);
     ListItem* row = lv_fields->ListItems().Add(
         Variant(), keyFree ? Variant(design->FieldName) : Variant(), design->FieldName, Variant(),
-        Variant(QString::fromLatin1(roleIcon(design->ListRole))));
+        Variant(RoleIcon(design->ListRole)));
     row->setSubItems(1, design->fieldTypeName());
     row->setSubItems(2, design->FieldType == 1 ? QString::number(design->MaxLength) : QString());
     return true;
@@ -184,7 +187,7 @@ bool BasisListDesigner::UpdateField(const std::shared_ptr<clsFieldDesign>& desig
     row->setSubItems(1, design->fieldTypeName());
     if (design->FieldType == 1)
         row->setSubItems(2, QString::number(design->MaxLength));
-    row->setSmallIcon(Variant(QString::fromLatin1(roleIcon(design->ListRole))));
+    row->setSmallIcon(Variant(RoleIcon(design->ListRole)));
     return true;
 }
 
@@ -214,4 +217,11 @@ void BasisListDesigner::CallEditSelectedField(ListItem* item) {
         post(QStringLiteral("DataFormMode"), Variant(QStringLiteral("edit")));
     }
     showFieldDialog();
+}
+
+void BasisListDesigner::EditSelectedField() {
+    if (ListItem* row = lv_fields->SelectedItem())
+        CallEditSelectedField(row);
+    else
+        MsgBox(QStringLiteral("Select the field to edit in the list first."), vbExclamation);
 }

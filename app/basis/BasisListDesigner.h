@@ -66,6 +66,8 @@ public:
     bool LoadFieldToListView(const std::shared_ptr<clsFieldDesign>& design);
     // "Create List" or "Update design".
     virtual void cmdCreateList_Click() = 0;
+    // "EDIT": the field dialog for the selected row; without one, says so.
+    void EditSelectedField();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +77,8 @@ protected:
     static std::shared_ptr<clsFieldDesign>
     lastWithRole(const std::vector<std::shared_ptr<clsFieldDesign>>& designs, int32_t role);
     void showFieldDialog();
+    // The icon key a row shows for a role: "key", "description" or "field".
+    static QString RoleIcon(int32_t role);
 
 private:
     float m_x = 0;

@@ -5,6 +5,7 @@
 #include "FieldDefRow.h"
 #include "IBasisListsHost.h"
 
+#include "app/controls/ListItem.h"
 #include "app/controls/ListItems.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/data/ConnectionErrors.h"
@@ -13,9 +14,13 @@
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/InputCodes.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStringList>
 
 using namespace BasisMetadata;
@@ -64,7 +69,105 @@ frm_BasisAddNewList::frm_BasisAddNewList(QWidget* owner) : BasisListDesigner(kLa
     });
     connect(txt_table_name, &QLineEdit::textEdited, this,
             [this] { txt_table_name->setProperty("tag", QStringLiteral("changed")); });
+    connect(toolbarButton(QStringLiteral("DELETE")), &QAction::triggered, this,
+            &frm_BasisAddNewList::RemoveSelectedField);
+    buildFieldMenu();
     CenterOnScreen(this);
+}
+
+void frm_BasisAddNewList::buildFieldMenu() {
+    m_fieldMenu = new QMenu(this);
+    m_fieldMenu->setObjectName(QStringLiteral("mnuFields"));
+    const struct {
+        const char* name;
+        const char* caption;
+        void (frm_BasisAddNewList::*run)();
+        bool needsRow;
+    } items[] = {
+        {"mnuEditField", "Edit Field", &frm_BasisAddNewList::EditSelectedField, true},
+        {"mnuSetKey", "Set As Key Field", &frm_BasisAddNewList::SetSelectedAsKey, true},
+        {"mnuSetName", "Set As Name Field", &frm_BasisAddNewList::SetSelectedAsName, true},
+        {"mnuRemoveField", "Remove Field", &frm_BasisAddNewList::RemoveSelectedField, true},
+        {nullptr, nullptr, nullptr, false},
+        {"mnuShowRoles", "Show Field Roles", &frm_BasisAddNewList::ShowFieldRoles, false},
+    };
+    for (const auto& item : items) {
+        if (!item.name) {
+            m_fieldMenu->addSeparator();
+            continue;
+        }
+        QAction* action = m_fieldMenu->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setProperty("needsRow", item.needsRow);
+        const auto run = item.run;
+        connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    }
+    // The row operations wait for a selected row; the roles are always there.
+    connect(m_fieldMenu, &QMenu::aboutToShow, this, [this] {
+        const bool row = SelectedRow() != nullptr;
+        for (QAction* a : m_fieldMenu->actions())
+            if (a->property("needsRow").toBool())
+                a->setEnabled(row);
+    });
+    connect(lv_fields, &ListViewCtl::MouseUp, this, [this](int16_t button, int16_t, float, float) {
+        if (button == ui::kButtonRight)
+            m_fieldMenu->popup(QCursor::pos());
+    });
+}
+
+ListItem* frm_BasisAddNewList::SelectedRow() const {
+    return lv_fields->SelectedItem();
+}
+
+std::shared_ptr<clsFieldDesign> frm_BasisAddNewList::FieldByName(const QString& name) const {
+    return m_fields.Find(name);
+}
+
+void frm_BasisAddNewList::markSelected(int32_t role) {
+    const QString icon = RoleIcon(role);
+    ListItems& rows = lv_fields->ListItems();
+    for (int i = 1; i <= rows.Count(); ++i) {
+        ListItem* row = rows.Item(Variant(i));
+        const bool selected = row->Selected();
+        // Only the rows that had the role give it up.
+        if (!selected && row->SmallIcon().toString() != icon)
+            continue;
+        row->setSmallIcon(Variant(selected ? icon : RoleIcon(listRoleNone)));
+        if (const auto design = m_fields.Find(row->Text())) {
+            design->ListRole = selected ? role : listRoleNone;
+            design->NotNull = selected;
+        }
+    }
+}
+
+void frm_BasisAddNewList::RemoveSelectedField() {
+    const std::vector<ListItem*> selected = lv_fields->SelectedItems();
+    ListItem* row = selected.empty() ? nullptr : selected.front();
+    if (!row) {
+        MsgBox(QStringLiteral("Select the field to remove in the list first."), vbExclamation);
+        return;
+    }
+    const QString name = row->Text();
+    if (!m_fields.Find(name)) {
+        // The row belongs to no design of the list.
+        MsgBox(
+            QStringLiteral("The list has no field named \"%1\"; nothing was removed.").arg(name));
+        return;
+    }
+    m_fields.Remove(name);
+    lv_fields->ListItems().Remove(Variant(row->Index()));
+}
+
+void frm_BasisAddNewList::ShowFieldRoles() {
+    if (m_fields.isEmpty()) {
+        MsgBox(QStringLiteral("The list has no fields yet."));
+        return;
+    }
+    QStringList lines;
+    for (const auto& d : m_fields.Designs())
+        lines << QStringLiteral("field name: ") + d->FieldName + QStringLiteral(" field role: ") +
+                     d->ListRoleName();
+    MsgBox(lines.join(QLatin1Char('\n')));
 }
 
 bool frm_BasisAddNewList::AddField(const std::shared_ptr<clsFieldDesign>& design) {

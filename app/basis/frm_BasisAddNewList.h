@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class ListItem;
+class QMenu;
 class clsDbWorks;
 
 // Creates a new basis list: its fields are collected through the field
@@ -27,6 +29,25 @@ public:
 
     void cmdCreateList_Click() override;
 
+    // The operations on the rows selected in the field list; the toolbar's
+    // EDIT and DELETE and the list's right-button menu reach them.
+    // The list's selected row, or none.
+    ListItem* SelectedRow() const;
+    // The design under that name (any letter case), or none.
+    std::shared_ptr<clsFieldDesign> FieldByName(const QString& name) const;
+    // Every selected row takes the role (key 1, name 2), its design becomes
+    // NOT NULL; every other row that showed the role becomes an additional
+    // field.
+    void SetSelectedAsKey() { markSelected(1); }
+    void SetSelectedAsName() { markSelected(2); }
+    // The first selected row and its design go; a row whose text names no
+    // design stays, and why is shown.
+    void RemoveSelectedField();
+    // One box: each design's name and role, a line each.
+    void ShowFieldRoles();
+    // The right-button menu of the field list.
+    QMenu* FieldMenu() const { return m_fieldMenu; }
+
     // The table's columns: the key with its constraint, the name, then the
     // additional fields, key and name NOT NULL, the others NULL.
     static std::vector<clsFieldDesign>
@@ -39,6 +60,9 @@ protected:
     }
 
 private:
+    void markSelected(int32_t role);
+    void buildFieldMenu();
+
     // The table with its rows in one transaction; false after a message.
     bool WriteList(clsDbWorks& works, const QString& table, const clsFieldDesign& key,
                    const clsFieldDesign& name,
@@ -46,4 +70,5 @@ private:
 
     FieldDesignCollection m_fields;
     int32_t m_pkIncrementType = 0;
+    QMenu* m_fieldMenu = nullptr;
 };

@@ -10,40 +10,81 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
-size_t qHash(const clsList1::FoldedKey& key, size_t seed) noexcept {
-    uint64_t h = seed ^ 0x9E3779B97F4A7C15ULL;
-    for (const QChar c : key.text)
+#include <algorithm>
+
+namespace {
+
+// The key's hash without regard to letter case.
+uint32_t foldedHash(const QString& key) {
+    uint64_t h = 0x9E3779B97F4A7C15ULL;
+    for (const QChar c : key)
         h = (h ^ c.toCaseFolded().unicode()) * 0x100000001B3ULL;
     // Keys that differ in their last letter only ("1", "2", ...) must not
-    // land in neighbouring buckets: the hash probes linearly.
+    // land in neighbouring slots: the index probes linearly.
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;
     h ^= h >> 33;
-    return static_cast<size_t>(h);
+    return static_cast<uint32_t>(h);
 }
+
+AppError duplicateKey() {
+    return AppError(457,
+                    QStringLiteral("This key is already associated with an element of this "
+                                   "collection"),
+                    QStringLiteral("clsList1"));
+}
+
+} // namespace
 
 void clsList1::Clear() {
     m_items.clear();
-    m_byKey.clear();
+    m_hashes.clear();
+    m_slots.clear();
+}
+
+qsizetype clsList1::findFolded(const QString& key, uint32_t hash, size_t* slot) const {
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    for (; m_slots[i] >= 0; i = (i + 1) & mask) {
+        const auto at = static_cast<size_t>(m_slots[i]);
+        if (m_hashes[at] == hash && m_items[at].key.compare(key, Qt::CaseInsensitive) == 0)
+            break;
+    }
+    if (slot)
+        *slot = i;
+    return m_slots[i];
+}
+
+void clsList1::reindex(size_t size) {
+    m_slots.assign(size, -1);
+    const size_t mask = size - 1;
+    for (size_t at = 0; at < m_items.size(); ++at) {
+        size_t i = m_hashes[at] & mask;
+        while (m_slots[i] >= 0)
+            i = (i + 1) & mask;
+        m_slots[i] = static_cast<int32_t>(at);
+    }
 }
 
 qsizetype clsList1::indexOfKey(const QString& key) const {
     // Keys are unique without regard to case: the one candidate decides.
-    const auto it = m_byKey.constFind(FoldedKey{key});
-    if (it == m_byKey.cend() || m_items[static_cast<size_t>(*it)].key != key)
-        return -1;
-    return *it;
+    const qsizetype i = findFolded(key, foldedHash(key));
+    return i >= 0 && m_items[static_cast<size_t>(i)].key == key ? i : -1;
 }
 
 void clsList1::AddItem(const QString& key, const QString& text) {
-    const auto position = static_cast<qsizetype>(m_items.size());
-    const auto it = m_byKey.constFind(FoldedKey{key});
-    if (it != m_byKey.cend())
-        throw AppError(457,
-                       QStringLiteral("This key is already associated with an element of this "
-                                      "collection"),
-                       QStringLiteral("clsList1"));
-    m_byKey.insert(FoldedKey{key}, position);
+    const uint32_t hash = foldedHash(key);
+    if (findFolded(key, hash) >= 0)
+        throw duplicateKey();
+    // At most half full; doubling keeps the cost per item flat.
+    if ((m_items.size() + 1) * 2 > m_slots.size())
+        reindex(std::max<size_t>(16, m_slots.size() * 2));
+    size_t slot = 0;
+    m_hashes.push_back(hash);
+    findFolded(key, hash, &slot);
+    m_slots[slot] = static_cast<int32_t>(m_items.size());
     m_items.push_back(clsListItem{0, key, text});
 }
 
@@ -59,16 +100,15 @@ bool clsList1::ChangeKey(const QString& oldKey, const QString& newKey, const QSt
     const qsizetype i = indexOfKey(oldKey);
     if (i < 0)
         return false;
-    const auto taken = m_byKey.constFind(FoldedKey{newKey});
-    if (taken != m_byKey.cend() && *taken != i)
-        throw AppError(457,
-                       QStringLiteral("This key is already associated with an element of this "
-                                      "collection"),
-                       QStringLiteral("clsList1"));
-    m_byKey.remove(FoldedKey{oldKey});
-    m_byKey.insert(FoldedKey{newKey}, i);
-    m_items[static_cast<size_t>(i)].key = newKey;
-    m_items[static_cast<size_t>(i)].Text = text;
+    const uint32_t hash = foldedHash(newKey);
+    const qsizetype taken = findFolded(newKey, hash);
+    if (taken >= 0 && taken != i)
+        throw duplicateKey();
+    const auto at = static_cast<size_t>(i);
+    m_items[at].key = newKey;
+    m_items[at].Text = text;
+    m_hashes[at] = hash;
+    reindex(m_slots.size());
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "app/controls/clsListItem.h"
 #include "platform/core/Variant.h"
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -54,20 +53,20 @@ public:
 
     const std::vector<clsListItem>& Items() const { return m_items; }
 
-    // A key compared without regard to letter case, hashed without a copy.
-    struct FoldedKey {
-        QString text;
-        bool operator==(const FoldedKey& other) const {
-            return text.compare(other.text, Qt::CaseInsensitive) == 0;
-        }
-    };
-
 private:
     // The position of the item whose key is exactly this one, or -1.
     qsizetype indexOfKey(const QString& key) const;
+    // The position of the item whose key equals this one in any letter
+    // case, or -1; *slot is where the search ended.
+    qsizetype findFolded(const QString& key, uint32_t hash, size_t* slot = nullptr) const;
+    // Makes the index anew for the items (after a key changed, or to grow).
+    void reindex(size_t size);
 
     std::vector<clsListItem> m_items;
-    QHash<FoldedKey, qsizetype> m_byKey;
+    // The index of the keys without regard to letter case: open addressing
+    // over item positions (-1 free), at most half full, beside each item's
+    // folded hash. Plain numbers, so a list of thousands of entries costs no
+    // allocation per entry.
+    std::vector<int32_t> m_slots;
+    std::vector<uint32_t> m_hashes;
 };
-
-size_t qHash(const clsList1::FoldedKey& key, size_t seed = 0) noexcept;

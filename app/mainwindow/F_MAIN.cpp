@@ -404,7 +404,11 @@ void F_MAIN::endStartup() {
 }
 
 void F_MAIN::runStartup() {
-    // 1. Language and direction.
+    // 1. Language and direction. A fresh installation has no language yet:
+    // it starts in English, as an installer would set it, so that its
+    // settings can be opened to choose another.
+    if (!RegGetLanguage().isString())
+        SetLanguageSetting(QStringLiteral("ENG"));
     gLanguage = LanguageNumber(GetLanguageSetting());
     gUiDirection = static_cast<uint8_t>(TextDirectionOf(gLanguage));
 

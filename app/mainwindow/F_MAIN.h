@@ -38,6 +38,7 @@ class Orriswatch;
 class lvPwCtl;
 class QLabel;
 class QMimeData;
+class QPoint;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -150,8 +151,8 @@ public:
     // The listed links to a new workbook headed with the selected folder's name.
     void ExportListToExcell();
     // The options dialog twin for a language: "F_Options_H" for Hebrew (2),
-    // else "F_Options_E", also while no language is set (0), so that the
-    // dialog where it is chosen stays reachable.
+    // "F_Options_E" for English (1) and Russian (3); "" for none (0), when
+    // the dialog does not open. A fresh installation starts in English.
     static QString OptionsFormName(int16_t language);
 
     // ---- What the options dialog switches at once (F_MAIN_options.cpp) ----
@@ -197,6 +198,8 @@ public:
     void LV_LINKS_ColumnClick(ColumnHeader* column);
     void LV_LINKS_OLEDragDrop(const QMimeData* data, int32_t* effect, int16_t button, int16_t shift,
                               float x, float y);
+    // Pops a menu of the pop-up menu form up at a point of the screen.
+    void PopupMenu(const QString& menuName, const QPoint& globalPos);
 
     // The window's models, made on first use.
     cLinkList& O_LinkList();

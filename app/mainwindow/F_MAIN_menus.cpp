@@ -79,7 +79,15 @@ void F_MAIN::addMenuCommands() {
 }
 
 QString F_MAIN::OptionsFormName(int16_t language) {
-    return language == 2 ? QStringLiteral("F_Options_H") : QStringLiteral("F_Options_E");
+    switch (language) {
+    case 1:
+    case 3:
+        return QStringLiteral("F_Options_E");
+    case 2:
+        return QStringLiteral("F_Options_H");
+    default:
+        return QString();
+    }
 }
 
 void F_MAIN::Mnu_FOLDERS_Click() {

@@ -13,6 +13,7 @@
 #include "app/options/F_Options.h"
 #include "app/options/IOptionsHost.h"
 #include "controls/msghook/Windows.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QAction>
 #include <QPointer>
@@ -81,12 +82,20 @@ private:
 } // namespace
 
 void F_MAIN::ShowOptionsDialog() {
+    // Hebrew has the right-to-left twin, English and Russian the
+    // left-to-right one; without a known language neither opens.
+    const QString twin = OptionsFormName(gLanguage);
+    if (twin.isEmpty()) {
+        qCWarning(lcMainWindow) << "no options dialog for the language" << gLanguage;
+        MsgBox(QStringLiteral("The settings cannot be shown: the program has no language set "
+                              "(the setting \"Language\" names none of ENG, HEB or RUS)."),
+               vbExclamation);
+        return;
+    }
     if (!m_optionsHost)
         m_optionsHost = std::make_unique<MainOptionsHost>(this);
-    // Hebrew has the right-to-left twin; English, Russian and a language
-    // not chosen yet (where it is chosen) the left-to-right one.
     const uint8_t direction = gLanguage == 2 ? 1 : 2;
-    qCDebug(lcMainWindow) << "options dialog" << OptionsFormName(gLanguage);
+    qCDebug(lcMainWindow) << "options dialog" << twin;
     F_Options* dialog = F_Options::Load(direction, m_optionsHost.get());
     if (!dialog)
         return;

@@ -42,6 +42,10 @@ public:
         // The rows come from many folders: a paste does not move them.
         m_window->CopySourceFolderId = 0;
     }
+    void PopupMenu(const QString& menuName, const QPoint& globalPos) override {
+        if (m_window)
+            m_window->PopupMenu(menuName, globalPos);
+    }
     void LinksDeleted() override {
         if (!m_window)
             return;
@@ -55,6 +59,10 @@ private:
 };
 
 } // namespace
+
+void F_MAIN::PopupMenu(const QString& menuName, const QPoint& globalPos) {
+    m_services.popMenus->PopupMenu(menuName, globalPos);
+}
 
 void SearchWindowPort::Show(uint8_t direction) {
     ShowLinkFindWindow(direction);

@@ -41,6 +41,7 @@ struct PopItemDef {
     const char* iconKey;       // "" for none
     Shown shown;
     PopCommand command; // null: no command
+    bool separatorBefore = false;
 };
 
 // The menus in the order the form declares them, with their stored captions.
@@ -91,6 +92,13 @@ const PopItemDef kItems[] = {
     {"PopMenu_FindLinkE", "pbt_FindECallExplorer", "Call Explorer", 0, "WinExplorer",
      Shown::Unrestricted,
      [](F_MAIN&) { callSearchWindow("F_LinkFindR", "Click_PbtCallExplorer"); }},
+    // The results' own operations on the selected rows, after the form's four.
+    {"PopMenu_FindLinkE", "pbt_FindECopy", "Copy Links", 0, "Copy", Shown::Always,
+     [](F_MAIN&) { callSearchWindow("F_LinkFindR", "Click_PbtCopy"); }, true},
+    {"PopMenu_FindLinkE", "pbt_FindEDelete", "Delete Links", 0, "DeleteLink", Shown::Always,
+     [](F_MAIN&) { callSearchWindow("F_LinkFindR", "Click_PbtDelete"); }},
+    {"PopMenu_FindLinkE", "pbt_FindEExport", "Export List To Excel", 0, "ToExcell", Shown::Always,
+     [](F_MAIN&) { callSearchWindow("F_LinkFindR", "Click_PbtExport"); }},
 
     // Stored in Hebrew and never replaced by the language's texts.
     {"PopMenu_FindLinkH", "Pbt_FindHRunLink", "פתח מסמך", 0, "run", Shown::Always,
@@ -102,6 +110,12 @@ const PopItemDef kItems[] = {
     {"PopMenu_FindLinkH", "pbt_FindHCallExplorer", "פתח סייר בתיקיית המסמך", 0, "WinExplorer",
      Shown::Unrestricted,
      [](F_MAIN&) { callSearchWindow("F_LinkFindH", "Click_PbtCallExplorer"); }},
+    {"PopMenu_FindLinkH", "pbt_FindHCopy", "העתק קישורים", 0, "Copy", Shown::Always,
+     [](F_MAIN&) { callSearchWindow("F_LinkFindH", "Click_PbtCopy"); }, true},
+    {"PopMenu_FindLinkH", "pbt_FindHDelete", "מחק קישורים", 0, "DeleteLink", Shown::Always,
+     [](F_MAIN&) { callSearchWindow("F_LinkFindH", "Click_PbtDelete"); }},
+    {"PopMenu_FindLinkH", "pbt_FindHExport", "ייצא רשימה לאקסל", 0, "ToExcell", Shown::Always,
+     [](F_MAIN&) { callSearchWindow("F_LinkFindH", "Click_PbtExport"); }},
 };
 
 const PopItemDef* findItem(const QString& name) {
@@ -132,8 +146,10 @@ F_PopMenus::F_PopMenus(F_MAIN* main) : QWidget(main, Qt::Window), m_main(main) {
     }
     for (const PopItemDef& def : kItems) {
         const QString name = QString::fromLatin1(def.name);
-        QAction* item = m_menus.value(QString::fromLatin1(def.menu))
-                            ->addAction(QString::fromUtf8(def.storedCaption));
+        QMenu* menu = m_menus.value(QString::fromLatin1(def.menu));
+        if (def.separatorBefore)
+            menu->addSeparator();
+        QAction* item = menu->addAction(QString::fromUtf8(def.storedCaption));
         item->setObjectName(name);
         item->setVisible(def.shown != Shown::Never);
         m_items.insert(name, item);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QPoint;
 class TreeCtl;
 class lvPwCtl;
 
@@ -22,4 +23,7 @@ public:
     virtual void CopyLinks(lvPwCtl& list) = 0;
     // Links were deleted: the main list shows its folder again.
     virtual void LinksDeleted() = 0;
+    // Pops a menu of the main window's pop-up menu form up at a point of the
+    // screen.
+    virtual void PopupMenu(const QString& menuName, const QPoint& globalPos) = 0;
 };

@@ -39,7 +39,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -269,7 +268,6 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
         for (QLabel* light : {Img_OpenSearchPanelLeftLightOn, Img_OpenSearchPanelRightLightOn})
             light->setVisible(!light->isVisible());
     });
-    buildResultMenu();
     Form_Load();
 }
 
@@ -632,42 +630,12 @@ void LinkFindForm::LinkList_MouseUp(int16_t button, float x, float y) {
         return;
     item->setSelected(true);
     LinkList->setSelectedItem(item);
-    for (QAction* action : m_resultMenu->actions())
-        if (action->objectName() == QLatin1String("pbt_FindCallExplorer"))
-            action->setVisible(!gRestrictExplorer);
-    m_resultMenu->popup(QCursor::pos());
+    m_host->PopupMenu(ResultMenuName(), QCursor::pos());
 }
 
-void LinkFindForm::buildResultMenu() {
-    m_resultMenu = new QMenu(this);
-    m_resultMenu->setObjectName(QStringLiteral("PopMenu_FindLink"));
-    const struct {
-        const char* name;
-        int text;
-        const char* caption;
-        void (LinkFindForm::*run)();
-    } items[] = {
-        {"Pbt_FindRunLink", 9, "Run Link", &LinkFindForm::Click_PbtRunLink},
-        {"pbt_FindShowCard", 10, "Show Card", &LinkFindForm::Click_PbtShowCard},
-        {"pbt_FindGoTo", -1, "GoTo Link", &LinkFindForm::Click_PbtGoTo},
-        {"pbt_FindCallExplorer", -1, "Call Explorer", &LinkFindForm::Click_PbtCallExplorer},
-        {nullptr, 0, nullptr, nullptr},
-        {"pbt_FindCopy", -1, "Copy Links", &LinkFindForm::Click_PbtCopy},
-        {"pbt_FindDelete", -1, "Delete Links", &LinkFindForm::Click_PbtDelete},
-        {"pbt_FindExport", -1, "Export List To Excel", &LinkFindForm::Click_PbtExport},
-    };
-    for (const auto& item : items) {
-        if (!item.name) {
-            m_resultMenu->addSeparator();
-            continue;
-        }
-        const QString caption =
-            item.text >= 0 ? LangText(item.text) : QString::fromLatin1(item.caption);
-        QAction* action = m_resultMenu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(item.name));
-        const auto run = item.run;
-        connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
-    }
+QString LinkFindForm::ResultMenuName() const {
+    return isRightToLeft() ? QStringLiteral("PopMenu_FindLinkH")
+                           : QStringLiteral("PopMenu_FindLinkE");
 }
 
 void LinkFindForm::Open_LINK(const Variant& linkId, const QString& verb) {

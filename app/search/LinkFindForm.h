@@ -20,7 +20,6 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class SlideCalendar;
 class TreeCtl;
@@ -69,15 +68,16 @@ public:
     void Define_LINK_LIST();
     void Clear_LinkLIST();
 
-    // The result actions (the pop-up menu form calls the first four by name).
+    // The result actions; the main window's pop-up menu form calls them by
+    // name.
     void Open_LINK(const Variant& linkId, const QString& verb);
     Q_INVOKABLE void Click_PbtRunLink();
     Q_INVOKABLE void Click_PbtShowCard();
     Q_INVOKABLE void Click_PbtGoTo();
     Q_INVOKABLE void Click_PbtCallExplorer();
-    void Click_PbtCopy();
-    void Click_PbtDelete();
-    void Click_PbtExport();
+    Q_INVOKABLE void Click_PbtCopy();
+    Q_INVOKABLE void Click_PbtDelete();
+    Q_INVOKABLE void Click_PbtExport();
 
     // Handlers.
     void ButFind_Click();
@@ -87,14 +87,15 @@ public:
     void tvFoldChose_DblClick();
     void LinkList_DblClick();
     void LinkList_MouseDown(float x, float y);
-    // Right button over a row: the row is selected and the menu pops up.
+    // Right button over a row: the row is selected and the pop-up menu form's
+    // results menu of this twin pops up.
     void LinkList_MouseUp(int16_t button, float x, float y);
+    // "PopMenu_FindLinkE", or "PopMenu_FindLinkH" for the right-to-left twin.
+    QString ResultMenuName() const;
 
     bool IsFrameOpened() const { return m_frameOpened; }
     // The status line: how many links the last search found.
     QString StatusText() const;
-    // The results' own context menu.
-    QMenu* resultMenu() const { return m_resultMenu; }
 
     cLinkList* OLinkList;
     cFoldTree* ObjFoldTree;
@@ -155,7 +156,6 @@ private:
     void GoToResultLink();
     // The criteria fields take what their editors show.
     void rereadCriteriaEditors();
-    void buildResultMenu();
     Variant selectedLinkId() const;
 
     std::shared_ptr<ILinkFindHost> m_host;
@@ -164,7 +164,6 @@ private:
     std::shared_ptr<cLinkList> m_linkList;
     std::unique_ptr<cFoldTree> m_foldTree;
     std::shared_ptr<FieldCollection> m_criteria;
-    QMenu* m_resultMenu = nullptr;
     QTimer m_blink;
     int m_blinksLeft = 0;
     bool m_frameOpened = false;

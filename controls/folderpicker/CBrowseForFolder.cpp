@@ -209,7 +209,9 @@ void CBrowseForFolder::PositionDialog() {
 }
 
 int BrowseCallbackProc(FolderBrowseDialog& dialog, int message, const BrowseValue& value,
-                       CBrowseForFolder* engine) {
+                       CBrowseForFolder* engineAddress) {
+    // A handler may end the engine; what follows its event then stops.
+    const QPointer<CBrowseForFolder> engine = shellpath::ObjectFromPointer(engineAddress);
     if (!engine)
         return 0;
     try {
@@ -225,6 +227,8 @@ int BrowseCallbackProc(FolderBrowseDialog& dialog, int message, const BrowseValu
                 shellpath::FindStatusStatic(&dialog), shellpath::ShellPathFromPidl(item)));
             bool okEnabled = true;
             engine->OnSelectionChanged(item, okEnabled);
+            if (!engine)
+                return 0;
             if (!engine->ReturnOnlyPrinters && !engine->ReturnOnlyFSDirs &&
                 !engine->ReturnOnlyComputers)
                 dialog.EnableOK(okEnabled);

@@ -11,6 +11,6 @@ void FillShellItem(ShellItem& item, const shellpath::ItemIdList& pidl) {
     item.SetItemAttributes(shellpath::AttributesOf(pidl));
     item.SetItemDescription(shellpath::TypeNameOf(pidl));
     item.SetItemExeType(pidl.isVirtual() ? 0 : shellpath::ExeTypeOf(fullPath));
-    item.SetItemSmallIcon(icon);
-    item.SetItemLargeIcon(icon);
+    item.SetItemSmallIcon(shellpath::IconHandleToPicture(icon, 16));
+    item.SetItemLargeIcon(shellpath::IconHandleToPicture(icon, 32));
 }

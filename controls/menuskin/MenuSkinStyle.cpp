@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
+#include <algorithm>
+
 namespace {
 
 using namespace menuskin;
@@ -34,6 +36,44 @@ QAction* measuredAction(const QWidget* widget, const QStyleOptionMenuItem* item)
             return a;
     }
     return nullptr;
+}
+
+// A menu opened from a menu bar, directly or through other menus.
+bool opensFromBar(const QMenu* menu) {
+    for (int depth = 0; menu && depth < 32; ++depth) {
+        const QMenu* parent = nullptr;
+        for (const QObject* holder : menu->menuAction()->associatedObjects()) {
+            if (qobject_cast<const QMenuBar*>(holder))
+                return true;
+            if (const auto* m = qobject_cast<const QMenu*>(holder))
+                parent = m;
+        }
+        menu = parent;
+    }
+    return false;
+}
+
+// The shortcut column a menu adds to its widest item, worked out as the
+// menu does: the widest text after a tab, or of a shortcut shown.
+int shortcutColumn(const QWidget* widget) {
+    const auto* menu = qobject_cast<const QMenu*>(widget);
+    if (!menu)
+        return 0;
+    const QFontMetrics metrics = menu->fontMetrics();
+    const bool contextMenu = !opensFromBar(menu);
+    int width = 0;
+    for (const QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        const QString text = a->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        if (tab >= 0)
+            width = std::max(width, metrics.horizontalAdvance(text.mid(tab + 1)));
+        else if (!a->shortcut().isEmpty() && (a->isShortcutVisibleInContextMenu() || !contextMenu))
+            width = std::max(
+                width, metrics.horizontalAdvance(a->shortcut().toString(QKeySequence::NativeText)));
+    }
+    return width;
 }
 
 QAction* drawnAction(const QWidget* widget, const QRect& rect) {
@@ -77,9 +117,14 @@ QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
                 if (msghook::SendMessage(hostOf(m_skin), WM_MEASUREITEM, 0,
                                          reinterpret_cast<intptr_t>(&mis)) != 0) {
                     // A pop-up item gets the room of a check mark on top of
-                    // what it asked for, as menus give owner-drawn items.
-                    const int checkRoom = type == CT_MenuItem ? kCheckMarkRoom : 0;
-                    return {mis.itemWidth + checkRoom, mis.itemHeight};
+                    // what it asked for, as menus give owner-drawn items:
+                    // without it the text's last pixels are cut. The measure
+                    // holds the shortcut already, and the menu adds its
+                    // shortcut column to the widest item, so that is taken
+                    // off again.
+                    const int extra =
+                        type == CT_MenuItem ? kCheckMarkRoom - shortcutColumn(widget) : 0;
+                    return {std::max(1, mis.itemWidth + extra), mis.itemHeight};
                 }
             }
         }

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcMenuSkin, "tallybook.menuskin")
 
 namespace {
@@ -232,8 +234,12 @@ void ctlMenuSkin::SetSelectDisabled(bool v) {
     markChanged();
 }
 
+int32_t ctlMenuSkin::BitmapSizeWithin(int32_t v) {
+    return std::clamp(v, kMinBitmapSize, kMaxBitmapSize);
+}
+
 void ctlMenuSkin::SetBitmapSize(int32_t v) {
-    m_lBitmapSize = v;
+    m_lBitmapSize = BitmapSizeWithin(v);
     pvRefreshScheme();
     markChanged();
 }
@@ -364,7 +370,7 @@ void ctlMenuSkin::WriteProperties(PropertyBag& bag) const {
 void ctlMenuSkin::ReadProperties(const PropertyBag& bag) {
     m_bLoading = true;
     m_bSelectDisabled = bag.ReadProperty(QStringLiteral("SelectDisabled"), true).toBool();
-    m_lBitmapSize = bag.ReadProperty(QStringLiteral("BitmapSize"), 16).toInt();
+    m_lBitmapSize = BitmapSizeWithin(bag.ReadProperty(QStringLiteral("BitmapSize"), 16).toInt());
     const int count = bag.ReadProperty(QStringLiteral("BmpCount"), 0).toInt();
     for (int i = 1; i <= count; ++i) {
         const QString n = QString::number(i);

@@ -60,6 +60,9 @@ struct MenuScheme {
     bool m_bSysColors = false;
 };
 
+// The columns right of a pushed bar item that its shadow darkens.
+constexpr int32_t kBarShadowWidth = 3;
+
 // Menu item type flags as the records keep them.
 constexpr int32_t MFT_RADIOCHECK = 0x200;
 constexpr int32_t MFT_SEPARATOR = 0x800;
@@ -184,7 +187,12 @@ public:
     bool SelectDisabled() const { return m_bSelectDisabled; }
     void SetSelectDisabled(bool v);
     int32_t BitmapSize() const { return m_lBitmapSize; }
+    // Sizes outside kMinBitmapSize..kMaxBitmapSize take the nearer bound:
+    // the item height and each icon's surface follow the size.
     void SetBitmapSize(int32_t v);
+    static constexpr int32_t kMinBitmapSize = 8;
+    static constexpr int32_t kMaxBitmapSize = 64;
+    static int32_t BitmapSizeWithin(int32_t v);
     bool UseSystemFont() const { return m_bUseSystemFont; }
     void SetUseSystemFont(bool v);
     // The skin's own font object: a change made through it refreshes the
@@ -264,11 +272,18 @@ public:
     // The icon entry for a pop-up item's text; null when none.
     const menuskin::IconEntry* pvFindMenuBitmap(const QString& text) const;
     static double pvHiMetricToPixels(double value);
-    std::unique_ptr<cMemoryDC> pvGetNormalIcon(const StdPicture& pic, OLE_COLOR mask) const;
-    std::unique_ptr<cMemoryDC> pvGetHotIcon(const StdPicture& pic, OLE_COLOR mask) const;
-    std::unique_ptr<cMemoryDC> pvGetCheckedIcon(const StdPicture& pic, OLE_COLOR mask) const;
+    // The icon bitmaps. backdrop is the colour the icon will sit on (its
+    // soft edges are blended onto it); kNoColor takes the usual one: the
+    // gutter, the selection fill for hot, the check fill for checked.
+    std::unique_ptr<cMemoryDC> pvGetNormalIcon(const StdPicture& pic, OLE_COLOR mask,
+                                               OLE_COLOR backdrop = menuskin::kNoColor) const;
+    std::unique_ptr<cMemoryDC> pvGetHotIcon(const StdPicture& pic, OLE_COLOR mask,
+                                            OLE_COLOR backdrop = menuskin::kNoColor) const;
+    std::unique_ptr<cMemoryDC> pvGetCheckedIcon(const StdPicture& pic, OLE_COLOR mask,
+                                                OLE_COLOR backdrop = menuskin::kNoColor) const;
     std::unique_ptr<cMemoryDC> pvGetDisabledIcon(const StdPicture& pic, OLE_COLOR mask,
-                                                 int threshold) const;
+                                                 int threshold,
+                                                 OLE_COLOR backdrop = menuskin::kNoColor) const;
     // The measure rule: separator 2 high, else H; text width + 2 on the
     // bar, + 2H + 8 in a pop-up.
     static std::pair<int32_t, int32_t> MeasureRule(int32_t textWidth, int32_t H, bool separator,
@@ -324,6 +339,11 @@ private:
     void menuShown(QWidget* menu);
     void menuHidden(QWidget* menu);
     void menuHovered(QWidget* menu, QAction* action);
+    // An item of a converted menu changed: a new caption is recorded anew.
+    void itemChanged(QWidget* menu, QAction* action);
+    // The bar repaints only the item whose menu opens or closes; its shadow
+    // lies right of it and needs the columns there too.
+    void updatePushedItem(QWidget* menu);
     void hostChanged();
     void directionChanged();
 

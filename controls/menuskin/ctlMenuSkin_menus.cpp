@@ -72,7 +72,9 @@ void ctlMenuSkin::pvInitMenu(QWidget* menu, bool isBar) {
         const int32_t hMenu = msghook::HandleOf(menu);
         for (QAction* action : menu->actions()) {
             int32_t type = itemType(action, menu);
-            if (IsConverted(action)) {
+            // A caption changed since the conversion stands for an item the
+            // host made anew: it gets a record of its own, as a new item does.
+            if (IsConverted(action) && pvGetItemRecord(ItemData(action)).text == itemText(action)) {
                 type = action->property(kType).toInt();
             } else {
                 const int32_t id = commandId(action);
@@ -93,6 +95,13 @@ void ctlMenuSkin::pvInitMenu(QWidget* menu, bool isBar) {
         }
     }
     Globals().currentControl = this;
+}
+
+void ctlMenuSkin::itemChanged(QWidget* menu, QAction* action) {
+    if (!menu || !IsConverted(action) || menu->style() != m_style.get() ||
+        pvGetItemRecord(ItemData(action)).text == itemText(action))
+        return;
+    pvInitMenu(menu, menu == m_hMenu);
 }
 
 void ctlMenuSkin::pvRestoreMenus(QWidget* menu) {

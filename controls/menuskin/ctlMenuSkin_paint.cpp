@@ -32,6 +32,19 @@ int roundEven(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
+// The command number of the menu's last item that is shown: a hidden item
+// has no row, as an item taken out of the menu has none; 0 when none is shown.
+int32_t lastShownId(int32_t hMenu) {
+    const auto* menu = qobject_cast<QWidget*>(msghook::WindowFromHandle(hMenu));
+    if (!menu)
+        return 0;
+    const QList<QAction*> items = menu->actions();
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        if ((*it)->isVisible())
+            return (*it)->property("menuskin.id").toInt();
+    return 0;
+}
+
 } // namespace
 
 double ctlMenuSkin::pvHiMetricToPixels(double value) {
@@ -98,19 +111,41 @@ const IconEntry* ctlMenuSkin::pvFindMenuBitmap(const QString& text) const {
 
 namespace {
 
-// A (B + 2)-square magenta surface with the picture painted on it.
-std::unique_ptr<cMemoryDC> iconSurface(int32_t B, const StdPicture& pic, OLE_COLOR mask,
-                                       int shift) {
-    auto dc = std::make_unique<cMemoryDC>();
-    dc->Init(B + 2, B + 2);
-    dc->Cls(kMagenta);
+// A (B + 2)-square magenta surface with the picture painted on it. A soft
+// edge blended onto magenta would pass the transparent copy as a near-magenta
+// fringe, so the picture is also laid over the colour it will sit on, and
+// every pixel it touches takes that blend instead.
+std::unique_ptr<cMemoryDC> iconSurface(int32_t B, const StdPicture& pic, OLE_COLOR mask, int shift,
+                                       OLE_COLOR backdrop) {
     const double w = ctlMenuSkin::pvHiMetricToPixels(pic.Width());
     const double h = ctlMenuSkin::pvHiMetricToPixels(pic.Height());
     const int px = roundEven(B + 2 - w) / 2;
     const int py = roundEven(B + 2 - h) / 2;
-    dc->PaintPicture(pic, px - shift, py - shift, roundEven(w), roundEven(h), 0, 0,
-                     cMemoryDC::SRCCOPY, mask);
-    return dc;
+    auto paintOn = [&](OLE_COLOR ground) {
+        auto dc = std::make_unique<cMemoryDC>();
+        dc->Init(B + 2, B + 2);
+        dc->Cls(ground);
+        dc->PaintPicture(pic, px - shift, py - shift, roundEven(w), roundEven(h), 0, 0,
+                         cMemoryDC::SRCCOPY, mask);
+        return dc;
+    };
+    auto keyed = paintOn(kMagenta);
+    const auto laid = paintOn(backdrop);
+    QImage& out = *keyed->hDC();
+    const QImage& over = *laid->hDC();
+    const QRgb ground = argbOf(laid->TranslateColor(backdrop));
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb onGround = over.pixel(x, y) | 0xFF000000u;
+            if ((out.pixel(x, y) | 0xFF000000u) != 0xFFFF00FFu || onGround != ground)
+                out.setPixel(x, y, onGround);
+        }
+    }
+    return keyed;
+}
+
+OLE_COLOR orUsual(OLE_COLOR backdrop, OLE_COLOR usual) {
+    return backdrop == kNoColor ? usual : backdrop;
 }
 
 } // namespace
@@ -127,10 +162,10 @@ OLE_COLOR oleOf(QRgb p) {
 
 } // namespace
 
-std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetNormalIcon(const StdPicture& pic,
-                                                        OLE_COLOR mask) const {
+std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetNormalIcon(const StdPicture& pic, OLE_COLOR mask,
+                                                        OLE_COLOR backdrop) const {
     const int32_t B = m_lBitmapSize;
-    auto dc = iconSurface(B, pic, mask, 0);
+    auto dc = iconSurface(B, pic, mask, 0, orUsual(backdrop, m_scheme.m_clrGutter));
     QImage& image = *dc->hDC();
     const OLE_COLOR gutter = dc->TranslateColor(m_scheme.m_clrGutter);
     for (int y = 0; y <= B; ++y) {
@@ -143,9 +178,10 @@ std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetNormalIcon(const StdPicture& pic,
     return dc;
 }
 
-std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetHotIcon(const StdPicture& pic, OLE_COLOR mask) const {
+std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetHotIcon(const StdPicture& pic, OLE_COLOR mask,
+                                                     OLE_COLOR backdrop) const {
     const int32_t B = m_lBitmapSize;
-    auto dc = iconSurface(B, pic, mask, 1);
+    auto dc = iconSurface(B, pic, mask, 1, orUsual(backdrop, m_scheme.m_clrSelFill));
     QImage& image = *dc->hDC();
     const QRgb shadow =
         argbOf(ctlMenuSkin::BlendRgb(dc->TranslateColor(m_scheme.m_clrSelFill),
@@ -162,15 +198,15 @@ std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetHotIcon(const StdPicture& pic, OLE_
     return dc;
 }
 
-std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetCheckedIcon(const StdPicture& pic,
-                                                         OLE_COLOR mask) const {
-    return iconSurface(m_lBitmapSize, pic, mask, 0);
+std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetCheckedIcon(const StdPicture& pic, OLE_COLOR mask,
+                                                         OLE_COLOR backdrop) const {
+    return iconSurface(m_lBitmapSize, pic, mask, 0, orUsual(backdrop, m_scheme.m_clrCheckFill));
 }
 
 std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetDisabledIcon(const StdPicture& pic, OLE_COLOR mask,
-                                                          int threshold) const {
+                                                          int threshold, OLE_COLOR backdrop) const {
     const int32_t B = m_lBitmapSize;
-    auto dc = iconSurface(B, pic, mask, 1);
+    auto dc = iconSurface(B, pic, mask, 1, orUsual(backdrop, m_scheme.m_clrGutter));
     QImage& image = *dc->hDC();
     const QRgb shadow = argbOf(dc->TranslateColor(SysColor(COLOR_BTNSHADOW)));
     for (int y = 0; y < B + 2; ++y) {
@@ -255,11 +291,17 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
         if (!separator && !parts.isEmpty()) {
             if (const IconEntry* entry = pvFindMenuBitmap(parts.first());
                 entry && !entry->picture.isNothing()) {
+                // Each icon blends onto what it will sit on: the check
+                // frame's fill, the selection, or the gutter.
                 if (state & MF_DISABLED)
                     icon = pvGetDisabledIcon(entry->picture, entry->mask,
-                                             pvGetLuminance(s.m_clrGutter));
+                                             pvGetLuminance(s.m_clrGutter),
+                                             (state & MF_CHECKED) || (m_bSelectDisabled && selected)
+                                                 ? s.m_clrDisabledFill
+                                                 : s.m_clrGutter);
                 else if (state & MF_CHECKED)
-                    icon = pvGetCheckedIcon(entry->picture, entry->mask);
+                    icon = pvGetCheckedIcon(entry->picture, entry->mask,
+                                            selected ? s.m_clrCheckFillSel : s.m_clrCheckFill);
                 else if (selected)
                     icon = pvGetHotIcon(entry->picture, entry->mask);
                 else
@@ -271,9 +313,7 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
             dc.FillRect(r - H - 4, t, r - 1, b, s.m_clrGutter);
         else
             dc.FillRect(l, t, l + H + 3, b, s.m_clrGutter);
-        if (const auto* menu = qobject_cast<QWidget*>(msghook::WindowFromHandle(record.hMenu));
-            menu && !menu->actions().isEmpty() &&
-            menu->actions().last()->property("menuskin.id").toInt() == record.id)
+        if (lastShownId(record.hMenu) == record.id)
             dc.FillRect(l, b - 1, r - 1, b, s.m_clrMenuBack);
         if (mirrored)
             dc.FillRect(l, t, r - H - 4, b, s.m_clrMenuBack);

@@ -12,6 +12,7 @@
 #include "controls/msghook/Windows.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -76,6 +77,11 @@ public:
             }
         } else if (event->type() == QEvent::LayoutDirectionChange) {
             m_skin->directionChanged();
+        } else if (event->type() == QEvent::ActionChanged && watched->isWidgetType()) {
+            // Seen before the menu lays itself out again, so it measures the
+            // new caption.
+            m_skin->itemChanged(static_cast<QWidget*>(watched),
+                                static_cast<QActionEvent*>(event)->action());
         } else if (event->type() == QEvent::Hide && watched->isWidgetType() &&
                    MenuSkinStyle::IsCaught(static_cast<QWidget*>(watched))) {
             msghook::SendMessage(msghook::HandleOf(watched), WM_SHOWWINDOW, 0, 0);
@@ -140,14 +146,25 @@ void ctlMenuSkin::hostChanged() {
     WatchMenus();
 }
 
+void ctlMenuSkin::updatePushedItem(QWidget* menu) {
+    auto* bar = qobject_cast<QMenuBar*>(m_hMenu.data());
+    if (!bar)
+        return;
+    for (QAction* item : bar->actions())
+        if (item->menu() == menu)
+            bar->update(bar->actionGeometry(item).adjusted(0, 0, kBarShadowWidth, 0));
+}
+
 void ctlMenuSkin::menuShown(QWidget* menu) {
+    updatePushedItem(menu);
     const int32_t host = msghook::HandleOf(m_hWnd);
     if (m_openMenus++ == 0)
         msghook::SendMessage(host, WM_ENTERMENULOOP, 0, 0);
     msghook::SendMessage(host, WM_INITMENUPOPUP, msghook::HandleOf(menu), 0);
 }
 
-void ctlMenuSkin::menuHidden(QWidget*) {
+void ctlMenuSkin::menuHidden(QWidget* menu) {
+    updatePushedItem(menu);
     if (m_openMenus == 0 || --m_openMenus > 0)
         return;
     const int32_t host = msghook::HandleOf(m_hWnd);

@@ -23,6 +23,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -357,8 +358,16 @@ void pagBitmaps::pvSaveCurrent() {
         m_control->SetUseSystemFont(chkSystemFont->isChecked());
         bool number = false;
         const double size = cobSize->currentText().trimmed().toDouble(&number);
-        if (number)
-            m_control->SetBitmapSize(static_cast<int32_t>(std::lround(size)));
+        // Brought within the control's sizes before rounding: a huge typed
+        // number has no whole-number value.
+        if (number && std::isfinite(size))
+            m_control->SetBitmapSize(static_cast<int32_t>(std::lround(std::clamp(
+                size, double(ctlMenuSkin::kMinBitmapSize), double(ctlMenuSkin::kMaxBitmapSize)))));
+        // The box shows the size in effect, also after a text that is no size.
+        const bool updating = m_updating;
+        m_updating = true;
+        cobSize->setEditText(QString::number(m_control->BitmapSize()));
+        m_updating = updating;
     }
     if (wasModified) {
         pvFillLists();

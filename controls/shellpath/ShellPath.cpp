@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPixmap>
 #include <QTreeView>
 
 namespace shellpath {
@@ -56,6 +57,18 @@ QString ShellPathFromPidl(const ItemIdList& pidl) {
 
 QString AnsiPointerToString(const char* text) {
     return text ? QString::fromLocal8Bit(text) : QString();
+}
+
+QIcon IconHandleToPicture(const QIcon& icon, int size) {
+    if (icon.isNull() || size <= 0)
+        return QIcon();
+    QPixmap picture = icon.pixmap(size, size);
+    if (picture.isNull())
+        return QIcon();
+    // An icon without that size is scaled to it, as the namespace's are.
+    if (picture.size() != QSize(size, size))
+        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QIcon(picture);
 }
 
 int32_t TranslateOleColor(uint32_t oleColor, intptr_t /*palette*/) {

@@ -2,6 +2,8 @@
 
 #include "ItemIdList.h"
 
+#include <QIcon>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -30,6 +32,18 @@ QString ShellPathFromPidl(const ItemIdList& pidl);
 
 // A NUL-terminated text in the locale's encoding; "" for null.
 QString AnsiPointerToString(const char* text);
+
+// The icon as a picture of its own of size x size pixels, as the namespace
+// hands out small (16) and large (32) icons; a null picture for a null icon.
+// The picture shares the icon's pixels and lets them go with its last copy.
+QIcon IconHandleToPicture(const QIcon& icon, int size);
+
+// A reference to an object whose address was kept without one, for the
+// length of a call: it turns null when the object goes away meanwhile, so
+// the caller sees that instead of using what is gone.
+template <class T> QPointer<T> ObjectFromPointer(T* object) {
+    return QPointer<T>(object);
+}
 
 // An OLE colour as an RGB value (0x00BBGGRR): plain values unchanged, system
 // colours (0x80000000 + index) from the application's palette; -1 for a

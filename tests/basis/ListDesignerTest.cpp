@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -321,6 +322,146 @@ TEST_P(NewListTest, DoubleClickedRowOpensTheFieldDialogOnItsDesign) {
     }
     EXPECT_EQ(shownRows(*f->lv_fields)[1], QStringLiteral("colorName|description|nvarchar|40"));
     EXPECT_EQ(boxes().texts(), QStringList{"There is no field to update."});
+}
+
+// The rows' text with the role their design holds (or "-" for a row whose
+// text names no design), after the row's icon.
+QStringList roles(frm_BasisAddNewList& f) {
+    QStringList out;
+    ListItems& rows = f.lv_fields->ListItems();
+    for (int i = 1; i <= rows.Count(); ++i) {
+        ListItem* row = rows.Item(Variant(i));
+        const auto design = f.FieldByName(row->Text());
+        out << row->Text() + QLatin1Char('|') + row->SmallIcon().toString() + QLatin1Char('|') +
+                   (design ? QString::number(design->ListRole) + (design->NotNull ? "!" : "")
+                           : QStringLiteral("-"));
+    }
+    return out;
+}
+
+void selectRows(ListViewCtl& list, std::initializer_list<int> rows) {
+    list.clearSelection();
+    for (int row : rows)
+        list.ListItems().Item(Variant(row))->setSelected(true);
+}
+
+TEST_P(NewListTest, MarkingTheSelectedRowsMovesTheirRole) {
+    frm_BasisAddNewList* f = openNew();
+    addColors(*f);
+    struct Step {
+        std::initializer_list<int> rows;
+        bool key;
+        QStringList expected;
+    } steps[] = {
+        // The remark takes the key: the old key is a plain field again.
+        {{3},
+         true,
+         {"colorId|field|0", "colorName|description|2", "remark|key|1!", "kind|field|0"}},
+        // The key becomes the name: the old name is a plain field.
+        {{3},
+         false,
+         {"colorId|field|0", "colorName|field|0", "remark|description|2!", "kind|field|0"}},
+        // Two rows at once both take the key; Create List refuses them later.
+        {{1, 4},
+         true,
+         {"colorId|key|1!", "colorName|field|0", "remark|description|2!", "kind|key|1!"}},
+    };
+    for (const Step& s : steps) {
+        selectRows(*f->lv_fields, s.rows);
+        if (s.key)
+            f->SetSelectedAsKey();
+        else
+            f->SetSelectedAsName();
+        EXPECT_EQ(roles(*f), s.expected);
+    }
+    f->cmdCreateList->click();
+    EXPECT_EQ(boxes().lastText(), QStringLiteral("Only one field can be the key field; these "
+                                                 "fields have that role: colorId, kind"));
+    EXPECT_FALSE(tableExists(QStringLiteral("t_colors")));
+}
+
+TEST_P(NewListTest, RemovingTheSelectedFieldTakesItsDesignAndRow) {
+    frm_BasisAddNewList* f = openNew();
+    addColors(*f);
+    // A field renamed in the dialog keeps its old text in the list and its
+    // place in the fields: its row still removes it. Of two selected rows
+    // only the first goes.
+    f->FieldByName(QStringLiteral("kind"))->FieldName = QStringLiteral("sort");
+    selectRows(*f->lv_fields, {4, 3});
+    f->toolbarButton(QStringLiteral("DELETE"))->trigger();
+    EXPECT_EQ(roles(*f), (QStringList{"colorId|key|1", "colorName|description|2", "kind|field|0"}));
+    EXPECT_FALSE(f->FieldByName(QStringLiteral("remark")));
+    EXPECT_EQ(f->Fields().Count(), 3);
+    selectRows(*f->lv_fields, {3});
+    f->RemoveSelectedField();
+    EXPECT_EQ(roles(*f), (QStringList{"colorId|key|1", "colorName|description|2"}));
+    EXPECT_EQ(f->Fields().Count(), 2);
+
+    // A row whose text names no field stays, and why is shown.
+    f->lv_fields->ListItems().Add(Variant(), Variant(), QStringLiteral("stray"));
+    selectRows(*f->lv_fields, {3});
+    f->RemoveSelectedField();
+    EXPECT_EQ(boxes().lastText(),
+              QStringLiteral("The list has no field named \"stray\"; nothing was removed."));
+    EXPECT_EQ(f->lv_fields->ListItems().Count(), 3);
+    EXPECT_EQ(f->Fields().Count(), 2);
+
+    f->lv_fields->clearSelection();
+    f->RemoveSelectedField();
+    EXPECT_EQ(boxes().lastText(), QStringLiteral("Select the field to remove in the list first."));
+    EXPECT_EQ(f->lv_fields->ListItems().Count(), 3);
+}
+
+TEST_P(NewListTest, ShowFieldRolesListsEveryDesign) {
+    frm_BasisAddNewList* f = openNew();
+    f->ShowFieldRoles();
+    EXPECT_EQ(boxes().lastText(), QStringLiteral("The list has no fields yet."));
+    addColors(*f);
+    f->ShowFieldRoles();
+    EXPECT_EQ(boxes().lastText(), QStringLiteral("field name: colorId field role: key field\n"
+                                                 "field name: colorName field role: name field\n"
+                                                 "field name: remark field role: no role\n"
+                                                 "field name: kind field role: no role"));
+}
+
+TEST_P(NewListTest, TheToolbarAndTheRightButtonMenuReachTheRowOperations) {
+    frm_BasisAddNewList* f = openNew();
+    addColors(*f);
+    f->toolbarButton(QStringLiteral("EDIT"))->trigger();
+    EXPECT_EQ(boxes().lastText(), QStringLiteral("Select the field to edit in the list first."));
+
+    selectRows(*f->lv_fields, {2});
+    answerFieldDialog([](frm_BasisAddNewField& dialog) {
+        EXPECT_EQ(dialog.mode(), frm_BasisAddNewField::modeEdit);
+        EXPECT_EQ(dialog.txt_field_name->text(), QStringLiteral("colorName"));
+        dialog.cmdCancel->click();
+    });
+    f->toolbarButton(QStringLiteral("EDIT"))->trigger();
+
+    // A right click on a row pops the menu up with the row's operations.
+    QMenu* menu = f->FieldMenu();
+    const QRect second =
+        f->lv_fields->visualRect(f->lv_fields->indexOf(f->lv_fields->ListItems().Item(Variant(2))));
+    QTest::mouseClick(f->lv_fields->viewport(), Qt::RightButton, {}, second.center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QStringList shown;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            shown << a->text() + (a->isEnabled() ? "" : " (off)");
+    EXPECT_EQ(shown, (QStringList{"Edit Field", "Set As Key Field", "Set As Name Field",
+                                  "Remove Field", "Show Field Roles"}));
+    menu->findChild<QAction*>(QStringLiteral("mnuSetKey"))->trigger();
+    menu->hide();
+    EXPECT_EQ(roles(*f)[1], QStringLiteral("colorName|key|1!"));
+
+    // Over empty space nothing is selected: only the roles are offered.
+    f->lv_fields->clearSelection();
+    QTest::mouseClick(f->lv_fields->viewport(), Qt::RightButton, {},
+                      QPoint(5, f->lv_fields->viewport()->height() - 5));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("mnuRemoveField"))->isEnabled());
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("mnuShowRoles"))->isEnabled());
+    menu->hide();
 }
 
 class ExistingListTest : public DesignerTest {

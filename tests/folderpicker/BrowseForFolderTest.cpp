@@ -460,6 +460,26 @@ TEST_F(BrowseForFolderTest, TreeLookFromTheFields) {
     EXPECT_EQ(text, standard);
 }
 
+TEST(BrowseCallback, AHandlerThatEndsTheEngineEndsTheNotification) {
+    // The handler answers and then lets the engine go, as a host that closes
+    // on a choice may: nothing of the gone engine is read afterwards.
+    auto* engine = new CBrowseForFolder;
+    const QPointer<CBrowseForFolder> alive(engine);
+    QObject::connect(engine, &CBrowseForFolder::SelectionChanged,
+                     [&engine](ShellItem*, bool* okEnabled) {
+                         *okEnabled = false;
+                         delete engine;
+                         engine = nullptr;
+                     });
+    FolderBrowseDialog dialog(BrowseInfo{});
+    dialog.EnableOK(true);
+    EXPECT_EQ(BrowseCallbackProc(dialog, BFFM_SELCHANGED, ShellPidlFromPath(QDir::homePath()),
+                                 alive.data()),
+              0);
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+}
+
 TEST(BrowseCallback, OtherMessagesDoNothing) {
     CBrowseForFolder engine;
     int calls = 0;

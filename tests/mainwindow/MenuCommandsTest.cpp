@@ -297,14 +297,48 @@ TEST_P(MenuCommandsTest, HelpAboutRetargetAndOptionsItems) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
     UnloadForm(options);
 
-    // The twin by language; an unset language opens the English one, where
-    // the language is chosen.
-    const std::pair<int16_t, const char*> twins[] = {
-        {0, "F_Options_E"}, {1, "F_Options_E"}, {2, "F_Options_H"}, {3, "F_Options_E"}};
-    for (const auto& [language, twin] : twins)
-        EXPECT_EQ(F_MAIN::OptionsFormName(language), twin) << language;
     UnloadForm(about);
     UnloadForm(retarget);
+}
+
+TEST_P(MenuCommandsTest, SettingsOpenTheTwinOfTheLanguageAndNothingWithoutOne) {
+    // A fresh installation starts in English.
+    start();
+    EXPECT_EQ(GetLanguageSetting(), QStringLiteral("ENG"));
+    EXPECT_EQ(gLanguage, 1);
+    const struct {
+        const char* stored;
+        int16_t language;
+        const char* twin; // "" for none
+    } cases[] = {{"ENG", 1, "F_Options_E"},
+                 {"RUS", 3, "F_Options_E"},
+                 {"HEB", 2, "F_Options_H"},
+                 {"FRA", 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        w.reset();
+        SetLanguageSetting(QString::fromLatin1(c.stored));
+        start();
+        ASSERT_EQ(gLanguage, c.language);
+        EXPECT_EQ(F_MAIN::OptionsFormName(c.language), QString::fromLatin1(c.twin));
+        boxes().clear();
+        w->MenuItem("Mbt_Options")->trigger();
+        F_Options* dialog = F_Options::Loaded(c.language == 2 ? 1 : 2);
+        EXPECT_EQ(dialog ? dialog->objectName() : QString(), QString::fromLatin1(c.twin));
+        if (*c.twin) {
+            EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+        } else {
+            EXPECT_FALSE(F_Options::Loaded(1) || F_Options::Loaded(2));
+            EXPECT_EQ(boxes().lastText(),
+                      QStringLiteral("The settings cannot be shown: the program has no language "
+                                     "set (the setting \"Language\" names none of ENG, HEB or "
+                                     "RUS)."));
+            // A language that is stored stays as it is.
+            EXPECT_EQ(GetLanguageSetting(), QStringLiteral("FRA"));
+        }
+        if (dialog)
+            UnloadForm(dialog);
+    }
 }
 
 // ---- The pop-up menu form --------------------------------------------------------------
@@ -339,7 +373,7 @@ TEST_P(MenuCommandsTest, ThePopUpFormGivesItsItemsTextsPicturesAndVisibility) {
                            "PbtExploreSinglLink", "PbtPrintDoc", "pbtSendToMail", "PbtOpenWith"}));
     EXPECT_FALSE(form->Item("PbtCopyTo")->isVisible());
 
-    ASSERT_EQ(form->ItemPictures().size(), 18u);
+    ASSERT_EQ(form->ItemPictures().size(), 24u);
     for (const auto& p : form->ItemPictures()) {
         EXPECT_FALSE(p.picture.isNull()) << p.key.toStdString();
         EXPECT_FALSE(p.item->icon().isNull()) << p.item->objectName().toStdString();

@@ -10,11 +10,13 @@
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/mainwindow/F_PopMenus.h"
 #include "app/search/F_LinkFindH.h"
 #include "app/search/F_LinkFindR.h"
 #include "app/search/LinkFindWindows.h"
 #include "app/users/CurrentUser.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstring>
 
 namespace {
 
@@ -322,26 +326,65 @@ TEST_P(SearchWindowTest, TheRightToLeftTwinSearchesAlikeWithItsOwnLabels) {
     EXPECT_EQ(found(), QStringList{"old alpha"});
 }
 
-TEST_P(SearchWindowTest, TheResultMenuHidesExplorerWhileBrowsingIsRestrictedAndDeletes) {
-    open();
-    ASSERT_TRUE(form);
-    QStringList names;
-    for (QAction* a : form->resultMenu()->actions())
-        if (!a->isSeparator())
-            names << a->objectName();
-    EXPECT_EQ(names, (QStringList{"Pbt_FindRunLink", "pbt_FindShowCard", "pbt_FindGoTo",
-                                  "pbt_FindCallExplorer", "pbt_FindCopy", "pbt_FindDelete",
-                                  "pbt_FindExport"}));
-    search({.text = "1005"});
-    ListItem* row = result(QStringLiteral("1005 rows"));
-    ASSERT_TRUE(row);
-    row->setSelected(true);
-    form->LinkList->setSelectedItem(row);
-    boxes().answer(vbOK);
-    form->Click_PbtDelete();
-    EXPECT_TRUE(found().isEmpty());
-    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM T_LINKS WHERE NAME='1005 rows'")),
-              QStringList{"0"});
+TEST_P(SearchWindowTest, TheRightButtonPopsThePopUpFormsMenuOfItsTwin) {
+    for (const auto& [direction, menu] :
+         {std::pair{uint8_t(2), "PopMenu_FindLinkE"}, {uint8_t(1), "PopMenu_FindLinkH"}}) {
+        SCOPED_TRACE(menu);
+        open(direction);
+        ASSERT_TRUE(form);
+        search({.text = "alpha"});
+        ListItem* row = result(QStringLiteral("old alpha"));
+        ASSERT_TRUE(row);
+        ListViewCtl& view = form->LinkList->lvObj();
+        popMenus.clear();
+        QTest::mouseClick(view.viewport(), Qt::RightButton, {},
+                          view.visualRect(view.indexOf(row)).center());
+        EXPECT_EQ(popMenus, QStringList{menu});
+        EXPECT_EQ(form->LinkList->SelectedItem(), row);
+        // Over empty space no menu opens.
+        popMenus.clear();
+        QTest::mouseClick(view.viewport(), Qt::RightButton, {},
+                          QPoint(5, view.viewport()->height() - 5));
+        EXPECT_TRUE(popMenus.isEmpty());
+        form->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_P(SearchWindowTest, ThePopUpFormsResultMenusRunTheirTwinsActions) {
+    F_PopMenus* pop = F_PopMenus::Load(w.get());
+    const struct {
+        uint8_t direction;
+        const char* menu;
+        const char* prefix;
+        const char* text;
+        const char* row;
+    } twins[] = {{2, "PopMenu_FindLinkE", "pbt_FindE", "1005", "1005 rows"},
+                 {1, "PopMenu_FindLinkH", "pbt_FindH", "100%", "100% sure"}};
+    for (const auto& t : twins) {
+        SCOPED_TRACE(t.menu);
+        QStringList items;
+        for (QAction* a : pop->Menu(QString::fromLatin1(t.menu))->actions())
+            items << (a->isSeparator() ? QStringLiteral("-")
+                                       : a->objectName().mid(int(std::strlen(t.prefix))));
+        EXPECT_EQ(items, (QStringList{"RunLink", "ShowCard", "GoTo", "CallExplorer", "-", "Copy",
+                                      "Delete", "Export"}));
+        open(t.direction);
+        ASSERT_TRUE(form);
+        search({.text = t.text});
+        ListItem* row = result(QString::fromLatin1(t.row));
+        ASSERT_TRUE(row);
+        row->setSelected(true);
+        form->LinkList->setSelectedItem(row);
+        boxes().answer(vbOK);
+        pop->Item(QString::fromLatin1(t.prefix) + QStringLiteral("Delete"))->trigger();
+        EXPECT_TRUE(found().isEmpty());
+        EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM T_LINKS WHERE NAME=?"),
+                       {Variant(QString::fromLatin1(t.row))}),
+                  QStringList{"0"});
+        form->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_P(SearchWindowTest, AResultsCardSavesThroughTheResultsAndOutlivesTheWindow) {

@@ -5,6 +5,7 @@
 #include "controls/msghook/Windows.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,36 @@ TEST_F(MenuConversionTest, TypeFlagsOfThePopUpItems) {
         }
     }
     EXPECT_EQ(recordOf(form->mnuOpen).hMenu, msghook::HandleOf(form->mnuFile));
+}
+
+TEST_F(MenuConversionTest, ANewCaptionIsRecordedAsANewItemWouldBe) {
+    form->show();
+    skin->pvInitMenu(form->mnuFile, false);
+    const int before = skin->ItemRecordCount();
+    form->mnuRecent->setText(QStringLiteral("2 report.odt"));
+    form->mnuView->setTitle(QStringLiteral("&Display"));
+    EXPECT_EQ(skin->ItemRecordCount(), before + 2);
+    EXPECT_EQ(recordOf(form->mnuRecent).text, QStringLiteral("2 report.odt"));
+    EXPECT_FALSE(recordOf(form->mnuRecent).isBar);
+    EXPECT_EQ(recordOf(form->mnuView->menuAction()).text, QStringLiteral("&Display"));
+    EXPECT_TRUE(recordOf(form->mnuView->menuAction()).isBar);
+    // What is measured and drawn is the new caption.
+    MEASUREITEMSTRUCT now, wider;
+    for (auto [mis, text] : {std::pair{&now, "2 report.odt"}, {&wider, "2 report.odt, final"}}) {
+        form->mnuRecent->setText(QString::fromLatin1(text));
+        mis->itemID = form->mnuRecent->property("menuskin.id").toInt();
+        mis->itemData = ctlMenuSkin::ItemData(form->mnuRecent);
+        ASSERT_TRUE(skin->pvMeasureItem(mis));
+    }
+    EXPECT_GT(wider.itemWidth, now.itemWidth);
+    // A change that leaves the caption adds nothing.
+    const int count = skin->ItemRecordCount();
+    form->mnuRecent->setEnabled(false);
+    EXPECT_EQ(skin->ItemRecordCount(), count);
+    // Giving the menus back leaves no record of either caption.
+    skin->pvRestoreMenus(nullptr);
+    EXPECT_EQ(skin->ItemRecordCount(), 0);
+    EXPECT_FALSE(ctlMenuSkin::IsConverted(form->mnuRecent));
 }
 
 TEST_F(MenuConversionTest, ConvertingAgainAddsOnlyNewItems) {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPixmap>
 
+#include <algorithm>
 #include <memory>
 
 // A menu of a class of its own whose name begins like the menus'.
@@ -241,6 +242,30 @@ TEST_F(MenuHookTest, BarItemsMeasuredAndDrawnByTheSkin) {
 } // namespace
 
 namespace {
+
+TEST_F(MenuHookTest, PopupItemsAreTheirMeasureAndACheckMarkWide) {
+    // The measure holds each item's shortcut: the menu must not add its own
+    // shortcut column on top. Owner-drawn items get the room of a check mark
+    // (12 pixels) more than they asked for.
+    form->mnuOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Alt+O")));
+    form->show();
+    QMenuBar* bar = form->menuBar();
+    bar->setActiveAction(form->mnuFile->menuAction());
+    QMenu* menu = form->mnuFile;
+    ASSERT_TRUE(menu->isVisible());
+    int widest = 0;
+    for (QAction* item : menu->actions()) {
+        MEASUREITEMSTRUCT mis;
+        mis.itemID = item->property("menuskin.id").toInt();
+        mis.itemData = ctlMenuSkin::ItemData(item);
+        ASSERT_TRUE(skin->pvMeasureItem(&mis)) << item->objectName().toStdString();
+        widest = std::max(widest, mis.itemWidth);
+    }
+    for (QAction* item : menu->actions())
+        EXPECT_EQ(menu->actionGeometry(item).width(), widest + 12)
+            << item->objectName().toStdString();
+    menu->hide();
+}
 
 TEST_F(MenuHookTest, APopupOfTheBarOpensTowardItsItem) {
     // Turned right-to-left and back, as the menu set-up may: the items are

@@ -212,6 +212,29 @@ TEST_F(MenuIconsPageTest, ADraggedPictureSnapsToTheBox) {
     }
 }
 
+TEST_F(MenuIconsPageTest, ATypedBitmapSizeIsBroughtWithinBounds) {
+    const struct {
+        const char* typed;
+        int32_t taken;
+        const char* shown;
+    } cases[] = {{"20", 20, "20"},
+                 {"27.6", 28, "28"},
+                 {"-3", 8, "8"},
+                 {"1e12", 64, "64"},
+                 {"12", 12, "12"},
+                 {"300", 64, "64"},
+                 // Not a size at all: the size stays as it was.
+                 {"inf", 64, "64"},
+                 {"many", 64, "64"}};
+    skin->SetBitmapSize(28);
+    for (const auto& c : cases) {
+        page->cobSize->setEditText(QString::fromLatin1(c.typed));
+        page->sheetButtons->button(QDialogButtonBox::Apply)->click();
+        EXPECT_EQ(skin->BitmapSize(), c.taken) << c.typed;
+        EXPECT_EQ(page->cobSize->currentText(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+}
+
 TEST_F(MenuIconsPageTest, ApplyHandsTheListToTheSkinAndStoresTheFormsFile) {
     select("mnuRecent:2");
     page->cmdAdd_Click();

@@ -171,6 +171,25 @@ TEST_F(MenuSkinControlTest, AnEmptyBagGivesTheDefaults) {
     EXPECT_EQ(written.Keys(), (QStringList{"BmpCount"}));
 }
 
+TEST_F(MenuSkinControlTest, BitmapSizeStaysWithinItsBounds) {
+    // A size from a form's file or from a caller: each icon's surface and the
+    // item height follow it.
+    const struct {
+        int32_t given;
+        int32_t taken;
+    } cases[] = {{24, 24}, {-40, 8}, {0, 8}, {8, 8}, {64, 64}, {65, 64}, {2000000000, 64}};
+    for (const auto& c : cases) {
+        PropertyBag bag;
+        bag.WriteProperty(QStringLiteral("BitmapSize"), c.given);
+        skin->ReadProperties(bag);
+        EXPECT_EQ(skin->BitmapSize(), c.taken) << "read " << c.given;
+        skin->SetBitmapSize(16);
+        skin->SetBitmapSize(c.given);
+        EXPECT_EQ(skin->BitmapSize(), c.taken) << "set " << c.given;
+        EXPECT_GE(skin->Scheme().m_lItemHeight, c.taken + 7) << c.given;
+    }
+}
+
 TEST_F(MenuSkinControlTest, AFontChangedThroughItsObjectRefreshesWithoutMarking) {
     skin->SetUseSystemFont(false);
     skin->SetBitmapSize(4);

@@ -1,5 +1,7 @@
 """Opens the File menu of the main window, hovers "Tallybook Basis", takes a
-picture of the screen and samples the skin's drawing in it."""
+picture of the screen and samples the skin's drawing in it: the gutter, the
+selection, the icon, the frame and its shadow, the pushed item's shadow and
+the last item's bottom row."""
 import struct
 import subprocess
 import sys
@@ -148,6 +150,21 @@ shade = pixel(left + 40, bottom + 1)
 behind = pixel(left + 40, bottom + 8)
 check(f"the shadow {shade} is darker than the window behind {behind}",
       luminance(shade) < luminance(behind))
+
+# The pushed "File" casts its shadow on the three columns right of it, from
+# its fourth row down; the rows above keep the bar's colour.
+for i in range(3):
+    above = pixel(fx + fw + i, fy + 1)
+    shaded = pixel(fx + fw + i, fy + (fh + 3) // 2)
+    check(f"shadow column {i} right of the pushed \"File\": {shaded} below {above}",
+          luminance(shaded) < luminance(above) - 3)
+
+# The last item shown ends in a row of the menu's background across the
+# gutter (hidden items follow it in the menu).
+lx, ly, lw, lh = max((extents(n) for n in items), key=lambda e: e[1])
+rule = pixel(lx + 2, ly + lh - 1)
+check(f"the last item's bottom row {rule} is the background, not the gutter",
+      rule == pixel(lx + lh + 8, ly + lh - 1) and rule != pixel(lx + 2, ly + lh - 2))
 
 subprocess.run(["xdotool", "key", "Escape"], check=True)
 subprocess.run(["xdotool", "key", "Escape"], check=True)

@@ -1,9 +1,9 @@
 #include "ShellHome.h"
 
 #include "ItemIdList.h"
+#include "KnownFolders.h"
 #include "ShellNamespace.h"
 #include "ShellPath.h"
-#include "KnownFolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -292,6 +292,32 @@ TEST(ShellPathRoutines, OleColours) {
               int32_t(text.red() | text.green() << 8 | text.blue() << 16));
     EXPECT_EQ(TranslateOleColor(0x80000063), -1);
     EXPECT_EQ(TranslateOleColor(0x40000000), -1);
+}
+
+TEST(ShellPathRoutines, IconsBecomePicturesOfTheAskedSize) {
+    QPixmap large(48, 48);
+    large.fill(Qt::red);
+    QPixmap tiny(8, 8);
+    tiny.fill(Qt::blue);
+    const struct {
+        const char* what;
+        QIcon icon;
+        int size;
+        QSize expected; // empty for a null picture
+    } cases[] = {
+        {"small from large", QIcon(large), 16, {16, 16}},
+        {"large from large", QIcon(large), 32, {32, 32}},
+        {"large from tiny", QIcon(tiny), 32, {32, 32}},
+        {"no icon", QIcon(), 16, {}},
+        {"no size", QIcon(large), 0, {}},
+    };
+    for (const auto& c : cases) {
+        const QIcon picture = IconHandleToPicture(c.icon, c.size);
+        EXPECT_EQ(picture.isNull(), c.expected.isEmpty()) << c.what;
+        if (!picture.isNull()) {
+            EXPECT_EQ(picture.availableSizes(), QList<QSize>{c.expected}) << c.what;
+        }
+    }
 }
 
 TEST(ShellPathRoutines, DialogPartsAndCompactPaths) {
