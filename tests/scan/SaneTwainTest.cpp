@@ -1,5 +1,6 @@
 // The scanning layer on SANE's test scanner.
 #include "ScanFiles.h"
+#include "Watchdog.h"
 
 #include "platform/core/AppError.h"
 #include "platform/registry/Registry.h"
@@ -282,6 +283,20 @@ INSTANTIATE_TEST_SUITE_P(Statuses, FailingReads,
                                            StatusCase{"Jammed", "SANE_STATUS_JAMMED", "jam"},
                                            StatusCase{"IoError", "SANE_STATUS_IO_ERROR", "error"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// After a failed read the scan is ended with a cancel while the scanner's
+// reader thread may still be starting; the cancel must come back every time
+// (it used to wait forever for a reader stuck on the allocator's lock).
+TEST_F(SaneTwainTest, CancelAfterAFailedReadAlwaysComesBack) {
+    useDevice({{QStringLiteral("read-status-code"), QStringLiteral("\"SANE_STATUS_CANCELLED\"")}});
+    TWAIN_SetSaveFormat(twain::kFormatBmp);
+    TWAIN_SetHideUI(1);
+    const Watchdog watchdog(std::chrono::seconds(120), "a scan ended after a failed read");
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(TWAIN_AcquireToFilename(nullptr, file(QStringLiteral("page.bmp"))),
+                  twain::kNoImage)
+            << "scan " << i;
+}
 
 void noteSignal(int) {}
 
