@@ -43,7 +43,8 @@ constexpr int TwipsToPixels(int twips) {
 // The shared open dialog with the given title; the chosen path, or the
 // empty value on Cancel or any error.
 Variant ShowOpenFileDialog(const QString& title);
-// The shared save dialog for a bitmap or JPEG picture; the chosen path, or
-// the empty text on Cancel or any error.
+// The shared save dialog for a bitmap or JPEG picture, starting with the
+// proposed name (none when empty); the chosen path, or the empty text on
+// Cancel or any error.
 QString ShowSaveImageDialog(const QString& title, const QString& initialFolder,
-                            const QString& extension);
+                            const QString& extension, const QString& proposedName = QString());
