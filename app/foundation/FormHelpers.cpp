@@ -110,7 +110,7 @@ Variant ShowOpenFileDialog(const QString& title, const QString& initialFolder) {
 }
 
 QString ShowSaveImageDialog(const QString& title, const QString& initialFolder,
-                            const QString& extension) {
+                            const QString& extension, const QString& proposedName) {
     try {
         CommonDialog& dialog = F_ACTIVEX::instance().CmnDLG;
         dialog.CancelError = true;
@@ -127,6 +127,9 @@ QString ShowSaveImageDialog(const QString& title, const QString& initialFolder,
         else
             dialog.FilterIndex = 1;
         dialog.DefaultExt = extension;
+        // The shared dialog keeps the last name any window chose; this save
+        // starts from its own.
+        dialog.FileName = proposedName;
         dialog.ShowSave();
         return dialog.FileName;
     } catch (const AppError&) {

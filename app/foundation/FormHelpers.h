@@ -44,7 +44,8 @@ constexpr int TwipsToPixels(int twips) {
 // empty value on Cancel or any error. Given a folder, it starts there with
 // no file name.
 Variant ShowOpenFileDialog(const QString& title, const QString& initialFolder = QString());
-// The shared save dialog for a bitmap or JPEG picture; the chosen path, or
-// the empty text on Cancel or any error.
+// The shared save dialog for a bitmap or JPEG picture, starting with the
+// proposed name (none when empty); the chosen path, or the empty text on
+// Cancel or any error.
 QString ShowSaveImageDialog(const QString& title, const QString& initialFolder,
-                            const QString& extension);
+                            const QString& extension, const QString& proposedName = QString());

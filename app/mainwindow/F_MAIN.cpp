@@ -33,6 +33,8 @@
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/reports/frm_ReportList.h"
+#include "app/scan/F_SCAN.h"
+#include "app/scan/f_Scan2.h"
 #include "app/users/CurrentUser.h"
 #include "app/users/F_UserPermitsH.h"
 #include "app/users/LoginDecision.h"
@@ -1012,6 +1014,11 @@ void F_MAIN::unloadAndEnd() {
     // The file managers' items go with the program.
     if (m_shellMenu)
         m_shellMenu->RemoveTallybookMenos();
+    // A scan under way stops with its window, so that the program can end.
+    if (m_scanWindow)
+        m_scanWindow->close();
+    if (m_scanBufferWindow)
+        m_scanBufferWindow->close();
     hide();
     emit ProcessEnding(0);
     if (m_services.endProcess)

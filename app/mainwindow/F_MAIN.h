@@ -352,6 +352,9 @@ private:
 
     // Scanning.
     void ScanToImagesBuffer();
+    // Opens the folder's card when a scan entry finds no scan folder; none
+    // for the root.
+    std::function<void()> folderCardOffer(int32_t folder);
     void addScanCommands();
     QPointer<F_SCAN> m_scanWindow;
     QPointer<f_Scan2> m_scanBufferWindow;

@@ -32,6 +32,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -39,14 +40,33 @@ const char* const kIniSection = "DocumentScan";
 const char* const kIniWaitKey = "WaitTempFile";
 const char* const kIniWaitDefault = "100";
 
+// The folder's scan directory. Without one the user is told where one is
+// set and, when showCard is given, offered the folder's card; a directory
+// set there is taken at once. Empty when there is none.
+Variant scanDirectoryOrSay(const Variant& folder, const std::function<void()>& showCard) {
+    const Variant directory = GetFolderScanDirectory(folder);
+    if (!directory.isEmptyOrNull())
+        return directory;
+    const QString text =
+        LangText(29) + QStringLiteral("\n\nSet the folder for scanned images under \"Scan To:\" in "
+                                      "the Folder Card, or a default one in Options > Scanning.");
+    if (!showCard) {
+        MsgBox(text, vbExclamation);
+        return {};
+    }
+    if (MsgBox(text + QStringLiteral("\n\nOpen the Folder Card now?"), vbYesNo | vbExclamation) !=
+        vbYes)
+        return {};
+    showCard();
+    return GetFolderScanDirectory(folder);
+}
+
 // The scan directory of the folder, the hand-over target and a free
 // numbered name, checked; false (said why) ends the entry.
-bool prepareNumberedScan(const Variant& folder) {
-    const Variant directory = GetFolderScanDirectory(folder);
-    if (directory.isEmptyOrNull()) {
-        MsgBox(LangText(29), vbExclamation);
+bool prepareNumberedScan(const Variant& folder, const std::function<void()>& showCard) {
+    const Variant directory = scanDirectoryOrSay(folder, showCard);
+    if (directory.isEmptyOrNull())
         return false;
-    }
     gScanLink = LINK{};
     gScanLink.FOLDER_ID = folder;
     gScanLink.path = directory;
@@ -111,6 +131,9 @@ void F_MAIN::ScanSingleImageWithInterface() {
         LoadScanImageFormat();
         const NodePtr node = TV_FOLDERS->SelectedItem();
         auto folder = static_cast<int32_t>(node ? NzDouble(NodeFolderId(node)) : 0);
+        // The card is offered for the folder the user selected, not for the
+        // watch folder taken in its place.
+        const auto showCard = folderCardOffer(folder);
         if (folder == 0) {
             // Cancel ends here: a scan filed under no folder would be seen
             // by nobody.
@@ -123,7 +146,7 @@ void F_MAIN::ScanSingleImageWithInterface() {
             }
             folder = gWatchFolderId;
         }
-        if (!prepareNumberedScan(Variant(folder)))
+        if (!prepareNumberedScan(Variant(folder), showCard))
             return;
         // An open window comes forward and keeps what it shows.
         if (m_scanWindow && !IsUnloaded(m_scanWindow)) {
@@ -148,11 +171,9 @@ void F_MAIN::RaiseScanCard() {
     try {
         const NodePtr node = TV_FOLDERS->SelectedItem();
         const auto folder = static_cast<int32_t>(node ? NzDouble(NodeFolderId(node)) : 0);
-        const Variant directory = GetFolderScanDirectory(Variant(folder));
-        if (directory.isEmptyOrNull()) {
-            MsgBox(LangText(29), vbExclamation);
+        const Variant directory = scanDirectoryOrSay(Variant(folder), folderCardOffer(folder));
+        if (directory.isEmptyOrNull())
             return;
-        }
         gScanLink = LINK{};
         gScanLink.FOLDER_ID = Variant(folder);
         gScanLink.path = directory;
@@ -181,7 +202,7 @@ void F_MAIN::ScanToImagesBuffer() {
         // scanning bitmaps.
         const NodePtr node = TV_FOLDERS->SelectedItem();
         const auto folder = static_cast<int32_t>(node ? NzDouble(NodeFolderId(node)) : 0);
-        if (!prepareNumberedScan(Variant(folder)))
+        if (!prepareNumberedScan(Variant(folder), folderCardOffer(folder)))
             return;
         // An open window keeps its pages and reads the new target when it files.
         if (m_scanBufferWindow && !IsUnloaded(m_scanBufferWindow)) {
@@ -259,6 +280,12 @@ bool F_MAIN::AddScannedImage(const Variant& TempFile, const LINK& O_LINK) {
                vbOKOnly);
         return false;
     }
+}
+
+std::function<void()> F_MAIN::folderCardOffer(int32_t folder) {
+    if (folder == 0)
+        return {};
+    return [this] { ShowFolderCard(); };
 }
 
 F_SCAN* F_MAIN::ScanWindow() const {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -23,7 +24,11 @@ public:
     // The library's save format, copied into the current scan format; the
     // stored setting "ScanImgFormat" is left alone.
     int32_t GraphicFormat() const;
+    // Also the format of this scanner's pages from now on, whatever another
+    // window sets as the current format later.
     void SetGraphicFormat(int32_t code);
+    // The extension of this scanner's pages.
+    QString FileExtension() const;
 
     // One page through the source's dialog into the next buffer file: its
     // full path, or "" when nothing was stored.
@@ -36,4 +41,13 @@ public:
 signals:
     // Raised once per file written, before the scan call returns.
     void SingleScanComplete(const QString& path);
+
+private:
+    // One page into the buffer file: where it was stored, or "".
+    QString acquireInto(QWidget* owner, const QString& path);
+    // A page the buffer could not take goes to a folder of its own; the
+    // user is told either way.
+    QString keepUnwrittenPage(const QString& bufferPath);
+
+    std::optional<int32_t> m_format;
 };

@@ -182,8 +182,10 @@ void F_SCAN::arrange() {
     const int frameWidth = std::max(1000, width - toolbarWidth - 150);
     Frame_Tool1->setGeometry(ui::RectFromTwips(25, 0, frameWidth, kToolFrameHeight));
     {
-        // The tool strip keeps its blue gradient.
+        // The tool strip keeps its blue gradient; the edges the lines leave
+        // free show the strip's own colour.
         QPixmap face(Frame_Tool1->size());
+        face.fill(Frame_Tool1->palette().color(QPalette::Button));
         QPainter painter(&face);
         PaintGradient(painter, 20, 20, width - 100, 50);
         QPalette palette = Frame_Tool1->palette();
@@ -521,10 +523,17 @@ void F_SCAN::closeSource() {
 
 void F_SCAN::closeEvent(QCloseEvent* event) {
     if (m_busy) {
-        // The run ends at its next wait, closes the source, then closes
-        // the window; nothing goes from under the running loop.
+        // The run stops: a wait ends, a page being read is cancelled. The
+        // window leaves the screen now and closes once the run has closed
+        // the source; nothing goes from under the running loop.
         m_closeRequested = true;
         objPageFeader->Abort();
+        try {
+            TWAIN_DisableSource();
+        } catch (const AppError&) {
+            // Without the library nothing is being read.
+        }
+        hide();
         event->ignore();
         return;
     }

@@ -13,11 +13,17 @@ class EventLoopClock : public PacerClock {
 public:
     void ProcessEvents() override { QCoreApplication::processEvents(); }
     // The sleep keeps painting and input going rather than freezing the
-    // windows for each cycle.
-    void Sleep(int milliseconds) override {
+    // windows for each cycle. Once the program was told to end, an event
+    // loop returns at once: without the check a paused wait would spin.
+    bool Sleep(int milliseconds) override {
         QEventLoop loop;
-        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        bool slept = false;
+        QTimer::singleShot(milliseconds, &loop, [&] {
+            slept = true;
+            loop.quit();
+        });
         loop.exec();
+        return slept;
     }
 };
 
@@ -41,7 +47,10 @@ bool clsPageFeader::WaitForNextPageCommand() {
             return false;
         if (counter > limit && STATUS != 2)
             break;
-        m_clock->Sleep(kCycleMs);
+        if (!m_clock->Sleep(kCycleMs)) {
+            m_aborted = true;
+            return false;
+        }
         counter = std::min(counter + 1, kCounterLimit);
     }
     if (m_aborted)

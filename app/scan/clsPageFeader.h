@@ -11,7 +11,8 @@ class PacerClock {
 public:
     virtual ~PacerClock() = default;
     virtual void ProcessEvents() = 0;
-    virtual void Sleep(int milliseconds) = 0;
+    // False when no time can pass any more: the program is ending.
+    virtual bool Sleep(int milliseconds) = 0;
 };
 
 // The clock of the running program.
@@ -35,7 +36,8 @@ public:
     bool WaitForNextPageCommand();
 
     // Ends the running wait and every later one with false: the owner is
-    // going away. Without it a paused wait never returns.
+    // going away. Without it a paused wait never returns. The end of the
+    // program aborts a wait too.
     void Abort() { m_aborted = true; }
     bool Aborted() const { return m_aborted; }
 

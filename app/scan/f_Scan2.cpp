@@ -14,6 +14,7 @@
 #include "controls/viewerpane/ViewerPane.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
+#include "platform/twain/Eztwain.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
@@ -202,12 +203,22 @@ void f_Scan2::TbrMain_ButtonClick(const QString& key) {
         SaveSelectedImage();
 }
 
+void f_Scan2::setScanCommandsEnabled(bool enabled) {
+    for (const char* key : {"Scan", "SetTwain"})
+        if (QAction* action = ToolbarButton(QString::fromLatin1(key)))
+            action->setEnabled(enabled);
+}
+
 void f_Scan2::ScanNewImage() {
     if (m_scanning)
         return;
     m_scanning = true;
+    // Events run while the page is read: no second scan and no other
+    // scanner meanwhile.
+    setScanCommandsEnabled(false);
     // Each page written arrives through SingleScanComplete.
     ObjScan->ScanToFileNoPreview(this);
+    setScanCommandsEnabled(true);
     m_scanning = false;
     if (m_closeRequested)
         close();
@@ -215,9 +226,16 @@ void f_Scan2::ScanNewImage() {
 
 void f_Scan2::closeEvent(QCloseEvent* event) {
     // Events run while a page is read; the window must outlive the scan
-    // call, which adds the page to it.
+    // call, which adds the page to it. The page is cancelled and the window
+    // leaves the screen at once; it closes when the scan call returns.
     if (m_scanning) {
         m_closeRequested = true;
+        try {
+            TWAIN_DisableSource();
+        } catch (const AppError&) {
+            // Without the library nothing is being read.
+        }
+        hide();
         event->ignore();
         return;
     }
@@ -225,6 +243,8 @@ void f_Scan2::closeEvent(QCloseEvent* event) {
 }
 
 void f_Scan2::SelectSource() {
+    if (m_scanning)
+        return;
     SelectTwainSource(this);
 }
 
@@ -240,8 +260,13 @@ void f_Scan2::SaveSelectedImage() {
     LINK link;
     link.FOLDER_ID = gScanLink.FOLDER_ID;
     const QString selected = ctlThumbView->SelectedItemPath();
+    // The dialog proposes the first free numbered name of the folder, not
+    // whatever name the shared dialog last held.
+    const QString pageExtension = ObjScan->FileExtension();
+    QString extension = pageExtension;
+    const QString proposed = NzString(MakeNumberedFileName(extension, gScanLink.path));
     const QString target = ShowSaveImageDialog(QString::fromLatin1(kSaveTitle),
-                                               NzString(gScanLink.path), GetScanFileExtension());
+                                               NzString(gScanLink.path), pageExtension, proposed);
     link.path = Variant(target);
     if (target.isEmpty())
         return;

@@ -85,6 +85,7 @@ protected:
 
 private:
     void BuildToolbar();
+    void setScanCommandsEnabled(bool enabled);
     void arrangeAtOpening();
     void arrange();
     void ctlThumbView_SelectionChange(bool ItemSelected);

@@ -36,6 +36,7 @@ const QString kDefaultPattern = QStringLiteral("*.jp*;*.gif;*.bmp");
 const QString kDefaultPaperName = QStringLiteral("ThumbList");
 // Cell sides from 64 to 2048 pixels.
 constexpr int32_t kLargestSize = 62;
+const char* const kImagesLoaded = " images loaded.";
 
 } // namespace
 
@@ -305,7 +306,7 @@ void ViewerPane::LoadFolder() {
     m_loaded = true;
     ResetStatusColour();
     m_container->Trim();
-    ShowStatusText(QString::number(m_thumbs.Count()) + QStringLiteral(" images loaded."));
+    ShowStatusText(QString::number(m_thumbs.Count()) + QString::fromLatin1(kImagesLoaded));
 }
 
 ThumbPtr ViewerPane::AddFileThumb(const QString& name, const QString& filePath,
@@ -334,6 +335,9 @@ ThumbPtr ViewerPane::AddThumb1(const QString& fname, const QString& fpath) {
                        QStringLiteral("ViewerPane"));
     ThumbPtr cell = AddFileThumb(fname, fpath, ThumbDecoder::Reduce(fpath, m_side));
     m_loaded = true;
+    // The strip counts the new cell rather than keep "No files found." or
+    // an older count.
+    ShowStatusText(QString::number(m_thumbs.Count()) + QString::fromLatin1(kImagesLoaded));
     return cell;
 }
 

@@ -37,6 +37,12 @@ void TWAIN_SetMultipageFormat(int kind) {
 int TWAIN_AcquireToFilename(QWidget* owner, const QString& path) {
     return library().AcquireToFilename(owner, path);
 }
+PageHandle TWAIN_TakeUnwrittenPage() {
+    return library().TakeUnwrittenPage();
+}
+int DIB_WriteToFilename(const twain::Page* page, const QString& path) {
+    return library().WriteToFilename(page, path);
+}
 PageHandle TWAIN_Acquire(QWidget* owner) {
     return library().Acquire(owner);
 }

@@ -30,6 +30,11 @@ int TWAIN_EnableSource(QWidget* owner);
 void TWAIN_SetMultipageFormat(int kind);
 // 0 = stored, -3 = the image does not fit the save format, other = nothing stored.
 int TWAIN_AcquireToFilename(QWidget* owner, const QString& path);
+// The page the last acquisition into a file got but could not write; null
+// when there is none.
+PageHandle TWAIN_TakeUnwrittenPage();
+// A page into a file of the save format: 0 = stored.
+int DIB_WriteToFilename(const twain::Page* page, const QString& path);
 // Null = no image.
 PageHandle TWAIN_Acquire(QWidget* owner);
 // 0 = success.

@@ -5,6 +5,7 @@
 #include "TiffReader.h"
 #include "TwainCodes.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -59,7 +60,12 @@ int WriteImageFile(const Page& page, int saveFormat, const QString& path, int jp
         *error = file.error();
         return kWriteFailed;
     }
-    QImageWriter writer(file.tempPath(), saveFormat == kFormatJpeg ? "jpg" : "bmp");
+    QFile out(file.tempPath());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = out.errorString();
+        return kWriteFailed;
+    }
+    QImageWriter writer(&out, saveFormat == kFormatJpeg ? "jpg" : "bmp");
     if (saveFormat == kFormatJpeg)
         writer.setQuality(jpegQuality);
     // BMP keeps 1-bit pages as they are; JPEG takes grey or colour.
@@ -67,9 +73,16 @@ int WriteImageFile(const Page& page, int saveFormat, const QString& path, int jp
     if (saveFormat == kFormatJpeg && image.format() == QImage::Format_Grayscale16)
         image = image.convertToFormat(QImage::Format_Grayscale8);
     if (!writer.write(image)) {
-        *error = writer.errorString();
+        *error = out.error() != QFileDevice::NoError ? out.errorString() : writer.errorString();
         return kWriteFailed;
     }
+    // The writer does not look at what its last bytes did: a full disk
+    // shows only here.
+    if (!out.flush() || out.error() != QFileDevice::NoError) {
+        *error = out.errorString();
+        return kWriteFailed;
+    }
+    out.close();
     if (!file.commit()) {
         *error = file.error();
         return kWriteFailed;

@@ -2,7 +2,26 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include <dlfcn.h>
+#include <pthread.h>
+
+// SANE's backends start their page reader as a thread with asynchronous
+// cancellation; sane_cancel cancels it and waits for it. A cancel that lands
+// while the reader is inside malloc or free leaves the allocator's lock
+// taken, the dying reader blocks on that lock, and sane_cancel never
+// returns. In this process a thread asking for asynchronous cancellation
+// gets deferred cancellation: it ends at its next cancellation point (the
+// reader's pipe write or sleep), where no lock is held.
+extern "C" int pthread_setcanceltype(int type, int* oldtype) {
+    using SetCancelType = int (*)(int, int*);
+    static const auto real =
+        reinterpret_cast<SetCancelType>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+    if (!real)
+        return EINVAL;
+    return real(type == PTHREAD_CANCEL_ASYNCHRONOUS ? PTHREAD_CANCEL_DEFERRED : type, oldtype);
+}
 
 namespace twain {
 

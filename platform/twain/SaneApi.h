@@ -18,6 +18,8 @@ public:
     // False, with error(), when the library or one of its entry points is missing.
     bool load(const QString& libraryName);
     bool loaded() const { return m_handle != nullptr; }
+    // The library stays mapped past this object: a thread is still inside it.
+    void leaveLoaded() { m_handle = nullptr; }
     const QString& error() const { return m_error; }
 
     SANE_Status (*init)(SANE_Int*, SANE_Auth_Callback) = nullptr;

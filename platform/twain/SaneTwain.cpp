@@ -21,7 +21,8 @@
 #include <cstring>
 #include <functional>
 #include <future>
-#include <optional>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace twain {
@@ -31,6 +32,9 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString kSettingsKey = QStringLiteral("SOFTWARE\\Tallybook");
+const char* const kBusyText = "The scanner is busy with another scan; try again when it has ended.";
+const char* const kNoAnswerText = "The scanners did not answer in time";
+const char* const kCancelledText = "Scanning was cancelled";
 // The settings the source dialog offers, in the order they are applied: the
 // source and mode first, since they decide which of the others apply.
 const char* const kDialogOptions[] = {
@@ -38,28 +42,51 @@ const char* const kDialogOptions[] = {
     SANE_NAME_SCAN_TL_X,   SANE_NAME_SCAN_TL_Y, SANE_NAME_SCAN_BR_X, SANE_NAME_SCAN_BR_Y};
 constexpr int kReadChunk = 64 * 1024;
 
-// Runs a job on a worker thread while this thread keeps handling its events.
-// Past the limit (0: none) the job is left to finish in *late and nothing
-// comes back.
-template <typename T>
-std::optional<T> runPumping(std::function<T()> job, std::chrono::milliseconds limit,
-                            std::thread* late) {
-    std::promise<T> promise;
-    std::future<T> result = promise.get_future();
-    std::thread worker(
-        [job = std::move(job), p = std::move(promise)]() mutable { p.set_value(job()); });
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (result.wait_for(5ms) != std::future_status::ready) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (limit.count() > 0 && std::chrono::steady_clock::now() > deadline) {
-            *late = std::move(worker);
-            return std::nullopt;
-        }
+} // namespace
+
+// A job on a worker thread while the caller's thread keeps handling its
+// events: SANE calls that may take long never freeze the windows.
+template <typename T> class SaneTwain::PumpedJob {
+public:
+    explicit PumpedJob(std::function<T()> job) {
+        std::promise<T> promise;
+        m_result = promise.get_future();
+        m_thread = std::thread(
+            [job = std::move(job), p = std::move(promise)]() mutable { p.set_value(job()); });
     }
-    worker.join();
-    return result.get();
-}
+    ~PumpedJob() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    PumpedJob(const PumpedJob&) = delete;
+    PumpedJob& operator=(const PumpedJob&) = delete;
+
+    // True once the job is done; false when the limit (0: none) passed first.
+    bool wait(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (m_result.wait_for(5ms) != std::future_status::ready) {
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (limit.count() > 0 && std::chrono::steady_clock::now() > deadline)
+                return false;
+        }
+        return true;
+    }
+    bool done() const { return m_result.wait_for(0ms) == std::future_status::ready; }
+    T take() {
+        m_thread.join();
+        return m_result.get();
+    }
+    // The program is ending with the job still inside SANE: it is left to
+    // end with the process.
+    void abandon() { m_thread.detach(); }
+
+private:
+    std::future<T> m_result;
+    std::thread m_thread;
+};
+
+namespace {
 
 struct ScanOutcome {
     SANE_Status status = SANE_STATUS_GOOD;
@@ -108,10 +135,50 @@ QImage imageFrom(const SANE_Parameters& p, const QByteArray& data) {
     return image;
 }
 
-// One page from the device: start, read to the end of the frame.
-ScanOutcome readPage(const SaneApi& api, SANE_Handle h) {
+} // namespace
+
+// A cancel from the caller's thread for the page being read. SANE takes a
+// cancel while another thread reads, but one that comes while the scan is
+// being started is lost and leaves the scanner's reader running: such a
+// cancel waits until the start is over.
+class SaneTwain::ReadCancel {
+public:
+    // On the reading thread once the scan has started: false when a cancel
+    // came first (it is sent now).
+    bool started(const SaneApi& api, SANE_Handle h) {
+        const std::lock_guard lock(m_mutex);
+        m_started = true;
+        if (m_wanted)
+            api.cancel(h);
+        return !m_wanted;
+    }
+    // On the caller's thread.
+    void cancel(const SaneApi& api, SANE_Handle h) {
+        const std::lock_guard lock(m_mutex);
+        if (m_wanted)
+            return;
+        m_wanted = true;
+        if (m_started)
+            api.cancel(h);
+    }
+
+private:
+    std::mutex m_mutex;
+    bool m_started = false;
+    bool m_wanted = false;
+};
+
+namespace {
+
+// One page from the device: start, read to the end of the frame. `started`
+// says whether the read may go on once the scan has started.
+ScanOutcome readPage(const SaneApi& api, SANE_Handle h, const std::function<bool()>& started) {
     ScanOutcome r;
     r.status = api.start(h);
+    if (!started()) {
+        r.status = SANE_STATUS_CANCELLED;
+        return r;
+    }
     if (r.status != SANE_STATUS_GOOD)
         return r;
     SANE_Parameters p{};
@@ -192,7 +259,14 @@ private:
 SaneTwain::SaneTwain(QString libraryName) : m_libraryName(std::move(libraryName)) {}
 
 SaneTwain::~SaneTwain() {
-    joinLister();
+    if (m_lateLister && !m_lateLister->done()) {
+        // The listing is still inside SANE: SANE stays as it is, loaded.
+        m_lateLister->abandon();
+        m_lateLister.reset();
+        m_api.leaveLoaded();
+        return;
+    }
+    m_lateLister.reset();
     if (m_api.loaded()) {
         if (m_device) {
             m_api.cancel(m_device);
@@ -215,9 +289,21 @@ void SaneTwain::bind() {
     m_state = kStateLoaded;
 }
 
+bool SaneTwain::workerInSane() const {
+    return m_reading || m_listing || (m_lateLister && !m_lateLister->done());
+}
+
+bool SaneTwain::refuseWhileBusy() {
+    if (!m_busy && !m_reading && !m_listing)
+        return false;
+    m_files.setLastError(QString::fromLatin1(kBusyText));
+    return true;
+}
+
 bool SaneTwain::ensureManager() {
     bind();
-    joinLister();
+    if (!lateListingEnded())
+        return false;
     if (m_initialised)
         return true;
     SANE_Int version = 0;
@@ -231,38 +317,59 @@ bool SaneTwain::ensureManager() {
     return true;
 }
 
-void SaneTwain::joinLister() {
-    if (m_lister.joinable())
-        m_lister.join();
+bool SaneTwain::lateListingEnded() {
+    if (!m_lateLister)
+        return true;
+    // SANE is not called from two threads: the late listing is waited for,
+    // the windows kept alive, as long as a listing may take.
+    m_listing = true;
+    const bool ended = m_lateLister->wait(m_listLimit);
+    m_listing = false;
+    if (!ended) {
+        m_files.setLastError(QString::fromLatin1(kNoAnswerText));
+        return false;
+    }
+    m_lateLister.reset();
+    closeAskedWhileListing();
+    return true;
 }
 
-std::vector<SaneTwain::Device> SaneTwain::listDevices() {
-    if (!ensureManager())
-        return {};
+bool SaneTwain::listDevices(std::vector<Device>* devices) {
+    devices->clear();
+    // Called from an event that a read or a listing lets run: SANE is not
+    // called from a second thread.
+    if (refuseWhileBusy() || !ensureManager())
+        return false;
     const SaneApi* api = &m_api;
-    std::optional<std::vector<Device>> devices = runPumping<std::vector<Device>>(
-        [api] {
-            std::vector<Device> out;
-            const SANE_Device** list = nullptr;
-            if (api->get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
-                return out;
-            for (; *list; ++list) {
-                const SANE_Device* d = *list;
-                out.push_back({QString::fromUtf8(d->name),
-                               QStringLiteral("%1 %2 (%3)")
-                                   .arg(QString::fromUtf8(d->vendor), QString::fromUtf8(d->model),
-                                        QString::fromUtf8(d->name))});
-            }
+    auto job = std::make_unique<PumpedJob<std::vector<Device>>>([api] {
+        std::vector<Device> out;
+        const SANE_Device** list = nullptr;
+        if (api->get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
             return out;
-        },
-        m_listLimit, &m_lister);
-    if (!devices) {
+        for (; *list; ++list) {
+            const SANE_Device* d = *list;
+            out.push_back({QString::fromUtf8(d->name),
+                           QStringLiteral("%1 %2 (%3)")
+                               .arg(QString::fromUtf8(d->vendor), QString::fromUtf8(d->model),
+                                    QString::fromUtf8(d->name))});
+        }
+        return out;
+    });
+    m_listing = true;
+    const bool answered = job->wait(m_listLimit);
+    m_listing = false;
+    if (!answered) {
         qCWarning(lcTwain) << "listing the scanners took longer than" << m_listLimit.count()
                            << "ms";
-        m_files.setLastError(QStringLiteral("The scanners did not answer in time"));
-        return {};
+        m_lateLister = std::move(job);
+        m_files.setLastError(QString::fromLatin1(kNoAnswerText));
+        closeAskedWhileListing();
+        return false;
     }
-    return *devices;
+    *devices = job->take();
+    // A close asked for meanwhile is done now; the list still holds.
+    closeAskedWhileListing();
+    return true;
 }
 
 bool SaneTwain::IsAvailable() {
@@ -302,7 +409,11 @@ void SaneTwain::storeSource(const QString& name) const {
 
 int SaneTwain::SelectImageSource(QWidget* owner) {
     bind();
-    const std::vector<Device> devices = listDevices();
+    std::vector<Device> devices;
+    if (!listDevices(&devices)) {
+        MsgBox(m_files.lastError(), vbExclamation);
+        return 0;
+    }
     if (devices.empty()) {
         MsgBox(QStringLiteral("No scanner was found."), vbExclamation);
         return 0;
@@ -321,16 +432,21 @@ int SaneTwain::OpenDefaultSource() {
     bind();
     if (m_state >= kStateSourceOpen)
         return 1;
-    if (!ensureManager())
+    if (refuseWhileBusy() || !ensureManager())
         return 0;
     QString name = storedSource();
     if (name.isEmpty()) {
-        const std::vector<Device> devices = listDevices();
+        std::vector<Device> devices;
+        if (!listDevices(&devices))
+            return 0;
         if (devices.empty()) {
             m_files.setLastError(QStringLiteral("No scanner was found"));
             return 0;
         }
         name = devices.front().name;
+        // SANE may have been closed while it listed.
+        if (!ensureManager())
+            return 0;
     }
     SANE_Handle h = nullptr;
     const SANE_Status st = m_api.open(name.toUtf8().constData(), &h);
@@ -462,36 +578,55 @@ std::vector<ScanOption> SaneTwain::sourceOptions() {
     return out;
 }
 
-bool SaneTwain::applyFeeder() {
+bool SaneTwain::selectFeederSource() {
     const int index = optionIndex(QString::fromLatin1(SANE_NAME_SCAN_SOURCE));
     if (index < 0)
-        return !m_feeder;
+        return false;
     const SANE_Option_Descriptor* d = m_api.get_option_descriptor(m_device, index);
     if (d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST)
-        return !m_feeder;
+        return false;
     static const QRegularExpression feeder(QStringLiteral("feeder|adf"),
                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression flatbed(QStringLiteral("flatbed"),
-                                            QRegularExpression::CaseInsensitiveOption);
     QString chosen;
     for (const SANE_String_Const* s = d->constraint.string_list; *s; ++s) {
         const QString entry = QString::fromUtf8(*s);
-        if ((m_feeder ? feeder : flatbed).match(entry).hasMatch()) {
+        if (feeder.match(entry).hasMatch()) {
             chosen = entry;
             break;
         }
     }
     if (chosen.isEmpty())
-        return !m_feeder;
-    return setOption(QString::fromLatin1(SANE_NAME_SCAN_SOURCE), chosen);
+        return false;
+    const QString now = optionValue(index).toString();
+    if (now == chosen)
+        return true;
+    if (!setOption(QString::fromLatin1(SANE_NAME_SCAN_SOURCE), chosen))
+        return false;
+    if (m_sourceBeforeFeeder.isEmpty())
+        m_sourceBeforeFeeder = now;
+    return true;
+}
+
+void SaneTwain::restoreSource() {
+    // Only what the feeder run changed goes back: a source the user chose
+    // in the scanner's dialog stays.
+    const QString before = std::exchange(m_sourceBeforeFeeder, QString());
+    if (!before.isEmpty() && m_device)
+        setOption(QString::fromLatin1(SANE_NAME_SCAN_SOURCE), before);
 }
 
 int SaneTwain::SelectFeeder(int flag) {
     bind();
     m_feeder = flag != 0;
-    if (!m_device)
+    // Without an open source (or while it reads) the choice is made at the
+    // next page.
+    if (!m_device || m_busy || workerInSane())
         return m_feeder ? 0 : 1;
-    return applyFeeder() ? 1 : 0;
+    if (!m_feeder) {
+        restoreSource();
+        return 1;
+    }
+    return selectFeederSource() ? 1 : 0;
 }
 
 int SaneTwain::EnableSource(QWidget*) {
@@ -541,46 +676,54 @@ bool SaneTwain::runSourceDialog(QWidget* owner) {
 }
 
 PageHandle SaneTwain::acquireEnabled(QWidget* owner) {
+    // Events run during the dialog and the read; what they ask of the
+    // source waits until the page is done.
+    m_busy = true;
     if (!m_hideUI && !m_uiShown) {
         m_uiShown = true;
-        if (!runSourceDialog(owner)) {
+        const bool accepted = runSourceDialog(owner);
+        if (closeAsked(owner))
+            return fail(QString::fromLatin1(kCancelledText));
+        if (!accepted) {
+            m_busy = false;
             endTransfer();
-            return fail(QStringLiteral("Scanning was cancelled"));
+            return fail(QString::fromLatin1(kCancelledText));
         }
     }
-    if (!applyFeeder() && m_feeder) {
+    // The program asks for the feeder only in a feeder run; otherwise the
+    // source stays the one the user chose in the dialog.
+    if (m_feeder && !selectFeederSource()) {
+        m_busy = false;
         endTransfer();
         return fail(QStringLiteral("The scanner has no document feeder"));
     }
     m_state = kStateTransferring;
-    m_busy = true;
     const SaneApi* api = &m_api;
     SANE_Handle h = m_device;
-    std::optional<ScanOutcome> outcome;
+    ScanOutcome outcome;
     {
         const KeptTerminationSignals keep;
-        outcome = runPumping<ScanOutcome>([api, h] { return readPage(*api, h); }, 0ms, nullptr);
+        m_reading = std::make_shared<ReadCancel>();
+        PumpedJob<ScanOutcome> read([api, h, cancel = m_reading] {
+            return readPage(*api, h, [&] { return cancel->started(*api, h); });
+        });
+        read.wait(0ms);
+        outcome = read.take();
+        m_reading.reset();
     }
-    m_busy = false;
     m_scanning = true;
-    if (const int close = std::exchange(m_closeAfterRead, 0)) {
-        // The source was closed while the page was read: the page is dropped.
-        if (close >= 3)
-            CloseSourceManager(owner);
-        else if (close == 2)
-            CloseSource();
-        else
-            DisableSource();
-        return fail(QStringLiteral("Scanning was cancelled"));
-    }
-    if (!outcome || outcome->status != SANE_STATUS_GOOD) {
-        const SANE_Status st = outcome ? outcome->status : SANE_STATUS_IO_ERROR;
+    // A close during the read sent a cancel: what came is not the page.
+    if (closeAsked(owner))
+        return fail(QString::fromLatin1(kCancelledText));
+    m_busy = false;
+    if (outcome.status != SANE_STATUS_GOOD) {
         endTransfer();
-        return fail(st == SANE_STATUS_NO_DOCS ? QStringLiteral("No more documents in the feeder")
-                                              : QString::fromUtf8(m_api.strstatus(st)));
+        return fail(outcome.status == SANE_STATUS_NO_DOCS
+                        ? QStringLiteral("No more documents in the feeder")
+                        : QString::fromUtf8(m_api.strstatus(outcome.status)));
     }
     const QVariant dpi = optionValue(optionIndex(QString::fromLatin1(SANE_NAME_SCAN_RESOLUTION)));
-    auto page = std::make_unique<Page>(std::move(outcome->image),
+    auto page = std::make_unique<Page>(std::move(outcome.image),
                                        dpi.isValid() ? int(std::lround(dpi.toDouble())) : 72);
     m_files.setLastError({});
     if (m_multiTransfer)
@@ -592,17 +735,22 @@ PageHandle SaneTwain::acquireEnabled(QWidget* owner) {
 
 PageHandle SaneTwain::Acquire(QWidget* owner) {
     bind();
-    if (m_busy)
-        return fail(QStringLiteral("The scanner is busy with another page"));
+    if (refuseWhileBusy())
+        return fail(QString::fromLatin1(kBusyText));
+    // Opening the source lets events run too: a close from one of them
+    // stops this acquisition before a page is read.
+    m_acquiring = true;
     bool openedHere = false;
     if (m_state < kStateSourceOpen) {
-        if (OpenDefaultSource() != 1)
-            return nullptr;
+        const bool opened = OpenDefaultSource() == 1;
+        if (closeAsked(owner) || !opened)
+            return opened ? fail(QString::fromLatin1(kCancelledText)) : nullptr;
         openedHere = true;
     }
     if (m_state < kStateEnabled)
         EnableSource(owner);
     PageHandle page = acquireEnabled(owner);
+    m_acquiring = false;
     // A single page on a source nobody opened leaves it closed again.
     if (openedHere && m_state <= kStateSourceOpen)
         CloseSource();
@@ -611,10 +759,26 @@ PageHandle SaneTwain::Acquire(QWidget* owner) {
 
 int SaneTwain::AcquireToFilename(QWidget* owner, const QString& path) {
     bind();
+    m_unwritten.reset();
     PageHandle page = Acquire(owner);
     if (!page)
         return kNoImage;
-    return m_files.WriteFile(page.get(), path);
+    const int written = m_files.WriteFile(page.get(), path);
+    // What was scanned is not lost with the file: the caller may put it
+    // elsewhere.
+    if (written == kWriteFailed)
+        m_unwritten = std::move(page);
+    return written;
+}
+
+PageHandle SaneTwain::TakeUnwrittenPage() {
+    bind();
+    return std::move(m_unwritten);
+}
+
+int SaneTwain::WriteToFilename(const Page* page, const QString& path) {
+    bind();
+    return m_files.WriteFile(page, path);
 }
 
 int SaneTwain::BeginMultipageFile(const QString& path) {
@@ -638,10 +802,37 @@ int SaneTwain::State() {
 }
 
 bool SaneTwain::deferClose(int level) {
-    if (!m_busy)
+    if (!m_acquiring && !m_busy && !m_reading && !m_listing)
         return false;
     m_closeAfterRead = std::max(m_closeAfterRead, level);
+    // SANE lets sane_cancel run while another thread is in sane_read: it is
+    // how a scanner that stalls is stopped.
+    if (m_reading && m_device) {
+        qCInfo(lcTwain) << "cancelling the page being read";
+        m_reading->cancel(m_api, m_device);
+    }
     return true;
+}
+
+bool SaneTwain::closeAsked(QWidget* owner) {
+    const int close = std::exchange(m_closeAfterRead, 0);
+    m_acquiring = false;
+    if (!close)
+        return false;
+    m_busy = false;
+    if (close >= 3)
+        CloseSourceManager(owner);
+    else if (close == 2)
+        CloseSource();
+    else
+        DisableSource();
+    return true;
+}
+
+void SaneTwain::closeAskedWhileListing() {
+    // An acquisition that listed the scanners does the close itself.
+    if (!m_acquiring)
+        closeAsked(nullptr);
 }
 
 int SaneTwain::DisableSource() {
@@ -659,6 +850,7 @@ int SaneTwain::CloseSource() {
         return 1;
     DisableSource();
     if (m_device) {
+        m_sourceBeforeFeeder.clear();
         m_api.close(m_device);
         m_device = nullptr;
         m_deviceName.clear();
@@ -673,7 +865,10 @@ int SaneTwain::CloseSourceManager(QWidget*) {
     if (deferClose(3))
         return 1;
     CloseSource();
-    joinLister();
+    // A late listing is still inside SANE: SANE stays up until it is back.
+    if (m_lateLister && !m_lateLister->done())
+        return 1;
+    m_lateLister.reset();
     if (m_initialised) {
         m_api.exit();
         m_initialised = false;

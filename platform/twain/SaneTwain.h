@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace twain {
@@ -18,7 +17,8 @@ namespace twain {
 // with dlopen at the first call (a missing library raises from every call),
 // SANE is initialised at the first use of a source, and sources are listed
 // and pages read on a worker thread while the caller's thread keeps its
-// event loop running.
+// event loop running. While a worker is inside SANE nothing else calls
+// SANE, except the cancel that a close sends to a page being read.
 class SaneTwain : public TwainLibrary {
 public:
     static constexpr const char* kDefaultLibrary = "libsane.so.1";
@@ -44,6 +44,8 @@ public:
     int EnableSource(QWidget* owner) override;
     void SetMultipageFormat(int kind) override;
     int AcquireToFilename(QWidget* owner, const QString& path) override;
+    PageHandle TakeUnwrittenPage() override;
+    int WriteToFilename(const Page* page, const QString& path) override;
     PageHandle Acquire(QWidget* owner) override;
     int BeginMultipageFile(const QString& path) override;
     int DibWritePage(const Page* page) override;
@@ -74,18 +76,34 @@ private:
         QString name;
         QString description;
     };
+    template <typename T> class PumpedJob;
+    class ReadCancel;
+
     void bind();
     bool ensureManager();
-    void joinLister();
-    std::vector<Device> listDevices();
+    // True once no listing that outran its time is still inside SANE.
+    bool lateListingEnded();
+    bool workerInSane() const;
+    // True (with the reason as the last error) while a scan or a listing is
+    // under way.
+    bool refuseWhileBusy();
+    // False (with the reason as the last error) when SANE could not be asked.
+    bool listDevices(std::vector<Device>* devices);
     int optionIndex(const QString& name);
     QVariant optionValue(int index);
-    bool applyFeeder();
+    // Puts the open device on its feeder, remembering the source it had.
+    bool selectFeederSource();
+    void restoreSource();
     bool runSourceDialog(QWidget* owner);
     PageHandle acquireEnabled(QWidget* owner);
     void endTransfer();
-    // True (and the close remembered) while a page is being read.
+    // True (and the close remembered) while a scan or a listing is under
+    // way; a page being read is cancelled.
     bool deferClose(int level);
+    // Does a close remembered meanwhile; true when there was one. Ends the
+    // acquisition under way.
+    bool closeAsked(QWidget* owner);
+    void closeAskedWhileListing();
     PageHandle fail(const QString& text);
     QString storedSource() const;
     void storeSource(const QString& name) const;
@@ -101,16 +119,27 @@ private:
     bool m_feeder = false;
     bool m_uiShown = false;
     bool m_scanning = false;
+    // An acquisition is under way: from opening the source to the page.
+    bool m_acquiring = false;
+    // Its source's dialog or its read is under way.
     bool m_busy = false;
-    // A close asked for while a page was being read, done once it is read:
+    // A worker thread is inside SANE: reading a page (with the way to cancel
+    // it), or listing the scanners.
+    std::shared_ptr<ReadCancel> m_reading;
+    bool m_listing = false;
+    // A close asked for during a scan or a listing, done once it is over:
     // 1 disable, 2 close the source, 3 close the source manager.
     int m_closeAfterRead = 0;
+    // The source a feeder run replaced, put back when the run ends.
+    QString m_sourceBeforeFeeder;
     bool m_autoScan = false;
     bool m_logFailures = false;
     QString m_title;
     PageFiles m_files;
+    PageHandle m_unwritten;
     std::chrono::milliseconds m_listLimit{20000};
-    std::thread m_lister;
+    // A listing that outran its time, until it comes back.
+    std::unique_ptr<PumpedJob<std::vector<Device>>> m_lateLister;
 };
 
 } // namespace twain

@@ -36,6 +36,11 @@ public:
     virtual int EnableSource(QWidget* owner) = 0;
     virtual void SetMultipageFormat(int kind) = 0;
     virtual int AcquireToFilename(QWidget* owner, const QString& path) = 0;
+    // The page the last AcquireToFilename got but could not write to its
+    // file (null when there is none); taking it clears it.
+    virtual PageHandle TakeUnwrittenPage() = 0;
+    // A page into a file of the save format: 0 stored, else the reason.
+    virtual int WriteToFilename(const Page* page, const QString& path) = 0;
     virtual PageHandle Acquire(QWidget* owner) = 0;
     virtual int BeginMultipageFile(const QString& path) = 0;
     virtual int DibWritePage(const Page* page) = 0;

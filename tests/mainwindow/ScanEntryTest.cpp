@@ -129,8 +129,10 @@ TEST_P(ScanEntryTest, AFolderWithoutAScanDirectoryFallsBackToScanToFolderOrSaysS
     QDir().mkpath(fallback);
     start();
     clickNode(node(3));
+    boxes().answer(vbNo);
     w->ScanSingleImageWithInterface();
-    EXPECT_EQ(boxes().texts(), QStringList{LangText(29)});
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().texts()[0].startsWith(LangText(29)));
     EXPECT_EQ(boxes().boxes()[0].icon(), vbExclamation);
     EXPECT_FALSE(w->ScanWindow());
 

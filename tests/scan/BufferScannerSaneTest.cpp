@@ -1,7 +1,16 @@
-// The buffer scanner on SANE's test scanner: a feeder run into the buffer.
+// The buffer scanner and the scan windows on SANE's test scanner: a feeder
+// run into the buffer, a page that a full buffer cannot take, and a scanner
+// that stalls while a window closes.
 #include "ScanBufferFiles.h"
 
+#include "Watchdog.h"
+#include "app/foundation/F_ACTIVEX.h"
+
 #include "app/scan/C_Scan.h"
+#include "app/scan/EZTwain.h"
+#include "app/scan/F_SCAN.h"
+#include "app/scan/ScanHandover.h"
+#include "app/scan/f_Scan2.h"
 #include "platform/twain/Eztwain.h"
 #include "platform/twain/SaneTwain.h"
 #include "platform/twain/TwainCodes.h"
@@ -9,9 +18,22 @@
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/TallybookTest.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -37,6 +59,30 @@ protected:
         TallybookTest::TearDown();
     }
 
+    // Opens the window, starts its scan on a stalled scanner and closes the
+    // window while the page is read: true when the window left the screen
+    // at once, was gone within seconds, and filed nothing.
+    void closeDuringAStalledScan(QWidget* window, const std::function<void()>& scan) {
+        m_device->configure(SaneTestDevice::stalledPage());
+        QPointer<QWidget> alive(window);
+        window->show();
+        bool hiddenAtOnce = false;
+        QElapsedTimer sinceClose;
+        QTimer::singleShot(300, [&] {
+            sinceClose.start();
+            alive->close();
+            hiddenAtOnce = alive && !alive->isVisible();
+        });
+        const Watchdog watchdog(std::chrono::seconds(90), "a scan window closed on a stalled scan");
+        scan();
+        EXPECT_LT(sinceClose.elapsed(), 5000) << "the page went on being read";
+        EXPECT_TRUE(hiddenAtOnce);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive);
+        delete alive.data();
+        EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+    }
+
     int dialogsShown = 0;
 
 private:
@@ -44,6 +90,92 @@ private:
     std::unique_ptr<twain::TwainLibrary> m_previousLibrary;
     twain::DialogRunner m_previousRunner;
 };
+
+// A small file system of its own mounted on a folder for the life of the
+// object (where the test may mount one).
+class SmallTmpfs {
+public:
+    SmallTmpfs(const QString& folder, const char* size) : m_folder(QFile::encodeName(folder)) {
+        QDir().mkpath(folder);
+        const QByteArray options = QByteArray("size=") + size;
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            options.constData()) == 0;
+        if (!m_mounted)
+            m_error = std::strerror(errno);
+    }
+    ~SmallTmpfs() {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+    bool mounted() const { return m_mounted; }
+    const char* error() const { return m_error; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    const char* m_error = "";
+};
+
+// The scan buffer on a disk too small for a page: the page is not dropped
+// in silence. It is kept in a folder of its own, shown with the other
+// pages, and the user is told where it is; no partial file stays behind.
+TEST_F(BufferScannerSaneTest, APageTheFullBufferCannotTakeIsKeptElsewhereAndSaidSo) {
+    const SmallTmpfs full(scanbuffer::folder(), "16k");
+    if (!full.mounted())
+        GTEST_SKIP() << "a small file system cannot be mounted here: " << full.error();
+    scanbuffer::setCounter(1);
+    auto* window = new f_Scan2(ScanBufferHost{});
+    window->show();
+    window->Timer1_Timer();
+    window->ToolbarButton(QStringLiteral("Scan"))->trigger();
+
+    const QStringList thumbs = scanbuffer::thumbNames(*window->ctlThumbView);
+    ASSERT_EQ(thumbs, QStringList{QStringLiteral("temp1.bmp")});
+    const QString kept = (*window->ctlThumbView->Thumbs().begin())->path;
+    EXPECT_NE(QFileInfo(kept).absolutePath(), QFileInfo(scanbuffer::folder()).absoluteFilePath());
+    EXPECT_EQ(QImage(kept, "BMP").size(), QSize(157, 196));
+    ASSERT_EQ(boxes().texts().size(), 1);
+    const QString said = boxes().texts()[0];
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(scanbuffer::file("temp1.bmp"))))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("No space left on device"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(kept))) << said.toStdString();
+    EXPECT_EQ(boxes().boxes()[0].icon(), vbExclamation);
+    EXPECT_TRUE(QDir(scanbuffer::folder())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    delete window;
+    F_ACTIVEX::Unload();
+    QDir(QFileInfo(kept).absolutePath()).removeRecursively();
+}
+
+// Either window closed while a stalled scanner reads its page: the page is
+// cancelled, the window goes at once and is gone when the read has stopped.
+TEST_F(BufferScannerSaneTest, AScanWindowClosedOnAStalledScannerStopsItAndGoes) {
+    QDir().mkpath(home().path(QStringLiteral("scans")));
+    gScanLink = LINK{};
+    gScanLink.FOLDER_ID = Variant(int32_t(7));
+    gScanLink.path = Variant(home().path(QStringLiteral("scans")));
+    gScanFileName = QStringLiteral("00000001.bmp");
+    gScanState = 1;
+    SaveScanImageFormat(QStringLiteral("BMP"));
+    {
+        SCOPED_TRACE("scan window");
+        auto* window = new F_SCAN(ScanWindowHost{});
+        closeDuringAStalledScan(window, [window] { window->ScanTbr_ButtonClick("scan"); });
+    }
+    {
+        SCOPED_TRACE("scan-buffer window");
+        scanbuffer::setCounter(1);
+        auto* window = new f_Scan2(ScanBufferHost{});
+        window->Timer1_Timer();
+        closeDuringAStalledScan(window, [window] { window->TbrMain_ButtonClick("Scan"); });
+        EXPECT_FALSE(QFile::exists(scanbuffer::file(QStringLiteral("temp1.bmp"))));
+    }
+    F_ACTIVEX::Unload();
+}
 
 // The test scanner's feeder holds ten sheets: ten buffer files, each
 // announced, and the run ends when the feeder is empty.

@@ -1,10 +1,15 @@
 // The wait between pages of a multipage run, on a clock that runs no real
 // time: commands arrive from the event processing of a chosen cycle.
+#include "Watchdog.h"
+
 #include "app/scan/clsPageFeader.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -22,12 +27,17 @@ public:
     clsPageFeader* pacer = nullptr;
     int sleeps = 0;
     int cycles = 0;
+    // The sleep of this number finds the program ending.
+    int programEndsAt = -1;
     // Stops a wait that would never return.
     int cycleLimit = 100000;
 
     void ProcessEvents() override {
-        ++cycles;
-        ASSERT_LT(cycles, cycleLimit) << "the wait did not return";
+        if (++cycles >= cycleLimit) {
+            ADD_FAILURE() << "the wait did not return";
+            pacer->Abort();
+            return;
+        }
         const auto it = commands.find(sleeps);
         if (it == commands.end())
             return;
@@ -37,9 +47,9 @@ public:
             pacer->STATUS = it->second;
         commands.erase(it);
     }
-    void Sleep(int milliseconds) override {
+    bool Sleep(int milliseconds) override {
         EXPECT_EQ(milliseconds, 100);
-        ++sleeps;
+        return ++sleeps != programEndsAt;
     }
 };
 
@@ -52,6 +62,7 @@ struct WaitCase {
     int sleeps;
     std::vector<int> commandsReceived;
     int statusAfter;
+    int programEndsAt = -1;
 };
 
 TEST(PageFeader, WaitsTable) {
@@ -77,6 +88,7 @@ TEST(PageFeader, WaitsTable) {
         {"unknown value before the limit", 10000, 0, {{4, 4}}, false, 5, {}, 4},
         {"unknown value once the limit is reached", 1000, 0, {{9, 4}}, true, 10, {}, 4},
         {"abort during a pause", 10000, 2, {{20, -1}}, false, 20, {}, 2},
+        {"the program ends during a pause", 10000, 2, {}, false, 4, {}, 2, 4},
     };
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +96,7 @@ TEST(PageFeader, WaitsTable) {
         clsPageFeader pacer(clock);
         clock->pacer = &pacer;
         clock->commands = c.commands;
+        clock->programEndsAt = c.programEndsAt;
         pacer.PauseTime = c.pauseTime;
         pacer.STATUS = c.statusBefore;
         std::vector<QString> events;
@@ -118,6 +131,32 @@ TEST(PageFeader, TakenCommandsLeaveTheNextWaitCleanAndAnAbortStays) {
     pacer.STATUS = 2;
     EXPECT_FALSE(pacer.WaitForNextPageCommand());
     EXPECT_EQ(clock->sleeps, 3);
+}
+
+// Terminate or the session's end during a paused run: the program's event
+// loop is told to end while the wait runs inside it. The wait must give up
+// at once instead of spinning, so that the program can end.
+TEST(PageFeader, APausedWaitEndsWithinASecondOfTheProgramsEnd) {
+    clsPageFeader pacer;
+    pacer.PauseTime = 10000;
+    pacer.STATUS = 2;
+    bool result = true;
+    qint64 afterEnd = -1;
+    QElapsedTimer sinceEnd;
+    const Watchdog watchdog(std::chrono::seconds(30), "a paused wait after the program's end");
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(300, [&] {
+            sinceEnd.start();
+            QCoreApplication::exit(0);
+        });
+        result = pacer.WaitForNextPageCommand();
+        afterEnd = sinceEnd.elapsed();
+    });
+    QCoreApplication::exec();
+    EXPECT_FALSE(result);
+    EXPECT_GE(afterEnd, 0);
+    EXPECT_LT(afterEnd, 1000);
+    EXPECT_EQ(pacer.STATUS, 2) << "the pause is left as it was";
 }
 
 } // namespace

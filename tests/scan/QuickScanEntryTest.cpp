@@ -180,8 +180,10 @@ TEST_P(QuickScanEntryTest, AFailedFilingKeepsTheBufferFileAndTheNextRunFiles) {
 TEST_P(QuickScanEntryTest, AFolderWithoutAScanDirectoryOpensNothing) {
     addFolderRow(3, "Plain");
     start();
+    boxes().answer(vbNo);
     EXPECT_EQ(raise(3), nullptr);
-    EXPECT_EQ(boxes().texts(), QStringList{LangText(29)});
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().texts()[0].startsWith(LangText(29)));
     EXPECT_EQ(boxes().boxes()[0].icon(), vbExclamation);
 }
 

@@ -1,9 +1,11 @@
 // The scanning layer on SANE's test scanner.
 #include "ScanFiles.h"
+#include "Watchdog.h"
 
 #include "platform/core/AppError.h"
 #include "platform/registry/Registry.h"
 #include "platform/twain/Eztwain.h"
+#include "platform/twain/SaneApi.h"
 #include "platform/twain/SaneTwain.h"
 #include "platform/twain/TwainCodes.h"
 #include "platform/twain/TwainLibrary.h"
@@ -15,18 +17,79 @@
 #include <QDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 using Answer = std::function<int(QDialog&)>;
+using namespace std::chrono_literals;
+
+// A scanner server on a loopback address of its own and SANE's port that
+// takes connections and never answers. It goes away after its lifetime (on
+// a thread of its own, whatever the test's thread is doing), which resets
+// the connections waiting on it.
+class SilentScannerServer {
+public:
+    explicit SilentScannerServer(std::chrono::milliseconds lifetime) {
+        const unsigned pid = unsigned(::getpid());
+        m_address = QStringLiteral("127.77.%1.%2").arg((pid >> 8) & 0xff).arg((pid & 0xff) | 1);
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(6566);
+        ::inet_pton(AF_INET, m_address.toLatin1().constData(), &at.sin_addr);
+        m_listening = ::bind(m_fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 &&
+                      ::listen(m_fd, 8) == 0;
+        m_closer = std::thread([this, lifetime] {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait_for(lock, lifetime, [this] { return m_stop; });
+            ::close(m_fd);
+            m_gone = true;
+        });
+    }
+    ~SilentScannerServer() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_closer.join();
+    }
+    const QString& address() const { return m_address; }
+    bool listening() const { return m_listening; }
+    bool gone() const { return m_gone; }
+
+private:
+    QString m_address;
+    int m_fd = -1;
+    bool m_listening = false;
+    std::atomic<bool> m_gone{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_closer;
+};
 
 class SaneTwainTest : public TallybookTest {
 protected:
@@ -61,6 +124,8 @@ protected:
         m_previousLibrary = twain::setLibrary(std::make_unique<twain::SaneTwain>());
     }
     twain::TwainLibrary& lib() { return twain::library(); }
+    twain::SaneTwain& sane() { return static_cast<twain::SaneTwain&>(twain::library()); }
+    SaneTestDevice& device() { return *m_device; }
     QString file(const QString& name) const { return folder + QLatin1Char('/') + name; }
 
     static Answer accept() {
@@ -283,6 +348,34 @@ INSTANTIATE_TEST_SUITE_P(Statuses, FailingReads,
                                            StatusCase{"IoError", "SANE_STATUS_IO_ERROR", "error"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Why a scan could hang on rare runs: after a read that fails at once the
+// scan ends with a cancel while the scanner's reader thread is still
+// starting, and the cancel waited for ever for a reader stuck on the
+// allocator's lock. Cancels made right after the start, often enough to meet
+// that moment many times, all come back.
+TEST_F(SaneTwainTest, ACancelWhileTheReaderStartsAlwaysComesBack) {
+    useDevice({{QStringLiteral("read-status-code"), QStringLiteral("\"SANE_STATUS_CANCELLED\"")}});
+    twain::SaneApi api;
+    ASSERT_TRUE(api.load(QString::fromLatin1(twain::SaneTwain::kDefaultLibrary)))
+        << api.error().toStdString();
+    SANE_Int version = 0;
+    ASSERT_EQ(api.init(&version, nullptr), SANE_STATUS_GOOD);
+    SANE_Handle device = nullptr;
+    ASSERT_EQ(api.open("test:0", &device), SANE_STATUS_GOOD);
+    {
+        const Watchdog watchdog(std::chrono::seconds(60), "a cancel while the reader starts");
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(api.start(device), SANE_STATUS_GOOD) << "scan " << i;
+            SANE_Byte data[4096];
+            SANE_Int length = 0;
+            ASSERT_EQ(api.read(device, data, sizeof data, &length), SANE_STATUS_CANCELLED);
+            api.cancel(device);
+        }
+    }
+    api.close(device);
+    api.exit();
+}
+
 void noteSignal(int) {}
 
 // The scanner's reader must not take the program's handling of the
@@ -387,24 +480,105 @@ TEST_F(SaneTwainTest, RepeatedClosesAreHarmless) {
     EXPECT_EQ(TWAIN_AcquireToFilename(nullptr, file(QStringLiteral("again.bmp"))), 0);
 }
 
-// The caller's events run while a page is read; a close from one of them
-// ends the read without a page, and the source can be used again.
-TEST_F(SaneTwainTest, EventsRunWhileAPageIsReadAndACloseEndsIt) {
-    useDevice({{QStringLiteral("read-delay"), QStringLiteral("true")},
-               {QStringLiteral("read-delay-duration"), QStringLiteral("200000")},
-               {QStringLiteral("resolution"), QStringLiteral("100")}});
+// A scanner that stalls: the caller's events run while the page is read,
+// choosing another scanner meanwhile is refused (SANE is not called from a
+// second thread), and a close cancels the read at once. The scanner can be
+// used again afterwards.
+TEST_F(SaneTwainTest, AStalledReadIsCancelledByACloseAndTheSourceChoiceWaits) {
+    useDevice(SaneTestDevice::stalledPage());
     TWAIN_SetHideUI(1);
     ASSERT_EQ(TWAIN_OpenDefaultSource(), 1);
     int stateSeen = 0;
-    QTimer::singleShot(0, [&] {
+    int choice = -1;
+    QElapsedTimer sinceClose;
+    QTimer::singleShot(300, [&] {
         stateSeen = lib().State();
+        choice = TWAIN_SelectImageSource(nullptr);
+        sinceClose.start();
         TWAIN_CloseSource();
     });
+    const Watchdog watchdog(std::chrono::seconds(90), "a stalled read after a close");
     EXPECT_EQ(TWAIN_Acquire(nullptr), nullptr);
+    EXPECT_LT(sinceClose.elapsed(), 5000) << "the read went on after the close";
     EXPECT_EQ(stateSeen, twain::kStateTransferring);
+    EXPECT_EQ(choice, 0);
+    EXPECT_EQ(dialogsShown, 0);
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_TRUE(boxes().texts()[0].contains(QStringLiteral("busy")))
+        << boxes().lastText().toStdString();
+    EXPECT_TRUE(lib().LastErrorText().contains(QStringLiteral("cancel"), Qt::CaseInsensitive));
     EXPECT_EQ(TWAIN_State(), twain::kStateManagerOpen);
+
+    TWAIN_CloseSourceManager(nullptr);
+    device().configure({});
     TWAIN_SetSaveFormat(twain::kFormatBmp);
-    EXPECT_EQ(TWAIN_AcquireToFilename(nullptr, file(QStringLiteral("after.bmp"))), 0);
+    EXPECT_EQ(TWAIN_AcquireToFilename(nullptr, file(QStringLiteral("after.bmp"))), 0)
+        << lib().LastErrorText().toStdString();
+}
+
+// Listing the scanners waits on a network scanner that does not answer.
+// Past its time the listing is left to finish; the next use waits for it as
+// long again, the windows alive meanwhile, and says so; once the server has
+// gone the scanners are found.
+TEST_F(SaneTwainTest, AListingThatOutranItsTimeIsWaitedForWithoutFreezingTheWindows) {
+    const SilentScannerServer server(3s);
+    ASSERT_TRUE(server.listening()) << server.address().toStdString();
+    useDevice();
+    device().addNetworkHost(server.address());
+    sane().setListLimit(300ms);
+    EXPECT_EQ(TWAIN_OpenDefaultSource(), 0);
+    EXPECT_EQ(lib().LastErrorText(), QStringLiteral("The scanners did not answer in time"));
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(TWAIN_OpenDefaultSource(), 0);
+    EXPECT_LT(took.elapsed(), 2000) << "the next use waited for the late listing";
+    EXPECT_GE(ticks, 5) << "the windows froze while the late listing was waited for";
+    EXPECT_EQ(lib().LastErrorText(), QStringLiteral("The scanners did not answer in time"));
+    ticker.stop();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.gone(); }, 10000));
+    EXPECT_EQ(TWAIN_OpenDefaultSource(), 1) << lib().LastErrorText().toStdString();
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+// The user picks the feeder in the scanner's own dialog. The program never
+// picks a source itself, so the run takes the feeder's ten sheets and ends
+// there; it must not put the flatbed back, which never runs empty.
+TEST_F(SaneTwainTest, TheFeederChosenInTheSourceDialogIsKeptAndTheRunEnds) {
+    useDevice();
+    answers.push_back([](QDialog& d) {
+        auto* source = d.findChild<QComboBox*>(QStringLiteral("source"));
+        EXPECT_NE(source, nullptr);
+        if (source)
+            source->setCurrentText(QStringLiteral("Automatic Document Feeder"));
+        d.accept();
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(TWAIN_OpenDefaultSource(), 1);
+    TWAIN_SetMultiTransfer(1);
+    TWAIN_SetHideUI(0);
+    TWAIN_EnableSource(nullptr);
+    int pages = 0;
+    while (PageHandle page = TWAIN_Acquire(nullptr)) {
+        TWAIN_SetHideUI(1);
+        if (++pages > 20)
+            break;
+    }
+    EXPECT_EQ(pages, 10);
+    EXPECT_EQ(lib().LastErrorText(), QStringLiteral("No more documents in the feeder"));
+    // Switching the feeder off after the run leaves the user's choice too.
+    TWAIN_SelectFeeder(0);
+    const std::vector<twain::ScanOption> options = sane().sourceOptions();
+    const auto source = std::find_if(options.begin(), options.end(), [](const auto& o) {
+        return o.name == QStringLiteral("source");
+    });
+    ASSERT_NE(source, options.end());
+    EXPECT_EQ(source->value.toString(), QStringLiteral("Automatic Document Feeder"));
 }
 
 // A library that cannot be loaded raises from every call, the first included.

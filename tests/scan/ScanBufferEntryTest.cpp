@@ -143,6 +143,28 @@ TEST_P(ScanBufferEntryTest, UsedForAnotherFolderTheOpenWindowFilesThere) {
     EXPECT_TRUE(QDir(first).entryList(QDir::Files).isEmpty());
 }
 
+// Add Scan opens the scan window, which takes the stored format (PDF here)
+// as the current one. The open buffer window goes on scanning bitmaps its
+// viewer lists, and the scan window keeps its PDF.
+TEST_P(ScanBufferEntryTest, AddScanBesideTheOpenWindowLeavesItsPagesBitmaps) {
+    scanFolder(2, "Invoices");
+    RegSetScanImgFormat("PDF");
+    start();
+    QPointer<f_Scan2> window = openFor(2);
+    ASSERT_TRUE(window);
+    w->MenuItem("Mbt_SCAN_IMG")->trigger();
+    ASSERT_TRUE(w->ScanWindow());
+    ASSERT_EQ(gScanFormat, 99);
+
+    twain->feed(ScriptedTwain::PageSpec{}, 1);
+    window->TbrMain_ButtonClick("Scan");
+    EXPECT_EQ(thumbs(window), QStringList{"temp1.bmp"});
+    EXPECT_EQ(QImageReader(scanbuffer::file("temp1.bmp")).format(), "bmp");
+    EXPECT_EQ(gScanFormat, 99);
+    EXPECT_EQ(twain->GetSaveFormat(), 99) << "the library is back at the scan window's format";
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+}
+
 LINK_LIST_ENGINES(ScanBufferEntryTest);
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -90,8 +91,9 @@ protected:
     // The save dialog answers with a path of the scan directory ("" cancels).
     void answerSave(const QString& name) {
         setFileDialogRunner([this, name](QFileDialog& d) {
+            const auto* nameBox = d.findChild<QLineEdit*>();
             dialogs.push_back({d.windowTitle(), d.directory().path(), d.defaultSuffix(),
-                               int(boxes().boxes().size())});
+                               int(boxes().boxes().size()), nameBox ? nameBox->text() : QString()});
             if (name.isEmpty())
                 return int(QDialog::Rejected);
             d.selectFile(scanDir + QLatin1Char('/') + name);
@@ -118,6 +120,7 @@ protected:
         QString folder;
         QString suffix;
         int boxesBefore;
+        QString proposedName;
     };
     QString scanDir;
     QPointer<f_Scan2> window;
@@ -190,6 +193,29 @@ TEST_F(ScanBufferWindowTest, ScannedPagesBecomeThumbnailsAndACancelLeavesAGap) {
 
     window->ToolbarButton("SetTwain")->trigger();
     EXPECT_TRUE(twain->calls.contains("TWAIN_SelectImageSource"));
+}
+
+// The status line counts the pages as they arrive; the save dialog starts
+// with the folder's next free number, not a name another window left in the
+// shared dialog.
+TEST_F(ScanBufferWindowTest, TheStatusCountsNewPagesAndSaveProposesTheNextNumberedName) {
+    open();
+    EXPECT_EQ(window->ctlThumbView->StatusText(), "No files found.");
+    scan({true});
+    EXPECT_EQ(window->ctlThumbView->StatusText(), "1 images loaded.");
+    scan({false, true});
+    EXPECT_EQ(window->ctlThumbView->StatusText(), "2 images loaded.");
+
+    F_ACTIVEX::instance().CmnDLG.FileName = home().path(QStringLiteral("letters/unrelated.doc"));
+    QFile taken(scanDir + "/00000000.bmp");
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    select(0);
+    answerSave(QStringLiteral("page.bmp"));
+    window->ToolbarButton("Save")->trigger();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].proposedName, "00000001.bmp");
+    EXPECT_EQ(filed.size(), 1u);
 }
 
 TEST_F(ScanBufferWindowTest, TheSelectedPageIsPreviewedInItsProportions) {
@@ -374,9 +400,10 @@ TEST_F(ScanBufferWindowTest, OpenedAgainTheUnfiledPagesShowWithTheStoredSize) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
-// Closed while a page is being read (events run meanwhile): the page is
-// still added, and the window closes once the scan is over.
-TEST_F(ScanBufferWindowTest, ClosedDuringAScanTheWindowClosesAfterIt) {
+// While a page is being read (events run meanwhile) another scan and
+// another scanner are not offered. A close stops the scan: the window
+// leaves the screen at once and closes once the scan call is over.
+TEST_F(ScanBufferWindowTest, DuringAScanTheScannerRestsAndACloseStopsTheScan) {
     class ClosingTwain : public ScriptedTwain {
     public:
         std::function<void()> whileReading;
@@ -390,16 +417,27 @@ TEST_F(ScanBufferWindowTest, ClosedDuringAScanTheWindowClosesAfterIt) {
     ClosingTwain* closing = library.get();
     auto previous = twain::setLibrary(std::move(library));
     open();
-    bool shownWhileReading = false;
+    QString offered;
+    bool shownAfterClose = true;
+    bool aliveAfterClose = false;
+    QStringList asked;
     closing->whileReading = [&] {
+        for (const char* key : {"Scan", "SetTwain", "Save"})
+            offered += window->ToolbarButton(key)->isEnabled() ? '1' : '0';
+        window->SelectSource();
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shownWhileReading = window && window->isVisible();
+        aliveAfterClose = window;
+        shownAfterClose = window && window->isVisible();
+        asked = closing->calls;
     };
     closing->feed(ScriptedTwain::PageSpec{}, 1);
     window->ToolbarButton("Scan")->trigger();
-    EXPECT_TRUE(shownWhileReading);
-    EXPECT_TRUE(QFile::exists(scanbuffer::file("temp5.bmp")));
+    EXPECT_EQ(offered, "001");
+    EXPECT_TRUE(aliveAfterClose);
+    EXPECT_FALSE(shownAfterClose);
+    EXPECT_FALSE(asked.contains("TWAIN_SelectImageSource"));
+    EXPECT_TRUE(asked.contains("TWAIN_DisableSource")) << "the page being read is stopped";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window) << "the window closed after the scan";
     twain::setLibrary(std::move(previous));

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -44,7 +45,10 @@ public:
         if (onCycle)
             onCycle();
     }
-    void Sleep(int) override { ++sleeps; }
+    bool Sleep(int) override {
+        ++sleeps;
+        return true;
+    }
 };
 
 struct Filed {
@@ -156,6 +160,21 @@ TEST_F(ScanWindowTest, OpensWithTheStoredFormatsExtensionAndTheToolbarAtRest) {
         ASSERT_TRUE(face);
         EXPECT_TRUE(face->isVisible()) << "every button fits the toolbar";
     }
+}
+
+// The gradient's lines start a pixel in from the strip's top and left
+// edges; those edges show the strip's colour, not whatever memory held.
+TEST_F(ScanWindowTest, TheToolStripsEdgesAreFilledBesideItsGradient) {
+    open(QStringLiteral("TIF"));
+    const QImage strip = window->Frame_Tool1->grab().toImage();
+    ASSERT_GT(strip.width(), 10);
+    ASSERT_GT(strip.height(), 10);
+    const QRgb fill = window->Frame_Tool1->palette().color(QPalette::Button).rgb();
+    for (int x = 0; x < strip.width(); ++x)
+        ASSERT_EQ(strip.pixel(x, 0), fill) << "top row, x " << x;
+    for (int y = 0; y < strip.height(); ++y)
+        ASSERT_EQ(strip.pixel(0, y), fill) << "left column, y " << y;
+    EXPECT_EQ(strip.pixel(strip.width() / 2, 1), qRgb(196, 196, 246)) << "the first band";
 }
 
 TEST_F(ScanWindowTest, WithoutTheLibraryOnlyTheFormatButtonRests) {

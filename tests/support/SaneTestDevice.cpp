@@ -46,6 +46,13 @@ QString backendConf() {
 
 } // namespace
 
+std::map<QString, QString> SaneTestDevice::stalledPage() {
+    // 17 MB at 1200 dpi, handed over 64 kB at a time with a pause of 0.2 s.
+    return {{QStringLiteral("resolution"), QStringLiteral("1200")},
+            {QStringLiteral("read-delay"), QStringLiteral("true")},
+            {QStringLiteral("read-delay-duration"), QStringLiteral("200000")}};
+}
+
 SaneTestDevice::SaneTestDevice(const std::map<QString, QString>& settings) {
     if (qEnvironmentVariableIsSet("SANE_CONFIG_DIR"))
         m_previous = qgetenv("SANE_CONFIG_DIR");
@@ -62,6 +69,15 @@ SaneTestDevice::~SaneTestDevice() {
         qputenv("SANE_CONFIG_DIR", *m_previous);
     else
         qunsetenv("SANE_CONFIG_DIR");
+}
+
+void SaneTestDevice::addNetworkHost(const QString& address) {
+    QFile dll(m_dir.filePath(QStringLiteral("dll.conf")));
+    dll.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    dll.write("test\nnet\n");
+    QFile net(m_dir.filePath(QStringLiteral("net.conf")));
+    net.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    net.write("connect_timeout = 5\n" + address.toUtf8() + '\n');
 }
 
 void SaneTestDevice::configure(const std::map<QString, QString>& settings) {

@@ -14,12 +14,18 @@
 class SaneTestDevice {
 public:
     explicit SaneTestDevice(const std::map<QString, QString>& settings = {});
+    // Settings that make a page take about a minute to arrive: a scanner
+    // that stalls.
+    static std::map<QString, QString> stalledPage();
     ~SaneTestDevice();
     SaneTestDevice(const SaneTestDevice&) = delete;
     SaneTestDevice& operator=(const SaneTestDevice&) = delete;
 
     // Rewrites test.conf with these settings changed (e.g. "read-status-code").
     void configure(const std::map<QString, QString>& settings);
+    // Adds SANE's network backend, asking the scanner server at this address
+    // (on SANE's port) for its scanners whenever the scanners are listed.
+    void addNetworkHost(const QString& address);
     QString configDir() const { return m_dir.path(); }
 
 private:

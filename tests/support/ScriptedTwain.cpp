@@ -101,8 +101,22 @@ int ScriptedTwain::AcquireToFilename(QWidget*, const QString& path) {
     record(QStringLiteral("TWAIN_AcquireToFilename ") + path);
     if (acquireToFilenameResult)
         return *acquireToFilenameResult;
+    m_unwritten.reset();
     PageHandle page = nextPage();
-    return page ? m_files.WriteFile(page.get(), path) : twain::kNoImage;
+    if (!page)
+        return twain::kNoImage;
+    const int written = m_files.WriteFile(page.get(), path);
+    if (written == twain::kWriteFailed)
+        m_unwritten = std::move(page);
+    return written;
+}
+PageHandle ScriptedTwain::TakeUnwrittenPage() {
+    record(QStringLiteral("TWAIN_TakeUnwrittenPage"));
+    return std::move(m_unwritten);
+}
+int ScriptedTwain::WriteToFilename(const twain::Page* page, const QString& path) {
+    record(QStringLiteral("DIB_WriteToFilename ") + path);
+    return m_files.WriteFile(page, path);
 }
 PageHandle ScriptedTwain::Acquire(QWidget*) {
     record(QStringLiteral("TWAIN_Acquire"));

@@ -52,6 +52,8 @@ public:
     int EnableSource(QWidget* owner) override;
     void SetMultipageFormat(int kind) override;
     int AcquireToFilename(QWidget* owner, const QString& path) override;
+    twain::PageHandle TakeUnwrittenPage() override;
+    int WriteToFilename(const twain::Page* page, const QString& path) override;
     twain::PageHandle Acquire(QWidget* owner) override;
     int BeginMultipageFile(const QString& path) override;
     int DibWritePage(const twain::Page* page) override;
@@ -78,6 +80,7 @@ private:
     void record(const QString& call) { calls << call; }
     twain::PageHandle nextPage();
     twain::PageFiles m_files;
+    twain::PageHandle m_unwritten;
     bool m_multiTransfer = false;
 };
 
