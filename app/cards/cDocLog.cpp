@@ -138,9 +138,11 @@ bool cDocLog::AddRows(const std::vector<Row>& rows) {
         connectToLog(db, LogLocation);
         ado::Transaction transaction(db.CNJET);
         int32_t id = NewID;
+        // One statement a row on either engine: a recordset a row costs
+        // a read of the table each. The name is stored as each road has it.
         for (const Row& row : rows)
             if (!row.path.isEmpty())
-                writeRow(db, road, row, id++);
+                insertRow(db, rowValues(road, row, id++));
         transaction.Commit();
     });
 }
@@ -157,22 +159,30 @@ void cDocLog::writeRow(Road road) {
         transaction->Commit();
 }
 
-void cDocLog::writeRow(cDbConnect& db, Road road, const Row& row, int32_t id) {
+ado::Params cDocLog::rowValues(Road road, const Row& row, int32_t id) {
     const QString name = GetFileBaseName(Variant(row.path));
     // The server's statement stores an empty name as Null, as it always has.
     const Variant nameValue = road == Road::Statement ? BlankToNull(Variant(name)) : Variant(name);
-    const ado::Params values{Variant(id),
-                             Variant(row.LINK_ID),
-                             nameValue,
-                             row.DATE_ID.isEmpty() ? Variant::null() : row.DATE_ID,
-                             BlankToNull(row.User),
-                             BlankToNull(row.MACHINE),
-                             Variant(row.path),
-                             BlankToNull(Variant(row.NOTE))};
+    return {Variant(id),
+            Variant(row.LINK_ID),
+            nameValue,
+            row.DATE_ID.isEmpty() ? Variant::null() : row.DATE_ID,
+            BlankToNull(row.User),
+            BlankToNull(row.MACHINE),
+            Variant(row.path),
+            BlankToNull(Variant(row.NOTE))};
+}
+
+void cDocLog::insertRow(cDbConnect& db, const ado::Params& values) {
+    db.CNJET.Execute(QStringLiteral("INSERT INTO T_LOG (LOG_ID,LINK_ID,NAME,DATE_ID,SysUser,"
+                                    "MACHINE, PATH, NOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     values);
+}
+
+void cDocLog::writeRow(cDbConnect& db, Road road, const Row& row, int32_t id) {
+    const ado::Params values = rowValues(road, row, id);
     if (road == Road::Statement) {
-        db.CNJET.Execute(QStringLiteral("INSERT INTO T_LOG (LOG_ID,LINK_ID,NAME,DATE_ID,SysUser,"
-                                        "MACHINE, PATH, NOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                         values);
+        insertRow(db, values);
         return;
     }
     // Opened on the new id alone: nothing of the table is read.

@@ -92,6 +92,8 @@ private:
     bool addRow(Road road);
     void writeRow(Road road);
     void writeRow(cDbConnect& db, Road road, const Row& row, int32_t id);
+    static std::vector<Variant> rowValues(Road road, const Row& row, int32_t id);
+    static void insertRow(cDbConnect& db, const std::vector<Variant>& values);
     // Runs write under new LOG_IDs until no other writer stands in the way.
     bool withNewIds(const std::function<void()>& write);
     enum class Columns { Full, Brief };

@@ -4,6 +4,8 @@
 
 #include "app/integration/c_Extention.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 NewFileIntake::NewFileIntake(std::function<cDocLog&()> log, QObject* parent)
@@ -49,9 +51,12 @@ void NewFileIntake::writeSome() {
                                   std::make_move_iterator(m_rows.begin() + long(count)));
     m_rows.erase(m_rows.begin(), m_rows.begin() + long(count));
     cDocLog& log = m_log();
+    QElapsedTimer took;
+    took.start();
     // Without a log location the log is off: nothing to write.
     if (!run.empty() && log.IsValidLogLocation() && !log.AddRows(run))
         qCWarning(lcMainWindow) << run.size() << "new files were not written to the opening log";
+    qCDebug(lcMainWindow) << "logged" << run.size() << "new files in" << took.elapsed() << "ms";
     m_writing = false;
     // The next run reads the file types again: the user may have changed them.
     m_captured.reset();

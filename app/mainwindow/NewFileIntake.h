@@ -35,7 +35,7 @@ public:
 
     static constexpr int kFlushDelayMs = 200;
     // A larger run is written in parts, the window's events between them.
-    static constexpr size_t kRowsPerWrite = 256;
+    static constexpr size_t kRowsPerWrite = 64;
 
 private:
     void writeSome();

@@ -23,6 +23,16 @@ protected:
                             "VALUES (?, 1, ?, ?, ?)"),
              {Variant(id), Variant(QFileInfo(path).baseName()), Variant(path), GetMachineName()});
     }
+    // The window over a watcher of folder alone; before runs ahead of the
+    // start-up.
+    void startWatching(const QString& folder, const std::function<void()>& before = {}) {
+        w = makeWindow([&](MainWindowServices& s) {
+            s.shellWatchRoots = [folder] { return QStringList{folder}; };
+        });
+        if (before)
+            before();
+        w->Form_Load();
+    }
 };
 
 TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged) {
@@ -35,10 +45,7 @@ TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged
     addLocalLink(2, folder + "/Docs/sub/b.txt");
     addLocalLink(3, folder + "/c.txt");
     addLocalLink(4, folder + "/Docs2/e.txt");
-    w = makeWindow([&](MainWindowServices& s) {
-        s.shellWatchRoots = [folder] { return QStringList{folder}; };
-    });
-    w->Form_Load();
+    startWatching(folder);
     w->resize(1000, 700);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -83,16 +90,15 @@ TEST_P(ShellWatchPaneTest, LinksFollowRenamesMadeWhileEventsWereLost) {
     addLocalLink(2, base + "/Docs/sub/b.txt");
     addLocalLink(3, base + "/Keep/c.txt");
     fswatch::GapInotify* gap = nullptr;
-    w = makeWindow(
-        [&](MainWindowServices& s) { s.shellWatchRoots = [base] { return QStringList{base}; }; });
-    w->QSpyActX->SetInotifyFactory([&gap] {
-        auto api = std::make_unique<fswatch::GapInotify>();
-        gap = api.get();
-        return api;
-    });
     bool caughtUp = false;
-    QObject::connect(w->QSpyActX, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
-    w->Form_Load();
+    startWatching(base, [&] {
+        w->QSpyActX->SetInotifyFactory([&gap] {
+            auto api = std::make_unique<fswatch::GapInotify>();
+            gap = api.get();
+            return api;
+        });
+        QObject::connect(w->QSpyActX, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
+    });
     ASSERT_TRUE(pumpUntil([&] { return w->QSpyActX->IsWatchReady(); }));
     ASSERT_TRUE(gap);
 
@@ -118,12 +124,9 @@ TEST_P(ShellWatchPaneTest, LinksFollowRenamesMadeWhileEventsWereLost) {
 TEST_P(ShellWatchPaneTest, TheWatchLimitIsToldOnceASession) {
     const QString base = QFileInfo(file(QStringLiteral("c0.txt"))).path();
     file(QStringLiteral("a/b/c/d/e.txt"));
-    w = makeWindow(
-        [&](MainWindowServices& s) { s.shellWatchRoots = [base] { return QStringList{base}; }; });
     // A system that gives four watches: the program takes three of them for
     // its five folders.
-    w->QSpyActX->SetWatchLimitReader([] { return 4L; });
-    w->Form_Load();
+    startWatching(base, [&] { w->QSpyActX->SetWatchLimitReader([] { return 4L; }); });
     ASSERT_TRUE(pumpUntil([&] { return !boxes().texts().isEmpty(); }));
     // Watching anew runs into the limit again; the user was told already.
     w->QSpyActX->SetEnabled(false);

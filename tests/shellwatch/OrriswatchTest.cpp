@@ -259,26 +259,58 @@ TEST_F(ShellWatchTest, EveryRenameOfAStormIsPairedInOrder) {
     })) << "a rename was reported as a deletion and a creation";
 }
 
+// Watches run out where the system has none left, or where the watcher's
+// share ends: a quarter of the user's limit stays for other programs.
 TEST_F(ShellWatchTest, ReachingTheWatchLimitWarnsOnceAndKeepsWatching) {
-    for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("f%1/g").arg(i))));
-    Orriswatch w;
-    w.SetInotifyFactory([] { return std::make_unique<fswatch::CappedInotify>(4); });
-    QStringList warnings;
-    QObject::connect(&w, &Orriswatch::WatchLimitReached,
-                     [&](const QString& text) { warnings.append(text); });
-    watch(w);
-    ASSERT_TRUE(pumpUntil([&] { return !warnings.isEmpty(); }));
-    EXPECT_EQ(w.WatchedFolderCount(), 4);
-    // More folders find no watch either; the warning is not repeated.
-    ASSERT_TRUE(QDir().mkpath(at("later/more")));
-    settle();
-    EXPECT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains("fs.inotify.max_user_watches")) << warnings[0].toStdString();
-    EXPECT_TRUE(warnings[0].contains("sysctl")) << warnings[0].toStdString();
-    // The watches it has still report.
-    ASSERT_TRUE(QFile::rename(at("marker-1"), at("renamed-marker")));
-    EXPECT_TRUE(waitForInOrder({{QItemRenamed, at("marker-1"), at("renamed-marker")}}));
+    const struct {
+        long limit;
+        int share;
+    } shares[] = {{0, 0}, {8, 6}, {8192, 6144}, {524288, 393216}};
+    for (const auto& c : shares)
+        EXPECT_EQ(Orriswatch::WatchShare(c.limit), c.share) << c.limit;
+
+    struct Case {
+        const char* what;
+        std::function<void(Orriswatch&)> limit;
+        int watched;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the system has four",
+         [](Orriswatch& w) {
+             w.SetInotifyFactory([] { return std::make_unique<fswatch::CappedInotify>(4); });
+         },
+         4, "your other programs hold the rest"},
+        {"the user may have eight, six of them for the watcher",
+         [](Orriswatch& w) { w.SetWatchLimitReader([] { return 8L; }); }, 6,
+         "a quarter being left to your other programs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tree;
+        root = QDir(tree.path()).canonicalPath();
+        seen.clear();
+        m_markers = 0;
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("f%1/g").arg(i))));
+        Orriswatch w;
+        c.limit(w);
+        QStringList warnings;
+        QObject::connect(&w, &Orriswatch::WatchLimitReached,
+                         [&](const QString& text) { warnings.append(text); });
+        watch(w);
+        ASSERT_TRUE(pumpUntil([&] { return !warnings.isEmpty(); }));
+        EXPECT_EQ(w.WatchedFolderCount(), c.watched);
+        // More folders find no watch either; the warning is not repeated.
+        ASSERT_TRUE(QDir().mkpath(at("later/more")));
+        settle();
+        EXPECT_EQ(warnings.size(), 1);
+        for (const char* part : {"fs.inotify.max_user_watches", "sysctl", c.says})
+            EXPECT_TRUE(warnings[0].contains(QString::fromUtf8(part))) << warnings[0].toStdString();
+        // The watches it has still report.
+        ASSERT_TRUE(QFile::rename(at("marker-1"), at("renamed-marker")));
+        EXPECT_TRUE(waitForInOrder({{QItemRenamed, at("marker-1"), at("renamed-marker")}}));
+    }
 }
 
 TEST_F(ShellWatchTest, ANewShortcutStandsForItsTarget) {
@@ -594,29 +626,6 @@ TEST_F(ShellWatchTest, AWatchedRootRenamedOrDeletedIsFollowed) {
     touch(at("Root/later.txt"));
     settleInOther("marker");
     EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.endsWith("later.txt"); }));
-}
-
-TEST_F(ShellWatchTest, AQuarterOfTheSystemsWatchesIsLeftToOtherPrograms) {
-    const struct {
-        long limit;
-        int share;
-    } shares[] = {{0, 0}, {8, 6}, {8192, 6144}, {524288, 393216}};
-    for (const auto& c : shares)
-        EXPECT_EQ(Orriswatch::WatchShare(c.limit), c.share) << c.limit;
-
-    for (int i = 0; i < 9; ++i)
-        ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("f%1").arg(i))));
-    Orriswatch w;
-    w.SetWatchLimitReader([] { return 8L; });
-    QStringList warnings;
-    QObject::connect(&w, &Orriswatch::WatchLimitReached,
-                     [&](const QString& text) { warnings.append(text); });
-    watch(w);
-    ASSERT_TRUE(pumpUntil([&] { return !warnings.isEmpty(); }));
-    EXPECT_EQ(w.WatchedFolderCount(), 6);
-    EXPECT_TRUE(warnings[0].contains("fs.inotify.max_user_watches")) << warnings[0].toStdString();
-    EXPECT_TRUE(warnings[0].contains("a quarter being left to your other programs"))
-        << warnings[0].toStdString();
 }
 
 } // namespace
