@@ -501,6 +501,24 @@ TEST_F(ShellWatchTest, ABurstLeavesTheHostsEventLoopRunning) {
     EXPECT_LT(deliveredWhenTimerRan, seen.size()) << "the window waited for the whole burst";
 }
 
+// Inotify that takes its time over each new watch, as a large home does.
+class SlowInotify : public fswatch::IInotify {
+public:
+    bool Open() override { return m_inner->Open(); }
+    int AddWatch(const QString& folder, uint32_t mask, fswatch::WatchError& error) override {
+        QThread::usleep(1000);
+        return m_inner->AddWatch(folder, mask, error);
+    }
+    void RemoveWatch(int wd) override { m_inner->RemoveWatch(wd); }
+    bool Read(std::vector<fswatch::RawEvent>& events, int timeoutMs) override {
+        return m_inner->Read(events, timeoutMs);
+    }
+    void Wake() override { m_inner->Wake(); }
+
+private:
+    std::unique_ptr<fswatch::IInotify> m_inner = fswatch::MakeInotify();
+};
+
 // Changes made while the kernel's queue ran over are found by the check that
 // follows, and events after it carry the paths of now.
 TEST_F(ShellWatchTest, AfterLostEventsTheWatcherCatchesUpByItself) {
@@ -560,23 +578,37 @@ TEST_F(ShellWatchTest, AfterLostEventsTheWatcherCatchesUpByItself) {
     EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.contains("/Docs/"); }));
 }
 
-// Inotify that takes its time over each new watch, as a large home does.
-class SlowInotify : public fswatch::IInotify {
-public:
-    bool Open() override { return m_inner->Open(); }
-    int AddWatch(const QString& folder, uint32_t mask, fswatch::WatchError& error) override {
-        QThread::usleep(1000);
-        return m_inner->AddWatch(folder, mask, error);
-    }
-    void RemoveWatch(int wd) override { m_inner->RemoveWatch(wd); }
-    bool Read(std::vector<fswatch::RawEvent>& events, int timeoutMs) override {
-        return m_inner->Read(events, timeoutMs);
-    }
-    void Wake() override { m_inner->Wake(); }
-
-private:
-    std::unique_ptr<fswatch::IInotify> m_inner = fswatch::MakeInotify();
-};
+// While the check after lost events runs, a folder it has not reached yet
+// may have been renamed: what happens inside waits for the check and carries
+// the folder's new path.
+TEST_F(ShellWatchTest, EventsDuringTheCatchUpCarryThePathsOfNow) {
+    // Many folders ahead of the renamed one keep the check busy a while.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("A%1").arg(i))));
+    ASSERT_TRUE(QDir().mkpath(at("A0/B/C/Docs/deep")));
+    Orriswatch w;
+    fswatch::GapInotify* gap = nullptr;
+    w.SetInotifyFactory([&gap] {
+        auto api = std::make_unique<fswatch::GapInotify>(std::make_unique<SlowInotify>());
+        gap = api.get();
+        return api;
+    });
+    bool caughtUp = false;
+    QObject::connect(&w, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
+    watch(w);
+    gap->OpenGap();
+    ASSERT_TRUE(QFile::rename(at("A0/B/C/Docs"), at("A0/B/C/Papers")));
+    touch(at("sentinel"));
+    ASSERT_TRUE(pumpUntil([&] { return gap->HasDropped("sentinel"); }));
+    gap->CloseGap();
+    ASSERT_TRUE(pumpUntil([&] { return !w.IsWatchReady(); }));
+    touch(at("A0/B/C/Papers/deep/during.txt"));
+    ASSERT_FALSE(caughtUp) << "the check was over before the file was made";
+    ASSERT_TRUE(pumpUntil([&] { return caughtUp; }, 30000));
+    EXPECT_TRUE(waitForInOrder({{QFolderRenamed, at("A0/B/C/Docs"), at("A0/B/C/Papers")},
+                                {QItemCreated, at("A0/B/C/Papers/deep/during.txt"), {}}}));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.contains("/Docs/"); }));
+}
 
 TEST_F(ShellWatchTest, AFolderRenamedWhileTheScanRunsHasItsFoldersWatched) {
     constexpr int kFolders = 300;
