@@ -1,8 +1,8 @@
 // Pings a window as a window manager does (_NET_WM_PING) again and again and
 // reports how long its answers took: a window whose program is busy answers
-// late. Runs until the stop file exists or the time is up; prints
-// "pings N answered M longest L ms" and ends with 0 when every ping was
-// answered.
+// late. Runs until the stop file exists or the time is up; prints each answer
+// 100 ms late or more with when its ping went, then "pings N answered M
+// longest L ms", and ends with 0 when every ping was answered.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     const xcb_atom_t ping = atom(c, "_NET_WM_PING");
 
     using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
     long sent = 0;
     long answered = 0;
     double longest = 0;
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - at).count();
         longest = std::max(longest, ms);
+        // When the late ones came tells what held the window.
+        if (ms >= 100)
+            std::printf("ping at %.3f s answered after %.0f ms\n",
+                        std::chrono::duration<double>(at - start).count(), ms);
         if (got)
             ++answered;
         std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
