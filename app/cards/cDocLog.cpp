@@ -4,7 +4,6 @@
 #include "app/controls/ListViewCtl.h"
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/JetPassword.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/BusyPointer.h"
 #include "app/foundation/RegistrySettings.h"
@@ -49,28 +48,6 @@ QString eventTime(const Variant& value) {
 
 cDocLog::cDocLog() {
     ValidateConnect();
-}
-
-cDocLog::~cDocLog() = default;
-
-void cDocLog::HoldLogOpen(bool hold) {
-    // Only a log file is written back when its last connection closes.
-    if (!hold || gDbKind != 1 || LogLocation.isEmpty()) {
-        m_held.reset();
-        return;
-    }
-    if (m_held)
-        return;
-    auto db = std::make_unique<cDbConnect>();
-    try {
-        db->CNJET.setProvider(db->Provider);
-        db->CNJET.Open(QStringLiteral(";Data Source=") + LogLocation +
-                           QStringLiteral(";Jet OLEDB:Database Password=") + JetDatabasePassword(),
-                       QString(), QString(), -1);
-        m_held = std::move(db);
-    } catch (const AppError& e) {
-        qCDebug(lcDocLog).noquote() << "the log is not held open:" << e.Description();
-    }
 }
 
 bool cDocLog::IsValidLogLocation() {

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class ListViewCtl;
@@ -23,7 +22,7 @@ class cDocLog {
 public:
     // Fetches the log location.
     cDocLog();
-    virtual ~cDocLog();
+    virtual ~cDocLog() = default;
     cDocLog(const cDocLog&) = delete;
     cDocLog& operator=(const cDocLog&) = delete;
 
@@ -76,11 +75,6 @@ public:
     // failure (logged), none. A run of ids that another writer took
     // meanwhile is tried again after it. The event members stay as they are.
     bool AddRows(const std::vector<Row>& rows);
-    // While held, one connection to the log stays open, so that the writes of
-    // a run do not each open the log file anew and write it back at their
-    // close. Shows no message: a log that cannot be reached is told by the
-    // writes.
-    void HoldLogOpen(bool hold);
 
     // Fills the list with the rows matching the filter, oldest first: the
     // date and time, then path, name, user and computer. An empty filter
@@ -104,6 +98,4 @@ private:
     bool withNewIds(const std::function<void()>& write);
     enum class Columns { Full, Brief };
     void loadList(ListViewCtl& list, const DocLogFilter& where, Columns columns);
-
-    std::unique_ptr<cDbConnect> m_held;
 };

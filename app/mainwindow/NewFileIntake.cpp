@@ -39,14 +39,6 @@ void NewFileIntake::Flush() {
     while (!m_rows.empty() && !m_writing)
         writeSome();
     m_captured.reset();
-    if (!m_writing)
-        letLogGo();
-}
-
-void NewFileIntake::letLogGo() {
-    if (m_holding)
-        m_log().HoldLogOpen(false);
-    m_holding = false;
 }
 
 void NewFileIntake::writeSome() {
@@ -58,30 +50,16 @@ void NewFileIntake::writeSome() {
     std::vector<cDocLog::Row> run(std::make_move_iterator(m_rows.begin()),
                                   std::make_move_iterator(m_rows.begin() + long(count)));
     m_rows.erase(m_rows.begin(), m_rows.begin() + long(count));
-    // A tick that found nothing to write ends the run.
-    if (run.empty()) {
-        letLogGo();
-        m_writing = false;
-        m_captured.reset();
-        return;
-    }
     cDocLog& log = m_log();
     QElapsedTimer took;
     took.start();
     // Without a log location the log is off: nothing to write.
-    if (log.IsValidLogLocation()) {
-        if (log.AddRows(run)) {
-            log.HoldLogOpen(true);
-            m_holding = true;
-        } else {
-            qCWarning(lcMainWindow)
-                << run.size() << "new files were not written to the opening log";
-        }
-    }
+    if (!run.empty() && log.IsValidLogLocation() && !log.AddRows(run))
+        qCWarning(lcMainWindow) << run.size() << "new files were not written to the opening log";
     qCDebug(lcMainWindow) << "logged" << run.size() << "new files in" << took.elapsed() << "ms";
     m_writing = false;
     // The next run reads the file types again: the user may have changed them.
     m_captured.reset();
-    // One more tick lets the log go once no more rows came.
-    m_timer.start(m_rows.empty() ? kFlushDelayMs : 0);
+    if (!m_rows.empty())
+        m_timer.start(0);
 }

@@ -39,13 +39,10 @@ public:
 
 private:
     void writeSome();
-    void letLogGo();
 
     std::function<cDocLog&()> m_log;
     std::vector<cDocLog::Row> m_rows;
     std::optional<QSet<QString>> m_captured;
     QTimer m_timer;
     bool m_writing = false;
-    // The log is held open between the writes of a run.
-    bool m_holding = false;
 };
