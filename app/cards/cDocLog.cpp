@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 
 #include <array>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcDocLog, "tallybook.cards.doclog")
 
@@ -93,11 +94,8 @@ bool cDocLog::AddUseSql() {
     return addRow(Road::Statement);
 }
 
-bool cDocLog::addRow(Road road) {
-    if (LogLocation.isEmpty() || path.isEmpty())
-        return false;
-    Name = GetFileBaseName(Variant(path));
-    // Any failure loses only this row; the user's action goes on.
+bool cDocLog::withNewIds(const std::function<void()>& write) {
+    // Any failure loses only these rows; the user's action goes on.
     try {
         int32_t failedId = 0;
         for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
@@ -107,7 +105,7 @@ bool cDocLog::addRow(Road road) {
             if (NewID == failedId)
                 return false;
             try {
-                writeRow(road);
+                write();
                 return true;
             } catch (const AppError& e) {
                 if (!IsErrorNumber(e, ado::errIntegrity))
@@ -122,34 +120,78 @@ bool cDocLog::addRow(Road road) {
     return false;
 }
 
+bool cDocLog::addRow(Road road) {
+    if (LogLocation.isEmpty() || path.isEmpty())
+        return false;
+    Name = GetFileBaseName(Variant(path));
+    return withNewIds([&] { writeRow(road); });
+}
+
+bool cDocLog::AddRows(const std::vector<Row>& rows) {
+    if (rows.empty())
+        return true;
+    if (LogLocation.isEmpty() || (gDbKind != 1 && gDbKind != 2))
+        return false;
+    const Road road = gDbKind == 2 ? Road::Statement : Road::Recordset;
+    return withNewIds([&] {
+        cDbConnect db;
+        connectToLog(db, LogLocation);
+        ado::Transaction transaction(db.CNJET);
+        int32_t id = NewID;
+        // One statement a row on either engine: a recordset a row costs
+        // a read of the table each. The name is stored as each road has it.
+        for (const Row& row : rows)
+            if (!row.path.isEmpty())
+                insertRow(db, rowValues(road, row, id++));
+        transaction.Commit();
+    });
+}
+
 void cDocLog::writeRow(Road road) {
     cDbConnect db;
     connectToLog(db, LogLocation);
+    const bool own = road == Road::Recordset;
+    std::optional<ado::Transaction> transaction;
+    if (own)
+        transaction.emplace(db.CNJET);
+    writeRow(db, road, Row{LINK_ID, path, DATE_ID, User, MACHINE, NOTE}, NewID);
+    if (transaction)
+        transaction->Commit();
+}
+
+ado::Params cDocLog::rowValues(Road road, const Row& row, int32_t id) {
+    const QString name = GetFileBaseName(Variant(row.path));
     // The server's statement stores an empty name as Null, as it always has.
-    const Variant name = road == Road::Statement ? BlankToNull(Variant(Name)) : Variant(Name);
-    const ado::Params values{Variant(NewID),
-                             Variant(LINK_ID),
-                             name,
-                             DATE_ID.isEmpty() ? Variant::null() : DATE_ID,
-                             BlankToNull(User),
-                             BlankToNull(MACHINE),
-                             Variant(path),
-                             BlankToNull(Variant(NOTE))};
+    const Variant nameValue = road == Road::Statement ? BlankToNull(Variant(name)) : Variant(name);
+    return {Variant(id),
+            Variant(row.LINK_ID),
+            nameValue,
+            row.DATE_ID.isEmpty() ? Variant::null() : row.DATE_ID,
+            BlankToNull(row.User),
+            BlankToNull(row.MACHINE),
+            Variant(row.path),
+            BlankToNull(Variant(row.NOTE))};
+}
+
+void cDocLog::insertRow(cDbConnect& db, const ado::Params& values) {
+    db.CNJET.Execute(QStringLiteral("INSERT INTO T_LOG (LOG_ID,LINK_ID,NAME,DATE_ID,SysUser,"
+                                    "MACHINE, PATH, NOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     values);
+}
+
+void cDocLog::writeRow(cDbConnect& db, Road road, const Row& row, int32_t id) {
+    const ado::Params values = rowValues(road, row, id);
     if (road == Road::Statement) {
-        db.CNJET.Execute(QStringLiteral("INSERT INTO T_LOG (LOG_ID,LINK_ID,NAME,DATE_ID,SysUser,"
-                                        "MACHINE, PATH, NOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                         values);
+        insertRow(db, values);
         return;
     }
     // Opened on the new id alone: nothing of the table is read.
     ado::Recordset rs = db.OpenTABLE(QStringLiteral("T_LOG"), Variant(QStringLiteral("LOG_ID=?")),
-                                     ado::adOpenKeyset, {Variant(NewID)});
-    ado::Transaction transaction(db.CNJET);
+                                     ado::adOpenKeyset, {Variant(id)});
     rs.AddNew();
     for (size_t i = 0; i < kRowColumns.size(); ++i)
         rs[kRowColumns[i]] = values[i];
     rs.Update();
-    transaction.Commit();
 }
 
 void cDocLog::LoadDocLog(ListViewCtl& lvDocLog, const DocLogFilter& where) {

@@ -7,8 +7,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class ListViewCtl;
+class cDbConnect;
 
 // The document-opening log: one T_LOG row per document the program opens for
 // the user and per new file the shell watcher reports, and the lists of those
@@ -58,6 +61,21 @@ public:
     bool AddUseJet();
     bool AddUseSql();
 
+    // One event for AddRows, with the fields Add writes.
+    struct Row {
+        int32_t LINK_ID = 0;
+        QString path;
+        Variant DATE_ID;
+        QString User;
+        QString MACHINE;
+        QString NOTE;
+    };
+    // Writes many rows as Add would, through one connection and in one
+    // transaction, under consecutive new LOG_IDs: all of them or, after a
+    // failure (logged), none. A run of ids that another writer took
+    // meanwhile is tried again after it. The event members stay as they are.
+    bool AddRows(const std::vector<Row>& rows);
+
     // Fills the list with the rows matching the filter, oldest first: the
     // date and time, then path, name, user and computer. An empty filter
     // asks before the whole log is listed; Cancel leaves the list as it was.
@@ -73,6 +91,11 @@ private:
     enum class Road { Recordset, Statement };
     bool addRow(Road road);
     void writeRow(Road road);
+    void writeRow(cDbConnect& db, Road road, const Row& row, int32_t id);
+    static std::vector<Variant> rowValues(Road road, const Row& row, int32_t id);
+    static void insertRow(cDbConnect& db, const std::vector<Variant>& values);
+    // Runs write under new LOG_IDs until no other writer stands in the way.
+    bool withNewIds(const std::function<void()>& write);
     enum class Columns { Full, Brief };
     void loadList(ListViewCtl& list, const DocLogFilter& where, Columns columns);
 };

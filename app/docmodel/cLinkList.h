@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
@@ -141,6 +142,9 @@ public:
     bool UpdateOnChangeItem(const Variant& ITEM_FR, const Variant& ITEM_TO);
     // Appends a row to the rename log; both texts come back with a final "/".
     void WriteRenamingEvent(QString& PathBef, QString& PathAft);
+    // The paths a rename on this computer can move: this computer's links
+    // and every link under the share root. Errors reach the caller.
+    QStringList FollowedLinkPaths();
 
     // ---- Add, validate and save ----
     // Holds the folder's row until the transaction open on cn ends, so that

@@ -130,3 +130,20 @@ void cLinkList::WriteRenamingEvent(QString& PathBef, QString& PathAft) {
                       Variant(gUserName), gWindowsUserName, gComputerName});
     db.CloseConnection();
 }
+
+QStringList cLinkList::FollowedLinkPaths() {
+    const QString shared = likeLiteral(AddBackslash(Variant(ShareRoot()))) + QLatin1Char('%');
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs =
+        db.OpenTABLE(kLinks, Variant(QStringLiteral("MACHINE=? OR PATH LIKE ? ESCAPE '\\'")),
+                     ado::adOpenForwardOnly, {GetMachineName(), Variant(shared)}, kPath);
+    QStringList paths;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString path = NzString(rs[kPath].Value());
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    db.CloseConnection();
+    return paths;
+}

@@ -3,13 +3,17 @@
 #include "platform/core/Variant.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
-#include <QVector>
+#include <QStringList>
 
+#include <deque>
 #include <functional>
 
 // The paths the program has just opened or taken in, so that the shell
-// watcher does not log or capture them again within two minutes.
+// watcher does not log or capture them again within two minutes. Adding,
+// asking and clearing cost the same however many paths are held: a burst
+// of new files must not slow down with its own length.
 class cRecent {
 public:
     using Clock = std::function<QDateTime()>;
@@ -18,7 +22,8 @@ public:
     explicit cRecent(Clock clock = {});
 
     void AddEvent(const Variant& docpath);
-    // Exact comparison, letter case included.
+    // Exact comparison, letter case included. The empty text stands for the
+    // free entry of an empty list.
     bool IsInRecentArray(const QString& PathStr) const;
     // Drops every entry 120 seconds old or older.
     void ClearRecentLogArrOldItems();
@@ -29,18 +34,19 @@ public:
 private:
     struct Entry {
         QString path;
-        QDateTime time;
+        // Seconds since the epoch.
+        qint64 time = 0;
     };
-    using EntryList = QVector<Entry>;
 
     void KeepRecentItems();
-    void RestoreRecentItems();
-    static void resetToFree(EntryList& list);
-    static void append(EntryList& list, const Entry& entry);
-    QDateTime now() const;
+    void drop(const Entry& entry);
+    qint64 now() const;
 
-    EntryList RecentLogArr;
-    EntryList m_kept;
+    std::deque<Entry> RecentLogArr;
+    QHash<QString, int> m_counts;
+    // Times rise along the list unless the clock was set back; then the
+    // clearing looks at every entry until the list is in order again.
+    bool m_inOrder = true;
     int m_maxAgeSeconds = 120;
     Clock m_clock;
 };

@@ -3,6 +3,7 @@
 #include "MainImageLists.h"
 #include "MainMenuTable.h"
 #include "MainWindowLog.h"
+#include "NewFileIntake.h"
 #include "ProgramConstants.h"
 #include "SearchWindowPort.h"
 #include "frmLoading.h"
@@ -196,7 +197,7 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     InterProc1->Start(this);
     QSpyActX = new Orriswatch(this);
     QSpyActX->setObjectName(QStringLiteral("QSpyActX"));
-    connect(QSpyActX, &Orriswatch::ShellUpdated, this, &F_MAIN::QSpyActX_ShellUpdated);
+    connectWatch();
 
     createMenus();
     createCommands();
@@ -208,6 +209,9 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 }
 
 F_MAIN::~F_MAIN() {
+    // New files' log rows still waiting are written, not lost.
+    if (m_newFileIntake)
+        m_newFileIntake->Flush();
     // The list empties itself as it goes, after the count's timer went.
     LV_LINKS->lvObj().model()->disconnect(this);
     if (ctlSysTray)
@@ -525,6 +529,7 @@ void F_MAIN::runStartup() {
     // 21. Shell watcher on the desktop and below.
     if (m_services.shellWatchRoots)
         QSpyActX->SetDesktopRoots(m_services.shellWatchRoots());
+    FollowLinkedFiles();
     try {
         QSpyActX->ReadProperties({});
     } catch (const AppError& e) {
@@ -997,6 +1002,8 @@ void F_MAIN::unloadAndEnd() {
     if (m_unloaded)
         return;
     m_unloaded = true;
+    if (m_newFileIntake)
+        m_newFileIntake->Flush();
     if (m_word && m_word->IsWordSubclassed()) {
         // The extension stays: a word processor started later still opens
         // the pipe for the program's next run.

@@ -33,6 +33,7 @@ class F_SCAN;
 class f_Scan2;
 class InterProc;
 class LINK;
+class NewFileIntake;
 class ListItem;
 class Orriswatch;
 class lvPwCtl;
@@ -254,6 +255,14 @@ public:
     void QSpyActX_ShellUpdated(int32_t EventID, const QString& DisplayName, const QString& Path,
                                const shellpath::ItemIdList& PIDL, const QString& DisplayName2,
                                const QString& Path2, const shellpath::ItemIdList& PIDL2);
+    // Told once a session: past the watch limit renames are not followed.
+    void QSpyActX_WatchLimitReached(const QString& warning);
+    // The documents whose renames the watcher follows even through missed
+    // changes: the links' files, read again after a catch-up and every few
+    // minutes.
+    void FollowLinkedFiles();
+    // The new files' log rows waiting to be written, and the watched types.
+    NewFileIntake& newFileIntake();
 
     // ---- Document intake ----
     // Every road of a document from outside ends here: the card of the
@@ -387,6 +396,7 @@ private:
     void makeShellMenu();
     // Document intake.
     void connectIntake();
+    void connectWatch();
     void ResponceToItemCreated(const QString& path, bool ForceCard, int16_t ActSource);
     void fillNewDocument(const QString& path, int16_t ActSource);
     // The message of a document that has no folder to go to.
@@ -421,6 +431,9 @@ private:
     std::unique_ptr<cRecent> m_recentDoc;
     std::unique_ptr<C_Clipboard> m_clipboard;
     std::unique_ptr<cDocLog> m_docLog;
+    std::unique_ptr<NewFileIntake> m_newFileIntake;
+    bool m_watchLimitTold = false;
+    QTimer m_followTimer;
     ShellMessageQueue m_shellMessages;
     // Documents that came while a card was open, each shown in turn.
     CardRequestQueue m_cardRequests;

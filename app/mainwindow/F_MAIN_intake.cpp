@@ -4,6 +4,7 @@
 
 #include "F_MAIN.h"
 #include "MainWindowLog.h"
+#include "NewFileIntake.h"
 #include "ProgramConstants.h"
 
 #include "app/cards/cDocLog.h"
@@ -18,7 +19,6 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
-#include "app/integration/c_Extention.h"
 #include "app/users/CurrentUser.h"
 #include "controls/interproc/InterProc.h"
 #include "platform/core/AppError.h"
@@ -171,18 +171,27 @@ void F_MAIN::ResponceToItemCreated(const QString& path, bool ForceCard, int16_t 
     if (!FileExists(path))
         return;
     if (ActSource != kSourceWord) {
+        // The shared writer's event fields are set as for any row; the row
+        // itself is written with the others of the run.
         cDocLog& log = O_DocLog();
         log.path = path;
         log.DATE_ID = Variant(m_services.now());
         log.User = gWindowsUserName.toString();
         log.MACHINE = gComputerName.toString();
-        log.Add();
+        newFileIntake().Log({log.LINK_ID, log.path, log.DATE_ID, log.User, log.MACHINE, log.NOTE});
     }
-    if (!c_Extention().Is_ToSPY(GetFileExtension(Variant(path))) && !ForceCard)
+    if (!ForceCard && !newFileIntake().IsCaptured(GetFileExtension(Variant(path))))
         return;
     if (!ForceCard && IsFileOlderThanTenMinutes(path, m_services.now()))
         return;
     AddLinkBySpy(path, ForceCard, ActSource);
+}
+
+NewFileIntake& F_MAIN::newFileIntake() {
+    if (!m_newFileIntake)
+        m_newFileIntake =
+            std::make_unique<NewFileIntake>([this]() -> cDocLog& { return O_DocLog(); });
+    return *m_newFileIntake;
 }
 
 int32_t F_MAIN::AddLinkBySpy(const QString& path, bool ForceCard, int16_t ActSource) {

@@ -1,8 +1,13 @@
 // The shell watcher's reports: new files go to the intake; renamed files and
-// folders take their links along and are written to the rename log.
+// folders take their links along and are written to the rename log. The
+// watcher is told which documents the links name, so that it follows them
+// even through changes it missed, and a watch limit it ran into is told to
+// the user.
 
 #include "F_MAIN.h"
 #include "MainWindowLog.h"
+
+#include "NewFileIntake.h"
 
 #include "app/controls/ListItem.h"
 #include "app/controls/ListItems.h"
@@ -44,7 +49,41 @@ void followInRows(ListItems& rows, const QString& from, const QString& to, bool 
     }
 }
 
+// The links' files are read again this often, so that links added since are
+// followed through missed changes too.
+constexpr int kFollowRefreshMs = 5 * 60 * 1000;
+
 } // namespace
+
+void F_MAIN::connectWatch() {
+    connect(QSpyActX, &Orriswatch::ShellUpdated, this, &F_MAIN::QSpyActX_ShellUpdated);
+    connect(QSpyActX, &Orriswatch::WatchLimitReached, this, &F_MAIN::QSpyActX_WatchLimitReached);
+    // What was renamed during the gap is followed now; the list of the
+    // links' files is read again for the next one.
+    connect(QSpyActX, &Orriswatch::WatchCaughtUp, this, &F_MAIN::FollowLinkedFiles);
+    m_followTimer.setInterval(kFollowRefreshMs);
+    connect(&m_followTimer, &QTimer::timeout, this, &F_MAIN::FollowLinkedFiles);
+}
+
+void F_MAIN::FollowLinkedFiles() {
+    if (m_unloaded)
+        return;
+    m_followTimer.start();
+    try {
+        QSpyActX->SetFollowedFiles(O_LinkList().FollowedLinkPaths());
+    } catch (const AppError& e) {
+        // Renames seen as they happen are still followed.
+        qCWarning(lcMainWindow).noquote()
+            << "the links' files could not be read for the watcher:" << e.Description();
+    }
+}
+
+void F_MAIN::QSpyActX_WatchLimitReached(const QString& warning) {
+    if (m_watchLimitTold || m_unloaded)
+        return;
+    m_watchLimitTold = true;
+    MsgBox(warning, vbExclamation);
+}
 
 void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName*/,
                                    const QString& Path, const shellpath::ItemIdList& /*PIDL*/,

@@ -1,12 +1,17 @@
 // A rename storm under a watched tree of 10,000 folders: 10,000 renames a
-// second for five seconds, each one reported as one paired rename.
+// second for five seconds, each one reported as one paired rename. And the
+// catch-up after the kernel's queue ran over in a tree of 100,000 folders:
+// how long until every folder is checked again and the folders renamed
+// meanwhile are reported.
 #include "controls/shellpath/ItemIdList.h"
 #include "controls/shellpath/KnownFolders.h"
 #include "controls/shellwatch/Orriswatch.h"
+#include "platform/inotify/GapInotify.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -128,6 +133,93 @@ void BM_RenameStormInTenThousandFolders(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenameStormInTenThousandFolders)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+constexpr int kBigParents = 100;
+constexpr int kBigChildren = 1000;
+constexpr int kBigFolders = kBigParents * kBigChildren;
+// Folders renamed and made while the events are lost.
+constexpr int kGapRenames = 100;
+
+void BM_CatchUpAfterOverflowInHundredThousandFolders(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
+    const auto child = [&](int n, const char* prefix) {
+        return QStringLiteral("%1/p%2/%3%4")
+            .arg(root)
+            .arg(n % kBigParents)
+            .arg(QLatin1String(prefix))
+            .arg(n / kBigParents);
+    };
+    for (int n = 0; n < kBigFolders; ++n)
+        QDir().mkpath(child(n, "c"));
+    for (auto _ : state) {
+        Orriswatch watcher;
+        fswatch::GapInotify* gap = nullptr;
+        watcher.SetInotifyFactory([&gap] {
+            auto api = std::make_unique<fswatch::GapInotify>();
+            gap = api.get();
+            return api;
+        });
+        int renamed = 0;
+        int made = 0;
+        qint64 caughtUpMs = -1;
+        QObject::connect(&watcher, &Orriswatch::ShellUpdated,
+                         [&](int32_t id, const QString&, const QString&,
+                             const shellpath::ItemIdList&, const QString&, const QString& path2,
+                             const shellpath::ItemIdList&) {
+                             if (id == QFolderRenamed &&
+                                 path2.section(QLatin1Char('/'), -1).startsWith(QLatin1Char('r')))
+                                 ++renamed;
+                             if (id == QFolderCreated)
+                                 ++made;
+                         });
+        QObject::connect(&watcher, &Orriswatch::WatchCaughtUp, [&](qint64 ms) { caughtUpMs = ms; });
+        QElapsedTimer startup;
+        startup.start();
+        watcher.ReadProperties({{QStringLiteral("FolderToWatch"), int(shellpath::QUserDefinedPath)},
+                                {QStringLiteral("FolderPath"), root}});
+        while (!watcher.IsWatchReady())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const qint64 startupMs = startup.elapsed();
+        if (watcher.WatchedFolderCount() < kBigFolders) {
+            state.SkipWithError(
+                "the tree could not be watched whole (fs.inotify.max_user_watches)");
+            return;
+        }
+        gap->OpenGap();
+        for (int n = 0; n < kGapRenames; ++n) {
+            QFile::rename(child(n * 997, "c"), child(n * 997, "r"));
+            QDir().mkpath(child(n, "new"));
+        }
+        QDir().mkpath(root + QStringLiteral("/sentinel"));
+        while (!gap->HasDropped(QStringLiteral("sentinel")))
+            QThread::msleep(5);
+        const auto start = std::chrono::steady_clock::now();
+        gap->CloseGap();
+        QDeadlineTimer deadline(120000);
+        while ((caughtUpMs < 0 || renamed < kGapRenames) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["startup_scan_ms"] = double(startupMs);
+        state.counters["catch_up_ms"] = double(caughtUpMs);
+        state.counters["watched_folders"] = watcher.WatchedFolderCount();
+        state.counters["renames_found"] = renamed;
+        state.counters["new_folders_found"] = made;
+        if (renamed != kGapRenames)
+            state.SkipWithError("a folder renamed during the overflow was not found");
+        for (int n = 0; n < kGapRenames; ++n) {
+            QFile::rename(child(n * 997, "r"), child(n * 997, "c"));
+            QDir(child(n, "new")).removeRecursively();
+        }
+        QDir(root + QStringLiteral("/sentinel")).removeRecursively();
+    }
+}
+BENCHMARK(BM_CatchUpAfterOverflowInHundredThousandFolders)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();

@@ -16,6 +16,9 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
+#include <cstdint>
+
 Q_LOGGING_CATEGORY(lcShellWatch, "tallybook.shellwatch")
 
 namespace {
@@ -57,7 +60,8 @@ QString displayNameOf(const shellpath::ItemIdList& item) {
 
 Orriswatch::Orriswatch(QObject* parent)
     : QObject(parent), m_factory(fswatch::MakeInotify),
-      m_mountReader([] { return fswatch::ReadMountTable(); }) {}
+      m_mountReader([] { return fswatch::ReadMountTable(); }),
+      m_limitReader(fswatch::MaxUserWatches) {}
 
 Orriswatch::~Orriswatch() {
     UnregisterShellNotify();
@@ -210,6 +214,22 @@ void Orriswatch::SetInotifyFactory(std::function<std::unique_ptr<fswatch::IInoti
     m_factory = std::move(factory);
 }
 
+void Orriswatch::SetWatchLimitReader(std::function<long()> reader) {
+    m_limitReader = std::move(reader);
+}
+
+int Orriswatch::WatchShare(long systemLimit) {
+    if (systemLimit <= 0)
+        return 0;
+    return static_cast<int>(std::min<long>(systemLimit - systemLimit / 4, INT32_MAX));
+}
+
+void Orriswatch::SetFollowedFiles(const QStringList& paths) {
+    m_followedFiles = paths;
+    if (m_thread)
+        m_thread->SetFollowedFiles(paths);
+}
+
 void Orriswatch::SetMountTableReader(std::function<std::vector<fswatch::MountEntry>()> reader,
                                      int pollMs) {
     m_mountReader = std::move(reader);
@@ -265,19 +285,32 @@ void Orriswatch::RegisterShellNotify() {
     m_handle = ++s_lastHandle;
     m_watchedItem = item;
     m_roots = roots;
-    ShellWatchThread::Settings settings{roots,   m_watchSubFolders, eventMask(),
-                                        desktop, m_mountReader,     m_mountPollMs};
+    ShellWatchThread::Settings settings;
+    settings.roots = roots;
+    settings.recursive = m_watchSubFolders;
+    settings.eventMask = eventMask();
+    settings.followDrives = desktop;
+    settings.readMounts = m_mountReader;
+    settings.mountPollMs = m_mountPollMs;
+    settings.maxWatches = WatchShare(m_limitReader ? m_limitReader() : 0);
+    settings.followedFiles = m_followedFiles;
     QPointer<Orriswatch> self(this);
-    m_thread = std::make_unique<ShellWatchThread>(
-        std::move(api), std::move(settings), m_queue,
-        [self] {
-            QMetaObject::invokeMethod(
-                self, [self] { self->drain(); }, Qt::QueuedConnection);
-        },
-        [self](const QString& folder) {
-            QMetaObject::invokeMethod(
-                self, [self, folder] { self->limitReached(folder); }, Qt::QueuedConnection);
-        });
+    ShellWatchThread::Callbacks callbacks;
+    callbacks.queued = [self] {
+        QMetaObject::invokeMethod(
+            self, [self] { self->drain(); }, Qt::QueuedConnection);
+    };
+    callbacks.limit = [self](const QString& folder, bool ownShare) {
+        QMetaObject::invokeMethod(
+            self, [self, folder, ownShare] { self->limitReached(folder, ownShare); },
+            Qt::QueuedConnection);
+    };
+    callbacks.caughtUp = [self](qint64 ms) {
+        QMetaObject::invokeMethod(
+            self, [self, ms] { emit self->WatchCaughtUp(ms); }, Qt::QueuedConnection);
+    };
+    m_thread = std::make_unique<ShellWatchThread>(std::move(api), std::move(settings), m_queue,
+                                                  std::move(callbacks));
     m_thread->start();
 }
 
@@ -293,16 +326,28 @@ void Orriswatch::UnregisterShellNotify() {
     m_roots.clear();
 }
 
-void Orriswatch::limitReached(const QString& folder) {
-    const long limit = fswatch::MaxUserWatches();
+void Orriswatch::limitReached(const QString& folder, bool ownShare) {
+    const long limit = m_limitReader ? m_limitReader() : 0;
+    const QString setting = QString::fromLatin1(fswatch::kMaxUserWatchesSetting);
+    const QString limitText = limit > 0 ? QStringLiteral("%1 (%2)").arg(limit).arg(setting)
+                                        : QStringLiteral("(%1)").arg(setting);
+    const QString which =
+        ownShare ? QStringLiteral("has used the %1 folder watches it takes of the system's "
+                                  "limit of %2, a quarter being left to your other programs")
+                       .arg(WatchShare(limit))
+                       .arg(limitText)
+                 : QStringLiteral("found no folder watch left within the system's limit of "
+                                  "%1: your other programs hold the rest")
+                       .arg(limitText);
     const QString warning =
-        QStringLiteral("The shell watcher reached the system's limit of %1 folder watches "
-                       "(%2); %3 and the folders after it are not watched, the %4 folders "
-                       "watched so far still are. Raise the limit as root, for example: "
-                       "sysctl %2=%5 (and in /etc/sysctl.d/ to keep it).")
-            .arg(limit > 0 ? QString::number(limit) : QStringLiteral("(unknown)"),
-                 QString::fromLatin1(fswatch::kMaxUserWatchesSetting), folder)
+        QStringLiteral("Tallybook %1. Documents in %2 and in the folders not watched after it "
+                       "are not followed when they are renamed; the %3 folders watched so far "
+                       "still are.\n\nTo follow every folder, raise the limit as root, for "
+                       "example:\n  sysctl %4=%5\nand keep it in a file under /etc/sysctl.d/, "
+                       "then start Tallybook again.")
+            .arg(which, folder)
             .arg(WatchedFolderCount())
+            .arg(setting)
             .arg(limit > 0 ? limit * 4 : 524288);
     qCWarning(lcShellWatch).noquote() << warning;
     emit WatchLimitReached(warning);

@@ -76,6 +76,14 @@ public:
     QStringList DesktopRoots() const;
     // How the control reaches the kernel; tests give a lower watch limit.
     void SetInotifyFactory(std::function<std::unique_ptr<fswatch::IInotify>()> factory);
+    // Where the system's limit of watches is read (fs.inotify.max_user_watches
+    // unless set). The control holds at most three quarters of it: the rest
+    // is left to the user's other programs.
+    void SetWatchLimitReader(std::function<long()> reader);
+    static int WatchShare(long systemLimit);
+    // The files whose renames the host wants to hear of even when changes
+    // were missed (the documents it links to); replaces the earlier list.
+    void SetFollowedFiles(const QStringList& paths);
 
     // Where the drives are read from while the desktop is watched, and how
     // often (the system's mount table, every two seconds, unless set).
@@ -87,7 +95,8 @@ public:
     const shellpath::ItemIdList& WatchedItem() const { return m_watchedItem; }
     // The folders being watched at their tops.
     QStringList WatchedRoots() const { return m_roots; }
-    // Every root has been gone through once (true without a registration).
+    // Every root has been gone through once and no check after missed
+    // changes is under way (true without a registration).
     bool IsWatchReady() const;
     int WatchedFolderCount() const;
     // Changes seen and not yet raised.
@@ -104,9 +113,13 @@ signals:
                             const shellpath::ItemIdList& PIDL, const QString& DisplayName2,
                             const QString& Path2, const shellpath::ItemIdList& PIDL2, bool& Cancel);
     void PropertyChanged(const QString& name);
-    // The system's watch limit was reached: the text says which limit and how
-    // to raise it. Once per registration; the watches made stay.
+    // The watch limit was reached: the text says which limit and how to
+    // raise it. Once per registration; the watches made stay.
     void WatchLimitReached(const QString& warning);
+    // Changes were missed (the kernel's queue ran over) and every watched
+    // folder has been checked again, which took that long; what changed
+    // meanwhile has been reported.
+    void WatchCaughtUp(qint64 milliseconds);
 
 private:
     void RegisterShellNotify();
@@ -123,7 +136,7 @@ private:
     // Turns one notification into its events (BeforeShellUpdated when
     // cancel is given, else ShellUpdated).
     void translate(const shellpath::ItemIdList* items, int32_t event, bool* cancel);
-    void limitReached(const QString& folder);
+    void limitReached(const QString& folder, bool ownShare);
 
     int32_t m_handle = 0;
     shellpath::ItemIdList m_watchedItem;
@@ -142,6 +155,8 @@ private:
     QStringList m_roots;
     std::function<std::unique_ptr<fswatch::IInotify>()> m_factory;
     std::function<std::vector<fswatch::MountEntry>()> m_mountReader;
+    std::function<long()> m_limitReader;
+    QStringList m_followedFiles;
     int m_mountPollMs = 2000;
     NotificationQueue m_queue;
     std::unique_ptr<ShellWatchThread> m_thread;

@@ -69,7 +69,8 @@ public:
 // The kernel's own implementation.
 std::unique_ptr<IInotify> MakeInotify();
 
-// The system's limit of watches per user; 0 when it cannot be read.
+// The limit of watches per user that applies to this process (the system's,
+// or a lower one of its user namespace); 0 when it cannot be read.
 long MaxUserWatches();
 // Where that limit is set.
 inline constexpr const char* kMaxUserWatchesSetting = "fs.inotify.max_user_watches";

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -137,13 +138,26 @@ std::unique_ptr<IInotify> MakeInotify() {
     return std::make_unique<LinuxInotify>();
 }
 
-long MaxUserWatches() {
-    QFile f(QStringLiteral("/proc/sys/fs/inotify/max_user_watches"));
+namespace {
+
+long readLimit(const char* file) {
+    QFile f(QString::fromLatin1(file));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     bool ok = false;
     const long value = f.readLine(64).trimmed().toLong(&ok);
-    return ok ? value : 0;
+    return ok && value > 0 ? value : 0;
+}
+
+} // namespace
+
+long MaxUserWatches() {
+    const long system = readLimit("/proc/sys/fs/inotify/max_user_watches");
+    // A user namespace (a sandbox, a container) may set a lower one.
+    const long own = readLimit("/proc/sys/user/max_inotify_watches");
+    if (system == 0 || own == 0)
+        return std::max(system, own);
+    return std::min(system, own);
 }
 
 } // namespace fswatch

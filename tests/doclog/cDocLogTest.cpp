@@ -134,6 +134,30 @@ TEST_P(cDocLogTest, AnIdTakenMeanwhileMovesTheRowToTheNextOne) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
+// The rows of many new files go in together: consecutive ids, one try after
+// an id another writer took, the event members left alone.
+TEST_P(cDocLogTest, ARunOfRowsGoesInTogetherPastAnIdTakenMeanwhile) {
+    RacingDocLog log(this->log());
+    log.path = QStringLiteral("/docs/opened.doc");
+    const std::vector<cDocLog::Row> rows = {
+        {7, QStringLiteral("/build/a.o"), Variant(kWhen), QStringLiteral("ann"),
+         QStringLiteral("PC1"), QString()},
+        {7, QStringLiteral("/build/b.tar.gz"), Variant(kWhen), QString(), QString(),
+         QStringLiteral("kept")},
+        {7, QStringLiteral("/build/c"), Variant(kWhen), QStringLiteral("ann"), QString(),
+         QString()},
+    };
+    EXPECT_TRUE(log.AddRows(rows));
+    EXPECT_EQ(logRows(QStringLiteral("LOG_ID, LINK_ID, NAME, SysUser, MACHINE, PATH, NOTE")),
+              (QStringList{"1|<null>|<null>|<null>|<null>|/other/program.doc|<null>",
+                           "2|7|a|ann|PC1|/build/a.o|<null>",
+                           "3|7|b.tar|<null>|<null>|/build/b.tar.gz|kept",
+                           "4|7|c|ann|<null>|/build/c|<null>"}));
+    EXPECT_EQ(log.path, QStringLiteral("/docs/opened.doc"));
+    EXPECT_TRUE(log.AddRows({}));
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
 TEST_P(cDocLogTest, WithoutALogLocationNothingIsWrittenOrListed) {
     RegSetLogLocation(QString());
     cDocLog log;

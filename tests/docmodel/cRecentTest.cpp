@@ -91,3 +91,23 @@ TEST(cRecent, SystemClockByDefault) {
     recent.ClearRecentLogArrOldItems();
     EXPECT_TRUE(recent.IsInRecentArray(kDoc));
 }
+
+TEST(cRecent, AClockSetBackKeepsTheLaterTimesAndAgesTheNewOnes) {
+    FakeClock clock;
+    cRecent recent(clock.fn());
+    recent.AddEvent(Variant(QStringLiteral("/before")));
+    clock.now = clock.now.addSecs(-3600);
+    recent.AddEvent(Variant(QStringLiteral("/after")));
+    recent.AddEvent(Variant(QStringLiteral("/later")));
+    clock.now = clock.now.addSecs(120);
+    recent.ClearRecentLogArrOldItems();
+    // The entry from before lies ahead of now and stays, in its place.
+    EXPECT_EQ(recent.paths(), QStringList{QStringLiteral("/before")});
+    clock.now = clock.now.addSecs(3540);
+    recent.AddEvent(Variant(QStringLiteral("/new")));
+    recent.ClearRecentLogArrOldItems();
+    EXPECT_EQ(recent.paths(), (QStringList{QStringLiteral("/before"), QStringLiteral("/new")}));
+    clock.now = clock.now.addSecs(120);
+    recent.ClearRecentLogArrOldItems();
+    EXPECT_EQ(recent.paths(), QStringList{QString()});
+}

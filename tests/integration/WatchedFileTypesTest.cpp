@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -81,6 +82,13 @@ TEST_P(WatchedFileTypesTest, SeedRowsDecideWithoutRegardToCase) {
     EXPECT_EQ(boxes().texts(), QStringList());
     EXPECT_EQ(main.rows(QStringLiteral("SELECT COUNT(*) FROM t_file_types")),
               QStringList{QStringLiteral("11")});
+    // A run of new files reads the types once and answers alike.
+    QSet<QString> captured;
+    ASSERT_TRUE(c_Extention().CapturedExtensions(captured));
+    for (const Case& c : cases) {
+        const Variant ext = GetFileExtension(Variant(QString::fromUtf8(c.path)));
+        EXPECT_EQ(c_Extention::IsAmong(captured, ext), c.watched) << c.path;
+    }
     EXPECT_FALSE(c_Extention().Is_ToSPY(Variant()));
     EXPECT_FALSE(c_Extention().Is_ToSPY(Variant::null()));
 }
@@ -91,10 +99,18 @@ TEST_P(WatchedFileTypesTest, CaptureEventsOffOrRowGoneIsNotWatched) {
     // A row the user added in lower case is found in any case too.
     main.exec(QStringLiteral("INSERT INTO t_file_types (ftype_id, ftype_ext, capture_events) "
                              "VALUES (12, 'odt', -1)"));
-    EXPECT_FALSE(watched(QStringLiteral("/d/report.doc")));
-    EXPECT_FALSE(watched(QStringLiteral("/d/scan.PDF")));
-    EXPECT_TRUE(watched(QStringLiteral("/d/letter.ODT")));
-    EXPECT_TRUE(watched(QStringLiteral("/d/sheet.xls")));
+    QSet<QString> captured;
+    ASSERT_TRUE(c_Extention().CapturedExtensions(captured));
+    for (const auto& [path, expected] : {std::pair{"/d/report.doc", false},
+                                         {"/d/scan.PDF", false},
+                                         {"/d/letter.ODT", true},
+                                         {"/d/sheet.xls", true}}) {
+        EXPECT_EQ(watched(QString::fromUtf8(path)), expected) << path;
+        EXPECT_EQ(
+            c_Extention::IsAmong(captured, GetFileExtension(Variant(QString::fromUtf8(path)))),
+            expected)
+            << path;
+    }
     EXPECT_EQ(boxes().texts(), QStringList());
 }
 
@@ -107,6 +123,15 @@ TEST_P(WatchedFileTypesTest, MissingTableIsShownAndNotWatched) {
         << texts.join('\n').toStdString();
     EXPECT_TRUE(texts.last().startsWith(kFailurePrefix)) << texts.last().toStdString();
     EXPECT_TRUE(texts.last().endsWith(kFailureSuffix)) << texts.last().toStdString();
+
+    // Read for a run of files, the same failure is told the same way.
+    boxes().clear();
+    QSet<QString> captured{QStringLiteral("doc")};
+    EXPECT_FALSE(c_Extention().CapturedExtensions(captured));
+    EXPECT_TRUE(captured.isEmpty());
+    ASSERT_FALSE(boxes().texts().isEmpty());
+    EXPECT_TRUE(boxes().texts().last().startsWith(kFailurePrefix))
+        << boxes().texts().join('\n').toStdString();
 }
 
 TEST_P(WatchedFileTypesTest, BrokenDatabaseIsShownAndNotWatched) {

@@ -10,6 +10,7 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/integration/clsWord.h"
+#include "app/mainwindow/NewFileIntake.h"
 #include "app/mainwindow/ProgramConstants.h"
 #include "app/mainwindow/ShellMessageQueue.h"
 #include "controls/interproc/InterProc.h"
@@ -94,8 +95,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
 
+    // A file reported created, its log row written.
     void created(const QString& path) {
         w->QSpyActX_ShellUpdated(QItemCreated, QString(), path, {}, QString(), QString(), {});
+        w->newFileIntake().Flush();
     }
 
     static F_LinkCard* card() {
@@ -147,6 +150,8 @@ TEST_P(IntakeTest, NewWatchedFileIsLoggedAndRaisesItsCardInTheWatchFolderUntilSa
 
     const QString path = file(QStringLiteral("report.txt"));
     ASSERT_TRUE(pumpUntil([&] { return card() != nullptr; }));
+    // The row follows within a moment, with the others of its run.
+    EXPECT_TRUE(pumpUntil([&] { return !docLog().isEmpty(); }));
     EXPECT_EQ(docLog(), QStringList{path + "|" + gWindowsUserName.toString() + "|" +
                                     gComputerName.toString()});
     EXPECT_TRUE(w->isMinimized());

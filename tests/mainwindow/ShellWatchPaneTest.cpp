@@ -2,6 +2,7 @@
 
 #include "app/foundation/SystemHelpers.h"
 #include "controls/shellwatch/Orriswatch.h"
+#include "platform/inotify/GapInotify.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,6 +23,16 @@ protected:
                             "VALUES (?, 1, ?, ?, ?)"),
              {Variant(id), Variant(QFileInfo(path).baseName()), Variant(path), GetMachineName()});
     }
+    // The window over a watcher of folder alone; before runs ahead of the
+    // start-up.
+    void startWatching(const QString& folder, const std::function<void()>& before = {}) {
+        w = makeWindow([&](MainWindowServices& s) {
+            s.shellWatchRoots = [folder] { return QStringList{folder}; };
+        });
+        if (before)
+            before();
+        w->Form_Load();
+    }
 };
 
 TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged) {
@@ -34,10 +45,7 @@ TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged
     addLocalLink(2, folder + "/Docs/sub/b.txt");
     addLocalLink(3, folder + "/c.txt");
     addLocalLink(4, folder + "/Docs2/e.txt");
-    w = makeWindow([&](MainWindowServices& s) {
-        s.shellWatchRoots = [folder] { return QStringList{folder}; };
-    });
-    w->Form_Load();
+    startWatching(folder);
     w->resize(1000, 700);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -68,6 +76,67 @@ TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged
     EXPECT_TRUE(pumpUntil([&] { return logged().size() == 2; }));
     EXPECT_EQ(logged(), (QStringList{folder + "/c.txt/|" + folder + "/d.txt/",
                                      folder + "/Docs/|" + folder + "/Papers/"}));
+}
+
+// Renames made while the watcher's events were lost reach the links once it
+// has caught up: folders by their watch, files by their identity.
+TEST_P(ShellWatchPaneTest, LinksFollowRenamesMadeWhileEventsWereLost) {
+    const QString base = QFileInfo(file(QStringLiteral("c0.txt"))).path();
+    file(QStringLiteral("Keep/c.txt"));
+    file(QStringLiteral("Docs/a.txt"));
+    file(QStringLiteral("Docs/sub/b.txt"));
+    addFolderRow(1, QStringLiteral("Watched"));
+    addLocalLink(1, base + "/Docs/a.txt");
+    addLocalLink(2, base + "/Docs/sub/b.txt");
+    addLocalLink(3, base + "/Keep/c.txt");
+    fswatch::GapInotify* gap = nullptr;
+    bool caughtUp = false;
+    startWatching(base, [&] {
+        w->QSpyActX->SetInotifyFactory([&gap] {
+            auto api = std::make_unique<fswatch::GapInotify>();
+            gap = api.get();
+            return api;
+        });
+        QObject::connect(w->QSpyActX, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
+    });
+    ASSERT_TRUE(pumpUntil([&] { return w->QSpyActX->IsWatchReady(); }));
+    ASSERT_TRUE(gap);
+
+    gap->OpenGap();
+    ASSERT_TRUE(QFile::rename(base + "/Docs", base + "/Papers"));
+    ASSERT_TRUE(QFile::rename(base + "/Keep/c.txt", base + "/Keep/c2.txt"));
+    file(QStringLiteral("sentinel"));
+    ASSERT_TRUE(pumpUntil([&] { return gap->HasDropped(QStringLiteral("sentinel")); }));
+    gap->CloseGap();
+    ASSERT_TRUE(pumpUntil([&] { return caughtUp; }));
+    const QStringList expected = {base + "/Papers/a.txt", base + "/Papers/sub/b.txt",
+                                  base + "/Keep/c2.txt"};
+    const auto paths = [&] {
+        return rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID"));
+    };
+    EXPECT_TRUE(pumpUntil([&] { return paths() == expected; })) << paths().join('\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PathBefore, PathAfter FROM T_RENAMELOG ORDER BY "
+                                  "RENAME_ID")),
+              (QStringList{base + "/Docs/|" + base + "/Papers/",
+                           base + "/Keep/c.txt/|" + base + "/Keep/c2.txt/"}));
+}
+
+TEST_P(ShellWatchPaneTest, TheWatchLimitIsToldOnceASession) {
+    const QString base = QFileInfo(file(QStringLiteral("c0.txt"))).path();
+    file(QStringLiteral("a/b/c/d/e.txt"));
+    // A system that gives four watches: the program takes three of them for
+    // its five folders.
+    startWatching(base, [&] { w->QSpyActX->SetWatchLimitReader([] { return 4L; }); });
+    ASSERT_TRUE(pumpUntil([&] { return !boxes().texts().isEmpty(); }));
+    // Watching anew runs into the limit again; the user was told already.
+    w->QSpyActX->SetEnabled(false);
+    w->QSpyActX->SetEnabled(true);
+    ASSERT_TRUE(pumpUntil([&] { return w->QSpyActX->IsWatchReady(); }));
+    QTest::qWait(100);
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+    const QString text = boxes().texts().first();
+    EXPECT_TRUE(text.contains(QStringLiteral("fs.inotify.max_user_watches"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("sysctl"))) << text.toStdString();
 }
 
 LINK_LIST_ENGINES(ShellWatchPaneTest);

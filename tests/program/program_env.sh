@@ -122,3 +122,29 @@ MimeType=text/plain;
 APP
   printf '[Default Applications]\ntext/plain=textreader.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 }
+
+# Starts the program offscreen once, so that it makes its databases (its
+# messages go to a log of their own, not the one the test reads), then stores the folder "Projects" (number 1) and, for
+# each "name|path" given, a link of this computer in it, numbered in order.
+# $1 is the program's SQLite extension.
+seed_local_links() {
+  local extension=$1; shift
+  QT_QPA_PLATFORM=offscreen "$program" 2>>"$run_root/first-start.log" &
+  program_pid=$!
+  wait_for_endpoint || return 1
+  end_program || return 1
+  /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" "$@" <<'PY'
+import socket, sqlite3, sys
+db, ext, *links = sys.argv[1:]
+cn = sqlite3.connect(db)
+cn.enable_load_extension(True)
+cn.load_extension(ext)
+cn.execute("INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME) VALUES (1, 0, 'Projects')")
+machine = socket.gethostname()
+for no, link in enumerate(links, 1):
+    name, path = link.split("|", 1)
+    cn.execute("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, [NO], NAME, PATH, MACHINE) "
+               "VALUES (?, 1, ?, ?, ?, ?)", (no, no, name, path, machine))
+cn.commit()
+PY
+}

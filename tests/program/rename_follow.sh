@@ -17,26 +17,8 @@ log=$run_root/program.log
 export QT_LOGGING_RULES="tallybook.shellwatch.info=true;tallybook.mainwindow.info=true"
 
 # First start: the program makes its databases; then the links go in.
-QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-/usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" "$HOME" <<'PY' || exit 1
-import socket, sqlite3, sys
-db, ext, home = sys.argv[1:]
-cn = sqlite3.connect(db)
-cn.enable_load_extension(True)
-cn.load_extension(ext)
-cn.execute("INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME) VALUES (1, 0, 'Projects')")
-machine = socket.gethostname()
-for no, (name, path) in enumerate([("plan", "/Projects/Alpha/plan.txt"),
-                                   ("offer", "/Projects/Alpha/drafts/offer.pdf"),
-                                   ("other", "/Projects/Alpha2.txt")], 1):
-    cn.execute("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, [NO], NAME, PATH, MACHINE) "
-               "VALUES (?, 1, ?, ?, ?, ?)",
-               (no, no, name, home + path, machine))
-cn.commit()
-PY
+seed_local_links "$extension" "plan|$HOME/Projects/Alpha/plan.txt" \
+  "offer|$HOME/Projects/Alpha/drafts/offer.pdf" "other|$HOME/Projects/Alpha2.txt" || exit 1
 
 QT_QPA_PLATFORM=offscreen "$program" 2>>"$log" &
 program_pid=$!

@@ -7,6 +7,7 @@
 #include "controls/shellwatch/MShellLink.h"
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/inotify/CappedInotify.h"
+#include "platform/inotify/GapInotify.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,7 +19,9 @@
 #include <QTimer>
 
 #include <functional>
+
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -256,26 +259,58 @@ TEST_F(ShellWatchTest, EveryRenameOfAStormIsPairedInOrder) {
     })) << "a rename was reported as a deletion and a creation";
 }
 
+// Watches run out where the system has none left, or where the watcher's
+// share ends: a quarter of the user's limit stays for other programs.
 TEST_F(ShellWatchTest, ReachingTheWatchLimitWarnsOnceAndKeepsWatching) {
-    for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("f%1/g").arg(i))));
-    Orriswatch w;
-    w.SetInotifyFactory([] { return std::make_unique<fswatch::CappedInotify>(4); });
-    QStringList warnings;
-    QObject::connect(&w, &Orriswatch::WatchLimitReached,
-                     [&](const QString& text) { warnings.append(text); });
-    watch(w);
-    ASSERT_TRUE(pumpUntil([&] { return !warnings.isEmpty(); }));
-    EXPECT_EQ(w.WatchedFolderCount(), 4);
-    // More folders find no watch either; the warning is not repeated.
-    ASSERT_TRUE(QDir().mkpath(at("later/more")));
-    settle();
-    EXPECT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains("fs.inotify.max_user_watches")) << warnings[0].toStdString();
-    EXPECT_TRUE(warnings[0].contains("sysctl")) << warnings[0].toStdString();
-    // The watches it has still report.
-    ASSERT_TRUE(QFile::rename(at("marker-1"), at("renamed-marker")));
-    EXPECT_TRUE(waitForInOrder({{QItemRenamed, at("marker-1"), at("renamed-marker")}}));
+    const struct {
+        long limit;
+        int share;
+    } shares[] = {{0, 0}, {8, 6}, {8192, 6144}, {524288, 393216}};
+    for (const auto& c : shares)
+        EXPECT_EQ(Orriswatch::WatchShare(c.limit), c.share) << c.limit;
+
+    struct Case {
+        const char* what;
+        std::function<void(Orriswatch&)> limit;
+        int watched;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the system has four",
+         [](Orriswatch& w) {
+             w.SetInotifyFactory([] { return std::make_unique<fswatch::CappedInotify>(4); });
+         },
+         4, "your other programs hold the rest"},
+        {"the user may have eight, six of them for the watcher",
+         [](Orriswatch& w) { w.SetWatchLimitReader([] { return 8L; }); }, 6,
+         "a quarter being left to your other programs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tree;
+        root = QDir(tree.path()).canonicalPath();
+        seen.clear();
+        m_markers = 0;
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("f%1/g").arg(i))));
+        Orriswatch w;
+        c.limit(w);
+        QStringList warnings;
+        QObject::connect(&w, &Orriswatch::WatchLimitReached,
+                         [&](const QString& text) { warnings.append(text); });
+        watch(w);
+        ASSERT_TRUE(pumpUntil([&] { return !warnings.isEmpty(); }));
+        EXPECT_EQ(w.WatchedFolderCount(), c.watched);
+        // More folders find no watch either; the warning is not repeated.
+        ASSERT_TRUE(QDir().mkpath(at("later/more")));
+        settle();
+        EXPECT_EQ(warnings.size(), 1);
+        for (const char* part : {"fs.inotify.max_user_watches", "sysctl", c.says})
+            EXPECT_TRUE(warnings[0].contains(QString::fromUtf8(part))) << warnings[0].toStdString();
+        // The watches it has still report.
+        ASSERT_TRUE(QFile::rename(at("marker-1"), at("renamed-marker")));
+        EXPECT_TRUE(waitForInOrder({{QItemRenamed, at("marker-1"), at("renamed-marker")}}));
+    }
 }
 
 TEST_F(ShellWatchTest, ANewShortcutStandsForItsTarget) {
@@ -464,6 +499,165 @@ TEST_F(ShellWatchTest, ABurstLeavesTheHostsEventLoopRunning) {
         waitForInOrder({{QItemCreated, at(QStringLiteral("burst%1").arg(kFiles - 1)), {}}}));
     EXPECT_TRUE(timerRan);
     EXPECT_LT(deliveredWhenTimerRan, seen.size()) << "the window waited for the whole burst";
+}
+
+// Inotify that takes its time over each new watch, as a large home does.
+class SlowInotify : public fswatch::IInotify {
+public:
+    bool Open() override { return m_inner->Open(); }
+    int AddWatch(const QString& folder, uint32_t mask, fswatch::WatchError& error) override {
+        QThread::usleep(1000);
+        return m_inner->AddWatch(folder, mask, error);
+    }
+    void RemoveWatch(int wd) override { m_inner->RemoveWatch(wd); }
+    bool Read(std::vector<fswatch::RawEvent>& events, int timeoutMs) override {
+        return m_inner->Read(events, timeoutMs);
+    }
+    void Wake() override { m_inner->Wake(); }
+
+private:
+    std::unique_ptr<fswatch::IInotify> m_inner = fswatch::MakeInotify();
+};
+
+// Changes made while the kernel's queue ran over are found by the check that
+// follows, and events after it carry the paths of now.
+TEST_F(ShellWatchTest, AfterLostEventsTheWatcherCatchesUpByItself) {
+    ASSERT_TRUE(QDir().mkpath(at("Docs/deep")));
+    ASSERT_TRUE(QDir().mkpath(at("Keep")));
+    ASSERT_TRUE(QDir().mkpath(at("Gone/below")));
+    touch(at("Keep/f.txt"));
+    touch(at("Keep/h.txt"));
+    touch(at("Keep/o.txt"));
+    Orriswatch w;
+    qint64 caughtUpMs = -1;
+    QObject::connect(&w, &Orriswatch::WatchCaughtUp, [&](qint64 ms) { caughtUpMs = ms; });
+    fswatch::GapInotify* gap = nullptr;
+    w.SetInotifyFactory([&gap] {
+        auto api = std::make_unique<fswatch::GapInotify>();
+        gap = api.get();
+        return api;
+    });
+    // o.txt is not followed: its rename stays unknown.
+    w.SetFollowedFiles({at("Keep/f.txt"), at("Keep/h.txt"), at("Docs/deep/d.txt")});
+    touch(at("Docs/deep/d.txt"));
+    watch(w);
+    ASSERT_TRUE(gap);
+    seen.clear();
+
+    gap->OpenGap();
+    ASSERT_TRUE(QFile::rename(at("Docs"), at("Papers")));
+    ASSERT_TRUE(QDir().mkpath(at("New/inner")));
+    ASSERT_TRUE(QFile::rename(at("Keep/f.txt"), at("Keep/f2.txt")));
+    ASSERT_TRUE(QFile::rename(at("Keep/o.txt"), at("Keep/o2.txt")));
+    // A second name of a followed file is no rename of it.
+    ASSERT_EQ(::link(QFile::encodeName(at("Keep/h.txt")).constData(),
+                     QFile::encodeName(at("Keep/h-link.txt")).constData()),
+              0);
+    ASSERT_TRUE(QDir(at("Gone")).removeRecursively());
+    touch(at("sentinel"));
+    ASSERT_TRUE(pumpUntil([&] { return gap->HasDropped("sentinel"); }));
+    gap->CloseGap();
+    ASSERT_TRUE(pumpUntil([&] { return caughtUpMs >= 0; }));
+    settle();
+    EXPECT_TRUE(seenInOrder({{QFolderRenamed, at("Docs"), at("Papers")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/f.txt"), at("Keep/f2.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QFolderDeleted, at("Gone"), {}}}));
+    EXPECT_TRUE(seenInOrder({{QFolderCreated, at("New"), {}}}));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.contains("h.txt"); }));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.contains("o.txt"); }));
+    // The followed file inside the renamed folder goes with it, unreported.
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.endsWith("d.txt"); }));
+
+    // Both the renamed and the new folder are watched under their names now.
+    seen.clear();
+    touch(at("Papers/deep/a.txt"));
+    touch(at("New/inner/b.txt"));
+    settle();
+    EXPECT_TRUE(seenInOrder(
+        {{QItemCreated, at("Papers/deep/a.txt"), {}}, {QItemCreated, at("New/inner/b.txt"), {}}}));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.contains("/Docs/"); }));
+}
+
+// While the check after lost events runs, a folder it has not reached yet
+// may have been renamed: what happens inside waits for the check and carries
+// the folder's new path.
+TEST_F(ShellWatchTest, EventsDuringTheCatchUpCarryThePathsOfNow) {
+    // Many folders ahead of the renamed one keep the check busy a while.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("A%1").arg(i))));
+    ASSERT_TRUE(QDir().mkpath(at("A0/B/C/Docs/deep")));
+    Orriswatch w;
+    fswatch::GapInotify* gap = nullptr;
+    w.SetInotifyFactory([&gap] {
+        auto api = std::make_unique<fswatch::GapInotify>(std::make_unique<SlowInotify>());
+        gap = api.get();
+        return api;
+    });
+    bool caughtUp = false;
+    QObject::connect(&w, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
+    watch(w);
+    gap->OpenGap();
+    ASSERT_TRUE(QFile::rename(at("A0/B/C/Docs"), at("A0/B/C/Papers")));
+    touch(at("sentinel"));
+    ASSERT_TRUE(pumpUntil([&] { return gap->HasDropped("sentinel"); }));
+    gap->CloseGap();
+    ASSERT_TRUE(pumpUntil([&] { return !w.IsWatchReady(); }));
+    touch(at("A0/B/C/Papers/deep/during.txt"));
+    ASSERT_FALSE(caughtUp) << "the check was over before the file was made";
+    ASSERT_TRUE(pumpUntil([&] { return caughtUp; }, 30000));
+    EXPECT_TRUE(waitForInOrder({{QFolderRenamed, at("A0/B/C/Docs"), at("A0/B/C/Papers")},
+                                {QItemCreated, at("A0/B/C/Papers/deep/during.txt"), {}}}));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.contains("/Docs/"); }));
+}
+
+TEST_F(ShellWatchTest, AFolderRenamedWhileTheScanRunsHasItsFoldersWatched) {
+    constexpr int kFolders = 300;
+    for (int i = 0; i < kFolders; ++i)
+        ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("Top/s%1/t").arg(i))));
+    Orriswatch w;
+    w.SetInotifyFactory([] { return std::make_unique<SlowInotify>(); });
+    connect(w, seen);
+    w.ReadProperties({{QStringLiteral("FolderToWatch"), int(shellpath::QUserDefinedPath)},
+                      {QStringLiteral("FolderPath"), root}});
+    // Top is watched and the folders below it wait their turn.
+    ASSERT_TRUE(pumpUntil([&] { return w.WatchedFolderCount() >= 3; }));
+    ASSERT_TRUE(QFile::rename(at("Top"), at("Moved")));
+    ASSERT_FALSE(w.IsWatchReady()) << "the scan was over before the rename";
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }, 30000));
+    EXPECT_EQ(w.WatchedFolderCount(), 1 + 1 + 2 * kFolders);
+    touch(at(QStringLiteral("Moved/s%1/t/x.txt").arg(kFolders - 1)));
+    EXPECT_TRUE(waitForInOrder(
+        {{QFolderRenamed, at("Top"), at("Moved")},
+         {QItemCreated, at(QStringLiteral("Moved/s%1/t/x.txt").arg(kFolders - 1)), {}}}));
+}
+
+TEST_F(ShellWatchTest, AWatchedRootRenamedOrDeletedIsFollowed) {
+    ASSERT_TRUE(QDir().mkpath(at("Root/sub")));
+    ASSERT_TRUE(QDir().mkpath(at("Other")));
+    // Two roots, neither with a watched parent that would tell of it.
+    Orriswatch w;
+    w.SetDesktopRoots({at("Root"), at("Other")});
+    w.SetMountTableReader([] { return std::vector<fswatch::MountEntry>{}; }, 50);
+    connect(w, seen);
+    w.ReadProperties({});
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }));
+    const auto settleInOther = [&](const char* name) {
+        touch(at("Other/") + name);
+        ASSERT_TRUE(waitForInOrder({{QItemCreated, at("Other/") + name, {}}}));
+    };
+
+    ASSERT_TRUE(QFile::rename(at("Root"), at("Renamed")));
+    ASSERT_TRUE(waitForInOrder({{QFolderRenamed, at("Root"), at("Renamed")}}));
+    touch(at("Renamed/sub/in.txt"));
+    EXPECT_TRUE(waitForInOrder({{QItemCreated, at("Renamed/sub/in.txt"), {}}}));
+
+    ASSERT_TRUE(QDir(at("Renamed")).removeRecursively());
+    EXPECT_TRUE(waitForInOrder({{QFolderDeleted, at("Renamed"), {}}}));
+    // Made again under its old name, it is another folder: nothing of it.
+    ASSERT_TRUE(QDir().mkpath(at("Root")));
+    touch(at("Root/later.txt"));
+    settleInOther("marker");
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.endsWith("later.txt"); }));
 }
 
 } // namespace
