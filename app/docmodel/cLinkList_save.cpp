@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kLinks = QStringLiteral("T_LINKS");
+const QString kLinks_cLinkList_save = QStringLiteral("T_LINKS");
 constexpr int kSaveRetries = 11;
 constexpr int kRetryTimeoutSeconds = 15;
 
@@ -116,8 +116,8 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
                 same.text = QStringLiteral("FOLDER_ID=? AND MACHINE=? AND PATH=?");
                 same.params.insert(same.params.begin() + 1, Variant(NzString(MACHINE)));
             }
-            ado::Recordset found =
-                db.OpenTABLE(kLinks, Variant(same.text), ado::adOpenForwardOnly, same.params);
+            ado::Recordset found = db.OpenTABLE(kLinks_cLinkList_save, Variant(same.text),
+                                                ado::adOpenForwardOnly, same.params);
             if (!found.Eof()) {
                 MsgBox(QStringLiteral("Link Addition Duplication"), vbExclamation);
                 db.CloseConnection();
@@ -125,7 +125,8 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
             }
         }
         // The new row needs the table's columns, not its rows.
-        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
+        ado::Recordset rs =
+            db.OpenTABLE(kLinks_cLinkList_save, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
         ado::Transaction transaction(db.CNJET);
         rs.AddNew();
         if (!UseIdentity)
@@ -205,8 +206,9 @@ bool cLinkList::Save() {
     };
     try {
         db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")),
-                                         ado::adOpenKeyset, {idValue(LINK_ID)});
+        ado::Recordset rs =
+            db.OpenTABLE(kLinks_cLinkList_save, Variant(QStringLiteral("LINK_ID=?")),
+                         ado::adOpenKeyset, {idValue(LINK_ID)});
         if (rs.Eof()) {
             db.CloseConnection();
             return false;

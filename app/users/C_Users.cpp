@@ -74,7 +74,7 @@ void spendVerifyTime(const QString& typed) {
     crypto::VerifyPassword(dummy, typed);
 }
 
-void showError(const AppError& e) {
+void showError_C_Users(const AppError& e) {
     MsgBox(e.Description(), vbOKOnly);
 }
 
@@ -105,7 +105,7 @@ void C_Users::ValidateDataTables() {
     try {
         WidenTextColumn(dbPath, kTable, QStringLiteral("UserPwd"), kPasswordColumnSize);
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
     }
 }
 
@@ -135,7 +135,7 @@ QString C_Users::GetNewUserName() {
         User = Variant(candidate);
         return candidate;
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
         return QString();
     }
 }
@@ -229,7 +229,7 @@ bool C_Users::UpdateName() {
         trans.Commit();
         return true;
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
         return false;
     }
 }
@@ -253,7 +253,7 @@ bool C_Users::Del() {
         trans.Commit();
         return true;
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
         return false;
     }
 }
@@ -318,7 +318,7 @@ bool C_Users::IsNoUsersDefined() {
         rs.Open(kTable, cn, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
         return rs.RecordCount() == 0;
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
         return false;
     }
 }

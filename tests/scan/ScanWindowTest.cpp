@@ -47,7 +47,7 @@ public:
     void Sleep(int) override { ++sleeps; }
 };
 
-struct Filed {
+struct Filed_ScanWindowTest {
     QString tempFile;
     QString target;
     Variant folder;
@@ -111,7 +111,7 @@ protected:
     QString scanDir;
     std::shared_ptr<UserClock> clock;
     QPointer<F_SCAN> window;
-    std::vector<Filed> filed;
+    std::vector<Filed_ScanWindowTest> filed;
     bool fileResult = true;
     int waits = 0;
 };
