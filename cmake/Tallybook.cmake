@@ -7,14 +7,14 @@ function(tallybook_warnings target)
     endif()
 endfunction()
 
-# Unity build: each module and test program compiles its .cpp files in
+# Unity build: each module compiles its .cpp files in
 # batches, so the Qt and project headers are parsed once a batch rather than
 # once a file. A name kept local to its file (anonymous namespace, static)
 # must be unique within its module, since the files of a batch share one
 # translation unit; a file that cannot be batched is marked in its folder with
 # SKIP_UNITY_BUILD_INCLUSION and a comment why. Turn the option off to
 # rebuild one file at a time while working on it.
-option(TALLYBOOK_UNITY "Compile each module's files in batches" OFF)
+option(TALLYBOOK_UNITY "Compile each module's files in batches" ON)
 set(TALLYBOOK_UNITY_BATCH 16 CACHE STRING "Most .cpp files in one unity batch")
 
 function(tallybook_unity target)
@@ -166,7 +166,6 @@ function(tallybook_test target)
     tallybook_resolve_deps(_deps ${T_DEPS})
     target_link_libraries(${target} PRIVATE tallybook_testsupport ${_deps})
     tallybook_warnings(${target})
-    tallybook_unity(${target})
     # Test discovery splits a property value at every ';', so each property
     # may carry one variable only.
     set(_props ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")

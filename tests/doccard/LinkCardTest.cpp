@@ -44,7 +44,7 @@ void moveTopic(QListWidget& from, const QString& text, QPushButton& button) {
     button.click();
 }
 
-QStringList texts_LinkCardTest(const QListWidget& list) {
+QStringList texts(const QListWidget& list) {
     QStringList out;
     for (int i = 0; i < list.count(); ++i)
         out << list.item(i)->text();
@@ -61,9 +61,8 @@ TEST_P(LinkCardTest, NewDocumentThroughTheCardIsStoredWithEveryFieldAndListed) {
     ASSERT_TRUE(card);
     EXPECT_EQ(card->LINK_NO->text(), QStringLiteral("0"));
     EXPECT_EQ(card->Lbl_FOLDER_NAME->text(), QStringLiteral("Files\\Archive"));
-    EXPECT_TRUE(texts_LinkCardTest(*card->List_ADDED_KEYS).isEmpty());
-    EXPECT_EQ(texts_LinkCardTest(*card->List_ALL_KEYS),
-              QStringList({"Budget", "Contracts", "Tax"}));
+    EXPECT_TRUE(texts(*card->List_ADDED_KEYS).isEmpty());
+    EXPECT_EQ(texts(*card->List_ALL_KEYS), QStringList({"Budget", "Contracts", "Tax"}));
 
     card->LINK_NAME->setText(QStringLiteral("Lease contract"));
     card->LINK_NOTE->setPlainText(QStringLiteral("signed twice"));
@@ -116,8 +115,8 @@ TEST_P(LinkCardTest, StoredLinkIsEditedAndSavedKeepingItsNumber) {
     EXPECT_EQ(card->LINK_NAME->text(), QStringLiteral("report"));
     EXPECT_EQ(card->LINK_NO->text(), QString::number(id));
     EXPECT_FALSE(card->LINK_NO->isEnabled());
-    EXPECT_EQ(texts_LinkCardTest(*card->List_ADDED_KEYS), QStringList({"Contracts"}));
-    EXPECT_EQ(texts_LinkCardTest(*card->List_ALL_KEYS), QStringList({"Budget", "Tax"}));
+    EXPECT_EQ(texts(*card->List_ADDED_KEYS), QStringList({"Contracts"}));
+    EXPECT_EQ(texts(*card->List_ALL_KEYS), QStringList({"Budget", "Tax"}));
     auto* teudat = qobject_cast<QLineEdit*>(editorOf(*card, QStringLiteral("teudat_z")));
     ASSERT_TRUE(teudat);
     EXPECT_EQ(teudat->text(), QStringLiteral("111"));

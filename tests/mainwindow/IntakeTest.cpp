@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int32_t kWatchFolder_IntakeTest = 5;
+constexpr int32_t kWatchFolder = 5;
 constexpr int32_t kOtherFolder = 6;
 
 // A mail item as the mail program hands it over.
@@ -71,9 +71,9 @@ protected:
         PaneTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        addFolderRow(kWatchFolder_IntakeTest, QStringLiteral("Inbox"));
+        addFolderRow(kWatchFolder, QStringLiteral("Inbox"));
         addFolderRow(kOtherFolder, QStringLiteral("Archive"));
-        RegSetAutoFolder(QString::number(kWatchFolder_IntakeTest));
+        RegSetAutoFolder(QString::number(kWatchFolder));
         RegSetAutoShowLinkCard(QStringLiteral("ACTIVE"));
         now = QDateTime::currentDateTime();
     }
@@ -111,7 +111,7 @@ protected:
     QStringList newLinks() {
         return rows(QStringLiteral("SELECT FOLDER_ID, NAME, PATH FROM T_LINKS WHERE FOLDER_ID=? "
                                    "ORDER BY LINK_ID"),
-                    {Variant(kWatchFolder_IntakeTest)});
+                    {Variant(kWatchFolder)});
     }
     cLinkList& record() { return w->O_LinkList(); }
 
@@ -149,7 +149,7 @@ TEST_P(IntakeTest, NewWatchedFileIsLoggedAndRaisesItsCardInTheWatchFolderUntilSa
     EXPECT_EQ(docLog(), QStringList{path + "|" + gWindowsUserName.toString() + "|" +
                                     gComputerName.toString()});
     EXPECT_TRUE(w->isMinimized());
-    EXPECT_EQ(record().FOLDER_ID.toInt(), kWatchFolder_IntakeTest);
+    EXPECT_EQ(record().FOLDER_ID.toInt(), kWatchFolder);
     EXPECT_EQ(record().No.toInt(), 42) << "one more than the largest number shown";
     EXPECT_EQ(record().Name.toString(), QStringLiteral("report"));
     EXPECT_EQ(record().path.toString(), path);
@@ -159,8 +159,7 @@ TEST_P(IntakeTest, NewWatchedFileIsLoggedAndRaisesItsCardInTheWatchFolderUntilSa
 
     card()->Butt_OK->click();
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
-    EXPECT_EQ(newLinks(),
-              QStringList{QStringLiteral("%1|report|%2").arg(kWatchFolder_IntakeTest).arg(path)});
+    EXPECT_EQ(newLinks(), QStringList{QStringLiteral("%1|report|%2").arg(kWatchFolder).arg(path)});
 }
 
 TEST_P(IntakeTest, FiltersDropRepeatedOpenedOldAndUnwatchedFiles) {
@@ -308,9 +307,8 @@ TEST_P(IntakeTest, AnExistingLinkShowsItsOwnCardAndPathsTravelAsValues) {
     EXPECT_EQ(record().path.toString(), other);
     card()->Butt_OK->click();
     EXPECT_EQ(links().size(), 2);
-    EXPECT_EQ(
-        newLinks(),
-        QStringList{QStringLiteral("%1|x' OR '1'='1|%2").arg(kWatchFolder_IntakeTest).arg(other)});
+    EXPECT_EQ(newLinks(),
+              QStringList{QStringLiteral("%1|x' OR '1'='1|%2").arg(kWatchFolder).arg(other)});
 }
 
 TEST_P(IntakeTest, MailAndAttachmentButtonsNameTheirFilesInsideTheStorageFolder) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kWatchFolder_ShellMenuIntakeTest = 5;
+constexpr int32_t kWatchFolder = 5;
 
 // The real file-manager items on the main window: their commands are run as
 // a file manager runs them.
@@ -28,8 +28,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
-        addFolderRow(kWatchFolder_ShellMenuIntakeTest, QStringLiteral("Inbox"));
-        RegSetAutoFolder(QString::number(kWatchFolder_ShellMenuIntakeTest));
+        addFolderRow(kWatchFolder, QStringLiteral("Inbox"));
+        RegSetAutoFolder(QString::number(kWatchFolder));
         ASSERT_TRUE(RegSetContextMenu(true));
         w = makeWindow([](MainWindowServices& s) {
             s.newShellMenu = [] { return std::make_unique<ShellMenuPort>(); };
@@ -83,7 +83,7 @@ TEST_P(ShellMenuIntakeTest, TheCardItemShowsTheCardOfTheDocumentOrOfTheShortcuts
     EXPECT_EQ(click(QStringLiteral("ShowCard"), path), 0);
     ASSERT_TRUE(pumpUntil([&] { return card() != nullptr; }));
     EXPECT_EQ(w->O_LinkList().path.toString(), path);
-    EXPECT_EQ(w->O_LinkList().FOLDER_ID.toInt(), kWatchFolder_ShellMenuIntakeTest);
+    EXPECT_EQ(w->O_LinkList().FOLDER_ID.toInt(), kWatchFolder);
     EXPECT_EQ(gActSource, 0);
     EXPECT_TRUE(w->isMinimized()) << "the card stands alone";
     card()->Butt_CANCEL->click();

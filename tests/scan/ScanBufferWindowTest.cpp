@@ -32,7 +32,7 @@
 
 namespace {
 
-struct Filed_ScanBufferWindowTest {
+struct Filed {
     QString tempFile;
     QString format; // of the file handed over, as its content says
     QString target;
@@ -121,7 +121,7 @@ protected:
     };
     QString scanDir;
     QPointer<f_Scan2> window;
-    std::vector<Filed_ScanBufferWindowTest> filed;
+    std::vector<Filed> filed;
     std::vector<Dialog> dialogs;
     bool fileResult = true;
 };

@@ -47,7 +47,7 @@ public:
     void Sleep(int) override { ++sleeps; }
 };
 
-struct Filed_ScanWindowTest {
+struct Filed {
     QString tempFile;
     QString target;
     Variant folder;
@@ -111,7 +111,7 @@ protected:
     QString scanDir;
     std::shared_ptr<UserClock> clock;
     QPointer<F_SCAN> window;
-    std::vector<Filed_ScanWindowTest> filed;
+    std::vector<Filed> filed;
     bool fileResult = true;
     int waits = 0;
 };
