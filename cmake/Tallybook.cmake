@@ -7,6 +7,23 @@ function(tallybook_warnings target)
     endif()
 endfunction()
 
+# Unity build: each module compiles its .cpp files in
+# batches, so the Qt and project headers are parsed once a batch rather than
+# once a file. A name kept local to its file (anonymous namespace, static)
+# must be unique within its module, since the files of a batch share one
+# translation unit; a file that cannot be batched is marked in its folder with
+# SKIP_UNITY_BUILD_INCLUSION and a comment why. Turn the option off to
+# rebuild one file at a time while working on it.
+option(TALLYBOOK_UNITY "Compile each module's files in batches" ON)
+set(TALLYBOOK_UNITY_BATCH 16 CACHE STRING "Most .cpp files in one unity batch")
+
+function(tallybook_unity target)
+    if(TALLYBOOK_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${TALLYBOOK_UNITY_BATCH})
+    endif()
+endfunction()
+
 # Moc runs again when a folder gains or loses a file: an existing build
 # directory would otherwise miss a new Q_OBJECT header after a pull.
 function(tallybook_autogen_on_file_list target files)
@@ -122,6 +139,7 @@ function(tallybook_module target)
     file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     set_property(GLOBAL PROPERTY TALLYBOOK_DIR_${target} ${_rel})
     tallybook_warnings(${target})
+    tallybook_unity(${target})
     # Product libraries are linked into the program.
     string(FIND "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/app/" _is_app)
     string(FIND "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/controls/" _is_ctl)

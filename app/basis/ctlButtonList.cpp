@@ -23,7 +23,7 @@ constexpr int kScrollWidth = 270;
 constexpr int kWidthMargin = 290;
 constexpr int kScrollGap = 20;
 constexpr int kLabelHeight = 300;
-constexpr int kButtonHeight = 330;
+constexpr int kButtonHeight_ctlButtonList = 330;
 constexpr int kIconHeight = 465;
 // The icon box stands this much above its row.
 constexpr int kIconRaise = 70;
@@ -39,7 +39,7 @@ int px(double twips) {
     return ui::PixelsFromTwips(twips);
 }
 
-void place(QWidget* w, int left, int top, int width, int height) {
+void place_ctlButtonList(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
 }
 
@@ -73,10 +73,10 @@ ctlButtonList::ctlButtonList(QWidget* parent) : QWidget(parent) {
     QPalette palette = m_surface->palette();
     palette.setColor(QPalette::Window, kSurfaceColour);
     m_surface->setPalette(palette);
-    place(m_surface, 0, 0, kSurfaceWidth, kSurfaceHeight);
+    place_ctlButtonList(m_surface, 0, 0, kSurfaceWidth, kSurfaceHeight);
     m_scroll = new QScrollBar(Qt::Vertical, this);
     m_scroll->setObjectName(QStringLiteral("VScroll1"));
-    place(m_scroll, kSurfaceWidth, 0, kScrollWidth, kSurfaceHeight);
+    place_ctlButtonList(m_scroll, kSurfaceWidth, 0, kScrollWidth, kSurfaceHeight);
     m_scroll->setRange(0, 0);
     connect(m_scroll, &QScrollBar::valueChanged, this, &ctlButtonList::setScrollPosition);
 
@@ -98,7 +98,7 @@ ctlButtonList::ctlButtonList(QWidget* parent) : QWidget(parent) {
         auto* button = new QToolButton(m_surface);
         button->setObjectName(QString::fromLatin1(names[b]));
         button->setIcon(images.Picture(Variant(QString::fromLatin1(kButtonImages[b]))));
-        button->resize(px(525), px(kButtonHeight));
+        button->resize(px(525), px(kButtonHeight_ctlButtonList));
         button->hide();
         (*arrays[b])[0] = button;
     }
@@ -202,7 +202,7 @@ QAbstractButton* ctlButtonList::loadButton(Button which, int index, const clsCmd
     button->setAccessibleName(accessibleButtonName(static_cast<int>(which), item.Name));
     (*c.array)[index] = button;
     const int top = (kRowGap + kRowHeight) * (index - 1) + kFirstRowTop;
-    place(button, c.left, top, c.width, kButtonHeight);
+    place_ctlButtonList(button, c.left, top, c.width, kButtonHeight_ctlButtonList);
     button->setEnabled(enabled);
     button->setVisible(visible);
     connect(button, &QAbstractButton::clicked, this,
@@ -231,7 +231,7 @@ void ctlButtonList::LoadPanel() {
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setAlignment(labelAlignment(m_labelsTextAlign));
         m_labels[i] = label;
-        place(label, m_labelsLeft, top, m_labelsWidth, kLabelHeight);
+        place_ctlButtonList(label, m_labelsLeft, top, m_labelsWidth, kLabelHeight);
         label->show();
         item->lblCaption = label;
 
@@ -239,7 +239,7 @@ void ctlButtonList::LoadPanel() {
         icon->setObjectName(m_icons[0]->objectName());
         icon->setAlignment(Qt::AlignCenter);
         m_icons[i] = icon;
-        place(icon, m_iconLeft, top - kIconRaise, m_iconWidth, kIconHeight);
+        place_ctlButtonList(icon, m_iconLeft, top - kIconRaise, m_iconWidth, kIconHeight);
         if (!item->Icon.isNull()) {
             icon->setPixmap(item->Icon.pixmap(icon->size()));
             icon->setProperty("tipText", item->IconToolTip);

@@ -25,10 +25,10 @@
 
 namespace {
 
-QPointer<frmListDataObject> gLoaded;
+QPointer<frmListDataObject> gLoaded_frmListDataObject;
 
-constexpr int kWidth = 5535;
-constexpr int kHeight = 4635;
+constexpr int kWidth_frmListDataObject = 5535;
+constexpr int kHeight_frmListDataObject = 4635;
 constexpr int kToolbarHeight = 630;
 constexpr int kListTop = 690;
 constexpr int kListWidth = 5490;
@@ -54,7 +54,7 @@ const ToolbarButton kToolbar[] = {
     {"EXIT", "EXIT", "close this form"},
 };
 
-int px(double twips) {
+int px_frmListDataObject(double twips) {
     return ui::PixelsFromTwips(twips);
 }
 
@@ -80,20 +80,23 @@ void UseDataObjectDialogs() {
 }
 
 frmListDataObject* frmListDataObject::Load() {
-    if (!gLoaded || gLoaded->m_closing)
-        gLoaded = new frmListDataObject();
-    return gLoaded;
+    if (!gLoaded_frmListDataObject || gLoaded_frmListDataObject->m_closing)
+        gLoaded_frmListDataObject = new frmListDataObject();
+    return gLoaded_frmListDataObject;
 }
 
 frmListDataObject* frmListDataObject::loaded() {
-    return gLoaded && !gLoaded->m_closing ? gLoaded.data() : nullptr;
+    return gLoaded_frmListDataObject && !gLoaded_frmListDataObject->m_closing
+               ? gLoaded_frmListDataObject.data()
+               : nullptr;
 }
 
 frmListDataObject::frmListDataObject() : QWidget(nullptr, Qt::Window) {
     UseDataObjectDialogs();
     setObjectName(QStringLiteral("frmListDataObject"));
     setWindowTitle(QStringLiteral("data object list"));
-    resize(px(kWidth), px(kHeight));
+    resize(px_frmListDataObject(kWidth_frmListDataObject),
+           px_frmListDataObject(kHeight_frmListDataObject));
     tbrMain = new QToolBar(this);
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
     tbrMain->setMovable(false);
@@ -142,7 +145,7 @@ void frmListDataObject::DefineToolbar() {
 }
 
 void frmListDataObject::placeSpacer() {
-    tbrMain->setGeometry(0, 0, width(), px(kToolbarHeight));
+    tbrMain->setGeometry(0, 0, width(), px_frmListDataObject(kToolbarHeight));
     // The placeholder takes what the buttons leave, so that "EXIT" stands at
     // the right end at any width and style.
     if (m_spacer)
@@ -169,7 +172,7 @@ void frmListDataObject::ButtonClick(const QString& key) {
 void frmListDataObject::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeSpacer();
-    lvDataObjectList->resize(std::max(0, px(twips(width()) - kListMargin)),
+    lvDataObjectList->resize(std::max(0, px_frmListDataObject(twips(width()) - kListMargin)),
                              lvDataObjectList->height());
 }
 

@@ -15,13 +15,13 @@ using namespace BasisMetadata;
 
 namespace {
 
-const DataObjectDialogBase::Geometry kGeometry = {
+const DataObjectDialogBase::Geometry kGeometry_frmUpdDataObject = {
     "Update Data Object Item", 7905, 4005, 30, 15, 6810, 3975,
 };
 
 } // namespace
 
-frmUpdDataObject::frmUpdDataObject() : DataObjectDialogBase(kGeometry, true) {
+frmUpdDataObject::frmUpdDataObject() : DataObjectDialogBase(kGeometry_frmUpdDataObject, true) {
     setObjectName(QStringLiteral("frmUpdDataObject"));
 }
 

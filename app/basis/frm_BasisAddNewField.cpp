@@ -37,12 +37,13 @@ struct Choice {
 const Choice kRoles[] = {{1, "primary key"}, {2, "description"}, {0, "additional"}};
 const Choice kIncrements[] = {{0, "none"}, {1, "identity"}, {2, "autoincrement"}};
 
-QLabel* label(QWidget* parent, const char* name, const char* text, int left, int top,
-              int width = 1695) {
+QLabel* label_frm_BasisAddNewField(QWidget* parent, const char* name, const char* text, int left,
+                                   int top, int width = 1695) {
     return ValueListBoxes::Label(parent, name, text, left, top, width);
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int width) {
+QLineEdit* textBox_frm_BasisAddNewField(QWidget* parent, const char* name, int left, int top,
+                                        int width) {
     auto* t = new QLineEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
     t->setGeometry(ui::RectFromTwips(left, top, width, 315));
@@ -80,43 +81,44 @@ frm_BasisAddNewField::frm_BasisAddNewField(QWidget* owner) : QWidget(owner, Qt::
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(ui::PixelsFromTwips(5880), ui::PixelsFromTwips(6000));
 
-    label(this, "Label1", "Field name:", 60, 135);
-    txt_field_name = textBox(this, "txt_field_name", 1800, 120, 4020);
-    label(this, "Label3", "Field type:", 60, 495);
+    label_frm_BasisAddNewField(this, "Label1", "Field name:", 60, 135);
+    txt_field_name = textBox_frm_BasisAddNewField(this, "txt_field_name", 1800, 120, 4020);
+    label_frm_BasisAddNewField(this, "Label3", "Field type:", 60, 495);
     cb_field_type = combo(this, "cb_field_type", 1800, 480, 1320);
-    lblFieldLen = label(this, "lblFieldLen", "Len:", 3585, 495, 1245);
-    txt_field_len = textBox(this, "txt_field_len", 4875, 480, 945);
+    lblFieldLen = label_frm_BasisAddNewField(this, "lblFieldLen", "Len:", 3585, 495, 1245);
+    txt_field_len = textBox_frm_BasisAddNewField(this, "txt_field_len", 4875, 480, 945);
     txt_field_len->setEnabled(false);
     setBoxColor(txt_field_len, palette().color(QPalette::Button));
-    label(this, "Label7", "Role in list:", 60, 840);
+    label_frm_BasisAddNewField(this, "Label7", "Role in list:", 60, 840);
     cb_role_in_list = combo(this, "cb_role_in_list", 1800, 825, 1320);
     cb_increment_type = combo(this, "cb_increment_type", 3585, 825, 2265);
-    label(this, "Label4", "Allow Nulls:", 60, 1185);
+    label_frm_BasisAddNewField(this, "Label4", "Allow Nulls:", 60, 1185);
     chkAllowNulls = new QCheckBox(this);
     chkAllowNulls->setObjectName(QStringLiteral("chkAllowNulls"));
     chkAllowNulls->setGeometry(ui::RectFromTwips(1845, 1185, 300, 285));
-    label(this, "Label5", "Default:", 3585, 1185, 1245);
-    Text1 = textBox(this, "Text1", 4875, 1170, 945);
-    label(this, "lbl_field_label_20", "Label 20 letters:", 60, 1515);
-    txt_field_label = textBox(this, "txt_field_label", 1800, 1515, 4020);
+    label_frm_BasisAddNewField(this, "Label5", "Default:", 3585, 1185, 1245);
+    Text1 = textBox_frm_BasisAddNewField(this, "Text1", 4875, 1170, 945);
+    label_frm_BasisAddNewField(this, "lbl_field_label_20", "Label 20 letters:", 60, 1515);
+    txt_field_label = textBox_frm_BasisAddNewField(this, "txt_field_label", 1800, 1515, 4020);
     txt_field_label->setMaxLength(20);
-    label(this, "Label11", "Label 20 lett.Rtl:", 60, 1845);
-    txt_field_label_rtl = textBox(this, "txt_field_label_rtl", 1800, 1845, 4020);
+    label_frm_BasisAddNewField(this, "Label11", "Label 20 lett.Rtl:", 60, 1845);
+    txt_field_label_rtl =
+        textBox_frm_BasisAddNewField(this, "txt_field_label_rtl", 1800, 1845, 4020);
     txt_field_label_rtl->setMaxLength(20);
     txt_field_label_rtl->setLayoutDirection(Qt::RightToLeft);
-    label(this, "lbl_control_type", "Presentation:", 60, 2175);
+    label_frm_BasisAddNewField(this, "lbl_control_type", "Presentation:", 60, 2175);
     cb_ctl_type = combo(this, "cb_ctl_type", 1815, 2160, 1305);
     cmd_input_list = new QPushButton(QStringLiteral("input list ..."), this);
     cmd_input_list->setObjectName(QStringLiteral("cmd_input_list"));
     cmd_input_list->setGeometry(ui::RectFromTwips(3600, 2160, 2220, 345));
     cmd_input_list->setStyleSheet(QStringLiteral("background-color: #FFC0C0"));
-    label(this, "Label10", "Existing lists:", 60, 2820);
+    label_frm_BasisAddNewField(this, "Label10", "Existing lists:", 60, 2820);
     cb_existing_lists = combo(this, "cb_existing_lists", 1800, 2805, 4035);
-    label(this, "Label2", "List key field:", 60, 3150);
-    txt_key_field = textBox(this, "txt_key_field", 1800, 3135, 4020);
-    label(this, "Label6", "List descr. field:", 60, 3480);
-    txt_name_field = textBox(this, "txt_name_field", 1800, 3465, 4020);
-    label(this, "Label9", "SQL for list fill:", 60, 3810);
+    label_frm_BasisAddNewField(this, "Label2", "List key field:", 60, 3150);
+    txt_key_field = textBox_frm_BasisAddNewField(this, "txt_key_field", 1800, 3135, 4020);
+    label_frm_BasisAddNewField(this, "Label6", "List descr. field:", 60, 3480);
+    txt_name_field = textBox_frm_BasisAddNewField(this, "txt_name_field", 1800, 3465, 4020);
+    label_frm_BasisAddNewField(this, "Label9", "SQL for list fill:", 60, 3810);
     txt_list_sql = new QPlainTextEdit(this);
     txt_list_sql->setObjectName(QStringLiteral("txt_list_sql"));
     txt_list_sql->setGeometry(ui::RectFromTwips(1800, 3795, 4005, 1635));
@@ -128,7 +130,7 @@ frm_BasisAddNewField::frm_BasisAddNewField(QWidget* owner) : QWidget(owner, Qt::
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(ui::RectFromTwips(3810, 5550, 1230, 360));
 
-    // Screen readers name each box by its label.
+    // Screen readers name each box by its label_frm_BasisAddNewField.
     ValueListBoxes::NameByLabels({
         {txt_field_name, "Field name:"},
         {cb_field_type->Ocb(), "Field type:"},
@@ -154,7 +156,7 @@ frm_BasisAddNewField::frm_BasisAddNewField(QWidget* owner) : QWidget(owner, Qt::
         if (!m_labelChanged)
             txt_field_label->setText(name);
     });
-    // A label the user typed stops the copying; emptying it resumes it.
+    // A label_frm_BasisAddNewField the user typed stops the copying; emptying it resumes it.
     connect(txt_field_label, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_labelChanged = !text.isEmpty(); });
     connect(cmd_input_list, &QPushButton::clicked, this,

@@ -27,17 +27,17 @@ using namespace BasisMetadata;
 
 namespace {
 
-const BasisListDesigner::Layout kLayout = {"frm_BasisAddNewList",
-                                           "Tallybook basis - Create new list",
-                                           7560,
-                                           4920,
-                                           15,
-                                           660,
-                                           0,
-                                           1035,
-                                           3315,
-                                           3045,
-                                           "Create List"};
+const BasisListDesigner::Layout kLayout_frm_BasisAddNewList = {"frm_BasisAddNewList",
+                                                               "Tallybook basis - Create new list",
+                                                               7560,
+                                                               4920,
+                                                               15,
+                                                               660,
+                                                               0,
+                                                               1035,
+                                                               3315,
+                                                               3045,
+                                                               "Create List"};
 
 Variant lengthOrNull(const clsFieldDesign& d) {
     return d.MaxLength == 0 ? Variant::null() : Variant(int32_t(d.MaxLength));
@@ -59,7 +59,8 @@ QStringList namesWithRole(const std::vector<std::shared_ptr<clsFieldDesign>>& de
 
 } // namespace
 
-frm_BasisAddNewList::frm_BasisAddNewList(QWidget* owner) : BasisListDesigner(kLayout, owner) {
+frm_BasisAddNewList::frm_BasisAddNewList(QWidget* owner)
+    : BasisListDesigner(kLayout_frm_BasisAddNewList, owner) {
     // The table name follows the list name until the user types one.
     connect(txt_list_name, &QLineEdit::textChanged, this, [this](const QString& name) {
         if (txt_table_name->text().isEmpty())

@@ -4,7 +4,7 @@
 
 namespace {
 
-QPointer<F_DocLogRight> gLoaded;
+QPointer<F_DocLogRight> gLoaded_F_DocLogRight;
 
 const DocLogForm::Twin kRight{DocLogForm::Direction::RightToLeft,
                               ":מתאריך",
@@ -17,7 +17,7 @@ const DocLogForm::Twin kRight{DocLogForm::Direction::RightToLeft,
 } // namespace
 
 F_DocLogRight* F_DocLogRight::Load(cDocLog& docLog, bool restrictBrowsing) {
-    return LoadForm(gLoaded, docLog, restrictBrowsing);
+    return LoadForm(gLoaded_F_DocLogRight, docLog, restrictBrowsing);
 }
 
 F_DocLogRight::F_DocLogRight(cDocLog& docLog, bool restrictBrowsing)

@@ -21,12 +21,12 @@
 
 namespace {
 
-QPointer<frmAuthors> gLoaded;
+QPointer<frmAuthors> gLoaded_frmAuthors;
 
 } // namespace
 
 frmAuthors* frmAuthors::Load(QWidget* owner) {
-    return LoadForm(gLoaded, owner);
+    return LoadForm(gLoaded_frmAuthors, owner);
 }
 
 frmAuthors::frmAuthors(QWidget* owner) : QWidget(owner, Qt::Window) {

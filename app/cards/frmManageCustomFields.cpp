@@ -21,7 +21,7 @@
 
 namespace {
 
-QPointer<frmManageCustomFields> gLoaded;
+QPointer<frmManageCustomFields> gLoaded_frmManageCustomFields;
 
 struct Choice {
     int32_t code;
@@ -58,7 +58,7 @@ QPushButton* button(const char* name, const char* text, QWidget* parent, int lef
 } // namespace
 
 frmManageCustomFields* frmManageCustomFields::Load(QWidget* owner) {
-    return LoadForm(gLoaded, owner);
+    return LoadForm(gLoaded_frmManageCustomFields, owner);
 }
 
 frmManageCustomFields::frmManageCustomFields(QWidget* owner) : QWidget(owner, Qt::Window) {

@@ -5,22 +5,22 @@
 #include <utility>
 
 namespace {
-xcInputField::ListFactory& factory() {
+xcInputField::ListFactory& factory_xcInputField() {
     static xcInputField::ListFactory current;
     return current;
 }
 } // namespace
 
 xcInputField::ListFactory xcInputField::SetListFactory(ListFactory f) {
-    return std::exchange(factory(), std::move(f));
+    return std::exchange(factory_xcInputField(), std::move(f));
 }
 
 xcInputField::ListObject& xcInputField::list() {
     if (!m_objList) {
-        if (!factory())
+        if (!factory_xcInputField())
             throw AppError(429, QStringLiteral("ActiveX component can't create object"),
                            "xcInputField");
-        m_objList = factory()();
+        m_objList = factory_xcInputField()();
     }
     return *m_objList;
 }

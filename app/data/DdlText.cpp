@@ -36,7 +36,8 @@ QString CreateTable(const QString& table, const ColumnDefList& defs) {
     for (size_t i = 0; i < defs.size(); ++i) {
         const ColumnDef& d = defs[i];
         columns += d.Name + QLatin1Char(' ') + d.TypeName;
-        if (IsTextType(d.TypeName.toUpper()))
+        // Qualified: the global IsTextType would also be found through QString.
+        if (DdlText::IsTextType(d.TypeName.toUpper()))
             columns += QStringLiteral(" (") + QString::number(d.Size) + QLatin1Char(')');
         columns += d.NotNull != 0 ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
         if (HasValue(d.DefaultValue))

@@ -25,8 +25,8 @@ TALLYBOOK_REGISTER_GLOBALS_RESET(ResetSelectedFiles);
 
 namespace {
 
-const QString kDir = QStringLiteral("DIR");
-const QString kFile = QStringLiteral("FILE");
+const QString kDir_F_FILE_DLG = QStringLiteral("DIR");
+const QString kFile_F_FILE_DLG = QStringLiteral("FILE");
 
 QIcon folderPicture() {
     QPixmap picture(16, 16);
@@ -55,7 +55,7 @@ F_FILE_DLG::F_FILE_DLG(QWidget* owner)
     setModal(false);
     setFixedSize(ui::PixelsFromTwips(9180), ui::PixelsFromTwips(4875));
 
-    FileTypeIconList.Add(folderPicture(), kDir);
+    FileTypeIconList.Add(folderPicture(), kDir_F_FILE_DLG);
     ResetSelectedFiles();
 
     DirTree->setGeometry(ui::RectFromTwips(60, 60, 3495, 4470));
@@ -124,7 +124,7 @@ void F_FILE_DLG::DirTree_SelectionChanged() {
 
 void F_FILE_DLG::FileList_ItemClick(ListItem* item) {
     LinkHandAddedName->clear();
-    if (item && item->Tag().toString() == kFile) {
+    if (item && item->Tag().toString() == kFile_F_FILE_DLG) {
         Selection = itemPath(item);
         *LinkHandAddedName = Selection;
     }
@@ -139,9 +139,9 @@ void F_FILE_DLG::FileList_DblClick() {
     if (ListItem* item = FileList->HitTest(m_downX, m_downY)) {
         Selection = itemPath(item);
         const QString tag = item->Tag().toString();
-        if (tag == kFile) {
+        if (tag == kFile_F_FILE_DLG) {
             *LinkHandAddedName = Selection;
-        } else if (tag == kDir) {
+        } else if (tag == kDir_F_FILE_DLG) {
             DirTree->SetCurrentPath(Selection);
         }
     }
@@ -153,7 +153,7 @@ void F_FILE_DLG::FileList_KeyDown(int16_t* KeyCode, int16_t) {
     if (*KeyCode != 13)
         return;
     ListItem* item = FileList->SelectedItem();
-    if (!item || item->Tag().toString() != kDir)
+    if (!item || item->Tag().toString() != kDir_F_FILE_DLG)
         return;
     *KeyCode = 0;
     DirTree->SetCurrentPath(itemPath(item));
@@ -167,9 +167,9 @@ bool F_FILE_DLG::CollectSelectedFiles(std::vector<QString>& files) const {
         if (!item->Selected())
             continue;
         const QString tag = item->Tag().toString();
-        if (tag == kFile)
+        if (tag == kFile_F_FILE_DLG)
             chosen.push_back(itemPath(item));
-        else if (tag == kDir)
+        else if (tag == kDir_F_FILE_DLG)
             chosen.push_back(AddBackslash(Variant(folderPath())) + item->Text());
     }
     if (chosen.size() == 1) {

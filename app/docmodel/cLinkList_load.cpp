@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString kLinks = QStringLiteral("T_LINKS");
+const QString kLinks_cLinkList_load = QStringLiteral("T_LINKS");
 constexpr int kRed = 255;       // stored colour of the number of a head with pages
 constexpr int kListColumns = 6; // name, number, path, date opened, user, computer
 
@@ -57,7 +57,7 @@ cLinkList::SqlFilter cLinkList::GetFolderFilter(const Variant& F) const {
 }
 
 cLinkList::SqlFilter cLinkList::GetFolderFilterQualified(const Variant& F) const {
-    return folderFilter(F, kLinks + QLatin1Char('.'));
+    return folderFilter(F, kLinks_cLinkList_load + QLatin1Char('.'));
 }
 
 cLinkList::SqlFilter cLinkList::GetUserFilter() const {
@@ -117,8 +117,8 @@ void readLinkRows(const ado::SqlCondition& where,
                   const std::function<void(std::vector<LinkRecord>&)>& batch) {
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly,
-                                     where.params, kLinkListColumns);
+    ado::Recordset rs = db.OpenTABLE(kLinks_cLinkList_load, Variant(where.text),
+                                     ado::adOpenForwardOnly, where.params, kLinkListColumns);
     const ado::Field id = rs["LINK_ID"];
     const ado::Field number = rs["NO"];
     const ado::Field name = rs["NAME"];
@@ -311,11 +311,11 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
     db.Connect(gDbPath);
     std::unique_ptr<ado::RowReader> rows;
     try {
-        rows = std::make_unique<ado::RowReader>(db.CNJET,
-                                                QStringLiteral("SELECT ") + kLinkListColumns +
-                                                    QStringLiteral(" FROM ") + kLinks +
-                                                    QStringLiteral(" WHERE ") + where.text,
-                                                where.params);
+        rows = std::make_unique<ado::RowReader>(
+            db.CNJET,
+            QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") +
+                kLinks_cLinkList_load + QStringLiteral(" WHERE ") + where.text,
+            where.params);
     } catch (const AppError& e) {
         // As a recordset that could not open answers its first field: with
         // the reason, shown once.
@@ -386,8 +386,8 @@ int32_t cLinkList::IsExistInVisibleScope(const Variant& LinkPath, const QString&
     condition.add(user.text, user.params);
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs =
-        db.OpenTABLE(kLinks, Variant(condition.text), ado::adOpenForwardOnly, condition.params);
+    ado::Recordset rs = db.OpenTABLE(kLinks_cLinkList_load, Variant(condition.text),
+                                     ado::adOpenForwardOnly, condition.params);
     const int32_t id = rs.Eof() ? 0 : rs["LINK_ID"].Value().toInt();
     db.CloseConnection();
     return id;
@@ -401,7 +401,8 @@ Variant cLinkList::IsExistNotBelongLink(const std::vector<int32_t>& FoldArr) {
         return Variant(false);
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(s.text), ado::adOpenForwardOnly, s.params);
+    ado::Recordset rs =
+        db.OpenTABLE(kLinks_cLinkList_load, Variant(s.text), ado::adOpenForwardOnly, s.params);
     const bool found = !rs.Eof();
     db.CloseConnection();
     return Variant(found);

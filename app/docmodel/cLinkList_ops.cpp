@@ -24,7 +24,7 @@ bool gDeleteFileWithLink = false;
 
 namespace {
 
-const QString kLinks = QStringLiteral("T_LINKS");
+const QString kLinks_cLinkList_ops = QStringLiteral("T_LINKS");
 constexpr int16_t kPathColumn = 2;
 constexpr int16_t kMachineColumn = 5;
 
@@ -141,7 +141,8 @@ bool cLinkList::MoveSelectedToFolderUseJet(const Variant& FoldTO) {
         ado::Transaction transaction(db.CNJET);
         for (const Variant& id : ids) {
             ado::Recordset rs =
-                db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")), ado::adOpenKeyset, {id});
+                db.OpenTABLE(kLinks_cLinkList_ops, Variant(QStringLiteral("LINK_ID=?")),
+                             ado::adOpenKeyset, {id});
             if (rs.Eof())
                 continue;
             rs["HeadPage"] = Variant::null();
@@ -162,7 +163,7 @@ bool cLinkList::LoadLink(const Variant& LinkID) {
     cDbConnect db;
     try {
         db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")),
+        ado::Recordset rs = db.OpenTABLE(kLinks_cLinkList_ops, Variant(QStringLiteral("LINK_ID=?")),
                                          ado::adOpenKeyset, {idValue(LinkID)});
         if (!rs.Eof()) {
             struct Column {

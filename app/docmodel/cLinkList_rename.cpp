@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kLinks = QStringLiteral("T_LINKS");
+const QString kLinks_cLinkList_rename = QStringLiteral("T_LINKS");
 const QString kPath = QStringLiteral("PATH");
 const QChar kLikeEscape = QLatin1Char('\\');
 
@@ -69,7 +69,8 @@ void cLinkList::UpdateOnChangePath(Variant& Path_FR, Variant& Path_TO) {
                 Variant(QLatin1Char('%') + likeLiteral(oldPath) + QLatin1Char('%')));
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(scope.text), ado::adOpenKeyset, scope.params);
+    ado::Recordset rs =
+        db.OpenTABLE(kLinks_cLinkList_rename, Variant(scope.text), ado::adOpenKeyset, scope.params);
     inTransaction(db, [&] {
         for (; !rs.Eof(); rs.MoveNext()) {
             // The pattern also finds the path further inside other paths;
@@ -92,7 +93,8 @@ bool cLinkList::UpdateOnChangeItem(const Variant& ITEM_FR, const Variant& ITEM_T
     const LinkScope scope = scopeOf(oldPath, QStringLiteral("PATH=?"), Variant(oldPath));
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(scope.text), ado::adOpenKeyset, scope.params);
+    ado::Recordset rs =
+        db.OpenTABLE(kLinks_cLinkList_rename, Variant(scope.text), ado::adOpenKeyset, scope.params);
     // The engines compare texts without regard to case; file names do not.
     std::vector<long> rows;
     for (; !rs.Eof(); rs.MoveNext())

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kLinks = QStringLiteral("T_LINKS");
+const QString kLinks_cLinkList_save = QStringLiteral("T_LINKS");
 constexpr int kSaveRetries = 11;
 constexpr int kRetryTimeoutSeconds = 15;
 
@@ -110,7 +110,8 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
     try {
         db.Connect(gDbPath);
         // The new row needs the table's columns, not its rows.
-        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
+        ado::Recordset rs =
+            db.OpenTABLE(kLinks_cLinkList_save, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
         ado::Transaction transaction(db.CNJET);
         // Tested and added in one transaction that holds the folder: two
         // programs adding the same file at once add it once.
@@ -226,8 +227,9 @@ bool cLinkList::Save() {
     };
     try {
         db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")),
-                                         ado::adOpenKeyset, {idValue(LINK_ID)});
+        ado::Recordset rs =
+            db.OpenTABLE(kLinks_cLinkList_save, Variant(QStringLiteral("LINK_ID=?")),
+                         ado::adOpenKeyset, {idValue(LINK_ID)});
         if (rs.Eof()) {
             db.CloseConnection();
             return false;

@@ -22,7 +22,7 @@ TALLYBOOK_REGISTER_GLOBALS_RESET(ResetTaskRowCounter);
 
 namespace {
 
-QPointer<F_SysActiveTaskEnum> gLoaded;
+QPointer<F_SysActiveTaskEnum> gLoaded_F_SysActiveTaskEnum;
 
 } // namespace
 
@@ -44,7 +44,7 @@ void AddTaskWindowRow(quint64 handle, QTreeWidget* list, const QString& title,
 }
 
 F_SysActiveTaskEnum* F_SysActiveTaskEnum::Load(QWidget* owner) {
-    return LoadForm(gLoaded, owner);
+    return LoadForm(gLoaded_F_SysActiveTaskEnum, owner);
 }
 
 F_SysActiveTaskEnum::F_SysActiveTaskEnum(QWidget* owner)

@@ -11,7 +11,7 @@
 
 namespace {
 
-QPointer<F_dlgOk> gLoaded;
+QPointer<F_dlgOk> gLoaded_F_dlgOk;
 
 } // namespace
 
@@ -24,7 +24,7 @@ void FillDialogMessage(QLabel* label) {
 }
 
 F_dlgOk* F_dlgOk::Load(QWidget* owner) {
-    return LoadForm(gLoaded, owner);
+    return LoadForm(gLoaded_F_dlgOk, owner);
 }
 
 F_dlgOk::F_dlgOk(QWidget* owner)

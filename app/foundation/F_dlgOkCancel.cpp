@@ -11,12 +11,12 @@
 
 namespace {
 
-QPointer<F_dlgOkCancel> gLoaded;
+QPointer<F_dlgOkCancel> gLoaded_F_dlgOkCancel;
 
 } // namespace
 
 F_dlgOkCancel* F_dlgOkCancel::Load(QWidget* owner) {
-    return LoadForm(gLoaded, owner);
+    return LoadForm(gLoaded_F_dlgOkCancel, owner);
 }
 
 F_dlgOkCancel::F_dlgOkCancel(QWidget* owner) : QWidget(owner, Qt::Window) {

@@ -29,7 +29,7 @@ const QChar kSep = QLatin1Char('/');
 constexpr int64_t kEpochDiffSecs = 11644473600LL;
 constexpr int64_t kTicksPerSec = 10000000LL;
 
-QString textOf(const Variant& v) {
+QString textOf_ShellRoutines(const Variant& v) {
     return v.isEmptyOrNull() ? QString() : v.toString();
 }
 
@@ -255,7 +255,7 @@ bool IsFileOlderThanTenMinutes(const QString& path, const QDateTime& now) {
 // ---- Name parts -----------------------------------------------------------------
 
 QString GetFileNameFromPath(const Variant& path) {
-    const QString s = textOf(path);
+    const QString s = textOf_ShellRoutines(path);
     return s.mid(s.lastIndexOf(kSep) + 1);
 }
 
@@ -285,14 +285,14 @@ QString ReplaceFileExtension(const QString& path, const QString& extension) {
 }
 
 QString AddBackslash(const Variant& path) {
-    const QString s = textOf(path);
+    const QString s = textOf_ShellRoutines(path);
     if (s.isEmpty() || s.endsWith(kSep))
         return s;
     return s + kSep;
 }
 
 bool IsShortcutFile(const Variant& path) {
-    const QString s = textOf(path);
+    const QString s = textOf_ShellRoutines(path);
     if (s.isEmpty())
         return false;
     if (QFileInfo(s).isSymLink())
@@ -307,7 +307,7 @@ bool IsUrlFile(const Variant& path) {
 }
 
 QString GetFileDirectory(const Variant& path) {
-    const QString s = textOf(path);
+    const QString s = textOf_ShellRoutines(path);
     const qsizetype slash = s.lastIndexOf(kSep);
     return slash < 0 ? QString() : s.left(slash + 1);
 }
@@ -324,7 +324,7 @@ QString NearestExistingFolder(const QString& path) {
 }
 
 bool IsWebAddress(const Variant& path) {
-    const QString head = textOf(path).left(4).toUpper();
+    const QString head = textOf_ShellRoutines(path).left(4).toUpper();
     return head == QLatin1String("HTTP") || head == QLatin1String("WWW.") ||
            head == QLatin1String("FTP:");
 }
@@ -336,7 +336,7 @@ bool IsValidPathText(const QString& text) {
 }
 
 bool HasNoForbiddenFileChar(const Variant& text) {
-    const QString s = textOf(text);
+    const QString s = textOf_ShellRoutines(text);
     return !s.isEmpty() && !hasAnyOf(s, QLatin1String("/\\|:*?\"><"));
 }
 
@@ -345,7 +345,7 @@ bool IsValidFileName(const Variant& text) {
 }
 
 bool HasNoNulChar(const Variant& text) {
-    const QString s = textOf(text);
+    const QString s = textOf_ShellRoutines(text);
     return !s.isEmpty() && !s.contains(QChar(0));
 }
 

@@ -21,7 +21,7 @@ TALLYBOOK_REGISTER_GLOBALS_RESET(ResetVersionText);
 
 namespace {
 
-QPointer<frmAbout_E> gLoaded;
+QPointer<frmAbout_E> gLoaded_frmAbout_E;
 
 QFont timesFont(double points, bool underline = false) {
     QFont font(QStringLiteral("Times New Roman"));
@@ -34,7 +34,7 @@ QFont timesFont(double points, bool underline = false) {
 } // namespace
 
 frmAbout_E* frmAbout_E::Load(QWidget* owner) {
-    return LoadForm(gLoaded, owner);
+    return LoadForm(gLoaded_frmAbout_E, owner);
 }
 
 frmAbout_E::frmAbout_E(QWidget* owner)

@@ -3,7 +3,7 @@
 #include "platform/excel/Worksheet.h"
 
 namespace {
-constexpr long kObjectError = 1004;
+constexpr long kObjectError_clsExcel = 1004;
 }
 
 // Shown workbooks are named as a new, unsaved workbook of the report is.
@@ -23,7 +23,7 @@ void clsExcel::WriteToCell(int32_t row, int32_t col, QString& Value, const QStri
     const auto cell = [&]() -> excel::CellRef {
         if (row < 1 || row > excel::kMaxRow || col < 1 || col > excel::kMaxColumn)
             throw AppError(
-                kObjectError,
+                kObjectError_clsExcel,
                 QStringLiteral("There is no cell at row %1, column %2.").arg(row).arg(col),
                 QStringLiteral("clsExcel"));
         return excel::CellRef{row, col};

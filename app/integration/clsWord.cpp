@@ -51,7 +51,7 @@ constexpr int kPrintControl = 2521;
 constexpr int kScanControl = 1764;
 constexpr int kControlButton = 1;
 constexpr int kStyleIconAndCaption = 3;
-constexpr int kBarTop = 1;
+constexpr int kBarTop_clsWord = 1;
 // An event heard while a call waits is taken up again after this.
 constexpr int kRetryEventMs = 50;
 
@@ -333,7 +333,7 @@ void clsWord::CreateWordToolbar() {
         c.onAction = QString::fromLatin1(def.macro);
         m_word->AddControl(bar, c);
     }
-    m_word->ShowCommandBar(bar, true, kBarTop);
+    m_word->ShowCommandBar(bar, true, kBarTop_clsWord);
 }
 
 void clsWord::DeleteWordToolbarButtons() {

@@ -24,7 +24,7 @@
 
 namespace {
 
-QPointer<frm_ReportList> gLoaded;
+QPointer<frm_ReportList> gLoaded_frm_ReportList;
 
 void queueView(const QString& name) {
     auto arg = std::make_shared<clsOpenArgItem>();
@@ -37,11 +37,13 @@ void queueView(const QString& name) {
 } // namespace
 
 frm_ReportList* frm_ReportList::Loaded() {
-    return gLoaded && !IsUnloaded(gLoaded) ? gLoaded.data() : nullptr;
+    return gLoaded_frm_ReportList && !IsUnloaded(gLoaded_frm_ReportList)
+               ? gLoaded_frm_ReportList.data()
+               : nullptr;
 }
 
 frm_ReportList* frm_ReportList::Load(QWidget* owner) {
-    return LoadForm(gLoaded, owner);
+    return LoadForm(gLoaded_frm_ReportList, owner);
 }
 
 frm_ReportList* frm_ReportList::ShowReports(QWidget* owner) {

@@ -44,7 +44,7 @@ constexpr int kFitMarginAfterSplit = 180;
 constexpr int kDefaultThumbSize = 1;
 const char* const kJpegName = "tempjpg.jpg";
 
-int twips(int pixels) {
+int twips_f_Scan2(int pixels) {
     return pixels * ui::kTwipsPerPixel;
 }
 
@@ -162,9 +162,10 @@ void f_Scan2::arrangeAtOpening() {
 }
 
 void f_Scan2::arrange() {
-    const int width = twips(this->width());
-    const int height = twips(this->height());
-    const int toolbarHeight = std::max(kSplitterTop - 40, twips(TbrMain->sizeHint().height()));
+    const int width = twips_f_Scan2(this->width());
+    const int height = twips_f_Scan2(this->height());
+    const int toolbarHeight =
+        std::max(kSplitterTop - 40, twips_f_Scan2(TbrMain->sizeHint().height()));
     TbrMain->setGeometry(
         ui::RectFromTwips(kToolbarLeft, 0, std::max(600, width - 180), toolbarHeight));
     VSplitter->setGeometry(ui::RectFromTwips(
@@ -178,7 +179,7 @@ void f_Scan2::resizeEvent(QResizeEvent* event) {
 }
 
 int32_t f_Scan2::previewInnerWidthTwips() const {
-    return twips(PicPreview->ScaleWidth());
+    return twips_f_Scan2(PicPreview->ScaleWidth());
 }
 
 void f_Scan2::Timer1_Timer() {

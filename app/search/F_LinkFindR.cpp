@@ -4,7 +4,7 @@
 
 namespace {
 
-QPointer<F_LinkFindR> gLoaded;
+QPointer<F_LinkFindR> gLoaded_F_LinkFindR;
 
 const LinkFindForm::Twin kLeft{LinkFindDirection::LeftToRight,
                                "Sort key:",
@@ -19,7 +19,7 @@ const LinkFindForm::Twin kLeft{LinkFindDirection::LeftToRight,
 } // namespace
 
 F_LinkFindR* F_LinkFindR::Load(std::shared_ptr<ILinkFindHost> host) {
-    return LoadForm(gLoaded, host);
+    return LoadForm(gLoaded_F_LinkFindR, host);
 }
 
 F_LinkFindR::F_LinkFindR(std::shared_ptr<ILinkFindHost> host)

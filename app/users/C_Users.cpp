@@ -80,7 +80,7 @@ QString logged(const QString& userName) {
     return userName.left(64);
 }
 
-void showError(const AppError& e) {
+void showError_C_Users(const AppError& e) {
     MsgBox(e.Description(), vbOKOnly);
 }
 
@@ -111,7 +111,7 @@ void C_Users::ValidateDataTables() {
     try {
         WidenTextColumn(dbPath, kTable, QStringLiteral("UserPwd"), kPasswordColumnSize);
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
     }
 }
 
@@ -141,7 +141,7 @@ QString C_Users::GetNewUserName() {
         User = Variant(candidate);
         return candidate;
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
         return QString();
     }
 }
@@ -235,7 +235,7 @@ bool C_Users::UpdateName() {
         trans.Commit();
         return true;
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
         return false;
     }
 }
@@ -259,7 +259,7 @@ bool C_Users::Del() {
         trans.Commit();
         return true;
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
         return false;
     }
 }
@@ -324,7 +324,7 @@ bool C_Users::IsNoUsersDefined() {
         rs.Open(kTable, cn, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
         return rs.RecordCount() == 0;
     } catch (const AppError& e) {
-        showError(e);
+        showError_C_Users(e);
         return false;
     }
 }

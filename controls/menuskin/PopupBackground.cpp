@@ -29,7 +29,7 @@ public:
     }
 };
 
-std::shared_ptr<IPopupBackground>& current() {
+std::shared_ptr<IPopupBackground>& current_PopupBackground() {
     static std::shared_ptr<IPopupBackground> background;
     return background;
 }
@@ -38,12 +38,12 @@ std::shared_ptr<IPopupBackground>& current() {
 
 const IPopupBackground& PopupBackground() {
     static const ScreenBackground screen;
-    const auto& set = current();
+    const auto& set = current_PopupBackground();
     return set ? *set : static_cast<const IPopupBackground&>(screen);
 }
 
 void SetPopupBackground(std::shared_ptr<IPopupBackground> background) {
-    current() = std::move(background);
+    current_PopupBackground() = std::move(background);
 }
 
 } // namespace menuskin

@@ -44,7 +44,7 @@ RECT screenRectOf(QWidget* menu, QAction* action) {
     return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
-int screenHeightOf(const QWidget* w) {
+int screenHeightOf_ctlMenuSkin_proc(const QWidget* w) {
     const QScreen* screen = w ? w->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 0;
 }
@@ -386,7 +386,7 @@ void ctlMenuSkin::popupBefore(bool& bHandled, intptr_t& lReturn, int32_t hwnd, u
             const QPoint placed =
                 pvPlacePopup({pos->x, pos->y}, popup ? popup->height() : pos->cy, m_rcSelItem,
                              m_hSelParentMenu == msghook::HandleOf(m_hMenu), m_bSelRightJustified,
-                             screenHeightOf(popup));
+                             screenHeightOf_ctlMenuSkin_proc(popup));
             pos->x = placed.x();
             pos->y = placed.y();
         }

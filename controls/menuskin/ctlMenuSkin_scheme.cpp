@@ -26,7 +26,7 @@ OLE_COLOR translate(OLE_COLOR colour) {
     return FromQColor(c) & 0xFFFFFF;
 }
 
-int channel(OLE_COLOR c, int shift) {
+int channel_ctlMenuSkin_scheme(OLE_COLOR c, int shift) {
     return (c >> shift) & 0xFF;
 }
 
@@ -39,8 +39,9 @@ ctlMenuSkin::OLE_COLOR ctlMenuSkin::pvBlendColor(OLE_COLOR a, OLE_COLOR b, int w
 ctlMenuSkin::OLE_COLOR ctlMenuSkin::BlendRgb(OLE_COLOR a, OLE_COLOR b, int weight) {
     OLE_COLOR result = 0;
     for (int shift : {0, 8, 16}) {
-        const double mixed =
-            (weight * channel(a, shift) + (255 - weight) * channel(b, shift)) / 255.0;
+        const double mixed = (weight * channel_ctlMenuSkin_scheme(a, shift) +
+                              (255 - weight) * channel_ctlMenuSkin_scheme(b, shift)) /
+                             255.0;
         result |= (static_cast<int>(std::lround(mixed)) & 0xFF) << shift;
     }
     return result;
@@ -48,7 +49,9 @@ ctlMenuSkin::OLE_COLOR ctlMenuSkin::BlendRgb(OLE_COLOR a, OLE_COLOR b, int weigh
 
 int ctlMenuSkin::pvGetLuminance(OLE_COLOR colour) {
     const OLE_COLOR c = translate(colour);
-    return (76 * channel(c, 0) + 150 * channel(c, 8) + 29 * channel(c, 16)) / 255;
+    return (76 * channel_ctlMenuSkin_scheme(c, 0) + 150 * channel_ctlMenuSkin_scheme(c, 8) +
+            29 * channel_ctlMenuSkin_scheme(c, 16)) /
+           255;
 }
 
 bool ctlMenuSkin::IsHighContrastSchemeName(const QString& current) {

@@ -31,11 +31,11 @@ namespace {
 using menuskin::IconEntry;
 using menuskin::OLE_COLOR;
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kTwipsPerPixel_pagBitmaps = 15;
 
 QRect twips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-            height / kTwipsPerPixel};
+    return {left / kTwipsPerPixel_pagBitmaps, top / kTwipsPerPixel_pagBitmaps,
+            width / kTwipsPerPixel_pagBitmaps, height / kTwipsPerPixel_pagBitmaps};
 }
 
 // Shows a row's tab-separated parts as columns, at 10 and 120 dialog units.

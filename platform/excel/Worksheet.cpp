@@ -13,7 +13,7 @@ namespace excel {
 
 namespace {
 
-constexpr long kObjectError = 1004;
+constexpr long kObjectError_Worksheet = 1004;
 constexpr double kMaxColumnWidth = 255;
 
 // Up to 15 significant digits: a longer run of digits would lose some as a
@@ -64,7 +64,7 @@ QString Worksheet::nameProblem(const QString& name) {
 
 void Worksheet::setName(const QString& name) {
     if (const QString problem = nameProblem(name); !problem.isEmpty())
-        throw AppError(kObjectError, problem, QStringLiteral("Worksheet"));
+        throw AppError(kObjectError_Worksheet, problem, QStringLiteral("Worksheet"));
     m_name = name;
 }
 
@@ -90,7 +90,8 @@ Cell& Worksheet::touch(CellRef ref) {
 
 void Worksheet::setValue(CellRef ref, const QString& text) {
     if (text.size() > 32767)
-        throw AppError(kObjectError, QStringLiteral("A cell holds at most 32767 characters."),
+        throw AppError(kObjectError_Worksheet,
+                       QStringLiteral("A cell holds at most 32767 characters."),
                        QStringLiteral("Worksheet"));
     Cell& c = touch(ref);
     double number = 0;
@@ -177,14 +178,14 @@ void Worksheet::borderAround(const RangeRef& range, Color color) {
 
 void Worksheet::checkColumn(int column) {
     if (column < 1 || column > kMaxColumn)
-        throw AppError(kObjectError, QStringLiteral("There is no column %1.").arg(column),
+        throw AppError(kObjectError_Worksheet, QStringLiteral("There is no column %1.").arg(column),
                        QStringLiteral("Worksheet"));
 }
 
 void Worksheet::setColumnWidth(int column, double width) {
     checkColumn(column);
     if (width < 0 || width > kMaxColumnWidth)
-        throw AppError(kObjectError,
+        throw AppError(kObjectError_Worksheet,
                        QStringLiteral("A column width must lie between 0 and 255 characters."),
                        QStringLiteral("Worksheet"));
     m_columns[column].width = width;
