@@ -61,6 +61,8 @@ public:
     void LoadTopicLists();
     // The opening history of a path stored from a computer.
     void LoadHistoryLog(const QString& path, const QString& computer);
+    // The note takes at most what its column holds.
+    void LINK_NOTE_Changed();
 
     // Controls.
     QLabel* Image1;
@@ -113,9 +115,13 @@ private:
     void connectControls();
     // Drops or restores the topmost state around a step that shows a box.
     void setTopmost(bool on);
+    // The text boxes take at most what their columns hold.
+    void limitTexts();
 
     bool m_rightToLeft;
     std::unique_ptr<C_LinkCardForm> m_controller;
     // Unloading has begun: the close box must not ask the controller again.
     bool m_closing = false;
+    // The characters the note column holds; 0: no known limit.
+    int m_noteRoom = 0;
 };
