@@ -216,8 +216,9 @@ TEST_P(FolderTreePaneTest, RenameRefusesTheRootEmptyAndSiblingNames) {
     renameSelected(*w, "Beta");
     EXPECT_EQ(boxes().lastText(), "Exist other folder with above name, action canceled");
     EXPECT_EQ(node(1)->Text(), "Alpha");
+    boxes().clear();
     renameSelected(*w, "");
-    EXPECT_EQ(boxes().lastText(), "No Folder Name received by save procedure");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << "an emptied name is simply taken back";
     EXPECT_EQ(node(1)->Text(), "Alpha");
     EXPECT_EQ(rows("SELECT FOLDER_NAME FROM T_FOLDERS WHERE FOLDER_ID=1"), QStringList{"Alpha"});
 }
