@@ -5,6 +5,7 @@
 
 #include "app/controls/ColumnHeader.h"
 #include "app/controls/ColumnHeaders.h"
+#include "app/controls/EscapeCloser.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListItems.h"
 #include "app/controls/ListViewCtl.h"
@@ -135,6 +136,8 @@ BasisListDesigner::BasisListDesigner(const Layout& layout, QWidget* owner)
     cmdCreateList->setObjectName(QStringLiteral("cmdCreateList"));
     cmdCreateList->setGeometry(ui::RectFromTwips(layout.buttonLeft, 4470, 1230, 360));
     connect(cmdCreateList, &QPushButton::clicked, this, [this] { cmdCreateList_Click(); });
+    // Esc closes as Exit does; a design not written yet is asked about first.
+    EscapeCloser::Install(this);
 }
 
 QAction* BasisListDesigner::toolbarButton(const QString& key) const {

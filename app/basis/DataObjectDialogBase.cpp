@@ -6,6 +6,7 @@
 
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/clsListBuffer.h"
+#include "app/controls/EscapeCloser.h"
 #include "app/data/clsConnect.h"
 #include "app/foundation/FormHelpers.h"
 #include "platform/core/AppError.h"
@@ -74,6 +75,8 @@ DataObjectDialogBase::DataObjectDialogBase(const Geometry& g, bool panelOnShared
     });
     connect(btnCancel, &QPushButton::clicked, this,
             [this] { Finish(clsDataObject::statusCancelled); });
+    // Esc is Cancel; the user's edits are asked about first.
+    EscapeCloser::Install(this);
 }
 
 void DataObjectDialogBase::setDataObject(const std::shared_ptr<clsDataObject>& dataObject) {

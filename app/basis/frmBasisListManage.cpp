@@ -10,6 +10,7 @@
 #include "frmListDataObject.h"
 #include "frm_BasisAddNewList.h"
 
+#include "app/controls/EscapeCloser.h"
 #include "app/data/ConnectionErrors.h"
 #include "app/data/clsConnect.h"
 #include "app/data/clsDbWorks.h"
@@ -158,6 +159,7 @@ frmBasisListManage::frmBasisListManage()
     CenterOnScreen(this);
     LoadBasisLists();
     PaintHeader();
+    EscapeCloser::Install(this, [] { return false; });
 }
 
 frmBasisListManage::~frmBasisListManage() = default;

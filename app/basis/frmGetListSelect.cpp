@@ -5,6 +5,7 @@
 #include "ValueListBoxes.h"
 
 #include "app/controls/ComboCtl.h"
+#include "app/controls/EscapeCloser.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
 #include "platform/ui/Twips.h"
@@ -74,6 +75,7 @@ frmGetListSelect::frmGetListSelect(QWidget* owner) : QWidget(owner, Qt::Window) 
         }
     LoadExistingLists(*cb_existing_lists);
     CenterOnOwner(this);
+    EscapeCloser::Install(this);
 }
 
 void frmGetListSelect::closeEvent(QCloseEvent* event) {

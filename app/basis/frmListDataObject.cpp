@@ -7,6 +7,7 @@
 
 #include "app/cards/clsListBuffer.h"
 #include "app/controls/ColumnHeader.h"
+#include "app/controls/EscapeCloser.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -115,6 +116,7 @@ frmListDataObject::frmListDataObject() : QWidget(nullptr, Qt::Window) {
                 m_lastY = y;
             });
     CenterOnScreen(this);
+    EscapeCloser::Install(this, [] { return false; });
 }
 
 frmListDataObject::~frmListDataObject() = default;

@@ -9,6 +9,7 @@
 
 #include "app/cards/clsList1.h"
 #include "app/controls/ComboCtl.h"
+#include "app/controls/EscapeCloser.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
 #include "platform/core/AppError.h"
@@ -173,6 +174,7 @@ frm_BasisAddNewField::frm_BasisAddNewField(QWidget* owner) : QWidget(owner, Qt::
     setWindowTitle(QStringLiteral("Tallybook Basis - Data field configuration"));
     LoadExistingLists(*cb_existing_lists);
     CenterOnScreen(this);
+    EscapeCloser::Install(this);
 }
 
 void frm_BasisAddNewField::closeEvent(QCloseEvent* event) {
@@ -437,6 +439,9 @@ void frm_BasisAddNewField::cmdOk_Click() {
         }
         if (!accepted)
             return;
+        // The designer now holds a design it has not written yet.
+        if (EscapeCloser* closer = EscapeCloser::Of(qobject_cast<QWidget*>(m_baseObject.data())))
+            closer->MarkChanged();
         if (d.ListRole == 1) {
             m_base->setPrimaryKeyField(d.FieldName);
             const int32_t increment = chosenNumber(cb_increment_type);

@@ -2,6 +2,8 @@
 
 #include "cDocLog.h"
 
+#include "app/controls/ColumnHeader.h"
+#include "app/controls/EscapeCloser.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/controls/SlideCalendar.h"
@@ -158,6 +160,15 @@ DocLogForm::DocLogForm(cDocLog& docLog, bool restrictBrowsing, const Twin& twin)
         box->installEventFilter(this);
     }
     Form_Load();
+    // Esc slides a dropped calendar up, then closes the viewer.
+    EscapeCloser::Install(
+        this, [] { return false; },
+        [this] {
+            if (Calendar1->isDown())
+                Calendar1->SlideCalendarUp();
+            else
+                close();
+        });
 }
 
 DocLogForm::~DocLogForm() = default;
@@ -254,6 +265,8 @@ void DocLogForm::ListvDocLog_Define() {
         {"Date", 1700}, {"Path", 3300}, {"Name", 2000}, {"User", 1200}, {"Machine", 1200}};
     for (const auto& c : columns)
         list.ColumnHeaders().Add(Variant(), QString(), QString::fromLatin1(c.title), c.width);
+    // An opening's date and time show whole, after the row's icon.
+    list.ColumnHeaders().Item(Variant(int32_t(1)))->WidenToFit(QStringLiteral("00-00-0000 00:00"));
 }
 
 DocLogFilter DocLogForm::BuildLogFilter(const QString& dateFrom, const QString& dateTo,

@@ -41,8 +41,14 @@ std::vector<ColumnSetter> columnSetters(bool rightToLeft) {
         {"Required", [](clsField& f, const Variant& v) { f.Required = ToBoolean(v); }},
         {"Enabled", [](clsField& f, const Variant& v) { f.Enabled = ToBoolean(v); }},
         {"Default", [](clsField& f, const Variant& v) { f.Default = NzString(v); }},
-        {rightToLeft ? "LabelTxt20Rtl" : "LabelTxt20",
+        // The label of the other direction stands in for a missing one.
+        {rightToLeft ? "LabelTxt20" : "LabelTxt20Rtl",
          [](clsField& f, const Variant& v) { f.LabelText = NzString(v); }},
+        {rightToLeft ? "LabelTxt20Rtl" : "LabelTxt20",
+         [](clsField& f, const Variant& v) {
+             if (!NzString(v).trimmed().isEmpty())
+                 f.LabelText = NzString(v);
+         }},
         {"LabelTxt20Rtl", [](clsField& f, const Variant& v) { f.LabelTextRtl = NzString(v); }},
         {"ShowInList", [](clsField& f, const Variant& v) { f.ShowInList = ToBoolean(v); }},
         {"ColumnNo", [](clsField& f, const Variant& v) { f.ColumnNo = whole(v); }},

@@ -5,7 +5,11 @@
 
 #include "platform/core/AppError.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 
 void ColumnHeader::setText(const QString& text) {
     m_text = text;
@@ -34,6 +38,32 @@ void ColumnHeader::setWidth(int twips) {
     if (pixels < header->minimumSectionSize())
         header->setMinimumSectionSize(qMax(pixels, 0));
     m_view->setColumnWidth(m_column, pixels);
+}
+
+void ColumnHeader::WidenToFit(const QString& cellSample) {
+    const int now = m_view->columnWidth(m_column);
+    if (now <= 0)
+        return;
+    const QHeaderView* header = m_view->header();
+    const QStyle* style = m_view->style();
+    // The margins the header and the item delegate leave around a text.
+    const int titleMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const int cellMargins =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
+    int needed = QFontMetrics(header->font()).horizontalAdvance(m_text) + titleMargins;
+    if (!cellSample.isEmpty()) {
+        int cell = QFontMetrics(m_view->font()).horizontalAdvance(cellSample) + cellMargins;
+        if (m_column == 0) {
+            // The state marker and the icon stand before the first cell's text.
+            if (m_view->StateIcons())
+                cell += ListViewCtl::IconSize;
+            if (m_view->SmallIcons())
+                cell += ListViewCtl::IconSize + 2;
+        }
+        needed = std::max(needed, cell);
+    }
+    if (needed > now)
+        m_view->setColumnWidth(m_column, needed);
 }
 
 void ColumnHeader::setAlignment(int alignment) {

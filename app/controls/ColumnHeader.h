@@ -26,6 +26,10 @@ public:
     void setTag(const Variant& tag) { m_tag = tag; }
     int Width() const;
     void setWidth(int twips);
+    // Widens the column (never narrows it) so that its title, and a cell
+    // holding the sample text, show whole in the list's fonts. A column of
+    // width 0 stays hidden.
+    void WidenToFit(const QString& cellSample = QString());
     int Alignment() const { return m_alignment; }
     void setAlignment(int alignment);
     // 1-based place from the left; moving a column keeps its sub-items.

@@ -4,6 +4,7 @@
 #include "ListViewDelegate.h"
 #include "ListViewModel.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/InputCodes.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -23,49 +24,12 @@
 
 namespace {
 
-// Key codes the program's handlers compare with, by Qt key.
-constexpr std::pair<int, int16_t> kKeyCodes[] = {
-    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},      {Qt::Key_Backtab, 9},  {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},   {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},
-    {Qt::Key_Pause, 19},    {Qt::Key_Escape, 27},  {Qt::Key_Space, 32},   {Qt::Key_PageUp, 33},
-    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},     {Qt::Key_Home, 36},    {Qt::Key_Left, 37},
-    {Qt::Key_Up, 38},       {Qt::Key_Right, 39},   {Qt::Key_Down, 40},    {Qt::Key_Insert, 45},
-    {Qt::Key_Delete, 46},   {Qt::Key_Plus, 107},   {Qt::Key_Minus, 109},  {Qt::Key_Asterisk, 106},
-    {Qt::Key_Slash, 111},   {Qt::Key_Period, 190}, {Qt::Key_Comma, 188},
-};
-
-int16_t keyCodeOf(const QKeyEvent* event) {
-    const int key = event->key();
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return static_cast<int16_t>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F16)
-        return static_cast<int16_t>(112 + (key - Qt::Key_F1));
-    for (const auto& [qtKey, code] : kKeyCodes)
-        if (qtKey == key)
-            return code;
-    return 0;
-}
-
 int16_t shiftOf(Qt::KeyboardModifiers modifiers) {
-    int16_t shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= 1;
-    if (modifiers & Qt::ControlModifier)
-        shift |= 2;
-    if (modifiers & Qt::AltModifier)
-        shift |= 4;
-    return shift;
+    return static_cast<int16_t>(ui::ShiftStateCode(modifiers));
 }
 
 int16_t buttonsOf(Qt::MouseButtons buttons) {
-    int16_t code = 0;
-    if (buttons & Qt::LeftButton)
-        code |= 1;
-    if (buttons & Qt::RightButton)
-        code |= 2;
-    if (buttons & Qt::MiddleButton)
-        code |= 4;
-    return code;
+    return static_cast<int16_t>(ui::MouseButtonsCode(buttons));
 }
 
 int32_t effectOf(Qt::DropAction action) {
@@ -466,6 +430,9 @@ bool ListViewCtl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
 }
 
 void ListViewCtl::commitLabel(ListItem* item, const QString& text) {
+    // An emptied name is taken back, as Escape would: a row always has one.
+    if (text.trimmed().isEmpty())
+        return;
     int16_t cancel = 0;
     QString newText = text;
     emit AfterLabelEdit(&cancel, &newText);
@@ -518,7 +485,7 @@ void ListViewCtl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ListViewCtl::keyPressEvent(QKeyEvent* event) {
-    int16_t code = keyCodeOf(event);
+    int16_t code = ui::KeyCodeOf(event->key());
     if (code != 0) {
         emit KeyDown(&code, shiftOf(event->modifiers()));
         if (code == 0) {
@@ -528,13 +495,7 @@ void ListViewCtl::keyPressEvent(QKeyEvent* event) {
     }
     // Ctrl with a letter is the control character (Ctrl+C is 3), whatever
     // text the platform gives with it.
-    const QString text = event->text();
-    const int key = event->key();
-    int16_t ascii = 0;
-    if ((event->modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
-        ascii = static_cast<int16_t>(key - Qt::Key_A + 1);
-    else if (!text.isEmpty())
-        ascii = static_cast<int16_t>(text.at(0).unicode());
+    int16_t ascii = ui::KeyAsciiOf(event->key(), event->modifiers(), event->text());
     if (ascii != 0) {
         emit KeyPress(&ascii);
         if (ascii == 0) {
@@ -546,7 +507,7 @@ void ListViewCtl::keyPressEvent(QKeyEvent* event) {
 }
 
 void ListViewCtl::keyReleaseEvent(QKeyEvent* event) {
-    int16_t code = keyCodeOf(event);
+    int16_t code = ui::KeyCodeOf(event->key());
     if (code != 0)
         emit KeyUp(&code, shiftOf(event->modifiers()));
     QTreeView::keyReleaseEvent(event);

@@ -102,6 +102,9 @@ protected:
         if (!node || !m_owner->m_editCommitted)
             return;
         m_owner->m_editCommitted = false;
+        // An emptied name is taken back, as Escape would: a node always has one.
+        if (m_owner->m_pendingText.trimmed().isEmpty())
+            return;
         int cancel = 0;
         QString text = m_owner->m_pendingText;
         emit m_owner->AfterLabelEdit(&cancel, &text);
@@ -114,6 +117,12 @@ protected:
         const QPointF t = m_owner->twipsOf(e->position().toPoint());
         emit m_owner->MouseDown(ui::MouseButtonsCode(e->button()),
                                 ui::ShiftStateCode(e->modifiers()), t.x(), t.y());
+        // A press on empty space below the nodes keeps the selection: the
+        // host goes on showing what the selected node stands for.
+        if (!itemAt(e->position().toPoint())) {
+            setFocus(Qt::MouseFocusReason);
+            return;
+        }
         QTreeWidget::mousePressEvent(e);
     }
 
@@ -147,6 +156,16 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
+        if (!m_owner->IsEditing()) {
+            int keyCode = ui::KeyCodeOf(e->key());
+            if (keyCode != 0) {
+                emit m_owner->KeyDown(&keyCode, ui::ShiftStateCode(e->modifiers()));
+                if (keyCode == 0) {
+                    e->accept();
+                    return;
+                }
+            }
+        }
         int keyAscii = 0;
         const QString text = e->text();
         if ((e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A &&

@@ -127,12 +127,16 @@ signals:
     // Raised for the user's own expanding and collapsing only.
     void Expand(NodePtr node);
     void Collapse(NodePtr node);
+    // A key pressed in the tree (key codes of InputCodes.h); *keyCode = 0
+    // swallows the key. Not raised while a node's text is edited.
+    void KeyDown(int* keyCode, int shift);
     // *keyAscii = 0 swallows the key.
     void KeyPress(int* keyAscii);
     // *cancel != 0 refuses the edit.
     void BeforeLabelEdit(int* cancel);
     // *cancel != 0 keeps the old text; otherwise the node takes *newString.
-    // Not raised when the user ends the edit with Escape.
+    // Not raised when the user ends the edit with Escape or leaves the text
+    // empty: the node keeps its old text.
     void AfterLabelEdit(int* cancel, QString* newString);
     // Drags started by another widget of the program; source is that widget.
     void DragOver(QObject* source, double x, double y, int state);

@@ -157,10 +157,10 @@ void C_LinkCardForm::InitiateForm() {
     IsHistoryLoaded = false;
     SortKeysChanged = false;
     f.LINK_NO->setEnabled(false);
-    if (gLanguage == 1 || gLanguage == 3)
-        f.LINK_NO_lbl->setText(QStringLiteral("Doc.ID"));
-    else if (gLanguage == 2)
-        f.LINK_NO_lbl->setText(QStringLiteral("מס.מסמך"));
+    // The box shows the link's id, so the label says so in every language;
+    // with none chosen yet, in the card's own.
+    const bool hebrew = gLanguage == 2 || (gLanguage == 0 && f.isRightToLeft());
+    f.LINK_NO_lbl->setText(hebrew ? QStringLiteral("מס.מסמך") : QStringLiteral("Doc.ID"));
 }
 
 bool C_LinkCardForm::LoadLinkData() {

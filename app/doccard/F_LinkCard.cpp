@@ -3,10 +3,13 @@
 #include "C_LinkCardForm.h"
 #include "HistoryFilter.h"
 #include "LinkCardHost.h"
+#include "LinkTextLimits.h"
 
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/cDocLog.h"
+#include "app/controls/ColumnHeader.h"
 #include "app/controls/ComboCtl.h"
+#include "app/controls/EscapeCloser.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/controls/TreeCtl.h"
 #include "app/docmodel/F_Folder.h"
@@ -27,13 +30,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 // The card's back colour, that of its frames, check boxes and active tab.
 const QColor kCardColour(0xFF, 0xE0, 0xC0);
+// The widest text of an opening's date and time.
+const QString kLogTimeSample = QStringLiteral("00-00-0000 00:00");
 // Tab pages start below the tab strip; places on them are given from the
 // top of the tab control.
 constexpr int kTabStripTwips = 375;
@@ -206,6 +215,11 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
     lvDocLogDefine();
     if (gRestrictExplorer)
         Butt_SetPath->setEnabled(false);
+    limitTexts();
+    // Esc is Cancel; edits not saved yet are asked about first.
+    EscapeCloser::Install(
+        this, [this] { return m_controller->IS_CHANGED || m_controller->SortKeysChanged; },
+        [this] { Butt_CANCEL_Click(); });
 }
 
 F_LinkCard::~F_LinkCard() = default;
@@ -260,6 +274,8 @@ void F_LinkCard::createControls() {
     IsShared = make<QCheckBox>(FrameDocData, "IsShared");
     LINK_NOTE_lbl = make<QLabel>(FrameDocData, "LINK_NOTE_lbl");
     LINK_NOTE = make<QPlainTextEdit>(FrameDocData, "LINK_NOTE");
+    // Tab moves on to the next box, as in every other box of the card.
+    LINK_NOTE->setTabChangesFocus(true);
     CardAutoraise_chk = make<QCheckBox>(pages[0], "CardAutoraise_chk");
     // The box of this check box stands after its text.
     CardAutoraise_chk->setLayoutDirection(m_rightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
@@ -311,6 +327,7 @@ void F_LinkCard::connectControls() {
     for (QLineEdit* box : {LINK_NAME, LINK_PATH, LINK_DATE, LINK_USER, COMPUTER, LINK_NO})
         connect(box, &QLineEdit::textChanged, this, changed);
     connect(LINK_NOTE, &QPlainTextEdit::textChanged, this, changed);
+    connect(LINK_NOTE, &QPlainTextEdit::textChanged, this, &F_LinkCard::LINK_NOTE_Changed);
     connect(IsShared, &QCheckBox::clicked, this, changed);
     connect(CtlCustomFields, &CtlFieldPanel::AfterChange, this, changed);
     connect(cbcAuthors, &ComboCtl::IdChanged, this, changed);
@@ -387,6 +404,33 @@ void F_LinkCard::lvDocLogDefine() {
     lvHistoryLog->ColumnHeaders().Clear();
     for (const char* title : {"Date", "User", "Machine"})
         lvHistoryLog->ColumnHeaders().Add(Variant(), QString(), QString::fromLatin1(title), 1700);
+    // An opening's date and time show whole.
+    lvHistoryLog->ColumnHeaders().Item(Variant(int32_t(1)))->WidenToFit(kLogTimeSample);
+}
+
+void F_LinkCard::limitTexts() {
+    const LinkTextLimits limits = ReadLinkTextLimits();
+    for (const auto& [box, room] :
+         {std::pair{LINK_NAME, limits.name}, std::pair{LINK_PATH, limits.path}})
+        if (room > 0) // a longer stored text is kept whole
+            box->setMaxLength(std::max(room, static_cast<int>(box->text().size())));
+    m_noteRoom = limits.note;
+}
+
+void F_LinkCard::LINK_NOTE_Changed() {
+    if (m_noteRoom <= 0 || LINK_NOTE->document()->characterCount() - 1 <= m_noteRoom)
+        return;
+    // What goes past the room is cut where it was typed or pasted, and said.
+    QTextCursor cursor = LINK_NOTE->textCursor();
+    const int end = cursor.position();
+    const int over = LINK_NOTE->document()->characterCount() - 1 - m_noteRoom;
+    cursor.setPosition(std::max(0, end - over));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    LINK_NOTE->setTextCursor(cursor);
+    QToolTip::showText(LINK_NOTE->mapToGlobal(QPoint(0, 0)),
+                       QStringLiteral("A note holds at most %1 characters.").arg(m_noteRoom),
+                       LINK_NOTE);
 }
 
 void F_LinkCard::Butt_OK_Click() {

@@ -63,6 +63,8 @@ public:
     void LoadHistoryLog(const QString& path, const QString& computer);
     // How many more documents wait for the card, told in its title.
     Q_INVOKABLE void SetWaitingCount(int count);
+    // The note takes at most what its column holds.
+    void LINK_NOTE_Changed();
 
     // Controls.
     QLabel* Image1;
@@ -115,6 +117,8 @@ private:
     void connectControls();
     // Drops or restores the topmost state around a step that shows a box.
     void setTopmost(bool on);
+    // The text boxes take at most what their columns hold.
+    void limitTexts();
 
     bool m_rightToLeft;
     std::unique_ptr<C_LinkCardForm> m_controller;
@@ -122,4 +126,6 @@ private:
     bool m_closing = false;
     // The title without the count of documents waiting.
     QString m_baseTitle;
+    // The characters the note column holds; 0: no known limit.
+    int m_noteRoom = 0;
 };

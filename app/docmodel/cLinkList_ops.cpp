@@ -70,7 +70,12 @@ bool cLinkList::IsLinkIdListed(const QString& key) const {
 bool cLinkList::DeleteSelectedUseSql() {
     if (!lvFirstSelectedItem())
         return false;
-    if (MsgBox(LangText(89), vbOKCancel | vbExclamation) != vbOK)
+    // The question says what goes: the link's name, or how many.
+    const std::vector<ListItem*> chosen = selectedItems();
+    const QString what = chosen.size() == 1
+                             ? QStringLiteral("\"%1\" will be deleted.").arg(chosen.front()->Text())
+                             : QStringLiteral("%1 links will be deleted.").arg(chosen.size());
+    if (MsgBox(LangText(89) + QStringLiteral("\n\n") + what, vbOKCancel | vbExclamation) != vbOK)
         return false;
 
     // The ids are the program's own numbers, read back from the row keys.

@@ -4,6 +4,7 @@
 #include "MainMenuTable.h"
 #include "MainWindowLog.h"
 #include "NewFileIntake.h"
+#include "MainWindowPlace.h"
 #include "ProgramConstants.h"
 #include "SearchWindowPort.h"
 #include "frmLoading.h"
@@ -56,6 +57,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -66,6 +70,8 @@ namespace {
 constexpr int kEventProcessorMs = 200;
 constexpr int kWatchOutlookMs = 1000;
 constexpr int kUnloadDelayMs = 2000;
+// How long a window manager may take to frame a window it maps.
+constexpr int kFrameSettleMs = 300;
 
 int px(double twips) {
     return ui::PixelsFromTwips(twips);
@@ -203,6 +209,12 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     createCommands();
     addMenuCommands();
     addFileMenuCommands();
+    // Keys of the menus: Ctrl+F finds a link, F10 opens the menu bar.
+    m_items.value(QStringLiteral("Mbt_Find_LINK"))->setShortcut(QKeySequence::Find);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        if (QMenu* first = m_menus.value(QStringLiteral("Mnu_File")))
+            menuBar()->setActiveAction(first->menuAction());
+    });
     m_services.popMenus->Init(this);
     connectPanes();
     connectIntake();
@@ -343,13 +355,6 @@ void F_MAIN::createCommands() {
         {QStringLiteral("Mbt_LinkPaste"), [this] { LV_LINKS_Paste(); }},
         {QStringLiteral("Mbt_LinkCopy"), [this] { LV_LINKS_Copy(); }},
         {QStringLiteral("Mbt_LinkDelete"), [this] { O_LinkList().DeleteSelectedUseSql(); }},
-        {QStringLiteral("Mbt_LinkCard"),
-         [this] { ShowLinkCardOfItem(O_LinkList().lvFirstSelectedItem()); }},
-        {QStringLiteral("Mbt_LinkRun"),
-         [this] {
-             QString verb = QStringLiteral("open");
-             Open_LINK(O_LinkList().lvFirstSelectedItem(), verb);
-         }},
     };
     addScanCommands();
 }
@@ -668,6 +673,7 @@ void F_MAIN::connectPanes() {
     connect(TV_FOLDERS, &TreeCtl::MouseDown, this, guarded(this, &F_MAIN::TV_FOLDERS_MouseDown));
     connect(TV_FOLDERS, &TreeCtl::MouseUp, this, guarded(this, &F_MAIN::TV_FOLDERS_MouseUp));
     connect(TV_FOLDERS, &TreeCtl::Collapse, this, guarded(this, &F_MAIN::TV_FOLDERS_Collapse));
+    connect(TV_FOLDERS, &TreeCtl::KeyDown, this, guarded(this, &F_MAIN::TV_FOLDERS_KeyDown));
     connect(TV_FOLDERS, &TreeCtl::KeyPress, this, guarded(this, &F_MAIN::TV_FOLDERS_KeyPress));
     connect(TV_FOLDERS, &TreeCtl::KeySelect, this, guarded(this, &F_MAIN::TV_FOLDERS_KeySelect));
     connect(TV_FOLDERS, &TreeCtl::BeforeLabelEdit, this,
@@ -707,8 +713,13 @@ void F_MAIN::bindPanes() {
 void F_MAIN::LayoutMainWindow() {
     const int W = m_services.screenWidthTwips();
     const int H = m_services.screenHeightTwips() - 400;
-    resize(px(W), px(H));
-    move(0, 0);
+    // The size and place the user left the window in, else the screen's
+    // width and its height less 400 twips; the frame is fitted on the
+    // screen once it is shown.
+    if (!MainWindowPlace::Restore(*this)) {
+        resize(px(W), px(H));
+        move(0, 0);
+    }
     // The toolbar and the splitter follow the window at any size and scale,
     // and the panes follow the splitter: a fixed place would hide the list's
     // right columns in a window narrower than the screen.
@@ -737,7 +748,27 @@ void F_MAIN::Set_MAIN_MENU(uint8_t direction) {
         else if (QAction* item = m_items.value(name))
             item->setText(LangText(def.textEntry));
     }
+    giveMenuBarMnemonics();
     m_foldersTag = QStringLiteral("MainMenu");
+}
+
+void F_MAIN::giveMenuBarMnemonics() {
+    // Alt with a letter opens a menu: the first letter of its title that no
+    // menu before it took, in any language.
+    QString taken;
+    for (QAction* entry : menuBar()->actions()) {
+        QString title = entry->text();
+        title.remove(QLatin1Char('&'));
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            const QChar c = title.at(i).toLower();
+            if (!c.isLetter() || taken.contains(c))
+                continue;
+            taken += c;
+            title.insert(i, QLatin1Char('&'));
+            break;
+        }
+        entry->setText(title);
+    }
 }
 
 void F_MAIN::SetMainMenuIcons() {
@@ -976,11 +1007,41 @@ void F_MAIN::closeEvent(QCloseEvent* event) {
     hideToTray();
 }
 
+void F_MAIN::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_placeShown = true;
+    // The window manager frames the window after it is shown, and may put
+    // the title bar out of reach; the frame is brought back on the screen.
+    for (const int ms : {0, kFrameSettleMs})
+        QTimer::singleShot(ms, this, [this] { MainWindowPlace::FitOnScreen(*this, screenArea()); });
+}
+
+QRect F_MAIN::screenArea() const {
+    QRect area(0, 0, px(m_services.screenWidthTwips()), px(m_services.screenHeightTwips()));
+    // Less what the desktop's panels take.
+    if (const QScreen* shown = screen()) {
+        const QRect whole = shown->geometry();
+        const QRect free = shown->availableGeometry();
+        area = area.marginsRemoved(QMargins(free.left() - whole.left(), free.top() - whole.top(),
+                                            whole.right() - free.right(),
+                                            whole.bottom() - free.bottom()));
+    }
+    return area;
+}
+
+void F_MAIN::keepPlace() {
+    if (m_placeShown && isVisible() && !isMinimized())
+        MainWindowPlace::Save(*this);
+}
+
 bool F_MAIN::trayHostPresent() const {
     return ctlSysTray && ctlSysTray->TrayHostPresent();
 }
 
 void F_MAIN::hideToTray() {
+    keepPlace();
     if (trayHostPresent()) {
         hide();
         return;
@@ -1026,6 +1087,7 @@ void F_MAIN::unloadAndEnd() {
         m_scanWindow->close();
     if (m_scanBufferWindow)
         m_scanBufferWindow->close();
+    keepPlace();
     hide();
     emit ProcessEnding(0);
     if (m_services.endProcess)

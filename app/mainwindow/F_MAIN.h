@@ -149,6 +149,9 @@ public:
     void OpenWithOnPopMenuClick();
     void PrintTargetDocument();
     void MailTargetDocument();
+    // What the link commands of the menu bar and the toolbar say when no
+    // link is selected.
+    static constexpr const char* kChooseLink = "Choose a link in the list first.";
     // The listed links to a new workbook headed with the selected folder's name.
     void ExportListToExcell();
     // The options dialog twin for a language: "F_Options_H" for Hebrew (2),
@@ -181,6 +184,7 @@ public:
     void TV_FOLDERS_MouseUp(int button, int shift, double x, double y);
     void TV_FOLDERS_Collapse(const NodePtr& node);
     void TV_FOLDERS_KeySelect(const NodePtr& node);
+    void TV_FOLDERS_KeyDown(int* keyCode, int shift);
     void TV_FOLDERS_KeyPress(int* keyAscii);
     void TV_FOLDERS_BeforeLabelEdit(int* cancel);
     void TV_FOLDERS_AfterLabelEdit(int* cancel, QString* newString);
@@ -311,8 +315,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The screen the window is laid out for, less the desktop's panels.
+    QRect screenArea() const;
+    // Keeps the window's size and place for the next start.
+    void keepPlace();
+    void giveMenuBarMnemonics();
     void createMenus();
     void createCommands();
     void runStartup();
@@ -370,6 +380,11 @@ private:
 
     // Link list pane.
     int SelectedLinkCount();
+    // The first selected link, or null after saying that one must be
+    // chosen first.
+    ListItem* chosenLink();
+    // The desktop's Open With choice for a link's path; nothing for none.
+    void openWith(const QString& path);
     // The number of rows the list shows, in the status bar.
     void ShowLinkCount();
     void CollapseLinkPages();
@@ -418,6 +433,8 @@ private:
     bool m_noTrayTold = false;
     // A hidden start on a desktop without a tray starts minimised instead.
     bool m_startMinimised = false;
+    // The window has been shown: its place is worth keeping.
+    bool m_placeShown = false;
     std::unique_ptr<clsWord> m_word;
     std::unique_ptr<clsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;

@@ -58,6 +58,13 @@ void F_MAIN::LV_LINKS_Define() {
         columns.Add(Variant(), QString(), LangText(def.titleEntry), def.widthTwips, def.alignment);
     columns.Item(Variant(int32_t(kNumberColumn)))->setPosition(1);
     columns.Item(Variant(int32_t(kDateColumn)))->setTag(Variant(kDateTag));
+    // Titles and dates show whole at any font and in any language.
+    for (int i = 1; i <= columns.Count(); ++i)
+        columns.Item(Variant(int32_t(i)))
+            ->WidenToFit(i == kDateColumn ? QStringLiteral("00-00-0000") : QString());
+    // The selection stays in sight while the toolbar or the tree has the
+    // focus: their commands act on it.
+    LV_LINKS->lvObj().setHideSelection(false);
     LV_LINKS->setSortKey(1);
     LV_LINKS->setSortOrder(ListViewCtl::lvwAscending);
     LV_LINKS->setSorted(true);
@@ -170,20 +177,29 @@ void F_MAIN::LV_LINKS_AfterLabelEdit(int16_t* cancel, QString* newString) {
         *cancel = 1;
 }
 
-void F_MAIN::LV_LINKS_KeyDown(int16_t* keyCode, int16_t) {
-    if (*keyCode == 46)
+// A key the list pane handles goes no further: the list's own reaction
+// (its text copy, its row moves) would undo or confuse the command.
+void F_MAIN::LV_LINKS_KeyDown(int16_t* keyCode, int16_t shift) {
+    if (*keyCode == 46) {
         O_LinkList().DeleteSelectedUseSql();
+        *keyCode = 0;
+    } else if (*keyCode == 13 && shift == 0 && SelectedLinkCount() > 0) {
+        RunMenuCommand(QStringLiteral("Mbt_LinkRun"));
+        *keyCode = 0;
+    }
 }
 
 void F_MAIN::LV_LINKS_KeyPress(int16_t* keyAscii) {
     if (*keyAscii == 3) {
         if (SelectedLinkCount() > 0)
             RunMenuCommand(QStringLiteral("Mbt_LinkCopy"));
+        *keyAscii = 0;
     } else if (*keyAscii == 22) {
         if (O_Clipboard().CountWinClipboard(winId()) > 0)
             RunMenuCommand(QStringLiteral("Mbt_LinkPaste"));
         else
             PasteLinksFromClipboard();
+        *keyAscii = 0;
     }
 }
 

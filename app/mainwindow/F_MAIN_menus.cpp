@@ -22,6 +22,7 @@
 #include "app/integration/C_WebLink.h"
 #include "app/integration/C_mailer.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QAction>
 #include <QMenu>
@@ -46,13 +47,28 @@ template <class Work> void quietly(Work&& work) {
 
 void F_MAIN::addMenuCommands() {
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {"Mbt_OpenWith", [this] { OpenWithOnPopMenuClick(); }},
+        // The commands of the menu bar and the toolbar act on the selected
+        // link; the pop-up menu's act on the row pressed.
+        {"Mbt_LinkRun",
+         [this] {
+             QString verb = QStringLiteral("open");
+             if (ListItem* row = chosenLink())
+                 Open_LINK(row, verb);
+         }},
+        {"Mbt_LinkCard",
+         [this] {
+             if (ListItem* row = chosenLink())
+                 ShowLinkCardOfItem(row);
+         }},
+        {"Mbt_OpenWith",
+         [this] {
+             if (ListItem* row = chosenLink())
+                 openWith(row->SubItems(PathSubItemIndex));
+         }},
         {"Mbt_Explore",
          [this] {
-             // No selected link: there is no folder to show.
-             const int32_t id = O_LinkList().lvFirstSelectedItemId();
-             if (id != 0)
-                 O_LinkList().ExploreLinkPath(this, Variant(id));
+             if (chosenLink())
+                 O_LinkList().ExploreLinkPath(this, Variant(O_LinkList().lvFirstSelectedItemId()));
          }},
         {"Mbt_ExportToExcell", [this] { ExportListToExcell(); }},
         {"Mbt_LinksRetarget",
@@ -102,12 +118,21 @@ void F_MAIN::Mnu_LINKS_Click() {
         MenuItem(QStringLiteral("Mbt_LinkPaste"))
             ->setEnabled(O_Clipboard().CountWinClipboard(winId()) > 0);
         const bool any = SelectedLinkCount() > 0;
-        MenuItem(QStringLiteral("Mbt_LinkCopy"))->setEnabled(any);
-        MenuItem(QStringLiteral("Mbt_LinkDelete"))->setEnabled(any);
+        // Run Link and Show Card have nothing to act on without a link.
+        for (const char* item : {"Mbt_LinkCopy", "Mbt_LinkDelete", "Mbt_LinkRun", "Mbt_LinkCard"})
+            MenuItem(QString::fromLatin1(item))->setEnabled(any);
         const bool one = SelectedLinkCount() == 1;
         MenuItem(QStringLiteral("Mbt_OpenWith"))->setEnabled(one);
         MenuItem(QStringLiteral("Mbt_Explore"))->setEnabled(one);
     });
+}
+
+ListItem* F_MAIN::chosenLink() {
+    // The toolbar's buttons are never greyed; they say why they do nothing.
+    ListItem* row = O_LinkList().lvFirstSelectedItem();
+    if (!row)
+        MsgBox(QString::fromLatin1(kChooseLink), vbInformation);
+    return row;
 }
 
 void F_MAIN::ExportListToExcell() {
@@ -128,7 +153,10 @@ void F_MAIN::ExploreLinkOnPopMenuClick() {
 }
 
 void F_MAIN::OpenWithOnPopMenuClick() {
-    const QString path = O_LinkList().LastHitSubItem(PathSubItemIndex);
+    openWith(O_LinkList().LastHitSubItem(PathSubItemIndex));
+}
+
+void F_MAIN::openWith(const QString& path) {
     if (!path.isEmpty())
         ShowOpenWithDialog(path);
 }

@@ -194,6 +194,16 @@ void F_MAIN::TV_FOLDERS_Collapse(const NodePtr& node) {
     SelectFolderNode(node, false);
 }
 
+void F_MAIN::TV_FOLDERS_KeyDown(int* keyCode, int shift) {
+    // Delete removes the selected folder as its menu item does, with the
+    // same question; the root offers nothing to delete.
+    if (*keyCode != 46 || shift != 0)
+        return;
+    *keyCode = 0;
+    if (MenuItem(QStringLiteral("Mbt_Del_FOLDER"))->isEnabled())
+        RunMenuCommand(QStringLiteral("Mbt_Del_FOLDER"));
+}
+
 void F_MAIN::TV_FOLDERS_KeyPress(int* keyAscii) {
     // Ctrl+V pastes files; a key the tree cannot serve is ignored, whatever fails.
     try {

@@ -6,7 +6,9 @@
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/FieldDefs.h"
 #include "app/cards/clsListBuffer.h"
+#include "app/controls/ColumnHeader.h"
 #include "app/controls/ComboCtl.h"
+#include "app/controls/EscapeCloser.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/SlideCalendar.h"
 #include "app/controls/TreeCtl.h"
@@ -61,6 +63,9 @@ constexpr uint32_t kTopicColour = 0xD3FFD2;
 constexpr uint32_t kFieldsColour = 0xC0E0FF;
 constexpr uint32_t kTextEnabled = 0xFFFFFF;
 constexpr uint32_t kTextDisabled = 0xE0E0E0;
+// The result list's date column and the widest date it shows.
+constexpr int kResultDateColumn = 4;
+const QString kDateSample = QStringLiteral("00-00-0000");
 
 // The tool bar: the shared gradient under its controls.
 class ToolBar : public QWidget {
@@ -213,6 +218,9 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
     }
     Img_OpenStrSearchFrameLeft->setText(QStringLiteral("\u25BC"));
     Img_OpenStrSearchFrameLeft->setAlignment(Qt::AlignCenter);
+    // The keyboard opens the panel too: Tab reaches the arrow, Space or
+    // Enter toggles it.
+    Img_OpenStrSearchFrameLeft->setFocusPolicy(Qt::TabFocus);
     setBackground(FrameButFind, 0xFFFFFF);
     FrameButFind->setFrameShape(QFrame::NoFrame);
     Image1->setPixmap(
@@ -269,6 +277,17 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
             light->setVisible(!light->isVisible());
     });
     Form_Load();
+    // Esc folds up what is dropped down, then closes the window.
+    EscapeCloser::Install(
+        this, [] { return false; },
+        [this] {
+            if (tvFoldChose->Tag() == kDowned)
+                LiftFolderChooser();
+            else if (Calendar1->isDown())
+                Calendar1->SlideCalendarUp();
+            else
+                close();
+        });
 }
 
 LinkFindForm::~LinkFindForm() = default;
@@ -288,6 +307,7 @@ void LinkFindForm::Form_Load() {
     Find_STRING->setEnabled(true);
     setBackground(Find_STRING, kTextEnabled);
     LoadCustomFields();
+    keepClosedPanelOutOfTabChain();
 }
 
 // ---- Set-up -----------------------------------------------------------------------
@@ -369,6 +389,28 @@ void LinkFindForm::placeControls() {
     Frame_Tool1->raise();
     FrameButFind->raise();
     tvFoldChose->QWidget::raise();
+    keepClosedPanelOutOfTabChain();
+}
+
+void LinkFindForm::keepClosedPanelOutOfTabChain() {
+    const char* const kOpenPolicy = "focusPolicyWhenOpen";
+    // The closed panel's controls lie out of sight, only its strip shows.
+    for (QWidget* control : Frame_SearchCriteria->findChildren<QWidget*>()) {
+        if (control == Img_OpenStrSearchFrameLeft)
+            continue;
+        const QVariant kept = control->property(kOpenPolicy);
+        if (!m_frameOpened) {
+            if (!kept.isValid())
+                control->setProperty(kOpenPolicy, static_cast<int>(control->focusPolicy()));
+            control->setFocusPolicy(Qt::NoFocus);
+        } else if (kept.isValid()) {
+            control->setFocusPolicy(static_cast<Qt::FocusPolicy>(kept.toInt()));
+            control->setProperty(kOpenPolicy, QVariant());
+        }
+    }
+    if (!m_frameOpened && Frame_SearchCriteria->isAncestorOf(focusWidget()) &&
+        focusWidget() != Img_OpenStrSearchFrameLeft)
+        Img_OpenStrSearchFrameLeft->setFocus(Qt::OtherFocusReason);
 }
 
 void LinkFindForm::Load_CBox_KEYS() {
@@ -460,6 +502,11 @@ void LinkFindForm::Define_LINK_LIST() {
                    {81, 1000, 2}, {127, 1000, 2}, {154, 1200, 0}};
     for (const auto& c : columns)
         list.ColumnHeaders().Add(Variant(), QString(), LangText(c.text), c.width, c.alignment);
+    // Titles and dates show whole in any language and font.
+    for (int i = 1; i <= list.ColumnHeaders().Count(); ++i)
+        list.ColumnHeaders()
+            .Item(Variant(int32_t(i)))
+            ->WidenToFit(i == kResultDateColumn ? kDateSample : QString());
 }
 
 void LinkFindForm::Clear_LinkLIST() {
@@ -745,6 +792,18 @@ bool LinkFindForm::eventFilter(QObject* watched, QEvent* event) {
                 ToggleCriteriaPanel();
                 return true;
             }
+    }
+    if (watched == Img_OpenStrSearchFrameLeft) {
+        if (type == QEvent::FocusIn || type == QEvent::FocusOut)
+            Img_OpenStrSearchFrameLeft->setFrameShape(type == QEvent::FocusIn ? QFrame::Box
+                                                                              : QFrame::NoFrame);
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                ToggleCriteriaPanel();
+                return true;
+            }
+        }
     }
     if (type == QEvent::HoverEnter && (watched == Butt_SetDateFr || watched == Butt_SetDateTo)) {
         static_cast<QWidget*>(watched)->setFocus();

@@ -144,6 +144,8 @@ protected:
 private:
     void Form_Load();
     void placeControls();
+    // Controls of the closed criteria panel leave the tab chain.
+    void keepClosedPanelOutOfTabChain();
     void criteriaChanged();
     void checkBoxClick();
     void showFind();

@@ -8,6 +8,8 @@
 
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,9 +18,13 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kActivateMs = 5000;
+// What a title bar takes besides the caption: the window's icon, margins.
+constexpr int kTitleBarSpare = 60;
 
 bool isEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -64,6 +70,7 @@ F_LoginR::F_LoginR(C_Users& users, C_Permits& permits, QWidget* owner)
     lblStatus = new QLabel(this);
     place(lblStatus, "lblStatus", 0, 1395, 3705, 270);
     lblStatus->setAlignment(Qt::AlignCenter);
+    lblStatus->setWordWrap(true);
     lblStatus->setFrameShape(QFrame::Box);
     lblStatus->setAutoFillBackground(true);
     QPalette status = lblStatus->palette();
@@ -79,6 +86,8 @@ F_LoginR::F_LoginR(C_Users& users, C_Permits& permits, QWidget* owner)
     setTabOrder(UserName, Password);
     setTabOrder(Password, btnOk);
     setTabOrder(btnOk, btnCancel);
+
+    fitTexts();
 
     connect(btnOk, &QPushButton::clicked, this, &F_LoginR::TryLogin);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -152,5 +161,18 @@ void F_LoginR::TryLogin() {
         return;
     }
     lblStatus->setText(m_users.ErrMessage);
+    fitTexts();
     UserName->setFocus();
+}
+
+void F_LoginR::fitTexts() {
+    // Wide enough for the caption in the title bar, beside the window
+    // manager's buttons, and tall enough for the whole reason of a failure.
+    const int designed = ui::PixelsFromTwips(3705);
+    const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(windowTitle());
+    const int width = std::max(designed, caption * 5 / 4 + kTitleBarSpare);
+    const int statusHeight =
+        std::max(ui::PixelsFromTwips(270), lblStatus->heightForWidth(width) + 2);
+    lblStatus->setGeometry(0, lblStatus->y(), width, statusHeight);
+    setFixedSize(width, lblStatus->y() + statusHeight);
 }

@@ -41,6 +41,8 @@ protected:
 private:
     void Form_Load();
     void Form_Activate();
+    // The dialog grows to show its caption and its status text whole.
+    void fitTexts();
 
     C_Users& m_users;
     C_Permits& m_permits;

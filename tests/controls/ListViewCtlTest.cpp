@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -331,6 +332,24 @@ TEST_F(ListViewFixture, LabelEditCancelKeepsText) {
     EXPECT_EQ(a->Text(), "renamed");
 }
 
+TEST_F(ListViewFixture, AnEmptiedNameIsTakenBackWithoutAnEvent) {
+    ListItem* a = add("a", "first");
+    lv->setSelectedItem(a);
+    int events = 0;
+    QObject::connect(lv.get(), &ListViewCtl::AfterLabelEdit, [&](int16_t*, QString*) { ++events; });
+    for (const QString& typed : {QString(), QString("   ")}) {
+        lv->StartLabelEdit();
+        auto* editor = lv->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->setText(typed);
+        widget_events::key(editor, Qt::Key_Return, "\r");
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(events, 0) << "\"" << typed.toStdString() << "\"";
+        EXPECT_EQ(a->Text(), "first");
+    }
+}
+
 TEST_F(ListViewFixture, KeyDownCancelStopsTheKey) {
     ListItem* a = add("a", "first");
     ListItem* b = add("b", "second");
@@ -475,6 +494,33 @@ TEST_F(ListViewFixture, ANarrowColumnKeepsItsWidthWhateverTheFont) {
         no->setWidth(twips);
         EXPECT_EQ(no->Width(), twips);
     }
+}
+
+TEST_F(ListViewFixture, AColumnWidensToShowItsTitleAndItsWidestCell) {
+    ::ColumnHeaders& columns = lv->ColumnHeaders();
+    ColumnHeader* title = columns.Add(Variant(), "title", "Computer Name", 300);
+    ColumnHeader* date = columns.Add(Variant(), "when", "D", 300);
+    ColumnHeader* wide = columns.Add(Variant(), "wide", "W", 6000);
+    ColumnHeader* hidden = columns.Add(Variant(), "hidden", "Hidden", 0);
+    for (ColumnHeader* c : {title, wide, hidden})
+        c->WidenToFit();
+    date->WidenToFit("00-00-0000 00:00");
+    const auto shown = [&](ColumnHeader* c, const QFont& font, const QString& text) {
+        return lv->columnWidth(c->SubItemIndex()) >= QFontMetrics(font).horizontalAdvance(text);
+    };
+    EXPECT_TRUE(shown(title, lv->header()->font(), "Computer Name"));
+    EXPECT_TRUE(shown(date, lv->font(), "00-00-0000 00:00"));
+    EXPECT_EQ(wide->Width(), 6000) << "a wide column is never narrowed";
+    EXPECT_EQ(hidden->Width(), 0) << "a hidden column stays hidden";
+    // The first column's text stands after its icon.
+    ImageList icons(QSize(16, 16));
+    lv->setSmallIcons(&icons);
+    ColumnHeader* first = columns.Item(Variant(int32_t(1)));
+    first->setWidth(300);
+    first->WidenToFit("00-00-0000 00:00");
+    EXPECT_GE(lv->columnWidth(0),
+              QFontMetrics(lv->font()).horizontalAdvance("00-00-0000 00:00") + 16);
+    lv->setSmallIcons(nullptr);
 }
 
 TEST_F(ListViewFixture, LeftToRightTextKeepsItsOrderInARightToLeftList) {

@@ -350,6 +350,36 @@ TEST_F(TreeCtlTest, ClickRaisesMouseEventsInOrderWithTwips) {
     EXPECT_FALSE(tree->HitTest(ui::TwipsFromPixels(button.x()), ui::TwipsFromPixels(button.y())));
 }
 
+TEST_F(TreeCtlTest, APressOnEmptySpaceKeepsTheSelection) {
+    show();
+    tree->SetSelectedItem(tree->Node("N2"));
+    const QPoint empty(rowCentre("N2").x(), tree->view()->viewport()->height() - 2);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        QTest::mouseClick(tree->view()->viewport(), button, {}, empty);
+        ASSERT_TRUE(tree->SelectedItem()) << "button " << button;
+        EXPECT_EQ(tree->SelectedItem()->Key(), QStringLiteral("N2")) << "button " << button;
+    }
+}
+
+TEST_F(TreeCtlTest, KeyDownReportsKeyCodesAndMaySwallowKeys) {
+    show();
+    tree->SetSelectedItem(tree->Node("N1"));
+    std::vector<QString> keys;
+    bool swallow = true;
+    QObject::connect(tree.get(), &TreeCtl::KeyDown, [&](int* code, int shift) {
+        keys.push_back(QStringLiteral("%1/%2").arg(*code).arg(shift));
+        if (swallow)
+            *code = 0;
+    });
+    QTest::keyClick(tree->view(), Qt::Key_Delete);
+    QTest::keyClick(tree->view(), Qt::Key_Down);
+    EXPECT_EQ(keys, (std::vector<QString>{"46/0", "40/0"}));
+    EXPECT_EQ(tree->SelectedItem()->Key(), QStringLiteral("N1")) << "a swallowed key does nothing";
+    swallow = false;
+    QTest::keyClick(tree->view(), Qt::Key_Down);
+    EXPECT_EQ(tree->SelectedItem()->Key(), QStringLiteral("N2"));
+}
+
 TEST_F(TreeCtlTest, KeyPressReportsControlCharactersAndMaySwallowKeys) {
     show();
     tree->SetSelectedItem(tree->Node("N1"));
@@ -427,11 +457,28 @@ TEST_F(TreeCtlEditTest, CancelledEndKeepsTheOldText) {
     EXPECT_EQ(tree->Node("N2")->Text(), QStringLiteral("Beta"));
 }
 
-TEST_F(TreeCtlEditTest, EscapeEndsTheEditWithoutAnEvent) {
-    tree->StartLabelEdit();
-    type("Discarded", Qt::Key_Escape);
-    EXPECT_TRUE(after.isEmpty());
-    EXPECT_EQ(tree->Node("N2")->Text(), QStringLiteral("Beta"));
+TEST_F(TreeCtlEditTest, EscapeOrAnEmptiedNameEndsTheEditWithoutAnEvent) {
+    const struct {
+        const char* what;
+        QString text;
+        Qt::Key end;
+    } cases[] = {
+        {"Escape", "Discarded", Qt::Key_Escape},
+        {"emptied", "", Qt::Key_Return},
+        {"blanks only", "   ", Qt::Key_Return},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree->StartLabelEdit();
+        ASSERT_TRUE(editor());
+        editor()->selectAll();
+        QTest::keyClick(editor(), Qt::Key_Backspace);
+        type(c.text, c.end);
+        EXPECT_TRUE(after.isEmpty());
+        EXPECT_EQ(tree->Node("N2")->Text(), QStringLiteral("Beta"));
+        EXPECT_FALSE(tree->IsEditing());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(TreeCtlEditTest, RefusedStartOpensNoEditor) {

@@ -172,6 +172,8 @@ TEST_P(LinkCardTest, FailedSaveKeepsTheCardAndTheInputAndSaysWhy) {
     const Case cases[] = {
         {"a name longer than its column",
          [&](F_LinkCard& card) {
+             // Past the box's own limit, as a changed column would leave it.
+             card.LINK_NAME->setMaxLength(32767);
              card.LINK_NAME->setText(longName);
              return std::function<void()>();
          },

@@ -104,7 +104,9 @@ TEST_P(DocLogViewerTest, ItOpensEmptyWithItsColumnsAndNoFindButton) {
     }
     EXPECT_EQ(columns, (QStringList{"Date", "Path", "Name", "User", "Machine"}));
     const int designed[] = {1700, 3300, 2000, 1200, 1200};
-    for (size_t i = 0; i < widths.size() && i < std::size(designed); ++i)
+    // The date column widens, where the font needs it, to show whole dates.
+    EXPECT_GE(widths[0], designed[0] - 15);
+    for (size_t i = 1; i < widths.size() && i < std::size(designed); ++i)
         EXPECT_NEAR(widths[i], designed[i], 15) << "twips of column " << i + 1;
     EXPECT_EQ(viewer->Listv_DocLog->ListItems().Count(), 0);
     EXPECT_FALSE(findShown());

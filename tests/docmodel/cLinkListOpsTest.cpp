@@ -94,13 +94,22 @@ TEST_P(LinkListOpsTest, DeleteAsksFirstAndChangesNothingWithoutYes) {
     EXPECT_FALSE(links->DeleteSelectedUseSql());
     EXPECT_TRUE(boxes().boxes().empty()) << "no question without a selection";
 
-    select({a, b});
-    boxes().answer(vbCancel);
-    EXPECT_FALSE(links->DeleteSelectedUseSql());
-    ASSERT_EQ(boxes().boxes().size(), 1u);
-    EXPECT_EQ(boxes().boxes()[0].text, LangText(89));
-    EXPECT_EQ(boxes().boxes()[0].buttons(), vbOKCancel);
-    EXPECT_EQ(boxes().boxes()[0].icon(), vbExclamation);
+    // The question names the one link, or tells how many go.
+    const struct {
+        QList<int32_t> chosen;
+        QString what;
+    } cases[] = {{{a, b}, "2 links will be deleted."}, {{b}, "\"b\" will be deleted."}};
+    for (const auto& c : cases) {
+        ctl->lvObj().clearSelection();
+        select(c.chosen);
+        boxes().clear();
+        boxes().answer(vbCancel);
+        EXPECT_FALSE(links->DeleteSelectedUseSql());
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().boxes()[0].text, LangText(89) + "\n\n" + c.what);
+        EXPECT_EQ(boxes().boxes()[0].buttons(), vbOKCancel);
+        EXPECT_EQ(boxes().boxes()[0].icon(), vbExclamation);
+    }
     EXPECT_EQ(storedLinks(), before);
     EXPECT_EQ(topics(), QStringList{QStringLiteral("%1|3").arg(a)});
     EXPECT_EQ(ctl->ListItems().Count(), 2);

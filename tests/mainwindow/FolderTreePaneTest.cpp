@@ -67,7 +67,8 @@ TEST_P(FolderTreePaneTest, StartUpBindsTheModelsAndDefinesBothPanes) {
     for (int i = 1; i <= 6; ++i) {
         ColumnHeader* c = columns.Item(Variant(int32_t(i)));
         EXPECT_EQ(c->Text(), QString::fromLatin1(expected[i - 1].first));
-        EXPECT_NEAR(c->Width(), expected[i - 1].second, 15) << i;
+        // A column widens where the font needs it to show its title whole.
+        EXPECT_GE(c->Width(), expected[i - 1].second - 15) << i;
     }
     EXPECT_EQ(columns.Item(Variant(int32_t(2)))->Position(), 1) << "number left of the name";
     EXPECT_EQ(columns.Item(Variant(int32_t(4)))->Tag().toString(), "DATE");
@@ -215,8 +216,9 @@ TEST_P(FolderTreePaneTest, RenameRefusesTheRootEmptyAndSiblingNames) {
     renameSelected(*w, "Beta");
     EXPECT_EQ(boxes().lastText(), "Exist other folder with above name, action canceled");
     EXPECT_EQ(node(1)->Text(), "Alpha");
+    boxes().clear();
     renameSelected(*w, "");
-    EXPECT_EQ(boxes().lastText(), "No Folder Name received by save procedure");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << "an emptied name is simply taken back";
     EXPECT_EQ(node(1)->Text(), "Alpha");
     EXPECT_EQ(rows("SELECT FOLDER_NAME FROM T_FOLDERS WHERE FOLDER_ID=1"), QStringList{"Alpha"});
 }
@@ -486,6 +488,51 @@ TEST_P(FolderTreePaneTest, ARightClickPopsTheFoldersMenuForThePressedFolder) {
     w->RunMenuCommand("Mbt_Sys_FOLDER");
     EXPECT_EQ(storedAutoFolder(), "2");
     EXPECT_EQ(treeTexts(*w->TV_FOLDERS), (QStringList{"Files", "Alpha", "Beta*"}));
+}
+
+TEST_P(FolderTreePaneTest, ARightClickOnEmptySpaceKeepsTheFolderItsListAndItsCommands) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta");
+    addLink({1, "letter", "/docs/letter.txt"});
+    start();
+    clickNode(node(1));
+    QTreeWidget* view = w->TV_FOLDERS->view();
+    const QPoint empty(20, view->viewport()->height() - 4);
+    ASSERT_FALSE(view->itemAt(empty));
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, empty);
+    EXPECT_FALSE(QApplication::activePopupWidget()) << "no menu for no folder";
+    EXPECT_TRUE(node(1)->Selected());
+    EXPECT_EQ(paneKeys().size(), 1);
+    EXPECT_EQ(folderCommands(), "1111111");
+    // The list's next command still knows its folder.
+    copyFilesInFileManager({file("more.txt")});
+    boxes().clear();
+    w->RunMenuCommand("Mbt_LinkPaste");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+    EXPECT_EQ(paneKeys().size(), 2);
+}
+
+TEST_P(FolderTreePaneTest, DeleteOnAFolderAsksAndDeletesItOnTheRootDoesNothing) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta");
+    RegSetAutoFolder("1");
+    start();
+    QTreeWidget* view = w->TV_FOLDERS->view();
+    clickNode(node(2));
+    boxes().answer(vbCancel);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(boxes().lastText(), "Folder and all subfolders will be deleted, please confirm");
+    EXPECT_TRUE(node(2)) << "Cancel keeps it";
+    boxes().answer(vbOK);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_FALSE(node(2));
+    EXPECT_EQ(rows("SELECT FOLDER_ID FROM T_FOLDERS"), QStringList{"1"});
+
+    clickNode(root());
+    boxes().clear();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_TRUE(node(1));
 }
 
 TEST_P(FolderTreePaneTest, CollapsingAFolderListsTheFolderThatKeepsTheSelection) {

@@ -12,9 +12,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -127,7 +131,7 @@ TEST_P(LinkListPaneTest, TheDateColumnSortsNewestFirstThenOldestFirst) {
     EXPECT_EQ(column(paneRows(), 1), (QStringList{"mid", "new", "old"}));
 }
 
-TEST_P(PagesTest, RenamingWritesTheNameAndAnEmptyNameKeepsTheOldOne) {
+TEST_P(PagesTest, RenamingWritesTheNameAndAnEmptiedNameKeepsTheOldOneSilently) {
     startWithPages();
     const auto rename = [&](ListItem* row, const QString& text) {
         selectRows({row->Key()});
@@ -136,8 +140,9 @@ TEST_P(PagesTest, RenamingWritesTheNameAndAnEmptyNameKeepsTheOldOne) {
         typeLabel(text);
     };
     ListItem* letter = paneRow(plainKey());
+    boxes().clear();
     rename(letter, "");
-    EXPECT_EQ(boxes().lastText(), "No link name received by save procedure, action canceled");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << "an emptied name is simply taken back";
     EXPECT_EQ(paneRow(plainKey())->Text(), "Letter");
     EXPECT_EQ(rows("SELECT NAME FROM T_LINKS WHERE LINK_ID=?", {Variant(plain)}),
               QStringList{"Letter"});
@@ -306,9 +311,68 @@ TEST_P(PagesTest, KeysCopyPasteAndDelete) {
     boxes().answer(vbOK);
     int16_t del = 46;
     w->LV_LINKS_KeyDown(&del, 0);
-    EXPECT_EQ(boxes().lastText(), "You chose delete selected links, please confirm");
+    EXPECT_EQ(boxes().lastText(),
+              "You chose delete selected links, please confirm\n\n\"Letter\" will be deleted.");
     EXPECT_EQ(paneKeys(), QStringList{headKey()});
     EXPECT_TRUE(rows("SELECT NAME FROM T_LINKS WHERE LINK_ID=?", {Variant(plain)}).isEmpty());
+}
+
+TEST_P(LinkListPaneTest, KeysTheListHandlesGoNoFurther) {
+    addFolderRow(1, "Docs");
+    const QString letter = file("letter.txt");
+    const QString key = QStringLiteral("L%1").arg(addLink({1, "Letter", letter}));
+    addLink({1, "Memo", file("memo.txt")});
+    start();
+    clickNode(node(1));
+    ListViewCtl& list = w->LV_LINKS->lvObj();
+    list.setFocus();
+    list.setCurrentIndex(list.indexOf(paneRow(key)));
+    ASSERT_EQ(list.SelectedItem(), paneRow(key));
+    QApplication::clipboard()->setText("before");
+
+    // Ctrl+C leaves the link's file on the clipboard, not its name as text.
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(letter)});
+
+    // Enter opens the selected link, and the selection stays where it was.
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(launcher->opened, QList<QUrl>{QUrl::fromLocalFile(letter)});
+    EXPECT_EQ(list.SelectedItem(), paneRow(key));
+}
+
+TEST_P(PagesTest, APlainClickSelectsOneRowAndTheSelectionStaysInSight) {
+    startWithPages();
+    ListViewCtl& list = w->LV_LINKS->lvObj();
+    selectRows({headKey(), plainKey()});
+    // A plain click on one of the selected rows leaves it alone selected.
+    clickList(labelPoint(paneRow(plainKey())));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.SelectedCount(), 1);
+    EXPECT_EQ(list.SelectedItem(), paneRow(plainKey()));
+
+    // With the focus elsewhere the selected row is still drawn selected.
+    w->TV_FOLDERS->setFocus();
+    ASSERT_FALSE(list.hasFocus());
+    const QImage shown = list.viewport()->grab().toImage();
+    const auto colourAt = [&](ListItem* row) {
+        return shown.pixelColor(labelPoint(row).x() + 30, labelPoint(row).y());
+    };
+    EXPECT_NE(colourAt(paneRow(plainKey())), colourAt(paneRow(headKey())));
+}
+
+TEST_P(LinkListPaneTest, ColumnsShowTheirTitlesAndDatesWhole) {
+    addFolderRow(1, "Docs");
+    start();
+    ListViewCtl& list = w->LV_LINKS->lvObj();
+    const QFontMetrics titles(list.header()->font());
+    for (int i = 1; i <= w->LV_LINKS->ColumnHeaders().Count(); ++i) {
+        const ColumnHeader* c = w->LV_LINKS->ColumnHeaders().Item(Variant(int32_t(i)));
+        EXPECT_GT(list.columnWidth(c->SubItemIndex()), titles.horizontalAdvance(c->Text()))
+            << c->Text().toStdString();
+    }
+    EXPECT_GT(list.columnWidth(3), QFontMetrics(list.font()).horizontalAdvance("00-00-0000"));
 }
 
 TEST_P(PagesTest, LinksDroppedOnAnotherFolderMoveThere) {

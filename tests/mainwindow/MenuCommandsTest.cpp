@@ -137,7 +137,7 @@ TEST_P(MenuCommandsTest, PasteIsEnabledByFilesOnTheClipboardWhenAMenuOpens) {
     EXPECT_EQ(enabled({"Mbt_FoldPaste", "Mbt_LinkPaste"}), "00");
 }
 
-TEST_P(MenuCommandsTest, TheSelectionEnablesCopyDeleteOpenWithAndExplore) {
+TEST_P(MenuCommandsTest, TheSelectionEnablesTheCommandsOnLinks) {
     startWithLinks();
     const QStringList items{"Mbt_LinkCopy", "Mbt_LinkDelete", "Mbt_OpenWith",      "Mbt_Explore",
                             "Mbt_LinkRun",  "Mbt_LinkCard",   "Mbt_ExportToExcell"};
@@ -146,7 +146,7 @@ TEST_P(MenuCommandsTest, TheSelectionEnablesCopyDeleteOpenWithAndExplore) {
         const char* expected;
     };
     const Case cases[] = {
-        {{}, "0000111"},
+        {{}, "0000001"},
         {{key(idA)}, "1111111"},
         {{key(idA), key(idB)}, "1100111"},
     };
@@ -177,16 +177,21 @@ TEST_P(MenuCommandsTest, ToolbarButtonsRunTheirCommandsWhateverTheMenusShowed) {
     EXPECT_EQ(paneKeys().size(), 3);
     EXPECT_EQ(rows("SELECT FOLDER_ID FROM T_LINKS WHERE PATH=?", {Variant(c)}), QStringList{"1"});
 
-    // Explore without a selected link has no folder to show.
+    // Without a selected link the link buttons say what they need.
     selectRows({});
-    w->tbrMain_ButtonClick("WinExplorer");
+    for (const char* button : {"WinExplorer", "RunLink", "RunWith", "LinkCard"}) {
+        boxes().clear();
+        w->tbrMain_ButtonClick(button);
+        EXPECT_EQ(boxes().texts(), QStringList{F_MAIN::kChooseLink}) << button;
+    }
     EXPECT_TRUE(launcher->opened.isEmpty());
+    EXPECT_TRUE(launcher->choosers.isEmpty());
     selectRows({key(idB)});
     w->tbrMain_ButtonClick("WinExplorer");
     EXPECT_EQ(opened(), QStringList{QUrl::fromLocalFile(QFileInfo(pathB).path() + "/").toString()});
 }
 
-TEST_P(MenuCommandsTest, OpenWithActsOnTheRowUnderTheLastPressNotOnTheSelection) {
+TEST_P(MenuCommandsTest, OpenWithOfTheMenuBarTakesTheSelectedLinkThePopUpThePressedOne) {
     startWithLinks();
     addEditorApplication();
     launcher->choice = 0;
@@ -194,20 +199,20 @@ TEST_P(MenuCommandsTest, OpenWithActsOnTheRowUnderTheLastPressNotOnTheSelection)
     // The keyboard moved the selection to another row after the press.
     selectRows({key(idB)});
     w->MenuItem("Mbt_OpenWith")->trigger();
-    EXPECT_EQ(launcher->choosers, QStringList{pathA});
-    EXPECT_EQ(started(), QStringList{"editor|" + pathA});
-
-    // The toolbar and the context menu take the same road.
-    launcher->choosers.clear();
     w->tbrMain_ButtonClick("RunWith");
-    w->OpenWithOnPopMenuClick();
-    EXPECT_EQ(launcher->choosers, (QStringList{pathA, pathA}));
+    EXPECT_EQ(launcher->choosers, (QStringList{pathB, pathB}));
+    EXPECT_EQ(started(), (QStringList{"editor|" + pathB, "editor|" + pathB}));
 
-    // A press on empty space: nothing to open.
+    // The pop-up menu's item acts on the row the pointer pressed.
+    launcher->choosers.clear();
+    w->OpenWithOnPopMenuClick();
+    EXPECT_EQ(launcher->choosers, QStringList{pathA});
+
+    // A press on empty space: nothing to open from the pop-up menu.
     launcher->choosers.clear();
     launcher->started.clear();
     pressOnEmptySpace();
-    w->MenuItem("Mbt_OpenWith")->trigger();
+    w->OpenWithOnPopMenuClick();
     w->PrintTargetDocument();
     w->MailTargetDocument();
     w->ExploreLinkOnPopMenuClick();
@@ -436,7 +441,8 @@ TEST_P(MenuCommandsTest, ContextMenuItemsReachTheWindowAndItsList) {
     EXPECT_EQ(paneKeys().size(), 2);
     boxes().answer(vbOK);
     form->Item("PbtDelMultiLink")->trigger();
-    EXPECT_EQ(boxes().lastText(), "You chose delete selected links, please confirm");
+    EXPECT_EQ(boxes().lastText(),
+              "You chose delete selected links, please confirm\n\n2 links will be deleted.");
     EXPECT_TRUE(paneKeys().isEmpty());
     EXPECT_TRUE(rows("SELECT LINK_ID FROM T_LINKS").isEmpty());
 

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <QToolBar>
@@ -171,7 +172,7 @@ TEST_F(MenusToolbarTest, CaptionsFollowTheTextTableAndHiddenItemsStayHidden) {
     QStringList titles;
     for (QAction* a : w->menuBar()->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"File", "Folders", "Links", "Options", "Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "F&olders", "&Links", "O&ptions", "&Help"}));
     for (const char* hidden : {"mbtCustomDataFields", "mbtReports", "mbtIconform", "mbtConception"})
         EXPECT_FALSE(w->MenuItem(hidden)->isVisible()) << hidden;
     EXPECT_EQ(w->FoldersMenuTag(), "MainMenu");
@@ -184,6 +185,35 @@ TEST_F(MenusToolbarTest, CaptionsFollowTheTextTableAndHiddenItemsStayHidden) {
     EXPECT_EQ(w->MenuItem("Mbt_LinkPaste")->text(), "Einfuegen");
     EXPECT_EQ(w->MenuItem("mbtClose")->text(), "Verstecken");
     EXPECT_EQ(w->MenuItem("mbtTerminate")->text(), "Terminate") << "fixed captions stay";
+}
+
+TEST_F(MenusToolbarTest, TheMenuBarAndFindLinkAnswerTheKeyboardInAnyLanguage) {
+    auto w = startWindow();
+    // Each title of the bar has a letter of its own for Alt, also in Hebrew.
+    const std::pair<int, const char*> hebrew[] = {
+        {1, "קובץ"}, {25, "תיקיות"}, {8, "קישורים"}, {17, "אפשרויות"}, {130, "עזרה"}};
+    for (const auto& [entry, text] : hebrew)
+        gLangTable[size_t(entry)].CurrentText = QString::fromUtf8(text);
+    w->Set_MAIN_MENU(1);
+    QList<QKeySequence> mnemonics;
+    for (QAction* a : w->menuBar()->actions()) {
+        const QKeySequence alt = QKeySequence::mnemonic(a->text());
+        EXPECT_FALSE(alt.isEmpty()) << a->text().toStdString();
+        EXPECT_FALSE(mnemonics.contains(alt)) << a->text().toStdString();
+        mnemonics << alt;
+    }
+    EXPECT_EQ(w->menuBar()->actions().first()->text(), QString::fromUtf8("&קובץ"));
+
+    // Ctrl+F finds a link; F10 opens the first menu of the bar.
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(searchWindows, std::vector<int>{2});
+    QTest::keyClick(w.get(), Qt::Key_F10);
+    EXPECT_EQ(w->menuBar()->activeAction(), w->Menu("Mnu_File")->menuAction());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 TEST_F(MenusToolbarTest, DirectionTwoIsLeftToRightOneIsRightToLeft) {

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstring>
 
@@ -184,6 +185,59 @@ TEST_P(SearchWindowTest, AfterLoadingBothBoxesAreTickedAndNothingIsListed) {
     EXPECT_TRUE(found().isEmpty());
     EXPECT_FALSE(form->FrameButFind->isVisible());
     EXPECT_EQ(form->StatusText(), QStringLiteral("0 links found"));
+}
+
+TEST_P(SearchWindowTest, TabWalksOnlyWhatShowsAndEscFoldsUpThenCloses) {
+    open();
+    ASSERT_TRUE(form);
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // Every control Tab reaches from the topic box, once round.
+    const auto tabChain = [&] {
+        QList<QWidget*> reached;
+        form->SortKey->setFocus();
+        for (int i = 0; i < 60; ++i) {
+            QWidget* at = QApplication::focusWidget();
+            if (!at || reached.contains(at))
+                break;
+            reached << at;
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        return reached;
+    };
+    const auto inPanel = [&](const QList<QWidget*>& chain) {
+        QStringList names;
+        for (QWidget* w : chain)
+            if (form->Frame_SearchCriteria->isAncestorOf(w))
+                names << w->objectName();
+        return names;
+    };
+    QList<QWidget*> chain = tabChain();
+    EXPECT_TRUE(chain.contains(&form->LinkList->lvObj()));
+    EXPECT_EQ(inPanel(chain), QStringList{"Img_OpenStrSearchFrameLeft"})
+        << "the closed panel offers only its handle";
+
+    // The handle opens the panel from the keyboard; its boxes join the chain.
+    form->Img_OpenStrSearchFrameLeft->setFocus();
+    QTest::keyClick(form->Img_OpenStrSearchFrameLeft, Qt::Key_Space);
+    ASSERT_TRUE(form->IsFrameOpened());
+    chain = tabChain();
+    EXPECT_TRUE(chain.contains(form->Find_STRING));
+    EXPECT_TRUE(chain.contains(form->txtChosenFolder));
+    EXPECT_TRUE(chain.contains(form->CtlCustomFields->txtField(1)));
+    form->ToggleCriteriaPanel();
+    EXPECT_EQ(inPanel(tabChain()), QStringList{"Img_OpenStrSearchFrameLeft"});
+
+    // Esc lifts the dropped folder tree first, then closes the window.
+    form->cmdShowTree_Click();
+    ASSERT_TRUE(form->tvFoldChose->isVisible());
+    QTest::keyClick(form->tvFoldChose->view(), Qt::Key_Escape);
+    EXPECT_FALSE(form->tvFoldChose->isVisible());
+    ASSERT_TRUE(form && form->isVisible());
+    form->SortKey->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!form || !form->isVisible());
 }
 
 TEST_P(SearchWindowTest, EachCriterionAloneAndCombined) {

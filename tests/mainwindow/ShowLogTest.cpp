@@ -5,7 +5,14 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 
+#include "app/controls/ListViewCtl.h"
+#include "app/controls/SlideCalendar.h"
+
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -40,6 +47,30 @@ TEST_F(ShowLogTest, TheTextDirectionPicksTheViewerAndItGoesWithTheWindow) {
     EXPECT_TRUE(viewersShown().isEmpty());
     EXPECT_FALSE(IsFormLoaded(QStringLiteral("F_DocLogLeft")));
     gUiDirection = 2;
+}
+
+TEST_F(ShowLogTest, TheViewerShowsWholeDatesAndEscClosesIt) {
+    auto w = startWindow();
+    gUiDirection = 2;
+    w->RunMenuCommand("Mbt_ShowLog");
+    auto* viewer = qobject_cast<DocLogForm*>(LoadedForm(QStringLiteral("F_DocLogLeft")));
+    ASSERT_TRUE(viewer);
+    const ListViewCtl& list = *viewer->Listv_DocLog;
+    EXPECT_GT(list.columnWidth(0),
+              QFontMetrics(list.font()).horizontalAdvance(QStringLiteral("00-00-0000 00:00")) +
+                  ListViewCtl::IconSize);
+
+    QApplication::setActiveWindow(viewer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    // Esc slides a dropped calendar up first, then closes the viewer.
+    viewer->Butt_SetDateFr->click();
+    ASSERT_TRUE(viewer->Calendar1->isDown());
+    viewer->DATE_FR->setFocus();
+    QTest::keyClick(viewer->DATE_FR, Qt::Key_Escape);
+    EXPECT_FALSE(viewer->Calendar1->isDown());
+    EXPECT_TRUE(viewersShown().contains("F_DocLogLeft"));
+    QTest::keyClick(viewer->DATE_FR, Qt::Key_Escape);
+    EXPECT_FALSE(viewersShown().contains("F_DocLogLeft"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/mainwindow/DataDatabaseStartup.h"
+#include "app/mainwindow/MainWindowPlace.h"
 #include "app/mainwindow/ProgramConstants.h"
 #include "app/users/CurrentUser.h"
 #include "controls/interproc/EndpointFolder.h"
@@ -508,6 +509,43 @@ TEST_F(StartupTest, ThePanesFollowTheWindowAndTheSplitter) {
     EXPECT_GT(w->LV_LINKS->x(), listLeft);
     EXPECT_EQ(w->LV_LINKS->geometry().right(), w->VSplitter->rect().right());
     EXPECT_GT(w->TV_FOLDERS->width(), w->VSplitter->width() / 2);
+}
+
+TEST_F(StartupTest, TheWindowKeepsItsPlaceBetweenStartsAndComesBackOnTheScreen) {
+    const QRect left(60, 40, 600, 400); // inside the test screen
+    {
+        auto w = startWindow();
+        w->setGeometry(left);
+        QCoreApplication::processEvents();
+        w->RunMenuCommand("mbtClose"); // hidden into the tray
+    }
+    auto w = startWindow();
+    EXPECT_EQ(w->geometry(), left) << "the next start opens where the user left it";
+
+    // A title bar pushed above the screen is brought back when it shows.
+    w->hide();
+    w->move(300, -60);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->frameGeometry().top(), 0);
+    EXPECT_EQ(w->frameGeometry().left(), 300);
+    EXPECT_EQ(w->size(), left.size());
+}
+
+TEST(MainWindowPlace, AFrameIsMovedAndShrunkIntoTheAvailableArea) {
+    const QRect screen(0, 30, 1280, 994); // a panel takes the top 30 pixels
+    const struct {
+        const char* what;
+        QRect frame;
+        QRect fitted;
+    } cases[] = {
+        {"inside", QRect(10, 40, 800, 600), QRect(10, 40, 800, 600)},
+        {"title bar above", QRect(0, -22, 800, 600), QRect(0, 30, 800, 600)},
+        {"past the right edge", QRect(900, 100, 800, 600), QRect(480, 100, 800, 600)},
+        {"larger than the screen", QRect(-4, -24, 1288, 1010), QRect(0, 30, 1280, 994)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainWindowPlace::FitFrame(c.frame, screen), c.fitted) << c.what;
 }
 
 } // namespace
