@@ -43,6 +43,7 @@ public:
     void GoToLink(const Variant&, const QString&) override {}
     void CopyLinks(lvPwCtl&) override {}
     void LinksDeleted() override {}
+    void PopupMenu(const QString&, const QPoint&) override {}
 };
 
 BenchEngine g_file;
