@@ -25,5 +25,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYBOOK_WERROR=ON >/dev/null
+# Optimised, without debug information: writing it costs a third of the
+# compile time. Configure RelWithDebInfo in a build folder of your own to debug.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
+  -DTALLYBOOK_WERROR=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
