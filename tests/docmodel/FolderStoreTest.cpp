@@ -273,9 +273,8 @@ TEST_P(FolderStoreTest, RenameReportsADatabaseFailure) {
     folder.FOLDER_ID = int32_t(1);
     folder.FOLDER_NAME = QStringLiteral("B");
     EXPECT_FALSE(UpdateName(folder));
-    ASSERT_FALSE(boxes().texts().isEmpty());
-    EXPECT_TRUE(boxes().lastText().startsWith(QStringLiteral("clsFolder.UpdateName... error: ")))
-        << boxes().lastText().toStdString();
+    // The missing table is told once; the closed recordset adds no second box.
+    EXPECT_EQ(boxes().texts(), QStringList{LangText(100)});
 }
 
 } // namespace

@@ -18,6 +18,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/core/AppError.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 class ScriptedDatabase : public IDatabaseStartup {
@@ -191,7 +194,22 @@ MainWindowScripts::makeWindow(const std::function<void(MainWindowServices&)>& ad
     s.users = std::make_unique<ScriptedUsers>(users);
     s.login = std::make_unique<ScriptedLogin>(users);
     s.ieButton = std::make_unique<RecordingIeButton>(ieCalls);
-    s.newWord = [this] { return std::make_unique<clsWord>(word); };
+    s.newWord = [this] {
+        // As installed: the extension's template beside the program and a
+        // start-up folder of the office's own.
+        const QString program = QDir::home().filePath(QStringLiteral("word-program"));
+        QDir().mkpath(program);
+        QFile addIn(program + QStringLiteral("/WordAddIn3.oxt"));
+        if (!addIn.exists() && addIn.open(QIODevice::WriteOnly))
+            addIn.write("add-in");
+        if (word->state.startupPath.isEmpty()) {
+            word->state.startupPath = QDir::home().filePath(QStringLiteral("word-startup"));
+            QDir().mkpath(word->state.startupPath);
+        }
+        auto made = std::make_unique<clsWord>(word);
+        made->SetProgramFolder(program);
+        return made;
+    };
     s.newShellMenu = [this] { return std::make_unique<RecordingShellMenu>(shellMenuCalls); };
     s.searchWindow = std::make_unique<RecordingSearchWindow>(searchWindows);
     s.popMenus = std::make_unique<RecordingPopMenus>(popMenus);

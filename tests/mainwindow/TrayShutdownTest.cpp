@@ -208,7 +208,8 @@ TEST_F(TrayShutdownTest, TheSessionEndTakesTheIconOutAndEnds) {
     EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_EQ(w->oWordDocs(), nullptr) << "released";
     EXPECT_TRUE(ieCalls.contains("Unhook"));
-    EXPECT_TRUE(boxes().texts().isEmpty()) << "no question at the session's end";
+    EXPECT_TRUE(boxes().texts().isEmpty())
+        << "no question at the session's end: " << boxes().texts().join(" / ").toStdString();
 }
 
 // The splash pumps messages: a session end arriving then must stop the start-up.
