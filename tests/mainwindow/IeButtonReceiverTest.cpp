@@ -89,7 +89,7 @@ protected:
         RegSetHookIeToolbar(hooked);
         w = makeWindow([&](MainWindowServices& s) {
             s.ieButton = std::make_unique<IeButtonPort>();
-            s.newWord = [this] { return std::make_unique<clsWord>(office); };
+            s.newWord = [this] { return MakeInstalledWord(office); };
         });
         w->Form_Load();
         w->resize(1000, 700);

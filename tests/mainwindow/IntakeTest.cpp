@@ -84,7 +84,7 @@ protected:
     void startIntake(const std::function<void(MainWindowServices&)>& adjust = {}) {
         w = makeWindow([&](MainWindowServices& s) {
             s.now = [this] { return now; };
-            s.newWord = [this] { return std::make_unique<clsWord>(office); };
+            s.newWord = [this] { return MakeInstalledWord(office); };
             s.showOutlookAttachments = [this] { ++attachmentLists; };
             if (adjust)
                 adjust(s);

@@ -183,6 +183,23 @@ std::unique_ptr<F_MAIN> MainWindowScripts::makeWindow(const QString& commandLine
     });
 }
 
+std::unique_ptr<clsWord> MakeInstalledWord(const std::shared_ptr<ScriptedWordOffice>& office) {
+    // As installed: the extension's template beside the program and a
+    // start-up folder of the office's own.
+    const QString program = QDir::home().filePath(QStringLiteral("word-program"));
+    QDir().mkpath(program);
+    QFile addIn(program + QStringLiteral("/WordAddIn3.oxt"));
+    if (!addIn.exists() && addIn.open(QIODevice::WriteOnly))
+        addIn.write("add-in");
+    if (office->state.startupPath.isEmpty()) {
+        office->state.startupPath = QDir::home().filePath(QStringLiteral("word-startup"));
+        QDir().mkpath(office->state.startupPath);
+    }
+    auto made = std::make_unique<clsWord>(office);
+    made->SetProgramFolder(program);
+    return made;
+}
+
 std::unique_ptr<F_MAIN>
 MainWindowScripts::makeWindow(const std::function<void(MainWindowServices&)>& adjust) {
     MainWindowServices s = DefaultMainWindowServices();
@@ -194,22 +211,7 @@ MainWindowScripts::makeWindow(const std::function<void(MainWindowServices&)>& ad
     s.users = std::make_unique<ScriptedUsers>(users);
     s.login = std::make_unique<ScriptedLogin>(users);
     s.ieButton = std::make_unique<RecordingIeButton>(ieCalls);
-    s.newWord = [this] {
-        // As installed: the extension's template beside the program and a
-        // start-up folder of the office's own.
-        const QString program = QDir::home().filePath(QStringLiteral("word-program"));
-        QDir().mkpath(program);
-        QFile addIn(program + QStringLiteral("/WordAddIn3.oxt"));
-        if (!addIn.exists() && addIn.open(QIODevice::WriteOnly))
-            addIn.write("add-in");
-        if (word->state.startupPath.isEmpty()) {
-            word->state.startupPath = QDir::home().filePath(QStringLiteral("word-startup"));
-            QDir().mkpath(word->state.startupPath);
-        }
-        auto made = std::make_unique<clsWord>(word);
-        made->SetProgramFolder(program);
-        return made;
-    };
+    s.newWord = [this] { return MakeInstalledWord(word); };
     s.newShellMenu = [this] { return std::make_unique<RecordingShellMenu>(shellMenuCalls); };
     s.searchWindow = std::make_unique<RecordingSearchWindow>(searchWindows);
     s.popMenus = std::make_unique<RecordingPopMenus>(popMenus);

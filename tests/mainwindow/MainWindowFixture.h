@@ -58,6 +58,10 @@ struct UsersScript {
 // The main window over scripted services: the database steps are recorded
 // (connecting reaches the real database the settings name), roles, users and
 // the login dialog follow a script, nothing outside the program starts.
+// A word processor's object as the program makes it, its extension's
+// template beside the program.
+std::unique_ptr<clsWord> MakeInstalledWord(const std::shared_ptr<ScriptedWordOffice>& office);
+
 class MainWindowScripts {
 public:
     // The globals of the start-up and the panes, as before any start.

@@ -91,7 +91,7 @@ protected:
     // Starts the window (with its services adjusted) and opens Settings.
     void open(const std::function<void(MainWindowServices&)>& adjust = {}) {
         w = makeWindow([&](MainWindowServices& s) {
-            s.newWord = [this] { return std::make_unique<clsWord>(word); };
+            s.newWord = [this] { return MakeInstalledWord(word); };
             if (adjust)
                 adjust(s);
         });
