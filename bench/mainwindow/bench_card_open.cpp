@@ -1,16 +1,14 @@
 // Opening a link's card from the main window's list over an embedded database
 // of 10,000 folders (100 top-level folders, the rest below them) and 1,000
 // links, beside a plain tool window of the program opened the same way.
-#include "app/data/Installation.h"
+#include "BenchProgramHome.h"
+
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/cLinkList.h"
-#include "app/foundation/LangTable.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/ConnectionParams.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -23,13 +21,8 @@ constexpr int kFolders = 10000;
 constexpr int kLinks = 1000;
 
 void fillDatabase() {
-    LOAD_DEFALT();
-    InstallDatabasesIfNeeded();
-    ado::ConnectionParams params;
-    params.provider = kInstalledProvider;
-    params.dataSource = DefaultMainDatabasePath();
     ado::Connection cn;
-    cn.Open(params);
+    BenchProgramHome::OpenMainDatabase(cn);
     cn.BeginTrans();
     for (int id = 1; id <= kFolders; ++id)
         cn.Execute(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME) "
@@ -88,12 +81,7 @@ BENCHMARK(BM_OpenPlainWindow)->Unit(benchmark::kMillisecond)->Iterations(8);
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("TALLYBOOK_HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchProgramHome home;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     fillDatabase();

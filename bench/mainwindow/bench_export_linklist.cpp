@@ -1,17 +1,15 @@
 // Exporting the main window's link list to a workbook (10,000 and 100,000
 // links), beside libxlsxwriter alone writing the same rows, cells and row fonts.
-#include "app/data/Installation.h"
+#include "BenchProgramHome.h"
+
 #include "app/docmodel/cLinkList.h"
-#include "app/foundation/LangTable.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/ConnectionParams.h"
 #include "platform/excel/Launcher.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -41,13 +39,8 @@ int folderOf(int links) {
 }
 
 void fillDatabase() {
-    LOAD_DEFALT();
-    InstallDatabasesIfNeeded();
-    ado::ConnectionParams params;
-    params.provider = kInstalledProvider;
-    params.dataSource = DefaultMainDatabasePath();
     ado::Connection cn;
-    cn.Open(params);
+    BenchProgramHome::OpenMainDatabase(cn);
     cn.BeginTrans();
     for (int folder : {1, 2})
         cn.Execute(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (?, ?)"),
@@ -113,12 +106,7 @@ BENCHMARK(BM_LibraryAlone)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("TALLYBOOK_HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchProgramHome home;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     excel::setLauncher(std::make_unique<NoLauncher>());
