@@ -190,8 +190,7 @@ bool C_LinkCardForm::LoadLinkData() {
         f.IsShared->setEnabled(false);
 
     const Variant folder = NzNumber(rec.FOLDER_ID);
-    f.Lbl_FOLDER_NAME->setText(
-        HasValue(rec.FOLDER_ID) ? f.ObjFoldTree->getFolderPath(folder.toInt()) : QString());
+    f.Lbl_FOLDER_NAME->setText(HasValue(rec.FOLDER_ID) ? f.FolderPath(folder.toInt()) : QString());
     return true;
 }
 

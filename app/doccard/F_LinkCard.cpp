@@ -199,10 +199,10 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
     connectControls();
     CenterOnScreen(this);
 
-    // The load sequence.
+    // The load sequence. The folder chooser is filled when it drops down:
+    // copying a large folder tree at every card would keep the window waiting.
     ObjFoldTree = std::make_unique<cFoldTree>();
     tvFoldChose_DefineTree();
-    tvFoldChose_LoadTree();
     ObjFoldTree->tvFolders = tvFoldChose;
     tvFoldChose->QWidget::raise();
     m_controller->FormLinkCard = this;
@@ -386,6 +386,16 @@ bool F_LinkCard::tvFoldChose_LoadTree() {
     if (!ObjFoldTree->LoadToExtTree(*tvFoldChose))
         report();
     return false;
+}
+
+QString F_LinkCard::FolderPath(int32_t folderId) const {
+    ILinkCardHost* host = LinkCardHost();
+    TreeCtl* mainTree = host ? host->MainFolderTree() : nullptr;
+    QStringList texts;
+    const QString key = folderId == 0 ? kFolderRootKey : FolderNodeKey(folderId);
+    for (NodePtr node = mainTree ? mainTree->Find(key) : nullptr; node; node = node->Parent())
+        texts.prepend(node->Key() == kFolderRootKey ? kFolderRootText : node->Text());
+    return texts.join(tvFoldChose->PathSeparator());
 }
 
 bool F_LinkCard::ExistInGivenKeys(int32_t keyId) const {

@@ -41,6 +41,9 @@ public:
     void SetActiveTab(double tabNumber);
     void tvFoldChose_DefineTree();
     bool tvFoldChose_LoadTree();
+    // The folder's path as the folder chooser shows it; empty for a folder
+    // the main window's tree does not hold.
+    QString FolderPath(int32_t folderId) const;
     bool ExistInGivenKeys(int32_t keyId) const;
     bool ExistInAllKeys(int32_t keyId) const;
     void lvDocLogDefine();

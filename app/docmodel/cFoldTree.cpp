@@ -272,6 +272,7 @@ void cFoldTree::fillChildren(const NodePtr& parent, TreeCtl& tree, FillKind kind
 
 bool cFoldTree::LoadFoldTreeArrFromTree(TreeCtl& Tree) {
     m_foldTreeArr.assign(1, FolderArrEntry{});
+    m_arrChildren.clear();
     for (int i = 1; i <= Tree.Count(); ++i) {
         NodePtr node = Tree.Node(i);
         const Variant id = NodeID(node);
@@ -286,6 +287,7 @@ bool cFoldTree::LoadFoldTreeArrFromTree(TreeCtl& Tree) {
 
 bool cFoldTree::LoadToExtTree(TreeCtl& ExtTree) {
     ExtTree.Clear();
+    indexArrChildren();
     try {
         ExtTree.Add(QString(), tvwLast, kFolderRootKey, kFolderRootText, QStringLiteral("DOC_DB"));
         for (const FolderArrEntry& entry : m_foldTreeArr) {
@@ -306,14 +308,25 @@ bool cFoldTree::LoadToExtTree(TreeCtl& ExtTree) {
     }
 }
 
+void cFoldTree::indexArrChildren() {
+    m_arrChildren.clear();
+    for (size_t i = 0; i < m_foldTreeArr.size(); ++i)
+        if (HasValue(m_foldTreeArr[i].parentId))
+            m_arrChildren[m_foldTreeArr[i].parentId.toDouble()].push_back(i);
+}
+
 void cFoldTree::ExtTreeLoadChilds(const NodePtr& NodRoot, TreeCtl& ExtTree) {
     try {
         const Variant parentId = NodeID(NodRoot);
         if (!HasValue(parentId))
             return;
-        for (const FolderArrEntry& entry : m_foldTreeArr) {
-            if (!HasValue(entry.parentId) || entry.parentId.toDouble() != parentId.toDouble())
-                continue;
+        if (m_arrChildren.isEmpty())
+            indexArrChildren();
+        const auto children = m_arrChildren.constFind(parentId.toDouble());
+        if (children == m_arrChildren.cend())
+            return;
+        for (const size_t i : *children) {
+            const FolderArrEntry& entry = m_foldTreeArr[i];
             // Each step adds a node of its own key, so the walk ends.
             NodePtr node = ExtTree.Add(parentKey(entry.parentId), tvwChild, FolderNodeKey(entry.id),
                                        entry.name, kFolderImage, kFolderOpenImage);
@@ -501,6 +514,7 @@ bool cFoldTree::LoadFoldTreeArr() {
                                           rs[QStringLiteral("FATHER_ID")].Value(),
                                           NzString(rs[QStringLiteral("FOLDER_NAME")].Value())});
         m_foldTreeArr = std::move(read);
+        m_arrChildren.clear();
         return true;
     } catch (const AppError& e) {
         appendError(e.Number(), e.Description());

@@ -117,6 +117,8 @@ private:
     NodePtr addFolderNode(TreeCtl& tree, const QString& parentKey, const clsTreeNode& item,
                           bool mainTree);
     void indexChildren();
+    // Positions in the folder array under each parent id, in array order.
+    void indexArrChildren();
     void appendError(long number, const QString& description);
     void replaceError(long number, const QString& description);
     void delFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain);
@@ -127,5 +129,6 @@ private:
     // Positions of the items under each parent id, in collection order.
     QHash<double, std::vector<size_t>> m_children;
     std::vector<FolderArrEntry> m_foldTreeArr;
+    QHash<double, std::vector<size_t>> m_arrChildren;
     std::vector<int32_t> m_subfolders;
 };

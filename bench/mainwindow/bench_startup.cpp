@@ -1,18 +1,16 @@
 // Start-up to a shown main window over an embedded database holding 10,000
 // folders (100 top-level folders, the rest below them) and 100,000 links; the
 // folder tree is loaded whole at every start.
+#include "BenchProgramHome.h"
+
 #include "app/controls/TreeCtl.h"
-#include "app/data/Installation.h"
-#include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/ConnectionParams.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,13 +20,8 @@ constexpr int kFolders = 10000;
 constexpr int kLinks = 100000;
 
 void fillDatabase() {
-    LOAD_DEFALT();
-    InstallDatabasesIfNeeded();
-    ado::ConnectionParams params;
-    params.provider = kInstalledProvider;
-    params.dataSource = DefaultMainDatabasePath();
     ado::Connection cn;
-    cn.Open(params);
+    BenchProgramHome::OpenMainDatabase(cn);
     cn.BeginTrans();
     const QDateTime when(QDate(2008, 3, 15), QTime(10, 0));
     for (int id = 1; id <= kFolders; ++id) {
@@ -72,12 +65,7 @@ BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(5)
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("TALLYBOOK_HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchProgramHome home;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     fillDatabase();

@@ -1,0 +1,122 @@
+// Exporting the main window's link list to a workbook (10,000 and 100,000
+// links), beside libxlsxwriter alone writing the same rows, cells and row fonts.
+#include "BenchProgramHome.h"
+
+#include "app/docmodel/cLinkList.h"
+#include "app/mainwindow/F_MAIN.h"
+#include "platform/ado/Connection.h"
+#include "platform/excel/Launcher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <memory>
+
+namespace {
+
+class NoLauncher : public excel::Launcher {
+public:
+    bool open(const QString& path) override {
+        QFile::remove(path);
+        return true;
+    }
+};
+
+QString linkName(int id) {
+    return QStringLiteral("Link %1").arg(id);
+}
+QString linkPath(int id) {
+    return QStringLiteral("/srv/docs/%1/doc%2.pdf").arg(id % 97).arg(id);
+}
+
+// Folder 1 holds 10,000 links, folder 2 100,000.
+int folderOf(int links) {
+    return links <= 10000 ? 1 : 2;
+}
+
+void fillDatabase() {
+    ado::Connection cn;
+    BenchProgramHome::OpenMainDatabase(cn);
+    cn.BeginTrans();
+    for (int folder : {1, 2})
+        cn.Execute(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (?, ?)"),
+                   {Variant(int32_t(folder)), Variant(QStringLiteral("Folder %1").arg(folder))});
+    int id = 0;
+    for (int links : {10000, 100000})
+        for (int i = 1; i <= links; ++i) {
+            ++id;
+            cn.Execute(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, [NO], NAME, PATH) "
+                                      "VALUES (?, ?, ?, ?, ?)"),
+                       {Variant(int32_t(id)), Variant(int32_t(folderOf(links))),
+                        Variant(int32_t(i)), Variant(linkName(i)), Variant(linkPath(i))});
+        }
+    cn.CommitTrans();
+    cn.Close();
+}
+
+F_MAIN* gWindow = nullptr;
+
+void BM_ExportLinkList(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    gWindow->O_LinkList().LoadListByFolder(Variant(int32_t(folderOf(n))), true);
+    if (gWindow->LV_LINKS->ListItems().Count() != n) {
+        state.SkipWithError("the list does not hold the folder's links");
+        return;
+    }
+    for (auto _ : state)
+        gWindow->O_LinkList().ExportToExcell(gWindow->winId(), QStringLiteral("Folder"));
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ExportLinkList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same rows written straight through the library.
+void BM_LibraryAlone(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const QByteArray path =
+        QFile::encodeName(QDir::tempPath() + QStringLiteral("/bench-floor.xlsx"));
+    for (auto _ : state) {
+        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Tallybook Link List");
+        lxw_format* rowFont = workbook_add_format(wb);
+        format_set_font_size(rowFont, 10);
+        worksheet_write_string(ws, 0, 1, "Tallybook Report for folder: Folder", nullptr);
+        const char* titles[] = {"No", "Name", "Full Path", "File size"};
+        for (lxw_col_t c = 0; c < 4; ++c)
+            worksheet_write_string(ws, 1, c, titles[c], nullptr);
+        for (int i = 1; i <= n; ++i) {
+            const auto row = static_cast<lxw_row_t>(i + 1);
+            worksheet_write_number(ws, row, 0, i, rowFont);
+            worksheet_write_string(ws, row, 1, linkName(i).toUtf8().constData(), rowFont);
+            worksheet_write_string(ws, row, 2, linkPath(i).toUtf8().constData(), rowFont);
+            worksheet_write_number(ws, row, 3, 0, rowFont);
+            for (lxw_col_t c = 4; c < 26; ++c)
+                worksheet_write_blank(ws, row, c, rowFont);
+        }
+        workbook_close(wb);
+    }
+    QFile::remove(QString::fromLocal8Bit(path));
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_LibraryAlone)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    BenchProgramHome home;
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    excel::setLauncher(std::make_unique<NoLauncher>());
+    fillDatabase();
+    F_MAIN window(DefaultMainWindowServices());
+    window.Form_Load();
+    gWindow = &window;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gWindow = nullptr;
+    return 0;
+}
