@@ -15,7 +15,7 @@
 namespace {
 
 // The key's hash without regard to letter case.
-uint32_t foldedHash(const QString& key) {
+uint32_t foldedHash(QStringView key) {
     uint64_t h = 0x9E3779B97F4A7C15ULL;
     for (const QChar c : key)
         h = (h ^ c.toCaseFolded().unicode()) * 0x100000001B3ULL;
@@ -38,18 +38,48 @@ AppError duplicateKey() {
 
 void clsList1::Clear() {
     m_items.clear();
+    m_chars.clear();
     m_hashes.clear();
     m_slots.clear();
 }
 
-qsizetype clsList1::findFolded(const QString& key, uint32_t hash, size_t* slot) const {
+QStringView clsList1::keyOf(size_t at) const {
+    const Entry& e = m_items[at];
+    return QStringView(m_chars).sliced(e.keyAt, e.keyLen);
+}
+
+QStringView clsList1::textOf(size_t at) const {
+    const Entry& e = m_items[at];
+    return QStringView(m_chars).sliced(e.textAt, e.textLen);
+}
+
+void clsList1::put(int32_t& where, int32_t& length, QStringView chars) {
+    const auto size = static_cast<int32_t>(chars.size());
+    if (size <= length) {
+        std::copy(chars.begin(), chars.end(), m_chars.begin() + where);
+    } else {
+        where = static_cast<int32_t>(m_chars.size());
+        m_chars.append(chars);
+    }
+    length = size;
+}
+
+std::vector<clsListItem> clsList1::Items() const {
+    std::vector<clsListItem> items;
+    items.reserve(m_items.size());
+    for (size_t at = 0; at < m_items.size(); ++at)
+        items.push_back(clsListItem{0, keyOf(at).toString(), textOf(at).toString()});
+    return items;
+}
+
+qsizetype clsList1::findFolded(QStringView key, uint32_t hash, size_t* slot) const {
     if (m_slots.empty())
         return -1;
     const size_t mask = m_slots.size() - 1;
     size_t i = hash & mask;
     for (; m_slots[i] >= 0; i = (i + 1) & mask) {
         const auto at = static_cast<size_t>(m_slots[i]);
-        if (m_hashes[at] == hash && m_items[at].key.compare(key, Qt::CaseInsensitive) == 0)
+        if (m_hashes[at] == hash && keyOf(at).compare(key, Qt::CaseInsensitive) == 0)
             break;
     }
     if (slot)
@@ -68,10 +98,10 @@ void clsList1::reindex(size_t size) {
     }
 }
 
-qsizetype clsList1::indexOfKey(const QString& key) const {
+qsizetype clsList1::indexOfKey(QStringView key) const {
     // Keys are unique without regard to case: the one candidate decides.
     const qsizetype i = findFolded(key, foldedHash(key));
-    return i >= 0 && m_items[static_cast<size_t>(i)].key == key ? i : -1;
+    return i >= 0 && keyOf(static_cast<size_t>(i)) == key ? i : -1;
 }
 
 void clsList1::AddItem(const QString& key, const QString& text) {
@@ -85,14 +115,18 @@ void clsList1::AddItem(const QString& key, const QString& text) {
     m_hashes.push_back(hash);
     findFolded(key, hash, &slot);
     m_slots[slot] = static_cast<int32_t>(m_items.size());
-    m_items.push_back(clsListItem{0, key, text});
+    Entry entry;
+    put(entry.keyAt, entry.keyLen, key);
+    put(entry.textAt, entry.textLen, text);
+    m_items.push_back(entry);
 }
 
 bool clsList1::UpdateItem(const QString& key, const QString& text) {
     const qsizetype i = indexOfKey(key);
     if (i < 0)
         return false;
-    m_items[static_cast<size_t>(i)].Text = text;
+    Entry& entry = m_items[static_cast<size_t>(i)];
+    put(entry.textAt, entry.textLen, text);
     return true;
 }
 
@@ -105,8 +139,9 @@ bool clsList1::ChangeKey(const QString& oldKey, const QString& newKey, const QSt
     if (taken >= 0 && taken != i)
         throw duplicateKey();
     const auto at = static_cast<size_t>(i);
-    m_items[at].key = newKey;
-    m_items[at].Text = text;
+    Entry& entry = m_items[at];
+    put(entry.keyAt, entry.keyLen, newKey);
+    put(entry.textAt, entry.textLen, text);
     m_hashes[at] = hash;
     reindex(m_slots.size());
     return true;
@@ -116,16 +151,16 @@ QString clsList1::getText(const Variant& id) const {
     if (!id.isNumeric())
         return QString();
     const qsizetype i = indexOfKey(id.toString());
-    return i < 0 ? QString() : m_items[static_cast<size_t>(i)].Text;
+    return i < 0 ? QString() : textOf(static_cast<size_t>(i)).toString();
 }
 
 Variant clsList1::getId(const Variant& text) const {
     if (!HasValue(text))
         return Variant();
     const QString wanted = text.toString();
-    for (const clsListItem& item : m_items)
-        if (item.Text == wanted)
-            return Variant(item.key);
+    for (size_t at = 0; at < m_items.size(); ++at)
+        if (textOf(at) == wanted)
+            return Variant(keyOf(at).toString());
     return Variant();
 }
 
@@ -176,8 +211,8 @@ void clsList1::FillComboCtl(ComboCtl& cbCtl, bool WithNew) const {
         cbCtl.Clear();
         if (WithNew)
             cbCtl.AddItem(Variant(int16_t(-2)), QStringLiteral("New"));
-        for (const clsListItem& item : m_items)
-            cbCtl.AddItem(Variant(item.key), item.Text.trimmed());
+        for (size_t at = 0; at < m_items.size(); ++at)
+            cbCtl.AddItem(Variant(keyOf(at).toString()), textOf(at).trimmed().toString());
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }

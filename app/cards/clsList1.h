@@ -4,6 +4,7 @@
 #include "platform/core/Variant.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <vector>
@@ -51,18 +52,35 @@ public:
     // when asked. Errors are shown in a box.
     void FillComboCtl(ComboCtl& cbCtl, bool WithNew) const;
 
-    const std::vector<clsListItem>& Items() const { return m_items; }
+    // The items in their order, each as a record of its own.
+    std::vector<clsListItem> Items() const;
 
 private:
+    // Where an item's key and text lie in m_chars.
+    struct Entry {
+        int32_t keyAt = 0;
+        int32_t keyLen = 0;
+        int32_t textAt = 0;
+        int32_t textLen = 0;
+    };
+
+    QStringView keyOf(size_t at) const;
+    QStringView textOf(size_t at) const;
+    // Stores the chars where the old ones lay when they fit, else at the end.
+    void put(int32_t& where, int32_t& length, QStringView chars);
     // The position of the item whose key is exactly this one, or -1.
-    qsizetype indexOfKey(const QString& key) const;
+    qsizetype indexOfKey(QStringView key) const;
     // The position of the item whose key equals this one in any letter
     // case, or -1; *slot is where the search ended.
-    qsizetype findFolded(const QString& key, uint32_t hash, size_t* slot = nullptr) const;
+    qsizetype findFolded(QStringView key, uint32_t hash, size_t* slot = nullptr) const;
     // Makes the index anew for the items (after a key changed, or to grow).
     void reindex(size_t size);
 
-    std::vector<clsListItem> m_items;
+    // All keys and texts share one buffer: a list of thousands of entries
+    // read at start-up then costs no allocation per entry, and its memory
+    // is a third of a string pair per entry.
+    std::vector<Entry> m_items;
+    QString m_chars;
     // The index of the keys without regard to letter case: open addressing
     // over item positions (-1 free), at most half full, beside each item's
     // folded hash. Plain numbers, so a list of thousands of entries costs no

@@ -78,6 +78,41 @@ TEST_F(clsList1ItemsTest, UpdatesByExactKeyAndRefusesASecondKeyInAnyCase) {
     EXPECT_EQ(itemsOf(list), QStringList({"ABC=again"}));
 }
 
+// Keys and texts that grow, shrink or empty must leave the neighbours whole.
+TEST_F(clsList1ItemsTest, ShorterAndLongerKeysAndTextsLeaveTheOtherItemsWhole) {
+    const struct {
+        const char* oldKey;
+        const char* newKey; // nullptr: only the text changes
+        const char* text;
+        QStringList after;
+    } steps[] = {
+        {"5", nullptr, "V", {"5=V", "abc=Letters", "07=Five"}},
+        {"5", nullptr, "Fifty-five", {"5=Fifty-five", "abc=Letters", "07=Five"}},
+        {"abc", "b", "Bee", {"5=Fifty-five", "b=Bee", "07=Five"}},
+        {"07", "0007", "Seven and more", {"5=Fifty-five", "b=Bee", "0007=Seven and more"}},
+        {"5", nullptr, "", {"5=", "b=Bee", "0007=Seven and more"}},
+        {"b", "abc", "Letters again", {"5=", "abc=Letters again", "0007=Seven and more"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after.join(QLatin1Char(' ')).toStdString());
+        const QString text = QString::fromLatin1(step.text);
+        const bool changed = step.newKey ? list.ChangeKey(QString::fromLatin1(step.oldKey),
+                                                          QString::fromLatin1(step.newKey), text)
+                                         : list.UpdateItem(QString::fromLatin1(step.oldKey), text);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(itemsOf(list), step.after);
+        const QString key = QString::fromLatin1(step.newKey ? step.newKey : step.oldKey);
+        EXPECT_TRUE(list.IsInList(key));
+        if (!text.isEmpty()) {
+            EXPECT_EQ(list.getId(Variant(text)), Variant(key));
+        }
+    }
+    EXPECT_FALSE(list.IsInList(QStringLiteral("07")));
+    EXPECT_FALSE(list.IsInList(QStringLiteral("b")));
+    EXPECT_EQ(list.getText(Variant(int32_t(5))), QString());
+    EXPECT_EQ(list.getText(Variant("0007")), QStringLiteral("Seven and more"));
+}
+
 TEST_F(clsList1ItemsTest, FillsAComboWithTrimmedTextsAndTheNewEntryFirst) {
     list.UpdateItem(QStringLiteral("abc"), QStringLiteral("  Letters  "));
     ComboCtl combo;
