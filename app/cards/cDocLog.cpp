@@ -50,6 +50,38 @@ cDocLog::cDocLog() {
     ValidateConnect();
 }
 
+cDocLog::~cDocLog() = default;
+
+void cDocLog::KeepOpen(bool keep) {
+    m_keepOpen = keep;
+    if (!keep)
+        m_kept.reset();
+}
+
+void cDocLog::withConnection(const std::function<void(cDbConnect&)>& work) {
+    if (m_kept && m_keptFor != LogLocation)
+        m_kept.reset();
+    if (m_kept) {
+        try {
+            work(*m_kept);
+        } catch (const AppError&) {
+            // The next write connects anew: the connection may be what failed.
+            m_kept.reset();
+            throw;
+        }
+        return;
+    }
+    auto db = std::make_unique<cDbConnect>();
+    connectToLog(*db, LogLocation);
+    work(*db);
+    if (m_keepOpen) {
+        m_kept = std::move(db);
+        m_keptFor = LogLocation;
+    } else {
+        db->CloseConnection();
+    }
+}
+
 bool cDocLog::IsValidLogLocation() {
     return ValidateConnect();
 }
@@ -65,13 +97,12 @@ bool cDocLog::ValidateConnect() {
 Variant cDocLog::GetNewID() {
     if (LogLocation.isEmpty())
         return Variant();
-    cDbConnect db;
-    connectToLog(db, LogLocation);
-    ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT Max(LOG_ID) AS MAX_ID FROM T_LOG;"),
-                                     ado::adOpenForwardOnly);
-    const Variant top = rs["MAX_ID"].Value();
-    NewID = top.isEmptyOrNull() ? 1 : static_cast<int32_t>(top.toLongLong() + 1);
-    db.CloseConnection();
+    withConnection([&](cDbConnect& db) {
+        ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT Max(LOG_ID) AS MAX_ID FROM T_LOG;"),
+                                         ado::adOpenForwardOnly);
+        const Variant top = rs["MAX_ID"].Value();
+        NewID = top.isEmptyOrNull() ? 1 : static_cast<int32_t>(top.toLongLong() + 1);
+    });
     return Variant(NewID);
 }
 
@@ -134,29 +165,29 @@ bool cDocLog::AddRows(const std::vector<Row>& rows) {
         return false;
     const Road road = gDbKind == 2 ? Road::Statement : Road::Recordset;
     return withNewIds([&] {
-        cDbConnect db;
-        connectToLog(db, LogLocation);
-        ado::Transaction transaction(db.CNJET);
-        int32_t id = NewID;
-        // One statement a row on either engine: a recordset a row costs
-        // a read of the table each. The name is stored as each road has it.
-        for (const Row& row : rows)
-            if (!row.path.isEmpty())
-                insertRow(db, rowValues(road, row, id++));
-        transaction.Commit();
+        withConnection([&](cDbConnect& db) {
+            ado::Transaction transaction(db.CNJET);
+            int32_t id = NewID;
+            // One statement a row on either engine: a recordset a row costs
+            // a read of the table each. The name is stored as each road has it.
+            for (const Row& row : rows)
+                if (!row.path.isEmpty())
+                    insertRow(db, rowValues(road, row, id++));
+            transaction.Commit();
+        });
     });
 }
 
 void cDocLog::writeRow(Road road) {
-    cDbConnect db;
-    connectToLog(db, LogLocation);
-    const bool own = road == Road::Recordset;
-    std::optional<ado::Transaction> transaction;
-    if (own)
-        transaction.emplace(db.CNJET);
-    writeRow(db, road, Row{LINK_ID, path, DATE_ID, User, MACHINE, NOTE}, NewID);
-    if (transaction)
-        transaction->Commit();
+    withConnection([&](cDbConnect& db) {
+        const bool own = road == Road::Recordset;
+        std::optional<ado::Transaction> transaction;
+        if (own)
+            transaction.emplace(db.CNJET);
+        writeRow(db, road, Row{LINK_ID, path, DATE_ID, User, MACHINE, NOTE}, NewID);
+        if (transaction)
+            transaction->Commit();
+    });
 }
 
 ado::Params cDocLog::rowValues(Road road, const Row& row, int32_t id) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ListViewCtl;
@@ -17,12 +18,13 @@ class cDbConnect;
 // the user and per new file the shell watcher reports, and the lists of those
 // rows. The rows live in the log database file named by the setting "Log",
 // or in the server's main database, where "Log" only switches the log on.
-// Every operation opens and closes its own connection.
+// Every operation opens and closes its own connection, unless one is kept
+// open for a run of writes.
 class cDocLog {
 public:
     // Fetches the log location.
     cDocLog();
-    virtual ~cDocLog() = default;
+    virtual ~cDocLog();
     cDocLog(const cDocLog&) = delete;
     cDocLog& operator=(const cDocLog&) = delete;
 
@@ -75,6 +77,12 @@ public:
     // failure (logged), none. A run of ids that another writer took
     // meanwhile is tried again after it. The event members stay as they are.
     bool AddRows(const std::vector<Row>& rows);
+    // While kept, the connection the next write opens stays open for the
+    // writes and id reads after it, until KeepOpen(false): a run of writes
+    // then neither connects anew each time nor, on a log file, writes the
+    // file back as its last connection closes. It holds no transaction
+    // between writes. A failure or another log location lets it go.
+    void KeepOpen(bool keep);
 
     // Fills the list with the rows matching the filter, oldest first: the
     // date and time, then path, name, user and computer. An empty filter
@@ -98,4 +106,11 @@ private:
     bool withNewIds(const std::function<void()>& write);
     enum class Columns { Full, Brief };
     void loadList(ListViewCtl& list, const DocLogFilter& where, Columns columns);
+    // Runs work on the kept connection or on one of its own; errors reach
+    // the caller.
+    void withConnection(const std::function<void(cDbConnect&)>& work);
+
+    bool m_keepOpen = false;
+    std::unique_ptr<cDbConnect> m_kept;
+    QString m_keptFor;
 };

@@ -38,6 +38,16 @@ bool NewFileIntake::IsCaptured(const Variant& ext) {
 void NewFileIntake::Flush() {
     while (!m_rows.empty() && !m_writing)
         writeSome();
+    if (!m_writing)
+        endRun();
+}
+
+void NewFileIntake::endRun() {
+    m_timer.stop();
+    if (m_inRun)
+        m_log().KeepOpen(false);
+    m_inRun = false;
+    // The next run reads the file types again: the user may have changed them.
     m_captured.reset();
 }
 
@@ -45,6 +55,11 @@ void NewFileIntake::writeSome() {
     // A message box of the database pumps events; one write at a time.
     if (m_writing)
         return;
+    // A tick that finds nothing more ends the run.
+    if (m_rows.empty()) {
+        endRun();
+        return;
+    }
     m_writing = true;
     const size_t count = std::min(m_rows.size(), kRowsPerWrite);
     std::vector<cDocLog::Row> run(std::make_move_iterator(m_rows.begin()),
@@ -53,13 +68,15 @@ void NewFileIntake::writeSome() {
     cDocLog& log = m_log();
     QElapsedTimer took;
     took.start();
+    // The run's writes share one connection.
+    if (!m_inRun) {
+        log.KeepOpen(true);
+        m_inRun = true;
+    }
     // Without a log location the log is off: nothing to write.
-    if (!run.empty() && log.IsValidLogLocation() && !log.AddRows(run))
+    if (log.IsValidLogLocation() && !log.AddRows(run))
         qCWarning(lcMainWindow) << run.size() << "new files were not written to the opening log";
     qCDebug(lcMainWindow) << "logged" << run.size() << "new files in" << took.elapsed() << "ms";
     m_writing = false;
-    // The next run reads the file types again: the user may have changed them.
-    m_captured.reset();
-    if (!m_rows.empty())
-        m_timer.start(0);
+    m_timer.start(m_rows.empty() ? kFlushDelayMs : 0);
 }

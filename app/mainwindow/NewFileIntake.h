@@ -14,9 +14,10 @@
 #include <vector>
 
 // What the shell watcher's new files cost the database, gathered: their
-// opening-log rows are written together a moment later, a run at a time
-// through one connection, and the watched file types are read once for a
-// run, so that a folder of thousands of new files leaves the window
+// opening-log rows are written together a moment later, a part at a time,
+// and the watched file types are read once for a run. A run lasts until no
+// new file came for kFlushDelayMs; its writes share one connection to the
+// log, so that a folder of thousands of new files leaves the window
 // answering.
 class NewFileIntake : public QObject {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     void Log(const cDocLog::Row& row);
     // Whether the extension is one whose new files are captured.
     bool IsCaptured(const Variant& ext);
-    // Writes every waiting row now.
+    // Writes every waiting row now and ends the run.
     void Flush();
     size_t Waiting() const { return m_rows.size(); }
 
@@ -39,10 +40,12 @@ public:
 
 private:
     void writeSome();
+    void endRun();
 
     std::function<cDocLog&()> m_log;
     std::vector<cDocLog::Row> m_rows;
     std::optional<QSet<QString>> m_captured;
     QTimer m_timer;
     bool m_writing = false;
+    bool m_inRun = false;
 };

@@ -1,7 +1,9 @@
 // The opening log viewer over 1,000,000 log rows: the rows of one user in one
 // month, listed by cDocLog.LoadDocLog as the Find button lists them, on the
 // embedded file and (when a test server is set) on the server; beside each,
-// the same query read raw through the data layer without filling a list.
+// the same query read raw through the data layer without filling a list. Then
+// the write of a part of a run of new files' rows, with a connection of its
+// own and through the connection kept for the run.
 #include "app/cards/DocLogForm.h"
 #include "app/cards/cDocLog.h"
 #include "app/controls/ListViewCtl.h"
@@ -14,6 +16,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -22,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -177,6 +182,33 @@ void raw(benchmark::State& state, const Engine& e) {
     state.counters["rows"] = double(rows);
 }
 
+// A part of new files' rows as the main window writes it.
+void writes(benchmark::State& state, const Engine& e, bool kept) {
+    useEngine(e);
+    std::vector<cDocLog::Row> rows;
+    for (int i = 0; i < 64; ++i)
+        rows.push_back({0, QStringLiteral("/home/ann/build/unit%1.o").arg(i),
+                        Variant(QDateTime::currentDateTime()), kUser, QStringLiteral("PC1"),
+                        QString()});
+    cDocLog log;
+    log.KeepOpen(kept);
+    for (auto _ : state)
+        if (!log.AddRows(rows))
+            state.SkipWithError("the rows were not written");
+    log.KeepOpen(false);
+}
+
+void registerWrites(const char* engine, Engine& e) {
+    for (const bool kept : {false, true}) {
+        const std::string name =
+            QStringLiteral("RowsWrite/%1/%2").arg(engine, kept ? "kept" : "own").toStdString();
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [&e, kept](benchmark::State& s) { writes(s, e, kept); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(20);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +237,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
+    registerWrites("File", g_file);
+    if (server)
+        registerWrites("Server", g_server);
     auto times = RunBenchmarksKeepingTimes(&argc, argv);
     std::printf("query: %s\n  values: %s, %s, %s (the From and To days, the user)\n",
                 qPrintable(rawQuery()), qPrintable(kFrom), qPrintable(kTo), qPrintable(kUser));
@@ -218,6 +253,12 @@ int main(int argc, char** argv) {
                     times["RawQuery/Server/iterations:3"]);
     else
         std::printf("  server: not run (no TALLYBOOK_PG_HOST)\n");
+    std::printf("a write of 64 new files' rows, its own connection / the run's kept one:\n");
+    std::printf("  file:   %.1f ms / %.1f ms\n", times["RowsWrite/File/own/iterations:20"],
+                times["RowsWrite/File/kept/iterations:20"]);
+    if (server)
+        std::printf("  server: %.1f ms / %.1f ms\n", times["RowsWrite/Server/own/iterations:20"],
+                    times["RowsWrite/Server/kept/iterations:20"]);
     dropServer();
     return 0;
 }

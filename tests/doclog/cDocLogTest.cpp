@@ -1,4 +1,6 @@
 #include "DocLogDbTest.h"
+#include "LogCatcher.h"
+#include "ProgramDatabase.h"
 
 #include "app/cards/DocLogForm.h"
 #include "app/cards/cDocLog.h"
@@ -11,6 +13,13 @@
 #include "app/foundation/RegistrySettings.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <functional>
 
 namespace {
 
@@ -156,6 +165,75 @@ TEST_P(cDocLogTest, ARunOfRowsGoesInTogetherPastAnIdTakenMeanwhile) {
     EXPECT_EQ(log.path, QStringLiteral("/docs/opened.doc"));
     EXPECT_TRUE(log.AddRows({}));
     EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+// A run of new files' rows: one connection serves every write and id read of
+// the run, holds nothing between writes, and goes when the run ends or fails.
+TEST_P(cDocLogTest, AKeptConnectionServesARunAndHoldsNothingBetweenWrites) {
+    const auto row = [](const char* path) {
+        return std::vector<cDocLog::Row>{
+            {0, QString::fromLatin1(path), Variant(kWhen), QString(), QString(), QString()}};
+    };
+    const auto backends = [this] {
+        return log().rows(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
+                                         "datname = current_database() AND pid <> "
+                                         "pg_backend_pid() ORDER BY pid"));
+    };
+    const QStringList before = isServer() ? backends() : QStringList();
+    cDocLog doclog;
+    doclog.KeepOpen(true);
+    qsizetype opened = 0;
+    const auto counted = [&](const std::function<void()>& work) {
+        LogCatcher ado(QStringLiteral("tallybook.ado.debug=true"));
+        work();
+        opened += ado.texts(QStringLiteral("tallybook.ado"))
+                      .filter(QRegularExpression(QStringLiteral("^opening ")))
+                      .size();
+    };
+    counted([&] { EXPECT_TRUE(doclog.AddRows(row("/run/a.o"))); });
+    // Another writer between two writes of the run is not held up.
+    addLogRow(10, kWhen, QStringLiteral("bob"), QStringLiteral("/other/b.doc"));
+    counted([&] {
+        EXPECT_TRUE(doclog.AddRows(row("/run/c.o")));
+        EXPECT_TRUE(open(doclog, QStringLiteral("/docs/opened.doc")));
+    });
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(logRows(QStringLiteral("LOG_ID, PATH")),
+              (QStringList{"1|/run/a.o", "10|/other/b.doc", "11|/run/c.o", "12|/docs/opened.doc"}));
+
+    if (isServer()) {
+        // The kept connection is lost: that write fails, the next connects anew.
+        const QStringList during = backends();
+        for (const QString& pid : during)
+            if (!before.contains(pid))
+                log().exec(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"),
+                           {Variant(pid.toInt())});
+        EXPECT_FALSE(doclog.AddRows(row("/run/lost.o")));
+        EXPECT_EQ(boxes().texts().size(), 1) << "the lost connection is told once";
+        boxes().clear();
+        EXPECT_TRUE(doclog.AddRows(row("/run/d.o")));
+        EXPECT_EQ(logRows().last(), QStringLiteral("/run/d.o"));
+        doclog.KeepOpen(false);
+        // A closed connection's server process ends a moment later.
+        QDeadlineTimer gone(10000);
+        while (backends() != before && !gone.hasExpired())
+            QThread::msleep(20);
+        EXPECT_EQ(backends(), before) << "the run's connection was let go";
+    } else {
+        // The options point the log at another file: the rows go there.
+        EngineDatabase other;
+        CreateUpgradedDatabase(other, DbEngine::File, home().path(QStringLiteral("other.db")),
+                               SuppliedDatabase::Log);
+        doclog.LogLocation = other.path();
+        EXPECT_TRUE(doclog.AddRows(row("/run/moved.o")));
+        EXPECT_EQ(other.rows(QStringLiteral("SELECT PATH FROM T_LOG")),
+                  QStringList{"/run/moved.o"});
+        EXPECT_TRUE(QFileInfo::exists(other.path() + QStringLiteral("-wal")));
+        // Let go, the file is written back and its journal removed.
+        doclog.KeepOpen(false);
+        EXPECT_FALSE(QFileInfo::exists(other.path() + QStringLiteral("-wal")));
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
 TEST_P(cDocLogTest, WithoutALogLocationNothingIsWrittenOrListed) {

@@ -41,8 +41,9 @@ TEST_P(NewFileBurstTest, ABurstIsLoggedInRunsWhileTheWindowAnswers) {
     tick.start(20);
     QSet<QString> expected;
     qsizetype connections = 0;
+    qsizetype writes = 0;
     {
-        LogCatcher log(QStringLiteral("tallybook.ado.debug=true"));
+        LogCatcher log(QStringLiteral("tallybook.ado.debug=true\ntallybook.mainwindow.debug=true"));
         for (int i = 0; i < kFiles; ++i)
             expected.insert(file(QStringLiteral("burst/part%1.o").arg(i)) + "|" +
                             gWindowsUserName.toString() + "|" + gComputerName.toString());
@@ -51,10 +52,14 @@ TEST_P(NewFileBurstTest, ABurstIsLoggedInRunsWhileTheWindowAnswers) {
         connections = log.texts(QStringLiteral("tallybook.ado"))
                           .filter(QRegularExpression(QStringLiteral("^opening ")))
                           .size();
+        writes = log.texts(QStringLiteral("tallybook.mainwindow"))
+                     .filter(QRegularExpression(QStringLiteral("^logged ")))
+                     .size();
     }
     EXPECT_GT(ticks, 0) << "the window's own timer waited for the burst";
-    // Each run of files shares its connections; none are opened per file.
-    EXPECT_LT(connections, kFiles / 10);
+    // The writes of a run share one connection to the log.
+    EXPECT_GT(writes, 1);
+    EXPECT_LT(connections, writes);
     const QStringList logged = docLog();
     EXPECT_EQ(QSet<QString>(logged.begin(), logged.end()), expected);
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
