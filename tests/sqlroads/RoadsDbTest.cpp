@@ -25,10 +25,9 @@ void RoadsDbTest::SetUp() {
     LOAD_DEFALT();
     if (isServer())
         TALLYBOOK_NEED_TEST_SERVER();
-    m_db.create(GetParam(), home().path(QStringLiteral("main.db")));
-    SupplyTables(m_db);
+    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
     UseAsMainDatabase(m_db);
-    ASSERT_TRUE(UpgradeDatabaseSchema());
+    ASSERT_TRUE(ConnectAsTheProgram());
     gDbKind = isServer() ? 2 : 1;
     m_db.execAll({
         QStringLiteral("CREATE TABLE t_victim (id int NOT NULL, name nvarchar(10) NULL, "
