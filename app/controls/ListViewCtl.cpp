@@ -485,6 +485,12 @@ void ListViewCtl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ListViewCtl::keyPressEvent(QKeyEvent* event) {
+    // Keys the label editor passes on (the Enter that ends the edit) are the
+    // editor's: as the list's own keys they would run the row's command.
+    if (state() == EditingState) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
     int16_t code = ui::KeyCodeOf(event->key());
     if (code != 0) {
         emit KeyDown(&code, shiftOf(event->modifiers()));
@@ -508,7 +514,7 @@ void ListViewCtl::keyPressEvent(QKeyEvent* event) {
 
 void ListViewCtl::keyReleaseEvent(QKeyEvent* event) {
     int16_t code = ui::KeyCodeOf(event->key());
-    if (code != 0)
+    if (code != 0 && state() != EditingState)
         emit KeyUp(&code, shiftOf(event->modifiers()));
     QTreeView::keyReleaseEvent(event);
 }

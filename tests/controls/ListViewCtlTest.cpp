@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <QUrl>
 
 #include <algorithm>
@@ -348,6 +349,30 @@ TEST_F(ListViewFixture, AnEmptiedNameIsTakenBackWithoutAnEvent) {
         EXPECT_EQ(events, 0) << "\"" << typed.toStdString() << "\"";
         EXPECT_EQ(a->Text(), "first");
     }
+}
+
+TEST_F(ListViewFixture, TheKeysOfALabelEditAreNotTheListsKeys) {
+    ListItem* a = add("a", "first");
+    lv->setSelectedItem(a);
+    QStringList seen;
+    QObject::connect(lv.get(), &ListViewCtl::KeyDown,
+                     [&](int16_t* code, int16_t) { seen << QString("down %1").arg(*code); });
+    QObject::connect(lv.get(), &ListViewCtl::KeyPress,
+                     [&](int16_t* ascii) { seen << QString("press %1").arg(*ascii); });
+    QObject::connect(lv.get(), &ListViewCtl::KeyUp,
+                     [&](int16_t* code, int16_t) { seen << QString("up %1").arg(*code); });
+    lv->StartLabelEdit();
+    auto* editor = lv->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    // As typed: the editor passes Enter on to its parents.
+    QTest::keyClicks(editor, "x");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(seen, QStringList{}) << "the Enter that ends an edit would run the row";
+    EXPECT_EQ(a->Text(), "x");
+    widget_events::key(lv.get(), Qt::Key_Return, "\r");
+    EXPECT_EQ(seen, (QStringList{"down 13", "press 13", "up 13"})) << "after the edit: the list's";
 }
 
 TEST_F(ListViewFixture, KeyDownCancelStopsTheKey) {

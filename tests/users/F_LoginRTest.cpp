@@ -7,6 +7,8 @@
 
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,14 +37,21 @@ TALLYBOOK_DB_ENGINES(LoginDialogTest);
 TEST_P(LoginDialogTest, TheDialogHasItsControlsInPlace) {
     F_LoginR dialog;
     EXPECT_EQ(dialog.windowTitle(), "login to the Dociment Management system");
-    EXPECT_EQ(dialog.size(), QSize(ui::PixelsFromTwips(3705), ui::PixelsFromTwips(1665)));
+    // Never narrower than designed, and wide enough for its caption in the
+    // application's font, whatever font that is.
+    const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(dialog.windowTitle());
+    EXPECT_GE(dialog.width(), ui::PixelsFromTwips(3705));
+    EXPECT_GT(dialog.width(), caption);
+    EXPECT_EQ(dialog.height(), ui::PixelsFromTwips(1665));
     EXPECT_EQ(dialog.Label1->text(), "User:");
     EXPECT_EQ(dialog.Label2->text(), "Password:");
     EXPECT_EQ(dialog.Password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.btnOk->text(), "Ok");
     EXPECT_EQ(dialog.btnCancel->text(), "Cancel");
     EXPECT_EQ(dialog.UserName->geometry(), ui::RectFromTwips(1305, 120, 2295, 285));
-    EXPECT_EQ(dialog.lblStatus->geometry(), ui::RectFromTwips(0, 1395, 3705, 270));
+    const QRect status = ui::RectFromTwips(0, 1395, 3705, 270);
+    EXPECT_EQ(dialog.lblStatus->geometry(), QRect(0, status.top(), dialog.width(), status.height()))
+        << "the status band spans the whole dialog";
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
     // Loaded with the timer that keeps it on top once more.
@@ -108,6 +117,10 @@ TEST_P(LoginDialogTest, AFailedLoginShowsWhyAndKeepsTheTexts) {
     dialog.btnOk->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.lblStatus->text(), "Invalid user name and password, login failed");
+    EXPECT_GE(dialog.lblStatus->height(),
+              dialog.lblStatus->heightForWidth(dialog.lblStatus->width()))
+        << "the reason shows whole";
+    EXPECT_EQ(dialog.lblStatus->geometry().bottom(), dialog.height() - 1);
     EXPECT_EQ(dialog.UserName->text(), "dana");
     EXPECT_EQ(dialog.Password->text(), "wrong");
     EXPECT_EQ(dialog.focusWidget(), dialog.UserName);

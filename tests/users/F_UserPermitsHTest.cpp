@@ -216,9 +216,11 @@ TEST_P(UserPermitsFormTest, RenameIsStoredOrRefusedWithTheNodeKeepingItsText) {
     EXPECT_EQ(userField(2, "UserName"), "ben");
 
     boxes().clear();
+    // An emptied name is taken back without a box: a slip, not a request.
     rename("U2", "");
     EXPECT_EQ(f.tvUsers->Node("U2")->Text(), "ben");
-    EXPECT_EQ(boxes().texts(), QStringList{"There is no User Name provided, cancel"});
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(userField(2, "UserName"), "ben");
 
     boxes().clear();
     rename("U2", "benjamin");
