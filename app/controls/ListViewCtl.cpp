@@ -485,6 +485,12 @@ void ListViewCtl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ListViewCtl::keyPressEvent(QKeyEvent* event) {
+    // The label editor passes on the Enter that ends its edit: that key is
+    // the edit's, not a key for the list's own commands.
+    if (state() == EditingState && !hasFocus()) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
     int16_t code = ui::KeyCodeOf(event->key());
     if (code != 0) {
         emit KeyDown(&code, shiftOf(event->modifiers()));
