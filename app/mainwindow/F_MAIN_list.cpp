@@ -239,9 +239,13 @@ void F_MAIN::LV_LINKS_MouseMove(int16_t button, int16_t, float x, float y) {
     m_dragging = false;
 }
 
-void F_MAIN::LV_LINKS_MouseUp(int16_t button, int16_t, float x, float y) {
-    // The row under the pointer joins the selection; no row clears it.
+void F_MAIN::LV_LINKS_MouseUp(int16_t button, int16_t shift, float x, float y) {
+    // A plain left click picks its row alone; with Shift or Ctrl, or with
+    // the right button (whose menu acts on the selection), the row joins
+    // the selection; no row clears it.
     ListItem* row = LV_LINKS->HitTest(x, y);
+    if (row && button == 1 && shift == 0)
+        LV_LINKS->lvObj().clearSelection();
     LV_LINKS->setSelectedItem(row);
     if (button != 2)
         return;

@@ -322,6 +322,7 @@ TEST_P(LinkListPaneTest, KeysTheListHandlesGoNoFurther) {
     const QString letter = file("letter.txt");
     const QString key = QStringLiteral("L%1").arg(addLink({1, "Letter", letter}));
     addLink({1, "Memo", file("memo.txt")});
+    addEditorApplication();
     start();
     clickNode(node(1));
     ListViewCtl& list = w->LV_LINKS->lvObj();

@@ -58,12 +58,6 @@ protected:
             out += w->MenuItem(item)->isEnabled() ? '1' : '0';
         return out;
     }
-    void addEditorApplication() {
-        QFile editor(home().path("desktop/applications/editor.desktop"));
-        ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
-        editor.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n"
-                     "MimeType=text/plain;application/pdf;\n");
-    }
     QStringList started() const {
         QStringList out;
         for (const auto& s : launcher->started)

@@ -130,6 +130,13 @@ int32_t PaneTest::addFolderRow(int32_t id, const QString& name, const Variant& f
     return id;
 }
 
+void PaneTest::addEditorApplication() {
+    QFile editor(home().path("desktop/applications/editor.desktop"));
+    ASSERT_TRUE(editor.open(QIODevice::WriteOnly));
+    editor.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\n"
+                 "MimeType=text/plain;application/pdf;\n");
+}
+
 void PaneTest::start() {
     w = startWindow();
     w->resize(1000, 700);

@@ -38,6 +38,8 @@ protected:
     void addLinkWithId(int32_t id, int32_t folder, const QString& name, const QString& path);
     // Starts the window (and shows it, so that clicks land).
     void start();
+    // An application of the desktop that opens text and PDF files.
+    void addEditorApplication();
     // A file of the test's own folder (folders made as needed); its path.
     QString file(const QString& name, const QByteArray& content = "text\n");
 
