@@ -1,4 +1,5 @@
 #include "PaneFixture.h"
+#include "WhenModalShows.h"
 
 #include "app/controls/ColumnHeader.h"
 #include "app/controls/ListItem.h"
@@ -386,19 +387,13 @@ TEST_P(FolderTreePaneTest, TheFolderCardSavesAndTheTreeFindsItsFolderByKey) {
     start();
     clickNode(node(3));
     QString shownName;
-    QTimer editor;
-    QObject::connect(&editor, &QTimer::timeout, [&] {
-        auto* card = qobject_cast<F_Folder*>(QApplication::activeModalWidget());
-        if (!card || !card->isVisible())
-            return;
-        editor.stop();
-        shownName = card->FOLD_NAME->text();
+    WhenModalShows<F_Folder> editor([&](F_Folder& card) {
+        shownName = card.FOLD_NAME->text();
         // The tree changes while the card is open: the card's index goes stale.
         w->TV_FOLDERS->Remove(node(1));
-        card->FOLD_NAME->setText("Aardvark");
-        card->btn_Ok_Click();
+        card.FOLD_NAME->setText("Aardvark");
+        card.btn_Ok_Click();
     });
-    editor.start(10);
     w->RunMenuCommand("Mbt_ShowFoldCard");
     EXPECT_EQ(shownName, "Gamma");
     EXPECT_EQ(rows("SELECT FOLDER_NAME FROM T_FOLDERS WHERE FOLDER_ID=3"), QStringList{"Aardvark"});
@@ -423,18 +418,12 @@ TEST_P(FolderTreePaneTest, ANameLongerThanItsColumnIsRefusedNamingTheColumnAndIt
     // The folder card says the same and stays open for the name to be shortened.
     boxes().clear();
     bool stayedOpen = false;
-    QTimer editor;
-    QObject::connect(&editor, &QTimer::timeout, [&] {
-        auto* card = qobject_cast<F_Folder*>(QApplication::activeModalWidget());
-        if (!card || !card->isVisible())
-            return;
-        editor.stop();
-        card->FOLD_NAME->setText(tooLong);
-        card->btn_Ok_Click();
-        stayedOpen = card->isVisible();
-        card->btn_Cancel_Click();
+    WhenModalShows<F_Folder> editor([&](F_Folder& card) {
+        card.FOLD_NAME->setText(tooLong);
+        card.btn_Ok_Click();
+        stayedOpen = card.isVisible();
+        card.btn_Cancel_Click();
     });
-    editor.start(10);
     w->RunMenuCommand("Mbt_ShowFoldCard");
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(boxes().texts(), QStringList{said});

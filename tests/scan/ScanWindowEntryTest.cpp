@@ -2,6 +2,7 @@
 // without a scan folder, and the program's end during a paused run.
 #include "ScanEntryFixture.h"
 #include "Watchdog.h"
+#include "WhenModalShows.h"
 
 #include "app/docmodel/F_Folder.h"
 #include "app/foundation/LangTable.h"
@@ -46,17 +47,11 @@ TEST_P(ScanWindowEntryTest, AFolderWithoutAScanFolderSaysWhereToSetItAndOffersIt
     boxes().clear();
     boxes().answer(vbYes);
     QString cardFor;
-    QTimer editor;
-    QObject::connect(&editor, &QTimer::timeout, [&] {
-        auto* card = qobject_cast<F_Folder*>(QApplication::activeModalWidget());
-        if (!card || !card->isVisible())
-            return;
-        editor.stop();
-        cardFor = card->FOLD_NAME->text();
-        card->SCAN_STORE->setText(dir);
-        card->btn_Ok_Click();
+    WhenModalShows<F_Folder> editor([&](F_Folder& card) {
+        cardFor = card.FOLD_NAME->text();
+        card.SCAN_STORE->setText(dir);
+        card.btn_Ok_Click();
     });
-    editor.start(10);
     w->RunMenuCommand("Mbt_SCAN_IMG");
     EXPECT_EQ(cardFor, "Plain");
     ASSERT_TRUE(w->ScanWindow());
