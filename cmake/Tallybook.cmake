@@ -24,6 +24,16 @@ function(tallybook_unity target)
     endif()
 endfunction()
 
+# Test files batch the same way. Each file of a batch counts as a header to
+# GCC, so a fixture in an anonymous namespace used by TEST_F/TEST_P trips
+# -Wsubobject-linkage; within one translation unit that is harmless.
+function(tallybook_test_unity target)
+    if(TALLYBOOK_UNITY)
+        tallybook_unity(${target})
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # Moc runs again when a folder gains or loses a file: an existing build
 # directory would otherwise miss a new Q_OBJECT header after a pull.
 function(tallybook_autogen_on_file_list target files)
@@ -149,12 +159,13 @@ function(tallybook_module target)
 endfunction()
 
 # tallybook_test(<target> [DEPS <targets...>] [ENV <k=v>] [TIMEOUT <seconds>]
-#                [CASE_TIMEOUT <gtest filter> <seconds> ...])
+#                [CASE_TIMEOUT <gtest filter> <seconds> ...] [NO_UNITY])
 # One test program per area folder; each test case is its own CTest test.
+# NO_UNITY compiles the program one file at a time.
 # Each case may run TIMEOUT seconds (default 300); the cases a CASE_TIMEOUT
 # filter selects have the bound given with it.
 function(tallybook_test target)
-    cmake_parse_arguments(T "" "TIMEOUT" "DEPS;ENV;CASE_TIMEOUT" ${ARGN})
+    cmake_parse_arguments(T "NO_UNITY" "TIMEOUT" "DEPS;ENV;CASE_TIMEOUT" ${ARGN})
     file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT _src)
@@ -166,6 +177,9 @@ function(tallybook_test target)
     tallybook_resolve_deps(_deps ${T_DEPS})
     target_link_libraries(${target} PRIVATE tallybook_testsupport ${_deps})
     tallybook_warnings(${target})
+    if(NOT T_NO_UNITY)
+        tallybook_test_unity(${target})
+    endif()
     # Test discovery splits a property value at every ';', so each property
     # may carry one variable only.
     set(_props ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")

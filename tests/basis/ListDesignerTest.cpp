@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kProfessionSql =
+const char* const kProfessionSql_ListDesignerTest =
     "select prof_id,prof_name from t_profession where prof_name is not null order by prof_name";
 
 // The rows' text, icon and type, as the list shows them.
@@ -57,7 +57,7 @@ protected:
             ASSERT_TRUE(f.AddField(d));
         auto kind = f.Fields().Find(QStringLiteral("kind"));
         kind->CtlType = 2;
-        kind->sqlselect = QString::fromLatin1(kProfessionSql);
+        kind->sqlselect = QString::fromLatin1(kProfessionSql_ListDesignerTest);
         kind->ValueField = QStringLiteral("prof_id");
         kind->DescrField = QStringLiteral("prof_name");
         f.Fields().Find(QStringLiteral("colorName"))->LabelTextRtl = QStringLiteral("rtl");
@@ -166,7 +166,8 @@ TEST_P(NewListTest, CreateListWritesTheTableAndItsRowsForEachKeyKind) {
                       "colorName|30|2|1|1|1|1|Name|rtl|1|1|Name|2000|<null>|<null>|<null>|<null>",
                       "remark|100|3|1|1|0|1|Remark||1|2|Remark|2000||<null>||",
                       QStringLiteral("kind|<null>|4|2|2|0|1|Kind||1|3|Kind|2000|") +
-                          QString::fromLatin1(kProfessionSql) + "|<null>|prof_id|prof_name",
+                          QString::fromLatin1(kProfessionSql_ListDesignerTest) +
+                          "|<null>|prof_id|prof_name",
                   }));
         QStringList lower;
         for (const QString& column : db().columns(table))

@@ -21,7 +21,8 @@
 
 namespace {
 
-const QStringList kWithCheck = {QStringLiteral("CREATE TABLE [CHECK] (CHECK_ID INT NULL)")};
+const QStringList kWithCheck_f_DbConnectTest = {
+    QStringLiteral("CREATE TABLE [CHECK] (CHECK_ID INT NULL)")};
 const QString kSql = QStringLiteral("SQLOLEDB");
 
 // Records what the dialog asks of the main window.
@@ -51,7 +52,7 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         F_ACTIVEX::Unload();
-        m_main = makeDatabase("main.db", kWithCheck);
+        m_main = makeDatabase("main.db", kWithCheck_f_DbConnectTest);
         useMainDatabase(m_main, kJet);
     }
     void TearDown() override {
@@ -191,7 +192,8 @@ TEST_F(DbConnectTest, GoodPathIsStored) {
         log = HostLog{};
         log.visible = c.visible;
         useMainDatabase(m_main, kJet);
-        const QString other = makeDatabase(QString("other%1.db").arg(++n), kWithCheck);
+        const QString other =
+            makeDatabase(QString("other%1.db").arg(++n), kWithCheck_f_DbConnectTest);
         f_DbConnect* dialog = load();
         if (!c.selectProvider) {
             // A provider the search passes over first.
@@ -222,7 +224,7 @@ TEST_F(DbConnectTest, GoodPathIsStored) {
 // and why, stores nothing and leaves the dialog open for another choice.
 TEST_F(DbConnectTest, ChosenFileRoadsAtStartUp) {
     const QString gone = home().path("gone.db");
-    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString good = makeDatabase("good.db", kWithCheck_f_DbConnectTest);
     const QString foreign = makeDatabase("foreign.db", {"CREATE TABLE T_X (A INT)"});
     const QString empty = home().path("empty.db");
     const QString text = home().path("notes.txt");
@@ -295,7 +297,7 @@ TEST_F(DbConnectTest, ChosenFileRoadsAtStartUp) {
 // A provider changed together with a new file is tested on that file, not
 // on the one in use, and the two are stored together.
 TEST_F(DbConnectTest, ProviderAndFileChangedTogetherAreTestedTogether) {
-    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString good = makeDatabase("good.db", kWithCheck_f_DbConnectTest);
     useMainDatabase(home().path("gone.db"), kSql);
     f_DbConnect* dialog = load();
     dialog->cbOleDbProvider->setListValue(Variant(kJet));
@@ -311,7 +313,7 @@ TEST_F(DbConnectTest, ProviderAndFileChangedTogetherAreTestedTogether) {
 // not a database keeps a good new database file unstored, and the main
 // window's lists as they were.
 TEST_F(DbConnectTest, ARefusedChangeStoresNoneOfTheOthers) {
-    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString good = makeDatabase("good.db", kWithCheck_f_DbConnectTest);
     const QString notLog = makeDatabase("nolog.db", {"CREATE TABLE T_X (A INT)"});
     log.visible = true;
     f_DbConnect* dialog = load();
@@ -330,7 +332,7 @@ TEST_F(DbConnectTest, ARefusedChangeStoresNoneOfTheOthers) {
 // Enter in a field presses OK; the "..." buttons open the file dialog only
 // when pressed themselves.
 TEST_F(DbConnectTest, EnterInAFieldPressesOk) {
-    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString good = makeDatabase("good.db", kWithCheck_f_DbConnectTest);
     bool browsed = false;
     setFileDialogRunner([&](QFileDialog&) {
         browsed = true;
@@ -350,7 +352,7 @@ TEST_F(DbConnectTest, EnterInAFieldPressesOk) {
 
 // Closing the window stores nothing and says nothing.
 TEST_F(DbConnectTest, CloseStoresNothing) {
-    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString good = makeDatabase("good.db", kWithCheck_f_DbConnectTest);
     f_DbConnect* dialog = load();
     dialog->txtDatabasePath->setText(good);
     dialog->txtSqlServerUserPassword->setText("pw");
@@ -366,7 +368,7 @@ TEST_F(DbConnectTest, CloseStoresNothing) {
 // names the file, and the intact database is never called invalid nor the
 // settings saved.
 TEST_F(DbConnectTest, DamagedSettingsNeverMakeAnIntactDatabaseInvalid) {
-    const QString good = makeDatabase("good.db", kWithCheck);
+    const QString good = makeDatabase("good.db", kWithCheck_f_DbConnectTest);
     const QString hive = registry::hiveFile(HKEY_LOCAL_MACHINE);
     {
         QFile f(hive);
@@ -481,7 +483,7 @@ TEST_F(DbConnectTest, LoadFillsTheFieldsUnmarkedAndHidesThePassword) {
 
 TEST_F(DbConnectTest, BrowseFillsThePathFromTheFileDialog) {
     f_DbConnect* dialog = load();
-    const QString chosen = makeDatabase("chosen.db", kWithCheck);
+    const QString chosen = makeDatabase("chosen.db", kWithCheck_f_DbConnectTest);
     QStringList filters;
     QString selectedFilter;
     setFileDialogRunner([&](QFileDialog& d) {
@@ -508,7 +510,7 @@ TEST_F(DbConnectTest, BrowseFillsThePathFromTheFileDialog) {
 // The log location is stored only for a file that opens as one of the
 // program's databases.
 TEST_F(DbConnectTest, LogPathIsStoredWhenItOpens) {
-    const QString goodLog = makeDatabase("log.db", kWithCheck);
+    const QString goodLog = makeDatabase("log.db", kWithCheck_f_DbConnectTest);
     const QString badLog = makeDatabase("nocheck.db", {"CREATE TABLE T_X (A INT)"});
     struct Case {
         const char* name;

@@ -23,12 +23,12 @@
 
 namespace {
 
-const QDateTime kWhen(QDate(2024, 5, 6), QTime(10, 15, 42));
+const QDateTime kWhen_cDocLogTest(QDate(2024, 5, 6), QTime(10, 15, 42));
 
 class cDocLogTest : public DocLogDbTest {
 protected:
     // An opening as the main window reports it.
-    static bool open(cDocLog& log, const QString& path, const QDateTime& when = kWhen,
+    static bool open(cDocLog& log, const QString& path, const QDateTime& when = kWhen_cDocLogTest,
                      const QString& user = QStringLiteral("ann"),
                      const QString& machine = QStringLiteral("PC1")) {
         log.path = path;
@@ -75,7 +75,7 @@ TEST_P(cDocLogTest, AnOpeningWritesOneRowWithItsFieldsAndKeepsItsSeconds) {
     EXPECT_EQ(log.NewID, 1) << "the first row of an empty log";
     // Two openings in the same second, and one without user or computer.
     EXPECT_TRUE(open(log, QStringLiteral("/docs/Plan.v2.xls")));
-    EXPECT_TRUE(open(log, QStringLiteral("/docs/b.txt"), kWhen, QString(), QString()));
+    EXPECT_TRUE(open(log, QStringLiteral("/docs/b.txt"), kWhen_cDocLogTest, QString(), QString()));
     EXPECT_EQ(
         logRows(QStringLiteral("LOG_ID, LINK_ID, NAME, DATE_ID, SysUser, MACHINE, PATH, NOTE")),
         (QStringList{"1|0|Plan.v2|06-05-2024 10:15:42|ann|PC1|/docs/Plan.v2.xls|<null>",
@@ -134,7 +134,7 @@ TEST_P(cDocLogTest, AnIdTakenMeanwhileMovesTheRowToTheNextOne) {
         RacingDocLog log(this->log());
         log.path =
             statement ? QStringLiteral("/docs/second.doc") : QStringLiteral("/docs/first.doc");
-        log.DATE_ID = Variant(kWhen);
+        log.DATE_ID = Variant(kWhen_cDocLogTest);
         EXPECT_TRUE(statement ? log.AddUseSql() : log.AddUseJet());
     }
     EXPECT_EQ(logRows(QStringLiteral("LOG_ID, PATH")),
@@ -149,12 +149,12 @@ TEST_P(cDocLogTest, ARunOfRowsGoesInTogetherPastAnIdTakenMeanwhile) {
     RacingDocLog log(this->log());
     log.path = QStringLiteral("/docs/opened.doc");
     const std::vector<cDocLog::Row> rows = {
-        {7, QStringLiteral("/build/a.o"), Variant(kWhen), QStringLiteral("ann"),
+        {7, QStringLiteral("/build/a.o"), Variant(kWhen_cDocLogTest), QStringLiteral("ann"),
          QStringLiteral("PC1"), QString()},
-        {7, QStringLiteral("/build/b.tar.gz"), Variant(kWhen), QString(), QString(),
+        {7, QStringLiteral("/build/b.tar.gz"), Variant(kWhen_cDocLogTest), QString(), QString(),
          QStringLiteral("kept")},
-        {7, QStringLiteral("/build/c"), Variant(kWhen), QStringLiteral("ann"), QString(),
-         QString()},
+        {7, QStringLiteral("/build/c"), Variant(kWhen_cDocLogTest), QStringLiteral("ann"),
+         QString(), QString()},
     };
     EXPECT_TRUE(log.AddRows(rows));
     EXPECT_EQ(logRows(QStringLiteral("LOG_ID, LINK_ID, NAME, SysUser, MACHINE, PATH, NOTE")),
@@ -287,7 +287,7 @@ TEST_P(cDocLogTest, ListsShowTheRowsOldestFirst) {
 }
 
 TEST_P(cDocLogTest, TheWholeLogIsListedOnlyWhenTheUserAgrees) {
-    addLogRow(1, kWhen, QStringLiteral("ann"), QStringLiteral("/a/one.doc"));
+    addLogRow(1, kWhen_cDocLogTest, QStringLiteral("ann"), QStringLiteral("/a/one.doc"));
     cDocLog log;
     ListViewCtl list;
     defineColumns(list);
@@ -393,7 +393,7 @@ TEST_F(cDocLogFileTest, AnUnreachableLogLosesTheRowAndSaysWhyOnce) {
     RegSetLogLocation(home().path(QStringLiteral("gone/log.db")));
     cDocLog log;
     log.path = QStringLiteral("/docs/a.doc");
-    log.DATE_ID = Variant(kWhen);
+    log.DATE_ID = Variant(kWhen_cDocLogTest);
     EXPECT_FALSE(log.Add());
     EXPECT_EQ(boxes().texts(), QStringList{QStringLiteral("Invalid Database Or Invalid Location")});
     ResetConnectionGlobals();

@@ -15,9 +15,9 @@ namespace {
 
 namespace mb = office::mailbridge;
 
-const QString kExtension = QStringLiteral(TALLYBOOK_THUNDERBIRD_EXTENSION);
+const QString kExtension_MailButtonManifestTest = QStringLiteral(TALLYBOOK_THUNDERBIRD_EXTENSION);
 
-QJsonObject readJson(const QString& path, QByteArray* text = nullptr) {
+QJsonObject readJson_MailButtonManifestTest(const QString& path, QByteArray* text = nullptr) {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     const QByteArray bytes = f.readAll();
@@ -33,7 +33,8 @@ QJsonObject readJson(const QString& path, QByteArray* text = nullptr) {
 class MailButtonManifestTest : public TallybookTest {};
 
 TEST_F(MailButtonManifestTest, TheExtensionAsksOnlyForWhatItsTwoEntriesNeed) {
-    const QJsonObject manifest = readJson(kExtension + "/manifest.json");
+    const QJsonObject manifest =
+        readJson_MailButtonManifestTest(kExtension_MailButtonManifestTest + "/manifest.json");
     EXPECT_EQ(manifest.value("browser_specific_settings")
                   .toObject()
                   .value("gecko")
@@ -57,8 +58,9 @@ TEST_F(MailButtonManifestTest, TheExtensionAsksOnlyForWhatItsTwoEntriesNeed) {
     const QString scriptName =
         manifest.value("background").toObject().value("scripts").toArray().at(0).toString();
     for (const QString& name : {scriptName, button.value("default_icon").toString()})
-        EXPECT_TRUE(QFileInfo(kExtension + "/" + name).isFile()) << name.toStdString();
-    QFile scriptFile(kExtension + "/" + scriptName);
+        EXPECT_TRUE(QFileInfo(kExtension_MailButtonManifestTest + "/" + name).isFile())
+            << name.toStdString();
+    QFile scriptFile(kExtension_MailButtonManifestTest + "/" + scriptName);
     ASSERT_TRUE(scriptFile.open(QIODevice::ReadOnly));
     const QString script = QString::fromUtf8(scriptFile.readAll());
     const auto host = QRegularExpression(R"re(const HOST = "([^"]+)";)re").match(script);
@@ -79,7 +81,7 @@ TEST_F(MailButtonManifestTest, TheCommandRegistersTheSenderForTheMailExtensionOn
     const QString path = QDir(home().home())
                              .filePath(QString::fromLatin1(mb::kManifestFolder) + "/" +
                                        QString::fromLatin1(mb::kHostName) + ".json");
-    const QJsonObject host = readJson(path);
+    const QJsonObject host = readJson_MailButtonManifestTest(path);
     EXPECT_EQ(host.value("name").toString(), QString::fromLatin1(mb::kHostName));
     EXPECT_EQ(host.value("type").toString(), "stdio");
     EXPECT_EQ(host.value("path").toString(), sender);

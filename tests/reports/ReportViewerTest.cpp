@@ -28,7 +28,7 @@ const QString kWider = QStringLiteral("wider_report");
 const QString kStartReport = QStringLiteral("q_profession_between_order_dates");
 
 // The worked template, with the key column in front.
-const QString kLinksSql =
+const QString kLinksSql_ReportViewerTest =
     QStringLiteral("SELECT LINK_ID, NAME, DATE_OPEN FROM T_LINKS WHERE LINK_ID > 0"
                    "{ AND profession = %profession}{ AND DATE_OPEN >= %from_date}");
 
@@ -86,7 +86,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ResetOpenArgs();
-        addReport(kLinks, kLinksSql, QStringLiteral("LINK_ID"), QStringLiteral("Links"), 1, 1);
+        addReport(kLinks, kLinksSql_ReportViewerTest, QStringLiteral("LINK_ID"),
+                  QStringLiteral("Links"), 1, 1);
         addColumn(kLinks, QStringLiteral("LINK_ID"), false, 0, QStringLiteral("Id"), QString(), 1);
         addColumn(kLinks, QStringLiteral("NAME"), true, 1, QStringLiteral("Name"), QString(), 2);
         addColumn(kLinks, QStringLiteral("DATE_OPEN"), true, 2, QStringLiteral("Opened"), QString(),
@@ -409,8 +410,8 @@ private:
 TALLYBOOK_DB_ENGINES(ReportListTest);
 
 TEST_P(ReportListTest, TheReportsCommandOpensTheListAndARowOpensItsReport) {
-    addReport(QStringLiteral("hidden_report"), kLinksSql, QStringLiteral("LINK_ID"),
-              QStringLiteral("Not offered"), 2, 0);
+    addReport(QStringLiteral("hidden_report"), kLinksSql_ReportViewerTest,
+              QStringLiteral("LINK_ID"), QStringLiteral("Not offered"), 2, 0);
     frm_ReportList* list = openList();
     const OpenArgItemPtr start = gOpenArgs.value(0);
     ASSERT_TRUE(start);

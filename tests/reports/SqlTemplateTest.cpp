@@ -6,16 +6,16 @@
 
 namespace {
 
-struct ParamSpec {
+struct ParamSpec_SqlTemplateTest {
     const char* name;
     int32_t type;
     int32_t kind;
     Variant value;
 };
 
-SqlParamCollection makeParams(const std::vector<ParamSpec>& specs) {
+SqlParamCollection makeParams(const std::vector<ParamSpec_SqlTemplateTest>& specs) {
     SqlParamCollection out;
-    for (const ParamSpec& s : specs) {
+    for (const ParamSpec_SqlTemplateTest& s : specs) {
         auto p = std::make_shared<clsSqlParam>();
         p->param_name = Variant(s.name);
         p->FieldType = s.type;
@@ -60,7 +60,7 @@ TEST(SqlTemplateTest, KeysBecomeMarkersWithTypedValues) {
     const struct {
         const char* what;
         const char* matrix;
-        std::vector<ParamSpec> params;
+        std::vector<ParamSpec_SqlTemplateTest> params;
         const char* text;
         QStringList bound;
     } cases[] = {

@@ -33,7 +33,7 @@
 
 namespace {
 
-struct Filed {
+struct Filed_ScanBufferWindowTest {
     QString tempFile;
     QString format; // of the file handed over, as its content says
     QString target;
@@ -124,7 +124,7 @@ protected:
     };
     QString scanDir;
     QPointer<f_Scan2> window;
-    std::vector<Filed> filed;
+    std::vector<Filed_ScanBufferWindowTest> filed;
     std::vector<Dialog> dialogs;
     bool fileResult = true;
 };

@@ -51,7 +51,7 @@ public:
     }
 };
 
-struct Filed {
+struct Filed_ScanWindowTest {
     QString tempFile;
     QString target;
     Variant folder;
@@ -115,7 +115,7 @@ protected:
     QString scanDir;
     std::shared_ptr<UserClock> clock;
     QPointer<F_SCAN> window;
-    std::vector<Filed> filed;
+    std::vector<Filed_ScanWindowTest> filed;
     bool fileResult = true;
     int waits = 0;
 };
