@@ -1,6 +1,7 @@
 #include "AdoLog.h"
 
 Q_LOGGING_CATEGORY(lcAdo, "tallybook.ado", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcAdoPool, "tallybook.ado.pool", QtWarningMsg)
 
 namespace ado {
 

@@ -8,6 +8,8 @@
 // The database layer's messages: "tallybook.ado". Warnings by default; see the
 // README for QT_LOGGING_RULES.
 Q_DECLARE_LOGGING_CATEGORY(lcAdo)
+// Server sessions kept between connections: "tallybook.ado.pool".
+Q_DECLARE_LOGGING_CATEGORY(lcAdoPool)
 
 namespace ado {
 

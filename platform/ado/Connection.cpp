@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "Recordset.h"
 #include "RecordsetData.h"
+#include "SessionPool.h"
 #include "SqliteEngine.h"
 
 namespace ado {
@@ -16,6 +17,8 @@ struct Connection::Shared {
     std::unique_ptr<Engine> engine;
     // The last Open failed; its error told why.
     bool openFailed = false;
+
+    ~Shared() { SessionPool::instance().give(std::move(engine)); }
 };
 
 Connection::Connection() : m_state(std::make_shared<Shared>()) {}
@@ -109,6 +112,7 @@ void Connection::Close() {
         } catch (const AppError&) {
         }
     }
+    SessionPool::instance().give(std::move(engine));
 }
 
 Engine& Connection::engine() const {

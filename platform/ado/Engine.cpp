@@ -2,6 +2,7 @@
 
 #include "AdoError.h"
 #include "PgEngine.h"
+#include "SessionPool.h"
 #include "SqliteEngine.h"
 
 namespace ado {
@@ -54,6 +55,9 @@ std::unique_ptr<Engine> openEngine(const ConnectionParams& params, int timeoutSe
     case EngineKind::File:
         return SqliteEngine::open(params.dataSource, timeoutSeconds);
     case EngineKind::Server:
+        if (params.pooling)
+            if (auto idle = SessionPool::instance().take(PgEngine::keyFor(params), timeoutSeconds))
+                return idle;
         return PgEngine::open(params, timeoutSeconds);
     case EngineKind::None:
         break;

@@ -108,6 +108,16 @@ public:
 
     // Schema rowsets (adSchemaTables ...), with the columns the rowsets have.
     virtual ResultSet schema(int schema) = 0;
+
+    // A session another connection may take over once this one closes: its
+    // key names where it goes, as whom and with which settings; empty for
+    // an engine that is never kept.
+    virtual QByteArray poolKey() const { return {}; }
+    // Makes the session of a closed connection idle: open work rolled back
+    // and everything the connection left in it dropped. False when broken.
+    virtual bool park() noexcept { return false; }
+    // Makes an idle session serve a new connection; false when broken.
+    virtual bool resume(int /*timeoutSeconds*/) noexcept { return false; }
 };
 
 // Opens the engine a provider selects; 3706 for a provider no engine serves.

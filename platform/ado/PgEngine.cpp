@@ -1,10 +1,14 @@
 #include "PgEngine.h"
 
 #include "AdoError.h"
+#include "AdoLog.h"
 #include "ColumnTypes.h"
 #include "DateText.h"
 #include "SchemaRowsets.h"
 #include "SqlRewriter.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 
 #include <libpq-fe.h>
 
@@ -208,13 +212,27 @@ private:
     PGresult* m_r;
 };
 
-PgEngine::PgEngine(pg_conn* conn) : m_conn(conn) {}
+PgEngine::PgEngine(pg_conn* conn, int timeoutSeconds)
+    : m_conn(conn), m_startTimeout(timeoutSeconds) {}
 
 PgEngine::~PgEngine() {
     PQfinish(m_conn);
 }
 
+QByteArray PgEngine::keyFor(const ConnectionParams& p) {
+    // The password only as a digest: the key lives as long as the session.
+    const QByteArray secret =
+        QCryptographicHash::hash(p.password.toUtf8(), QCryptographicHash::Sha256);
+    QByteArray key;
+    for (const QByteArray& part : {p.server.toUtf8(), p.port.toUtf8(), p.database.toUtf8(),
+                                   p.user.toUtf8(), secret, qgetenv("PGOPTIONS")})
+        key += QByteArray::number(part.size()) + ':' + part;
+    return key;
+}
+
 std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutSeconds) {
+    QElapsedTimer clock;
+    clock.start();
     if (p.server.trimmed().isEmpty())
         raise(errGeneric,
               QStringLiteral("please define server for sql connection in program options"));
@@ -262,8 +280,13 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
         raise(errGeneric,
               QStringLiteral("The server does not exist or access is denied. ") + message);
     }
-    std::unique_ptr<PgEngine> engine(new PgEngine(conn));
+    const qint64 connected = clock.elapsed();
+    std::unique_ptr<PgEngine> engine(new PgEngine(conn, timeoutSeconds));
     engine->prepareDatabase();
+    if (p.pooling)
+        engine->m_key = keyFor(p);
+    qCDebug(lcAdoPool).noquote() << "new session:" << connected << "ms to connect,"
+                                 << clock.elapsed() - connected << "ms of checks";
     return engine;
 }
 
@@ -342,6 +365,35 @@ void PgEngine::markHelperFunctions() {
         run(QStringLiteral("ALTER FUNCTION tb_now() PARALLEL SAFE"), {});
     } catch (const AppError&) {
     }
+}
+
+bool PgEngine::park() noexcept {
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        return false;
+    try {
+        if (inTransaction())
+            run(QStringLiteral("ROLLBACK"), {});
+        // Temporary tables, settings, prepared statements, advisory locks,
+        // listeners: nothing of this connection's reaches the next.
+        run(QStringLiteral("DISCARD ALL"), {});
+    } catch (const AppError&) {
+        return false;
+    }
+    return PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+}
+
+bool PgEngine::resume(int timeoutSeconds) noexcept {
+    // Another program may have changed tables while the session was idle.
+    m_columns.clear();
+    try {
+        // Also tells a session the server dropped while it was idle.
+        prepareDatabase();
+        if (timeoutSeconds != m_startTimeout)
+            setTimeout(timeoutSeconds);
+    } catch (const AppError&) {
+        return false;
+    }
+    return true;
 }
 
 void PgEngine::setTimeout(int seconds) {

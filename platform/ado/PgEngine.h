@@ -16,6 +16,9 @@ public:
     // Connects; 0x80040E4D for a refused login, 0x80004005 for a server out of reach.
     static std::unique_ptr<PgEngine> open(const ConnectionParams& params, int timeoutSeconds);
     ~PgEngine() override;
+    // What a session is made for: server, port, database, user, password
+    // (as a digest) and the settings given at its start.
+    static QByteArray keyFor(const ConnectionParams& params);
 
     EngineKind kind() const override { return EngineKind::Server; }
     void setTimeout(int seconds) override;
@@ -36,6 +39,9 @@ public:
     long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
                    const Params& whereValues) override;
     ResultSet schema(int schema) override;
+    QByteArray poolKey() const override { return m_key; }
+    bool park() noexcept override;
+    bool resume(int timeoutSeconds) noexcept override;
 
     // What the program named a column (its letter case, length and kind):
     // the server folds names to lower case and knows no yes/no type.
@@ -48,7 +54,7 @@ public:
     };
 
 private:
-    explicit PgEngine(pg_conn* conn);
+    PgEngine(pg_conn* conn, int timeoutSeconds);
     class Result;
     Result run(const QString& sql, const Params& params);
     ResultSet select(const QString& sql, const Params& params);
@@ -61,6 +67,8 @@ private:
     const std::map<int, NameInfo>& columnsOf(unsigned oid);
 
     pg_conn* m_conn;
+    QByteArray m_key;       // empty: the session ends with its connection
+    int m_startTimeout = 0; // the statement timeout the session started with
     QHash<unsigned, std::map<int, NameInfo>> m_columns; // table oid -> attnum -> name
 };
 

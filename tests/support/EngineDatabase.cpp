@@ -3,6 +3,7 @@
 #include "DatabaseTemplate.h"
 
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SessionPool.h"
 #include "platform/core/AppError.h"
 
 #include <QUuid>
@@ -84,6 +85,8 @@ EngineDatabase::~EngineDatabase() {
         return;
     ado::ConnectionParams admin = m_params;
     admin.database = QStringLiteral("postgres");
+    // Kept sessions would hold the database open.
+    ado::SessionPool::instance().clear();
     try {
         ado::Connection cn;
         cn.Open(admin);

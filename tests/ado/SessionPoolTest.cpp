@@ -1,0 +1,198 @@
+// Server sessions kept between connections: who gets one, and that nothing of
+// one connection reaches the next.
+#include "AdoTestSupport.h"
+
+#include "tests/support/OnThrowawayServer.h"
+
+#include "platform/ado/SessionPool.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+
+using namespace ado;
+
+namespace {
+
+Variant valueOf(Connection& cn, const QString& sql) {
+    Recordset rs;
+    rs.Open(sql, cn, adOpenForwardOnly, adLockReadOnly);
+    return rs.Eof() ? Variant::null() : rs.Fields(0).Value();
+}
+
+long pidOf(Connection& cn) {
+    return valueOf(cn, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+}
+
+// The state of a server process as another session sees it; empty once it has ended.
+QString activityOf(const EngineDatabase& db, long pid) {
+    Connection admin;
+    ConnectionParams p = db.params();
+    p.pooling = false;
+    admin.Open(p);
+    return valueOf(admin, QStringLiteral("SELECT coalesce(state, 'none') FROM pg_stat_activity "
+                                         "WHERE pid = %1")
+                              .arg(pid))
+        .toString();
+}
+
+class SessionPoolTest : public AdoEngineTest {
+protected:
+    void TearDown() override {
+        SessionPool::instance().setEnabled(true);
+        SessionPool::instance().setIdleTimeout(m_timeout);
+        AdoEngineTest::TearDown();
+    }
+    // The server process of a connection opened with p, closed again.
+    long sessionOf(const ConnectionParams& p) {
+        Connection cn;
+        cn.Open(p);
+        const long pid = pidOf(cn);
+        cn.Close();
+        return pid;
+    }
+
+private:
+    std::chrono::milliseconds m_timeout = SessionPool::instance().idleTimeout();
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, SessionPoolTest, ::testing::Values(DbEngine::Server),
+                         dbEngineName);
+
+TEST_P(SessionPoolTest, AClosedSessionServesTheNextOpenWithTheSameLoginOnly) {
+    // The second database: same server and login, another name.
+    EngineDatabase other;
+    other.create(DbEngine::Server, home().path(QStringLiteral("other.mdb")));
+    struct Case {
+        const char* name;
+        std::function<void(ConnectionParams&)> change;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"the same connection", [](ConnectionParams&) {}, true},
+        {"another database", [&](ConnectionParams& p) { p.database = other.params().database; },
+         false},
+        {"another password", [](ConnectionParams& p) { p.password = QStringLiteral("x"); }, false},
+        {"pooling off in the connection string",
+         [](ConnectionParams& p) {
+             p = ConnectionParams::parse(p.provider,
+                                         QStringLiteral("Server=%1;Port=%2;Database=%3;uid=%4;"
+                                                        "OLE DB Services=-2")
+                                             .arg(p.server, p.port, p.database, p.user));
+         },
+         false},
+        {"pooling off for the program",
+         [](ConnectionParams&) { SessionPool::instance().setEnabled(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SessionPool::instance().setEnabled(true);
+        const long first = sessionOf(db().params());
+        ConnectionParams p = db().params();
+        c.change(p);
+        const long second = sessionOf(p);
+        EXPECT_EQ(first == second, c.reused) << c.name;
+    }
+}
+
+TEST_P(SessionPoolTest, NothingAConnectionLeftInItsSessionReachesTheNext) {
+    exec("CREATE TABLE T_DOCS (ID INT NOT NULL PRIMARY KEY, NAME nvarchar(20))");
+    Connection cn = connect();
+    const long pid = pidOf(cn);
+    cn.setCommandTimeout(5);
+    cn.Execute("CREATE TEMPORARY TABLE scratch (a integer)");
+    cn.Execute("SET DateStyle TO German");
+    cn.Execute("PREPARE fetch_doc AS SELECT 1");
+    cn.Execute("SELECT pg_advisory_lock(4711)");
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO T_DOCS (ID, NAME) VALUES (1, 'draft')");
+    cn.Close();
+
+    // Nothing held while the session waits for its next connection.
+    EXPECT_EQ(activityOf(db(), pid), "idle");
+    EXPECT_EQ(rows("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"), QStringList{"0"});
+
+    Connection next;
+    next.Open(db().params());
+    ASSERT_EQ(pidOf(next), pid);
+    EXPECT_FALSE(next.inTransaction());
+    EXPECT_EQ(rows("SELECT ID FROM T_DOCS"), QStringList());
+    const QStringList state =
+        QStringList{valueOf(next, "SELECT CASE WHEN to_regclass('pg_temp.scratch') IS NULL THEN "
+                                  "'gone' ELSE 'kept' END")
+                        .toString(),
+                    valueOf(next, "SELECT current_setting('DateStyle')").toString(),
+                    valueOf(next, "SELECT count(*) FROM pg_prepared_statements").toString(),
+                    valueOf(next, "SELECT current_setting('statement_timeout')").toString()};
+    EXPECT_EQ(state, (QStringList{"gone", "ISO, YMD", "0", "30s"}));
+}
+
+TEST_P(SessionPoolTest, AConnectionLeftOpenGivesItsSessionBackWhenItsLastCopyGoes) {
+    exec("CREATE TABLE T_DOCS (ID INT NOT NULL PRIMARY KEY)");
+    long pid = 0;
+    {
+        Connection cn = connect();
+        pid = pidOf(cn);
+        cn.BeginTrans();
+        cn.Execute("INSERT INTO T_DOCS (ID) VALUES (1)");
+    }
+    EXPECT_EQ(rows("SELECT ID FROM T_DOCS"), QStringList());
+    Connection next = connect();
+    EXPECT_EQ(pidOf(next), pid);
+}
+
+TEST_P(SessionPoolTest, ASessionEndedWhileIdleIsNeverHandedOut) {
+    const long pid = sessionOf(db().params());
+    ConnectionParams admin = db().params();
+    admin.pooling = false;
+    Connection killer;
+    killer.Open(admin);
+    killer.Execute("SELECT pg_terminate_backend(?, 5000)", {Variant(int32_t(pid))});
+
+    Connection cn = connect();
+    EXPECT_NE(pidOf(cn), pid);
+    EXPECT_EQ(valueOf(cn, "SELECT 1 + 1").toInt(), 2);
+}
+
+TEST_P(SessionPoolTest, AnIdleSessionEndsAfterTheIdleTimeout) {
+    SessionPool::instance().setIdleTimeout(std::chrono::milliseconds(50));
+    const long pid = sessionOf(db().params());
+    QElapsedTimer waited;
+    waited.start();
+    while (!activityOf(db(), pid).isEmpty() && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    EXPECT_EQ(activityOf(db(), pid), QString());
+}
+
+// A server that went down under idle sessions: the next open says why, as
+// without them, and one after the restart works.
+class SessionPoolServerDownTest : public OnThrowawayServer<AdoEngineTest> {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, SessionPoolServerDownTest, ::testing::Values(DbEngine::Server),
+                         dbEngineName);
+
+TEST_P(SessionPoolServerDownTest, TheNextOpenSaysTheServerIsGoneAndWorksOnceItIsBack) {
+    connect().Close();
+    stopServer();
+    Connection cn;
+    EXPECT_EQ(errorOf([&] { cn.Open(db().params()); }), errGeneric);
+    EXPECT_EQ(cn.State(), adStateClosed);
+    startServer();
+    cn.Open(db().params());
+    EXPECT_EQ(valueOf(cn, "SELECT 1 + 1").toInt(), 2);
+}
+
+// A session opened with the right password is no way in for a wrong one.
+TEST_P(SessionPoolServerDownTest, AKeptSessionIsNoWayInForAWrongPassword) {
+    ConnectionParams p = db().params();
+    p.user = server->guardedUser();
+    p.password = server->guardedPassword();
+    Connection right;
+    right.Open(p);
+    right.Close();
+    p.password += QStringLiteral("-typo");
+    Connection wrong;
+    EXPECT_EQ(errorOf([&] { wrong.Open(p); }), errLoginFailed);
+}
+
+} // namespace
