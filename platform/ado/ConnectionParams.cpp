@@ -77,10 +77,6 @@ ConnectionParams ConnectionParams::parse(const QString& provider, const QString&
         for (const auto& k : kKeys)
             if (key == QLatin1String(k.name))
                 p.*(k.field) = value;
-        bool number = false;
-        const int services = value.toInt(&number);
-        if (key == QLatin1String("ole db services") && number)
-            p.pooling = (services & 1) != 0;
     }
     if (p.provider.trimmed().isEmpty())
         p.provider = provider;

@@ -22,9 +22,6 @@ struct ConnectionParams {
     QString database;     // "database" / "Initial Catalog"
     QString user;         // "uid" / "User ID"
     QString password;     // "pwd" / "Password"
-    // A closed session may serve the next open; "OLE DB Services" with its
-    // lowest bit clear (-2, -4, 0) turns that off.
-    bool pooling = true;
 
     // Reads "key=value;key=value" (keys in any letter case, values optionally
     // in braces or quotes) into the fields above.

@@ -55,9 +55,8 @@ std::unique_ptr<Engine> openEngine(const ConnectionParams& params, int timeoutSe
     case EngineKind::File:
         return SqliteEngine::open(params.dataSource, timeoutSeconds);
     case EngineKind::Server:
-        if (params.pooling)
-            if (auto idle = SessionPool::instance().take(PgEngine::keyFor(params), timeoutSeconds))
-                return idle;
+        if (auto idle = SessionPool::instance().take(PgEngine::keyFor(params), timeoutSeconds))
+            return idle;
         return PgEngine::open(params, timeoutSeconds);
     case EngineKind::None:
         break;

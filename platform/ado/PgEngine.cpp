@@ -283,8 +283,7 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
     const qint64 connected = clock.elapsed();
     std::unique_ptr<PgEngine> engine(new PgEngine(conn, timeoutSeconds));
     engine->prepareDatabase();
-    if (p.pooling)
-        engine->m_key = keyFor(p);
+    engine->m_key = keyFor(p);
     qCDebug(lcAdoPool).noquote() << "new session:" << connected << "ms to connect,"
                                  << clock.elapsed() - connected << "ms of checks";
     return engine;

@@ -25,12 +25,18 @@ long pidOf(Connection& cn) {
     return valueOf(cn, QStringLiteral("SELECT pg_backend_pid()")).toInt();
 }
 
+// A connection beside the test's database.
+Connection adminOf(const EngineDatabase& db) {
+    ConnectionParams p = db.params();
+    p.database = QStringLiteral("postgres");
+    Connection admin;
+    admin.Open(p);
+    return admin;
+}
+
 // The state of a server process as another session sees it; empty once it has ended.
 QString activityOf(const EngineDatabase& db, long pid) {
-    Connection admin;
-    ConnectionParams p = db.params();
-    p.pooling = false;
-    admin.Open(p);
+    Connection admin = adminOf(db);
     return valueOf(admin, QStringLiteral("SELECT coalesce(state, 'none') FROM pg_stat_activity "
                                          "WHERE pid = %1")
                               .arg(pid))
@@ -74,14 +80,6 @@ TEST_P(SessionPoolTest, AClosedSessionServesTheNextOpenWithTheSameLoginOnly) {
         {"another database", [&](ConnectionParams& p) { p.database = other.params().database; },
          false},
         {"another password", [](ConnectionParams& p) { p.password = QStringLiteral("x"); }, false},
-        {"pooling off in the connection string",
-         [](ConnectionParams& p) {
-             p = ConnectionParams::parse(p.provider,
-                                         QStringLiteral("Server=%1;Port=%2;Database=%3;uid=%4;"
-                                                        "OLE DB Services=-2")
-                                             .arg(p.server, p.port, p.database, p.user));
-         },
-         false},
         {"pooling off for the program",
          [](ConnectionParams&) { SessionPool::instance().setEnabled(false); }, false},
     };
@@ -143,11 +141,7 @@ TEST_P(SessionPoolTest, AConnectionLeftOpenGivesItsSessionBackWhenItsLastCopyGoe
 
 TEST_P(SessionPoolTest, ASessionEndedWhileIdleIsNeverHandedOut) {
     const long pid = sessionOf(db().params());
-    ConnectionParams admin = db().params();
-    admin.pooling = false;
-    Connection killer;
-    killer.Open(admin);
-    killer.Execute("SELECT pg_terminate_backend(?, 5000)", {Variant(int32_t(pid))});
+    adminOf(db()).Execute("SELECT pg_terminate_backend(?, 5000)", {Variant(int32_t(pid))});
 
     Connection cn = connect();
     EXPECT_NE(pidOf(cn), pid);
