@@ -96,10 +96,13 @@ void SessionPool::give(std::unique_ptr<Engine> engine) {
     m_changed.notify_all();
 }
 
-void SessionPool::clear() {
-    std::vector<std::unique_ptr<Engine>> ending;
+void SessionPool::clear(const QByteArray& key) {
+    std::vector<Idle> ending;
     std::lock_guard lock(m_mutex);
-    ending = takeAll();
+    if (auto it = m_idle.find(key); it != m_idle.end()) {
+        ending = std::move(it->second);
+        m_idle.erase(it);
+    }
 }
 
 std::vector<std::unique_ptr<Engine>> SessionPool::takeAll() {

@@ -39,8 +39,8 @@ public:
     // Parks the engine of a closed connection, or ends its session when it
     // has no key, pooling is off or it cannot be reset.
     void give(std::unique_ptr<Engine> engine);
-    // Ends every idle session.
-    void clear();
+    // Ends the idle sessions of one key.
+    void clear(const QByteArray& key);
 
 private:
     SessionPool();

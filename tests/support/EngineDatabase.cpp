@@ -2,6 +2,7 @@
 
 #include "DatabaseTemplate.h"
 
+#include "platform/ado/PgEngine.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SessionPool.h"
 #include "platform/core/AppError.h"
@@ -85,8 +86,8 @@ EngineDatabase::~EngineDatabase() {
         return;
     ado::ConnectionParams admin = m_params;
     admin.database = QStringLiteral("postgres");
-    // Kept sessions would hold the database open.
-    ado::SessionPool::instance().clear();
+    // Kept sessions would hold the database open; the server's stay.
+    ado::SessionPool::instance().clear(ado::PgEngine::keyFor(m_params));
     try {
         ado::Connection cn;
         cn.Open(admin);
