@@ -203,4 +203,54 @@ bool Delete(const Variant& id) {
     return true;
 }
 
+std::vector<PermitRow> Permits() {
+    ado::Connection cn = OpenUsersDb();
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM T_PERMITS ORDER BY PERMIT_E"), cn, ado::adOpenStatic,
+            ado::adLockReadOnly);
+    std::vector<PermitRow> out;
+    for (; !rs.Eof(); rs.MoveNext())
+        out.push_back({rs["PERMIT_ID"].Value().toInt(), NzString(rs["PERMIT_E"].Value())});
+    return out;
+}
+
+std::vector<UserPermitRow> PermitsOfUser(const QString& userName) {
+    ado::Connection cn = OpenUsersDb();
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM T_UserPermits WHERE UserName=?"), cn,
+            ado::Params{Variant(userName)}, ado::adOpenStatic, ado::adLockReadOnly);
+    std::vector<UserPermitRow> out;
+    for (; !rs.Eof(); rs.MoveNext())
+        out.push_back({rs["PERMIT_ID"].Value(), rs["UserName"].Value(), rs["PermitPwd"].Value()});
+    return out;
+}
+
+void AddUserPermit(const Variant& permitId, const Variant& userName, const Variant& permitPwd) {
+    ado::Connection cn = OpenUsersDb();
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM T_UserPermits WHERE PERMIT_ID=? AND UserName=?"), cn,
+            ado::Params{KeyParam(permitId), userName}, ado::adOpenKeyset, ado::adLockOptimistic);
+    if (!rs.Eof())
+        return;
+    rs.AddNew();
+    rs["PERMIT_ID"] = KeyParam(permitId);
+    rs["UserName"] = BlankToNull(userName);
+    rs["PermitPwd"] = BlankToNull(permitPwd);
+    rs.Update();
+}
+
+void RemoveUserPermit(const Variant& permitId, const Variant& userName) {
+    ado::Connection cn = OpenUsersDb();
+    cn.Execute(QStringLiteral("DELETE FROM T_UserPermits WHERE PERMIT_ID=? AND UserName=?"),
+               ado::Params{KeyParam(permitId), userName});
+}
+
+bool AnyAdministrator() {
+    ado::Connection cn = OpenUsersDb();
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT PERMIT_ID FROM T_UserPermits WHERE PERMIT_ID=?"), cn,
+            ado::Params{Variant(int32_t{1})}, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    return !rs.Eof();
+}
+
 } // namespace UsersStore

@@ -17,8 +17,21 @@ struct UserRow {
     Variant Email;
 };
 
-// The program's users in T_USERS and their role assignments in
-// T_UserPermits, on the main database. Typed passwords are stored as salted
+// One role of T_PERMITS.
+struct PermitRow {
+    int32_t Id = 0;
+    QString Name; // PERMIT_E, empty when Null
+};
+
+// One role assignment of T_UserPermits.
+struct UserPermitRow {
+    Variant PermitId;
+    Variant UserName;
+    Variant PermitPwd;
+};
+
+// The program's users in T_USERS, the roles in T_PERMITS and their
+// assignments in T_UserPermits, on the main database. Typed passwords are stored as salted
 // hashes, an empty one as Null. Database errors reach the caller as AppError.
 namespace UsersStore {
 
@@ -57,5 +70,15 @@ bool Rename(const Variant& id, const Variant& newName);
 // Deletes the user and the role assignments of its name, together or not at
 // all. False when the user is gone.
 bool Delete(const Variant& id);
+
+// Every role, by its English name.
+std::vector<PermitRow> Permits();
+// The role assignments of that user name.
+std::vector<UserPermitRow> PermitsOfUser(const QString& userName);
+// Stores the assignment; an existing one is left as it is.
+void AddUserPermit(const Variant& permitId, const Variant& userName, const Variant& permitPwd);
+void RemoveUserPermit(const Variant& permitId, const Variant& userName);
+// Some assignment has role 1.
+bool AnyAdministrator();
 
 } // namespace UsersStore
