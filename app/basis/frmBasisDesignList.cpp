@@ -1,17 +1,15 @@
 #include "frmBasisDesignList.h"
 
+#include "BasisListStore.h"
 #include "BasisLog.h"
 #include "BasisMetadata.h"
-#include "FieldDefRow.h"
 #include "IBasisListsHost.h"
 #include "clsDataObject.h"
 
 #include "app/data/ConnectionErrors.h"
-#include "app/data/clsDbWorks.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
 #include "app/users/CurrentUser.h"
-#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -103,9 +101,7 @@ void frmBasisDesignList::setPkIncrementType(int32_t type) {
 
 void frmBasisDesignList::LoadDataObjectDesign() {
     try {
-        clsDbWorks works;
-        ConnectActive(works.objConnect);
-        if (!works.TableExist(Variant(m_dataObject->TableName))) {
+        if (!BasisListStore().TableExists(m_dataObject->TableName)) {
             MsgBox(QStringLiteral("The table is not exist in the database"), vbExclamation);
             return;
         }
@@ -137,18 +133,10 @@ bool frmBasisDesignList::AddField(const std::shared_ptr<clsFieldDesign>& design)
     }
 }
 
-bool frmBasisDesignList::CreateNewField(clsDbWorks& works, const QString& table,
+bool frmBasisDesignList::CreateNewField(BasisListStore& store, const QString& table,
                                         const std::shared_ptr<clsFieldDesign>& design) {
-    clsFieldDesign& d = *design;
-    // The column and its row go together, so a retry does only what is left.
-    ado::Transaction tx(works.objConnect.Conn);
-    if (!works.CreateField(Variant(table), Variant(d.FieldName), Variant(d.fieldTypeName()),
-                           Variant(int32_t(d.MaxLength)), Variant(int32_t(d.DecmScale)),
-                           Variant(d.Default))) {
-        MsgBox(QStringLiteral("The field ") + d.FieldName + QStringLiteral(" creation failed"),
-               vbExclamation);
-        return false;
-    }
+    // The design takes its place only once its column is made.
+    clsFieldDesign d = *design;
     if (d.FieldName == m_dataObject->PrimaryKey) {
         d.Required = true;
         d.ShowInList = true;
@@ -165,55 +153,16 @@ bool frmBasisDesignList::CreateNewField(clsDbWorks& works, const QString& table,
     d.PanelOrderNo = m_dataObject->GetNextFieldOrderNo();
     d.ColumnNo = m_dataObject->GetNextFieldColumnNo();
     d.TableName = table;
-    InsertFieldDefRow(works.objConnect,
-                      {Variant(table), Variant(d.FieldName),
-                       d.MaxLength == 0 ? Variant::null() : Variant(int32_t(d.MaxLength)),
-                       Variant(int32_t(d.PanelOrderNo)), Variant(d.CtlType), Variant(d.FieldType),
-                       Variant(d.Required), Variant(d.Enabled), Variant(d.LabelText),
-                       Variant(d.LabelTextRtl), Variant(d.ShowInList), Variant(d.ColumnNo),
-                       Variant(d.LabelText), Variant(int32_t(2000)), Variant(d.sqlselect),
-                       Variant::null(), Variant(d.ValueField), Variant(d.DescrField)});
-    tx.Commit();
+    if (!store.AddField(table, d)) {
+        MsgBox(QStringLiteral("The field ") + d.FieldName + QStringLiteral(" creation failed"),
+               vbExclamation);
+        return false;
+    }
+    *design = d;
     auto field = std::make_shared<clsField>();
     field->setDesign(design);
     m_dataObject->Fields()->Add(field);
     return true;
-}
-
-void frmBasisDesignList::StoreChangedDesigns(clsDbWorks& works, const QString& table) {
-    for (const auto& f : *m_dataObject->Fields()) {
-        const auto design = f->Design();
-        const clsFieldDesign& d = *design;
-        if (!d.DesignChanged)
-            continue;
-        QStringList sets;
-        ado::Params values;
-        if (d.Changed_CtlType != -1) {
-            sets << QStringLiteral("ControlType=?");
-            values.emplace_back(d.Changed_CtlType);
-        }
-        const struct {
-            const char* column;
-            const QString& value;
-        } texts[] = {
-            {"LabelTxt20", d.Changed_LabelText},  {"LabelTxt20Rtl", d.Changed_LabelTextRtl},
-            {"sql_select", d.Changed_sqlselect},  {"ValueField", d.Changed_ValueField},
-            {"DescrField", d.Changed_DescrField},
-        };
-        for (const auto& t : texts)
-            if (!t.value.isEmpty()) {
-                sets << QString::fromLatin1(t.column) + QStringLiteral("=?");
-                values.emplace_back(t.value);
-            }
-        if (sets.isEmpty())
-            continue;
-        values.emplace_back(table);
-        values.emplace_back(d.FieldName);
-        works.objConnect.Execute(QStringLiteral("UPDATE t_field_defs SET ") +
-                                     sets.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" WHERE [TABLE]=? AND [FIELD]=?"),
-                                 values);
-    }
 }
 
 void frmBasisDesignList::cmdCreateList_Click() {
@@ -221,26 +170,17 @@ void frmBasisDesignList::cmdCreateList_Click() {
         return;
     const QString table = m_dataObject->TableName;
     try {
-        clsDbWorks works;
-        ConnectActive(works.objConnect);
+        BasisListStore store;
         for (const auto& design : m_newFields.Designs()) {
-            if (CreateNewField(works, table, design))
+            if (CreateNewField(store, table, design))
                 m_newFields.Remove(design->FieldName);
         }
         m_newFields.Clear();
         const QString listName = txt_list_name->text();
         const bool renamed = !listName.isEmpty() && listName != m_dataObject->listName;
-        long renamedRows = 0;
-        {
-            ado::Transaction tx(works.objConnect.Conn);
-            StoreChangedDesigns(works, table);
-            if (renamed)
-                renamedRows = works.objConnect.Conn.Execute(
-                    QStringLiteral("UPDATE t_table_defs SET table_description=? WHERE [TABLE]=?"),
-                    {Variant(listName), Variant(table)});
-            tx.Commit();
-        }
-        if (renamed && renamedRows > 0) {
+        const bool nameStored =
+            store.StoreDesignChanges(table, EditableDesigns(), renamed ? listName : QString());
+        if (renamed && nameStored) {
             m_dataObject->listName = listName;
             if (auto* host = dynamic_cast<IBasisListsHost*>(frmCallForm.data()))
                 host->UpdateLabelCaption(table, listName);

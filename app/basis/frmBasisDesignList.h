@@ -5,8 +5,8 @@
 
 #include <memory>
 
+class BasisListStore;
 class clsDataObject;
-class clsDbWorks;
 
 // Redesigns a basis list that exists: shows its fields by role, adds new
 // columns (each with its metadata row, together), stores the presentation
@@ -37,9 +37,8 @@ protected:
 
 private:
     // One new column with its row; false when the column was refused.
-    bool CreateNewField(clsDbWorks& works, const QString& table,
+    bool CreateNewField(BasisListStore& store, const QString& table,
                         const std::shared_ptr<clsFieldDesign>& design);
-    void StoreChangedDesigns(clsDbWorks& works, const QString& table);
     // A stand-in for a key or name column that has no row of its own.
     std::shared_ptr<clsFieldDesign> namedOnly(const QString& fieldName, int32_t role);
 

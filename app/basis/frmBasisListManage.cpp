@@ -1,5 +1,6 @@
 #include "frmBasisListManage.h"
 
+#include "BasisListStore.h"
 #include "BasisLog.h"
 #include "BasisMetadata.h"
 #include "ModalForm.h"
@@ -12,8 +13,6 @@
 
 #include "app/controls/EscapeCloser.h"
 #include "app/data/ConnectionErrors.h"
-#include "app/data/clsConnect.h"
-#include "app/data/clsDbWorks.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/F_dlgOkCancel.h"
 #include "app/foundation/FormHelpers.h"
@@ -21,8 +20,6 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
-#include "platform/ado/AdoConstants.h"
-#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -183,32 +180,10 @@ void frmBasisListManage::showEvent(QShowEvent* event) {
     ctlButtonList1->move(onTab.topLeft() - page->mapTo(XTab1, QPoint(0, 0)));
 }
 
-std::vector<frmBasisListManage::ListRow> frmBasisListManage::ReadManagedLists() const {
-    clsConnect cn;
-    ConnectActive(cn);
-    cn.sql = Sql::ManagedTables();
-    ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly);
-    RequireOpen(rs);
-    std::vector<ListRow> lists;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        ListRow row;
-        row.table = NzString(rs["TABLE"].Value());
-        row.primaryKey = NzString(rs["PrimaryKeyField"].Value());
-        row.description = NzString(rs["table_description"].Value());
-        row.tableRole = rs["table_role"].Value();
-        row.allowEdit = rs["allow_edit"].Value();
-        row.allowDesign = rs["allow_design"].Value();
-        row.allowDelete = rs["allow_delete"].Value();
-        lists.push_back(std::move(row));
-    }
-    rs.Close();
-    return lists;
-}
-
 bool frmBasisListManage::LoadBasisLists() {
-    std::vector<ListRow> lists;
+    std::vector<ManagedListRow> lists;
     try {
-        lists = ReadManagedLists();
+        lists = BasisListStore().ManagedLists();
     } catch (const AppError& e) {
         qCWarning(lcBasis) << "managed lists not read:" << e.Description();
         if (!e.FollowsFailure())
@@ -243,7 +218,7 @@ bool frmBasisListManage::LoadBasisLists() {
     list.AddItem(newList);
 
     const QIcon wheel = F_ACTIVEX::instance().ImgLst_32x32.Picture(Variant("big_wheel"));
-    for (const ListRow& row : lists) {
+    for (const ManagedListRow& row : lists) {
         auto item = std::make_shared<clsCmdListItem>();
         item->TableName = row.table;
         item->PrimaryKey = row.primaryKey;
@@ -314,9 +289,7 @@ void frmBasisListManage::cmdDesignClick(const QString& TableName, const QString&
 
 void frmBasisListManage::DesignList(const QString& table) {
     try {
-        clsDbWorks works;
-        ConnectActive(works.objConnect);
-        if (!works.TableExist(Variant(table))) {
+        if (!BasisListStore().TableExists(table)) {
             MsgBox(QStringLiteral("There is no table ") + table + QStringLiteral(" exist ") +
                        QStringLiteral("in the database"),
                    vbExclamation);
@@ -369,19 +342,9 @@ bool frmBasisListManage::DeleteList(const QString& table) {
     if (!statements)
         return false;
     try {
-        clsDbWorks works;
-        ConnectActive(works.objConnect);
-        const bool dropTable = works.TableExist(Variant(table));
         // The list goes whole or not at all: a failure half way leaves its
         // metadata and its table as they were.
-        ado::Transaction tx(works.objConnect.Conn);
-        for (size_t i = 0; i < statements->size(); ++i) {
-            const bool isDrop = i + 1 == statements->size();
-            if (isDrop && !dropTable)
-                continue;
-            works.objConnect.Execute((*statements)[i].text, (*statements)[i].params);
-        }
-        tx.Commit();
+        const bool dropTable = BasisListStore().DeleteList(table, *statements);
         qCInfo(lcBasis) << "list deleted:" << table << (dropTable ? "with its table" : "");
         return true;
     } catch (const AppError& e) {

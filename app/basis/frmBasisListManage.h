@@ -2,14 +2,11 @@
 
 #include "IBasisListsHost.h"
 
-#include "platform/core/Variant.h"
-
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
-#include <vector>
 
 class QLabel;
 class QTabWidget;
@@ -57,21 +54,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // One managed list as read from its metadata row.
-    struct ListRow {
-        QString table;
-        QString primaryKey;
-        QString description;
-        Variant tableRole;
-        Variant allowEdit;
-        Variant allowDesign;
-        Variant allowDelete;
-    };
-
     void PaintHeader();
     // Builds the rows anew; false (after the message) leaves them as they were.
     bool LoadBasisLists();
-    std::vector<ListRow> ReadManagedLists() const;
     void DesignList(const QString& table);
     // The metadata rows and the table in one transaction.
     bool DeleteList(const QString& table);

@@ -1,18 +1,16 @@
 #include "frm_BasisAddNewList.h"
 
+#include "BasisListStore.h"
 #include "BasisLog.h"
 #include "BasisMetadata.h"
-#include "FieldDefRow.h"
 #include "IBasisListsHost.h"
 
 #include "app/controls/ListItem.h"
 #include "app/controls/ListItems.h"
 #include "app/controls/ListViewCtl.h"
 #include "app/data/ConnectionErrors.h"
-#include "app/data/clsDbWorks.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/users/CurrentUser.h"
-#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/InputCodes.h"
 #include "platform/ui/MsgBox.h"
@@ -192,9 +190,8 @@ void frm_BasisAddNewList::cmdCreateList_Click() {
     for (const auto& d : designs)
         if (!CheckNewName(QStringLiteral("field"), d->FieldName))
             return;
-    clsDbWorks works;
-    ConnectActive(works.objConnect);
-    if (works.TableExist(Variant(table))) {
+    BasisListStore store;
+    if (store.TableExists(table)) {
         MsgBox(QStringLiteral("The table already exist in the database"), vbExclamation);
         return;
     }
@@ -229,7 +226,7 @@ void frm_BasisAddNewList::cmdCreateList_Click() {
     for (const auto& d : designs)
         if (d->ListRole == listRoleNone)
             others.push_back(d);
-    if (!WriteList(works, table, *key, *name, others))
+    if (!WriteList(store, table, *key, *name, others))
         return;
     m_fields.Clear();
     lv_fields->ListItems().Clear();
@@ -260,51 +257,38 @@ frm_BasisAddNewList::TableColumns(const QString& table, const clsFieldDesign& ke
     return columns;
 }
 
-bool frm_BasisAddNewList::WriteList(clsDbWorks& works, const QString& table,
+bool frm_BasisAddNewList::WriteList(BasisListStore& store, const QString& table,
                                     const clsFieldDesign& key, const clsFieldDesign& name,
                                     const std::vector<std::shared_ptr<clsFieldDesign>>& others) {
     const std::vector<clsFieldDesign> columns = TableColumns(table, key, name, others);
+    std::vector<ado::Params> fieldRows;
+    int32_t position = 0;
+    for (const clsFieldDesign& d : columns) {
+        ++position;
+        const ListRole role = position == 1   ? listRoleKey
+                              : position == 2 ? listRoleName
+                                              : listRoleNone;
+        const FieldRowConvention c = ConventionFor(role, position, d.LabelText, m_pkIncrementType);
+        const bool additional = role == listRoleNone;
+        const bool knownIncrement =
+            m_pkIncrementType >= incNone && m_pkIncrementType <= incAutonext;
+        fieldRows.push_back(
+            {Variant(table), Variant(d.FieldName), lengthOrNull(d), Variant(c.ordNo),
+             Variant(c.controlType != 0 ? c.controlType : d.CtlType), Variant(d.FieldType),
+             Variant(c.required), Variant(c.enabled), Variant(c.labelText),
+             textOrNull(d.LabelTextRtl, role != listRoleKey), Variant(c.showInList), c.columnNo,
+             Variant(c.columnCaption),
+             role != listRoleKey || knownIncrement ? Variant(c.columnWidth) : Variant::null(),
+             textOrNull(d.sqlselect, additional), Variant::null(),
+             textOrNull(d.ValueField, additional), textOrNull(d.DescrField, additional)});
+    }
     try {
         // The table and its rows stay together: a failure leaves nothing.
-        ado::Transaction tx(works.objConnect.Conn);
-        if (!works
-                 .CreateTable(table, columns, key.FieldName,
-                              m_pkIncrementType == incIdentity ? 1 : 0)
-                 .toBool()) {
+        if (!store.CreateList(table, txt_list_name->text(), columns, name.FieldName,
+                              m_pkIncrementType, fieldRows)) {
             MsgBox(QStringLiteral("The table creation failed"), vbExclamation);
             return false;
         }
-        works.objConnect.Execute(
-            QStringLiteral("INSERT INTO t_table_defs ([TABLE], table_description, "
-                           "PrimaryKeyField, DescriptionField, Incrementation, managed, "
-                           "allow_edit, allow_design, allow_delete) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {Variant(table), Variant(txt_list_name->text()), Variant(key.FieldName),
-             Variant(name.FieldName), Variant(m_pkIncrementType), Variant(int16_t(1)),
-             Variant(true), Variant(true), Variant(true)});
-        int32_t position = 0;
-        for (const clsFieldDesign& d : columns) {
-            ++position;
-            const ListRole role = position == 1   ? listRoleKey
-                                  : position == 2 ? listRoleName
-                                                  : listRoleNone;
-            const FieldRowConvention c =
-                ConventionFor(role, position, d.LabelText, m_pkIncrementType);
-            const bool additional = role == listRoleNone;
-            const bool knownIncrement =
-                m_pkIncrementType >= incNone && m_pkIncrementType <= incAutonext;
-            InsertFieldDefRow(
-                works.objConnect,
-                {Variant(table), Variant(d.FieldName), lengthOrNull(d), Variant(c.ordNo),
-                 Variant(c.controlType != 0 ? c.controlType : d.CtlType), Variant(d.FieldType),
-                 Variant(c.required), Variant(c.enabled), Variant(c.labelText),
-                 textOrNull(d.LabelTextRtl, role != listRoleKey), Variant(c.showInList), c.columnNo,
-                 Variant(c.columnCaption),
-                 role != listRoleKey || knownIncrement ? Variant(c.columnWidth) : Variant::null(),
-                 textOrNull(d.sqlselect, additional), Variant::null(),
-                 textOrNull(d.ValueField, additional), textOrNull(d.DescrField, additional)});
-        }
-        tx.Commit();
         qCInfo(lcBasis) << "list created:" << table;
         return true;
     } catch (const AppError& e) {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+class BasisListStore;
 class ListItem;
 class QMenu;
-class clsDbWorks;
 
 // Creates a new basis list: its fields are collected through the field
 // dialog, then "Create List" makes the table and its metadata rows together
@@ -64,7 +64,7 @@ private:
     void buildFieldMenu();
 
     // The table with its rows in one transaction; false after a message.
-    bool WriteList(clsDbWorks& works, const QString& table, const clsFieldDesign& key,
+    bool WriteList(BasisListStore& store, const QString& table, const clsFieldDesign& key,
                    const clsFieldDesign& name,
                    const std::vector<std::shared_ptr<clsFieldDesign>>& others);
 

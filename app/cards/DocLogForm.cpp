@@ -269,9 +269,9 @@ void DocLogForm::ListvDocLog_Define() {
     list.ColumnHeaders().Item(Variant(int32_t(1)))->WidenToFit(QStringLiteral("00-00-0000 00:00"));
 }
 
-DocLogFilter DocLogForm::BuildLogFilter(const QString& dateFrom, const QString& dateTo,
-                                        const QString& user, const QString& pathPart) {
-    DocLogFilter filter;
+ado::SqlCondition DocLogForm::BuildLogFilter(const QString& dateFrom, const QString& dateTo,
+                                             const QString& user, const QString& pathPart) {
+    ado::SqlCondition filter;
     if (!dateFrom.trimmed().isEmpty())
         filter.add(QStringLiteral("DATE_ID>=?"), {Variant(dayOf(dateFrom))});
     // Up to the end of the To day: before midnight of the day after.
@@ -329,7 +329,7 @@ void DocLogForm::Butt_LogPath_Click() {
 
 void DocLogForm::ButFind_Click() {
     try {
-        const DocLogFilter filter =
+        const ado::SqlCondition filter =
             BuildLogFilter(DATE_FR->text(), DATE_TO->text(), LogUser->text(), LogPath->text());
         m_docLog.LoadDocLog(*Listv_DocLog, filter);
     } catch (const AppError& e) {

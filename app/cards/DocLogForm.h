@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocLogFilter.h"
+#include "platform/ado/SqlCondition.h"
 
 #include <QPointer>
 #include <QString>
@@ -45,8 +45,8 @@ public:
     // to the end of the To day, the user's name as stored (letter case
     // ignored) and a part of the path, each typed character taken as itself.
     // Error 13 for a date box that holds no date.
-    static DocLogFilter BuildLogFilter(const QString& dateFrom, const QString& dateTo,
-                                       const QString& user, const QString& pathPart);
+    static ado::SqlCondition BuildLogFilter(const QString& dateFrom, const QString& dateTo,
+                                            const QString& user, const QString& pathPart);
 
     QWidget* Frame_Tool1;
     QLabel* Lbl_DateFr;

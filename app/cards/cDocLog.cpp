@@ -225,15 +225,15 @@ void cDocLog::writeRow(cDbConnect& db, Road road, const Row& row, int32_t id) {
     rs.Update();
 }
 
-void cDocLog::LoadDocLog(ListViewCtl& lvDocLog, const DocLogFilter& where) {
+void cDocLog::LoadDocLog(ListViewCtl& lvDocLog, const ado::SqlCondition& where) {
     loadList(lvDocLog, where, Columns::Full);
 }
 
-void cDocLog::LoadBriefHistoryLog(ListViewCtl& lvDocLog, const DocLogFilter& where) {
+void cDocLog::LoadBriefHistoryLog(ListViewCtl& lvDocLog, const ado::SqlCondition& where) {
     loadList(lvDocLog, where, Columns::Brief);
 }
 
-void cDocLog::loadList(ListViewCtl& list, const DocLogFilter& where, Columns columns) {
+void cDocLog::loadList(ListViewCtl& list, const ado::SqlCondition& where, Columns columns) {
     if (!IsValidLogLocation()) {
         MsgBox(QString::fromLatin1(kNoLogDatabase), vbOKOnly);
         return;

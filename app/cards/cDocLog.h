@@ -1,7 +1,6 @@
 #pragma once
 
-#include "DocLogFilter.h"
-
+#include "platform/ado/SqlCondition.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -87,9 +86,9 @@ public:
     // Fills the list with the rows matching the filter, oldest first: the
     // date and time, then path, name, user and computer. An empty filter
     // asks before the whole log is listed; Cancel leaves the list as it was.
-    void LoadDocLog(ListViewCtl& lvDocLog, const DocLogFilter& where);
+    void LoadDocLog(ListViewCtl& lvDocLog, const ado::SqlCondition& where);
     // The same with the date and time, the user and the computer.
-    void LoadBriefHistoryLog(ListViewCtl& lvDocLog, const DocLogFilter& where);
+    void LoadBriefHistoryLog(ListViewCtl& lvDocLog, const ado::SqlCondition& where);
 
     static constexpr const char* kNoLogDatabase = "There no connection to log database found";
     static constexpr const char* kUnfilteredQuestion =
@@ -105,7 +104,7 @@ private:
     // Runs write under new LOG_IDs until no other writer stands in the way.
     bool withNewIds(const std::function<void()>& write);
     enum class Columns { Full, Brief };
-    void loadList(ListViewCtl& list, const DocLogFilter& where, Columns columns);
+    void loadList(ListViewCtl& list, const ado::SqlCondition& where, Columns columns);
     // Runs work on the kept connection or on one of its own; errors reach
     // the caller.
     void withConnection(const std::function<void(cDbConnect&)>& work);

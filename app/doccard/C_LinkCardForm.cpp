@@ -2,13 +2,12 @@
 
 #include "F_LinkCard.h"
 #include "LinkCardHost.h"
+#include "LinkCardStore.h"
 #include "PendingOutlookItem.h"
 
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/FieldDefs.h"
 #include "app/controls/ComboCtl.h"
-#include "app/data/ConnectionGlobals.h"
-#include "app/data/cDbConnect.h"
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -19,9 +18,6 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
-#include "platform/ado/AdoConstants.h"
-#include "platform/ado/Recordset.h"
-#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/core/FileNames.h"
 #include "platform/ui/MsgBox.h"
@@ -73,6 +69,12 @@ private:
 
 Variant textValue(const QString& text) {
     return ToDbValue(Variant(text), true);
+}
+
+void addTopic(QListWidget& list, const TopicRow& topic) {
+    auto* item = new QListWidgetItem(topic.name);
+    item->setData(Qt::UserRole, topic.id);
+    list.addItem(item);
 }
 
 } // namespace
@@ -233,13 +235,8 @@ void C_LinkCardForm::LoadAuthorsToComboCtl(ComboCtl& combo) {
     if (id.isNull())
         id = precbcAuthorsId;
     combo.Clear();
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT * FROM T_AUTHORS ORDER BY auName"),
-                                     ado::adOpenForwardOnly);
-    for (; !rs.Eof(); rs.MoveNext())
-        combo.AddItem(rs["auId"].Value(), NzString(rs["auName"].Value()));
-    db.CloseConnection();
+    for (const AuthorRow& author : LinkCardStore::Authors())
+        combo.AddItem(author.id, author.name);
     combo.setId(id);
 }
 
@@ -268,20 +265,8 @@ void C_LinkCardForm::FillGivenKeyList(QListWidget& list) {
         return;
     try {
         list.clear();
-        cDbConnect db;
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenSQLRS(
-            QStringLiteral("SELECT T_LINKS.LINK_ID, T_LINK_INDEX.KEY_ID, T_KEYS.KEY_NAME "
-                           "FROM (T_LINK_INDEX INNER JOIN T_LINKS ON T_LINK_INDEX.LINK_ID = "
-                           "T_LINKS.LINK_ID) INNER JOIN T_KEYS ON T_LINK_INDEX.KEY_ID = "
-                           "T_KEYS.KEY_ID WHERE T_LINKS.LINK_ID=?"),
-            ado::adOpenForwardOnly, {NzNumber(LinkID)});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            auto* item = new QListWidgetItem(NzString(rs["KEY_NAME"].Value()));
-            item->setData(Qt::UserRole, rs["KEY_ID"].Value().toInt());
-            list.addItem(item);
-        }
-        db.CloseConnection();
+        for (const TopicRow& topic : LinkCardStore::TopicsOfLink(LinkID))
+            addTopic(list, topic);
     } catch (const AppError& e) {
         showError(e.Description(), true);
     }
@@ -290,19 +275,9 @@ void C_LinkCardForm::FillGivenKeyList(QListWidget& list) {
 void C_LinkCardForm::FillExistingKeyList(QListWidget& list) {
     try {
         list.clear();
-        cDbConnect db;
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT * FROM T_KEYS ORDER BY KEY_NAME"),
-                                         ado::adOpenForwardOnly);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const int32_t key = rs["KEY_ID"].Value().toInt();
-            if (FormLinkCard->ExistInGivenKeys(key))
-                continue;
-            auto* item = new QListWidgetItem(NzString(rs["KEY_NAME"].Value()));
-            item->setData(Qt::UserRole, key);
-            list.addItem(item);
-        }
-        db.CloseConnection();
+        for (const TopicRow& topic : LinkCardStore::AllTopics())
+            if (!FormLinkCard->ExistInGivenKeys(topic.id))
+                addTopic(list, topic);
     } catch (const AppError& e) {
         showError(e.Description(), false);
     }
@@ -383,14 +358,7 @@ bool C_LinkCardForm::SaveLinkData() {
         if (rec.Save())
             return true;
         // Save says nothing when the row went away meanwhile.
-        cDbConnect db;
-        db.Connect(gDbPath);
-        ado::Recordset rs =
-            db.OpenSQLRS(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE LINK_ID=?"),
-                         ado::adOpenForwardOnly, {NzNumber(LinkID)});
-        const bool gone = rs.Eof();
-        db.CloseConnection();
-        if (gone)
+        if (!LinkCardStore::LinkExists(LinkID))
             MsgBox(QStringLiteral("This link is no longer in the database; the card was not "
                                   "stored."),
                    vbExclamation);
@@ -407,32 +375,8 @@ bool C_LinkCardForm::SaveLinkKeys(QListWidget& list) {
     std::set<int32_t> wanted;
     for (int i = 0; i < list.count(); ++i)
         wanted.insert(list.item(i)->data(Qt::UserRole).toInt());
-    const Variant id = NzNumber(LinkID);
     try {
-        cDbConnect db;
-        db.Connect(gDbPath);
-        std::set<int32_t> stored;
-        {
-            ado::Recordset rs =
-                db.OpenSQLRS(QStringLiteral("SELECT KEY_ID FROM T_LINK_INDEX WHERE LINK_ID=?"),
-                             ado::adOpenForwardOnly, {id});
-            for (; !rs.Eof(); rs.MoveNext())
-                stored.insert(rs["KEY_ID"].Value().toInt());
-        }
-        // All the topics change, or none.
-        ado::Transaction transaction(db.CNJET);
-        for (int32_t key : wanted)
-            if (!stored.count(key))
-                db.CNJET.Execute(
-                    QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) VALUES (?, ?)"),
-                    {id, Variant(key)});
-        for (int32_t key : stored)
-            if (!wanted.count(key))
-                db.CNJET.Execute(
-                    QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID=? AND KEY_ID=?"),
-                    {id, Variant(key)});
-        transaction.Commit();
-        db.CloseConnection();
+        LinkCardStore::SetTopics(LinkID, wanted);
         return true;
     } catch (const AppError& e) {
         showError(e.Description(), true);

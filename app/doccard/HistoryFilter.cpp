@@ -3,8 +3,8 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/ShellRoutines.h"
 
-DocLogFilter BuildHistoryFilter(const QString& path, const QString& computer) {
-    DocLogFilter where;
+ado::SqlCondition BuildHistoryFilter(const QString& path, const QString& computer) {
+    ado::SqlCondition where;
     if ((gDbKind != 1 && gDbKind != 2) || path.isEmpty())
         return where;
     const bool local = IsLocalDrivePath(path);

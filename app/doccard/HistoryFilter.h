@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cards/DocLogFilter.h"
+#include "platform/ado/SqlCondition.h"
 
 #include <QString>
 
@@ -8,4 +8,4 @@
 // from its computer. A local path stored on this computer is also logged in
 // its share form; one stored on another computer is logged through that
 // computer's share. Empty for an empty path or before any connection.
-DocLogFilter BuildHistoryFilter(const QString& path, const QString& computer);
+ado::SqlCondition BuildHistoryFilter(const QString& path, const QString& computer);

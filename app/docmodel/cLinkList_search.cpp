@@ -2,16 +2,12 @@
 // the statement as a bound value; names and numbers that are pasted are
 // checked first.
 
-#include "LinkSearchSql.h"
+#include "LinkSearchStore.h"
 #include "cLinkList.h"
 
-#include "app/data/ConnectionGlobals.h"
 #include "app/data/SqlGuards.h"
-#include "app/data/cDbConnect.h"
 #include "app/foundation/StringRoutines.h"
 #include "app/foundation/ValueConversions.h"
-#include "platform/ado/AdoConstants.h"
-#include "platform/ado/Recordset.h"
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -148,7 +144,6 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
                                     const QString& /*LikeQuote*/, bool /*UseSql*/) {
     const QString typed = searchText;
     searchText = MakeLikePattern(searchText);
-    const QString base = searchText.isEmpty() ? GetLinkSearchSql() : GetLinkSearchSqlWithNote();
 
     Criteria criteria;
     try {
@@ -203,35 +198,26 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     const SqlFilter user = GetUserFilter();
     if (!user.empty())
         criteria.add(user.text, user.params);
-    const QString sql = base + QStringLiteral(" WHERE ") + criteria.text;
 
     bool found = false;
-    cDbConnect db;
     try {
         list.ListItems().Clear();
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenSQLRS(sql, ado::adOpenForwardOnly, criteria.params);
-        const ado::Field id = rs["LINK_ID"];
-        const ado::Field folder = rs["FOLDER_NAME"];
-        const ado::Field name = rs["NAME"];
-        const ado::Field linkPath = rs["PATH"];
-        const ado::Field dateOpen = rs["DATE_OPEN"];
-        const ado::Field owner = rs["USERNAME"];
-        const ado::Field machine = rs["MACHINE"];
+        const std::vector<LinkSearchRow> rows =
+            LinkSearchStore::Find(criteria, !searchText.isEmpty());
+        found = !rows.empty();
         ::ListItems& items = list.ListItems();
-        for (; !rs.Eof(); rs.MoveNext()) {
-            found = true;
-            const QString key = QStringLiteral("L") + NzNumber(id.Value()).toString();
+        for (const LinkSearchRow& row : rows) {
+            const QString key = QStringLiteral("L") + NzNumber(row.linkId).toString();
             // A link with several matching topics comes once per topic.
             if (IsLinkIdListed(key))
                 continue;
-            ListItem* item = items.Add(Variant(), Variant(key), NzString(name.Value()), Variant(),
+            ListItem* item = items.Add(Variant(), Variant(key), NzString(row.name), Variant(),
                                        Variant(QStringLiteral("Link")));
-            item->setSubItems(1, NzString(folder.Value()));
-            item->setSubItems(2, NzString(linkPath.Value()));
-            item->setSubItems(3, DateText(DateOrBlank(dateOpen.Value(), true)));
-            item->setSubItems(4, NzString(owner.Value()));
-            item->setSubItems(5, NzString(machine.Value()));
+            item->setSubItems(1, NzString(row.folderName));
+            item->setSubItems(2, NzString(row.path));
+            item->setSubItems(3, DateText(DateOrBlank(row.dateOpen, true)));
+            item->setSubItems(4, NzString(row.userName));
+            item->setSubItems(5, NzString(row.machine));
         }
     } catch (const AppError& e) {
         MsgBoxError(e);

@@ -1,11 +1,10 @@
 #include "C_Permits.h"
 
-#include "UsersDb.h"
+#include "UsersStore.h"
 
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
 
-#include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -29,17 +28,14 @@ C_Permits::C_Permits() : ArrPermits(1) {
 
 void C_Permits::LoadPermits() {
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM T_PERMITS ORDER BY PERMIT_E"), cn, ado::adOpenStatic,
-                ado::adLockReadOnly);
-        if (rs.Eof())
+        const std::vector<PermitRow> rows = UsersStore::Permits();
+        if (rows.empty())
             return;
         std::vector<PermitItem> items;
-        for (; !rs.Eof(); rs.MoveNext()) {
+        for (const PermitRow& row : rows) {
             PermitItem item;
-            item.PermitId = rs["PERMIT_ID"].Value().toInt();
-            item.PermitName = NzString(rs["PERMIT_E"].Value());
+            item.PermitId = row.Id;
+            item.PermitName = row.Name;
             items.push_back(item);
         }
         ArrPermits = std::move(items);
@@ -64,13 +60,8 @@ void C_Permits::LoadUserAddedPermits(const QString& userName) {
         return;
     ClearUserAddedPermits();
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM T_UserPermits WHERE UserName=?"), cn,
-                ado::Params{Variant(userName)}, ado::adOpenStatic, ado::adLockReadOnly);
-        for (; !rs.Eof(); rs.MoveNext())
-            ArrPermitsSetPermit(rs["PERMIT_ID"].Value(), rs["UserName"].Value(),
-                                rs["PermitPwd"].Value());
+        for (const UserPermitRow& row : UsersStore::PermitsOfUser(userName))
+            ArrPermitsSetPermit(row.PermitId, row.UserName, row.PermitPwd);
     } catch (const AppError& e) {
         showError(e);
     }
@@ -119,18 +110,7 @@ bool C_Permits::DbAddUserPermit(const Variant& permitId, const Variant& userName
         return false;
     }
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM T_UserPermits WHERE PERMIT_ID=? AND UserName=?"), cn,
-                ado::Params{KeyParam(permitId), userName}, ado::adOpenKeyset,
-                ado::adLockOptimistic);
-        if (rs.Eof()) {
-            rs.AddNew();
-            rs["PERMIT_ID"] = KeyParam(permitId);
-            rs["UserName"] = BlankToNull(userName);
-            rs["PermitPwd"] = BlankToNull(permitPwd);
-            rs.Update();
-        }
+        UsersStore::AddUserPermit(permitId, userName, permitPwd);
         return true;
     } catch (const AppError& e) {
         showError(e);
@@ -148,9 +128,7 @@ bool C_Permits::RemUserPermit(const Variant& permitId, const Variant& userName,
 
 bool C_Permits::DbRemUserPermit(const Variant& permitId, const Variant& userName) {
     try {
-        ado::Connection cn = OpenUsersDb();
-        cn.Execute(QStringLiteral("DELETE FROM T_UserPermits WHERE PERMIT_ID=? AND UserName=?"),
-                   ado::Params{KeyParam(permitId), userName});
+        UsersStore::RemoveUserPermit(permitId, userName);
         return true;
     } catch (const AppError& e) {
         showError(e);
@@ -187,11 +165,7 @@ bool C_Permits::IsUserAdded(const QString& userName, int32_t permitId) const {
 
 bool C_Permits::IsAnyAdminDefined() {
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT PERMIT_ID FROM T_UserPermits WHERE PERMIT_ID=?"), cn,
-                ado::Params{Variant(int32_t{1})}, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        return !rs.Eof();
+        return UsersStore::AnyAdministrator();
     } catch (const AppError& e) {
         showError(e);
         return false;

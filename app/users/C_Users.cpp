@@ -2,17 +2,14 @@
 
 #include "CurrentUser.h"
 #include "LoginThrottle.h"
-#include "UsersDb.h"
 #include "UsersLog.h"
+#include "UsersStore.h"
 
 #include "app/controls/TreeCtl.h"
-#include "app/data/DB_CONNECT.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
 
-#include "platform/ado/Recordset.h"
-#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MsgBox.h"
@@ -21,38 +18,10 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("T_USERS");
 const QString kLoginFailed = QStringLiteral("Invalid user name and password, login failed");
 
 bool isMissing(const Variant& v) {
     return !HasValue(v) || IsBlankString(v);
-}
-
-ColumnDef textColumn(const char* name, int16_t size) {
-    ColumnDef d;
-    d.Name = QString::fromLatin1(name);
-    d.TypeName = QStringLiteral("TEXT");
-    d.Size = size;
-    return d;
-}
-
-ColumnDefList usersTableDefs() {
-    ColumnDef id;
-    id.Name = QStringLiteral("USER_ID");
-    id.TypeName = QStringLiteral("INT");
-    id.NotNull = -1;
-    id.IsKey = -1;
-    id.KeyName = QStringLiteral("pkUserID");
-    id.KeyColumns = QStringLiteral("USER_ID");
-    return {id, textColumn("UserName", 20), textColumn("UserPwd", C_Users::kPasswordColumnSize),
-            textColumn("EMAIL", 80)};
-}
-
-// What UserPwd receives for a typed password: Null for none, else its hash.
-Variant storedPassword(const Variant& password) {
-    if (isMissing(password))
-        return Variant::null();
-    return Variant(crypto::HashPassword(password.toString()));
 }
 
 // An unknown name, or a user whose password needs no hash work, costs as
@@ -84,15 +53,6 @@ void showError_C_Users(const AppError& e) {
     MsgBox(e.Description(), vbOKOnly);
 }
 
-// The row of one user id (none when no row has it).
-ado::Recordset userRow(const ado::Connection& cn, const Variant& id, int cursorType) {
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID=?"), cn, ado::Params{KeyParam(id)},
-            cursorType,
-            cursorType == ado::adOpenStatic ? ado::adLockReadOnly : ado::adLockOptimistic);
-    return rs;
-}
-
 } // namespace
 
 C_Users::C_Users()
@@ -103,38 +63,25 @@ C_Users::C_Users()
 }
 
 void C_Users::ValidateDataTables() {
-    const QString dbPath = GetDbLocation();
-    if (!TableExists(dbPath, kTable)) {
-        CreateTableFromDefs(dbPath, kTable, usersTableDefs());
+    if (UsersStore::CreateTableIfMissing())
         return;
-    }
     try {
-        WidenTextColumn(dbPath, kTable, QStringLiteral("UserPwd"), kPasswordColumnSize);
+        UsersStore::WidenPasswordColumn();
     } catch (const AppError& e) {
         showError_C_Users(e);
     }
 }
 
 int32_t C_Users::NewID() {
-    ado::Connection cn = OpenUsersDb();
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("SELECT Max(USER_ID) AS MAX_ID FROM T_USERS;"), cn, ado::adOpenStatic,
-            ado::adLockReadOnly);
-    rs.MoveFirst();
-    const Variant max = rs["MAX_ID"].Value();
-    return HasValue(max) ? max.toInt() + 1 : 1;
+    return UsersStore::NewId();
 }
 
 QString C_Users::GetNewUserName() {
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT UserName FROM T_USERS"), cn, ado::adOpenStatic,
-                ado::adLockReadOnly);
         // Names are looked up as the database compares them: without case.
         QSet<QString> taken;
-        for (; !rs.Eof(); rs.MoveNext())
-            taken.insert(NzString(rs["UserName"].Value()).toCaseFolded());
+        for (const QString& name : UsersStore::Names())
+            taken.insert(name.toCaseFolded());
         QString candidate = QStringLiteral("New User");
         for (int counter = 1; taken.contains(candidate.toCaseFolded()); ++counter)
             candidate = QStringLiteral("New User(%1)").arg(counter);
@@ -152,16 +99,7 @@ bool C_Users::Add() {
         return false;
     }
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(kTable, cn, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdTableDirect);
-        rs.AddNew();
-        rs["USER_ID"] = Variant(NewID());
-        rs["UserName"] = BlankToNull(User);
-        rs["UserPwd"] = storedPassword(PWD);
-        rs["EMAIL"] = BlankToNull(EMAIL);
-        USER_ID = rs["USER_ID"].Value();
-        rs.Update();
+        USER_ID = UsersStore::AddUser({Variant(), User, PWD, EMAIL});
         return true;
     } catch (const AppError& e) {
         ErrMessage = e.Description();
@@ -179,21 +117,8 @@ bool C_Users::Save() {
         return false;
     }
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs = userRow(cn, USER_ID, ado::adOpenKeyset);
-        if (rs.Eof())
-            return false;
-        rs.MoveFirst();
-        // The hash LoadData put into PWD comes back unchanged: keep it.
-        const Variant stored = rs["UserPwd"].Value();
-        const bool unchangedHash = HasValue(PWD) && HasValue(stored) &&
-                                   PWD.toString() == stored.toString() &&
-                                   crypto::IsPasswordHash(stored.toString());
-        if (!unchangedHash)
-            rs["UserPwd"] = storedPassword(PWD);
-        rs["EMAIL"] = BlankToNull(EMAIL);
-        rs.Update();
-        return true;
+        // The hash LoadData put into PWD comes back unchanged and is kept.
+        return UsersStore::SavePasswordAndEmail(USER_ID, PWD, EMAIL);
     } catch (const AppError& e) {
         ErrMessage = e.Description();
         return false;
@@ -210,30 +135,14 @@ bool C_Users::UpdateName() {
         return false;
     }
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset other;
-        other.Open(QStringLiteral("select * from T_USERS where UserName=? and USER_ID<>?"), cn,
-                   ado::Params{User, KeyParam(USER_ID)}, ado::adOpenKeyset, ado::adLockOptimistic);
-        if (!other.Eof()) {
+        if (UsersStore::NameTakenByOther(User, USER_ID)) {
             if (gLanguage == 1 || gLanguage == 3)
                 MsgBox(QStringLiteral("user already exist, update cancelled"), vbCritical);
             else if (gLanguage == 2)
                 MsgBox(QStringLiteral("שם המשתמש כבר קיים, פעולה בוטלה"), vbCritical);
             return false;
         }
-        other.Close();
-        // The user row and its role assignments change together or not at all.
-        ado::Transaction trans(cn);
-        ado::Recordset rs = userRow(cn, USER_ID, ado::adOpenKeyset);
-        if (rs.Eof())
-            return false;
-        const Variant oldName = rs["UserName"].Value();
-        rs["UserName"] = BlankToNull(User);
-        rs.Update();
-        cn.Execute(QStringLiteral("update T_UserPermits set UserName=? where UserName=?"),
-                   ado::Params{User, oldName});
-        trans.Commit();
-        return true;
+        return UsersStore::Rename(USER_ID, User);
     } catch (const AppError& e) {
         showError_C_Users(e);
         return false;
@@ -246,18 +155,7 @@ bool C_Users::Del() {
         return false;
     }
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Transaction trans(cn);
-        ado::Recordset rs = userRow(cn, USER_ID, ado::adOpenKeyset);
-        if (rs.Eof())
-            return false;
-        const Variant name = rs["UserName"].Value();
-        if (HasValue(name))
-            cn.Execute(QStringLiteral("DELETE FROM T_UserPermits WHERE UserName=?"),
-                       ado::Params{name});
-        rs.Delete();
-        trans.Commit();
-        return true;
+        return UsersStore::Delete(USER_ID);
     } catch (const AppError& e) {
         showError_C_Users(e);
         return false;
@@ -271,13 +169,12 @@ bool C_Users::LoadData(const Variant& userId) {
     }
     USER_ID = userId;
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs = userRow(cn, userId, ado::adOpenStatic);
-        if (rs.Eof())
+        const std::optional<UserRow> row = UsersStore::UserById(userId);
+        if (!row)
             return false;
-        User = rs["UserName"].Value();
-        PWD = rs["UserPwd"].Value();
-        EMAIL = rs["EMAIL"].Value();
+        User = row->Name;
+        PWD = row->Password;
+        EMAIL = row->Email;
         return true;
     } catch (const AppError&) {
         return false;
@@ -292,17 +189,13 @@ void C_Users::DefineTree(TreeCtl* tree, const ImageList* images) {
 
 bool C_Users::LoadToTree(TreeCtl* tree) {
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM T_USERS WHERE USER_ID Is Not Null ORDER BY UserName"),
-                cn, ado::adOpenStatic, ado::adLockReadOnly);
+        const std::vector<UserRow> users = UsersStore::UsersByName();
         const QString root = QStringLiteral("R");
         tree->Add(QString(), tvwLast, root, QStringLiteral("Users"), Img_TreeRootFold);
         NodePtr last;
-        for (; !rs.Eof(); rs.MoveNext())
-            last =
-                tree->Add(root, tvwChild, QStringLiteral("U%1").arg(rs["USER_ID"].Value().toInt()),
-                          NzString(rs["UserName"].Value()), Img_TreeFoldClos, Img_TreeFoldOpen);
+        for (const UserRow& user : users)
+            last = tree->Add(root, tvwChild, QStringLiteral("U%1").arg(user.Id.toInt()),
+                             NzString(user.Name), Img_TreeFoldClos, Img_TreeFoldOpen);
         if (!last)
             return false;
         last->EnsureVisible();
@@ -319,10 +212,7 @@ bool C_Users::LoadToTree(TreeCtl* tree) {
 
 bool C_Users::IsNoUsersDefined() {
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(kTable, cn, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
-        return rs.RecordCount() == 0;
+        return !UsersStore::HasUsers();
     } catch (const AppError& e) {
         showError_C_Users(e);
         return false;
@@ -345,25 +235,21 @@ bool C_Users::Login(const QString& userName, const QString& password) {
         return false;
     }
     try {
-        ado::Connection cn = OpenUsersDb();
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM T_USERS WHERE UserName=?"), cn,
-                ado::Params{Variant(userName)}, ado::adOpenStatic, ado::adLockReadOnly);
-        if (rs.Eof())
+        const std::vector<UserRow> users = UsersStore::UsersNamed(userName);
+        if (users.empty())
             spendVerifyTime(password);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const Variant stored = rs["UserPwd"].Value();
+        for (const UserRow& user : users) {
+            const Variant& stored = user.Password;
             if (!passwordMatches(stored, password))
                 continue;
             throttle.Succeeded(userName);
-            gUserId = rs["USER_ID"].Value();
-            gUserName = NzString(rs["UserName"].Value());
-            gUserEmail = NzString(rs["EMAIL"].Value());
+            gUserId = user.Id;
+            gUserName = NzString(user.Name);
+            gUserEmail = NzString(user.Email);
             // A password from before hashing is hashed at its first use.
             if (HasValue(stored) && !crypto::IsPasswordHash(stored.toString())) {
                 try {
-                    cn.Execute(QStringLiteral("UPDATE T_USERS SET UserPwd=? WHERE USER_ID=?"),
-                               ado::Params{storedPassword(Variant(password)), gUserId});
+                    UsersStore::SetPassword(gUserId, password);
                 } catch (const AppError& e) {
                     qCWarning(lcUsers) << "the password of user id" << gUserId.toString()
                                        << "stays unhashed:" << e.Number();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UsersStore.h"
+
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -20,7 +22,7 @@ class TreeCtl;
 class C_Users {
 public:
     // Width of UserPwd: a hash string of the password library fits.
-    static constexpr int16_t kPasswordColumnSize = 128;
+    static constexpr int16_t kPasswordColumnSize = UsersStore::kPasswordColumnSize;
 
     C_Users();
 

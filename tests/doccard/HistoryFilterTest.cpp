@@ -68,7 +68,7 @@ TEST_F(HistoryFilterTest, PathIsFoundAsItsComputerLoggedIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gDbKind = c.dbKind;
-        const DocLogFilter where = BuildHistoryFilter(c.path, c.computer);
+        const ado::SqlCondition where = BuildHistoryFilter(c.path, c.computer);
         EXPECT_EQ(where.text, c.text);
         EXPECT_EQ(texts(where.params), c.values);
     }

@@ -271,7 +271,7 @@ TEST_P(cDocLogTest, ListsShowTheRowsOldestFirst) {
     cDocLog log;
     ListViewCtl list;
     defineColumns(list);
-    DocLogFilter filter;
+    ado::SqlCondition filter;
     filter.add(QStringLiteral("LOG_ID>?"), {Variant(int32_t(0))});
     log.LoadDocLog(list, filter);
     EXPECT_EQ(listed(list), (QStringList{"10-03-2024 18:30|/a/early.doc|n2|bob|PC1",

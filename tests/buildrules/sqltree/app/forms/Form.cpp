@@ -1,0 +1,4 @@
+#include <QLabel>
+void fill(cDbConnect& db) {
+    db.OpenSQLRS("SELECT 1", 0);
+}

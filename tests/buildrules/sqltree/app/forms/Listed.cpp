@@ -1,0 +1,4 @@
+#include "Panel.h"
+void load() {
+    ado::Recordset rs;
+}

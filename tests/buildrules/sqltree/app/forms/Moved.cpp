@@ -1,0 +1,5 @@
+#include "Panel.h"
+#include "app/store/Store.h"
+void show() {
+    Store::rows();
+}

@@ -1,0 +1,3 @@
+#pragma once
+#include <QWidget>
+class Panel : public QWidget {};
