@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int32_t kWatchFolder = 5;
+constexpr int32_t kIntakeFolder = 5;
 constexpr int32_t kOtherFolder = 6;
 
 // A mail item as the mail program hands it over.
@@ -73,9 +73,9 @@ protected:
         PaneTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        addFolderRow(kWatchFolder, QStringLiteral("Inbox"));
+        addFolderRow(kIntakeFolder, QStringLiteral("Inbox"));
         addFolderRow(kOtherFolder, QStringLiteral("Archive"));
-        RegSetAutoFolder(QString::number(kWatchFolder));
+        RegSetAutoFolder(QString::number(kIntakeFolder));
         RegSetAutoShowLinkCard(QStringLiteral("ACTIVE"));
         now = QDateTime::currentDateTime();
     }
@@ -115,7 +115,7 @@ protected:
     QStringList newLinks() {
         return rows(QStringLiteral("SELECT FOLDER_ID, NAME, PATH FROM T_LINKS WHERE FOLDER_ID=? "
                                    "ORDER BY LINK_ID"),
-                    {Variant(kWatchFolder)});
+                    {Variant(kIntakeFolder)});
     }
     cLinkList& record() { return w->O_LinkList(); }
 
@@ -155,7 +155,7 @@ TEST_P(IntakeTest, NewWatchedFileIsLoggedAndRaisesItsCardInTheWatchFolderUntilSa
     EXPECT_EQ(docLog(), QStringList{path + "|" + gWindowsUserName.toString() + "|" +
                                     gComputerName.toString()});
     EXPECT_TRUE(w->isMinimized());
-    EXPECT_EQ(record().FOLDER_ID.toInt(), kWatchFolder);
+    EXPECT_EQ(record().FOLDER_ID.toInt(), kIntakeFolder);
     EXPECT_EQ(record().No.toInt(), 42) << "one more than the largest number shown";
     EXPECT_EQ(record().Name.toString(), QStringLiteral("report"));
     EXPECT_EQ(record().path.toString(), path);
@@ -165,7 +165,7 @@ TEST_P(IntakeTest, NewWatchedFileIsLoggedAndRaisesItsCardInTheWatchFolderUntilSa
 
     card()->Butt_OK->click();
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
-    EXPECT_EQ(newLinks(), QStringList{QStringLiteral("%1|report|%2").arg(kWatchFolder).arg(path)});
+    EXPECT_EQ(newLinks(), QStringList{QStringLiteral("%1|report|%2").arg(kIntakeFolder).arg(path)});
 }
 
 TEST_P(IntakeTest, FiltersDropRepeatedOpenedOldAndUnwatchedFiles) {
@@ -314,7 +314,7 @@ TEST_P(IntakeTest, AnExistingLinkShowsItsOwnCardAndPathsTravelAsValues) {
     card()->Butt_OK->click();
     EXPECT_EQ(links().size(), 2);
     EXPECT_EQ(newLinks(),
-              QStringList{QStringLiteral("%1|x' OR '1'='1|%2").arg(kWatchFolder).arg(other)});
+              QStringList{QStringLiteral("%1|x' OR '1'='1|%2").arg(kIntakeFolder).arg(other)});
 }
 
 TEST_P(IntakeTest, MailAndAttachmentButtonsNameTheirFilesInsideTheStorageFolder) {
@@ -481,8 +481,8 @@ TEST_P(IntakeTest, DocumentsArrivingWhileACardIsOpenEachGetTheirCardInTurn) {
     EXPECT_EQ(gActObject, mail);
     EXPECT_FALSE(card()->windowTitle().contains(QStringLiteral("waiting")));
     closeCard();
-    EXPECT_EQ(newLinks(), (QStringList{QStringLiteral("%1|a|%2").arg(kWatchFolder).arg(a),
-                                       QStringLiteral("%1|b|%2").arg(kWatchFolder).arg(b)}));
+    EXPECT_EQ(newLinks(), (QStringList{QStringLiteral("%1|a|%2").arg(kIntakeFolder).arg(a),
+                                       QStringLiteral("%1|b|%2").arg(kIntakeFolder).arg(b)}));
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
