@@ -10,6 +10,8 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -17,8 +19,13 @@ namespace {
 // The key's hash without regard to letter case.
 uint32_t foldedHash(QStringView key) {
     uint64_t h = 0x9E3779B97F4A7C15ULL;
-    for (const QChar c : key)
-        h = (h ^ c.toCaseFolded().unicode()) * 0x100000001B3ULL;
+    for (const QChar c : key) {
+        // Most keys are ASCII, whose folding is a lower-case letter.
+        const char16_t u = c.unicode();
+        const char16_t folded =
+            u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toCaseFolded().unicode();
+        h = (h ^ folded) * 0x100000001B3ULL;
+    }
     // Keys that differ in their last letter only ("1", "2", ...) must not
     // land in neighbouring slots: the index probes linearly.
     h ^= h >> 33;
@@ -41,6 +48,28 @@ void clsList1::Clear() {
     m_chars.clear();
     m_hashes.clear();
     m_slots.clear();
+}
+
+void clsList1::empty() {
+    m_items.clear();
+    m_chars.resize(0);
+    m_hashes.clear();
+    // Any size at least twice the items serves: a list of the same length
+    // as the last one loads without growing the index.
+    std::fill(m_slots.begin(), m_slots.end(), -1);
+}
+
+void clsList1::copyItems(const clsList1& from) {
+    m_items.assign(from.m_items.begin(), from.m_items.end());
+    m_hashes.assign(from.m_hashes.begin(), from.m_hashes.end());
+    m_chars = QString(from.m_chars.constData(), from.m_chars.size());
+    size_t size = 16;
+    while ((m_items.size() + 1) * 2 > size)
+        size *= 2;
+    if (size == from.m_slots.size())
+        m_slots.assign(from.m_slots.begin(), from.m_slots.end());
+    else
+        reindex(size);
 }
 
 QStringView clsList1::keyOf(size_t at) const {
@@ -188,6 +217,29 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
     KeyField = keyfld;
     txtField = txtfld;
     Clear();
+    // The rows go into buffers kept from the last load, whose memory is
+    // already in use: a list grown in place, buffer by buffer, copies and
+    // touches fresh memory at every doubling. The list then takes one copy
+    // at its final size. A load started while another one reads (from a
+    // box's event loop) reads into the list itself.
+    static clsList1 loading;
+    static bool loadingBusy = false;
+    clsList1& into = loadingBusy ? *this : loading;
+    bool buffered = &into != this;
+    if (buffered) {
+        loadingBusy = true;
+        loading.empty();
+    }
+    // Whatever was read stays in the list, also when the load fails; the
+    // list has it before a box tells why.
+    const auto takeRead = [&] {
+        if (buffered) {
+            buffered = false;
+            copyItems(loading);
+            loadingBusy = false;
+        }
+    };
+    const auto takeOnUnwind = qScopeGuard(takeRead);
     try {
         if (!gActivePlug)
             gActivePlug = std::make_shared<clsConnectPlug>();
@@ -199,9 +251,11 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
         const ado::Field key = rs[keyfld];
         const ado::Field text = rs[txtfld];
         for (; !rs.Eof(); rs.MoveNext())
-            AddItem(NzString(key.Value()), NzString(text.Value()));
+            into.AddItem(NzString(key.Value()), NzString(text.Value()));
+        takeRead();
         loaded = vbTrue;
     } catch (const AppError& e) {
+        takeRead();
         MsgBox(e.Description());
     }
 }

@@ -75,6 +75,11 @@ private:
     qsizetype findFolded(QStringView key, uint32_t hash, size_t* slot = nullptr) const;
     // Makes the index anew for the items (after a key changed, or to grow).
     void reindex(size_t size);
+    // Empties the items but keeps every buffer's memory for the next load.
+    void empty();
+    // Takes a copy of another list's items, each buffer allocated once at
+    // its final size.
+    void copyItems(const clsList1& from);
 
     // All keys and texts share one buffer: a list of thousands of entries
     // read at start-up then costs no allocation per entry, and its memory

@@ -165,6 +165,43 @@ TEST_P(clsList1LoadTest, ASecondKeyStopsTheLoadAfterTheRowsBeforeIt) {
     EXPECT_EQ(boxes().texts(), QStringList({kDuplicateKey}));
 }
 
+// Loads share their reading buffers: no list may see another's rows or keys,
+// nor keep the rows of a load that stopped.
+TEST_P(clsList1LoadTest, ListsLoadedOneAfterAnotherKeepTheirOwnItems) {
+    QStringList many;
+    for (int i = 1; i <= 40; ++i)
+        many << QStringLiteral("%1=Text %1").arg(i);
+    makeColors(many);
+    const QString key = QStringLiteral("id"), text = QStringLiteral("name");
+    clsList1 longList, shortList, stopped;
+    longList.LoadList(colorsSql(), key, text);
+    shortList.LoadList(QStringLiteral("SELECT id, name FROM t_colors WHERE id IN ('2', '3')"), key,
+                       text);
+    // Every row repeats the first key: the load stops at the second row.
+    stopped.LoadList(QStringLiteral("SELECT c.id, d.name FROM t_colors c, t_colors d "
+                                    "WHERE c.id = '7'"),
+                     key, text);
+    EXPECT_EQ(boxes().texts(), QStringList({kDuplicateKey}));
+    EXPECT_EQ(stopped.Count(), 1);
+
+    ASSERT_EQ(longList.Count(), 40);
+    EXPECT_EQ(longList.getText(Variant(int32_t(40))), QStringLiteral("Text 40"));
+    EXPECT_EQ(longList.getId(Variant("Text 1")), Variant("1"));
+    EXPECT_EQ(shortList.Count(), 2);
+    EXPECT_FALSE(shortList.IsInList(QStringLiteral("40")));
+    EXPECT_EQ(shortList.getText(Variant(int32_t(3))), QStringLiteral("Text 3"));
+    // The copied index still knows the keys.
+    EXPECT_THROW(shortList.AddItem(QStringLiteral("2"), QStringLiteral("again")), AppError);
+    shortList.AddItem(QStringLiteral("7"), QStringLiteral("Seven"));
+    EXPECT_EQ(shortList.getText(Variant(int32_t(7))), QStringLiteral("Seven"));
+
+    boxes().clear();
+    longList.Reload();
+    EXPECT_EQ(longList.Count(), 40);
+    EXPECT_EQ(longList.loaded, vbTrue);
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
 TEST_P(clsList1LoadTest, FailuresAreShownAndLoseNothingElse) {
     makeColors({"1=Red", "2=Green"});
     struct Case {
