@@ -82,13 +82,12 @@ void clsList1::copyItems(const clsList1& from) {
         m_narrow = QByteArray(from.m_narrow.constData(), from.m_narrow.size());
         m_chars = QString();
     }
+    // A loaded list is mostly looked up: its index may be three quarters
+    // full, half the memory; the next item added grows it back to half.
     size_t size = 16;
-    while ((m_items.size() + 1) * 2 > size)
+    while (m_items.size() * 4 >= size * 3)
         size *= 2;
-    if (size == from.m_slots.size())
-        m_slots.assign(from.m_slots.begin(), from.m_slots.end());
-    else
-        reindex(size);
+    reindex(size);
 }
 
 QAnyStringView clsList1::lettersAt(int32_t where, int32_t length) const {
