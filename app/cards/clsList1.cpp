@@ -10,6 +10,8 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -17,14 +19,27 @@ namespace {
 // The key's hash without regard to letter case.
 uint32_t foldedHash(QStringView key) {
     uint64_t h = 0x9E3779B97F4A7C15ULL;
-    for (const QChar c : key)
-        h = (h ^ c.toCaseFolded().unicode()) * 0x100000001B3ULL;
+    for (const QChar c : key) {
+        // Most keys are ASCII, whose folding is a lower-case letter.
+        const char16_t u = c.unicode();
+        const char16_t folded =
+            u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toCaseFolded().unicode();
+        h = (h ^ folded) * 0x100000001B3ULL;
+    }
     // Keys that differ in their last letter only ("1", "2", ...) must not
     // land in neighbouring slots: the index probes linearly.
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;
     h ^= h >> 33;
     return static_cast<uint32_t>(h);
+}
+
+// Resizes a buffer, growing its memory by doubling so that appending
+// entry after entry costs a flat amount each.
+template <typename Buffer> void growTo(Buffer& buffer, qsizetype size) {
+    if (buffer.capacity() < size)
+        buffer.reserve(std::max(size, 2 * buffer.capacity()));
+    buffer.resize(size);
 }
 
 AppError duplicateKey() {
@@ -38,29 +53,82 @@ AppError duplicateKey() {
 
 void clsList1::Clear() {
     m_items.clear();
+    m_narrow.clear();
     m_chars.clear();
+    m_wide = false;
     m_hashes.clear();
     m_slots.clear();
 }
 
-QStringView clsList1::keyOf(size_t at) const {
-    const Entry& e = m_items[at];
-    return QStringView(m_chars).sliced(e.keyAt, e.keyLen);
+void clsList1::empty() {
+    m_items.clear();
+    m_narrow.resize(0);
+    m_chars.resize(0);
+    m_wide = false;
+    m_hashes.clear();
+    // Any size at least twice the items serves: a list of the same length
+    // as the last one loads without growing the index.
+    std::fill(m_slots.begin(), m_slots.end(), -1);
 }
 
-QStringView clsList1::textOf(size_t at) const {
+void clsList1::copyItems(const clsList1& from) {
+    m_items.assign(from.m_items.begin(), from.m_items.end());
+    m_hashes.assign(from.m_hashes.begin(), from.m_hashes.end());
+    m_wide = from.m_wide;
+    if (m_wide) {
+        m_chars = QString(from.m_chars.constData(), from.m_chars.size());
+        m_narrow = QByteArray();
+    } else {
+        m_narrow = QByteArray(from.m_narrow.constData(), from.m_narrow.size());
+        m_chars = QString();
+    }
+    // A loaded list is mostly looked up: its index may be three quarters
+    // full, half the memory; the next item added grows it back to half.
+    size_t size = 16;
+    while (m_items.size() * 4 >= size * 3)
+        size *= 2;
+    reindex(size);
+}
+
+QAnyStringView clsList1::lettersAt(int32_t where, int32_t length) const {
+    if (m_wide)
+        return QStringView(m_chars).sliced(where, length);
+    return QLatin1StringView(m_narrow.constData() + where, length);
+}
+
+QAnyStringView clsList1::keyOf(size_t at) const {
     const Entry& e = m_items[at];
-    return QStringView(m_chars).sliced(e.textAt, e.textLen);
+    return lettersAt(e.keyAt, e.keyLen);
+}
+
+QAnyStringView clsList1::textOf(size_t at) const {
+    const Entry& e = m_items[at];
+    return lettersAt(e.textAt, e.textLen);
+}
+
+void clsList1::widen() {
+    m_chars = QString::fromLatin1(m_narrow);
+    m_narrow = QByteArray();
+    m_wide = true;
 }
 
 void clsList1::put(int32_t& where, int32_t& length, QStringView chars) {
     const auto size = static_cast<int32_t>(chars.size());
-    if (size <= length) {
-        std::copy(chars.begin(), chars.end(), m_chars.begin() + where);
-    } else {
-        where = static_cast<int32_t>(m_chars.size());
-        m_chars.append(chars);
+    if (!m_wide &&
+        !std::all_of(chars.begin(), chars.end(), [](QChar c) { return c.unicode() < 0x100; }))
+        widen();
+    if (size > length) {
+        where = static_cast<int32_t>(m_wide ? m_chars.size() : m_narrow.size());
+        if (m_wide)
+            growTo(m_chars, where + size);
+        else
+            growTo(m_narrow, where + size);
     }
+    if (m_wide)
+        std::copy(chars.begin(), chars.end(), m_chars.begin() + where);
+    else
+        std::transform(chars.begin(), chars.end(), m_narrow.begin() + where,
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
     length = size;
 }
 
@@ -79,7 +147,8 @@ qsizetype clsList1::findFolded(QStringView key, uint32_t hash, size_t* slot) con
     size_t i = hash & mask;
     for (; m_slots[i] >= 0; i = (i + 1) & mask) {
         const auto at = static_cast<size_t>(m_slots[i]);
-        if (m_hashes[at] == hash && keyOf(at).compare(key, Qt::CaseInsensitive) == 0)
+        if (m_hashes[at] == hash &&
+            QAnyStringView::compare(keyOf(at), key, Qt::CaseInsensitive) == 0)
             break;
     }
     if (slot)
@@ -101,7 +170,7 @@ void clsList1::reindex(size_t size) {
 qsizetype clsList1::indexOfKey(QStringView key) const {
     // Keys are unique without regard to case: the one candidate decides.
     const qsizetype i = findFolded(key, foldedHash(key));
-    return i >= 0 && keyOf(static_cast<size_t>(i)) == key ? i : -1;
+    return i >= 0 && QAnyStringView::equal(keyOf(static_cast<size_t>(i)), key) ? i : -1;
 }
 
 void clsList1::AddItem(const QString& key, const QString& text) {
@@ -159,7 +228,7 @@ Variant clsList1::getId(const Variant& text) const {
         return Variant();
     const QString wanted = text.toString();
     for (size_t at = 0; at < m_items.size(); ++at)
-        if (textOf(at) == wanted)
+        if (QAnyStringView::equal(textOf(at), wanted))
             return Variant(keyOf(at).toString());
     return Variant();
 }
@@ -188,6 +257,29 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
     KeyField = keyfld;
     txtField = txtfld;
     Clear();
+    // The rows go into buffers kept from the last load, whose memory is
+    // already in use: a list grown in place, buffer by buffer, copies and
+    // touches fresh memory at every doubling. The list then takes one copy
+    // at its final size. A load started while another one reads (from a
+    // box's event loop) reads into the list itself.
+    static clsList1 loading;
+    static bool loadingBusy = false;
+    clsList1& into = loadingBusy ? *this : loading;
+    bool buffered = &into != this;
+    if (buffered) {
+        loadingBusy = true;
+        loading.empty();
+    }
+    // Whatever was read stays in the list, also when the load fails; the
+    // list has it before a box tells why.
+    const auto takeRead = [&] {
+        if (buffered) {
+            buffered = false;
+            copyItems(loading);
+            loadingBusy = false;
+        }
+    };
+    const auto takeOnUnwind = qScopeGuard(takeRead);
     try {
         if (!gActivePlug)
             gActivePlug = std::make_shared<clsConnectPlug>();
@@ -199,9 +291,11 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
         const ado::Field key = rs[keyfld];
         const ado::Field text = rs[txtfld];
         for (; !rs.Eof(); rs.MoveNext())
-            AddItem(NzString(key.Value()), NzString(text.Value()));
+            into.AddItem(NzString(key.Value()), NzString(text.Value()));
+        takeRead();
         loaded = vbTrue;
     } catch (const AppError& e) {
+        takeRead();
         MsgBox(e.Description());
     }
 }
@@ -212,7 +306,7 @@ void clsList1::FillComboCtl(ComboCtl& cbCtl, bool WithNew) const {
         if (WithNew)
             cbCtl.AddItem(Variant(int16_t(-2)), QStringLiteral("New"));
         for (size_t at = 0; at < m_items.size(); ++at)
-            cbCtl.AddItem(Variant(keyOf(at).toString()), textOf(at).trimmed().toString());
+            cbCtl.AddItem(Variant(keyOf(at).toString()), textOf(at).toString().trimmed());
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }

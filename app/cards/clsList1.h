@@ -3,6 +3,8 @@
 #include "app/controls/clsListItem.h"
 #include "platform/core/Variant.h"
 
+#include <QAnyStringView>
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -56,7 +58,7 @@ public:
     std::vector<clsListItem> Items() const;
 
 private:
-    // Where an item's key and text lie in m_chars.
+    // Where an item's key and text lie in the letters' buffer.
     struct Entry {
         int32_t keyAt = 0;
         int32_t keyLen = 0;
@@ -64,10 +66,13 @@ private:
         int32_t textLen = 0;
     };
 
-    QStringView keyOf(size_t at) const;
-    QStringView textOf(size_t at) const;
+    QAnyStringView keyOf(size_t at) const;
+    QAnyStringView textOf(size_t at) const;
+    QAnyStringView lettersAt(int32_t where, int32_t length) const;
     // Stores the chars where the old ones lay when they fit, else at the end.
     void put(int32_t& where, int32_t& length, QStringView chars);
+    // Moves the letters to two bytes each, for a letter beyond Latin-1.
+    void widen();
     // The position of the item whose key is exactly this one, or -1.
     qsizetype indexOfKey(QStringView key) const;
     // The position of the item whose key equals this one in any letter
@@ -75,12 +80,21 @@ private:
     qsizetype findFolded(QStringView key, uint32_t hash, size_t* slot = nullptr) const;
     // Makes the index anew for the items (after a key changed, or to grow).
     void reindex(size_t size);
+    // Empties the items but keeps every buffer's memory for the next load.
+    void empty();
+    // Takes a copy of another list's items, each buffer allocated once at
+    // its final size.
+    void copyItems(const clsList1& from);
 
     // All keys and texts share one buffer: a list of thousands of entries
     // read at start-up then costs no allocation per entry, and its memory
-    // is a third of a string pair per entry.
+    // is a third of a string pair per entry. While every letter is Latin-1
+    // (most lists) it takes one byte a letter; the first one beyond moves
+    // them all to two.
     std::vector<Entry> m_items;
+    QByteArray m_narrow;
     QString m_chars;
+    bool m_wide = false;
     // The index of the keys without regard to letter case: open addressing
     // over item positions (-1 free), at most half full, beside each item's
     // folded hash. Plain numbers, so a list of thousands of entries costs no

@@ -7,6 +7,7 @@
 #include "tests/support/RaisedError.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -92,16 +93,19 @@ TEST_F(clsList1ItemsTest, ShorterAndLongerKeysAndTextsLeaveTheOtherItemsWhole) {
         {"07", "0007", "Seven and more", {"5=Fifty-five", "b=Bee", "0007=Seven and more"}},
         {"5", nullptr, "", {"5=", "b=Bee", "0007=Seven and more"}},
         {"b", "abc", "Letters again", {"5=", "abc=Letters again", "0007=Seven and more"}},
+        // A letter beyond Latin-1 changes how the letters are kept.
+        {"abc", nullptr, "Ωmega", {"5=", "abc=Ωmega", "0007=Seven and more"}},
+        {"0007", "Ключ", "Seven", {"5=", "abc=Ωmega", "Ключ=Seven"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.after.join(QLatin1Char(' ')).toStdString());
-        const QString text = QString::fromLatin1(step.text);
-        const bool changed = step.newKey ? list.ChangeKey(QString::fromLatin1(step.oldKey),
-                                                          QString::fromLatin1(step.newKey), text)
-                                         : list.UpdateItem(QString::fromLatin1(step.oldKey), text);
+        const QString text = QString::fromUtf8(step.text);
+        const bool changed = step.newKey ? list.ChangeKey(QString::fromUtf8(step.oldKey),
+                                                          QString::fromUtf8(step.newKey), text)
+                                         : list.UpdateItem(QString::fromUtf8(step.oldKey), text);
         EXPECT_TRUE(changed);
         EXPECT_EQ(itemsOf(list), step.after);
-        const QString key = QString::fromLatin1(step.newKey ? step.newKey : step.oldKey);
+        const QString key = QString::fromUtf8(step.newKey ? step.newKey : step.oldKey);
         EXPECT_TRUE(list.IsInList(key));
         if (!text.isEmpty()) {
             EXPECT_EQ(list.getId(Variant(text)), Variant(key));
@@ -109,8 +113,35 @@ TEST_F(clsList1ItemsTest, ShorterAndLongerKeysAndTextsLeaveTheOtherItemsWhole) {
     }
     EXPECT_FALSE(list.IsInList(QStringLiteral("07")));
     EXPECT_FALSE(list.IsInList(QStringLiteral("b")));
+    EXPECT_FALSE(list.IsInList(QStringLiteral("КЛЮЧ")));
     EXPECT_EQ(list.getText(Variant(int32_t(5))), QString());
-    EXPECT_EQ(list.getText(Variant("0007")), QStringLiteral("Seven and more"));
+    list.AddItem(QStringLiteral("0007"), QStringLiteral("Sieben"));
+    EXPECT_EQ(list.getText(Variant("0007")), QStringLiteral("Sieben"));
+}
+
+// Keys in any letter case are one key, in whichever form their letters are kept.
+class clsList1KeysTest : public TallybookTest {};
+
+TEST_F(clsList1KeysTest, ASecondKeyInAnyCaseIsRefusedBeyondAscii) {
+    const struct {
+        const char* first;
+        const char* second;
+        bool refused;
+    } cases[] = {
+        {"é", "É", true}, {"é", "e", false}, {"µ", "Μ", true},
+        {"Μ", "µ", true}, {"ÿ", "Ÿ", true},  {"Straße", "STRASSE", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + std::string(" then ") + c.second);
+        clsList1 list;
+        list.AddItem(QString::fromUtf8(c.first), QStringLiteral("first"));
+        if (c.refused)
+            EXPECT_THROW(list.AddItem(QString::fromUtf8(c.second), QStringLiteral("x")), AppError);
+        else
+            EXPECT_NO_THROW(list.AddItem(QString::fromUtf8(c.second), QStringLiteral("x")));
+        EXPECT_TRUE(list.IsInList(QString::fromUtf8(c.first)));
+        EXPECT_EQ(list.IsInList(QString::fromUtf8(c.second)), !c.refused);
+    }
 }
 
 TEST_F(clsList1ItemsTest, FillsAComboWithTrimmedTextsAndTheNewEntryFirst) {
@@ -163,6 +194,43 @@ TEST_P(clsList1LoadTest, ASecondKeyStopsTheLoadAfterTheRowsBeforeIt) {
     EXPECT_EQ(itemsOf(list), QStringList({"A=Again"}));
     EXPECT_EQ(list.loaded, vbFalse);
     EXPECT_EQ(boxes().texts(), QStringList({kDuplicateKey}));
+}
+
+// Loads share their reading buffers: no list may see another's rows or keys,
+// nor keep the rows of a load that stopped.
+TEST_P(clsList1LoadTest, ListsLoadedOneAfterAnotherKeepTheirOwnItems) {
+    QStringList many;
+    for (int i = 1; i <= 40; ++i)
+        many << QStringLiteral("%1=Text %1").arg(i);
+    makeColors(many);
+    const QString key = QStringLiteral("id"), text = QStringLiteral("name");
+    clsList1 longList, shortList, stopped;
+    longList.LoadList(colorsSql(), key, text);
+    shortList.LoadList(QStringLiteral("SELECT id, name FROM t_colors WHERE id IN ('2', '3')"), key,
+                       text);
+    // Every row repeats the first key: the load stops at the second row.
+    stopped.LoadList(QStringLiteral("SELECT c.id, d.name FROM t_colors c, t_colors d "
+                                    "WHERE c.id = '7'"),
+                     key, text);
+    EXPECT_EQ(boxes().texts(), QStringList({kDuplicateKey}));
+    EXPECT_EQ(stopped.Count(), 1);
+
+    ASSERT_EQ(longList.Count(), 40);
+    EXPECT_EQ(longList.getText(Variant(int32_t(40))), QStringLiteral("Text 40"));
+    EXPECT_EQ(longList.getId(Variant("Text 1")), Variant("1"));
+    EXPECT_EQ(shortList.Count(), 2);
+    EXPECT_FALSE(shortList.IsInList(QStringLiteral("40")));
+    EXPECT_EQ(shortList.getText(Variant(int32_t(3))), QStringLiteral("Text 3"));
+    // The copied index still knows the keys.
+    EXPECT_THROW(shortList.AddItem(QStringLiteral("2"), QStringLiteral("again")), AppError);
+    shortList.AddItem(QStringLiteral("7"), QStringLiteral("Seven"));
+    EXPECT_EQ(shortList.getText(Variant(int32_t(7))), QStringLiteral("Seven"));
+
+    boxes().clear();
+    longList.Reload();
+    EXPECT_EQ(longList.Count(), 40);
+    EXPECT_EQ(longList.loaded, vbTrue);
+    EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
 TEST_P(clsList1LoadTest, FailuresAreShownAndLoseNothingElse) {
