@@ -6,6 +6,7 @@
 #include "app/controls/ComboCtl.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
+#include "app/controls/SlicedListFill.h"
 #include "app/data/ConnectionErrors.h"
 #include "app/data/SqlGuards.h"
 #include "app/data/clsConnect.h"
@@ -15,6 +16,7 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
+#include <optional>
 #include <vector>
 
 using namespace BasisMetadata;
@@ -27,6 +29,11 @@ const QString kCantLoad = QStringLiteral("Can't load List because ");
 struct MissingColumn {
     QString field;
 };
+
+void showMissingColumn(const MissingColumn& missing) {
+    MsgBox(QStringLiteral("Error Loading Data Fields ") + QLatin1Char('\n') +
+           QStringLiteral("Please check configuration for field ") + missing.field);
+}
 
 ado::Field columnOf(const ado::Recordset& rs, const QString& field) {
     if (!rs.hasField(field))
@@ -149,28 +156,37 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
         CheckName(QStringLiteral("order"), order);
         return;
     }
+    SlicedListFill::Stop(lv);
     lv.ListItems().Clear();
-    try {
+    // What the fill reads from between its slices: the cursor, its
+    // connection, and each column's field and recordset column.
+    struct Cell {
+        std::shared_ptr<clsField> field;
+        ado::Field column;
+    };
+    struct Source {
         clsConnect cn;
+        ado::Recordset rs;
+        std::vector<Cell> cells;
+        std::optional<ado::Field> key;
+    };
+    auto src = std::make_shared<Source>();
+    try {
+        clsConnect& cn = src->cn;
         ConnectActive(cn);
         cn.sql = QStringLiteral("SELECT * FROM ") + TableName;
         if (!condition.empty())
             cn.sql += QStringLiteral(" where ") + condition.text;
         if (!order.isEmpty())
             cn.sql += QStringLiteral(" order by ") + order;
-        ado::Recordset rs = cn.OpenRecordset(ado::adOpenKeyset, condition.params);
-        RequireOpen(rs);
-        if (rs.Eof())
+        // Forward only: the rows are read as the slices need them.
+        src->rs = cn.OpenRecordset(ado::adOpenForwardOnly, condition.params);
+        RequireOpen(src->rs);
+        if (src->rs.Eof())
             return;
-        // Each column's field and recordset column, found once for all rows;
-        // a gap or a missing column stops the fill at the first row.
-        struct Cell {
-            std::shared_ptr<clsField> field;
-            ado::Field column;
-        };
+        // A gap or a missing column stops the fill at the first row.
         const int32_t count = ColumnCount();
-        std::vector<Cell> cells;
-        cells.reserve(static_cast<size_t>(count));
+        src->cells.reserve(static_cast<size_t>(count));
         for (int32_t c = 1; c <= count; ++c) {
             auto f = ColumnField(static_cast<int16_t>(c));
             if (!f)
@@ -178,40 +194,54 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
                                                   "list %2.")
                                        .arg(c)
                                        .arg(TableName));
-            const ado::Field column = columnOf(rs, f->DataField);
-            cells.push_back({std::move(f), column});
+            const ado::Field column = columnOf(src->rs, f->DataField);
+            src->cells.push_back({std::move(f), column});
         }
-        const ado::Field key = columnOf(rs, PrimaryKey);
-        const QString itemPrefix = QStringLiteral("L");
-        for (; !rs.Eof(); rs.MoveNext()) {
-            ListItem* item =
-                lv.ListItems().Add(Variant(), Variant(itemPrefix + NzString(key.Value())),
-                                   NzString(cells.front().column.Value()));
-            for (size_t c = 1; c < cells.size(); ++c) {
-                const clsField& f = *cells[c].field;
-                const Variant v = cells[c].column.Value();
-                switch (f.CtlType) {
-                case clsField::ctlText:
-                    item->setSubItems(static_cast<int>(c), NzString(v));
-                    break;
-                case clsField::ctlCombo: {
-                    QString text = f.TranslateListKey(v);
-                    if (text.isEmpty())
-                        text = NzString(v);
-                    item->setSubItems(static_cast<int>(c), text);
-                    break;
-                }
-                default:
-                    break;
-                }
-            }
-        }
+        src->key = columnOf(src->rs, PrimaryKey);
     } catch (const MissingColumn& missing) {
-        MsgBox(QStringLiteral("Error Loading Data Fields ") + QLatin1Char('\n') +
-               QStringLiteral("Please check configuration for field ") + missing.field);
+        showMissingColumn(missing);
+        return;
     } catch (const AppError& e) {
         MsgBox(e.Description());
+        return;
     }
+    const QString itemPrefix = QStringLiteral("L");
+    const auto addRow = [src, itemPrefix, view = &lv] {
+        ado::Recordset& rs = src->rs;
+        if (rs.Eof())
+            return false;
+        const std::vector<Cell>& cells = src->cells;
+        ListItem* item =
+            view->ListItems().Add(Variant(), Variant(itemPrefix + NzString(src->key->Value())),
+                                  NzString(cells.front().column.Value()));
+        for (size_t c = 1; c < cells.size(); ++c) {
+            const clsField& f = *cells[c].field;
+            const Variant v = cells[c].column.Value();
+            switch (f.CtlType) {
+            case clsField::ctlText:
+                item->setSubItems(static_cast<int>(c), NzString(v));
+                break;
+            case clsField::ctlCombo: {
+                QString text = f.TranslateListKey(v);
+                if (text.isEmpty())
+                    text = NzString(v);
+                item->setSubItems(static_cast<int>(c), text);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        rs.MoveNext();
+        return true;
+    };
+    SlicedListFill::Start(lv, addRow, [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const AppError& e) {
+            MsgBox(e.Description());
+        }
+    });
 }
 
 QString clsDataObjectList::TranslateId(const Variant& key, const clsField& field) const {

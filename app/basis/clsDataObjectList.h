@@ -45,8 +45,10 @@ public:
     // already there stay); Combo fields load their value lists.
     void ConfigureListView(ListViewCtl& lv);
     // Fills the list with every row of the table, in the order of the named
-    // columns, limited by the caller's condition. Problems are shown; the
-    // items added before one stay.
+    // columns, limited by the caller's condition: the first page at once, the
+    // rest in slices from the event loop (SlicedListFill; the list's fill
+    // still running stops first). Problems are shown; the items added before
+    // one stay.
     void LoadToListView(ListViewCtl& lv, const QString& order,
                         const ado::SqlCondition& condition = {});
     // The key's text in the cached list of the field; "" without one.

@@ -10,6 +10,7 @@
 #include "app/controls/EscapeCloser.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
+#include "app/controls/SlicedListFill.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/SystemHelpers.h"
@@ -199,6 +200,7 @@ void frmListDataObject::Init(const QString& tbName, const QString& prKey) {
     m_keyField = prKey;
     lvDataObjectList->ColumnHeaders().Clear();
     // The rows of the list before go even when the new one cannot load.
+    SlicedListFill::Stop(*lvDataObjectList);
     lvDataObjectList->ListItems().Clear();
     // A new list each time: nothing of the previous table's key stays.
     m_list = std::make_unique<clsDataObjectList>();

@@ -6,6 +6,7 @@
 #include "app/controls/EscapeCloser.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
+#include "app/controls/SlicedListFill.h"
 #include "app/controls/SlideCalendar.h"
 #include "app/foundation/BusyPointer.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -290,6 +291,7 @@ QString DocLogForm::tagOf(const QLineEdit* box) const {
 
 void DocLogForm::boxChanged(QLineEdit* box) {
     box->setProperty(kTagProperty, kChanged);
+    SlicedListFill::Stop(*Listv_DocLog);
     Listv_DocLog->ListItems().Clear();
     FrameButFind->show();
 }
@@ -340,6 +342,8 @@ void DocLogForm::ButFind_Click() {
 }
 
 void DocLogForm::Butt_Export_Click() {
+    // The export holds every row found, also those still coming.
+    SlicedListFill::Complete(*Listv_DocLog);
     ::ListItems& rows = Listv_DocLog->ListItems();
     const int n = rows.Count();
     if (n == 0)

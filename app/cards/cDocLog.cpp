@@ -2,6 +2,7 @@
 
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
+#include "app/controls/SlicedListFill.h"
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
@@ -247,40 +248,60 @@ void cDocLog::loadList(ListViewCtl& list, const ado::SqlCondition& where, Column
     // Rows of the same moment keep the order they were written in.
     sql += QStringLiteral(" ORDER BY DATE_ID, LOG_ID");
 
+    // What the fill reads from between its slices.
+    struct Source {
+        cDbConnect db;
+        ado::Recordset rs;
+        ~Source() {
+            try {
+                db.CloseConnection();
+            } catch (const AppError&) {
+                // A connection that will not close holds nothing of the list.
+            }
+        }
+    };
     BusyPointer busy;
-    cDbConnect db;
+    SlicedListFill::Stop(list);
+    auto src = std::make_shared<Source>();
     try {
         list.ListItems().Clear();
         // A connection that failed has said why.
-        if (!db.Connect(LogLocation).toBool())
+        if (!src->db.Connect(LogLocation).toBool())
             return;
-        ado::Recordset rs = db.OpenSQLRS(sql, ado::adOpenForwardOnly, where.params);
+        src->rs = src->db.OpenSQLRS(sql, ado::adOpenForwardOnly, where.params);
         // A query that failed was reported where it was opened.
-        if (rs.State() != ado::adStateOpen)
+        if (src->rs.State() != ado::adStateOpen)
             return;
-        const ado::Field date = rs["DATE_ID"];
-        const ado::Field docPath = rs["PATH"];
-        const ado::Field name = rs["NAME"];
-        const ado::Field user = rs["SysUser"];
-        const ado::Field machine = rs["MACHINE"];
-        ::ListItems& items = list.ListItems();
-        const Variant icon(QStringLiteral("Record"));
-        for (; !rs.Eof(); rs.MoveNext()) {
-            ListItem* item =
-                items.Add(Variant(), Variant(), eventTime(date.Value()), Variant(), icon);
-            if (columns == Columns::Full) {
-                item->setSubItems(1, NzString(docPath.Value()));
-                item->setSubItems(2, NzString(name.Value()));
-                item->setSubItems(3, NzString(user.Value()));
-                item->setSubItems(4, NzString(machine.Value()));
-            } else {
-                item->setSubItems(1, NzString(user.Value()));
-                item->setSubItems(2, NzString(machine.Value()));
-            }
-        }
     } catch (const AppError& e) {
-        // The rows listed before the failure stay.
         MsgBox(e.Description(), vbOKOnly);
+        return;
     }
-    db.CloseConnection();
+    ado::Recordset& rs = src->rs;
+    const auto addRow = [src, view = &list, columns, date = rs["DATE_ID"], docPath = rs["PATH"],
+                         name = rs["NAME"], user = rs["SysUser"], machine = rs["MACHINE"],
+                         icon = Variant(QStringLiteral("Record"))] {
+        if (src->rs.Eof())
+            return false;
+        ListItem* item =
+            view->ListItems().Add(Variant(), Variant(), eventTime(date.Value()), Variant(), icon);
+        if (columns == Columns::Full) {
+            item->setSubItems(1, NzString(docPath.Value()));
+            item->setSubItems(2, NzString(name.Value()));
+            item->setSubItems(3, NzString(user.Value()));
+            item->setSubItems(4, NzString(machine.Value()));
+        } else {
+            item->setSubItems(1, NzString(user.Value()));
+            item->setSubItems(2, NzString(machine.Value()));
+        }
+        src->rs.MoveNext();
+        return true;
+    };
+    // The rows listed before a failure stay.
+    SlicedListFill::Start(list, addRow, [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const AppError& e) {
+            MsgBox(e.Description(), vbOKOnly);
+        }
+    });
 }

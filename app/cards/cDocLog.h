@@ -84,8 +84,9 @@ public:
     void KeepOpen(bool keep);
 
     // Fills the list with the rows matching the filter, oldest first: the
-    // date and time, then path, name, user and computer. An empty filter
-    // asks before the whole log is listed; Cancel leaves the list as it was.
+    // date and time, then path, name, user and computer; the first page at
+    // once, the rest in slices (SlicedListFill). An empty filter asks before
+    // the whole log is listed; Cancel leaves the list as it was.
     void LoadDocLog(ListViewCtl& lvDocLog, const ado::SqlCondition& where);
     // The same with the date and time, the user and the computer.
     void LoadBriefHistoryLog(ListViewCtl& lvDocLog, const ado::SqlCondition& where);

@@ -1,5 +1,6 @@
-// A basis list of 100,000 rows filled into its list view by
-// clsDataObjectList.LoadToListView: a text column and a Combo column whose
+// A basis list of 100,000 rows (TALLYBOOK_BENCH_BASIS_ROWS sets another
+// number) filled into its list view by clsDataObjectList.LoadToListView as its
+// window fills it: a text column and a Combo column whose
 // keys are translated through a 1,000-entry value list. Beside it, the same
 // statement read raw through the data layer: the database's share of the
 // fill; the rest is the view's. On the embedded file and, when a test server
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchEngines.h"
+#include "bench/SlicedFillTiming.h"
 #include "bench/TimeKeepingReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +33,7 @@ constexpr int kCategories = 1000;
 
 struct Engine : BenchEngine {
     int listed = 0;
+    SlicedFillTiming timing;
 };
 
 Engine g_file;
@@ -79,19 +82,26 @@ void useEngine(const Engine& e) {
     UseBenchEngine(e);
 }
 
+// The list window's road: the first page at once, the rest in slices from
+// the event loop. Timed is the whole fill; the first page and the longest the
+// event loop waited meanwhile are counters.
 void listFill(benchmark::State& state, Engine& e) {
     useEngine(e);
     ListViewCtl lv;
     clsDataObjectList list;
     list.Init(QStringLiteral("t_big"));
     list.ConfigureListView(lv);
+    SlicedFillTiming timing;
     for (auto _ : state) {
-        list.LoadToListView(lv, QStringLiteral("id"));
+        timing.measure(lv, [&] { list.LoadToListView(lv, QStringLiteral("id")); });
         e.listed = lv.ListItems().Count();
     }
     if (e.listed != kRows)
         state.SkipWithError("the list did not show every row");
     state.counters["rows"] = e.listed;
+    state.counters["first_page_ms"] = timing.firstPageMs;
+    state.counters["blocked_ms"] = timing.blockedMs;
+    e.timing = timing;
 }
 
 void raw(benchmark::State& state, const Engine& e) {
@@ -121,12 +131,13 @@ void registerEngine(const char* name, Engine& e) {
         ->Iterations(3);
 }
 
-void printEngine(const char* name, std::map<std::string, double>& times) {
+void printEngine(const char* name, const Engine& e, std::map<std::string, double>& times) {
     const std::string n(name);
     const double fill = times["BasisListFill/" + n + "/iterations:3"];
     const double db = times["RawRead/" + n + "/iterations:3"];
-    std::printf("  %-6s  %.1f ms in all: database %.1f ms, view %.1f ms\n", name, fill, db,
-                fill - db);
+    std::printf("  %-6s  %.1f ms in all (raw read %.1f ms); first page %.1f ms, window blocked "
+                "at most %.1f ms (goal: both under 300 ms)\n",
+                name, fill, db, e.timing.firstPageMs, e.timing.blockedMs);
 }
 
 } // namespace
@@ -142,12 +153,11 @@ int main(int argc, char** argv) {
     if (server)
         registerEngine("Server", g_server);
     auto times = RunBenchmarksKeepingTimes(&argc, argv);
-    std::printf("basis list of %d rows, a text and a Combo column (%d-entry value list); goal "
-                "under 1000 ms on the file:\n",
-                kRows, kCategories);
-    printEngine("File", times);
+    std::printf("basis list of %d rows, a text and a Combo column (%d-entry value list):\n", kRows,
+                kCategories);
+    printEngine("File", g_file, times);
     if (server)
-        printEngine("Server", times);
+        printEngine("Server", g_server, times);
     else
         std::printf("  server: not run (no TALLYBOOK_PG_HOST)\n");
     DropBenchServer(g_server);

@@ -20,11 +20,13 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include "bench/SlicedFillTiming.h"
 #include "bench/TimeKeepingReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,9 @@ struct Engine {
     ado::ConnectionParams params; // the database that holds T_LOG
     QString provider;
     int rows = 0;
+    SlicedFillTiming timing;
+    int wideRows = 0;
+    SlicedFillTiming wideTiming;
 };
 
 Engine g_file;
@@ -143,41 +148,49 @@ void dropServer() {
                QStringLiteral(" WITH (FORCE)"));
 }
 
-const DocLogFilter& filter() {
-    static const DocLogFilter f = DocLogForm::BuildLogFilter(kFrom, kTo, kUser, QString());
-    return f;
+// One user's month, or (wide) every user's first 146 days: about a tenth of the log.
+const ado::SqlCondition& filter(bool wide = false) {
+    static const ado::SqlCondition f = DocLogForm::BuildLogFilter(kFrom, kTo, kUser, QString());
+    static const ado::SqlCondition all = DocLogForm::BuildLogFilter(
+        QStringLiteral("01-01-2021"), QStringLiteral("26-05-2021"), QString(), QString());
+    return wide ? all : f;
 }
 
-QString rawQuery() {
+QString rawQuery(bool wide = false) {
     return QStringLiteral("SELECT DATE_ID, PATH, NAME, SysUser, MACHINE FROM T_LOG WHERE ") +
-           filter().text + QStringLiteral(" ORDER BY DATE_ID, LOG_ID");
+           filter(wide).text + QStringLiteral(" ORDER BY DATE_ID, LOG_ID");
 }
 
-void viewer(benchmark::State& state, Engine& e) {
+void viewer(benchmark::State& state, Engine& e, bool wide) {
     useEngine(e);
     ListViewCtl list;
     for (int i = 0; i < 5; ++i)
         list.ColumnHeaders().Add();
     cDocLog log;
+    SlicedFillTiming& timing = wide ? e.wideTiming : e.timing;
+    int& rows = wide ? e.wideRows : e.rows;
     for (auto _ : state) {
-        log.LoadDocLog(list, filter());
-        e.rows = list.ListItems().Count();
+        timing.measure(list, [&] { log.LoadDocLog(list, filter(wide)); });
+        rows = list.ListItems().Count();
     }
-    state.counters["rows"] = e.rows;
+    state.counters["rows"] = rows;
+    state.counters["first_page_ms"] = timing.firstPageMs;
+    state.counters["blocked_ms"] = timing.blockedMs;
 }
 
-void raw(benchmark::State& state, const Engine& e) {
+void raw(benchmark::State& state, const Engine& e, bool wide) {
     ado::Connection cn;
     cn.Open(e.params);
     long rows = 0;
     for (auto _ : state) {
         ado::Recordset rs;
-        rs.Open(rawQuery(), cn, filter().params, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        rs.Open(rawQuery(wide), cn, filter(wide).params, ado::adOpenForwardOnly,
+                ado::adLockReadOnly);
         rows = 0;
         for (; !rs.Eof(); rs.MoveNext())
             ++rows;
     }
-    if (rows != e.rows)
+    if (rows != (wide ? e.wideRows : e.rows))
         state.SkipWithError("the raw query and the viewer disagree");
     state.counters["rows"] = double(rows);
 }
@@ -196,6 +209,34 @@ void writes(benchmark::State& state, const Engine& e, bool kept) {
         if (!log.AddRows(rows))
             state.SkipWithError("the rows were not written");
     log.KeepOpen(false);
+}
+
+void registerViewer(const char* engine, Engine& e) {
+    for (const bool wide : {false, true}) {
+        const QString part = wide ? QStringLiteral("/wide") : QString();
+        benchmark::RegisterBenchmark(
+            QStringLiteral("DocLogViewer/%1%2").arg(engine, part).toStdString().c_str(),
+            [&e, wide](benchmark::State& s) { viewer(s, e, wide); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(
+            QStringLiteral("RawQuery/%1%2").arg(engine, part).toStdString().c_str(),
+            [&e, wide](benchmark::State& s) { raw(s, e, wide); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+}
+
+void printViewer(const char* engine, const Engine& e, std::map<std::string, double>& times) {
+    for (const bool wide : {false, true}) {
+        const std::string part = std::string(engine) + (wide ? "/wide" : "");
+        const SlicedFillTiming& t = wide ? e.wideTiming : e.timing;
+        std::printf("  %-12s %6d rows: viewer %.1f ms (first page %.1f ms, blocked at most "
+                    "%.1f ms), raw query %.1f ms\n",
+                    part.c_str(), wide ? e.wideRows : e.rows,
+                    times["DocLogViewer/" + part + "/iterations:3"], t.firstPageMs, t.blockedMs,
+                    times["RawQuery/" + part + "/iterations:3"]);
+    }
 }
 
 void registerWrites(const char* engine, Engine& e) {
@@ -220,37 +261,21 @@ int main(int argc, char** argv) {
     prepareFile(dir.path());
     const bool server = prepareServer();
 
-    benchmark::RegisterBenchmark("DocLogViewer/File",
-                                 [](benchmark::State& s) { viewer(s, g_file); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("RawQuery/File", [](benchmark::State& s) { raw(s, g_file); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    if (server) {
-        benchmark::RegisterBenchmark("DocLogViewer/Server",
-                                     [](benchmark::State& s) { viewer(s, g_server); })
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark("RawQuery/Server",
-                                     [](benchmark::State& s) { raw(s, g_server); })
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    }
+    registerViewer("File", g_file);
+    if (server)
+        registerViewer("Server", g_server);
     registerWrites("File", g_file);
     if (server)
         registerWrites("Server", g_server);
     auto times = RunBenchmarksKeepingTimes(&argc, argv);
     std::printf("query: %s\n  values: %s, %s, %s (the From and To days, the user)\n",
                 qPrintable(rawQuery()), qPrintable(kFrom), qPrintable(kTo), qPrintable(kUser));
-    std::printf("opening log of %d rows, one user and a month (%d rows listed):\n", rowCount(),
-                g_file.rows);
-    std::printf("  file:   viewer %.1f ms, raw query %.1f ms\n",
-                times["DocLogViewer/File/iterations:3"], times["RawQuery/File/iterations:3"]);
+    std::printf("opening log of %d rows, one user and a month, and (wide) every user's first "
+                "146 days; goal: first page and blocked under 300 ms:\n",
+                rowCount());
+    printViewer("File", g_file, times);
     if (server)
-        std::printf("  server: viewer %.1f ms, raw query %.1f ms\n",
-                    times["DocLogViewer/Server/iterations:3"],
-                    times["RawQuery/Server/iterations:3"]);
+        printViewer("Server", g_server, times);
     else
         std::printf("  server: not run (no TALLYBOOK_PG_HOST)\n");
     std::printf("a write of 64 new files' rows, its own connection / the run's kept one:\n");

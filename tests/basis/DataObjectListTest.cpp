@@ -5,7 +5,13 @@
 #include "app/controls/ComboCtl.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
+#include "app/controls/SlicedListFill.h"
 #include "app/foundation/F_ACTIVEX.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <memory>
 
 namespace {
 
@@ -263,5 +269,119 @@ TEST_P(DataObjectListTest, NamesThatAreNotPlainRunNothing) {
 }
 
 TALLYBOOK_DB_ENGINES(DataObjectListTest);
+
+// Runs the event loop until the list's fill has ended.
+void finishFill(const ListViewCtl& lv) {
+    QDeadlineTimer deadline(10000);
+    while (SlicedListFill::Of(lv) && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+}
+
+// Rows in slices of two: the fill goes on from the event loop.
+class SlicedFixture : public DataObjectListTest {
+protected:
+    void SetUp() override {
+        DataObjectListTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const char* names[] = {"cy", "Al", "eve", "Bo", "dan", "al", "Cy"};
+        int32_t id = 20;
+        for (const char* name : names)
+            exec(QStringLiteral("INSERT INTO t_staff (id, prof, name) VALUES (?, 1, ?)"),
+                 {Variant(id++), Variant(QString::fromLatin1(name))});
+        SlicedListFill::SetSliceRows(2);
+    }
+    void configure(clsDataObjectList& list, ListViewCtl& lv) {
+        list.Init(QStringLiteral("t_staff"));
+        list.ConfigureListView(lv);
+    }
+    static QString key(ListItem* item) { return item ? item->Key() : QString(); }
+};
+
+TEST_P(SlicedFixture, AListFilledInSlicesShowsEveryRowSortedAndSelectedAsBefore) {
+    // What one fill from start to end shows, sorted by name, descending.
+    ListViewCtl whole;
+    clsDataObjectList wholeList;
+    configure(wholeList, whole);
+    SlicedListFill::SetSliceRows(0);
+    wholeList.LoadToListView(whole, QStringLiteral("id"));
+    ASSERT_FALSE(SlicedListFill::Of(whole));
+    ASSERT_EQ(whole.ListItems().Count(), 10);
+    const QStringList inKeyOrder = itemsOf(whole);
+    whole.setSortKey(1);
+    whole.setSortOrder(ListViewCtl::lvwDescending);
+    whole.setSorted(true);
+    const QStringList byName = itemsOf(whole);
+
+    SlicedListFill::SetSliceRows(2);
+    ListViewCtl lv;
+    clsDataObjectList list;
+    configure(list, lv);
+    list.LoadToListView(lv, QStringLiteral("id"));
+    EXPECT_EQ(lv.ListItems().Count(), 2) << "the first slice";
+    ASSERT_TRUE(SlicedListFill::Of(lv));
+    finishFill(lv);
+    EXPECT_EQ(itemsOf(lv), inKeyOrder);
+
+    // A row selected and a sort asked for while the rows come.
+    list.LoadToListView(lv, QStringLiteral("id"));
+    lv.setSelectedItem(lv.ListItems().Item(Variant(int32_t(2))));
+    const QString selected = key(lv.SelectedItem());
+    lv.setSortKey(1);
+    lv.setSortOrder(ListViewCtl::lvwDescending);
+    lv.setSorted(true);
+    ASSERT_TRUE(SlicedListFill::Of(lv));
+    finishFill(lv);
+    EXPECT_EQ(itemsOf(lv), byName);
+    EXPECT_TRUE(lv.Sorted());
+    EXPECT_EQ(key(lv.SelectedItem()), selected);
+    EXPECT_EQ(lv.SelectedCount(), 1);
+
+    // A caller that needs every row at once.
+    list.LoadToListView(lv, QStringLiteral("id"));
+    SlicedListFill::Complete(lv);
+    EXPECT_FALSE(SlicedListFill::Of(lv));
+    EXPECT_EQ(itemsOf(lv), byName);
+    EXPECT_TRUE(boxes().boxes().empty()) << boxes().lastText().toStdString();
+}
+
+TEST_P(SlicedFixture, AFillStopsCleanlyWhenReplacedOrItsListGoes) {
+    ListViewCtl lv;
+    clsDataObjectList list;
+    configure(list, lv);
+    int finished = 0;
+
+    // Another load while one is filling: only the new rows, once.
+    list.LoadToListView(lv, QStringLiteral("id"));
+    ASSERT_TRUE(SlicedListFill::Of(lv));
+    QObject::connect(SlicedListFill::Of(lv), &SlicedListFill::Finished, [&] { ++finished; });
+    list.LoadToListView(lv, QStringLiteral("id"), {QStringLiteral("prof=?"), {Variant(1)}});
+    QObject::connect(SlicedListFill::Of(lv), &SlicedListFill::Finished, [&] { ++finished; });
+    finishFill(lv);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(lv.ListItems().Count(), 8);
+    EXPECT_EQ(key(lv.ListItems().Item(Variant(int32_t(1)))), QStringLiteral("L17"));
+    EXPECT_EQ(finished, 1) << "the stopped fill never finishes";
+
+    // Stopped by the window (its filter changed): no more rows come.
+    list.LoadToListView(lv, QStringLiteral("id"));
+    SlicedListFill::Stop(lv);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(lv.ListItems().Count(), 2);
+
+    // The list going mid-fill, its window closed: nothing breaks.
+    auto view = std::make_unique<ListViewCtl>();
+    list.ConfigureListView(*view);
+    list.LoadToListView(*view, QStringLiteral("id"));
+    ASSERT_TRUE(SlicedListFill::Of(*view));
+    view.reset();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes().boxes().empty()) << boxes().lastText().toStdString();
+}
+
+TALLYBOOK_DB_ENGINES(SlicedFixture);
 
 } // namespace

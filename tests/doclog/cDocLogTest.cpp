@@ -6,6 +6,7 @@
 #include "app/cards/cDocLog.h"
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
+#include "app/controls/SlicedListFill.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/DB_CONNECT.h"
 #include "app/data/dbUpdate.h"
@@ -14,6 +15,7 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -283,6 +285,43 @@ TEST_P(cDocLogTest, ListsShowTheRowsOldestFirst) {
     defineColumns(brief, 3);
     log.LoadBriefHistoryLog(brief, filter);
     EXPECT_EQ(listed(brief), (QStringList{"10-03-2024 18:30|bob|PC1", "11-03-2024 09:05|ann|PC1"}));
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+TEST_P(cDocLogTest, ABigListComesInSlicesOldestFirstAndANewFindReplacesIt) {
+    for (int id = 1; id <= 5; ++id)
+        addLogRow(id, kWhen_cDocLogTest.addSecs(-60 * id),
+                  id % 2 ? QStringLiteral("ann") : QStringLiteral("bob"),
+                  QStringLiteral("/a/%1.doc").arg(id));
+    SlicedListFill::SetSliceRows(2);
+    cDocLog log;
+    ListViewCtl list;
+    defineColumns(list);
+    const auto finish = [&] {
+        QDeadlineTimer deadline(10000);
+        while (SlicedListFill::Of(list) && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+    };
+    const auto paths = [&] {
+        QStringList out;
+        for (const QString& row : listed(list))
+            out << row.section(u'|', 1, 1);
+        return out;
+    };
+    ado::SqlCondition all;
+    all.add(QStringLiteral("LOG_ID>?"), {Variant(int32_t(0))});
+    log.LoadDocLog(list, all);
+    EXPECT_EQ(paths(), (QStringList{"/a/5.doc", "/a/4.doc"})) << "the first slice";
+    finish();
+    EXPECT_EQ(paths(), (QStringList{"/a/5.doc", "/a/4.doc", "/a/3.doc", "/a/2.doc", "/a/1.doc"}));
+
+    // A find while the rows of the one before still come lists its own rows alone.
+    log.LoadDocLog(list, all);
+    ASSERT_TRUE(SlicedListFill::Of(list));
+    log.LoadDocLog(
+        list, DocLogForm::BuildLogFilter(QString(), QString(), QStringLiteral("ann"), QString()));
+    finish();
+    EXPECT_EQ(paths(), (QStringList{"/a/5.doc", "/a/3.doc", "/a/1.doc"}));
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 

@@ -1,0 +1,120 @@
+#include "SlicedListFill.h"
+
+#include "ListViewCtl.h"
+
+#include "platform/core/GlobalsReset.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+// Well under what a user notices, and long enough that a slice does real work.
+constexpr qint64 kSliceMs = 40;
+// The first slice always brings a page, however slow the machine.
+constexpr int kFirstPageRows = 200;
+int g_sliceRows = 0;
+
+void resetSliceRows() {
+    g_sliceRows = 0;
+}
+TALLYBOOK_REGISTER_GLOBALS_RESET(resetSliceRows);
+
+} // namespace
+
+SlicedListFill::SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError)
+    : QObject(&list), m_list(&list), m_addRow(std::move(addRow)), m_onError(std::move(onError)) {}
+
+SlicedListFill::~SlicedListFill() = default;
+
+void SlicedListFill::SetSliceRows(int rows) {
+    g_sliceRows = rows;
+}
+
+SlicedListFill* SlicedListFill::Start(ListViewCtl& list, AddRow addRow, ErrorHandler onError) {
+    Stop(list);
+    auto* fill = new SlicedListFill(list, std::move(addRow), std::move(onError));
+    const QPointer<SlicedListFill> alive = fill;
+    if (fill->runSlice(kFirstPageRows))
+        return nullptr;
+    // An error handler may have taken the list, and the fill, away.
+    if (!alive)
+        return nullptr;
+    fill->scheduleSlice();
+    return fill;
+}
+
+SlicedListFill* SlicedListFill::Of(const ListViewCtl& list) {
+    for (SlicedListFill* fill : list.findChildren<SlicedListFill*>(Qt::FindDirectChildrenOnly))
+        if (fill->m_filling)
+            return fill;
+    return nullptr;
+}
+
+void SlicedListFill::Stop(ListViewCtl& list) {
+    if (SlicedListFill* fill = Of(list))
+        fill->finish(false);
+}
+
+void SlicedListFill::Complete(ListViewCtl& list) {
+    if (SlicedListFill* fill = Of(list))
+        fill->runSlice(std::numeric_limits<int>::max(), true);
+}
+
+void SlicedListFill::scheduleSlice() {
+    QTimer::singleShot(0, this, [this] {
+        if (m_filling && !runSlice(1))
+            scheduleSlice();
+    });
+}
+
+bool SlicedListFill::runSlice(int leastRows, bool toTheEnd) {
+    if (!m_filling)
+        return true;
+    if (!m_list) {
+        finish(false);
+        return true;
+    }
+    // A sorted list would sort all its rows again after every slice: the
+    // sort waits for the last row.
+    if (m_list->Sorted()) {
+        m_sortWanted = true;
+        m_list->setSorted(false);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int rows = 0;
+    try {
+        while (toTheEnd || ((rows < leastRows || clock.elapsed() < kSliceMs) &&
+                            (g_sliceRows <= 0 || rows < g_sliceRows))) {
+            if (!m_addRow()) {
+                finish(true);
+                return true;
+            }
+            ++rows;
+        }
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const ErrorHandler onError = m_onError;
+        finish(false);
+        if (!onError)
+            throw;
+        onError(error);
+        return true;
+    }
+    return false;
+}
+
+void SlicedListFill::finish(bool complete) {
+    m_filling = false;
+    // The row source may hold a cursor and a connection: they go now.
+    m_addRow = nullptr;
+    if (m_sortWanted && m_list)
+        m_list->setSorted(true);
+    m_sortWanted = false;
+    if (complete)
+        emit Finished();
+    deleteLater();
+}

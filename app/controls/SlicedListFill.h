@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+
+class ListViewCtl;
+
+// Fills a list view in slices: a row source is asked for rows until a slice's
+// time is spent, then the event loop runs before the next slice, so a list of
+// a million rows shows its first page at once and the window keeps answering.
+// A sort the user asks for meanwhile is done once, on every row, at the end.
+// The fill belongs to its list: it goes with the list, and a new fill of the
+// list stops the one before. A stopped fill never touches the list again.
+class SlicedListFill : public QObject {
+    Q_OBJECT
+public:
+    // Adds one row to the list; false when there is none left. An exception
+    // ends the fill and goes to the error handler.
+    using AddRow = std::function<bool()>;
+    using ErrorHandler = std::function<void(std::exception_ptr)>;
+
+    // Stops the list's fill, runs the first slice of a new one (at least a
+    // page of rows) now and the rest from the event loop. The fill while it
+    // runs, or none when the first slice brought every row.
+    static SlicedListFill* Start(ListViewCtl& list, AddRow addRow, ErrorHandler onError = {});
+    // The list's fill still running, or none.
+    static SlicedListFill* Of(const ListViewCtl& list);
+    // Stops the list's fill where it is; the rows added stay.
+    static void Stop(ListViewCtl& list);
+    // Adds the rows still to come at once, for a caller that needs them all.
+    static void Complete(ListViewCtl& list);
+
+    // Rows per slice at most (0: the slice's time alone bounds it).
+    static void SetSliceRows(int rows);
+
+    ~SlicedListFill() override;
+
+signals:
+    // The last row is in (not raised for a fill stopped or failed).
+    void Finished();
+
+private:
+    SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError);
+    // True when the fill is over.
+    bool runSlice(int leastRows, bool toTheEnd = false);
+    void scheduleSlice();
+    void finish(bool complete);
+
+    QPointer<ListViewCtl> m_list;
+    AddRow m_addRow;
+    ErrorHandler m_onError;
+    bool m_filling = true;
+    bool m_sortWanted = false;
+};
