@@ -47,6 +47,21 @@ foreach(case sound misspelt cycle foreign)
     endif()
 endforeach()
 
+# ---- Every header compiles on its own ----
+set(_bin ${WORK}/needy)
+file(REMOVE_RECURSE ${_bin})
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/project -B ${_bin} -G Ninja
+    -DCASE=needy -DTALLYBOOK_HEADER_CHECK=ON -DTALLYBOOK_CMAKE=${TALLYBOOK_CMAKE} -DQt6_DIR=${QT_DIR}
+    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+expect_run(needy_configure TRUE "")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${_bin}
+    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+expect_run(needy_build FALSE "Needy.h;QString")
+# The module itself, whose file includes QString first, builds.
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${_bin} --target tallybook_needy
+    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+expect_run(needy_module TRUE "")
+
 # ---- The include rules ----
 set(_manifest ${WORK}/modules.txt)
 file(WRITE ${_manifest} "tallybook_low|platform/low|\n"
