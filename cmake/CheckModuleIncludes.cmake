@@ -2,6 +2,8 @@
 # configure step writes (one "target|folder|dependencies" line per module):
 #  - a module includes headers only of its own folder and of the modules it
 #    declares, and declares no module it does not include;
+#  - the folders are floors, platform < controls < app: a module includes
+#    and declares modules of its own floor or of one beneath, never above;
 #  - code under app/ and controls/ includes no operating-system or library
 #    header: those calls belong behind the layers in platform/.
 # Usage: cmake -DROOT=<source folder> -DMANIFEST=<file> -P CheckModuleIncludes.cmake
@@ -16,9 +18,20 @@ endif()
 set(_system_headers
     "^(unistd|fcntl|pwd|grp|signal|dirent|dlfcn|poll|pthread|semaphore|spawn|syslog|termios)\\.h$"
     "^(utime|utmp|utmpx|netdb|mntent|glob|fnmatch|wordexp|ftw|libgen|sched|mqueue|aio)\\.h$"
-    "^(ifaddrs|shadow|paths|err|execinfo|langinfo|sqlite3|libpq-fe|xlsxwriter|libudev)\\.h$"
-    "^(sys|arpa|netinet|net|linux|asm|bits|sane|X11|xcb|systemd|gnu)/"
+    "^(ifaddrs|shadow|paths|err|execinfo|langinfo|libudev)\\.h$"
+    "^(sqlite3|sqlite3ext|libpq-fe|xlsxwriter|tiffio|tiff|tiffconf|sodium|zlib|unzip|zip)\\.h$"
+    "^(glib|glib-object|gio|gmime|jpeglib|png|magic|uuid|cups|sane|xcb|libxml)\\.h$"
+    "^(sys|arpa|netinet|net|linux|asm|bits|sane|X11|xcb|systemd|gnu|glib|gobject|gio|gmime)/"
+    "^(sodium|minizip|xlsxwriter|libxml|cups|uuid|libpq|postgresql)/"
     "^csignal$")
+
+# The floors, lowest first.
+set(_floors platform controls app)
+function(_floor_of path out)
+    string(REGEX MATCH "^[^/]+" _top "${path}")
+    list(FIND _floors "${_top}" _rank)
+    set(${out} ${_rank} PARENT_SCOPE)
+endfunction()
 
 file(STRINGS ${MANIFEST} _lines)
 set(_modules)
@@ -58,6 +71,16 @@ endfunction()
 
 foreach(m ${_modules})
     set(_dir ${_dir_${m}})
+    _floor_of(${_dir} _rank)
+    foreach(d ${_deps_${m}})
+        if(DEFINED _dir_${d})
+            _floor_of(${_dir_${d}} _dep_rank)
+            if(_dep_rank GREATER _rank)
+                list(APPEND _errors "${_dir}/CMakeLists.txt: ${m} declares ${d} of ${_dir_${d}}, "
+                    "a floor above its own")
+            endif()
+        endif()
+    endforeach()
     file(GLOB _files ${ROOT}/${_dir}/*.h ${ROOT}/${_dir}/*.cpp)
     set(_used)
     foreach(file ${_files})
@@ -81,6 +104,10 @@ foreach(m ${_modules})
             endif()
             file(RELATIVE_PATH _rel ${ROOT} ${file})
             set(_owner "${_owner_${_hdir}}")
+            _floor_of(${_hdir} _inc_rank)
+            if(_inc_rank GREATER _rank)
+                list(APPEND _errors "${_rel}: includes ${_h}, a floor above its own")
+            endif()
             if(NOT _owner)
                 list(APPEND _errors "${_rel}: includes ${_h}, which belongs to no module")
             elseif(NOT _owner IN_LIST _deps_${m})

@@ -116,6 +116,32 @@ if(NOT TALLYBOOK_DEPS_CHECK_DEFERRED)
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tallybook_check_deps)
 endif()
 
+# Every header of a module compiles on its own: one generated file per header
+# that includes only it, compiled with the module's flags. A header that
+# leans on what its includer brought along breaks the build here rather than
+# in the next file that includes it first. Off by default: it adds one
+# compile per header.
+option(TALLYBOOK_HEADER_CHECK "Compile each header on its own" OFF)
+
+function(tallybook_headers_alone target headers)
+    set(_alone)
+    foreach(h ${headers})
+        file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${h})
+        string(MAKE_C_IDENTIFIER "${_rel}" _id)
+        set(_cpp ${CMAKE_CURRENT_BINARY_DIR}/headers_alone/${_id}.cpp)
+        file(CONFIGURE OUTPUT ${_cpp} CONTENT "#include \"${_rel}\"\n")
+        list(APPEND _alone ${_cpp})
+    endforeach()
+    if(NOT _alone)
+        return()
+    endif()
+    add_library(${target}_headers_alone OBJECT ${_alone})
+    # The module's include folders, definitions and libraries' headers.
+    target_link_libraries(${target}_headers_alone PRIVATE ${target})
+    set_target_properties(${target}_headers_alone PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+    tallybook_warnings(${target}_headers_alone)
+endfunction()
+
 # tallybook_module(<target> [DEPS <targets...>] [SHARED])
 # Builds every .cpp/.h of the calling folder into one library.
 function(tallybook_module target)
@@ -150,6 +176,11 @@ function(tallybook_module target)
     set_property(GLOBAL PROPERTY TALLYBOOK_DIR_${target} ${_rel})
     tallybook_warnings(${target})
     tallybook_unity(${target})
+    if(TALLYBOOK_HEADER_CHECK)
+        set(_headers ${_src})
+        list(FILTER _headers INCLUDE REGEX "\\.h$")
+        tallybook_headers_alone(${target} "${_headers}")
+    endif()
     # Product libraries are linked into the program.
     string(FIND "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/app/" _is_app)
     string(FIND "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/controls/" _is_ctl)

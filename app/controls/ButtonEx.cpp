@@ -1,6 +1,6 @@
 #include "ButtonEx.h"
 
-#include "PropertyBag.h"
+#include "platform/core/PropertyBag.h"
 
 #include "platform/ui/InputCodes.h"
 #include "platform/ui/Twips.h"

@@ -1,6 +1,6 @@
 #include "FakeButton.h"
 
-#include "PropertyBag.h"
+#include "platform/core/PropertyBag.h"
 
 #include <QApplication>
 #include <QCheckBox>

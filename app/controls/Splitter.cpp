@@ -1,6 +1,6 @@
 #include "Splitter.h"
 
-#include "PropertyBag.h"
+#include "platform/core/PropertyBag.h"
 
 #include "platform/core/AppError.h"
 #include "platform/ui/Twips.h"

@@ -146,3 +146,7 @@ void clsBalloonTip::hideTip() {
     if (m_tip)
         m_tip->hide();
 }
+
+BalloonTipWindow* clsBalloonTip::TipWindow() const {
+    return m_tip;
+}

@@ -58,7 +58,7 @@ public:
     void SetDelayTime(int32_t ms) { m_delayTime = ms; }
 
     // The tip window, null while there is none.
-    BalloonTipWindow* TipWindow() const { return m_tip; }
+    BalloonTipWindow* TipWindow() const;
     // The control's area the tip watches, as it was at Create.
     QRect ToolRect() const { return m_toolRect; }
 

@@ -259,129 +259,157 @@ bool f_DbConnect::SaveConnectionSettings() {
     return saved;
 }
 
-bool f_DbConnect::saveTestedSettings() {
-    const QString provider = cbOleDbProvider->Text();
-    const bool server = IsSqlProvider(provider);
-    // The file fields are off under a server provider: their marks wait.
-    const bool newPath = !server && IsMarked(txtDatabasePath);
-    const bool newLog = !server && IsMarked(txtLogPath);
-    const QString path = txtDatabasePath->text().trimmed();
+// What the changed settings are and how their tests went.
+struct f_DbConnect::SettingsCheck {
+    QString provider;
+    bool server = false;
+    bool newPath = false;
+    bool newLog = false;
+    QString path;
+    // The provider the new database file opens with.
+    QString fileProvider;
+    bool providerFound = false;
+    bool serverPassed = false;
+    // Set when the box said already that the server settings were not saved.
+    bool serverRefused = false;
+};
 
+// One setting that passed, and how it is stored.
+struct f_DbConnect::SettingStore {
+    QWidget* control;
+    std::function<bool()> store;
+};
+
+bool f_DbConnect::saveTestedSettings() {
+    SettingsCheck check;
+    check.provider = cbOleDbProvider->Text();
+    check.server = IsSqlProvider(check.provider);
+    // The file fields are off under a server provider: their marks wait.
+    check.newPath = !check.server && IsMarked(txtDatabasePath);
+    check.newLog = !check.server && IsMarked(txtLogPath);
+    check.path = txtDatabasePath->text().trimmed();
+
+    if (!testNewDatabaseFile(check))
+        return false;
+    testServerSettings(check);
+    std::vector<SettingStore> stores;
+    if (!collectStores(check, stores) || !storeInOrder(stores))
+        return false;
+    return finishSaving(check);
+}
+
+bool f_DbConnect::testNewDatabaseFile(SettingsCheck& check) {
     // A new database file is tested first, and every other setting against
     // it: the file in use may be the one that failed at start-up.
-    QString fileProvider = provider;
-    if (newPath) {
-        const QString refusal = DatabaseRefusal(path, provider);
+    check.fileProvider = check.provider;
+    if (check.newPath) {
+        const QString refusal = DatabaseRefusal(check.path, check.provider);
         if (!refusal.isEmpty()) {
-            fileProvider = FindWorkingProviderQuietly(path);
-            if (fileProvider.isEmpty()) {
+            check.fileProvider = FindWorkingProviderQuietly(check.path);
+            if (check.fileProvider.isEmpty()) {
                 MsgBox(refusal + QStringLiteral(" Its location was not saved."), vbExclamation);
                 return false;
             }
         }
     }
-    const bool providerFound = newPath && fileProvider != provider;
+    check.providerFound = check.newPath && check.fileProvider != check.provider;
+    return true;
+}
 
-    // The server settings: tested on every press, against the server or,
-    // with a file provider, against the database file.
-    bool serverPassed;
-    // Set when the box said already that the server settings were not saved.
-    bool serverRefused = false;
-    if (newPath) {
-        serverPassed = true;
-    } else if (!server && gDbPath.trimmed().isEmpty()) {
+void f_DbConnect::testServerSettings(SettingsCheck& check) {
+    // Tested on every press, against the server or, with a file provider,
+    // against the database file.
+    if (check.newPath) {
+        check.serverPassed = true;
+        return;
+    }
+    if (!check.server && gDbPath.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("No database file is chosen: choose the program's database file "
                               "with \"...\"."),
                vbExclamation);
-        serverPassed = false;
-    } else {
-        serverPassed =
-            TestSqlConnection(provider, txtSqlServerName->text(), txtSqlDatabaseName->text(),
-                              txtSqlServerUser->text(), txtSqlServerUserPassword->text());
-        // A server database the program would fail on at every action.
-        if (serverPassed && server) {
-            const QString refusal = ServerDatabaseRefusal(
-                provider, txtSqlServerName->text(), txtSqlDatabaseName->text(),
-                txtSqlServerUser->text(), txtSqlServerUserPassword->text());
-            if (!refusal.isEmpty()) {
-                MsgBox(refusal + QStringLiteral(" The server settings were not saved."),
-                       vbExclamation);
-                serverPassed = false;
-                serverRefused = true;
-            }
-        }
+        check.serverPassed = false;
+        return;
     }
+    check.serverPassed =
+        TestSqlConnection(check.provider, txtSqlServerName->text(), txtSqlDatabaseName->text(),
+                          txtSqlServerUser->text(), txtSqlServerUserPassword->text());
+    if (!check.serverPassed || !check.server)
+        return;
+    // A server database the program would fail on at every action.
+    const QString refusal =
+        ServerDatabaseRefusal(check.provider, txtSqlServerName->text(), txtSqlDatabaseName->text(),
+                              txtSqlServerUser->text(), txtSqlServerUserPassword->text());
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal + QStringLiteral(" The server settings were not saved."), vbExclamation);
+        check.serverPassed = false;
+        check.serverRefused = true;
+    }
+}
 
-    // What passed, in the order it is stored; the first write that fails
-    // (its box names why) stops the rest.
-    struct Step {
-        QWidget* control;
-        std::function<bool()> store;
-    };
-    std::vector<Step> steps;
+bool f_DbConnect::collectStores(const SettingsCheck& check, std::vector<SettingStore>& stores) {
     // A change that failed its test stores nothing of the others: the user
     // corrects it, or closes the dialog.
     bool refused = false;
-    {
-        struct Field {
-            QLineEdit* box;
-            bool (*store)(const QString&);
-            QString* global;
-        };
-        const Field fields[] = {
-            {txtSqlServerName, RegSetServerName, &gSqlServerName},
-            {txtSqlDatabaseName, RegSetSqlDbName, &gSqlDatabaseName},
-            {txtSqlServerUser, RegSetSqlUserName, &gSqlUserName},
-            {txtSqlServerUserPassword, RegSetSqlParam, &gSqlUserPwd},
-        };
-        for (const Field& f : fields) {
-            if (!IsMarked(f.box))
-                continue;
-            if (!serverPassed) {
-                refused = true;
-                continue;
-            }
-            steps.push_back({f.box, [f] {
-                                 if (!f.store(f.box->text()))
-                                     return false;
-                                 *f.global = f.box->text();
-                                 return true;
-                             }});
+    struct Field {
+        QLineEdit* box;
+        bool (*store)(const QString&);
+        QString* global;
+    };
+    const Field fields[] = {
+        {txtSqlServerName, RegSetServerName, &gSqlServerName},
+        {txtSqlDatabaseName, RegSetSqlDbName, &gSqlDatabaseName},
+        {txtSqlServerUser, RegSetSqlUserName, &gSqlUserName},
+        {txtSqlServerUserPassword, RegSetSqlParam, &gSqlUserPwd},
+    };
+    for (const Field& f : fields) {
+        if (!IsMarked(f.box))
+            continue;
+        if (!check.serverPassed) {
+            refused = true;
+            continue;
         }
+        stores.push_back({f.box, [f] {
+                              if (!f.store(f.box->text()))
+                                  return false;
+                              *f.global = f.box->text();
+                              return true;
+                          }});
     }
-    if (newPath) {
+    if (check.newPath) {
         // The file passed with this provider: it goes with the file.
-        if (IsMarked(cbOleDbProvider) || providerFound)
-            steps.push_back(
-                {cbOleDbProvider, [fileProvider] { return RegSetOleDbProvider(fileProvider); }});
-        steps.push_back({txtDatabasePath, [path] {
-                             if (!RegSetDbLocation(path))
-                                 return false;
-                             gDbPath = path;
-                             return true;
-                         }});
+        if (IsMarked(cbOleDbProvider) || check.providerFound)
+            stores.push_back({cbOleDbProvider, [provider = check.fileProvider] {
+                                  return RegSetOleDbProvider(provider);
+                              }});
+        stores.push_back({txtDatabasePath, [path = check.path] {
+                              if (!RegSetDbLocation(path))
+                                  return false;
+                              gDbPath = path;
+                              return true;
+                          }});
     } else if (IsMarked(cbOleDbProvider)) {
         // The test above tried this provider already, on the server or on
         // the database file in use.
-        if (serverPassed) {
-            steps.push_back(
-                {cbOleDbProvider, [provider] { return RegSetOleDbProvider(provider); }});
+        if (check.serverPassed) {
+            stores.push_back({cbOleDbProvider, [provider = check.provider] {
+                                  return RegSetOleDbProvider(provider);
+                              }});
         } else {
-            if (!serverRefused)
-                MsgBox(QStringLiteral("The provider \"") + provider +
+            if (!check.serverRefused)
+                MsgBox(QStringLiteral("The provider \"") + check.provider +
                            QStringLiteral("\" failed its connection test and was not saved."),
                        vbExclamation);
             refused = true;
         }
     }
-    if (newLog) {
+    if (check.newLog) {
         const QString log = txtLogPath->text().trimmed();
         // An empty location turns the opening log off.
         const QString refusal = log.isEmpty() || !FindWorkingProviderQuietly(log).isEmpty()
                                     ? QString()
                                     : DatabaseRefusal(log, kInstalledProvider);
         if (refusal.isEmpty()) {
-            steps.push_back({txtLogPath, [log] { return SetLogLocation(log); }});
+            stores.push_back({txtLogPath, [log] { return SetLogLocation(log); }});
         } else {
             MsgBox(QStringLiteral("The log database: ") + refusal +
                        QStringLiteral(" Its location was not saved."),
@@ -389,27 +417,30 @@ bool f_DbConnect::saveTestedSettings() {
             refused = true;
         }
     }
+    return !refused;
+}
 
-    if (refused)
+bool f_DbConnect::storeInOrder(const std::vector<SettingStore>& stores) {
+    // In the order they are stored; the first write that fails (its box
+    // names why) stops the rest.
+    if (stores.empty())
         return false;
-    bool saved = false;
-    for (const Step& step : steps) {
-        if (!step.store()) {
-            refused = true;
-            break;
-        }
-        step.control->setProperty(kTag, QString());
-        saved = true;
+    for (const SettingStore& s : stores) {
+        if (!s.store())
+            return false;
+        s.control->setProperty(kTag, QString());
     }
-    if (!saved || refused)
-        return false;
-    const bool pathStored = newPath && !IsMarked(txtDatabasePath);
-    if (pathStored && providerFound)
+    return true;
+}
+
+bool f_DbConnect::finishSaving(const SettingsCheck& check) {
+    const bool pathStored = check.newPath && !IsMarked(txtDatabasePath);
+    if (pathStored && check.providerFound)
         MsgBox(QStringLiteral("Connection Testing Subroutine Success"));
     if (!m_host->MainWindowVisible()) {
         // Start-up road: the program ends when the dialog closes, so it says
         // that the new settings wait for the next start.
-        if (pathStored && providerFound) {
+        if (pathStored && check.providerFound) {
             MsgBox(QStringLiteral("Restart The Application"));
             closeDialog();
             m_host->EndProgram();

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <vector>
 
 class ComboCtl;
 class QFrame;
@@ -79,6 +80,14 @@ private:
     // Tests the changed settings and stores what passed; false while the
     // dialog stays open or once it has closed itself.
     bool saveTestedSettings();
+    struct SettingsCheck;
+    struct SettingStore;
+    // The steps of saveTestedSettings; each false stops the saving.
+    bool testNewDatabaseFile(SettingsCheck& check);
+    void testServerSettings(SettingsCheck& check);
+    bool collectStores(const SettingsCheck& check, std::vector<SettingStore>& stores);
+    bool storeInOrder(const std::vector<SettingStore>& stores);
+    bool finishSaving(const SettingsCheck& check);
     void browseFile(QLineEdit* target);
     void okClicked();
     void mark(QWidget* control);

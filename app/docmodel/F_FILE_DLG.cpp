@@ -2,12 +2,12 @@
 
 #include "app/controls/ListItem.h"
 #include "app/controls/ListViewCtl.h"
-#include "app/controls/PropertyBag.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "controls/folderpicker/QTree.h"
 #include "platform/core/GlobalsReset.h"
+#include "platform/core/PropertyBag.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>

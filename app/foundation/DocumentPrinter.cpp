@@ -2,7 +2,7 @@
 
 #include "BusyPointer.h"
 #include "FoundationLog.h"
-#include "ShellLauncher.h"
+#include "platform/desktop/Launcher.h"
 
 #include "platform/core/AppPaths.h"
 #include "platform/ui/MsgBox.h"
@@ -96,22 +96,22 @@ bool DocumentPrinter::Print(const QString& path) {
 
 bool DocumentPrinter::spool(const QString& file, const QString& shownName) {
     // "--" ends the options: a file name cannot pass for one.
-    const ProgramOutcome lp =
-        shellLauncher().runToEnd(QStringLiteral("lp"), {QStringLiteral("--"), file}, kSpoolLimitMs);
+    const desktop::ProgramOutcome lp = desktop::launcher().runToEnd(
+        QStringLiteral("lp"), {QStringLiteral("--"), file}, kSpoolLimitMs);
     switch (lp.result) {
-    case ProgramOutcome::Result::NotStarted:
+    case desktop::ProgramOutcome::Result::NotStarted:
         tell(QStringLiteral("Printing could not start: the print command \"lp\" is not "
                             "installed.\nInstall the package cups-client, then print %1 again.")
                  .arg(shownName));
         return false;
-    case ProgramOutcome::Result::TimedOut:
+    case desktop::ProgramOutcome::Result::TimedOut:
         tell(QStringLiteral("The print service did not answer within %1 seconds; %2 was not "
                             "printed.")
                  .arg(kSpoolLimitMs / 1000)
                  .arg(shownName));
         return false;
-    case ProgramOutcome::Result::Crashed:
-    case ProgramOutcome::Result::Finished:
+    case desktop::ProgramOutcome::Result::Crashed:
+    case desktop::ProgramOutcome::Result::Finished:
         break;
     }
     if (lp.succeeded()) {
@@ -137,10 +137,10 @@ bool DocumentPrinter::convertAndSpool(const QString& path) {
     // A profile of its own: an office the user has open would otherwise take
     // the request and convert nothing.
     const QString profile = AppPaths::home() + QStringLiteral("/office-print-profile");
-    ProgramOutcome office;
+    desktop::ProgramOutcome office;
     {
         BusyPointer busy;
-        office = shellLauncher().runToEnd(
+        office = desktop::launcher().runToEnd(
             QStringLiteral("soffice"),
             {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
              QStringLiteral("--headless"), QStringLiteral("--norestore"),
@@ -149,19 +149,19 @@ bool DocumentPrinter::convertAndSpool(const QString& path) {
             kConvertLimitMs);
     }
     switch (office.result) {
-    case ProgramOutcome::Result::NotStarted:
+    case desktop::ProgramOutcome::Result::NotStarted:
         tell(QStringLiteral("Printing %1 needs LibreOffice to turn it into PDF, and LibreOffice "
                             "is not installed (the program \"soffice\" was not found).")
                  .arg(name));
         return false;
-    case ProgramOutcome::Result::TimedOut:
+    case desktop::ProgramOutcome::Result::TimedOut:
         tell(QStringLiteral("LibreOffice did not turn %1 into PDF within %2 seconds; it was not "
                             "printed.")
                  .arg(name)
                  .arg(kConvertLimitMs / 1000));
         return false;
-    case ProgramOutcome::Result::Crashed:
-    case ProgramOutcome::Result::Finished:
+    case desktop::ProgramOutcome::Result::Crashed:
+    case desktop::ProgramOutcome::Result::Finished:
         break;
     }
     const QStringList made =

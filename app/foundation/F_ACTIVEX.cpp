@@ -1,11 +1,11 @@
 #include "F_ACTIVEX.h"
 
 #include "ProgramIcon.h"
-#include "ShellLauncher.h"
 #include "ShellRoutines.h"
+#include "platform/desktop/Launcher.h"
 
-#include "app/controls/PropertyBag.h"
 #include "controls/shellpath/KnownFolders.h"
+#include "platform/core/PropertyBag.h"
 
 #include <QCoreApplication>
 
@@ -151,7 +151,7 @@ QPixmap face(const QString& name) {
 
 F_ACTIVEX::F_ACTIVEX()
     : MAPIMsgs([](const QString& program, const QStringList& arguments) {
-          return shellLauncher().runProgram(program, arguments);
+          return desktop::launcher().runProgram(program, arguments);
       }),
       ImgLst_16x16(makeList(QSize(16, 16), QStringLiteral("16"), kImages16)),
       ImgLst_20x20(makeList(QSize(18, 20), QStringLiteral("20"), kImages20)),

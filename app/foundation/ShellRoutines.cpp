@@ -1,23 +1,21 @@
 #include "ShellRoutines.h"
 
-#include "DesktopApps.h"
 #include "DocumentPrinter.h"
 #include "LangTable.h"
 #include "RegistrySettings.h"
-#include "ShellLauncher.h"
 #include "StringRoutines.h"
 #include "SystemHelpers.h"
 
+#include "controls/shellpath/KnownFolders.h"
 #include "platform/core/AppError.h"
-#include "platform/core/AppPaths.h"
+#include "platform/desktop/DesktopApps.h"
 #include "platform/desktop/FileStatus.h"
+#include "platform/desktop/Launcher.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
 
@@ -299,7 +297,8 @@ bool IsShortcutFile(const Variant& path) {
         return true;
     if (ExtractFileExtension(path).toString().toLower() != QLatin1String("desktop"))
         return false;
-    return DesktopApps::readDesktopEntry(s).value(QStringLiteral("Type")) == QLatin1String("Link");
+    return desktop::DesktopApps::readDesktopEntry(s).value(QStringLiteral("Type")) ==
+           QLatin1String("Link");
 }
 
 bool IsUrlFile(const Variant& path) {
@@ -352,37 +351,8 @@ bool HasNoNulChar(const Variant& text) {
 // ---- Special folders --------------------------------------------------------------------
 
 QString GetShellSpecialFolderPath(int csidl) {
-    struct Place {
-        int csidl;
-        QStandardPaths::StandardLocation location;
-    };
-    static const Place places[] = {
-        {CSIDL_DESKTOP, QStandardPaths::DesktopLocation},
-        {CSIDL_DESKTOPDIRECTORY, QStandardPaths::DesktopLocation},
-        {CSIDL_PROGRAMS, QStandardPaths::ApplicationsLocation},
-        {CSIDL_PERSONAL, QStandardPaths::DocumentsLocation},
-        {CSIDL_MYMUSIC, QStandardPaths::MusicLocation},
-        {CSIDL_MYVIDEO, QStandardPaths::MoviesLocation},
-        {CSIDL_FONTS, QStandardPaths::FontsLocation},
-        {CSIDL_APPDATA, QStandardPaths::GenericConfigLocation},
-        {CSIDL_LOCAL_APPDATA, QStandardPaths::GenericDataLocation},
-        {CSIDL_MYPICTURES, QStandardPaths::PicturesLocation},
-        {CSIDL_PROFILE, QStandardPaths::HomeLocation},
-    };
-    switch (csidl) {
-    case CSIDL_INTERNET_CACHE:
-        return AppPaths::cacheHome();
-    case CSIDL_STARTUP:
-        return AppPaths::configHome() + QStringLiteral("/autostart");
-    case CSIDL_SYSTEM:
-        return QLibraryInfo::path(QLibraryInfo::LibrariesPath);
-    default:
-        break;
-    }
-    for (const Place& p : places)
-        if (p.csidl == csidl)
-            return QStandardPaths::writableLocation(p.location);
-    return {};
+    // The folder numbers are the shell path library's own.
+    return shellpath::SpecialFolderPlace(csidl);
 }
 
 QString GetInternetCachePath() {
@@ -424,7 +394,7 @@ void ReadShortcut(const QString& shortcutPath, QString& targetPath, QString& wor
     if (fi.isSymLink()) {
         target = fi.symLinkTarget();
     } else if (fi.suffix().toLower() == QLatin1String("desktop")) {
-        const auto entry = DesktopApps::readDesktopEntry(shortcutPath);
+        const auto entry = desktop::DesktopApps::readDesktopEntry(shortcutPath);
         if (entry.value(QStringLiteral("Type")) != QLatin1String("Link"))
             return;
         const QString url = entry.value(QStringLiteral("URL"));
@@ -487,7 +457,7 @@ int OpenDocument(const QString& path, QString& verb, bool showMessage, const QSt
     }
     if (verb.isEmpty())
         verb = QStringLiteral("run");
-    ShellLauncher& launcher = shellLauncher();
+    desktop::Launcher& launcher = desktop::launcher();
     if (launcher.desktopApps().applicationsForFile(target).isEmpty()) {
         ShowOpenWithDialog(target);
         return -1;
@@ -500,26 +470,27 @@ int OpenDocument(const QString& path, QString& verb, bool showMessage, const QSt
 }
 
 int ShellOpenDefault(const QString& path) {
-    if (!shellLauncher().openUrl(defaultHandlerUrl(path)))
+    if (!desktop::launcher().openUrl(defaultHandlerUrl(path)))
         reportNotOpened(path);
     return 0;
 }
 
 void ExploreFolder(QWidget* /*owner*/, const QString& folder) {
     if (!folder.isEmpty())
-        shellLauncher().openUrl(QUrl::fromLocalFile(folder));
+        desktop::launcher().openUrl(QUrl::fromLocalFile(folder));
 }
 
 void ShowOpenWithDialog(const QString& path) {
     if (path.isEmpty())
         return;
-    ShellLauncher& launcher = shellLauncher();
-    const DesktopApps apps = launcher.desktopApps();
+    desktop::Launcher& launcher = desktop::launcher();
+    const desktop::DesktopApps apps = launcher.desktopApps();
     // The type's own applications first, then every other that takes a file.
-    QList<DesktopApp> choices = apps.applicationsForFile(path);
-    for (const DesktopApp& app : apps.applicationsTakingFiles()) {
-        const bool listed = std::any_of(choices.begin(), choices.end(),
-                                        [&](const DesktopApp& c) { return c.id == app.id; });
+    QList<desktop::DesktopApp> choices = apps.applicationsForFile(path);
+    for (const desktop::DesktopApp& app : apps.applicationsTakingFiles()) {
+        const bool listed =
+            std::any_of(choices.begin(), choices.end(),
+                        [&](const desktop::DesktopApp& c) { return c.id == app.id; });
         if (!listed)
             choices << app;
     }
@@ -530,7 +501,7 @@ void ShowOpenWithDialog(const QString& path) {
     const int chosen = launcher.chooseApplication(path, choices);
     if (chosen < 0 || chosen >= choices.size())
         return;
-    const QStringList command = DesktopApps::commandFor(choices.at(chosen), path);
+    const QStringList command = desktop::DesktopApps::commandFor(choices.at(chosen), path);
     if (command.isEmpty() || !launcher.startProgram(command.first(), command.mid(1)))
         MsgBox(QStringLiteral("The application could not be started:\n") + choices.at(chosen).name,
                vbExclamation | vbOKOnly, ui::AppTitle());
@@ -610,14 +581,6 @@ QString GetFreeNumberedFileName(QString& folder, const QString& baseName,
         if (!FileExists(candidate))
             return candidate;
     }
-}
-
-QString CreateScanBufferFolder(const QString& folder) {
-    const QString path = AddBackslash(Variant(folder)) + QStringLiteral("scanbuffer");
-    if (!DirectoryExists(path) && !QDir().mkdir(path))
-        throw AppError(75, QStringLiteral("Path/File access error"),
-                       QStringLiteral("CreateScanBufferFolder"));
-    return path;
 }
 
 bool DeleteToRecycleBin(const QStringList& paths) {

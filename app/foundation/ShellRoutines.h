@@ -146,5 +146,4 @@ QString ToNetworkPath(const QString& path, const QString& computer);
 
 Variant MakeNumberedFileName(QString& extension, const Variant& folder);
 QString GetFreeNumberedFileName(QString& folder, const QString& baseName, const QString& extension);
-QString CreateScanBufferFolder(const QString& folder);
 bool DeleteToRecycleBin(const QStringList& paths);

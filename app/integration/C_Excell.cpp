@@ -1,14 +1,15 @@
 #include "C_Excell.h"
 
 #include "platform/core/AppError.h"
+#include "platform/desktop/Launcher.h"
 #include "platform/excel/ExportFolder.h"
-#include "platform/excel/Launcher.h"
 #include "platform/excel/Workbook.h"
 #include "platform/excel/Worksheet.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include <array>
 #include <utility>
@@ -261,7 +262,7 @@ void C_Excell::MakeVisible() {
     if (m_shown)
         return;
     m_shown = true;
-    if (!excel::launcher().open(m_savedPath))
+    if (!desktop::launcher().openUrl(QUrl::fromLocalFile(m_savedPath)))
         MsgBox(QStringLiteral("The workbook was saved as %1, but no program could be started to "
                               "show it.")
                    .arg(QDir::toNativeSeparators(m_savedPath)),

@@ -1,11 +1,11 @@
 #include "C_WebLink.h"
 
-#include "app/foundation/ShellLauncher.h"
+#include "platform/desktop/Launcher.h"
 
 namespace {
 
 void openWithDesktop(const QString& text) {
-    shellLauncher().startProgram(QStringLiteral("xdg-open"), {text});
+    desktop::launcher().startProgram(QStringLiteral("xdg-open"), {text});
 }
 
 } // namespace

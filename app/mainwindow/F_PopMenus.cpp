@@ -231,3 +231,7 @@ void F_PopMenus::runItem(const QString& name) {
         MsgBoxError(e, QString(), vbOKOnly);
     }
 }
+
+F_MAIN* F_PopMenus::MainWindow() const {
+    return m_main;
+}

@@ -51,7 +51,7 @@ public:
     // button.
     void PopupMenu(const QString& name, const QPoint& globalPos);
 
-    F_MAIN* MainWindow() const { return m_main; }
+    F_MAIN* MainWindow() const;
 
 private:
     void Form_Load();

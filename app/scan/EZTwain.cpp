@@ -12,6 +12,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/GlobalsReset.h"
+#include "platform/core/ScanBufferFolder.h"
 #include "platform/twain/Eztwain.h"
 #include "platform/twain/TwainLibrary.h"
 #include "platform/ui/MsgBox.h"

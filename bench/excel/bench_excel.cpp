@@ -1,5 +1,5 @@
 #include "app/integration/C_Excell.h"
-#include "platform/excel/Launcher.h"
+#include "tests/support/RecordingLauncher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +14,9 @@
 
 namespace {
 
-class NoLauncher : public excel::Launcher {
+class NoLauncher : public RecordingLauncher {
 public:
-    bool open(const QString&) override { return true; }
+    bool openUrl(const QUrl&) override { return true; }
 };
 
 QString linkName(int i) {
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("TALLYBOOK_HOME", QFile::encodeName(home.path()));
     QCoreApplication app(argc, argv);
-    excel::setLauncher(std::make_unique<NoLauncher>());
+    desktop::setLauncher(std::make_unique<NoLauncher>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,7 +5,7 @@
 #include "app/docmodel/cLinkList.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "platform/ado/Connection.h"
-#include "platform/excel/Launcher.h"
+#include "tests/support/RecordingLauncher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,10 +18,10 @@
 
 namespace {
 
-class NoLauncher : public excel::Launcher {
+class NoLauncher : public RecordingLauncher {
 public:
-    bool open(const QString& path) override {
-        QFile::remove(path);
+    bool openUrl(const QUrl& url) override {
+        QFile::remove(url.toLocalFile());
         return true;
     }
 };
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     BenchProgramHome home;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    excel::setLauncher(std::make_unique<NoLauncher>());
+    desktop::setLauncher(std::make_unique<NoLauncher>());
     fillDatabase();
     F_MAIN window(DefaultMainWindowServices());
     window.Form_Load();

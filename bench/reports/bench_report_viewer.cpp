@@ -10,8 +10,8 @@
 #include "app/reports/ctlParamPanel.h"
 #include "app/reports/frmViewReport.h"
 #include "platform/ado/Connection.h"
-#include "platform/excel/Launcher.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/RecordingLauncher.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,13 +48,13 @@ public:
 };
 
 // Counts the workbooks shown; starts no program.
-class CountingLauncher : public excel::Launcher {
+class CountingLauncher : public RecordingLauncher {
 public:
-    bool open(const QString&) override {
-        ++opened;
+    bool openUrl(const QUrl&) override {
+        ++shown;
         return true;
     }
-    int opened = 0;
+    int shown = 0;
 };
 
 BenchEngine g_file;
@@ -155,13 +155,13 @@ void toExcel(benchmark::State& state, const BenchEngine& e) {
     frmViewReport* viewer = openViewer(e);
     viewer->LoadView();
     double gap = 0;
-    const int before = g_launcher->opened;
+    const int before = g_launcher->shown;
     for (auto _ : state) {
         TurnWatch watch;
         viewer->cmdOutputToExcel->click();
         gap = std::max(gap, watch.stopMs());
     }
-    if (g_launcher->opened - before != static_cast<int>(state.iterations()))
+    if (g_launcher->shown - before != static_cast<int>(state.iterations()))
         state.SkipWithError("a workbook was not saved");
     state.counters["longest_gap_ms"] = gap;
 }
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     ui::setPresenter(std::make_unique<PrintingPresenter>());
     auto launcher = std::make_unique<CountingLauncher>();
     g_launcher = launcher.get();
-    excel::setLauncher(std::move(launcher));
+    desktop::setLauncher(std::move(launcher));
     LOAD_DEFALT();
     const bool server = PrepareBenchEngines(g_file, g_server, dir.path(), fill);
     registerEngine("File", g_file);

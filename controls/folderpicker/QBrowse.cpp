@@ -2,8 +2,8 @@
 
 #include "ControlLogo.h"
 #include "TreeLookOptions.h"
-#include "app/controls/PropertyBag.h"
 #include "platform/core/AppError.h"
+#include "platform/core/PropertyBag.h"
 
 #include <QApplication>
 #include <QLabel>

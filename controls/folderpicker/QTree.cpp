@@ -4,9 +4,9 @@
 #include "FolderBrowseDialog.h"
 #include "MComCtl32.h"
 #include "TreeLookOptions.h"
-#include "app/controls/PropertyBag.h"
 #include "controls/shellpath/ShellPath.h"
 #include "platform/core/AppError.h"
+#include "platform/core/PropertyBag.h"
 
 #include <QApplication>
 #include <QLabel>

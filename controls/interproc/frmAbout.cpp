@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
-#include <QDesktopServices>
+#include "platform/desktop/Launcher.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -32,6 +33,6 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void frmAbout::lblMail_Click() {
-    QDesktopServices::openUrl(
+    desktop::launcher().openUrl(
         QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kContactAddress)));
 }

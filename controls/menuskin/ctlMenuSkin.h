@@ -267,6 +267,14 @@ public:
                 intptr_t lParam);
     bool pvMeasureItem(menuskin::MEASUREITEMSTRUCT* mis);
     bool pvDrawItem(const menuskin::DRAWITEMSTRUCT* dis);
+    struct ItemPaint;
+    // The steps of pvDrawItem: a bar item, or a pop-up item with its icon,
+    // check and sub-menu arrow.
+    void pvDrawBarItem(const ItemPaint& item) const;
+    void pvDrawPopupItem(const ItemPaint& item) const;
+    std::unique_ptr<cMemoryDC> pvItemIcon(const ItemPaint& item, const QString& caption) const;
+    void pvDrawCheckAndIcon(const ItemPaint& item, cMemoryDC* icon) const;
+    void pvDrawSubmenuArrow(const ItemPaint& item) const;
     // The item's menu state (MF_ flags) from its action.
     int32_t pvGetMenuState(int32_t itemID) const;
     // The icon entry for a pop-up item's text; null when none.

@@ -34,6 +34,12 @@ int roundEven(double v) {
 
 // The command number of the menu's last item that is shown: a hidden item
 // has no row, as an item taken out of the menu has none; 0 when none is shown.
+// DrawText may move the rectangle it is given; each call gets its own.
+void drawTextIn(cMemoryDC& dc, const QString& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                int32_t format) {
+    dc.DrawText(text, x1, y1, x2, y2, format);
+}
+
 int32_t lastShownId(int32_t hMenu) {
     const auto* menu = qobject_cast<QWidget*>(msghook::WindowFromHandle(hMenu));
     if (!menu)
@@ -221,20 +227,27 @@ std::unique_ptr<cMemoryDC> ctlMenuSkin::pvGetDisabledIcon(const StdPicture& pic,
     return dc;
 }
 
+// One item being drawn, in its own coordinates (left and top are 0) on a
+// surface of its own.
+struct ctlMenuSkin::ItemPaint {
+    const ItemRecord& record;
+    int32_t state; // MF_ flags
+    bool selected;
+    bool hot;
+    bool mirrored;
+    int32_t r; // right
+    int32_t b; // bottom
+    cMemoryDC& dc;
+    QImage& surface;
+};
+
 bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
     if (!dis || dis->CtlType != ODT_MENU || !dis->hDC)
         return false;
     const ItemRecord record = pvGetItemRecord(static_cast<int>(dis->itemData));
     if (record.hMenu == 0 || dis->itemID != record.id || dis->hwndItem != record.hMenu)
         return false;
-    const int32_t state = pvGetMenuState(dis->itemID);
-    const MenuScheme& s = m_scheme;
-    const int32_t H = s.m_lItemHeight;
-    const int32_t Ht = s.m_lTextItemHeight;
-    const int32_t B = m_lBitmapSize;
-    // Drawn in the item's own coordinates on a surface of its own; what
-    // stays transparent leaves the menu as it was.
-    const int32_t l = 0, t = 0;
+    // What stays transparent leaves the menu as it was.
     const int32_t r = dis->rcItem.right - dis->rcItem.left;
     const int32_t b = dis->rcItem.bottom - dis->rcItem.top;
     QImage surface(r + 3, b + 1, QImage::Format_ARGB32_Premultiplied);
@@ -246,144 +259,23 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
         dc.SetFont(cMemoryDC::SystemMenuFont().get());
     else
         dc.SetFont(m_oFont.get());
-    const bool selected = dis->itemState & ODS_SELECTED;
-    const bool mirrored = record.type & MFT_RIGHTJUSTIFY;
-    auto drawText = [&](const QString& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                        int32_t format) { dc.DrawText(text, x1, y1, x2, y2, format); };
+    const ItemPaint item{record,
+                         pvGetMenuState(dis->itemID),
+                         (dis->itemState & ODS_SELECTED) != 0,
+                         (dis->itemState & ODS_HOTLIGHT) != 0,
+                         (record.type & MFT_RIGHTJUSTIFY) != 0,
+                         r,
+                         b,
+                         dc,
+                         surface};
+    if (record.isBar)
+        pvDrawBarItem(item);
+    else
+        pvDrawPopupItem(item);
 
-    if (record.isBar) {
-        dc.FillRect(l, t, r + 3, b, s.m_clrBarBack);
-        if (state & MF_GRAYED) {
-            dc.SetForeColor(s.m_clrGrayText);
-        } else {
-            dc.SetForeColor(s.m_clrText);
-            if (selected) {
-                dc.Rectangle(l, t, r, b, s.m_clrGutter, {}, s.m_clrBorder);
-            } else if (dis->itemState & ODS_HOTLIGHT) {
-                dc.Rectangle(l, t, r, b, s.m_clrSelFill, {}, s.m_clrSelBorder);
-                dc.SetForeColor(s.m_clrSelText);
-            }
-        }
-        drawText(record.text, l, t, r, b,
-                 cMemoryDC::DT_CENTER | cMemoryDC::DT_VCENTER | cMemoryDC::DT_SINGLELINE);
-        if (selected) {
-            // The shadow darkens the three columns right of the item.
-            const QRgb plain = argbOf(dc.TranslateColor(SysColor(COLOR_BTNSHADOW)));
-            for (int i = 0; i < (s.m_bSysColors ? 2 : 3); ++i) {
-                const int w = static_cast<int>(std::lround(64 - 64.0 * i / 3));
-                for (int j = 3; j <= b - t - 1; ++j) {
-                    const QRgb p = surface.pixel(r + i, t + j);
-                    auto keep = [w](int c) {
-                        return static_cast<int>(std::lround((255 - w) * c / 255.0));
-                    };
-                    surface.setPixel(r + i, t + j,
-                                     s.m_bSysColors
-                                         ? plain
-                                         : qRgb(keep(qRed(p)), keep(qGreen(p)), keep(qBlue(p))));
-                }
-            }
-        }
-    } else {
-        const QStringList parts =
-            record.text.isEmpty() ? QStringList() : record.text.split(QLatin1Char('\t'));
-        const bool separator = record.type & MFT_SEPARATOR;
-        std::unique_ptr<cMemoryDC> icon;
-        if (!separator && !parts.isEmpty()) {
-            if (const IconEntry* entry = pvFindMenuBitmap(parts.first());
-                entry && !entry->picture.isNothing()) {
-                // Each icon blends onto what it will sit on: the check
-                // frame's fill, the selection, or the gutter.
-                if (state & MF_DISABLED)
-                    icon = pvGetDisabledIcon(entry->picture, entry->mask,
-                                             pvGetLuminance(s.m_clrGutter),
-                                             (state & MF_CHECKED) || (m_bSelectDisabled && selected)
-                                                 ? s.m_clrDisabledFill
-                                                 : s.m_clrGutter);
-                else if (state & MF_CHECKED)
-                    icon = pvGetCheckedIcon(entry->picture, entry->mask,
-                                            selected ? s.m_clrCheckFillSel : s.m_clrCheckFill);
-                else if (selected)
-                    icon = pvGetHotIcon(entry->picture, entry->mask);
-                else
-                    icon = pvGetNormalIcon(entry->picture, entry->mask);
-            }
-        }
-        const int32_t x0 = mirrored ? r - H - 4 : l;
-        if (mirrored)
-            dc.FillRect(r - H - 4, t, r - 1, b, s.m_clrGutter);
-        else
-            dc.FillRect(l, t, l + H + 3, b, s.m_clrGutter);
-        if (lastShownId(record.hMenu) == record.id)
-            dc.FillRect(l, b - 1, r - 1, b, s.m_clrMenuBack);
-        if (mirrored)
-            dc.FillRect(l, t, r - H - 4, b, s.m_clrMenuBack);
-        else
-            dc.FillRect(l + H + 3, t, r - 1, b, s.m_clrMenuBack);
-        dc.FillRect(r - 1, t, r, b, s.m_clrBorder);
-        if (separator) {
-            const int32_t m = (t + b) / 2;
-            if (mirrored)
-                dc.FillRect(l, m - 1, r - H - 11, m, s.m_clrBorder);
-            else
-                dc.FillRect(l + H + 10, m - 1, r, m, s.m_clrBorder);
-        } else {
-            if (state & MF_GRAYED) {
-                dc.SetForeColor(s.m_clrGrayText);
-                if (m_bSelectDisabled && selected)
-                    dc.Rectangle(l + 1, t, r - 2, b - 1, s.m_clrDisabledFill, {},
-                                 s.m_clrDisabledBorder);
-            } else if (selected) {
-                dc.SetForeColor(s.m_clrSelText);
-                dc.Rectangle(l + 1, t, r - 2, b - 1, s.m_clrSelFill, {}, s.m_clrSelBorder);
-            } else {
-                dc.SetForeColor(s.m_clrText);
-            }
-            if (state & MF_CHECKED) {
-                const int32_t a = (H - B - 1) / 2;
-                const int32_t c = (H - B - 5) / 2;
-                OLE_COLOR fill = s.m_clrCheckFill;
-                OLE_COLOR border = s.m_clrSelBorder;
-                if (state & MF_DISABLED) {
-                    fill = s.m_clrDisabledFill;
-                    border = s.m_clrDisabledBorder;
-                } else if (selected) {
-                    fill = s.m_clrCheckFillSel;
-                }
-                dc.Rectangle(x0 + a, t + c, x0 + a + B + 4, t + c + B + 4, fill, {}, border);
-            }
-            if (icon) {
-                const int32_t d = (H - B - 1) / 2 - 1;
-                icon->TransBlt(&surface, x0 + d + 2, t + d, B + 2, B + 2, 0, 0, kMagenta);
-            } else if (state & MF_CHECKED) {
-                const int32_t cx = mirrored ? r - 4 - H / 2 : l + H / 2;
-                const int32_t my = t + H / 2;
-                for (int i = 0; i <= 2; ++i)
-                    dc.DrawLine(cx - 2 + i, my + i - 1, cx - 2 + i, my + i + 1, s.m_clrCheckMark);
-                for (int j = 1; j <= 4; ++j)
-                    dc.DrawLine(cx + j, my - j + 1, cx + j, my - j + 3, s.m_clrCheckMark);
-            }
-            constexpr int32_t left = cMemoryDC::DT_VCENTER | cMemoryDC::DT_SINGLELINE;
-            constexpr int32_t right = left | cMemoryDC::DT_RIGHT;
-            const int32_t tl = mirrored ? l + H : l + H + 10;
-            const int32_t tr = mirrored ? r - H - 11 : r - H;
-            if (!parts.isEmpty())
-                drawText(parts.at(0), tl, t, tr, b - 1, mirrored ? right : left);
-            if (parts.size() > 1)
-                drawText(parts.at(1), tl, t, tr, b - 1, mirrored ? left : right);
-            if (state & MF_POPUP) {
-                const int32_t my = (t + b - 1) / 2;
-                const int32_t xa = mirrored ? l + (2 * H) / 3 - 4 : r - H / 3 - 4;
-                const OLE_COLOR arrow = dc.ForeColor();
-                for (int n = (Ht + 3) / 6; n >= 0; --n) {
-                    const int32_t x = mirrored ? xa + n : xa - n;
-                    dc.DrawLine(x, my - n, x, my + n + 1, arrow);
-                }
-            }
-        }
-    }
     QPainter* p = dis->hDC;
     p->save();
-    if (record.isBar && selected)
+    if (record.isBar && item.selected)
         p->setClipping(false);
     p->drawImage(dis->rcItem.left, dis->rcItem.top, surface);
     p->restore();
@@ -391,6 +283,169 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
         paintBarShadow(p, QRect(QPoint(dis->rcItem.left, dis->rcItem.top),
                                 QPoint(dis->rcItem.right - 1, dis->rcItem.bottom - 1)));
     return true;
+}
+
+void ctlMenuSkin::pvDrawBarItem(const ItemPaint& item) const {
+    const MenuScheme& s = m_scheme;
+    cMemoryDC& dc = item.dc;
+    constexpr int32_t l = 0, t = 0;
+    const int32_t r = item.r, b = item.b;
+    dc.FillRect(l, t, r + 3, b, s.m_clrBarBack);
+    if (item.state & MF_GRAYED) {
+        dc.SetForeColor(s.m_clrGrayText);
+    } else {
+        dc.SetForeColor(s.m_clrText);
+        if (item.selected) {
+            dc.Rectangle(l, t, r, b, s.m_clrGutter, {}, s.m_clrBorder);
+        } else if (item.hot) {
+            dc.Rectangle(l, t, r, b, s.m_clrSelFill, {}, s.m_clrSelBorder);
+            dc.SetForeColor(s.m_clrSelText);
+        }
+    }
+    drawTextIn(dc, item.record.text, l, t, r, b,
+               cMemoryDC::DT_CENTER | cMemoryDC::DT_VCENTER | cMemoryDC::DT_SINGLELINE);
+    if (!item.selected)
+        return;
+    // The shadow darkens the three columns right of the item.
+    const QRgb plain = argbOf(dc.TranslateColor(SysColor(COLOR_BTNSHADOW)));
+    for (int i = 0; i < (s.m_bSysColors ? 2 : 3); ++i) {
+        const int w = static_cast<int>(std::lround(64 - 64.0 * i / 3));
+        auto keep = [w](int c) { return static_cast<int>(std::lround((255 - w) * c / 255.0)); };
+        for (int j = 3; j <= b - t - 1; ++j) {
+            const QRgb p = item.surface.pixel(r + i, t + j);
+            item.surface.setPixel(
+                r + i, t + j,
+                s.m_bSysColors ? plain : qRgb(keep(qRed(p)), keep(qGreen(p)), keep(qBlue(p))));
+        }
+    }
+}
+
+std::unique_ptr<cMemoryDC> ctlMenuSkin::pvItemIcon(const ItemPaint& item,
+                                                   const QString& caption) const {
+    const IconEntry* entry = pvFindMenuBitmap(caption);
+    if (!entry || entry->picture.isNothing())
+        return nullptr;
+    // Each icon blends onto what it will sit on: the check frame's fill, the
+    // selection, or the gutter.
+    const MenuScheme& s = m_scheme;
+    if (item.state & MF_DISABLED)
+        return pvGetDisabledIcon(entry->picture, entry->mask, pvGetLuminance(s.m_clrGutter),
+                                 (item.state & MF_CHECKED) || (m_bSelectDisabled && item.selected)
+                                     ? s.m_clrDisabledFill
+                                     : s.m_clrGutter);
+    if (item.state & MF_CHECKED)
+        return pvGetCheckedIcon(entry->picture, entry->mask,
+                                item.selected ? s.m_clrCheckFillSel : s.m_clrCheckFill);
+    if (item.selected)
+        return pvGetHotIcon(entry->picture, entry->mask);
+    return pvGetNormalIcon(entry->picture, entry->mask);
+}
+
+void ctlMenuSkin::pvDrawPopupItem(const ItemPaint& item) const {
+    const MenuScheme& s = m_scheme;
+    cMemoryDC& dc = item.dc;
+    constexpr int32_t l = 0, t = 0;
+    const int32_t r = item.r, b = item.b;
+    const int32_t H = s.m_lItemHeight;
+    const bool mirrored = item.mirrored;
+    const QStringList parts =
+        item.record.text.isEmpty() ? QStringList() : item.record.text.split(QLatin1Char('\t'));
+    const bool separator = item.record.type & MFT_SEPARATOR;
+    std::unique_ptr<cMemoryDC> icon;
+    if (!separator && !parts.isEmpty())
+        icon = pvItemIcon(item, parts.first());
+
+    // The gutter, the last item's bottom line, the item's back and its
+    // right border.
+    if (mirrored)
+        dc.FillRect(r - H - 4, t, r - 1, b, s.m_clrGutter);
+    else
+        dc.FillRect(l, t, l + H + 3, b, s.m_clrGutter);
+    if (lastShownId(item.record.hMenu) == item.record.id)
+        dc.FillRect(l, b - 1, r - 1, b, s.m_clrMenuBack);
+    if (mirrored)
+        dc.FillRect(l, t, r - H - 4, b, s.m_clrMenuBack);
+    else
+        dc.FillRect(l + H + 3, t, r - 1, b, s.m_clrMenuBack);
+    dc.FillRect(r - 1, t, r, b, s.m_clrBorder);
+    if (separator) {
+        const int32_t m = (t + b) / 2;
+        if (mirrored)
+            dc.FillRect(l, m - 1, r - H - 11, m, s.m_clrBorder);
+        else
+            dc.FillRect(l + H + 10, m - 1, r, m, s.m_clrBorder);
+        return;
+    }
+    if (item.state & MF_GRAYED) {
+        dc.SetForeColor(s.m_clrGrayText);
+        if (m_bSelectDisabled && item.selected)
+            dc.Rectangle(l + 1, t, r - 2, b - 1, s.m_clrDisabledFill, {}, s.m_clrDisabledBorder);
+    } else if (item.selected) {
+        dc.SetForeColor(s.m_clrSelText);
+        dc.Rectangle(l + 1, t, r - 2, b - 1, s.m_clrSelFill, {}, s.m_clrSelBorder);
+    } else {
+        dc.SetForeColor(s.m_clrText);
+    }
+    pvDrawCheckAndIcon(item, icon.get());
+    constexpr int32_t left = cMemoryDC::DT_VCENTER | cMemoryDC::DT_SINGLELINE;
+    constexpr int32_t right = left | cMemoryDC::DT_RIGHT;
+    const int32_t tl = mirrored ? l + H : l + H + 10;
+    const int32_t tr = mirrored ? r - H - 11 : r - H;
+    if (!parts.isEmpty())
+        drawTextIn(dc, parts.at(0), tl, t, tr, b - 1, mirrored ? right : left);
+    if (parts.size() > 1)
+        drawTextIn(dc, parts.at(1), tl, t, tr, b - 1, mirrored ? left : right);
+    if (item.state & MF_POPUP)
+        pvDrawSubmenuArrow(item);
+}
+
+void ctlMenuSkin::pvDrawCheckAndIcon(const ItemPaint& item, cMemoryDC* icon) const {
+    const MenuScheme& s = m_scheme;
+    cMemoryDC& dc = item.dc;
+    constexpr int32_t l = 0, t = 0;
+    const int32_t H = s.m_lItemHeight;
+    const int32_t B = m_lBitmapSize;
+    const int32_t x0 = item.mirrored ? item.r - H - 4 : l;
+    const bool checked = item.state & MF_CHECKED;
+    if (checked) {
+        const int32_t a = (H - B - 1) / 2;
+        const int32_t c = (H - B - 5) / 2;
+        OLE_COLOR fill = s.m_clrCheckFill;
+        OLE_COLOR border = s.m_clrSelBorder;
+        if (item.state & MF_DISABLED) {
+            fill = s.m_clrDisabledFill;
+            border = s.m_clrDisabledBorder;
+        } else if (item.selected) {
+            fill = s.m_clrCheckFillSel;
+        }
+        dc.Rectangle(x0 + a, t + c, x0 + a + B + 4, t + c + B + 4, fill, {}, border);
+    }
+    if (icon) {
+        const int32_t d = (H - B - 1) / 2 - 1;
+        icon->TransBlt(&item.surface, x0 + d + 2, t + d, B + 2, B + 2, 0, 0, kMagenta);
+    } else if (checked) {
+        // The check mark drawn where the item has no icon.
+        const int32_t cx = item.mirrored ? item.r - 4 - H / 2 : l + H / 2;
+        const int32_t my = t + H / 2;
+        for (int i = 0; i <= 2; ++i)
+            dc.DrawLine(cx - 2 + i, my + i - 1, cx - 2 + i, my + i + 1, s.m_clrCheckMark);
+        for (int j = 1; j <= 4; ++j)
+            dc.DrawLine(cx + j, my - j + 1, cx + j, my - j + 3, s.m_clrCheckMark);
+    }
+}
+
+void ctlMenuSkin::pvDrawSubmenuArrow(const ItemPaint& item) const {
+    const MenuScheme& s = m_scheme;
+    cMemoryDC& dc = item.dc;
+    constexpr int32_t l = 0, t = 0;
+    const int32_t H = s.m_lItemHeight;
+    const int32_t my = (t + item.b - 1) / 2;
+    const int32_t xa = item.mirrored ? l + (2 * H) / 3 - 4 : item.r - H / 3 - 4;
+    const OLE_COLOR arrow = dc.ForeColor();
+    for (int n = (s.m_lTextItemHeight + 3) / 6; n >= 0; --n) {
+        const int32_t x = item.mirrored ? xa + n : xa - n;
+        dc.DrawLine(x, my - n, x, my + n + 1, arrow);
+    }
 }
 
 // What is painted right of the pushed bar item after it (the next item, the

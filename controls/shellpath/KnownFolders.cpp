@@ -80,7 +80,7 @@ struct SpecialFolder {
 // name its own installation (its own folder, administrative tools) or
 // kinds of storage this desktop does not keep as folders (favourites,
 // cookies, history, recent documents) have none either.
-const std::array<SpecialFolder, 23> kFolders{{
+const std::array<SpecialFolder, 25> kFolders{{
     {QDesktop, ShellRoot::Desktop, [] { return writable(QStandardPaths::DesktopLocation); }},
     {QInternet, ShellRoot::Internet, nullptr},
     {QPrograms, ShellRoot::None, [] { return writable(QStandardPaths::ApplicationsLocation); }},
@@ -90,6 +90,8 @@ const std::array<SpecialFolder, 23> kFolders{{
     {QStartUp, ShellRoot::None, [] { return configHome() + QStringLiteral("/autostart"); }},
     {QRecycleBin, ShellRoot::RecycleBin, nullptr},
     {QStartMenu, ShellRoot::None, [] { return writable(QStandardPaths::ApplicationsLocation); }},
+    {QMyMusic, ShellRoot::None, [] { return writable(QStandardPaths::MusicLocation); }},
+    {QMyVideo, ShellRoot::None, [] { return writable(QStandardPaths::MoviesLocation); }},
     {QDesktopDir, ShellRoot::None, [] { return writable(QStandardPaths::DesktopLocation); }},
     {QDrives, ShellRoot::Computer, nullptr},
     {QNetwork, ShellRoot::Network, nullptr},
@@ -153,11 +155,13 @@ void SetShareRootSource(QString (*source)()) {
     g_shareRootSource = source;
 }
 
-QString SpecialFolderPathOf(int folder) {
+QString SpecialFolderPlace(int folder) {
     const SpecialFolder* f = find(folder);
-    if (!f || !f->path)
-        return QString();
-    const QString path = f->path();
+    return f && f->path ? f->path() : QString();
+}
+
+QString SpecialFolderPathOf(int folder) {
+    const QString path = SpecialFolderPlace(folder);
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return QString();
     return QDir::cleanPath(path);

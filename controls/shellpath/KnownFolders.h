@@ -21,6 +21,8 @@ enum QSpecialFolderConstants : int {
     QSendTo = 9,
     QRecycleBin = 10,
     QStartMenu = 11,
+    QMyMusic = 13,
+    QMyVideo = 14,
     QDesktopDir = 16,
     QDrives = 17,
     QNetwork = 18,
@@ -58,6 +60,8 @@ enum QSpecialFolderConstants : int {
 // "" when the number names no folder, the folder has no file-system path
 // here, or it does not exist.
 QString SpecialFolderPathOf(int folder);
+// The same folder whether it exists or not (where it would be made).
+QString SpecialFolderPlace(int folder);
 
 // The virtual roots (desktop, internet, control panel, printers, trash,
 // computer, network) stay; any other number stays when it has a path, else

@@ -1,7 +1,7 @@
 #include "ShellNamespace.h"
 
-#include "ShellPath.h"
 #include "KnownFolders.h"
+#include "ShellPath.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,12 +4,12 @@
 #include "ViewerPaneLog.h"
 #include "clsFloodFill.h"
 
-#include "app/controls/PropertyBag.h"
-#include "app/foundation/ShellLauncher.h"
-#include "app/foundation/ShellRoutines.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/PropertyBag.h"
+#include "platform/core/ScanBufferFolder.h"
 #include "platform/desktop/DesktopWallpaper.h"
+#include "platform/desktop/Launcher.h"
 #include "platform/ui/InputCodes.h"
 #include "platform/ui/MsgBox.h"
 
@@ -748,7 +748,7 @@ void ViewerPane::Launch() {
     if (file.isEmpty())
         return;
     try {
-        shellLauncher().openUrl(QUrl::fromLocalFile(file));
+        desktop::launcher().openUrl(QUrl::fromLocalFile(file));
     } catch (const std::exception& e) {
         qCInfo(lcViewerPane) << "opening" << file << "failed:" << e.what();
     }
@@ -785,7 +785,7 @@ void ViewerPane::SetWallpaper() {
         return;
     }
     for (const desktop::ProgramCall& call : calls)
-        if (!shellLauncher().startProgram(call.program, call.arguments)) {
+        if (!desktop::launcher().startProgram(call.program, call.arguments)) {
             MsgBox(QStringLiteral("The wallpaper could not be set: \"%1\" did not start.")
                        .arg(call.program),
                    vbExclamation);

@@ -128,3 +128,7 @@ void clsFloodFill::SetValue(float value) {
     QCoreApplication::processEvents();
     m_caption = callersCaption;
 }
+
+PictureBox* clsFloodFill::Panel() const {
+    return m_panel;
+}

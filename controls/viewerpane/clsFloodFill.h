@@ -18,7 +18,7 @@ public:
     clsFloodFill& operator=(const clsFloodFill&) = delete;
 
     void Clear();
-    PictureBox* Panel() const { return m_panel; }
+    PictureBox* Panel() const;
     // Prepares the box: white background, the bar's colour, a clear.
     void SetPanel(PictureBox* panel);
     float Min() const { return m_min; }

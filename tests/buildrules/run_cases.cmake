@@ -47,12 +47,29 @@ foreach(case sound misspelt cycle foreign)
     endif()
 endforeach()
 
+# ---- Every header compiles on its own ----
+set(_bin ${WORK}/needy)
+file(REMOVE_RECURSE ${_bin})
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/project -B ${_bin} -G Ninja
+    -DCASE=needy -DTALLYBOOK_HEADER_CHECK=ON -DTALLYBOOK_CMAKE=${TALLYBOOK_CMAKE} -DQt6_DIR=${QT_DIR}
+    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+expect_run(needy_configure TRUE "")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${_bin}
+    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+expect_run(needy_build FALSE "Needy.h;QString")
+# The module itself, whose file includes QString first, builds.
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${_bin} --target tallybook_needy
+    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+expect_run(needy_module TRUE "")
+
 # ---- The include rules ----
 set(_manifest ${WORK}/modules.txt)
 file(WRITE ${_manifest} "tallybook_low|platform/low|\n"
     "tallybook_other|platform/other|\n"
     "tallybook_sound|app/sound|tallybook_low\n"
-    "tallybook_faulty|app/faulty|tallybook_sound,tallybook_low\n")
+    "tallybook_faulty|app/faulty|tallybook_sound,tallybook_low\n"
+    "tallybook_upward|controls/upward|tallybook_sound\n"
+    "tallybook_reaching|platform/reaching|tallybook_upward\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${SOURCE}/tree -DMANIFEST=${_manifest} -P ${CHECK}
     RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
 expect_run(includes FALSE
@@ -61,8 +78,19 @@ app/faulty/Faulty.cpp: includes platform/other/Other.h of tallybook_other, which
 app/faulty/Faulty.cpp: includes the system header <sys/stat.h>;\
 app/faulty/Faulty.cpp: includes the system header <pwd.h>;\
 app/faulty/Faulty.cpp: includes the system header <csignal>;\
-app/faulty/CMakeLists.txt: tallybook_faulty declares tallybook_low but includes none of its headers")
-foreach(sound_line "app/sound" "<memory>" "platform/low/Low.h: includes")
+app/faulty/CMakeLists.txt: tallybook_faulty declares tallybook_low but includes none of its headers;\
+controls/upward/CMakeLists.txt: tallybook_upward declares tallybook_sound of app/sound, a floor above its own;\
+controls/upward/Upward.h: includes app/sound/Sound.h, a floor above its own;\
+controls/upward/Upward.h: includes the system header <gmime/gmime.h>;\
+controls/upward/Upward.h: includes the system header <glib.h>;\
+controls/upward/Upward.h: includes the system header <gio/gio.h>;\
+controls/upward/Upward.h: includes the system header <tiffio.h>;\
+controls/upward/Upward.h: includes the system header <sodium.h>;\
+platform/reaching/CMakeLists.txt: tallybook_reaching declares tallybook_upward of controls/upward, a floor above its own;\
+platform/reaching/Reaching.h: includes controls/upward/Upward.h, a floor above its own")
+# Platform code may include library headers; sound code is not reported.
+foreach(sound_line "app/sound/Sound.cpp:" "app/sound/Sound.h:" "<memory>" "platform/low/Low.h: includes"
+        "platform/reaching/Reaching.h: includes the system header")
     string(FIND "${_run_out}${_run_err}" "${sound_line}" _at)
     if(NOT _at EQUAL -1)
         list(APPEND _failures "includes: sound code reported ('${sound_line}'):\n${_run_out}${_run_err}")
@@ -76,6 +104,7 @@ file(WRITE ${_manifest} "tallybook_low|platform/low|\n"
 file(REMOVE_RECURSE ${WORK}/tree)
 file(COPY ${SOURCE}/tree DESTINATION ${WORK})
 file(REMOVE_RECURSE ${WORK}/tree/app/faulty)
+file(REMOVE_RECURSE ${WORK}/tree/controls/upward ${WORK}/tree/platform/reaching)
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK}/tree -DMANIFEST=${_manifest} -P ${CHECK}
     RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
 expect_run(sound_includes TRUE "")

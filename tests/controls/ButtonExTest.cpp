@@ -1,7 +1,7 @@
 #include "Screenshots.h"
 
 #include "app/controls/ButtonEx.h"
-#include "app/controls/PropertyBag.h"
+#include "platform/core/PropertyBag.h"
 
 #include <QApplication>
 #include <QCursor>

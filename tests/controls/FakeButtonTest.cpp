@@ -1,5 +1,5 @@
 #include "app/controls/FakeButton.h"
-#include "app/controls/PropertyBag.h"
+#include "platform/core/PropertyBag.h"
 
 #include <QCheckBox>
 #include <QDialog>

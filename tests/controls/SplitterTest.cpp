@@ -1,5 +1,5 @@
 #include "app/controls/Splitter.h"
-#include "app/controls/PropertyBag.h"
+#include "platform/core/PropertyBag.h"
 
 #include "platform/core/AppError.h"
 

@@ -1,5 +1,5 @@
 #include "DocLogDbTest.h"
-#include "ShellTestLauncher.h"
+#include "RecordingLauncher.h"
 #include "TextInk.h"
 #include "XlsxReader.h"
 
@@ -37,10 +37,10 @@ protected:
         DocLogDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        auto recording = std::make_unique<ShellTestLauncher>(home().path(QStringLiteral("apps")),
+        auto recording = std::make_unique<RecordingLauncher>(home().path(QStringLiteral("apps")),
                                                              home().path(QStringLiteral("apps")));
         launcher = recording.get();
-        m_previousLauncher = setShellLauncher(std::move(recording));
+        m_previousLauncher = desktop::setLauncher(std::move(recording));
         docLog = std::make_unique<cDocLog>();
     }
     void TearDown() override {
@@ -48,7 +48,7 @@ protected:
         docLog.reset();
         setFileDialogRunner({});
         if (launcher)
-            setShellLauncher(std::move(m_previousLauncher));
+            desktop::setLauncher(std::move(m_previousLauncher));
         DocLogDbTest::TearDown();
     }
 
@@ -85,10 +85,10 @@ protected:
 
     std::unique_ptr<cDocLog> docLog;
     DocLogForm* viewer = nullptr;
-    ShellTestLauncher* launcher = nullptr;
+    RecordingLauncher* launcher = nullptr;
 
 private:
-    std::unique_ptr<ShellLauncher> m_previousLauncher;
+    std::unique_ptr<desktop::Launcher> m_previousLauncher;
 };
 
 TEST_P(DocLogViewerTest, ItOpensEmptyWithItsColumnsAndNoFindButton) {
@@ -192,13 +192,13 @@ TEST_P(DocLogViewerTest, TheExportHoldsTheRowsShown) {
     addLogRow(3, kWhen, QStringLiteral("bob"), QStringLiteral("/docs/b.doc"));
     open<F_DocLogLeft>();
     viewer->Butt_Export->click();
-    EXPECT_TRUE(launches().opened().isEmpty()) << "an empty list exports nothing";
+    EXPECT_TRUE(launcher->openedFiles().isEmpty()) << "an empty list exports nothing";
 
     viewer->LogUser->setText(QStringLiteral("ann"));
     viewer->ButFind->click();
     viewer->Butt_Export->click();
-    ASSERT_EQ(launches().opened().size(), 1);
-    const XlsxReader sheet(launches().opened().front());
+    ASSERT_EQ(launcher->openedFiles().size(), 1);
+    const XlsxReader sheet(launcher->openedFiles().front());
     ASSERT_TRUE(sheet.ok()) << sheet.error().toStdString();
     EXPECT_EQ(sheet.sheetNames(), QStringList{DocLogForm::kExportSheet});
     EXPECT_EQ(sheet.rowTexts(1), (QStringList{"", "File opening events log"}));

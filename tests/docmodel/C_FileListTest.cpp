@@ -177,8 +177,8 @@ TEST_F(C_FileListTest, ExportReadsBackFromTheWorkbook) {
     folder(QStringLiteral("Z"));
     const QString given = root() + u'/';
     m_list.ExportToExcell(0, given);
-    ASSERT_EQ(launches().opened().size(), 1);
-    XlsxReader r(launches().opened().value(0));
+    ASSERT_EQ(launches().openedFiles().size(), 1);
+    XlsxReader r(launches().openedFiles().value(0));
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(r.sheetNames(), QStringList{"File List"});
     EXPECT_EQ(r.orientation(), QStringLiteral("landscape"));
@@ -196,8 +196,8 @@ TEST_F(C_FileListTest, ExportReadsBackFromTheWorkbook) {
 
 TEST_F(C_FileListTest, ExportOfMissingFolderHasOnlyHeadings) {
     m_list.ExportToExcell(0, root() + QStringLiteral("/gone"));
-    ASSERT_EQ(launches().opened().size(), 1);
-    XlsxReader r(launches().opened().value(0));
+    ASSERT_EQ(launches().openedFiles().size(), 1);
+    XlsxReader r(launches().openedFiles().value(0));
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.lastRow(), 2);
 }

@@ -1,5 +1,5 @@
 #include "RaisedError.h"
-#include "ShellTestLauncher.h"
+#include "RecordingLauncher.h"
 #include "XlsxReader.h"
 #include "cLinkListTest.h"
 
@@ -371,9 +371,9 @@ TEST_P(LinkListOpsTest, ExploreOpensTheFolderTheLinkOpensFrom) {
     ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), root));
     const QString folder = home().path("docs");
     QDir().mkpath(folder);
-    auto launcher = std::make_unique<ShellTestLauncher>(home().path("apps"), home().path("cfg"));
-    ShellTestLauncher& shell = *launcher;
-    auto previous = setShellLauncher(std::move(launcher));
+    auto launcher = std::make_unique<RecordingLauncher>(home().path("apps"), home().path("cfg"));
+    RecordingLauncher& shell = *launcher;
+    auto previous = desktop::setLauncher(std::move(launcher));
 
     const QString stored = folder + QStringLiteral("/a.doc");
     struct Case {
@@ -395,12 +395,12 @@ TEST_P(LinkListOpsTest, ExploreOpensTheFolderTheLinkOpensFrom) {
         EXPECT_EQ(links->LINK_ID.toInt(), id) << "the link is loaded";
     }
     EXPECT_TRUE(boxes().texts().isEmpty());
-    setShellLauncher(std::move(previous));
+    desktop::setLauncher(std::move(previous));
 }
 
 TEST_P(LinkListOpsTest, ExportWritesTheRowsInListOrder) {
     links->ExportToExcell(0, QStringLiteral("Inbox"));
-    EXPECT_TRUE(launches().opened().isEmpty()) << "an empty list starts nothing";
+    EXPECT_TRUE(launches().openedFiles().isEmpty()) << "an empty list starts nothing";
     EXPECT_TRUE(boxes().texts().isEmpty());
 
     const QString root = home().path("net");
@@ -422,8 +422,8 @@ TEST_P(LinkListOpsTest, ExportWritesTheRowsInListOrder) {
     QCoreApplication::processEvents();
 
     links->ExportToExcell(0, QStringLiteral("Inbox"));
-    ASSERT_EQ(launches().opened().size(), 1);
-    const XlsxReader r(launches().opened().value(0));
+    ASSERT_EQ(launches().openedFiles().size(), 1);
+    const XlsxReader r(launches().openedFiles().value(0));
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(r.sheetNames(), QStringList{QStringLiteral("Tallybook Link List")});
     EXPECT_EQ(r.orientation(), QStringLiteral("landscape"));

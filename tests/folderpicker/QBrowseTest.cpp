@@ -2,10 +2,10 @@
 
 #include "FolderBrowseDialog.h"
 #include "QBrowse.h"
-#include "app/controls/PropertyBag.h"
 #include "controls/shellpath/KnownFolders.h"
 #include "controls/shellpath/ShellPath.h"
 #include "platform/core/AppError.h"
+#include "platform/core/PropertyBag.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,10 +4,10 @@
 #include "FolderBrowseDialog.h"
 #include "MComCtl32.h"
 #include "QTree.h"
-#include "app/controls/PropertyBag.h"
 #include "controls/shellpath/KnownFolders.h"
 #include "controls/shellpath/ShellPath.h"
 #include "platform/core/AppError.h"
+#include "platform/core/PropertyBag.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "app/foundation/DesktopShellLauncher.h"
 #include "app/foundation/DocumentPrinter.h"
 #include "app/foundation/ShellRoutines.h"
+#include "platform/desktop/SystemLauncher.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,9 +21,9 @@ class DocumentPrinterTest : public ShellFixture {
 protected:
     // The conversion as LibreOffice does it: a PDF of the document's name in
     // the folder after --outdir.
-    static ProgramOutcome convertWell(const QString& program, const QStringList& args) {
-        ProgramOutcome outcome;
-        outcome.result = ProgramOutcome::Result::Finished;
+    static desktop::ProgramOutcome convertWell(const QString& program, const QStringList& args) {
+        desktop::ProgramOutcome outcome;
+        outcome.result = desktop::ProgramOutcome::Result::Finished;
         if (program == QLatin1String("soffice")) {
             const QString outdir = args.value(args.indexOf(QStringLiteral("--outdir")) + 1);
             QFile pdf(outdir + QLatin1Char('/') + QFileInfo(args.last()).completeBaseName() +
@@ -33,9 +33,9 @@ protected:
         }
         return outcome;
     }
-    static ProgramOutcome finished(int exitCode, const QString& output) {
-        ProgramOutcome outcome;
-        outcome.result = ProgramOutcome::Result::Finished;
+    static desktop::ProgramOutcome finished(int exitCode, const QString& output) {
+        desktop::ProgramOutcome outcome;
+        outcome.result = desktop::ProgramOutcome::Result::Finished;
         outcome.exitCode = exitCode;
         outcome.output = output;
         return outcome;
@@ -99,18 +99,19 @@ TEST_F(DocumentPrinterTest, WhateverStopsPrintingIsToldInOneBox) {
     const struct {
         const char* what;
         QString path;
-        std::function<ProgramOutcome(const QString&, const QStringList&)> programs;
+        std::function<desktop::ProgramOutcome(const QString&, const QStringList&)> programs;
         const char* says;
     } cases[] = {
         {"no print command", pdf,
-         [](const QString&, const QStringList&) { return ProgramOutcome(); },
+         [](const QString&, const QStringList&) { return desktop::ProgramOutcome(); },
          "Install the package cups-client"},
         {"no printer", pdf,
          [](const QString&, const QStringList&) {
              return finished(1, QStringLiteral("lp: Error - No default destination."));
          },
          "lp: Error - No default destination."},
-        {"no office", odt, [](const QString&, const QStringList&) { return ProgramOutcome(); },
+        {"no office", odt,
+         [](const QString&, const QStringList&) { return desktop::ProgramOutcome(); },
          "LibreOffice is not installed"},
         {"no PDF made", odt,
          [](const QString&, const QStringList&) {
@@ -135,7 +136,7 @@ TEST_F(DocumentPrinterTest, WhateverStopsPrintingIsToldInOneBox) {
 TEST_F(DocumentPrinterTest, HeadlessLibreOfficeTurnsADocumentIntoThePdfThatIsSpooled) {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed (scripts/setup.sh installs it)";
-    auto previous = setShellLauncher(std::make_unique<DesktopShellLauncher>());
+    auto previous = desktop::setLauncher(std::make_unique<desktop::SystemLauncher>());
     const QString bin = home().path(QStringLiteral("bin"));
     QDir().mkpath(bin);
     const QString kept = home().path(QStringLiteral("spooled.pdf"));
@@ -151,7 +152,7 @@ TEST_F(DocumentPrinterTest, HeadlessLibreOfficeTurnsADocumentIntoThePdfThatIsSpo
         file(QStringLiteral("minutes.rtf"), "{\\rtf1\\ansi Minutes of the meeting\\par}");
     const bool printed = DocumentPrinter().Print(doc);
     qputenv("PATH", path);
-    setShellLauncher(std::move(previous));
+    desktop::setLauncher(std::move(previous));
     EXPECT_TRUE(printed) << boxes().texts().join('\n').toStdString();
     QFile pdf(kept);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));

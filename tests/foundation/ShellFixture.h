@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShellTestLauncher.h"
+#include "RecordingLauncher.h"
 #include "TallybookTest.h"
 
 #include "app/foundation/LangTable.h"
@@ -24,14 +24,14 @@ protected:
         QDir().mkpath(m_files);
         QDir().mkpath(m_data + QStringLiteral("/applications"));
         QDir().mkpath(m_config);
-        auto launcher = std::make_unique<ShellTestLauncher>(m_data, m_config);
+        auto launcher = std::make_unique<RecordingLauncher>(m_data, m_config);
         m_launcher = launcher.get();
-        m_previous = setShellLauncher(std::move(launcher));
+        m_previous = desktop::setLauncher(std::move(launcher));
         LOAD_DEFALT();
         gComputerName = Variant("THISPC");
     }
     void TearDown() override {
-        setShellLauncher(std::move(m_previous));
+        desktop::setLauncher(std::move(m_previous));
         ResetSystemGlobals();
         ResetLangGlobals();
         TallybookTest::TearDown();
@@ -65,7 +65,7 @@ protected:
         writeText(m_config + QStringLiteral("/mimeapps.list"), text);
     }
 
-    ShellTestLauncher& launcher() { return *m_launcher; }
+    RecordingLauncher& launcher() { return *m_launcher; }
     QString dataDir() const { return m_data; }
     QString configDir() const { return m_config; }
 
@@ -73,6 +73,6 @@ private:
     QString m_files;
     QString m_data;
     QString m_config;
-    ShellTestLauncher* m_launcher = nullptr;
-    std::unique_ptr<ShellLauncher> m_previous;
+    RecordingLauncher* m_launcher = nullptr;
+    std::unique_ptr<desktop::Launcher> m_previous;
 };

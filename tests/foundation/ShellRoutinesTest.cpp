@@ -4,6 +4,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/ScanBufferFolder.h"
 
 #include <QDirIterator>
 #include <QStandardPaths>
@@ -357,6 +358,8 @@ TEST_F(ShellPaths, SpecialFolders) {
               AppPaths::configHome() + QStringLiteral("/autostart"));
     EXPECT_EQ(GetMyDocumentsPath(),
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(GetShellSpecialFolderPath(CSIDL_MYMUSIC),
+              QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
     EXPECT_EQ(GetShellSpecialFolderPath(0x3f), QString());
     EXPECT_FALSE(GetSystemFolderPath().isEmpty());
     EXPECT_TRUE(GetSystemFolderFromFonts().endsWith(QStringLiteral("/System")));

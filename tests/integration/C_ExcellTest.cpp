@@ -23,7 +23,7 @@ protected:
     // Shows the writer's workbook and reads the file back.
     XlsxReader shown(C_Excell& xl) {
         xl.MakeVisible();
-        EXPECT_FALSE(launches().opened().isEmpty());
+        EXPECT_FALSE(launches().openedFiles().isEmpty());
         XlsxReader reader(xl.SavedPath());
         EXPECT_TRUE(reader.ok()) << reader.error().toStdString();
         return reader;
@@ -95,7 +95,7 @@ TEST_F(C_ExcellTest, AFailedOpenShowsOneBoxAndLeavesNoTrace) {
     EXPECT_TRUE(boxes().lastText().endsWith(QStringLiteral(" MSExcel.OpenExcelFile")));
     EXPECT_EQ(raisedBy([&] { badName.StoreExcelRow({"x"}); }).number, 1000);
     EXPECT_EQ(raisedBy([&] { badName.MakeVisible(); }).number, 91);
-    EXPECT_TRUE(launches().opened().isEmpty());
+    EXPECT_TRUE(launches().openedFiles().isEmpty());
     EXPECT_TRUE(exportFiles().isEmpty());
 }
 
@@ -129,7 +129,7 @@ TEST_F(C_ExcellTest, MembersBeforeOpenRaiseTheirErrors) {
     }
     EXPECT_EQ(value, QStringLiteral("kept"));
     EXPECT_TRUE(exportFiles().isEmpty());
-    EXPECT_TRUE(launches().opened().isEmpty());
+    EXPECT_TRUE(launches().openedFiles().isEmpty());
 
     // A refused row leaves the counter alone: the first row after opening is row 1.
     C_Excell xl;
@@ -386,7 +386,7 @@ TEST_F(C_ExcellTest, MakeVisibleSavesUnderANewNameAndOpensOnce) {
     EXPECT_EQ(first.SavedPath(), folder + QStringLiteral("File List.xlsx"));
     first.StoreExcelRow({"two"});
     first.MakeVisible();
-    EXPECT_EQ(launches().opened(), QStringList{first.SavedPath()});
+    EXPECT_EQ(launches().openedFiles(), QStringList{first.SavedPath()});
     EXPECT_EQ(XlsxReader(first.SavedPath()).text(QStringLiteral("A2")), QStringLiteral("two"));
 
     C_Excell second;
@@ -400,13 +400,13 @@ TEST_F(C_ExcellTest, MakeVisibleSavesUnderANewNameAndOpensOnce) {
     EXPECT_EQ(report.SavedPath(), folder + QStringLiteral("New Excell File.xlsx"));
     EXPECT_EQ(XlsxReader(report.SavedPath()).sheetNames(),
               QStringList{QStringLiteral("Ostravane Report Output")});
-    EXPECT_EQ(launches().opened().size(), 3);
+    EXPECT_EQ(launches().openedFiles().size(), 3);
     EXPECT_EQ(exportFiles().size(), 3) << exportFiles().join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
 TEST_F(C_ExcellTest, AWorkbookNoProgramCanShowIsKeptAndItsPlaceTold) {
-    launches().setSucceeds(false);
+    launches().handlerFound = false;
     C_Excell xl;
     ASSERT_TRUE(xl.OpenExcelFile(QStringLiteral("File List"), 2));
     xl.StoreExcelRow({"kept"});

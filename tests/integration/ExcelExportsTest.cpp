@@ -21,8 +21,8 @@ const QString kBlue = QStringLiteral("8080FF");   // &HFF8080
 class ExcelExportsTest : public TallybookTest {
 protected:
     XlsxReader lastShown() {
-        EXPECT_EQ(launches().opened().size(), 1);
-        XlsxReader r(launches().opened().value(0));
+        EXPECT_EQ(launches().openedFiles().size(), 1);
+        XlsxReader r(launches().openedFiles().value(0));
         EXPECT_TRUE(r.ok()) << r.error().toStdString();
         return r;
     }

@@ -1,12 +1,12 @@
 #include "RaisedError.h"
-#include "ShellTestLauncher.h"
+#include "RecordingLauncher.h"
 #include "TallybookTest.h"
 
 #include "app/foundation/F_ACTIVEX.h"
-#include "app/foundation/ShellLauncher.h"
 #include "app/integration/C_WebLink.h"
 #include "app/integration/C_mailer.h"
 #include "app/integration/mMAPI.h"
+#include "platform/desktop/Launcher.h"
 #include "platform/office/MailMessages.h"
 #include "platform/office/MailSession.h"
 
@@ -49,14 +49,14 @@ class MailSendTest : public TallybookTest {
 protected:
     void SetUp() override {
         TallybookTest::SetUp();
-        m_previousLauncher = setShellLauncher(nullptr);
+        m_previousLauncher = desktop::setLauncher(nullptr);
         home().set("MAILER", QStringLiteral(TALLYBOOK_MAIL_RECORDER));
         home().set("TALLYBOOK_MAIL_RECORD", recordPath());
         home().unset("TALLYBOOK_MAIL_EXIT");
         ASSERT_TRUE(QDir().mkpath(docs()));
     }
     void TearDown() override {
-        setShellLauncher(std::move(m_previousLauncher));
+        desktop::setLauncher(std::move(m_previousLauncher));
         TallybookTest::TearDown();
     }
 
@@ -92,7 +92,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<ShellLauncher> m_previousLauncher;
+    std::unique_ptr<desktop::Launcher> m_previousLauncher;
 };
 
 TEST_F(MailSendTest, DocumentArrivesAttachedWithSubjectAndText) {
@@ -197,7 +197,7 @@ TEST_F(MailSendTest, RecipientsTravelAsAddressesNeverAsOptions) {
     office::MailSession session;
     session.SignOn();
     office::MailMessages message([](const QString& program, const QStringList& arguments) {
-        return shellLauncher().runProgram(program, arguments);
+        return desktop::launcher().runProgram(program, arguments);
     });
     message.SessionID = session.SessionID();
     message.Compose();
@@ -323,19 +323,19 @@ class WebLinkTest : public TallybookTest {
 protected:
     void SetUp() override {
         TallybookTest::SetUp();
-        auto recording = std::make_unique<ShellTestLauncher>(home().path(QStringLiteral("data")),
+        auto recording = std::make_unique<RecordingLauncher>(home().path(QStringLiteral("data")),
                                                              home().path(QStringLiteral("cfg")));
         launcher = recording.get();
-        m_previous = setShellLauncher(std::move(recording));
+        m_previous = desktop::setLauncher(std::move(recording));
     }
     void TearDown() override {
-        setShellLauncher(std::move(m_previous));
+        desktop::setLauncher(std::move(m_previous));
         TallybookTest::TearDown();
     }
-    ShellTestLauncher* launcher = nullptr;
+    RecordingLauncher* launcher = nullptr;
 
 private:
-    std::unique_ptr<ShellLauncher> m_previous;
+    std::unique_ptr<desktop::Launcher> m_previous;
 };
 
 TEST_F(WebLinkTest, EachTextGoesToXdgOpenAsOneArgument) {

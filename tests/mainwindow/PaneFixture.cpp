@@ -50,17 +50,17 @@ void PaneTest::SetUp() {
     WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
     programPermits = true;
     QDir().mkpath(home().path(QStringLiteral("desktop/applications")));
-    auto recording = std::make_unique<ShellTestLauncher>(home().path(QStringLiteral("desktop")),
+    auto recording = std::make_unique<RecordingLauncher>(home().path(QStringLiteral("desktop")),
                                                          home().path(QStringLiteral("desktop")));
     launcher = recording.get();
-    m_previousLauncher = setShellLauncher(std::move(recording));
+    m_previousLauncher = desktop::setLauncher(std::move(recording));
 }
 
 void PaneTest::TearDown() {
     w.reset();
     resetGlobals();
     if (launcher)
-        setShellLauncher(std::move(m_previousLauncher));
+        desktop::setLauncher(std::move(m_previousLauncher));
     LinkListDbTest::TearDown();
 }
 

@@ -2,7 +2,7 @@
 
 #include "MainWindowFixture.h"
 
-#include "ShellTestLauncher.h"
+#include "RecordingLauncher.h"
 #include "tests/docmodel/cLinkListTest.h"
 
 #include "app/controls/TreeNode.h"
@@ -71,10 +71,10 @@ protected:
 
     std::unique_ptr<F_MAIN> w;
     // Records what would have been handed to the desktop.
-    ShellTestLauncher* launcher = nullptr;
+    RecordingLauncher* launcher = nullptr;
 
 private:
-    std::unique_ptr<ShellLauncher> m_previousLauncher;
+    std::unique_ptr<desktop::Launcher> m_previousLauncher;
     // The log database file of the file engine; the server keeps its log
     // in the main database.
     EngineDatabase m_logFile;

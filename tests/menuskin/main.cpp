@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     msghook::HookApplication app(argc, argv);
-    excel::setLauncher(std::make_unique<RecordingLauncher>());
+    desktop::setLauncher(std::make_unique<RecordingLauncher>());
     return RUN_ALL_TESTS();
 }

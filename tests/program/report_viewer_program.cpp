@@ -6,10 +6,10 @@
 #include "EngineDatabase.h"
 #include "ProgramDatabase.h"
 
+#include "RecordingLauncher.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/reports/frm_ReportList.h"
-#include "platform/excel/Launcher.h"
 
 #include <QApplication>
 #include <QDate>
@@ -18,9 +18,10 @@
 
 namespace {
 
-class PrintingLauncher : public excel::Launcher {
+class PrintingLauncher : public RecordingLauncher {
 public:
-    bool open(const QString& path) override {
+    bool openUrl(const QUrl& url) override {
+        const QString path = url.toLocalFile();
         QTextStream out(stdout);
         out << "shown: " << path << "\n";
         out.flush();
@@ -81,7 +82,7 @@ void fill(const EngineDatabase& db) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     LOAD_DEFALT();
-    excel::setLauncher(std::make_unique<PrintingLauncher>());
+    desktop::setLauncher(std::make_unique<PrintingLauncher>());
     EngineDatabase db;
     db.create(DbEngine::File, QDir(qEnvironmentVariable("TALLYBOOK_HOME")).filePath("main.db"));
     SupplyTables(db);

@@ -57,11 +57,11 @@ OpenArgItemPtr queueArg(const QString& argName, const QString& value) {
 
 // Records, when a workbook is shown, whether the viewer's commands were on,
 // and presses them both.
-class CommandsAtShowing : public excel::Launcher {
+class CommandsAtShowing : public RecordingLauncher {
 public:
-    bool open(const QString& path) override {
+    bool openUrl(const QUrl& url) override {
+        RecordingLauncher::openUrl(url);
         frmViewReport* viewer = frmViewReport::Loaded();
-        opened << path;
         if (!viewer)
             return true;
         states << QStringLiteral("%1,%2,%3")
@@ -75,7 +75,6 @@ public:
         return true;
     }
     int rowsAfterPresses = -1;
-    QStringList opened;
     QStringList states;
 };
 
@@ -153,11 +152,11 @@ protected:
 
     // Exports the loaded report and reads the workbook back.
     std::unique_ptr<XlsxReader> exported(frmViewReport* viewer) {
-        const int before = launches().opened().size();
+        const int before = launches().openedFiles().size();
         viewer->cmdOutputToExcel->click();
-        if (launches().opened().size() != before + 1)
+        if (launches().openedFiles().size() != before + 1)
             return nullptr;
-        return std::make_unique<XlsxReader>(launches().opened().last());
+        return std::make_unique<XlsxReader>(launches().openedFiles().last());
     }
 };
 
@@ -259,7 +258,7 @@ TEST_P(ReportViewerTest, ExportBeforeALoadIsRefused) {
     viewer->cmdOutputToExcel->click();
     EXPECT_EQ(boxes().texts(),
               QStringList{"The report is not loaded or no data found, Operation canceloled"});
-    EXPECT_TRUE(launches().opened().isEmpty());
+    EXPECT_TRUE(launches().openedFiles().isEmpty());
 }
 
 TEST_P(ReportViewerTest, AWideReportLandsInItsOwnColumnsOfTheWorkbook) {
@@ -271,7 +270,7 @@ TEST_P(ReportViewerTest, AWideReportLandsInItsOwnColumnsOfTheWorkbook) {
         ASSERT_EQ(viewer->lvReportOutput->ItemCount(), 4) << columns;
         const auto book = exported(viewer);
         ASSERT_TRUE(book && book->ok()) << columns;
-        EXPECT_EQ(QFileInfo(launches().opened().last()).absolutePath(),
+        EXPECT_EQ(QFileInfo(launches().openedFiles().last()).absolutePath(),
                   QDir(excel::exportFolder()).absolutePath());
         EXPECT_EQ(book->sheetNames(), QStringList{"Ostravane Report Output"});
 
@@ -316,12 +315,12 @@ TEST_P(ReportViewerTest, BothCommandsAreOffWhileAnExportRuns) {
     viewer->LoadView();
     auto recorder = std::make_unique<CommandsAtShowing>();
     CommandsAtShowing* commands = recorder.get();
-    auto previous = excel::setLauncher(std::move(recorder));
+    auto previous = desktop::setLauncher(std::move(recorder));
     viewer->cmdOutputToExcel->click();
     const QStringList states = commands->states;
-    const QStringList opened = commands->opened;
+    const QStringList opened = commands->openedFiles();
     const int rows = commands->rowsAfterPresses;
-    excel::setLauncher(std::move(previous));
+    desktop::setLauncher(std::move(previous));
     // Presses while it runs neither load again nor export twice.
     EXPECT_EQ(states, QStringList{"0,0,1"});
     EXPECT_EQ(opened.size(), 1);
@@ -365,8 +364,8 @@ TEST_P(ReportViewerTest, AViewerClosedDuringAnExportGoesWhenItEnds) {
     frmViewReport* viewer = open(kLinks);
     viewer->show();
     viewer->LoadView();
-    struct ClosingLauncher : excel::Launcher {
-        bool open(const QString&) override {
+    struct ClosingLauncher : RecordingLauncher {
+        bool openUrl(const QUrl&) override {
             frmViewReport::Loaded()->close();
             stillLoaded = frmViewReport::Loaded() != nullptr;
             return true;
@@ -375,11 +374,11 @@ TEST_P(ReportViewerTest, AViewerClosedDuringAnExportGoesWhenItEnds) {
     };
     auto closing = std::make_unique<ClosingLauncher>();
     ClosingLauncher* launcher = closing.get();
-    auto previous = excel::setLauncher(std::move(closing));
+    auto previous = desktop::setLauncher(std::move(closing));
     QPointer<frmViewReport> watched(viewer);
     viewer->cmdOutputToExcel->click();
     const bool stillLoaded = launcher->stillLoaded;
-    excel::setLauncher(std::move(previous));
+    desktop::setLauncher(std::move(previous));
     EXPECT_TRUE(stillLoaded);
     EXPECT_EQ(frmViewReport::Loaded(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

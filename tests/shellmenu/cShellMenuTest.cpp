@@ -210,11 +210,11 @@ TEST_F(cShellMenuTest, SearchAndListActOnFoldersOnly) {
     EXPECT_EQ(runAction(QStringLiteral("OutToExcell"), document), 0);
     QTest::qWait(100);
     EXPECT_EQ(host.calls, QStringList{"search"});
-    EXPECT_TRUE(launches().opened().isEmpty());
+    EXPECT_TRUE(launches().openedFiles().isEmpty());
 
     EXPECT_EQ(runAction(QStringLiteral("OutToExcell"), docs), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return launches().opened().size() == 1; }, 10000));
-    const QString book = launches().opened().value(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launches().openedFiles().size() == 1; }, 10000));
+    const QString book = launches().openedFiles().value(0);
     EXPECT_TRUE(book.endsWith(QLatin1String("/File List.xlsx"))) << book.toStdString();
     const XlsxReader r(book);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();

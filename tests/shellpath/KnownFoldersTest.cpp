@@ -1,7 +1,7 @@
 #include "ShellHome.h"
 
-#include "ShellPath.h"
 #include "KnownFolders.h"
+#include "ShellPath.h"
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -17,6 +17,8 @@ protected:
         writeUserDirs({{"XDG_DESKTOP_DIR", QStringLiteral("Bureau")},
                        {"XDG_DOCUMENTS_DIR", QStringLiteral("Papers")},
                        {"XDG_PICTURES_DIR", QStringLiteral("Photos")},
+                       {"XDG_MUSIC_DIR", QStringLiteral("Tunes")},
+                       {"XDG_VIDEOS_DIR", QStringLiteral("Films")},
                        {"XDG_TEMPLATES_DIR", QStringLiteral("Vorlagen")},
                        {"XDG_PUBLICSHARE_DIR", QStringLiteral("Shared")}});
         for (const char* sub : {"data/applications", "data/fonts", "config/autostart", "net"})
@@ -44,6 +46,8 @@ TEST_F(SpecialFoldersTest, EachNumberFindsItsXdgFolder) {
         {QDesktopDir, "user", "Bureau"},
         {QMyDocuments, "user", "Papers"},
         {QMyPictures, "user", "Photos"},
+        {QMyMusic, "user", "Tunes"},
+        {QMyVideo, "user", "Films"},
         {QTemplates, "user", "Vorlagen"},
         {QCommonDocuments, "user", "Shared"},
         {QProfile, "user", ""},

@@ -1,21 +1,83 @@
 #pragma once
 
-#include "platform/excel/Launcher.h"
+#include "platform/desktop/Launcher.h"
 
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
-// Records the workbooks the program asks to show; starts no program.
-class RecordingLauncher : public excel::Launcher {
+#include <functional>
+
+// Records what the program hands to the desktop and starts nothing. The
+// applications come from folders the test fills (none when not given).
+class RecordingLauncher : public desktop::Launcher {
 public:
-    bool open(const QString& path) override {
-        m_opened << path;
-        return m_succeeds;
+    struct Started {
+        QString program;
+        QStringList arguments;
+    };
+
+    RecordingLauncher() = default;
+    RecordingLauncher(QString dataDir, QString configDir)
+        : m_dataDir(std::move(dataDir)), m_configDir(std::move(configDir)) {}
+
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return handlerFound;
     }
-    // Whether the next opens report that a program was started.
-    void setSucceeds(bool succeeds) { m_succeeds = succeeds; }
-    const QStringList& opened() const { return m_opened; }
+    bool startProgram(const QString& program, const QStringList& arguments) override {
+        started << Started{program, arguments};
+        return programStarts;
+    }
+    std::optional<int> runProgram(const QString& program, const QStringList& arguments) override {
+        started << Started{program, arguments};
+        return programStarts ? std::optional<int>(runExitStatus) : std::nullopt;
+    }
+    desktop::ProgramOutcome runToEnd(const QString& program, const QStringList& arguments,
+                                     int /*limitMs*/) override {
+        started << Started{program, arguments};
+        if (onRunToEnd)
+            return onRunToEnd(program, arguments);
+        desktop::ProgramOutcome outcome;
+        if (programStarts) {
+            outcome.result = desktop::ProgramOutcome::Result::Finished;
+            outcome.exitCode = runExitStatus;
+        }
+        return outcome;
+    }
+    int chooseApplication(const QString& path, const QList<desktop::DesktopApp>& apps) override {
+        choosers << path;
+        offered = apps;
+        return choice;
+    }
+    desktop::DesktopApps desktopApps() override {
+        if (m_dataDir.isEmpty())
+            return desktop::DesktopApps({}, {});
+        return desktop::DesktopApps({m_dataDir}, {m_configDir});
+    }
+
+    // The local files handed to the default handler (the workbooks shown).
+    QStringList openedFiles() const {
+        QStringList files;
+        for (const QUrl& url : opened)
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+        return files;
+    }
+
+    QList<QUrl> opened;
+    QList<Started> started;
+    QStringList choosers;
+    QList<desktop::DesktopApp> offered;
+    int choice = -1;          // the chooser's answer: an index, or -1 (cancel)
+    bool handlerFound = true; // false: the desktop has no handler for what is opened
+    bool programStarts = true;
+    int runExitStatus = 0; // what a program run to its end gives back
+    // Answers runToEnd in the program's place when set (a conversion that
+    // writes its file, a print service that refuses).
+    std::function<desktop::ProgramOutcome(const QString&, const QStringList&)> onRunToEnd;
 
 private:
-    QStringList m_opened;
-    bool m_succeeds = true;
+    QString m_dataDir;
+    QString m_configDir;
 };

@@ -11,7 +11,7 @@ void TallybookTest::SetUp() {
     m_previous = ui::setPresenter(std::move(presenter));
     auto launcher = std::make_unique<RecordingLauncher>();
     m_launcher = launcher.get();
-    m_previousLauncher = excel::setLauncher(std::move(launcher));
+    m_previousLauncher = desktop::setLauncher(std::move(launcher));
 }
 
 void TallybookTest::TearDown() {
@@ -20,7 +20,7 @@ void TallybookTest::TearDown() {
     EXPECT_EQ(m_presenter->pendingAnswers(), 0) << "scripted answers left unused";
     ui::setPresenter(std::move(m_previous));
     m_presenter = nullptr;
-    excel::setLauncher(std::move(m_previousLauncher));
+    desktop::setLauncher(std::move(m_previousLauncher));
     m_launcher = nullptr;
     m_home.reset();
 }

@@ -25,5 +25,5 @@ private:
     RecordingPresenter* m_presenter = nullptr;
     std::unique_ptr<ui::Presenter> m_previous;
     RecordingLauncher* m_launcher = nullptr;
-    std::unique_ptr<excel::Launcher> m_previousLauncher;
+    std::unique_ptr<desktop::Launcher> m_previousLauncher;
 };

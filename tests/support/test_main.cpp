@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Nor may it start a spreadsheet program, fixture or not.
-    excel::setLauncher(std::make_unique<RecordingLauncher>());
+    desktop::setLauncher(std::make_unique<RecordingLauncher>());
     if (const std::optional<int> made = database_template::runMakerIfAsked())
         return *made;
     return RUN_ALL_TESTS();

@@ -4,7 +4,7 @@
 
 #include "controls/viewerpane/ViewerPane.h"
 
-#include "ShellTestLauncher.h"
+#include "RecordingLauncher.h"
 #include "TallybookTest.h"
 
 #include <QDir>
@@ -22,10 +22,10 @@ class ViewerFixture : public TallybookTest {
 protected:
     void SetUp() override {
         TallybookTest::SetUp();
-        auto launcher = std::make_unique<ShellTestLauncher>(home().path(QStringLiteral("apps")),
+        auto launcher = std::make_unique<RecordingLauncher>(home().path(QStringLiteral("apps")),
                                                             home().path(QStringLiteral("config")));
         shell = launcher.get();
-        m_previousLauncher = setShellLauncher(std::move(launcher));
+        m_previousLauncher = desktop::setLauncher(std::move(launcher));
         host = std::make_unique<QWidget>();
         host->resize(800, 600);
         viewer = new ViewerPane(host.get());
@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        setShellLauncher(std::move(m_previousLauncher));
+        desktop::setLauncher(std::move(m_previousLauncher));
         TallybookTest::TearDown();
     }
 
@@ -114,7 +114,7 @@ protected:
 
     std::unique_ptr<QWidget> host;
     ViewerPane* viewer = nullptr;
-    ShellTestLauncher* shell = nullptr;
+    RecordingLauncher* shell = nullptr;
     std::vector<int> changes;
     std::vector<bool> selectionChanges;
     std::vector<bool> busyStates;
@@ -123,5 +123,5 @@ protected:
     int mouseUps = 0;
 
 private:
-    std::unique_ptr<ShellLauncher> m_previousLauncher;
+    std::unique_ptr<desktop::Launcher> m_previousLauncher;
 };

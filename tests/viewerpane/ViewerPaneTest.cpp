@@ -1,6 +1,6 @@
 #include "ViewerFixture.h"
 
-#include "app/controls/PropertyBag.h"
+#include "platform/core/PropertyBag.h"
 #include "tests/controls/Screenshots.h"
 
 #include "RaisedError.h"

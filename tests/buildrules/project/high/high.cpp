@@ -1,1 +1,3 @@
-int high() { return 2; }
+int high() {
+    return 2;
+}

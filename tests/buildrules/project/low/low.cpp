@@ -1,1 +1,3 @@
-int low() { return 1; }
+int low() {
+    return 1;
+}

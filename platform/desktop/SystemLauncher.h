@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ShellLauncher.h"
+#include "Launcher.h"
+
+namespace desktop {
 
 // The desktop's launcher: xdg-open through Qt, detached processes, and our
 // own "Open With" chooser.
-class DesktopShellLauncher : public ShellLauncher {
+class SystemLauncher : public Launcher {
 public:
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
@@ -14,3 +16,5 @@ public:
     int chooseApplication(const QString& path, const QList<DesktopApp>& apps) override;
     DesktopApps desktopApps() override;
 };
+
+} // namespace desktop

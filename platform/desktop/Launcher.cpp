@@ -1,8 +1,8 @@
 #include "Launcher.h"
 
-#include "DesktopLauncher.h"
+#include "SystemLauncher.h"
 
-namespace excel {
+namespace desktop {
 
 namespace {
 std::unique_ptr<Launcher>& current() {
@@ -12,15 +12,15 @@ std::unique_ptr<Launcher>& current() {
 } // namespace
 
 std::unique_ptr<Launcher> setLauncher(std::unique_ptr<Launcher> launcher) {
-    auto previous = std::move(current());
+    std::unique_ptr<Launcher> previous = std::move(current());
     current() = std::move(launcher);
     return previous;
 }
 
 Launcher& launcher() {
     if (!current())
-        current() = std::make_unique<DesktopLauncher>();
+        current() = std::make_unique<SystemLauncher>();
     return *current();
 }
 
-} // namespace excel
+} // namespace desktop

@@ -1,12 +1,14 @@
-#include "DesktopShellLauncher.h"
+#include "SystemLauncher.h"
 
-#include "FoundationLog.h"
+#include "DesktopLog.h"
 #include "OpenWithChooser.h"
 
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
+
+namespace desktop {
 
 namespace {
 
@@ -15,22 +17,22 @@ constexpr int kRunWaitMs = 5000;
 
 } // namespace
 
-bool DesktopShellLauncher::openUrl(const QUrl& url) {
+bool SystemLauncher::openUrl(const QUrl& url) {
     if (QDesktopServices::openUrl(url))
         return true;
-    qCWarning(lcFoundation) << "the desktop could not open" << url.toDisplayString();
+    qCWarning(lcDesktop) << "the desktop could not open" << url.toDisplayString();
     return false;
 }
 
-bool DesktopShellLauncher::startProgram(const QString& program, const QStringList& arguments) {
+bool SystemLauncher::startProgram(const QString& program, const QStringList& arguments) {
     if (QProcess::startDetached(program, arguments))
         return true;
-    qCWarning(lcFoundation) << "could not start" << program << arguments;
+    qCWarning(lcDesktop) << "could not start" << program << arguments;
     return false;
 }
 
-std::optional<int> DesktopShellLauncher::runProgram(const QString& program,
-                                                    const QStringList& arguments) {
+std::optional<int> SystemLauncher::runProgram(const QString& program,
+                                              const QStringList& arguments) {
     auto* process = new QProcess;
     process->setProgram(program);
     process->setArguments(arguments);
@@ -40,7 +42,7 @@ std::optional<int> DesktopShellLauncher::runProgram(const QString& program,
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start();
     if (!process->waitForStarted()) {
-        qCWarning(lcFoundation) << "could not start" << program << process->errorString();
+        qCWarning(lcDesktop) << "could not start" << program << process->errorString();
         delete process;
         return std::nullopt;
     }
@@ -63,8 +65,8 @@ std::optional<int> DesktopShellLauncher::runProgram(const QString& program,
     return code;
 }
 
-ProgramOutcome DesktopShellLauncher::runToEnd(const QString& program, const QStringList& arguments,
-                                              int limitMs) {
+ProgramOutcome SystemLauncher::runToEnd(const QString& program, const QStringList& arguments,
+                                        int limitMs) {
     ProgramOutcome outcome;
     QProcess process;
     process.setProgram(program);
@@ -73,7 +75,7 @@ ProgramOutcome DesktopShellLauncher::runToEnd(const QString& program, const QStr
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start();
     if (!process.waitForStarted()) {
-        qCWarning(lcFoundation) << "could not start" << program << process.errorString();
+        qCWarning(lcDesktop) << "could not start" << program << process.errorString();
         return outcome;
     }
     QEventLoop loop;
@@ -82,7 +84,7 @@ ProgramOutcome DesktopShellLauncher::runToEnd(const QString& program, const QStr
     if (process.state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (process.state() != QProcess::NotRunning) {
-        qCWarning(lcFoundation) << program << "did not end within" << limitMs << "ms; stopped";
+        qCWarning(lcDesktop) << program << "did not end within" << limitMs << "ms; stopped";
         process.kill();
         process.waitForFinished();
         outcome.result = ProgramOutcome::Result::TimedOut;
@@ -96,11 +98,13 @@ ProgramOutcome DesktopShellLauncher::runToEnd(const QString& program, const QStr
     return outcome;
 }
 
-int DesktopShellLauncher::chooseApplication(const QString& path, const QList<DesktopApp>& apps) {
+int SystemLauncher::chooseApplication(const QString& path, const QList<DesktopApp>& apps) {
     OpenWithChooser chooser(path, apps);
     return chooser.exec() == QDialog::Accepted ? chooser.chosenIndex() : -1;
 }
 
-DesktopApps DesktopShellLauncher::desktopApps() {
+DesktopApps SystemLauncher::desktopApps() {
     return DesktopApps::fromEnvironment();
 }
+
+} // namespace desktop

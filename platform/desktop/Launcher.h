@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace desktop {
+
 // How a program run to its end went.
 struct ProgramOutcome {
     enum class Result { NotStarted, Finished, Crashed, TimedOut };
@@ -21,13 +23,16 @@ struct ProgramOutcome {
     bool succeeded() const { return result == Result::Finished && exitCode == 0; }
 };
 
-// What the shell routines ask of the desktop: the default handler, starting
-// a program with an argument list (never through a shell), the "Open With"
-// choice and the registered applications. The program has the desktop's;
-// tests install one that records the requests and starts nothing.
-class ShellLauncher {
+// Everything the program hands to the desktop: opening a file, a folder (to
+// show it in the file manager) or an address (mailto: for a new mail) with
+// the default handler, starting a program with an argument list (never
+// through a shell) to open a file with it, running one to its end (printing,
+// converting), the "Open With" choice and the registered applications. The
+// program has the desktop's; tests install one that records the requests
+// and starts nothing.
+class Launcher {
 public:
-    virtual ~ShellLauncher() = default;
+    virtual ~Launcher() = default;
     // Hands an address, a file or a folder to the desktop's default handler.
     virtual bool openUrl(const QUrl& url) = 0;
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
@@ -50,5 +55,7 @@ public:
 };
 
 // Installs a launcher and returns the one it replaces (null: the desktop's).
-std::unique_ptr<ShellLauncher> setShellLauncher(std::unique_ptr<ShellLauncher> launcher);
-ShellLauncher& shellLauncher();
+std::unique_ptr<Launcher> setLauncher(std::unique_ptr<Launcher> launcher);
+Launcher& launcher();
+
+} // namespace desktop

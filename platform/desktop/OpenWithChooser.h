@@ -6,6 +6,8 @@
 
 class QListWidget;
 
+namespace desktop {
+
 // Lists the applications registered for a file and lets the user pick one.
 class OpenWithChooser : public QDialog {
     Q_OBJECT
@@ -18,3 +20,5 @@ public:
 private:
     QListWidget* m_list = nullptr;
 };
+
+} // namespace desktop

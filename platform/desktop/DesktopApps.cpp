@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace desktop {
+
 namespace {
 
 const QString kOctetStream = QStringLiteral("application/octet-stream");
@@ -300,3 +302,5 @@ QList<DesktopApp> DesktopApps::applicationsTakingFiles() const {
     });
     return out;
 }
+
+} // namespace desktop

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace desktop {
+
 OpenWithChooser::OpenWithChooser(const QString& path, const QList<DesktopApp>& apps,
                                  QWidget* parent)
     : QDialog(parent) {
@@ -41,3 +43,5 @@ OpenWithChooser::OpenWithChooser(const QString& path, const QList<DesktopApp>& a
 int OpenWithChooser::chosenIndex() const {
     return m_list->currentRow();
 }
+
+} // namespace desktop

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace desktop {
+
 // One application of the desktop: a .desktop file of type Application.
 struct DesktopApp {
     QString id; // the desktop-file id, such as "org.example.Viewer.desktop"
@@ -54,3 +56,5 @@ private:
     QMap<QString, QStringList> m_added;
     QMap<QString, QStringList> m_removed;
 };
+
+} // namespace desktop

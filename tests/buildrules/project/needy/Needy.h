@@ -1,0 +1,5 @@
+#pragma once
+
+inline QString needy() {
+    return QString();
+}

@@ -1,0 +1,7 @@
+#include <QString>
+
+#include "Needy.h"
+
+QString used() {
+    return needy();
+}

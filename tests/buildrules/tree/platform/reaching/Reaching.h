@@ -1,0 +1,3 @@
+#pragma once
+#include "controls/upward/Upward.h"
+#include <tiffio.h>
