@@ -70,8 +70,10 @@ namespace {
 constexpr int kEventProcessorMs = 200;
 constexpr int kWatchOutlookMs = 1000;
 constexpr int kUnloadDelayMs = 2000;
-// How long a window manager may take to frame a window it maps.
-constexpr int kFrameSettleMs = 300;
+// How long a window manager may take to frame a window it maps, and how
+// often the frame is looked at meanwhile.
+constexpr int kFrameSettleMs = 4000;
+constexpr int kFrameCheckMs = 250;
 
 int px(double twips) {
     return ui::PixelsFromTwips(twips);
@@ -147,6 +149,11 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
     m_surface = new QWidget(this);
     setCentralWidget(m_surface);
+    connect(&m_frameSettle, &QTimer::timeout, this, [this] {
+        if (m_shownAt.elapsed() > kFrameSettleMs)
+            m_frameSettle.stop();
+        MainWindowPlace::FitOnScreen(*this, screenArea());
+    });
 
     MainStatusBarPanel1 = new QLabel(this);
     MainStatusBarPanel2 = new QLabel(this);
@@ -1014,8 +1021,9 @@ void F_MAIN::showEvent(QShowEvent* event) {
     m_placeShown = true;
     // The window manager frames the window after it is shown, and may put
     // the title bar out of reach; the frame is brought back on the screen.
-    for (const int ms : {0, kFrameSettleMs})
-        QTimer::singleShot(ms, this, [this] { MainWindowPlace::FitOnScreen(*this, screenArea()); });
+    QTimer::singleShot(0, this, [this] { MainWindowPlace::FitOnScreen(*this, screenArea()); });
+    m_shownAt.start();
+    m_frameSettle.start(kFrameCheckMs);
 }
 
 QRect F_MAIN::screenArea() const {

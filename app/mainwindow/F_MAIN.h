@@ -9,6 +9,7 @@
 #include "platform/core/Variant.h"
 #include "platform/ui/ImageList.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -435,6 +436,10 @@ private:
     bool m_startMinimised = false;
     // The window has been shown: its place is worth keeping.
     bool m_placeShown = false;
+    // Fits the frame on the screen while the window manager may still be
+    // framing a window just shown; a loaded desktop frames it late.
+    QTimer m_frameSettle;
+    QElapsedTimer m_shownAt;
     std::unique_ptr<clsWord> m_word;
     std::unique_ptr<clsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;

@@ -3,6 +3,7 @@
 #include "IOptionsHost.h"
 #include "OptionControls.h"
 
+#include "app/controls/CheckBoxCtl.h"
 #include "app/controls/ComboCtl.h"
 #include "app/controls/TreeCtl.h"
 #include "app/controls/mPrinters.h"
@@ -276,7 +277,7 @@ QWidget* F_Options::createControl(const OptionControl& row, QWidget* parent) {
         control = new QLabel(caption, parent);
         break;
     case OptionKind::CheckBox:
-        control = new QCheckBox(caption, parent);
+        control = new CheckBoxCtl(caption, parent);
         break;
     case OptionKind::TextBox:
         control = new QLineEdit(parent);

@@ -21,6 +21,14 @@ const std::vector<std::vector<ButtonMap>> kButtonSets = {
     {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}},
 };
 
+// A box opened while a window that stays on top is active (the link card)
+// would open hidden behind that window.
+void keepAboveActiveWindow(QWidget& box) {
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 class QtPresenter : public ui::Presenter {
 public:
     int showMessage(const ui::MessageRequest& r) override {
@@ -47,6 +55,8 @@ public:
             box.setLayoutDirection(Qt::RightToLeft);
         if (r.flags & vbSystemModal)
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        else
+            keepAboveActiveWindow(box);
         const int set = r.buttons() < int(kButtonSets.size()) ? r.buttons() : 0;
         const auto& buttons = kButtonSets[set];
         for (const auto& b : buttons)
@@ -67,10 +77,12 @@ public:
     }
 
     QString showInput(const ui::InputRequest& r) override {
-        bool ok = false;
-        const QString text = QInputDialog::getText(nullptr, r.title, r.prompt, QLineEdit::Normal,
-                                                   r.defaultText, &ok);
-        return ok ? text : QString();
+        QInputDialog dialog;
+        dialog.setWindowTitle(r.title);
+        dialog.setLabelText(r.prompt);
+        dialog.setTextValue(r.defaultText);
+        keepAboveActiveWindow(dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
     }
 };
 

@@ -27,6 +27,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -530,6 +531,13 @@ TEST_F(StartupTest, TheWindowKeepsItsPlaceBetweenStartsAndComesBackOnTheScreen) 
     EXPECT_EQ(w->frameGeometry().top(), 0);
     EXPECT_EQ(w->frameGeometry().left(), 300);
     EXPECT_EQ(w->size(), left.size());
+
+    // A loaded desktop frames the window late, pushing the title bar above
+    // the screen after the first look; it comes back all the same.
+    QTest::qWait(500);
+    w->move(300, -60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry().top() == 0; }, 2000));
+    EXPECT_EQ(w->frameGeometry().left(), 300);
 }
 
 TEST(MainWindowPlace, AFrameIsMovedAndShrunkIntoTheAvailableArea) {

@@ -19,9 +19,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <algorithm>
 
 using OptionsLoadTest = OptionsTest;
 using OptionsPermitsTest = OptionsDbTest;
@@ -502,4 +509,100 @@ TEST_F(OptionsLoadTest, TheHebrewTwinReadsRightToLeftButTheFolderPageStaysEnglis
         EXPECT_NE(english.findChild<QWidget*>(row.name), nullptr) << row.name;
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(english.picOptions[i]->objectName(), QString("picOptions(%1)").arg(i));
+}
+
+namespace {
+
+// Records where each run of text is drawn: its text and its left edge.
+class TextRunRecorder : public QPaintDevice {
+public:
+    QList<std::pair<QString, qreal>> runs() const { return m_engine.runs; }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            runs.append({item.text(), at.x()});
+        }
+        Type type() const override { return User; }
+        QList<std::pair<QString, qreal>> runs;
+    };
+    mutable Engine m_engine;
+};
+
+} // namespace
+
+// The program's painters run left to right whatever a window's direction, so
+// each box is painted through such a painter. The run holding a caption's
+// first word is drawn rightmost in Hebrew (a trailing colon or a Latin name
+// goes left of it) and leftmost in English, whatever the font.
+TEST_F(OptionsLoadTest, CheckBoxCaptionsReadInTheDialogsDirection) {
+    const struct {
+        uint8_t direction;
+        bool rightToLeft;
+    } twins[] = {{1, true}, {2, false}};
+    for (const auto& twin : twins) {
+        F_Options& form = open(twin.direction);
+        const QList<QCheckBox*> boxes = form.findChildren<QCheckBox*>();
+        ASSERT_FALSE(boxes.isEmpty());
+        for (QCheckBox* box : boxes) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            box->resize(box->sizeHint());
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect mark =
+                box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            const QRect caption =
+                box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            EXPECT_EQ(mark.center().x() > caption.center().x(), twin.rightToLeft);
+
+            TextRunRecorder device;
+            QPainter painter(&device);
+            painter.setLayoutDirection(Qt::LeftToRight);
+            box->render(&painter);
+            painter.end();
+            const auto runs = device.runs();
+            ASSERT_FALSE(runs.isEmpty());
+            const QString firstWord = box->text().section(QLatin1Char(' '), 0, 0);
+            const auto first = std::find_if(runs.begin(), runs.end(), [&](const auto& run) {
+                return run.first.startsWith(firstWord);
+            });
+            ASSERT_NE(first, runs.end()) << box->text().toStdString();
+            for (const auto& run : runs) {
+                if (twin.rightToLeft)
+                    EXPECT_LE(run.second, first->second) << run.first.toStdString();
+                else
+                    EXPECT_GE(run.second, first->second) << run.first.toStdString();
+            }
+        }
+    }
 }

@@ -1,8 +1,14 @@
 #include "TallybookTest.h"
 
 #include "platform/core/AppPaths.h"
+#include "tests/support/WhenModalShows.h"
 
 #include <QDir>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
 
 class MsgBoxTest : public TallybookTest {};
 
@@ -23,4 +29,44 @@ TEST_F(MsgBoxTest, HomeFollowsTheEnvironment) {
     EXPECT_EQ(AppPaths::home(), home().home());
     EXPECT_TRUE(QDir(AppPaths::settingsDir()).exists());
     EXPECT_TRUE(AppPaths::settingsDir().startsWith(home().home()));
+}
+
+// The program's own boxes, raised while a window is active: over a window that
+// stays on top (the link card) they must stay on top too, or the window
+// manager opens them hidden behind it and the card seems to ignore the key.
+TEST_F(MsgBoxTest, RealBoxesStayAboveAnActiveWindowThatStaysOnTop) {
+    auto scripted = ui::setPresenter(nullptr);
+    for (const bool onTop : {true, false}) {
+        SCOPED_TRACE(onTop ? "on top" : "normal");
+        QWidget owner;
+        owner.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        owner.show();
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+
+        bool boxOnTop = !onTop;
+        {
+            WhenModalShows<QMessageBox> answer([&](QMessageBox& box) {
+                boxOnTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                box.button(QMessageBox::Yes)->click();
+            });
+            EXPECT_EQ(MsgBox(QStringLiteral("Close?"), vbYesNo | vbQuestion), vbYes);
+        }
+        EXPECT_EQ(boxOnTop, onTop);
+        // Without a window manager nothing hands the activation back.
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+
+        bool inputOnTop = !onTop;
+        {
+            WhenModalShows<QInputDialog> answer([&](QInputDialog& dialog) {
+                inputOnTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                dialog.setTextValue(QStringLiteral("typed"));
+                dialog.accept();
+            });
+            EXPECT_EQ(InputBox(QStringLiteral("Name?")), QStringLiteral("typed"));
+        }
+        EXPECT_EQ(inputOnTop, onTop);
+    }
+    ui::setPresenter(std::move(scripted));
 }
