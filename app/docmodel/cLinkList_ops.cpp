@@ -280,10 +280,13 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
         }
         for (int16_t column = 1; column <= 4; ++column)
             xl.AutoFitColumns(column);
-        return xl.SaveWorkbook([&](int written) {
+        const bool saved = xl.SaveWorkbook([&](int written) {
             progress.setValue(n + written);
             return !progress.cancelled();
         });
+        // A long sheet takes a while to free: not on the main thread.
+        xl.ReleaseWorkbook();
+        return saved;
     };
     bool saved = false;
     try {

@@ -272,6 +272,11 @@ bool C_Excell::SaveWorkbook(const std::function<bool(int rows)>& progress) {
     return false;
 }
 
+void C_Excell::ReleaseWorkbook() {
+    m_worksheet = nullptr;
+    m_workbook.reset();
+}
+
 void C_Excell::ShowSaved() {
     if (m_shown || m_savedPath.isEmpty())
         return;

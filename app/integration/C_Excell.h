@@ -56,6 +56,9 @@ public:
     bool SaveWorkbook(const std::function<bool(int rows)>& progress = {});
     // The showing half of MakeVisible, for a saved workbook.
     void ShowSaved();
+    // Lets the sheet's memory go on the calling thread; a saved workbook can
+    // still be shown.
+    void ReleaseWorkbook();
     // Wraps text from BeginCell to EndCell. A bare column ("A") gets row 1 for
     // the first and the current row for the last; a whole cell ("A1") is that cell.
     void WrapText(const QString& BeginCell, const QString& EndCell);
