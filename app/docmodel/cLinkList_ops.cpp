@@ -8,8 +8,8 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
-#include "app/foundation/BusyPointer.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/NetworkPathMapper.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/C_Excell.h"
@@ -17,7 +17,10 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/ui/BackgroundWork.h"
 #include "platform/ui/MsgBox.h"
+
+#include <vector>
 
 // Set by the main window's start-up from the settings.
 bool gDeleteFileWithLink = false;
@@ -240,24 +243,61 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     const int n = list.ListItems().Count();
     if (n == 0)
         return;
+    // The rows are copied first: the list may change while the workbook is
+    // written on a thread of its own.
+    struct Row {
+        QString number, name, path, machine;
+    };
+    std::vector<Row> rows;
+    rows.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+        const ListItem* item = itemAt(i);
+        rows.push_back({item->SubItems(1), item->Text(), item->SubItems(kPathColumn),
+                        item->SubItems(kMachineColumn)});
+    }
     C_Excell xl;
     if (!xl.OpenExcelFile(QStringLiteral("Tallybook Link List"), 2))
         return;
-    BusyPointer busy;
     xl.StoreExcelRow({Variant(QString()),
                       Variant(QStringLiteral("Tallybook Report for folder: ") + folderName)});
     xl.StoreExcelRow({Variant("No"), Variant("Name"), Variant("Full Path"), Variant("File size")});
     xl.CreateBorderHeader(QStringLiteral("A2"), QStringLiteral("D2"), 16744576);
-    for (int i = 1; i <= n; ++i) {
-        const ListItem* item = itemAt(i);
-        const QString stored = item->SubItems(kPathColumn);
-        // The size of the file the link opens: another computer's file is
-        // measured through its share, not by the same path here.
-        const int64_t size = GetFileSizeLow(ToNetworkPath(stored, item->SubItems(kMachineColumn)));
-        xl.StoreExcelRow(
-            {Variant(item->SubItems(1)), Variant(item->Text()), Variant(stored), Variant(size)});
+
+    NetworkPathMapper networkPath;
+    // Rows are counted twice: once stored, once written to the file.
+    const auto write = [&](BackgroundWork::Progress& progress) {
+        progress.setMaximum(2 * n);
+        for (int i = 0; i < n; ++i) {
+            if (progress.cancelled())
+                return false;
+            const Row& row = rows[i];
+            // The size of the file the link opens: another computer's file is
+            // measured through its share, not by the same path here.
+            const int64_t size = GetFileSizeLow(networkPath(row.path, row.machine));
+            xl.StoreExcelRow(
+                {Variant(row.number), Variant(row.name), Variant(row.path), Variant(size)});
+            progress.setValue(i + 1);
+        }
+        for (int16_t column = 1; column <= 4; ++column)
+            xl.AutoFitColumns(column);
+        const bool saved = xl.SaveWorkbook([&](int written) {
+            progress.setValue(n + written);
+            return !progress.cancelled();
+        });
+        // A long sheet takes a while to free: not on the main thread.
+        xl.ReleaseWorkbook();
+        return saved;
+    };
+    bool saved = false;
+    try {
+        saved = BackgroundWork(list.window(), QStringLiteral("ExportProgress"),
+                               QStringLiteral("Exporting %1 links...").arg(n))
+                    .run(write);
+    } catch (const AppError& e) {
+        MsgBox(QStringLiteral("The list could not be exported. %1").arg(e.Description()),
+               vbOKOnly | vbExclamation);
+        return;
     }
-    for (int16_t column = 1; column <= 4; ++column)
-        xl.AutoFitColumns(column);
-    xl.MakeVisible();
+    if (saved)
+        xl.ShowSaved();
 }

@@ -2,6 +2,7 @@
 
 #include "DocumentPrinter.h"
 #include "LangTable.h"
+#include "NetworkPathMapper.h"
 #include "RegistrySettings.h"
 #include "StringRoutines.h"
 #include "SystemHelpers.h"
@@ -132,40 +133,7 @@ const FsKind kFsKinds[] = {
 int driveTypeOf(const QString& path) {
     if (IsUnderShareRoot(path))
         return DRIVE_REMOTE;
-    // A path that does not exist yet lies on the file system of its nearest
-    // existing folder.
-    QString probe = QFileInfo(path).absoluteFilePath();
-    while (!QFileInfo::exists(probe)) {
-        const QString parent = QFileInfo(probe).path();
-        if (parent == probe)
-            return DRIVE_NO_ROOT_DIR;
-        probe = parent;
-    }
-    const QStorageInfo storage(probe);
-    if (!storage.isValid())
-        return DRIVE_UNKNOWN;
-    const QByteArray type = storage.fileSystemType();
-    for (const FsKind& k : kFsKinds)
-        if (type == k.type)
-            return k.drive;
-    const QString root = storage.rootPath();
-    if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/")))
-        return DRIVE_REMOVABLE;
-    return DRIVE_FIXED;
-}
-
-// A name that can stand as one folder under the share root.
-bool isComputerName(const QString& computer) {
-    return !computer.isEmpty() && computer != QLatin1String(".") &&
-           computer != QLatin1String("..") && !computer.contains(kSep) &&
-           !computer.contains(QChar(0));
-}
-
-QString shareRootNoSlash() {
-    QString root = ShareRoot();
-    while (root.size() > 1 && root.endsWith(kSep))
-        root.chop(1);
-    return root;
+    return MountDriveType(path);
 }
 
 } // namespace
@@ -517,11 +485,50 @@ QString ShareRoot() {
     return RegGetSetting(QStringLiteral("ShareRoot")).toString();
 }
 
-bool IsUnderShareRoot(const QString& path) {
-    const QString root = shareRootNoSlash();
+QString ShareRootNoSlash() {
+    QString root = ShareRoot();
+    while (root.size() > 1 && root.endsWith(kSep))
+        root.chop(1);
+    return root;
+}
+
+bool IsUnderRoot(const QString& path, const QString& root) {
     if (root.isEmpty() || root == QString(kSep))
         return false;
     return path == root || path.startsWith(root + kSep);
+}
+
+bool IsUnderShareRoot(const QString& path) {
+    return IsUnderRoot(path, ShareRootNoSlash());
+}
+
+bool IsComputerName(const QString& computer) {
+    return !computer.isEmpty() && computer != QLatin1String(".") &&
+           computer != QLatin1String("..") && !computer.contains(kSep) &&
+           !computer.contains(QChar(0));
+}
+
+int MountDriveType(const QString& path) {
+    // A path that does not exist yet lies on the file system of its nearest
+    // existing folder.
+    QString probe = QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo::exists(probe)) {
+        const QString parent = QFileInfo(probe).path();
+        if (parent == probe)
+            return DRIVE_NO_ROOT_DIR;
+        probe = parent;
+    }
+    const QStorageInfo storage(probe);
+    if (!storage.isValid())
+        return DRIVE_UNKNOWN;
+    const QByteArray type = storage.fileSystemType();
+    for (const FsKind& k : kFsKinds)
+        if (type == k.type)
+            return k.drive;
+    const QString root = storage.rootPath();
+    if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/")))
+        return DRIVE_REMOVABLE;
+    return DRIVE_FIXED;
 }
 
 int GetDriveTypeText(const QString& path, QString& typeText) {
@@ -543,17 +550,13 @@ bool IsThisComputer(const QString& computer) {
 }
 
 QString MakeDriveSharePath(const QString& path, const QString& computer) {
-    if (!IsLocalDrivePath(path) || !isComputerName(computer))
+    if (!IsLocalDrivePath(path) || !IsComputerName(computer))
         return path;
-    return shareRootNoSlash() + kSep + computer + path;
+    return ShareRootNoSlash() + kSep + computer + path;
 }
 
 QString ToNetworkPath(const QString& path, const QString& computer) {
-    if (!IsLocalDrivePath(path) || IsThisComputer(computer))
-        return path;
-    if (computer != QLatin1String("0") && !computer.isEmpty())
-        return MakeDriveSharePath(path, computer);
-    return path;
+    return NetworkPathMapper()(path, computer);
 }
 
 // ---- Files the system makes or removes ---------------------------------------------------------

@@ -246,20 +246,40 @@ void C_Excell::SetColumnAlignment(int16_t ColumnNo, int16_t xlAlign) {
 }
 
 void C_Excell::MakeVisible() {
+    SaveWorkbook();
+    ShowSaved();
+}
+
+bool C_Excell::SaveWorkbook(const std::function<bool(int rows)>& progress) {
     excel::Worksheet& ws = sheet();
     const bool reserved = m_savedPath.isEmpty();
     if (reserved)
         m_savedPath = excel::reserveExportFile(m_fileStem.isEmpty() ? ws.name() : m_fileStem);
-    try {
-        m_workbook->save(m_savedPath);
-    } catch (const AppError&) {
+    // A name claimed here goes again when nothing whole can be left under it.
+    const auto release = [&] {
         if (reserved) {
             QFile::remove(m_savedPath);
             m_savedPath.clear();
         }
+    };
+    try {
+        if (m_workbook->save(m_savedPath, progress))
+            return true;
+    } catch (const AppError&) {
+        release();
         throw;
     }
-    if (m_shown)
+    release();
+    return false;
+}
+
+void C_Excell::ReleaseWorkbook() {
+    m_worksheet = nullptr;
+    m_workbook.reset();
+}
+
+void C_Excell::ShowSaved() {
+    if (m_shown || m_savedPath.isEmpty())
         return;
     m_shown = true;
     if (!desktop::launcher().openUrl(QUrl::fromLocalFile(m_savedPath)))

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,15 @@ public:
     void StoreExcelRow(const ExcelRowValues& values, const ExcelRowFormat& format = {});
     // Saves the workbook and shows it.
     void MakeVisible();
+    // The saving half of MakeVisible; it needs no window, so it may run off
+    // the main thread. False when progress gave the save up: no file is then
+    // left behind. Throws AppError when the file cannot be written.
+    bool SaveWorkbook(const std::function<bool(int rows)>& progress = {});
+    // The showing half of MakeVisible, for a saved workbook.
+    void ShowSaved();
+    // Lets the sheet's memory go on the calling thread; a saved workbook can
+    // still be shown.
+    void ReleaseWorkbook();
     // Wraps text from BeginCell to EndCell. A bare column ("A") gets row 1 for
     // the first and the current row for the last; a whole cell ("A1") is that cell.
     void WrapText(const QString& BeginCell, const QString& EndCell);

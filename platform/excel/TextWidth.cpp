@@ -1,8 +1,9 @@
 #include "TextWidth.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace excel {
@@ -10,7 +11,7 @@ namespace excel {
 namespace {
 
 // Widths relative to a digit of the default font.
-double charWidth(char32_t c) {
+double lookUpWidth(char32_t c) {
     static const QString narrow = QStringLiteral("iIlj.,;:'|!()[]{} ");
     static const QString slim = QStringLiteral("frstJ");
     static const QString broad = QStringLiteral("mw");
@@ -36,16 +37,39 @@ double charWidth(char32_t c) {
     return 1.0;
 }
 
+// Column widths are fitted over every cell of long lists: the ASCII widths
+// are looked up once.
+double charWidth(char32_t c) {
+    static const auto ascii = [] {
+        std::array<double, 128> widths{};
+        for (char32_t a = 0; a < 128; ++a)
+            widths[a] = lookUpWidth(a);
+        return widths;
+    }();
+    return c < 128 ? ascii[c] : lookUpWidth(c);
+}
+
 } // namespace
 
 double estimateColumnWidth(const QString& text, const CellStyle& style) {
     double longest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        double w = 0;
-        for (char32_t c : line.toUcs4())
+    double w = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = QChar::ReplacementCharacter;
+        }
+        if (c == U'\n') {
+            longest = std::max(longest, w);
+            w = 0;
+        } else {
             w += charWidth(c);
-        longest = std::max(longest, w);
+        }
     }
+    longest = std::max(longest, w);
     if (longest == 0)
         return 0;
     const double size = style.size > 0 ? style.size : kDefaultFontSize;

@@ -112,7 +112,28 @@ QString quotedSheet(const QString& name) {
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-void writeSheet(lxw_workbook* wb, const Worksheet& sheet) {
+// Thrown when the save's progress asks to stop.
+struct SaveGivenUp {};
+
+// Tells progress every so many rows: often enough to stop within moments,
+// rarely enough to cost nothing.
+constexpr int kRowsPerProgress = 256;
+
+class RowCounter {
+public:
+    explicit RowCounter(const SaveProgress& progress) : m_progress(progress) {}
+    void rowDone() {
+        ++m_rows;
+        if (m_progress && m_rows % kRowsPerProgress == 0 && !m_progress(m_rows))
+            throw SaveGivenUp{};
+    }
+
+private:
+    const SaveProgress& m_progress;
+    int m_rows = 0;
+};
+
+void writeSheet(lxw_workbook* wb, const Worksheet& sheet, RowCounter& counter) {
     FormatCache formats(wb, sheet.styles());
     const QByteArray name = sheet.name().toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
@@ -155,6 +176,7 @@ void writeSheet(lxw_workbook* wb, const Worksheet& sheet) {
                 check(err, QStringLiteral("Cell %1").arg(
                                CellRef{number, static_cast<int>(i) + 1}.name()));
         }
+        counter.rowDone();
     }
 }
 
@@ -190,7 +212,7 @@ void Workbook::defineName(const QString& name, const Worksheet& sheet, CellRef c
     m_names.push_back(Name{name, &sheet, cell});
 }
 
-void Workbook::save(const QString& path) const {
+bool Workbook::save(const QString& path, const SaveProgress& progress) const {
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.~XXXXXX.xlsx"));
     if (!temp.open())
@@ -205,9 +227,10 @@ void Workbook::save(const QString& path) const {
     lxw_workbook* wb = workbook_new(tempName.constData());
     if (!wb)
         throw AppError(kWriteError, QStringLiteral("Cannot start the workbook file."), kSource);
+    RowCounter counter(progress);
     try {
         for (const auto& sheet : m_sheets)
-            writeSheet(wb, *sheet);
+            writeSheet(wb, *sheet, counter);
         for (const Name& n : m_names) {
             const QByteArray name = n.name.toUtf8();
             const QByteArray formula =
@@ -217,6 +240,10 @@ void Workbook::save(const QString& path) const {
             check(workbook_define_name(wb, name.constData(), formula.constData()),
                   QStringLiteral("Name %1").arg(n.name));
         }
+    } catch (const SaveGivenUp&) {
+        // Nothing was written yet: the file is made only on close.
+        lxw_workbook_free(wb);
+        return false;
     } catch (...) {
         workbook_close(wb);
         throw;
@@ -227,6 +254,7 @@ void Workbook::save(const QString& path) const {
                        QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)),
                        kSource);
     temp.setAutoRemove(false);
+    return true;
 }
 
 } // namespace excel

@@ -5,10 +5,15 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace excel {
+
+// Told the number of rows written so far while a workbook is saved; answers
+// false to give the save up.
+using SaveProgress = std::function<bool(int rows)>;
 
 // A workbook kept in memory and written to an .xlsx file on demand.
 class Workbook {
@@ -28,8 +33,9 @@ public:
     void defineName(const QString& name, const Worksheet& sheet, CellRef cell);
 
     // Writes the workbook to path in one piece: a partly written file never
-    // appears there. Throws AppError when the file cannot be written.
-    void save(const QString& path) const;
+    // appears there. Throws AppError when the file cannot be written. False
+    // when progress gave the save up: path is then left as it was.
+    bool save(const QString& path, const SaveProgress& progress = {}) const;
 
 private:
     struct Name {

@@ -335,8 +335,11 @@ QString XlsxReader::text(const QString& ref) const {
 
 QStringList XlsxReader::rowTexts(int row) const {
     QStringList texts;
-    for (const auto& [key, c] : m_cells) {
-        if (key.first != row || !c.hasValue)
+    // Only the row's own cells: long sheets are read row by row.
+    for (auto it = m_cells.lower_bound({row, 0}); it != m_cells.end() && it->first.first == row;
+         ++it) {
+        const auto& [key, c] = *it;
+        if (!c.hasValue)
             continue;
         while (texts.size() < key.second - 1)
             texts << QString();

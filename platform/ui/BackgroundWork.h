@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+
+// Runs a piece of work on a thread of its own while a progress window with a
+// Cancel button stands over a window. The caller waits in an event loop of
+// its own, so every window keeps painting and answering meanwhile.
+class BackgroundWork {
+public:
+    // What the work sees: it tells how far it has come and asks whether the
+    // user gave it up. Used from the work's thread.
+    class Progress {
+    public:
+        void setMaximum(int maximum) { m_maximum = maximum; }
+        void setValue(int value) { m_value = value; }
+        bool cancelled() const { return m_cancelled; }
+
+    private:
+        friend class BackgroundWork;
+        std::atomic<int> m_maximum{0};
+        std::atomic<int> m_value{0};
+        std::atomic<bool> m_cancelled{false};
+    };
+
+    // The progress window is named objectName, shows label and stands over
+    // parent (over the whole program when parent is null).
+    BackgroundWork(QWidget* parent, QString objectName, QString label);
+
+    // Runs work and returns its answer once it has ended: true when it did all
+    // it had to. An exception the work throws is thrown again here.
+    bool run(const std::function<bool(Progress&)>& work);
+
+private:
+    QPointer<QWidget> m_parent;
+    QString m_objectName;
+    QString m_label;
+};
