@@ -19,7 +19,7 @@
 #include <array>
 #include <optional>
 
-Q_LOGGING_CATEGORY(lcDocLog, "tallybook.cards.doclog")
+Q_LOGGING_CATEGORY(lcDocLog, "tallybook.cards.doclog", QtWarningMsg)
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "cLinkList.h"
 #include "cSeparatedList.h"
 
+#include "DocModelLog.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/BusyPointer.h"
@@ -17,6 +18,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 // Set by the main window's start-up from the settings.
@@ -195,6 +197,7 @@ bool cLinkList::LoadLink(const Variant& LinkID) {
         }
         result = true;
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
         // Ends silently; the caller sees false.
     }
     db.CloseConnection();
@@ -228,10 +231,12 @@ void cLinkList::ExploreLinkPath(QWidget* hwnd, const Variant& LinkID) {
         // as opening the link itself does.
         folder = ToNetworkPath(GetFileDirectory(path), NzString(MACHINE));
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
     }
     try {
         ExploreFolder(hwnd, folder);
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MsgBox.h"
 
@@ -280,6 +281,7 @@ bool C_Users::LoadData(const Variant& userId) {
         EMAIL = rs["EMAIL"].Value();
         return true;
     } catch (const AppError&) {
+        noteSwallowed(lcUsers);
         return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "Recordset.h"
 #include "RecordsetData.h"
 #include "SqliteEngine.h"
+#include "platform/core/SwallowedError.h"
 
 namespace ado {
 
@@ -107,6 +108,7 @@ void Connection::Close() {
         try {
             engine->rollback();
         } catch (const AppError&) {
+            noteSwallowed(lcAdo);
         }
     }
 }

@@ -1,10 +1,12 @@
 #include "PgEngine.h"
 
 #include "AdoError.h"
+#include "AdoLog.h"
 #include "ColumnTypes.h"
 #include "DateText.h"
 #include "SchemaRowsets.h"
 #include "SqlRewriter.h"
+#include "platform/core/SwallowedError.h"
 
 #include <libpq-fe.h>
 
@@ -341,6 +343,7 @@ void PgEngine::markHelperFunctions() {
             {});
         run(QStringLiteral("ALTER FUNCTION tb_now() PARALLEL SAFE"), {});
     } catch (const AppError&) {
+        noteSwallowed(lcAdo);
     }
 }
 
