@@ -32,8 +32,6 @@ protected:
     }
     void TearDown() override {
         setShellLauncher(std::move(m_previous));
-        ResetSystemGlobals();
-        ResetLangGlobals();
         TallybookTest::TearDown();
     }
 

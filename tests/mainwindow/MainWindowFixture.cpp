@@ -152,15 +152,12 @@ void MainWindowScripts::resetGlobals() {
 
 void MainWindowTest::SetUp() {
     TallybookTest::SetUp();
-    resetGlobals();
-    ResetConnectionGlobals();
     ASSERT_TRUE(InstallDatabasesIfNeeded());
     boxes().clear();
 }
 
 void MainWindowTest::TearDown() {
-    resetGlobals();
-    ResetConnectionGlobals();
+    UnloadFolderCards();
     TallybookTest::TearDown();
 }
 

@@ -368,5 +368,4 @@ TEST_F(MenusToolbarTest, TheHiddenReportsCommandQueuesItsReportAndShowsTheReport
     EXPECT_EQ(gOpenArgs[0]->arg.toString(), QStringLiteral("q_profession_between_order_dates"));
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
     UnloadForm(list);
-    ResetOpenArgs();
 }
