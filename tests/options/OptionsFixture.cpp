@@ -22,6 +22,9 @@ FakeOptionsHost::FakeOptionsHost() {
 
 void OptionsTest::SetUp() {
     TallybookTest::SetUp();
+    ResetConnectionGlobals();
+    ResetLangGlobals();
+    ResetCurrentUserGlobals();
     LOAD_DEFALT();
     gLanguage = 1;
     if (engine() == DbEngine::Server)
@@ -36,7 +39,11 @@ void OptionsTest::SetUp() {
 void OptionsTest::TearDown() {
     closeForms();
     setFileDialogRunner({});
+    ResetPrinterNamesSource();
     F_ACTIVEX::Unload();
+    ResetCurrentUserGlobals();
+    ResetConnectionGlobals();
+    ResetLangGlobals();
     TallybookTest::TearDown();
 }
 
