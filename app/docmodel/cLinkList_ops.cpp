@@ -18,6 +18,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/core/GlobalsReset.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -25,6 +26,11 @@
 bool gDeleteFileWithLink = false;
 
 namespace {
+
+void ResetDeleteFileWithLink() {
+    gDeleteFileWithLink = false;
+}
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetDeleteFileWithLink);
 
 const QString kLinks_cLinkList_ops = QStringLiteral("T_LINKS");
 constexpr int16_t kPathColumn = 2;

@@ -191,6 +191,7 @@ std::chrono::milliseconds LinkProbeTimeout() {
 }
 
 void ResetLinkListGlobals() {
+    gCheckBrokenLinks = true;
     g_probe = nullptr;
     g_timeout = kDefaultProbeTimeout;
     workers().reset();
