@@ -160,6 +160,7 @@ TEST_P(FileSettingsMenuTest, EachCommandOpensWhatItNames) {
         }
         UnloadForm(shown);
     }
+    ResetOpenArgs();
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
 }
 

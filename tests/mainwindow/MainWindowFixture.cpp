@@ -152,12 +152,15 @@ void MainWindowScripts::resetGlobals() {
 
 void MainWindowTest::SetUp() {
     TallybookTest::SetUp();
+    resetGlobals();
+    ResetConnectionGlobals();
     ASSERT_TRUE(InstallDatabasesIfNeeded());
     boxes().clear();
 }
 
 void MainWindowTest::TearDown() {
-    UnloadFolderCards();
+    resetGlobals();
+    ResetConnectionGlobals();
     TallybookTest::TearDown();
 }
 

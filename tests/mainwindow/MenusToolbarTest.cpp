@@ -368,4 +368,5 @@ TEST_F(MenusToolbarTest, TheHiddenReportsCommandQueuesItsReportAndShowsTheReport
     EXPECT_EQ(gOpenArgs[0]->arg.toString(), QStringLiteral("q_profession_between_order_dates"));
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
     UnloadForm(list);
+    ResetOpenArgs();
 }
