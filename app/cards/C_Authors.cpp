@@ -4,9 +4,11 @@
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ValueConversions.h"
 
+#include "CardsLog.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QSet>
@@ -60,6 +62,7 @@ bool C_Authors::Add(const Variant& name) {
         rs.Update();
         return true;
     } catch (const AppError&) {
+        noteSwallowed(lcCards);
         return false;
     }
 }

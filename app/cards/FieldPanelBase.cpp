@@ -1,7 +1,9 @@
 #include "FieldPanelBase.h"
 
+#include "CardsLog.h"
 #include "app/controls/ComboCtl.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
@@ -390,6 +392,7 @@ void FieldPanelBase::editorLeft(QWidget* editor, Qt::FocusReason reason) {
     try {
         why = whyNotValid(editor);
     } catch (const AppError&) {
+        noteSwallowed(lcCards);
         return;
     }
     if (!why)

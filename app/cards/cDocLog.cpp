@@ -20,7 +20,7 @@
 #include <array>
 #include <optional>
 
-Q_LOGGING_CATEGORY(lcDocLog, "tallybook.cards.doclog")
+Q_LOGGING_CATEGORY(lcDocLog, "tallybook.cards.doclog", QtWarningMsg)
 
 namespace {
 

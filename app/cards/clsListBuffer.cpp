@@ -1,5 +1,7 @@
 #include "clsListBuffer.h"
 
+#include "platform/core/GlobalsReset.h"
+
 #include <set>
 
 namespace {
@@ -56,3 +58,5 @@ clsListBuffer& gListBuffer() {
 void ResetListBuffer() {
     cache().reset();
 }
+
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetListBuffer);

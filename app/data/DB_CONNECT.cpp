@@ -3,8 +3,10 @@
 #include "DdlText.h"
 #include "cDbConnect.h"
 
+#include "DataLog.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 bool ColumnExists(const QString& dbPath, const QString& table, const QString& column) {
@@ -18,6 +20,7 @@ bool ColumnExists(const QString& dbPath, const QString& table, const QString& co
                 return true;
         return false;
     } catch (const AppError&) {
+        noteSwallowed(lcData);
         return false;
     }
 }
@@ -32,6 +35,7 @@ bool TableExists(const QString& dbPath, const QString& table) {
                 return true;
         return false;
     } catch (const AppError&) {
+        noteSwallowed(lcData);
         return false;
     }
 }
@@ -47,6 +51,7 @@ bool IndexExists(const QString& dbPath, const QString& table, const QString& ind
                 return true;
         return false;
     } catch (const AppError&) {
+        noteSwallowed(lcData);
         return false;
     }
 }
@@ -72,6 +77,7 @@ bool RenameColumn(const QString& dbPath, const QString& table, const QString& ol
         db.CNJET.Execute(DdlText::DropColumn(table, oldColumn));
         return true;
     } catch (const AppError&) {
+        noteSwallowed(lcData);
         return false;
     }
 }
@@ -155,6 +161,7 @@ bool IsTextColumn(const QString& dbPath, const QString& table, const QString& co
         db.Connect(dbPath);
         return isTextType(describeColumn(db, table, column).type);
     } catch (const AppError&) {
+        noteSwallowed(lcData);
         return false;
     }
 }
@@ -173,6 +180,7 @@ bool ExecuteOnDatabase(const QString& dbPath, const QString& sql) {
         db.CNJET.Execute(sql);
         return true;
     } catch (const AppError&) {
+        noteSwallowed(lcData);
         return false;
     }
 }

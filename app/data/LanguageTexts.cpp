@@ -3,8 +3,10 @@
 #include "ConnectionGlobals.h"
 #include "cDbConnect.h"
 
+#include "DataLog.h"
 #include "app/foundation/LangTable.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 void LoadLanguageTexts() {
     try {
@@ -30,6 +32,7 @@ void LoadLanguageTexts() {
             rs.MoveNext();
         }
     } catch (const AppError&) {
+        noteSwallowed(lcData);
         // Texts applied so far stay; the others keep their defaults.
     }
 }

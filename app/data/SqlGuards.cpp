@@ -1,9 +1,11 @@
 #include "SqlGuards.h"
 
+#include "DataLog.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/SqlKeywords.h"
 #include "platform/ado/SqlTokenizer.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -54,6 +56,7 @@ bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect) {
     try {
         tokens = ado::tokenize(sql, dialect);
     } catch (const AppError&) {
+        noteSwallowed(lcData);
         return false;
     }
     std::vector<const ado::Token*> code;

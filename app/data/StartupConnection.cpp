@@ -5,9 +5,11 @@
 #include "JetPassword.h"
 #include "cDbConnect.h"
 
+#include "DataLog.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -28,6 +30,7 @@ bool holdsTheProgramsTables(cDbConnect& db) {
         db.CNJET.Execute(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE 1=0"));
         return true;
     } catch (const AppError&) {
+        noteSwallowed(lcData);
     }
     MsgBox(QStringLiteral("The database file %1 is empty or is not a Tallybook database: it has "
                           "no folder or link table. Choose the program's database.")
@@ -79,6 +82,7 @@ bool checkTableOpens(const ado::Connection& cn) {
                 ado::adCmdTableDirect);
         return true;
     } catch (const AppError&) {
+        noteSwallowed(lcData);
         return false;
     }
 }

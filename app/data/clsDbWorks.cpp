@@ -5,7 +5,9 @@
 #include "DdlText.h"
 #include "SqlGuards.h"
 
+#include "DataLog.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -170,6 +172,7 @@ std::vector<clsDbIndex> clsDbWorks::EnumerateIndices(const Variant& tableName) {
                 indices.push_back(indexFromRow(rs));
         rs.Close();
     } catch (const AppError&) {
+        noteSwallowed(lcData);
     }
     return indices;
 }
@@ -182,6 +185,7 @@ bool clsDbWorks::TableExist(const Variant& tableName) {
                 return true;
         rs.Close();
     } catch (const AppError&) {
+        noteSwallowed(lcData);
     }
     return false;
 }
@@ -268,6 +272,7 @@ clsDbIndex clsDbWorks::GetPrimaryKey(const QString& tableName) {
                 break;
             }
     } catch (const AppError&) {
+        noteSwallowed(lcData);
     }
     return key;
 }

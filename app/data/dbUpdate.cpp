@@ -6,8 +6,10 @@
 #include "UpgradeSteps.h"
 #include "cDbConnect.h"
 
+#include "DataLog.h"
 #include "app/foundation/RegistrySettings.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -53,6 +55,7 @@ bool runStep(const UpgradeStep& step) {
             ColumnToText(path, step.table, step.column, static_cast<int16_t>(step.size.toInt()));
             return true;
         } catch (const AppError&) {
+            noteSwallowed(lcData);
             return false;
         }
     case UpgradeStep::CreateTable: {

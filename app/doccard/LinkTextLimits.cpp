@@ -1,10 +1,12 @@
 #include "LinkTextLimits.h"
 
+#include "DocCardLog.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ LinkTextLimits ReadLinkTextLimits() {
             limits.note = roomOf(rs["NOTE"]);
         }
     } catch (const AppError&) {
+        noteSwallowed(lcDocCard);
         // Without the sizes the boxes take any length; the save says what
         // does not fit.
     }

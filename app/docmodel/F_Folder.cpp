@@ -8,6 +8,7 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/core/AppError.h"
+#include "platform/core/GlobalsReset.h"
 #include "platform/ui/BidiText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -28,6 +29,11 @@
 bool gRestrictExplorer = false;
 
 namespace {
+
+void ResetRestrictExplorer() {
+    gRestrictExplorer = false;
+}
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetRestrictExplorer);
 
 struct Box {
     int left, top, width, height;

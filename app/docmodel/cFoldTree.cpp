@@ -4,6 +4,7 @@
 #include "FolderOrder.h"
 #include "WatchFolder.h"
 
+#include "DocModelLog.h"
 #include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
@@ -13,6 +14,7 @@
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <cmath>
@@ -40,6 +42,7 @@ NodePtr tryAddNode(TreeCtl& tree, const QString& relative, int relationship, con
     try {
         return tree.Add(relative, relationship, key, text, image, selectedImage);
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
         return {};
     }
 }
@@ -52,6 +55,7 @@ NodePtr tryRenameNode(TreeCtl& tree, const QString& key, const QString& text) {
             node->SetText(text);
         return node;
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
         return {};
     }
 }
@@ -559,6 +563,7 @@ bool cFoldTree::TryDeleteNode(TreeCtl& Tree, const QString& itemKey) {
         Tree.Remove(itemKey);
         return true;
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
         return false;
     }
 }

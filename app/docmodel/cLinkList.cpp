@@ -2,12 +2,14 @@
 
 #include "DocCardForms.h"
 
+#include "DocModelLog.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <cmath>
@@ -91,6 +93,7 @@ QString cLinkList::LastHitSubItem(int16_t Idx) const {
         if (ListItem* item = LastHit())
             return item->SubItems(Idx);
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
     }
     return QString();
 }
@@ -271,6 +274,7 @@ void cLinkList::ReadCustomFields(ado::Recordset& rs) {
             }
         }
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
         // Any other failure ends the copy; the fields read so far keep their values.
     }
 }

@@ -6,6 +6,7 @@
 #include "cLinkList.h"
 #include "cSeparatedList.h"
 
+#include "DocModelLog.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/LangTable.h"
@@ -17,6 +18,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/core/GlobalsReset.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/BackgroundWork.h"
 #include "platform/ui/MsgBox.h"
 
@@ -26,6 +29,11 @@
 bool gDeleteFileWithLink = false;
 
 namespace {
+
+void ResetDeleteFileWithLink() {
+    gDeleteFileWithLink = false;
+}
+TALLYBOOK_REGISTER_GLOBALS_RESET(ResetDeleteFileWithLink);
 
 const QString kLinks_cLinkList_ops = QStringLiteral("T_LINKS");
 constexpr int16_t kPathColumn = 2;
@@ -198,6 +206,7 @@ bool cLinkList::LoadLink(const Variant& LinkID) {
         }
         result = true;
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
         // Ends silently; the caller sees false.
     }
     db.CloseConnection();
@@ -231,10 +240,12 @@ void cLinkList::ExploreLinkPath(QWidget* hwnd, const Variant& LinkID) {
         // as opening the link itself does.
         folder = ToNetworkPath(GetFileDirectory(path), NzString(MACHINE));
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
     }
     try {
         ExploreFolder(hwnd, folder);
     } catch (const AppError&) {
+        noteSwallowed(lcDocModel);
     }
 }
 

@@ -6,8 +6,10 @@
 
 #include "cLinkList.h"
 
+#include "DocModelLog.h"
 #include "app/foundation/ShellRoutines.h"
 #include "platform/core/GlobalsReset.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -118,6 +120,7 @@ private:
             try {
                 result = job->run();
             } catch (...) {
+                noteSwallowed(lcDocModel);
                 // A probe that fails finds nothing.
             }
             {
@@ -188,6 +191,7 @@ std::chrono::milliseconds LinkProbeTimeout() {
 }
 
 void ResetLinkListGlobals() {
+    gCheckBrokenLinks = true;
     g_probe = nullptr;
     g_timeout = kDefaultProbeTimeout;
     workers().reset();

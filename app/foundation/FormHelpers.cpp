@@ -2,7 +2,9 @@
 
 #include "F_ACTIVEX.h"
 
+#include "FoundationLog.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -105,6 +107,7 @@ Variant ShowOpenFileDialog(const QString& title, const QString& initialFolder) {
         dialog.ShowOpen();
         return Variant(dialog.FileName);
     } catch (const AppError&) {
+        noteSwallowed(lcFoundation);
         return Variant();
     }
 }
@@ -133,6 +136,7 @@ QString ShowSaveImageDialog(const QString& title, const QString& initialFolder,
         dialog.ShowSave();
         return dialog.FileName;
     } catch (const AppError&) {
+        noteSwallowed(lcFoundation);
         return QString();
     }
 }

@@ -2,8 +2,10 @@
 
 #include "ShellRoutines.h"
 
+#include "FoundationLog.h"
 #include "platform/core/AppError.h"
 #include "platform/core/GlobalsReset.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/desktop/UserAccount.h"
 #include "platform/ui/MsgBox.h"
 
@@ -91,6 +93,7 @@ int GetOutlookMajorVersion() {
     try {
         return OutlookMajorVersionFromText(outlookSource()());
     } catch (const AppError&) {
+        noteSwallowed(lcFoundation);
         return 0;
     }
 }

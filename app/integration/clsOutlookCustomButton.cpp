@@ -1,12 +1,13 @@
 #include "clsOutlookCustomButton.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QLoggingCategory>
 
 #include <optional>
 
-Q_LOGGING_CATEGORY(lcMailButtons, "tallybook.integration.mail")
+Q_LOGGING_CATEGORY(lcMailButtons, "tallybook.integration.mail", QtWarningMsg)
 
 namespace {
 
@@ -48,6 +49,7 @@ bool clsOutlookCustomButton::IsOutlookOn() {
     try {
         return OL->ExplorerCount() > 0;
     } catch (const AppError&) {
+        noteSwallowed(lcMailButtons);
         return false;
     }
 }
@@ -58,6 +60,7 @@ int16_t clsOutlookCustomButton::Count() {
     try {
         return int16_t(m_currentBar->ControlCount());
     } catch (const AppError&) {
+        noteSwallowed(lcMailButtons);
         return 0;
     }
 }
@@ -230,6 +233,7 @@ void clsOutlookCustomButton::CustomButton_Click(office::IMailButton* Ctrl) {
         if (!Ctrl || Ctrl->Parameter() != kMailTag)
             return;
     } catch (const AppError&) {
+        noteSwallowed(lcMailButtons);
         return;
     }
     if (auto item = activeMailItem())
@@ -241,6 +245,7 @@ void clsOutlookCustomButton::SvAtchButton_Click(office::IMailButton* Ctrl) {
         if (!Ctrl || Ctrl->Parameter() != kAttachTag)
             return;
     } catch (const AppError&) {
+        noteSwallowed(lcMailButtons);
         return;
     }
     if (auto item = activeMailItem())

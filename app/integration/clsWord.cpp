@@ -4,6 +4,7 @@
 #include "WordWaitNotice.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@
 
 #include <array>
 
-Q_LOGGING_CATEGORY(lcWord, "tallybook.word")
+Q_LOGGING_CATEGORY(lcWord, "tallybook.word", QtWarningMsg)
 
 namespace {
 
@@ -210,6 +211,7 @@ bool clsWord::SubClassWordApplication() {
     try {
         m_vbeInstalled = IsVbeInstalled(m_word->Version());
     } catch (const AppError&) {
+        noteSwallowed(lcWord);
         m_vbeInstalled = true;
     }
     bool copied = false;
@@ -430,6 +432,7 @@ int16_t clsWord::OpenDocCount() {
     try {
         return static_cast<int16_t>(m_word->DocumentCount());
     } catch (const AppError&) {
+        noteSwallowed(lcWord);
         return 0;
     }
 }
@@ -442,6 +445,7 @@ QString clsWord::ActiveDocPath() {
         if (m_word->DocumentCount() > 0)
             return m_word->ActiveDocumentFullName();
     } catch (const AppError&) {
+        noteSwallowed(lcWord);
     }
     return {};
 }
@@ -453,6 +457,7 @@ QString clsWord::getActiveDocText() {
     try {
         return m_word->ActiveDocumentText();
     } catch (const AppError&) {
+        noteSwallowed(lcWord);
         return {};
     }
 }

@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QStringDecoder>
 
-Q_LOGGING_CATEGORY(lcIeButton, "tallybook.browser")
+Q_LOGGING_CATEGORY(lcIeButton, "tallybook.browser", QtWarningMsg)
 
 namespace mIeButtonSupport {
 

@@ -22,6 +22,7 @@
 #include "app/integration/C_WebLink.h"
 #include "app/integration/C_mailer.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
@@ -39,7 +40,9 @@ template <class Work> void quietly(Work&& work) {
     try {
         work();
     } catch (const AppError&) {
+        noteSwallowed(lcMainWindow);
     } catch (const std::exception&) {
+        noteSwallowed(lcMainWindow);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "ProgramConstants.h"
 
+#include "MainWindowLog.h"
 #include "app/controls/ListItems.h"
 #include "app/controls/TreeCtl.h"
 #include "app/docmodel/LINK.h"
@@ -25,6 +26,7 @@
 #include "app/scan/f_Scan2.h"
 #include "app/users/CurrentUser.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFile>
@@ -271,6 +273,7 @@ bool F_MAIN::AddScannedImage(const Variant& TempFile, const LINK& O_LINK) {
                 if (LV_LINKS->ListItems().Find(key))
                     LV_LINKS->ListItems().Remove(Variant(key));
             } catch (const AppError&) {
+                noteSwallowed(lcMainWindow);
                 // The message below names the file; the row stays listed.
             }
         }

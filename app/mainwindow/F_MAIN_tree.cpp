@@ -3,6 +3,7 @@
 
 #include "F_MAIN.h"
 
+#include "MainWindowLog.h"
 #include "app/controls/TreeCtl.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/FOLDER.h"
@@ -17,6 +18,7 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCursor>
@@ -210,6 +212,7 @@ void F_MAIN::TV_FOLDERS_KeyPress(int* keyAscii) {
         if (*keyAscii == 22 && O_Clipboard().CountWinClipboard(winId()) > 0)
             RunMenuCommand(QStringLiteral("Mbt_LinkPaste"));
     } catch (const AppError&) {
+        noteSwallowed(lcMainWindow);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QIcon>
@@ -204,6 +205,7 @@ void F_PopMenus::PopMenu_LinkSpace_Click() {
             m_items.value(QStringLiteral("PbtLinkPaste"))
                 ->setEnabled(m_main->O_Clipboard().CountWinClipboard(effectiveWinId()) > 0);
     } catch (const AppError&) {
+        noteSwallowed(lcMainWindow);
     }
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
+// The document model owns and reads gCheckBrokenLinks, gDeleteFileWithLink
+// and gRestrictExplorer; InitProgramConstants sets them.
+#include "app/docmodel/F_Folder.h"
+#include "app/docmodel/cLinkList.h"
+
 #include <QString>
 
 #include <cstdint>
 
-// Settings read once at start-up by InitProgramConstants. The first three are
-// defined with the document model, which reads them.
-extern bool gCheckBrokenLinks;
-extern bool gDeleteFileWithLink;
-extern bool gRestrictExplorer;
+// Settings read once at start-up by InitProgramConstants.
 extern bool gOutlookToolbarOn;
 extern bool gHasOutlook2000;
 extern bool gStopMultiScanAfterEachPage;

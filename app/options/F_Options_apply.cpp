@@ -30,7 +30,7 @@
 #include <exception>
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcOptionsApply, "tallybook.options.apply")
+Q_LOGGING_CATEGORY(lcOptionsApply, "tallybook.options.apply", QtWarningMsg)
 
 namespace {
 

@@ -3,8 +3,11 @@
 #include "app/foundation/StringRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcReports)
 
 namespace SqlTemplate {
 
@@ -112,6 +115,7 @@ ado::SqlCondition Apply(const QString& matrix, const SqlParamCollection& params,
     try {
         tokens = ado::tokenize(joined, dialect);
     } catch (const AppError&) {
+        noteSwallowed(lcReports);
         // The engine refuses the text as well; no value goes into it.
         out.text = joined;
         return out;

@@ -3,7 +3,9 @@
 #include "EZTwain.h"
 #include "ScanFormats.h"
 
+#include "ScanLog.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/twain/Eztwain.h"
 #include "platform/twain/TwainCodes.h"
 #include "platform/twain/TwainLibrary.h"
@@ -30,6 +32,7 @@ public:
         try {
             TWAIN_SetSaveFormat(gScanFormat);
         } catch (const AppError&) {
+            noteSwallowed(lcScan);
             // The library that took the first call takes this one.
         }
     }

@@ -4,6 +4,7 @@
 #include "ScanHandover.h"
 #include "f_dlgSetImgFormat.h"
 
+#include "ScanLog.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
@@ -14,6 +15,7 @@
 #include "controls/folderpicker/QBrowse.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/twain/Eztwain.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -517,6 +519,7 @@ void F_SCAN::closeSource() {
         TWAIN_CloseSource();
         TWAIN_CloseSourceManager(this);
     } catch (const AppError&) {
+        noteSwallowed(lcScan);
         // Without the library there is no source to close.
     }
 }
@@ -531,6 +534,7 @@ void F_SCAN::closeEvent(QCloseEvent* event) {
         try {
             TWAIN_DisableSource();
         } catch (const AppError&) {
+            noteSwallowed(lcScan);
             // Without the library nothing is being read.
         }
         hide();

@@ -4,6 +4,7 @@
 #include "EZTwain.h"
 #include "ScanHandover.h"
 
+#include "ScanLog.h"
 #include "app/controls/Splitter.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
@@ -14,6 +15,7 @@
 #include "controls/viewerpane/ViewerPane.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/twain/Eztwain.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -234,6 +236,7 @@ void f_Scan2::closeEvent(QCloseEvent* event) {
         try {
             TWAIN_DisableSource();
         } catch (const AppError&) {
+            noteSwallowed(lcScan);
             // Without the library nothing is being read.
         }
         hide();

@@ -2,6 +2,7 @@
 
 #include "LinkFindForm.h"
 
+#include "SearchLog.h"
 #include "app/controls/ComboCtl.h"
 #include "app/controls/SlideCalendar.h"
 #include "app/docmodel/cLinkList.h"
@@ -10,6 +11,7 @@
 #include "app/users/C_Permits.h"
 #include "app/users/CurrentUser.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -37,6 +39,7 @@ void clsLinkFindForm::InitiateForm() {
     try {
         admin = gPermits().IsUserAdded(gUserName, 1);
     } catch (const AppError&) {
+        noteSwallowed(lcSearch);
     }
     gUserRole = admin ? 1 : 2;
 }

@@ -11,6 +11,7 @@
 #include "app/foundation/ValueConversions.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MsgBox.h"
 
@@ -177,6 +178,7 @@ bool C_Users::LoadData(const Variant& userId) {
         EMAIL = row->Email;
         return true;
     } catch (const AppError&) {
+        noteSwallowed(lcUsers);
         return false;
     }
 }

@@ -1,3 +1,3 @@
 #include "UsersLog.h"
 
-Q_LOGGING_CATEGORY(lcUsers, "tallybook.users")
+Q_LOGGING_CATEGORY(lcUsers, "tallybook.users", QtWarningMsg)

@@ -3,6 +3,7 @@
 #include "MComCtl32.h"
 #include "controls/shellpath/ShellPath.h"
 #include "frmAbout.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,7 +13,7 @@
 
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcFolderPicker, "tallybook.folderpicker")
+Q_LOGGING_CATEGORY(lcFolderPicker, "tallybook.folderpicker", QtWarningMsg)
 
 using shellpath::ItemIdList;
 
@@ -243,10 +244,9 @@ int BrowseCallbackProc(FolderBrowseDialog& dialog, int message, const BrowseValu
         default:
             return 0;
         }
-    } catch (const std::exception& e) {
-        qCWarning(lcFolderPicker) << "folder dialog handler failed:" << e.what();
     } catch (...) {
-        qCWarning(lcFolderPicker) << "folder dialog handler failed";
+        qCWarning(lcFolderPicker).noquote()
+            << "folder dialog handler failed:" << swallowedErrorText();
     }
     // A failed validation handler keeps the dialog open, so nothing typed is lost.
     return message == BFFM_VALIDATEFAILED ? 1 : 0;

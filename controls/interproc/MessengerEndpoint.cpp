@@ -16,7 +16,7 @@
 #include <map>
 #include <set>
 
-Q_LOGGING_CATEGORY(lcEndpoint, "tallybook.interproc")
+Q_LOGGING_CATEGORY(lcEndpoint, "tallybook.interproc", QtWarningMsg)
 
 namespace interproc {
 

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcMenuSkin, "tallybook.menuskin")
+Q_LOGGING_CATEGORY(lcMenuSkin, "tallybook.menuskin", QtWarningMsg)
 
 namespace {
 

@@ -4,6 +4,9 @@
 #include "Windows.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcWindows)
 
 MsgHook::MsgHook(QObject* parent) : QObject(parent) {
     WindowProc::InitSlotTable();
@@ -13,6 +16,7 @@ MsgHook::~MsgHook() {
     try {
         StopSubclass();
     } catch (const AppError&) {
+        noteSwallowed(lcWindows);
         // Another procedure sits on top: the slot keeps passing messages on,
         // but none of them may reach this hook any more.
         WindowProc::ForgetHook(m_slot, this);

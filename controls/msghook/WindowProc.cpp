@@ -5,11 +5,14 @@
 #include "Windows.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QPointer>
 
 #include <array>
 #include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWindows)
 
 namespace WindowProc {
 
@@ -141,16 +144,19 @@ intptr_t DispatchSlotMessage(int n, int32_t hWnd, uint32_t uMsg, intptr_t wParam
         if (hook && hook->Enabled())
             hook->RaiseBeforeMessage(uMsg, wParam, lParam, retValue, cancel);
     } catch (...) {
+        noteSwallowed(lcWindows);
     }
     if (!cancel) {
         try {
             retValue = CallSlotOriginal(n, hWnd, uMsg, wParam, lParam);
         } catch (...) {
+            noteSwallowed(lcWindows);
         }
         try {
             if (hook && hook->Enabled())
                 hook->RaiseAfterMessage(uMsg, wParam, lParam, retValue);
         } catch (...) {
+            noteSwallowed(lcWindows);
         }
     }
     if (uMsg == msghook::WM_DESTROY) {
@@ -163,6 +169,7 @@ intptr_t DispatchSlotMessage(int n, int32_t hWnd, uint32_t uMsg, intptr_t wParam
                 ClearSlot(n);
             }
         } catch (...) {
+            noteSwallowed(lcWindows);
         }
     }
     s.frame = outer;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcWindows, "tallybook.msghook")
+Q_LOGGING_CATEGORY(lcWindows, "tallybook.msghook", QtWarningMsg)
 
 namespace msghook {
 

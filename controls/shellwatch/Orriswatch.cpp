@@ -9,6 +9,7 @@
 #include "controls/shellpath/ShellNamespace.h"
 #include "controls/shellpath/ShellPath.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,7 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 
-Q_LOGGING_CATEGORY(lcShellWatch, "tallybook.shellwatch")
+Q_LOGGING_CATEGORY(lcShellWatch, "tallybook.shellwatch", QtWarningMsg)
 
 namespace {
 
@@ -69,6 +70,7 @@ Orriswatch::~Orriswatch() {
         try {
             SubClasser->StopSubclass();
         } catch (const AppError&) {
+            noteSwallowed(lcShellWatch);
             // Another handler sits on top; the hook's slot passes on.
         }
     }
@@ -447,6 +449,7 @@ void Orriswatch::translate(const shellpath::ItemIdList* items, int32_t event, bo
             break;
         }
     } catch (...) {
+        noteSwallowed(lcShellWatch);
     }
 }
 

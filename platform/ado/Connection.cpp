@@ -7,6 +7,7 @@
 #include "RecordsetData.h"
 #include "SessionPool.h"
 #include "SqliteEngine.h"
+#include "platform/core/SwallowedError.h"
 
 namespace ado {
 
@@ -110,6 +111,7 @@ void Connection::Close() {
         try {
             engine->rollback();
         } catch (const AppError&) {
+            noteSwallowed(lcAdo);
         }
     }
     SessionPool::instance().give(std::move(engine));

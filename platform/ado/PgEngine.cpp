@@ -6,6 +6,7 @@
 #include "DateText.h"
 #include "SchemaRowsets.h"
 #include "SqlRewriter.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -363,6 +364,7 @@ void PgEngine::markHelperFunctions() {
             {});
         run(QStringLiteral("ALTER FUNCTION tb_now() PARALLEL SAFE"), {});
     } catch (const AppError&) {
+        noteSwallowed(lcAdo);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "SqliteEngine.h"
 
 #include "AdoError.h"
+#include "AdoLog.h"
 #include "ColumnTypes.h"
 #include "DateText.h"
 #include "SchemaRowsets.h"
 #include "SqlRewriter.h"
 #include "SqliteFunctions.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QFileInfo>
 
@@ -736,6 +738,7 @@ void SqliteEngine::endReadOnly() noexcept {
     try {
         run(QStringLiteral("PRAGMA query_only=0"), {});
     } catch (const AppError&) {
+        noteSwallowed(lcAdo);
     }
 }
 void SqliteEngine::commit() {

@@ -1,6 +1,8 @@
 #include "platform/ado/Transaction.h"
 
+#include "AdoLog.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 namespace ado {
 
@@ -26,6 +28,7 @@ void Transaction::Rollback() noexcept {
         if (m_connection.State() == adStateOpen && m_connection.inTransaction())
             m_connection.RollbackTrans();
     } catch (const AppError&) {
+        noteSwallowed(lcAdo);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcAppPaths, "tallybook.core.paths")
+Q_LOGGING_CATEGORY(lcAppPaths, "tallybook.core.paths", QtWarningMsg)
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcRuntimeFolder, "tallybook.desktop.runtimefolder")
+Q_LOGGING_CATEGORY(lcRuntimeFolder, "tallybook.desktop.runtimefolder", QtWarningMsg)
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcMenuEndpoint, "tallybook.filemanager")
+Q_LOGGING_CATEGORY(lcMenuEndpoint, "tallybook.filemanager", QtWarningMsg)
 
 namespace filemanager {
 

@@ -12,7 +12,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcInotify, "tallybook.inotify")
+Q_LOGGING_CATEGORY(lcInotify, "tallybook.inotify", QtWarningMsg)
 
 namespace fswatch {
 

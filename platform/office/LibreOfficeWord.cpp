@@ -36,7 +36,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcOffice, "tallybook.office")
+Q_LOGGING_CATEGORY(lcOffice, "tallybook.office", QtWarningMsg)
 
 namespace office {
 

@@ -9,7 +9,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcMailProperties, "tallybook.office.mail")
+Q_LOGGING_CATEGORY(lcMailProperties, "tallybook.office.mail", QtWarningMsg)
 
 namespace office {
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcMailBridge, "tallybook.office.mailbridge")
+Q_LOGGING_CATEGORY(lcMailBridge, "tallybook.office.mailbridge", QtWarningMsg)
 
 namespace office {
 

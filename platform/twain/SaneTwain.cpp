@@ -7,6 +7,7 @@
 #include "TwainLog.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/MsgBox.h"
 
@@ -377,6 +378,7 @@ bool SaneTwain::IsAvailable() {
         bind();
         return true;
     } catch (const AppError&) {
+        noteSwallowed(lcTwain);
         return false;
     }
 }

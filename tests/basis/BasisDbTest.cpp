@@ -1,7 +1,5 @@
 #include "BasisDbTest.h"
 
-#include "ProgramDatabase.h"
-
 #include "app/cards/clsListBuffer.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/LangTable.h"
@@ -16,17 +14,10 @@ Variant orNull(int n) {
 } // namespace
 
 void BasisDbTest::SetUp() {
-    TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetListBuffer();
-    LOAD_DEFALT();
-    if (GetParam() == DbEngine::Server)
-        TALLYBOOK_NEED_TEST_SERVER();
-    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
-    UseAsMainDatabase(m_db);
-    ASSERT_TRUE(ConnectAsTheProgram());
-    m_db.execAll({
+    ProgramDatabaseTest::SetUp();
+    if (!ready())
+        return;
+    db().execAll({
         QStringLiteral("CREATE TABLE t_typed (code nvarchar(10) NOT NULL, name nvarchar(10) NOT "
                        "NULL, qty int NULL, CONSTRAINT pk_t_typed_code PRIMARY KEY (code))"),
         QStringLiteral("CREATE TABLE t_ident (id int NOT NULL IDENTITY(1,1), name nvarchar(10) NOT "
@@ -49,13 +40,6 @@ void BasisDbTest::SetUp() {
     addFieldRow(QStringLiteral("t_ident"), QStringLiteral("name"), 2, 1, 1, 1, 1, 1, 10);
     addFieldRow(QStringLiteral("t_ident"), QStringLiteral("qty"), 3, 1, 2, 0, 1, 2);
     boxes().clear();
-}
-
-void BasisDbTest::TearDown() {
-    ResetListBuffer();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    TallybookTest::TearDown();
 }
 
 void BasisDbTest::addFieldRow(const QString& table, const QString& field, int ordNo, int ctlType,

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EngineDatabase.h"
-#include "TallybookTest.h"
+#include "ProgramDatabaseTest.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,15 +9,10 @@
 // and two small lists of its own: t_typed, keyed by a typed text code, and
 // t_ident, keyed by an identity. t_profession (seeded, Autonext) holds
 // 1 Baker, 2 Clerk.
-class BasisDbTest : public TallybookTest, public ::testing::WithParamInterface<DbEngine> {
+class BasisDbTest : public ProgramDatabaseTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    void exec(const QString& sql, const ado::Params& params = {}) { m_db.exec(sql, params); }
-    QStringList rows(const QString& sql, const ado::Params& params = {}) {
-        return m_db.rows(sql, params);
-    }
     // A t_field_defs row: table, field, ORDNO, ControlType, fieldType,
     // Required, ShowInList, ColumnNo (0 for Null), LENGTH (0 for Null).
     void addFieldRow(const QString& table, const QString& field, int ordNo, int ctlType,
@@ -26,8 +20,4 @@ protected:
                      int columnNo, int length = 0);
     void addTableRow(const QString& table, const QString& key, const QString& name,
                      int incrementation);
-    const EngineDatabase& db() const { return m_db; }
-
-private:
-    EngineDatabase m_db;
 };

@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 std::shared_ptr<clsFieldDesign> fieldDesign(const char* name, int type, int16_t length, int role,
                                             const char* label) {
     auto d = std::make_shared<clsFieldDesign>();
@@ -28,7 +26,8 @@ std::shared_ptr<clsFieldDesign> fieldDesign(const char* name, int type, int16_t 
 
 void DesignerTest::SetUp() {
     BasisDbTest::SetUp();
-    ResetOpenArgs();
+    if (!ready())
+        return;
     exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) VALUES (1, 1, 'one', "
                         "'/tmp/one')"));
     designer = new DesignerDouble;
@@ -41,7 +40,6 @@ void DesignerTest::TearDown() {
             w->deleteLater();
     flushDeletes();
     designer = nullptr;
-    ResetOpenArgs();
     F_ACTIVEX::Unload();
     BasisDbTest::TearDown();
 }
@@ -95,9 +93,9 @@ void DesignerTest::refuseFieldRow(const QString& field) {
                             "EXECUTE FUNCTION refuse_row()"));
         return;
     }
-    execOnFile(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON t_field_defs WHEN "
-                              "NEW.FIELD = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
-                   .arg(field));
+    db().execOnFile(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON t_field_defs WHEN "
+                                   "NEW.FIELD = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                        .arg(field));
 }
 
 void DesignerTest::allowFieldRows() {
@@ -105,15 +103,7 @@ void DesignerTest::allowFieldRows() {
         exec(QStringLiteral("DROP TRIGGER refuse_row ON t_field_defs"));
         return;
     }
-    execOnFile(QStringLiteral("DROP TRIGGER refuse_row"));
-}
-
-void DesignerTest::execOnFile(const QString& sql) {
-    sqlite3* file = nullptr;
-    ASSERT_EQ(sqlite3_open(db().path().toUtf8().constData(), &file), SQLITE_OK);
-    const int rc = sqlite3_exec(file, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(file);
-    ASSERT_EQ(rc, SQLITE_OK);
+    db().execOnFile(QStringLiteral("DROP TRIGGER refuse_row"));
 }
 
 QStringList DesignerTest::plainRows(const QString& sql, const ado::Params& params) {

@@ -96,8 +96,6 @@ protected:
     // The database refuses a new t_field_defs row for that field.
     void refuseFieldRow(const QString& field);
     void allowFieldRows();
-    // Runs a statement straight on the SQLite file, past the program's layer.
-    void execOnFile(const QString& sql);
     // Rows with truth values written 1 and 0 on each engine.
     QStringList plainRows(const QString& sql, const ado::Params& params = {});
     // Answers the next field dialog with the action; a dialog the action

@@ -87,9 +87,10 @@ protected:
                                 "EACH ROW EXECUTE FUNCTION refuse_delete()"));
             return;
         }
-        execOnFile(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON t_table_defs WHEN "
-                                  "OLD.[TABLE] = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
-                       .arg(table));
+        db().execOnFile(
+            QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON t_table_defs WHEN "
+                           "OLD.[TABLE] = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                .arg(table));
     }
     QString asked;
 };

@@ -1,34 +1,7 @@
 #include "CardsDbTest.h"
 
-#include "ProgramDatabase.h"
-
 #include "app/cards/clsField.h"
-#include "app/cards/clsListBuffer.h"
 #include "app/controls/ComboCtl.h"
-#include "app/data/ConnectionGlobals.h"
-#include "app/foundation/LangTable.h"
-#include "app/foundation/RegistrySettings.h"
-
-void CardsDbTest::SetUp() {
-    TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetListBuffer();
-    LOAD_DEFALT();
-    if (isServer())
-        TALLYBOOK_NEED_TEST_SERVER();
-    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
-    UseAsMainDatabase(m_db);
-    ASSERT_TRUE(ConnectAsTheProgram());
-    boxes().clear();
-}
-
-void CardsDbTest::TearDown() {
-    ResetListBuffer();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    TallybookTest::TearDown();
-}
 
 int32_t CardsDbTest::dialect() const {
     return isServer() ? clsField::dialectServer : clsField::dialectFile;

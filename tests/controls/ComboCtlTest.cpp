@@ -72,7 +72,6 @@ protected:
     }
     void TearDown() override {
         combo.reset();
-        ResetComboListSourceFactory();
         TallybookTest::TearDown();
     }
 

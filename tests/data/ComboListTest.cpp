@@ -23,10 +23,6 @@ protected:
         InitConnectionConstants();
         InstallDbComboListSource();
     }
-    void TearDown() override {
-        ResetComboListSourceFactory();
-        DataTest::TearDown();
-    }
     static QStringList entries(const ComboCtl& combo) {
         QStringList out;
         for (const auto& item : combo.Items())

@@ -1,7 +1,5 @@
 #include "LinkCardFixture.h"
 
-#include "ProgramDatabase.h"
-
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/CustomFieldStore.h"
 #include "app/cards/FieldPanelBase.h"
@@ -20,19 +18,14 @@
 #include <QPlainTextEdit>
 
 void LinkCardTest::SetUp() {
-    TallybookTest::SetUp();
-    ResetListBuffer();
-    LOAD_DEFALT();
-    if (isServer())
-        TALLYBOOK_NEED_TEST_SERVER();
-    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
-    UseAsMainDatabase(m_db);
-    ASSERT_TRUE(ConnectAsTheProgram());
+    ProgramDatabaseTest::SetUp();
+    if (!ready())
+        return;
     boxes().clear();
     gUserName = QStringLiteral("ann");
     gUserRole = 1;
 
-    m_db.execAll({
+    db().execAll({
         "INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME) VALUES (1, NULL, 'Archive')",
         "INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME) VALUES (2, 1, 'Letters')",
         "INSERT INTO T_KEYS (KEY_ID, KEY_NAME) VALUES (1, 'Budget')",
@@ -74,12 +67,11 @@ void LinkCardTest::SetUp() {
 }
 
 void LinkCardTest::TearDown() {
-    ResetDocCardForms();
     RegisterLinkCardForms(nullptr);
     links.reset();
     list.reset();
     host.reset();
-    TallybookTest::TearDown();
+    ProgramDatabaseTest::TearDown();
 }
 
 int32_t LinkCardTest::addLink(const QString& name, const QString& path, int32_t number) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EngineDatabase.h"
-#include "TallybookTest.h"
+#include "ProgramDatabaseTest.h"
 
 #include "app/controls/TreeCtl.h"
 #include "app/doccard/LinkCardHost.h"
@@ -35,17 +34,11 @@ public:
 // (text, whole number, date, decimal, and lists of texts and of numbers);
 // a link list bound to a list control with the main window's columns; the
 // card registered for both directions. The user is an administrator.
-class LinkCardTest : public TallybookTest, public ::testing::WithParamInterface<DbEngine> {
+class LinkCardTest : public ProgramDatabaseTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    bool isServer() const { return GetParam() == DbEngine::Server; }
 
-    void exec(const QString& sql, const ado::Params& params = {}) { m_db.exec(sql, params); }
-    QStringList rows(const QString& sql, const ado::Params& params = {}) {
-        return m_db.rows(sql, params);
-    }
-    const EngineDatabase& db() const { return m_db; }
     // Stores a link in folder 1 and returns its id.
     int32_t addLink(const QString& name, const QString& path, int32_t number = 7);
 
@@ -65,7 +58,4 @@ protected:
     std::unique_ptr<lvPwCtl> list;
     std::shared_ptr<cLinkList> links;
     QWidget caller;
-
-private:
-    EngineDatabase m_db;
 };

@@ -9,14 +9,9 @@
 #include "app/foundation/SystemHelpers.h"
 
 void DocLogDbTest::SetUp() {
-    TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetSystemGlobals();
-    LOAD_DEFALT();
-    if (isServer())
-        TALLYBOOK_NEED_TEST_SERVER();
-    CreateUpgradedDatabase(m_main, GetParam(), home().path(QStringLiteral("main.db")));
+    ProgramDatabaseTest::SetUp();
+    if (!ready())
+        return;
     if (isServer()) {
         RegSetLogLocation(QStringLiteral("server"));
     } else {
@@ -24,17 +19,7 @@ void DocLogDbTest::SetUp() {
                                SuppliedDatabase::Log);
         RegSetLogLocation(m_logFile.path());
     }
-    UseAsMainDatabase(m_main);
-    ASSERT_TRUE(ConnectAsTheProgram());
     ASSERT_EQ(gDbKind, isServer() ? 2 : 1);
-    boxes().clear();
-}
-
-void DocLogDbTest::TearDown() {
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetSystemGlobals();
-    TallybookTest::TearDown();
 }
 
 QStringList DocLogDbTest::logRows(const QString& columns) const {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EngineDatabase.h"
-#include "TallybookTest.h"
+#include "ProgramDatabaseTest.h"
 
 #include "platform/core/Variant.h"
 
@@ -11,14 +10,12 @@
 // The program's main database on each engine, upgraded, with its opening
 // log: a log file of its own beside the embedded database, the main
 // database's T_LOG on the server (where "Log" only switches the log on).
-class DocLogDbTest : public TallybookTest, public ::testing::WithParamInterface<DbEngine> {
+class DocLogDbTest : public ProgramDatabaseTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-    bool isServer() const { return GetParam() == DbEngine::Server; }
 
     // The database that holds T_LOG.
-    const EngineDatabase& log() const { return isServer() ? m_main : m_logFile; }
+    const EngineDatabase& log() const { return isServer() ? db() : m_logFile; }
     // T_LOG rows, oldest written first: the columns asked for, "|" between
     // them, Null as "<null>".
     QStringList logRows(const QString& columns = QStringLiteral("PATH")) const;
@@ -26,6 +23,5 @@ protected:
     void addLogRow(int32_t id, const QDateTime& when, const QString& user, const QString& path);
 
 private:
-    EngineDatabase m_main;
     EngineDatabase m_logFile;
 };

@@ -425,7 +425,6 @@ TALLYBOOK_DB_ENGINES(cDocLogTest);
 class cDocLogFileTest : public TallybookTest {};
 
 TEST_F(cDocLogFileTest, AnUnreachableLogLosesTheRowAndSaysWhyOnce) {
-    ResetConnectionGlobals();
     LOAD_DEFALT();
     gOleDbProvider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
     gDbKind = 1;
@@ -435,8 +434,6 @@ TEST_F(cDocLogFileTest, AnUnreachableLogLosesTheRowAndSaysWhyOnce) {
     log.DATE_ID = Variant(kWhen_cDocLogTest);
     EXPECT_FALSE(log.Add());
     EXPECT_EQ(boxes().texts(), QStringList{QStringLiteral("Invalid Database Or Invalid Location")});
-    ResetConnectionGlobals();
-    ResetLangGlobals();
 }
 
 } // namespace

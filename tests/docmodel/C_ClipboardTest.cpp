@@ -28,7 +28,6 @@ protected:
     }
     void TearDown() override {
         QGuiApplication::clipboard()->clear();
-        ResetSystemGlobals();
         TallybookTest::TearDown();
     }
 

@@ -8,13 +8,9 @@
 #include "tests/support/ProgramDatabase.h"
 
 void FolderDbTest::SetUp() {
-    TallybookTest::SetUp();
-    LOAD_DEFALT();
-    if (isServer())
-        TALLYBOOK_NEED_TEST_SERVER();
-    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
-    UseAsMainDatabase(m_db);
-    ASSERT_TRUE(ConnectAsTheProgram());
+    ProgramDatabaseTest::SetUp();
+    if (!ready())
+        return;
     boxes().clear();
     gUserName = QStringLiteral("dana");
     gUserRole = 1;
@@ -22,18 +18,14 @@ void FolderDbTest::SetUp() {
     gCanDeleteFolders = vbTrue;
 }
 
-void FolderDbTest::TearDown() {
-    TallybookTest::TearDown();
-}
-
 void FolderDbTest::exec(const QStringList& statements, const ado::Params& params) {
-    ado::Connection cn = m_db.connect();
+    ado::Connection cn = db().connect();
     for (const QString& s : statements)
         cn.Execute(s, params);
 }
 
 QStringList FolderDbTest::rows(const QString& sql) {
-    return m_db.rows(sql);
+    return db().rows(sql);
 }
 
 void FolderDbTest::addFolder(int32_t id, const Variant& fatherId, const QString& name) {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "TallybookTest.h"
+#include "ProgramDatabaseTest.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/core/Variant.h"
-#include "tests/support/EngineDatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,11 +16,9 @@ class TreeCtl;
 // or a database of its own on the test server) that the folder code reaches
 // through the connection settings; the current user may add and delete
 // folders.
-class FolderDbTest : public TallybookTest, public ::testing::WithParamInterface<DbEngine> {
+class FolderDbTest : public ProgramDatabaseTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-    bool isServer() const { return GetParam() == DbEngine::Server; }
 
     // Runs statements on the database, outside the code under test.
     void exec(const QStringList& statements, const ado::Params& params = {});
@@ -36,6 +33,4 @@ protected:
     static QStringList childTexts(TreeCtl& tree, const QString& key);
     // The keys of every node, by index.
     static QStringList nodeKeys(TreeCtl& tree);
-
-    EngineDatabase m_db;
 };

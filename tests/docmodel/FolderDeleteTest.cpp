@@ -5,8 +5,6 @@
 #include "app/users/CurrentUser.h"
 #include "tests/support/RaisedError.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 // Every deletion from the three tables is written to a journal, in order.
@@ -42,11 +40,7 @@ protected:
             ddl += QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN INSERT INTO "
                                   "del_journal (what) VALUES (%3); END;")
                        .arg(t.name, t.table, t.entry);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(m_db.path().toUtf8().constData(), &db), SQLITE_OK);
-        const int rc = sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK);
+        db().execOnFile(ddl);
     }
     void journalOnServer() {
         exec({QStringLiteral("CREATE TABLE del_journal (n INT IDENTITY(1,1), CONSTRAINT "
@@ -112,14 +106,9 @@ TEST_P(FolderDeleteTest, AFailurePartWayDeletesNothingOfTheBranch) {
               QStringLiteral("CREATE TRIGGER refuse_one BEFORE DELETE ON T_FOLDERS FOR EACH ROW "
                              "EXECUTE FUNCTION refuse_one()")});
     } else {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(m_db.path().toUtf8().constData(), &db), SQLITE_OK);
-        const int rc = sqlite3_exec(db,
-                                    "CREATE TRIGGER refuse_one BEFORE DELETE ON T_FOLDERS WHEN "
-                                    "OLD.FOLDER_ID = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END;",
-                                    nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK);
+        db().execOnFile(
+            QStringLiteral("CREATE TRIGGER refuse_one BEFORE DELETE ON T_FOLDERS WHEN "
+                           "OLD.FOLDER_ID = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     }
     cFoldTree folders;
     EXPECT_NE(raisedBy([&] { folders.Del(Variant(int32_t(1)), false); }).number, 0);

@@ -60,7 +60,6 @@ protected:
     void TearDown() override {
         SetLinkTargetProbe(nullptr);
         gCheckBrokenLinks = true;
-        ResetSystemGlobals();
         LinkListDbTest::TearDown();
     }
     int32_t add(const QString& name, const QString& path, int32_t folder = 1,

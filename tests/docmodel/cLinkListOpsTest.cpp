@@ -30,8 +30,6 @@ protected:
     }
     void TearDown() override {
         gDeleteFileWithLink = false;
-        ResetDocCardForms();
-        ResetSystemGlobals();
         LinkListDbTest::TearDown();
     }
 

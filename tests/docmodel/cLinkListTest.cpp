@@ -1,7 +1,5 @@
 #include "cLinkListTest.h"
 
-#include "ProgramDatabase.h"
-
 #include "app/data/ConfigTable.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
@@ -13,16 +11,10 @@
 #include "platform/ado/Recordset.h"
 
 void LinkListDbTest::SetUp() {
-    TallybookTest::SetUp();
-    LOAD_DEFALT();
-
-    if (isServer())
-        TALLYBOOK_NEED_TEST_SERVER();
-    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
-    UseAsMainDatabase(m_db);
-    ASSERT_TRUE(ConnectAsTheProgram());
+    ProgramDatabaseTest::SetUp();
+    if (!ready())
+        return;
     ASSERT_EQ(gDbKind, isServer() ? 2 : 1);
-    boxes().clear();
     gUserName = QStringLiteral("ann");
     gUserRole = 1;
 
@@ -43,16 +35,8 @@ void LinkListDbTest::TearDown() {
     TallybookTest::TearDown();
 }
 
-void LinkListDbTest::exec(const QString& sql, const ado::Params& params) {
-    m_db.exec(sql, params);
-}
-
-QStringList LinkListDbTest::rows(const QString& sql, const ado::Params& params) {
-    return m_db.rows(sql, params);
-}
-
 ado::Connection LinkListDbTest::connectAgain() const {
-    return m_db.connect();
+    return db().connect();
 }
 
 int32_t LinkListDbTest::addLink(const LinkRow& r) {

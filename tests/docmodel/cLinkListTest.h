@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EngineDatabase.h"
-#include "TallybookTest.h"
+#include "ProgramDatabaseTest.h"
 
 #include "app/docmodel/cLinkList.h"
 #include "platform/core/Variant.h"
@@ -31,15 +30,10 @@ struct LinkRow {
 // without a test server), reached by the program through its connection
 // settings; a link list bound to a list control with the main window's
 // columns. The user is an administrator until a test says otherwise.
-class LinkListDbTest : public TallybookTest, public ::testing::WithParamInterface<LinkDbEngine> {
+class LinkListDbTest : public ProgramDatabaseTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    bool isServer() const { return GetParam() == LinkDbEngine::Server; }
-
-    void exec(const QString& sql, const ado::Params& params = {});
-    // The rows of a query, one "a|b|c" line per row; null shows as <null>.
-    QStringList rows(const QString& sql, const ado::Params& params = {});
     // Adds a link row and returns its id.
     int32_t addLink(const LinkRow& row);
     // A connection of its own to the test's database, as another program has.
@@ -55,9 +49,6 @@ protected:
 
     std::unique_ptr<lvPwCtl> ctl;
     std::shared_ptr<cLinkList> links;
-
-private:
-    EngineDatabase m_db;
 };
 
 #define LINK_LIST_ENGINES(Suite) TALLYBOOK_DB_ENGINES(Suite)

@@ -14,8 +14,6 @@ void FormsTest::flushDeletes() {
 void FormsTest::SetUp() {
     TallybookTest::SetUp();
     F_ACTIVEX::Unload();
-    ResetDialogGlobals();
-    ResetVersionText();
     setFileDialogRunner({});
 }
 

@@ -9,17 +9,7 @@
 
 namespace {
 
-class IniFileTest : public TallybookTest {
-protected:
-    void SetUp() override {
-        TallybookTest::SetUp();
-        ResetIniGlobals();
-    }
-    void TearDown() override {
-        ResetIniGlobals();
-        TallybookTest::TearDown();
-    }
-};
+class IniFileTest : public TallybookTest {};
 
 } // namespace
 

@@ -1,12 +1,8 @@
+#include "TallybookTest.h"
+
 #include "app/foundation/LangTable.h"
 
-#include <gtest/gtest.h>
-
-class LangTableTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetLangGlobals(); }
-    void TearDown() override { ResetLangGlobals(); }
-};
+class LangTableTest : public TallybookTest {};
 
 TEST_F(LangTableTest, LanguageNumbersAndDirections) {
     struct Case {

@@ -17,11 +17,6 @@ namespace {
 
 class RegistrySettingsTest : public TallybookTest {
 protected:
-    void TearDown() override {
-        ResetLangGlobals();
-        TallybookTest::TearDown();
-    }
-
     static QString storeFile() { return registry::hiveFile(HKEY_LOCAL_MACHINE); }
     // Stores a text the way another writer can: without its terminating NUL.
     static void storeWithoutNul(const char* name, const QString& text) {

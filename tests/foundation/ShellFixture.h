@@ -32,8 +32,6 @@ protected:
     }
     void TearDown() override {
         desktop::setLauncher(std::move(m_previous));
-        ResetSystemGlobals();
-        ResetLangGlobals();
         TallybookTest::TearDown();
     }
 

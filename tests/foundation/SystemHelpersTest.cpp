@@ -15,13 +15,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-class SystemHelpers : public TallybookTest {
-protected:
-    void TearDown() override {
-        ResetSystemGlobals();
-        TallybookTest::TearDown();
-    }
-};
+class SystemHelpers : public TallybookTest {};
 
 TEST_F(SystemHelpers, KeysToIds) {
     struct Case {

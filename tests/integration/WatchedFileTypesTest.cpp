@@ -1,6 +1,5 @@
 #include "LogCatcher.h"
-#include "ProgramDatabase.h"
-#include "TallybookTest.h"
+#include "ProgramDatabaseTest.h"
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/LangTable.h"
@@ -19,19 +18,8 @@ const QString kFailureSuffix =
 
 // An upgraded main database on each engine, holding the seed rows of the
 // watched file types.
-class WatchedFileTypesTest : public TallybookTest, public ::testing::WithParamInterface<DbEngine> {
+class WatchedFileTypesTest : public ProgramDatabaseTest {
 protected:
-    void SetUp() override {
-        TallybookTest::SetUp();
-        LOAD_DEFALT();
-        if (GetParam() == DbEngine::Server)
-            TALLYBOOK_NEED_TEST_SERVER();
-        CreateUpgradedDatabase(main, GetParam(), home().path(QStringLiteral("main.db")));
-        UseAsMainDatabase(main);
-        ASSERT_TRUE(ConnectAsTheProgram());
-        boxes().clear();
-    }
-
     // Asks as the watcher does for a new file at path; counts the database
     // connections opened for the answer.
     bool watched(const QString& path, int* connections = nullptr) {
@@ -43,8 +31,6 @@ protected:
                                    .size());
         return result;
     }
-
-    EngineDatabase main;
 };
 
 TALLYBOOK_DB_ENGINES(WatchedFileTypesTest);
@@ -80,7 +66,7 @@ TEST_P(WatchedFileTypesTest, SeedRowsDecideWithoutRegardToCase) {
         EXPECT_EQ(connections, c.connections) << c.path;
     }
     EXPECT_EQ(boxes().texts(), QStringList());
-    EXPECT_EQ(main.rows(QStringLiteral("SELECT COUNT(*) FROM t_file_types")),
+    EXPECT_EQ(db().rows(QStringLiteral("SELECT COUNT(*) FROM t_file_types")),
               QStringList{QStringLiteral("11")});
     // A run of new files reads the types once and answers alike.
     QSet<QString> captured;
@@ -94,10 +80,10 @@ TEST_P(WatchedFileTypesTest, SeedRowsDecideWithoutRegardToCase) {
 }
 
 TEST_P(WatchedFileTypesTest, CaptureEventsOffOrRowGoneIsNotWatched) {
-    main.exec(QStringLiteral("UPDATE t_file_types SET capture_events = 0 WHERE ftype_ext = 'DOC'"));
-    main.exec(QStringLiteral("DELETE FROM t_file_types WHERE ftype_ext = 'PDF'"));
+    db().exec(QStringLiteral("UPDATE t_file_types SET capture_events = 0 WHERE ftype_ext = 'DOC'"));
+    db().exec(QStringLiteral("DELETE FROM t_file_types WHERE ftype_ext = 'PDF'"));
     // A row the user added in lower case is found in any case too.
-    main.exec(QStringLiteral("INSERT INTO t_file_types (ftype_id, ftype_ext, capture_events) "
+    db().exec(QStringLiteral("INSERT INTO t_file_types (ftype_id, ftype_ext, capture_events) "
                              "VALUES (12, 'odt', -1)"));
     QSet<QString> captured;
     ASSERT_TRUE(c_Extention().CapturedExtensions(captured));
@@ -115,7 +101,7 @@ TEST_P(WatchedFileTypesTest, CaptureEventsOffOrRowGoneIsNotWatched) {
 }
 
 TEST_P(WatchedFileTypesTest, MissingTableIsShownAndNotWatched) {
-    main.exec(QStringLiteral("DROP TABLE t_file_types"));
+    db().exec(QStringLiteral("DROP TABLE t_file_types"));
     EXPECT_FALSE(watched(QStringLiteral("/d/report.doc")));
     const QStringList texts = boxes().texts();
     ASSERT_FALSE(texts.isEmpty());
@@ -136,7 +122,7 @@ TEST_P(WatchedFileTypesTest, MissingTableIsShownAndNotWatched) {
 
 TEST_P(WatchedFileTypesTest, BrokenDatabaseIsShownAndNotWatched) {
     if (GetParam() == DbEngine::File) {
-        QFile file(main.path());
+        QFile file(db().path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray(4096, 'x'));
     } else {

@@ -152,7 +152,7 @@ TEST_P(ServerDownTest, TheServersReasonReachesTheUserAtStartUpWithoutThePassword
         RegSetSqlUserName(gSqlUserName);
         c.arrange();
         boxes().clear();
-        db = DatabaseScript{};
+        MainWindowScripts::db = DatabaseScript{};
         const QString server = gSqlServerName, database = gSqlDatabaseName, user = gSqlUserName;
         auto window = startWindow();
         EXPECT_TRUE(window->startupEnded());

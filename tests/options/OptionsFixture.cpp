@@ -22,9 +22,6 @@ FakeOptionsHost::FakeOptionsHost() {
 
 void OptionsTest::SetUp() {
     TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetCurrentUserGlobals();
     LOAD_DEFALT();
     gLanguage = 1;
     if (engine() == DbEngine::Server)
@@ -39,11 +36,7 @@ void OptionsTest::SetUp() {
 void OptionsTest::TearDown() {
     closeForms();
     setFileDialogRunner({});
-    ResetPrinterNamesSource();
     F_ACTIVEX::Unload();
-    ResetCurrentUserGlobals();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
     TallybookTest::TearDown();
 }
 

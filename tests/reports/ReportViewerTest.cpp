@@ -84,7 +84,6 @@ protected:
         ReportsDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ResetOpenArgs();
         addReport(kLinks, kLinksSql_ReportViewerTest, QStringLiteral("LINK_ID"),
                   QStringLiteral("Links"), 1, 1);
         addColumn(kLinks, QStringLiteral("LINK_ID"), false, 0, QStringLiteral("Id"), QString(), 1);
@@ -99,7 +98,6 @@ protected:
     void TearDown() override {
         delete frmViewReport::Loaded();
         delete frm_ReportList::Loaded();
-        ResetOpenArgs();
         ReportsDbTest::TearDown();
     }
 

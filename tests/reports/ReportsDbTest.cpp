@@ -1,23 +1,11 @@
 #include "ReportsDbTest.h"
 
-#include "ProgramDatabase.h"
-
-#include "app/cards/clsListBuffer.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/foundation/LangTable.h"
-#include "app/foundation/RegistrySettings.h"
 
 void ReportsDbTest::SetUp() {
-    TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetListBuffer();
-    LOAD_DEFALT();
-    if (isServer())
-        TALLYBOOK_NEED_TEST_SERVER();
-    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
-    UseAsMainDatabase(m_db);
-    ASSERT_TRUE(ConnectAsTheProgram());
+    ProgramDatabaseTest::SetUp();
+    if (!ready())
+        return;
     addLink(QStringLiteral("Minutes"), QDate(2008, 2, 15), 3);
     addLink(QStringLiteral("Contract"), QDate(2008, 3, 5), 3);
     addLink(QStringLiteral("Letter"), QDate(2008, 4, 10), 2);
@@ -29,13 +17,6 @@ void ReportsDbTest::SetUp() {
     // Dates are bound through the same gDbKind the viewer reads.
     gDbKind = isServer() ? 2 : 1;
     boxes().clear();
-}
-
-void ReportsDbTest::TearDown() {
-    ResetListBuffer();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    TallybookTest::TearDown();
 }
 
 void ReportsDbTest::addLink(const QString& name, const QDate& opened, int profession) {

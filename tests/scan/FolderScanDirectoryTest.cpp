@@ -2,26 +2,18 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/scan/EZTwain.h"
-#include "tests/support/EngineDatabase.h"
-#include "tests/support/ProgramDatabase.h"
-#include "tests/support/TallybookTest.h"
+#include "tests/support/ProgramDatabaseTest.h"
 
 #include <QDir>
 
 namespace {
 
-class FolderScanDirectoryTest : public TallybookTest,
-                                public ::testing::WithParamInterface<DbEngine> {
+class FolderScanDirectoryTest : public ProgramDatabaseTest {
 protected:
     void SetUp() override {
-        TallybookTest::SetUp();
-        LOAD_DEFALT();
-        if (GetParam() == DbEngine::Server)
-            TALLYBOOK_NEED_TEST_SERVER();
-        CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
-        UseAsMainDatabase(m_db);
-        ASSERT_TRUE(ConnectAsTheProgram());
-        boxes().clear();
+        ProgramDatabaseTest::SetUp();
+        if (!ready())
+            return;
         folderStore = home().path(QStringLiteral("folder-scans"));
         fallback = home().path(QStringLiteral("scan-to"));
         QDir().mkpath(folderStore);
@@ -32,12 +24,11 @@ protected:
     }
 
     void addFolder(int32_t id, const Variant& store) {
-        m_db.exec(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME, "
-                                 "SCAN_STORE) VALUES (?, NULL, ?, ?)"),
-                  {Variant(id), Variant(QStringLiteral("f%1").arg(id)), store});
+        exec(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FATHER_ID, FOLDER_NAME, "
+                            "SCAN_STORE) VALUES (?, NULL, ?, ?)"),
+             {Variant(id), Variant(QStringLiteral("f%1").arg(id)), store});
     }
 
-    EngineDatabase m_db;
     QString folderStore;
     QString fallback;
 };
@@ -78,7 +69,7 @@ TEST_P(FolderScanDirectoryTest, FolderDirectoryElseScanToFolderElseEmpty) {
 // answer is still the fallback, with no message and nothing raised.
 TEST_P(FolderScanDirectoryTest, IdsThatNameNoFolderSkipTheDatabase) {
     RegSetScanToFolder(fallback);
-    m_db.exec(QStringLiteral("DROP TABLE T_FOLDERS"));
+    exec(QStringLiteral("DROP TABLE T_FOLDERS"));
     for (const Variant& id : {Variant(), Variant::null(), Variant(QStringLiteral("12 OR 1=1")),
                               Variant(QStringLiteral("abc"))}) {
         SCOPED_TRACE(id.toString().toStdString());

@@ -1,7 +1,5 @@
 #include "RoadsDbTest.h"
 
-#include "ProgramDatabase.h"
-
 #include "app/cards/clsListBuffer.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/dbUpdate.h"
@@ -16,20 +14,11 @@
 #include <QCoreApplication>
 
 void RoadsDbTest::SetUp() {
-    TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetListBuffer();
-    ResetOpenArgs();
-    ResetCurrentUserGlobals();
-    LOAD_DEFALT();
-    if (isServer())
-        TALLYBOOK_NEED_TEST_SERVER();
-    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
-    UseAsMainDatabase(m_db);
-    ASSERT_TRUE(ConnectAsTheProgram());
+    ProgramDatabaseTest::SetUp();
+    if (!ready())
+        return;
     gDbKind = isServer() ? 2 : 1;
-    m_db.execAll({
+    db().execAll({
         QStringLiteral("CREATE TABLE t_victim (id int NOT NULL, name nvarchar(10) NULL, "
                        "CONSTRAINT pk_t_victim_id PRIMARY KEY (id))"),
         QStringLiteral("INSERT INTO t_victim (id, name) VALUES (1, 'one')"),
@@ -53,17 +42,12 @@ void RoadsDbTest::SetUp() {
 void RoadsDbTest::TearDown() {
     closeWindows();
     F_ACTIVEX::Unload();
-    ResetOpenArgs();
-    ResetCurrentUserGlobals();
-    ResetListBuffer();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    TallybookTest::TearDown();
+    ProgramDatabaseTest::TearDown();
 }
 
 QStringList RoadsDbTest::state() {
     // One connection for all: a server connection costs.
-    const ado::Connection cn = m_db.connect();
+    const ado::Connection cn = db().connect();
     const auto read = [&cn](const QString& sql) {
         ado::Recordset rs;
         rs.Open(sql, cn, ado::adOpenForwardOnly, ado::adLockReadOnly);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "EngineDatabase.h"
-#include "TallybookTest.h"
+#include "ProgramDatabaseTest.h"
 
 #include "app/basis/IFieldListReceiver.h"
 #include "app/basis/IListDesigner.h"
@@ -18,17 +17,10 @@
 // t_victim (ids 1 to 3), t_ident (an identity key, two rows), the seeded
 // professions 1 Baker and 2 Clerk, one author, one link. No form is left
 // behind by a test.
-class RoadsDbTest : public TallybookTest, public ::testing::WithParamInterface<DbEngine> {
+class RoadsDbTest : public ProgramDatabaseTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    bool isServer() const { return GetParam() == DbEngine::Server; }
-
-    void exec(const QString& sql, const ado::Params& params = {}) { m_db.exec(sql, params); }
-    QStringList rows(const QString& sql, const ado::Params& params = {}) {
-        return m_db.rows(sql, params);
-    }
-    const EngineDatabase& db() const { return m_db; }
 
     // Everything a refused statement or command must leave as it was: the
     // rows of the small tables and of the metadata, the tables, the columns
@@ -36,9 +28,6 @@ protected:
     QStringList state();
     // Deletes the top-level windows a road opened.
     static void closeWindows();
-
-private:
-    EngineDatabase m_db;
 };
 
 // A field design as the field dialog hands it over: a Text editor labelled

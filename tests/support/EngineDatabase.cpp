@@ -9,6 +9,8 @@
 
 #include <QUuid>
 
+#include <sqlite3.h>
+
 std::string dbEngineName(const ::testing::TestParamInfo<DbEngine>& info) {
     return info.param == DbEngine::File ? "File" : "Server";
 }
@@ -111,6 +113,20 @@ void EngineDatabase::execAll(const QStringList& statements) const {
     ado::Connection cn = connect();
     for (const QString& s : statements)
         cn.Execute(s);
+}
+
+void EngineDatabase::execOnFile(const QString& sql) const {
+    ASSERT_FALSE(isServer()) << "a raw SQLite statement on the server";
+    sqlite3* file = nullptr;
+    const int opened = sqlite3_open(path().toUtf8().constData(), &file);
+    char* error = nullptr;
+    const int rc = opened == SQLITE_OK
+                       ? sqlite3_exec(file, sql.toUtf8().constData(), nullptr, nullptr, &error)
+                       : opened;
+    const QString why = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(file));
+    sqlite3_free(error);
+    sqlite3_close(file);
+    EXPECT_EQ(rc, SQLITE_OK) << why.toStdString() << "\n" << sql.toStdString();
 }
 
 QStringList EngineDatabase::rows(const QString& sql, const ado::Params& values,

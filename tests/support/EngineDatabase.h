@@ -71,6 +71,10 @@ public:
     // Every row as its fields' texts joined by "|", null as nullText.
     QStringList rows(const QString& sql, const ado::Params& values = {},
                      const QString& nullText = QStringLiteral("<null>")) const;
+    // Runs sql straight on the file, past the program's engine, which does
+    // not take a trigger body's inner ";". A file only; a failure fails the
+    // test.
+    void execOnFile(const QString& sql) const;
     // The column names of a table, in order.
     QStringList columns(const QString& table) const;
     // The user tables (no views, no system tables).

@@ -60,7 +60,7 @@ TEST_P(PermitsTest, RolesLoadInNameOrderAndAssignmentsFollowOneUser) {
 }
 
 TEST_P(PermitsTest, AThirdRoleIsListedInOrderAndGrantsNothing) {
-    m_db.exec("INSERT INTO T_PERMITS (PERMIT_ID, PERMIT_H, PERMIT_E) VALUES (3, 'x', 'Auditor')");
+    db().exec("INSERT INTO T_PERMITS (PERMIT_ID, PERMIT_H, PERMIT_E) VALUES (3, 'x', 'Auditor')");
     insertPermit(3, "ann");
     insertPermit(2, "ann");
     C_Permits permits;
@@ -93,7 +93,7 @@ TEST_P(PermitsTest, AssignmentsAreStoredOnceAndRemoved) {
     permits.ClearUserAddedPermits();
     ASSERT_TRUE(permits.AddUserPermit(1, "o'neil", "")) << "stored already";
     EXPECT_TRUE(permits.IsUserAdded("o'neil", 1));
-    EXPECT_EQ(m_db.rows("SELECT PERMIT_ID, UserName, PermitPwd FROM T_UserPermits"),
+    EXPECT_EQ(db().rows("SELECT PERMIT_ID, UserName, PermitPwd FROM T_UserPermits"),
               QStringList{"1|o'neil|<null>"});
 
     // A user name of more than 20 characters does not fit.
@@ -110,7 +110,7 @@ TEST_P(PermitsTest, AssignmentsAreStoredOnceAndRemoved) {
     ASSERT_TRUE(permits.RemUserPermit(1, "o'neil", ""));
     EXPECT_FALSE(permits.IsUserAdded("o'neil", 1));
     EXPECT_FALSE(permits.IsAnyAdminDefined());
-    EXPECT_TRUE(m_db.rows("SELECT UserName FROM T_UserPermits").isEmpty());
+    EXPECT_TRUE(db().rows("SELECT UserName FROM T_UserPermits").isEmpty());
 }
 
 TEST_P(PermitsTest, TheLoginOnStartSettingIsRead) {

@@ -26,7 +26,7 @@ bool isHash(const QString& stored) {
 } // namespace
 
 TEST_P(UsersTest, AnEmptyTableGivesTheFirstIdNameAndOnlyTheRootNode) {
-    EXPECT_EQ(m_db.columns("T_USERS"), (QStringList{"USER_ID", "UserName", "UserPwd", "EMAIL"}));
+    EXPECT_EQ(db().columns("T_USERS"), (QStringList{"USER_ID", "UserName", "UserPwd", "EMAIL"}));
     C_Users users;
     EXPECT_EQ(users.NewID(), 1);
     EXPECT_EQ(users.GetNewUserName(), "New User");
@@ -54,7 +54,7 @@ TEST_P(UsersTest, DefaultNamesFillTheFirstGapAndIdsFollowTheHighest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taken.join(", ").toStdString());
-        m_db.exec("DELETE FROM T_USERS");
+        db().exec("DELETE FROM T_USERS");
         int32_t id = 3;
         for (const QString& name : c.taken)
             insertUser(id += 4, Variant(name), Variant::null());
@@ -139,7 +139,7 @@ TEST_P(UsersTest, MissingInputIsRefusedAndTooLongValuesFailSilently) {
     users.User = "ok";
     users.EMAIL = QString(81, u'e');
     EXPECT_FALSE(users.Add());
-    EXPECT_TRUE(m_db.rows("SELECT USER_ID FROM T_USERS").isEmpty());
+    EXPECT_TRUE(db().rows("SELECT USER_ID FROM T_USERS").isEmpty());
     EXPECT_TRUE(boxes().texts().isEmpty());
 
     users.USER_ID = 99;
@@ -172,14 +172,14 @@ TEST_P(UsersTest, RenamesAreCheckedAndCarryTheRoles) {
         EXPECT_FALSE(users.UpdateName());
         EXPECT_EQ(boxes().lastText(), r.box);
     }
-    EXPECT_EQ(m_db.rows("SELECT UserName FROM T_USERS ORDER BY USER_ID"),
+    EXPECT_EQ(db().rows("SELECT UserName FROM T_USERS ORDER BY USER_ID"),
               (QStringList{"ann", "ben"}));
 
     users.User = "ann";
     EXPECT_TRUE(users.UpdateName()) << "its own name";
     users.User = "o'hara";
     EXPECT_TRUE(users.UpdateName());
-    EXPECT_EQ(m_db.rows("SELECT PERMIT_ID, UserName FROM T_UserPermits ORDER BY PERMIT_ID, "
+    EXPECT_EQ(db().rows("SELECT PERMIT_ID, UserName FROM T_UserPermits ORDER BY PERMIT_ID, "
                         "UserName"),
               (QStringList{"1|o'hara", "2|ben", "2|o'hara"}));
 
@@ -190,8 +190,8 @@ TEST_P(UsersTest, RenamesAreCheckedAndCarryTheRoles) {
     // Deleting takes the user's roles along, and only them.
     users.USER_ID = 1;
     EXPECT_TRUE(users.Del());
-    EXPECT_EQ(m_db.rows("SELECT UserName FROM T_USERS"), QStringList{"ben"});
-    EXPECT_EQ(m_db.rows("SELECT UserName FROM T_UserPermits"), QStringList{"ben"});
+    EXPECT_EQ(db().rows("SELECT UserName FROM T_USERS"), QStringList{"ben"});
+    EXPECT_EQ(db().rows("SELECT UserName FROM T_UserPermits"), QStringList{"ben"});
     EXPECT_FALSE(users.Del()) << "gone already";
 }
 
@@ -201,7 +201,7 @@ TEST_P(UsersTest, AUserWithoutANameLeavesTheRolesOfOthers) {
     C_Users users;
     users.USER_ID = 4;
     EXPECT_TRUE(users.Del());
-    EXPECT_EQ(m_db.rows("SELECT UserName FROM T_UserPermits"), QStringList{"ben"});
+    EXPECT_EQ(db().rows("SELECT UserName FROM T_UserPermits"), QStringList{"ben"});
 }
 
 TEST_P(UsersTest, TheTreeListsUsersByName) {
@@ -292,14 +292,14 @@ TEST_P(UsersTest, APasswordStoredInTheClearBecomesAHashAtItsFirstLogin) {
 }
 
 TEST_P(UsersTest, AnOlderUsersTableIsWidenedForHashesAndKeepsItsRows) {
-    m_db.exec("DROP TABLE T_USERS");
-    m_db.exec("CREATE TABLE T_USERS (USER_ID INT NOT NULL, CONSTRAINT pkUserID PRIMARY KEY "
+    db().exec("DROP TABLE T_USERS");
+    db().exec("CREATE TABLE T_USERS (USER_ID INT NOT NULL, CONSTRAINT pkUserID PRIMARY KEY "
               "(USER_ID), UserName TEXT (20) NULL, UserPwd TEXT (20) NULL, EMAIL TEXT (80) NULL)");
     insertUser(1, "old", "plain-pw", "old@example.org");
     insertUser(2, "none", Variant::null());
     C_Users users;
     EXPECT_TRUE(boxes().texts().isEmpty());
-    EXPECT_EQ(m_db.rows("SELECT USER_ID, UserName, UserPwd, EMAIL FROM T_USERS ORDER BY USER_ID"),
+    EXPECT_EQ(db().rows("SELECT USER_ID, UserName, UserPwd, EMAIL FROM T_USERS ORDER BY USER_ID"),
               (QStringList{"1|old|plain-pw|old@example.org", "2|none|<null>|<null>"}));
     ASSERT_TRUE(users.Login("old", "plain-pw"));
     EXPECT_TRUE(isHash(userField(1, "UserPwd")));
@@ -309,9 +309,9 @@ TEST_P(UsersTest, AnOlderUsersTableIsWidenedForHashesAndKeepsItsRows) {
     ASSERT_TRUE(users.Save());
     EXPECT_TRUE(crypto::VerifyPassword(userField(2, "UserPwd"), "a new one"));
     // A second instance finds the wide column and changes nothing.
-    const QStringList columns = m_db.columns("T_USERS");
+    const QStringList columns = db().columns("T_USERS");
     C_Users again;
-    EXPECT_EQ(m_db.columns("T_USERS"), columns);
+    EXPECT_EQ(db().columns("T_USERS"), columns);
 }
 
 TEST_P(UsersTest, AFailedLoginTakesAsLongWhateverThePasswordIsStoredAs) {

@@ -20,8 +20,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include <sqlite3.h>
-
 #include <memory>
 
 namespace {
@@ -104,7 +102,7 @@ protected:
     }
 
     QStringList rolesOf(const QString& name) {
-        return m_db.rows(QStringLiteral("SELECT PERMIT_ID FROM T_UserPermits WHERE UserName=? "
+        return db().rows(QStringLiteral("SELECT PERMIT_ID FROM T_UserPermits WHERE UserName=? "
                                         "ORDER BY PERMIT_ID"),
                          {Variant(name)});
     }
@@ -203,7 +201,7 @@ TEST_P(UserPermitsFormTest, TwoAddsGiveTheNextFreeDefaultNames) {
     EXPECT_EQ(boxes().texts(), (QStringList(3, "נא לאשר הוספת משתמש חדש למערכת")));
     EXPECT_EQ(boxes().boxes().back().flags, vbOKCancel | vbExclamation);
     EXPECT_EQ(f.tvUsers->SelectedItem()->Key(), "R") << "the new node is not selected";
-    EXPECT_EQ(m_db.rows("SELECT UserName FROM T_USERS WHERE USER_ID=4"),
+    EXPECT_EQ(db().rows("SELECT UserName FROM T_USERS WHERE USER_ID=4"),
               QStringList{"New User(1)"});
 }
 
@@ -279,22 +277,16 @@ TEST_P(UserPermitsFormTest, RolesMoveBetweenTheListsAndAreStored) {
 
 TEST_P(UserPermitsFormTest, AFailedStoreReloadsTheListsFromTheDatabase) {
     // The database refuses every new Administrator row.
-    if (m_db.isServer()) {
-        m_db.exec(QStringLiteral("CREATE FUNCTION refuse_admin() RETURNS trigger LANGUAGE plpgsql "
+    if (db().isServer()) {
+        db().exec(QStringLiteral("CREATE FUNCTION refuse_admin() RETURNS trigger LANGUAGE plpgsql "
                                  "AS 'BEGIN IF NEW.PERMIT_ID = 1 THEN RAISE EXCEPTION "
                                  "''refused''; END IF; RETURN NEW; END'"));
-        m_db.exec(QStringLiteral("CREATE TRIGGER refuse_admin BEFORE INSERT ON T_UserPermits FOR "
+        db().exec(QStringLiteral("CREATE TRIGGER refuse_admin BEFORE INSERT ON T_UserPermits FOR "
                                  "EACH ROW EXECUTE FUNCTION refuse_admin()"));
     } else {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(m_db.path().toUtf8().constData(), &db), SQLITE_OK);
-        const int rc = sqlite3_exec(db,
-                                    "CREATE TRIGGER refuse_admin BEFORE INSERT ON T_UserPermits "
-                                    "WHEN NEW.PERMIT_ID = 1 BEGIN SELECT RAISE(ABORT, 'refused'); "
-                                    "END;",
-                                    nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK);
+        db().execOnFile(
+            QStringLiteral("CREATE TRIGGER refuse_admin BEFORE INSERT ON T_UserPermits "
+                           "WHEN NEW.PERMIT_ID = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     }
     F_UserPermitsH& f = open();
     click("U2");
@@ -356,7 +348,7 @@ TEST_P(UserPermitsFormTest, ANonAdministratorOnlyLooksOnceAnAdministratorExists)
 }
 
 TEST_P(UserPermitsFormTest, EverybodyEditsWhileNoAdministratorExists) {
-    m_db.exec(QStringLiteral("DELETE FROM T_UserPermits"));
+    db().exec(QStringLiteral("DELETE FROM T_UserPermits"));
     logInAs("ben");
     F_UserPermitsH& f = open();
     EXPECT_FALSE(f.IsReadOnly());

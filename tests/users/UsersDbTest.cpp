@@ -7,43 +7,29 @@
 #include "tests/support/ProgramDatabase.h"
 
 void UsersDbTest::SetUp() {
-    TallybookTest::SetUp();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    ResetCurrentUserGlobals();
-    LOAD_DEFALT();
+    ProgramDatabaseTest::SetUp();
+    if (!ready())
+        return;
     gLanguage = 1;
-    if (GetParam() == DbEngine::Server)
-        TALLYBOOK_NEED_TEST_SERVER();
-    CreateUpgradedDatabase(m_db, GetParam(), home().path(QStringLiteral("main.db")));
-    UseAsMainDatabase(m_db);
-    ASSERT_TRUE(ConnectAsTheProgram());
     // The users table as the program makes it on its first use.
     C_Users made;
     boxes().clear();
 }
 
-void UsersDbTest::TearDown() {
-    ResetCurrentUserGlobals();
-    ResetConnectionGlobals();
-    ResetLangGlobals();
-    TallybookTest::TearDown();
-}
-
 void UsersDbTest::insertUser(int32_t id, const Variant& name, const Variant& password,
                              const Variant& email) {
-    m_db.exec(QStringLiteral(
+    db().exec(QStringLiteral(
                   "INSERT INTO T_USERS (USER_ID, UserName, UserPwd, EMAIL) VALUES (?, ?, ?, ?)"),
               {Variant(id), name, password, email});
 }
 
 void UsersDbTest::insertPermit(int32_t role, const QString& userName) {
-    m_db.exec(QStringLiteral("INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (?, ?)"),
+    db().exec(QStringLiteral("INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (?, ?)"),
               {Variant(role), Variant(userName)});
 }
 
 QString UsersDbTest::userField(int32_t id, const char* column) {
-    const QStringList r = m_db.rows(
+    const QStringList r = db().rows(
         QStringLiteral("SELECT %1 FROM T_USERS WHERE USER_ID=?").arg(column), {Variant(id)});
     return r.value(0, QStringLiteral("<no row>"));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "TallybookTest.h"
+#include "ProgramDatabaseTest.h"
 
 #include "platform/ado/Connection.h"
-#include "tests/support/EngineDatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +11,9 @@
 
 // A test home with a fresh, upgraded main database on each engine that the
 // users code reaches through the connection settings; nobody logged in.
-class UsersDbTest : public TallybookTest, public ::testing::WithParamInterface<DbEngine> {
+class UsersDbTest : public ProgramDatabaseTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // A user row written beside the code under test (null: Variant::null()).
     void insertUser(int32_t id, const Variant& name, const Variant& password,
@@ -23,6 +21,4 @@ protected:
     void insertPermit(int32_t role, const QString& userName);
     // One field of a user row; <null> for Null.
     QString userField(int32_t id, const char* column);
-
-    EngineDatabase m_db;
 };

@@ -67,7 +67,6 @@ int main(int argc, char* argv[]) {
         QTextStream(stderr) << "TALLYBOOK_HOME must name an existing folder\n";
         return 2;
     }
-    ResetConnectionGlobals();
     LOAD_DEFALT();
     EngineDatabase db;
     db.create(DbEngine::File, QDir(home).filePath(QStringLiteral("main.db")));

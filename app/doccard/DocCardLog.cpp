@@ -1,0 +1,3 @@
+#include "DocCardLog.h"
+
+Q_LOGGING_CATEGORY(lcDocCard, "tallybook.doccard", QtWarningMsg)
