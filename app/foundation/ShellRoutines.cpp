@@ -3,6 +3,7 @@
 #include "DesktopApps.h"
 #include "DocumentPrinter.h"
 #include "LangTable.h"
+#include "NetworkPaths.h"
 #include "RegistrySettings.h"
 #include "ShellLauncher.h"
 #include "StringRoutines.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QUrl>
 
 namespace {
@@ -108,66 +108,6 @@ QUrl defaultHandlerUrl(const QString& path) {
     if (url.isValid() && isOpenableScheme(url.scheme()))
         return url;
     return QUrl::fromLocalFile(path);
-}
-
-struct FsKind {
-    const char* type;
-    int drive;
-};
-
-// File-system types by the drive kind they stand for.
-const FsKind kFsKinds[] = {
-    {"nfs", DRIVE_REMOTE},         {"nfs4", DRIVE_REMOTE},
-    {"cifs", DRIVE_REMOTE},        {"smb3", DRIVE_REMOTE},
-    {"smbfs", DRIVE_REMOTE},       {"smb2", DRIVE_REMOTE},
-    {"ncpfs", DRIVE_REMOTE},       {"ncp", DRIVE_REMOTE},
-    {"afs", DRIVE_REMOTE},         {"coda", DRIVE_REMOTE},
-    {"9p", DRIVE_REMOTE},          {"ceph", DRIVE_REMOTE},
-    {"glusterfs", DRIVE_REMOTE},   {"lustre", DRIVE_REMOTE},
-    {"fuse.sshfs", DRIVE_REMOTE},  {"fuse.glusterfs", DRIVE_REMOTE},
-    {"fuse.rclone", DRIVE_REMOTE}, {"davfs", DRIVE_REMOTE},
-    {"fuse.davfs", DRIVE_REMOTE},  {"tmpfs", DRIVE_RAMDISK},
-    {"ramfs", DRIVE_RAMDISK},      {"iso9660", DRIVE_CDROM},
-    {"udf", DRIVE_CDROM},
-};
-
-int driveTypeOf(const QString& path) {
-    if (IsUnderShareRoot(path))
-        return DRIVE_REMOTE;
-    // A path that does not exist yet lies on the file system of its nearest
-    // existing folder.
-    QString probe = QFileInfo(path).absoluteFilePath();
-    while (!QFileInfo::exists(probe)) {
-        const QString parent = QFileInfo(probe).path();
-        if (parent == probe)
-            return DRIVE_NO_ROOT_DIR;
-        probe = parent;
-    }
-    const QStorageInfo storage(probe);
-    if (!storage.isValid())
-        return DRIVE_UNKNOWN;
-    const QByteArray type = storage.fileSystemType();
-    for (const FsKind& k : kFsKinds)
-        if (type == k.type)
-            return k.drive;
-    const QString root = storage.rootPath();
-    if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/")))
-        return DRIVE_REMOVABLE;
-    return DRIVE_FIXED;
-}
-
-// A name that can stand as one folder under the share root.
-bool isComputerName(const QString& computer) {
-    return !computer.isEmpty() && computer != QLatin1String(".") &&
-           computer != QLatin1String("..") && !computer.contains(kSep) &&
-           !computer.contains(QChar(0));
-}
-
-QString shareRootNoSlash() {
-    QString root = ShareRoot();
-    while (root.size() > 1 && root.endsWith(kSep))
-        root.chop(1);
-    return root;
 }
 
 } // namespace
@@ -547,24 +487,19 @@ QString ShareRoot() {
 }
 
 bool IsUnderShareRoot(const QString& path) {
-    const QString root = shareRootNoSlash();
-    if (root.isEmpty() || root == QString(kSep))
-        return false;
-    return path == root || path.startsWith(root + kSep);
+    return NetworkPaths(ShareRoot(), {}).IsUnderShareRoot(path);
 }
 
 int GetDriveTypeText(const QString& path, QString& typeText) {
     static const char* const texts[] = {"(unknown)",    "",       "Removable Drive", "Fixed Drive",
                                         "Remote Drive", "CD-ROM", "RAM Disk"};
-    const int type = driveTypeOf(path.isEmpty() ? QDir::currentPath() : path);
+    const int type = NetworkPaths::Read().DriveType(path.isEmpty() ? QDir::currentPath() : path);
     typeText = (type >= 0 && type <= DRIVE_RAMDISK) ? QString::fromLatin1(texts[type]) : QString();
     return type;
 }
 
 bool IsLocalDrivePath(const QString& path) {
-    if (!path.startsWith(kSep) || path.contains(QChar(0)))
-        return false;
-    return driveTypeOf(path) != DRIVE_REMOTE;
+    return NetworkPaths::Read().IsLocalDrivePath(path);
 }
 
 bool IsThisComputer(const QString& computer) {
@@ -572,17 +507,11 @@ bool IsThisComputer(const QString& computer) {
 }
 
 QString MakeDriveSharePath(const QString& path, const QString& computer) {
-    if (!IsLocalDrivePath(path) || !isComputerName(computer))
-        return path;
-    return shareRootNoSlash() + kSep + computer + path;
+    return NetworkPaths::Read().MakeDriveSharePath(path, computer);
 }
 
 QString ToNetworkPath(const QString& path, const QString& computer) {
-    if (!IsLocalDrivePath(path) || IsThisComputer(computer))
-        return path;
-    if (computer != QLatin1String("0") && !computer.isEmpty())
-        return MakeDriveSharePath(path, computer);
-    return path;
+    return NetworkPaths::Read().ToNetworkPath(path, computer);
 }
 
 // ---- Files the system makes or removes ---------------------------------------------------------
