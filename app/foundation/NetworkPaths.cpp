@@ -37,9 +37,9 @@ bool isComputerName(const QString& computer) {
 }
 
 bool isUnder(const QString& path, const QString& folder) {
-    if (folder == QString(kSep))
+    if (folder.size() == 1 && folder[0] == kSep)
         return path.startsWith(kSep);
-    return path == folder || path.startsWith(folder + kSep);
+    return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == kSep);
 }
 
 } // namespace
@@ -96,15 +96,14 @@ bool NetworkPaths::IsLocalDrivePath(const QString& path) const {
 }
 
 QString NetworkPaths::MakeDriveSharePath(const QString& path, const QString& computer) const {
-    if (!IsLocalDrivePath(path) || !isComputerName(computer))
+    if (!isComputerName(computer) || !IsLocalDrivePath(path))
         return path;
     return m_rootNoSlash + kSep + computer + path;
 }
 
 QString NetworkPaths::ToNetworkPath(const QString& path, const QString& computer) const {
-    if (!IsLocalDrivePath(path) || IsThisComputer(computer))
+    // The cheap tests on the computer first: the drive test reads the disk.
+    if (computer.isEmpty() || computer == QLatin1String("0") || IsThisComputer(computer))
         return path;
-    if (computer != QLatin1String("0") && !computer.isEmpty())
-        return MakeDriveSharePath(path, computer);
-    return path;
+    return MakeDriveSharePath(path, computer);
 }
