@@ -58,6 +58,18 @@ QString databasePath() {
     return path;
 }
 
+// A list of the main window's six columns with its link list.
+struct BenchList {
+    lvPwCtl list;
+    cLinkList links;
+    BenchList() {
+        for (int i = 0; i < 6; ++i)
+            list.ColumnHeaders().Add();
+        links.lvLinks = &list;
+        links.lvClm_NO = 1;
+    }
+};
+
 void BM_LoadListByFolder(benchmark::State& state) {
     databasePath();
     lvPwCtl list;
@@ -89,12 +101,9 @@ void BM_DatabasePart(benchmark::State& state) {
 
 void BM_ViewPart(benchmark::State& state) {
     databasePath();
-    lvPwCtl list;
-    for (int i = 0; i < 6; ++i)
-        list.ColumnHeaders().Add();
-    cLinkList links;
-    links.lvLinks = &list;
-    links.lvClm_NO = 1;
+    BenchList bench;
+    lvPwCtl& list = bench.list;
+    cLinkList& links = bench.links;
     const std::vector<LinkRecord> rows = links.ReadFolderRows(Variant(kFolder));
     for (auto _ : state) {
         links.FillList(rows);
@@ -116,12 +125,8 @@ void BM_TargetCheck(benchmark::State& state) {
     databasePath();
     gComputerName = Variant("PC0");
     gCheckBrokenLinks = true;
-    lvPwCtl list;
-    for (int i = 0; i < 6; ++i)
-        list.ColumnHeaders().Add();
-    cLinkList links;
-    links.lvLinks = &list;
-    links.lvClm_NO = 1;
+    BenchList bench;
+    cLinkList& links = bench.links;
     links.LoadListByFolder(Variant(kFolder));
     for (auto _ : state) {
         links.CheckMarkLinkExistance();
