@@ -24,6 +24,7 @@ class Recordset;
 }
 class AppError;
 class ListItem;
+class NetworkPaths;
 
 // The option "CheckBrokenLinks" (the main window's setting): true makes the
 // target check mark missing targets and folders, false only web addresses.
@@ -232,9 +233,10 @@ private:
     lvPwCtl& lv() const;
     ListItem* itemAt(int index) const;
     // Probes a target off the user-interface thread while events are pumped;
-    // viaShare turns another computer's local path into its share form first.
+    // A given share turns another computer's local path into its share form
+    // first.
     static TargetProbeResult probeTarget(const QString& linkPath, const QString& computer,
-                                         bool viaShare);
+                                         std::shared_ptr<const NetworkPaths> share);
     // The error's description; with a place, also "(number)" and the place.
     static void showError(const AppError& e, const QString& place = QString());
 

@@ -4,6 +4,7 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
+#include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
@@ -85,6 +86,9 @@ void cLinkList::CheckMarkLinkExistance() {
         if (overtaken())
             return;
         const QPointer<lvPwCtl> list = lvLinks;
+        // Read once for all rows; a setting changed meanwhile counts from the
+        // next check.
+        const auto share = std::make_shared<const NetworkPaths>(NetworkPaths::Read());
         for (int i = 1; list && i <= list->ListItems().Count(); ++i) {
             ListItem* item = itemAt(i);
             const QString key = item->Key();
@@ -93,7 +97,7 @@ void cLinkList::CheckMarkLinkExistance() {
             const bool checkFiles = gCheckBrokenLinks;
             TargetProbeResult found;
             if (checkFiles) {
-                found = probeTarget(target, computer, true);
+                found = probeTarget(target, computer, share);
                 if (overtaken())
                     return;
                 // The row is found again: the list may have changed meanwhile.

@@ -10,7 +10,7 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/LangTable.h"
-#include "app/foundation/NetworkPathMapper.h"
+#include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/C_Excell.h"
@@ -274,7 +274,8 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     xl.StoreExcelRow({Variant("No"), Variant("Name"), Variant("Full Path"), Variant("File size")});
     xl.CreateBorderHeader(QStringLiteral("A2"), QStringLiteral("D2"), 16744576);
 
-    NetworkPathMapper networkPath;
+    // The share root and the mount table read once for every row.
+    const NetworkPaths networkPaths = NetworkPaths::Read();
     // Rows are counted twice: once stored, once written to the file.
     const auto write = [&](BackgroundWork::Progress& progress) {
         progress.setMaximum(2 * n);
@@ -284,7 +285,7 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
             const Row& row = rows[i];
             // The size of the file the link opens: another computer's file is
             // measured through its share, not by the same path here.
-            const int64_t size = GetFileSizeLow(networkPath(row.path, row.machine));
+            const int64_t size = GetFileSizeLow(networkPaths.ToNetworkPath(row.path, row.machine));
             xl.StoreExcelRow(
                 {Variant(row.number), Variant(row.name), Variant(row.path), Variant(size)});
             progress.setValue(i + 1);

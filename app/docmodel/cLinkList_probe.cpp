@@ -7,6 +7,7 @@
 #include "cLinkList.h"
 
 #include "DocModelLog.h"
+#include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/core/SwallowedError.h"
@@ -199,11 +200,11 @@ void ResetLinkListGlobals() {
 TALLYBOOK_REGISTER_GLOBALS_RESET(ResetLinkListGlobals);
 
 TargetProbeResult cLinkList::probeTarget(const QString& linkPath, const QString& computer,
-                                         bool viaShare) {
+                                         std::shared_ptr<const NetworkPaths> share) {
     const TargetProbe probe = g_probe ? g_probe : TargetProbe(probeFileSystem);
     auto job = std::make_shared<ProbeJob>();
-    job->run = [probe, linkPath, computer, viaShare] {
-        return probe(viaShare ? ToNetworkPath(linkPath, computer) : linkPath);
+    job->run = [probe, linkPath, computer, share = std::move(share)] {
+        return probe(share ? share->ToNetworkPath(linkPath, computer) : linkPath);
     };
     job->waker = QAbstractEventDispatcher::instance(QThread::currentThread());
     workers().get().submit(job);

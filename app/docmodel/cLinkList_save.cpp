@@ -258,7 +258,7 @@ bool cLinkList::Save() {
             row->setSubItems(1, NumberText(No));
             // The path is probed as stored, whatever the check option says.
             const QString target = NzString(path);
-            const TargetProbeResult found = probeTarget(target, QString(), false);
+            const TargetProbeResult found = probeTarget(target, QString(), nullptr);
             QString icon = QStringLiteral("STOP");
             if (found.isFile)
                 icon = LinkIcon(path);

@@ -2,7 +2,7 @@
 
 #include "DocumentPrinter.h"
 #include "LangTable.h"
-#include "NetworkPathMapper.h"
+#include "NetworkPaths.h"
 #include "RegistrySettings.h"
 #include "StringRoutines.h"
 #include "SystemHelpers.h"
@@ -17,7 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
+#include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -107,33 +108,6 @@ QUrl defaultHandlerUrl(const QString& path) {
     if (url.isValid() && isOpenableScheme(url.scheme()))
         return url;
     return QUrl::fromLocalFile(path);
-}
-
-struct FsKind {
-    const char* type;
-    int drive;
-};
-
-// File-system types by the drive kind they stand for.
-const FsKind kFsKinds[] = {
-    {"nfs", DRIVE_REMOTE},         {"nfs4", DRIVE_REMOTE},
-    {"cifs", DRIVE_REMOTE},        {"smb3", DRIVE_REMOTE},
-    {"smbfs", DRIVE_REMOTE},       {"smb2", DRIVE_REMOTE},
-    {"ncpfs", DRIVE_REMOTE},       {"ncp", DRIVE_REMOTE},
-    {"afs", DRIVE_REMOTE},         {"coda", DRIVE_REMOTE},
-    {"9p", DRIVE_REMOTE},          {"ceph", DRIVE_REMOTE},
-    {"glusterfs", DRIVE_REMOTE},   {"lustre", DRIVE_REMOTE},
-    {"fuse.sshfs", DRIVE_REMOTE},  {"fuse.glusterfs", DRIVE_REMOTE},
-    {"fuse.rclone", DRIVE_REMOTE}, {"davfs", DRIVE_REMOTE},
-    {"fuse.davfs", DRIVE_REMOTE},  {"tmpfs", DRIVE_RAMDISK},
-    {"ramfs", DRIVE_RAMDISK},      {"iso9660", DRIVE_CDROM},
-    {"udf", DRIVE_CDROM},
-};
-
-int driveTypeOf(const QString& path) {
-    if (IsUnderShareRoot(path))
-        return DRIVE_REMOTE;
-    return MountDriveType(path);
 }
 
 } // namespace
@@ -485,64 +459,20 @@ QString ShareRoot() {
     return RegGetSetting(QStringLiteral("ShareRoot")).toString();
 }
 
-QString ShareRootNoSlash() {
-    QString root = ShareRoot();
-    while (root.size() > 1 && root.endsWith(kSep))
-        root.chop(1);
-    return root;
-}
-
-bool IsUnderRoot(const QString& path, const QString& root) {
-    if (root.isEmpty() || root == QString(kSep))
-        return false;
-    return path == root || path.startsWith(root + kSep);
-}
-
 bool IsUnderShareRoot(const QString& path) {
-    return IsUnderRoot(path, ShareRootNoSlash());
-}
-
-bool IsComputerName(const QString& computer) {
-    return !computer.isEmpty() && computer != QLatin1String(".") &&
-           computer != QLatin1String("..") && !computer.contains(kSep) &&
-           !computer.contains(QChar(0));
-}
-
-int MountDriveType(const QString& path) {
-    // A path that does not exist yet lies on the file system of its nearest
-    // existing folder.
-    QString probe = QFileInfo(path).absoluteFilePath();
-    while (!QFileInfo::exists(probe)) {
-        const QString parent = QFileInfo(probe).path();
-        if (parent == probe)
-            return DRIVE_NO_ROOT_DIR;
-        probe = parent;
-    }
-    const QStorageInfo storage(probe);
-    if (!storage.isValid())
-        return DRIVE_UNKNOWN;
-    const QByteArray type = storage.fileSystemType();
-    for (const FsKind& k : kFsKinds)
-        if (type == k.type)
-            return k.drive;
-    const QString root = storage.rootPath();
-    if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/")))
-        return DRIVE_REMOVABLE;
-    return DRIVE_FIXED;
+    return NetworkPaths(ShareRoot(), {}).IsUnderShareRoot(path);
 }
 
 int GetDriveTypeText(const QString& path, QString& typeText) {
     static const char* const texts[] = {"(unknown)",    "",       "Removable Drive", "Fixed Drive",
                                         "Remote Drive", "CD-ROM", "RAM Disk"};
-    const int type = driveTypeOf(path.isEmpty() ? QDir::currentPath() : path);
+    const int type = NetworkPaths::Read().DriveType(path.isEmpty() ? QDir::currentPath() : path);
     typeText = (type >= 0 && type <= DRIVE_RAMDISK) ? QString::fromLatin1(texts[type]) : QString();
     return type;
 }
 
 bool IsLocalDrivePath(const QString& path) {
-    if (!path.startsWith(kSep) || path.contains(QChar(0)))
-        return false;
-    return driveTypeOf(path) != DRIVE_REMOTE;
+    return NetworkPaths::Read().IsLocalDrivePath(path);
 }
 
 bool IsThisComputer(const QString& computer) {
@@ -550,13 +480,11 @@ bool IsThisComputer(const QString& computer) {
 }
 
 QString MakeDriveSharePath(const QString& path, const QString& computer) {
-    if (!IsLocalDrivePath(path) || !IsComputerName(computer))
-        return path;
-    return ShareRootNoSlash() + kSep + computer + path;
+    return NetworkPaths::Read().MakeDriveSharePath(path, computer);
 }
 
 QString ToNetworkPath(const QString& path, const QString& computer) {
-    return NetworkPathMapper()(path, computer);
+    return NetworkPaths::Read().ToNetworkPath(path, computer);
 }
 
 // ---- Files the system makes or removes ---------------------------------------------------------

@@ -135,16 +135,7 @@ void PrintDocument(const QString& path, QWidget* owner = nullptr);
 
 // The folder under which other computers' paths are reached.
 QString ShareRoot();
-// The share root without a trailing "/".
-QString ShareRootNoSlash();
-// True for root itself and what lies below it; never for an empty root or "/".
-bool IsUnderRoot(const QString& path, const QString& root);
 bool IsUnderShareRoot(const QString& path);
-// A name that can stand as one folder under the share root.
-bool IsComputerName(const QString& computer);
-// The drive kind of the file system path lies on (of its nearest existing
-// folder when it does not exist yet), the share root left aside.
-int MountDriveType(const QString& path);
 int GetDriveTypeText(const QString& path, QString& typeText);
 bool IsLocalDrivePath(const QString& path);
 bool IsThisComputer(const QString& computer);

@@ -2,10 +2,16 @@
 // database file. Four measurements: the whole load, its database part (the
 // link list reading its records), its view part (the list filled from records
 // read once), and the same query read raw by the data layer's yardstick.
+// Then the target check of the loaded folder (two computers' rows of three
+// reached through the share root), and the share mapping of one row with the
+// setting and mount table read per row against read once per check.
 // TALLYBOOK_BENCH_LINKS sets another number of links; the peak memory of the
 // loads is printed last.
 #include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/cLinkList.h"
+#include "app/foundation/NetworkPaths.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
@@ -52,6 +58,18 @@ QString databasePath() {
     return path;
 }
 
+// A list of the main window's six columns with its link list.
+struct BenchList {
+    lvPwCtl list;
+    cLinkList links;
+    BenchList() {
+        for (int i = 0; i < 6; ++i)
+            list.ColumnHeaders().Add();
+        links.lvLinks = &list;
+        links.lvClm_NO = 1;
+    }
+};
+
 void BM_LoadListByFolder(benchmark::State& state) {
     databasePath();
     lvPwCtl list;
@@ -83,12 +101,9 @@ void BM_DatabasePart(benchmark::State& state) {
 
 void BM_ViewPart(benchmark::State& state) {
     databasePath();
-    lvPwCtl list;
-    for (int i = 0; i < 6; ++i)
-        list.ColumnHeaders().Add();
-    cLinkList links;
-    links.lvLinks = &list;
-    links.lvClm_NO = 1;
+    BenchList bench;
+    lvPwCtl& list = bench.list;
+    cLinkList& links = bench.links;
     const std::vector<LinkRecord> rows = links.ReadFolderRows(Variant(kFolder));
     for (auto _ : state) {
         links.FillList(rows);
@@ -106,10 +121,42 @@ void BM_RawQuery(benchmark::State& state) {
         benchmark::DoNotOptimize(ado::rawFileScan(path, sql));
 }
 
+void BM_TargetCheck(benchmark::State& state) {
+    databasePath();
+    gComputerName = Variant("PC0");
+    gCheckBrokenLinks = true;
+    BenchList bench;
+    cLinkList& links = bench.links;
+    links.LoadListByFolder(Variant(kFolder));
+    for (auto _ : state) {
+        links.CheckMarkLinkExistance();
+        if (!links.FinishLinkCheck)
+            state.SkipWithError("the check did not finish");
+    }
+}
+
+const QString kRowPath = QStringLiteral("/srv/docs/folder 7/document 7.doc");
+
+void BM_ShareMappingReadPerRow(benchmark::State& state) {
+    gComputerName = Variant("PC0");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ToNetworkPath(kRowPath, QStringLiteral("PC1")));
+}
+
+void BM_ShareMappingReadOnce(benchmark::State& state) {
+    gComputerName = Variant("PC0");
+    const NetworkPaths share = NetworkPaths::Read();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(share.ToNetworkPath(kRowPath, QStringLiteral("PC1")));
+}
+
 BENCHMARK(BM_LoadListByFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DatabasePart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ViewPart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TargetCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ShareMappingReadPerRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShareMappingReadOnce)->Unit(benchmark::kMicrosecond);
 
 // Prints the runs as usual and keeps their times for the summary.
 } // namespace

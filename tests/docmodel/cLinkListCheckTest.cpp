@@ -1,5 +1,6 @@
 #include "cLinkListTest.h"
 
+#include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
@@ -125,6 +126,42 @@ TEST_P(LinkListCheckTest, AnotherComputersLocalPathIsProbedThroughItsShare) {
     probed.sort();
     expected.sort();
     EXPECT_EQ(probed, expected);
+}
+
+TEST_P(LinkListCheckTest, EachRowKeepsItsResultAndTheNextCheckSeesAChangedShareRoot) {
+    gComputerName = Variant("THISPC");
+    const QString present = dir + QStringLiteral("/report.doc");
+    const QString gone = dir + QStringLiteral("/gone.doc");
+    // Another computer's documents, reached under a share root in the test home.
+    const QString shares = home().path(QStringLiteral("shares"));
+    const QString sharesAgain = home().path(QStringLiteral("shares2"));
+    for (const QString& root : {shares, sharesAgain}) {
+        QDir().mkpath(root + QStringLiteral("/OTHERPC") + dir);
+        QFile f(root + QStringLiteral("/OTHERPC") + present);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile::remove(sharesAgain + QStringLiteral("/OTHERPC") + present);
+    ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), shares));
+
+    const int32_t here = add(QStringLiteral("here"), present, 1, Variant("thispc"));
+    const int32_t missing = add(QStringLiteral("missing"), gone, 1, Variant("THISPC"));
+    const int32_t there = add(QStringLiteral("there"), present, 1, Variant("OTHERPC"));
+    struct Step {
+        QString root;
+        const char* thereIcon;
+    };
+    // The second root lacks the other computer's copy: only that row changes.
+    for (const Step& step : {Step{shares, "doc"}, Step{sharesAgain, "STOP"}}) {
+        ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), step.root));
+        links->LoadListByFolder(Variant(int32_t(1)));
+        links->CheckMarkLinkExistance();
+        ASSERT_TRUE(links->FinishLinkCheck);
+        EXPECT_EQ(iconOf(here), QStringLiteral("doc"));
+        EXPECT_EQ(iconOf(missing), QStringLiteral("STOP"));
+        EXPECT_EQ(iconOf(there), QString::fromLatin1(step.thereIcon)) << step.root.toStdString();
+        EXPECT_TRUE(log.paths().contains(step.root + QStringLiteral("/OTHERPC") + present));
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
 TEST_P(LinkListCheckTest, AHangingProbeNeitherFreezesTheWindowNorHoldsTheCheck) {

@@ -74,8 +74,8 @@ TEST_P(LinkListExportTest, RunsBesideTheWindowAndWritesEveryRow) {
     EXPECT_GT(ticks, 0) << "the window's event loop ran during the export";
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 
-    ASSERT_EQ(launches().opened().size(), 1);
-    const QString saved = launches().opened().value(0);
+    ASSERT_EQ(launches().openedFiles().size(), 1);
+    const QString saved = launches().openedFiles().value(0);
     EXPECT_EQ(exportFiles(), QStringList{QFileInfo(saved).fileName()}) << "no temporary file left";
     const XlsxReader r(saved);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
@@ -101,7 +101,7 @@ TEST_P(LinkListExportTest, CancelledLeavesNoFile) {
         }
     });
     ASSERT_TRUE(cancelled);
-    EXPECT_TRUE(launches().opened().isEmpty());
+    EXPECT_TRUE(launches().opened.isEmpty());
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
     EXPECT_EQ(exportFiles(), QStringList()) << "neither the workbook nor a temporary file";
 }
@@ -134,7 +134,7 @@ TEST_P(LinkListExportTest, FailureIsToldOnceAndLeavesNothing) {
             << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(QStringLiteral("it is not a folder")))
             << told[0].toStdString();
-        EXPECT_TRUE(launches().opened().isEmpty());
+        EXPECT_TRUE(launches().opened.isEmpty());
         EXPECT_TRUE(QFileInfo(exportFolder()).isFile()) << "nothing was written beside it";
         EXPECT_EQ(QDir(AppPaths::home()).entryList({QStringLiteral("*.xlsx")}, QDir::Files),
                   QStringList());

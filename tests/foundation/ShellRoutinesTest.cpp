@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "app/foundation/NetworkPaths.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ShellRoutines.h"
 #include "platform/core/AppError.h"
@@ -428,6 +429,40 @@ TEST_F(SharePaths, LocalPathsAndComputers) {
     const int here = GetDriveTypeText(path(QStringLiteral("a.doc")), text);
     EXPECT_NE(here, DRIVE_REMOTE);
     EXPECT_FALSE(text.isEmpty());
+}
+
+TEST_F(SharePaths, DriveTypeComesFromTheDeepestMountInTheTable) {
+    const QString base = QFileInfo(path(QString())).canonicalFilePath();
+    for (const char* sub : {"nfs/deep", "ram", "media"})
+        QDir().mkpath(base + QLatin1Char('/') + QString::fromLatin1(sub));
+    const NetworkPaths paths(QStringLiteral("/net"),
+                             {{QStringLiteral("/"), QStringLiteral("ext4"), {}},
+                              {base + QStringLiteral("/nfs"), QStringLiteral("nfs4"), {}},
+                              {base + QStringLiteral("/nfs/deep"), QStringLiteral("ext4"), {}},
+                              // Mounted over: the later entry is the one in sight.
+                              {base + QStringLiteral("/ram"), QStringLiteral("nfs"), {}},
+                              {base + QStringLiteral("/ram"), QStringLiteral("tmpfs"), {}},
+                              {base + QStringLiteral("/media"), QStringLiteral("iso9660"), {}}});
+    struct Case {
+        QString path;
+        int drive;
+    };
+    const Case cases[] = {
+        {base + QStringLiteral("/a.doc"), DRIVE_FIXED},
+        {base + QStringLiteral("/nfs/a.doc"), DRIVE_REMOTE},
+        {base + QStringLiteral("/nfs/deep/no/such/a.doc"), DRIVE_FIXED},
+        {base + QStringLiteral("/nfsx/a.doc"), DRIVE_FIXED},
+        {base + QStringLiteral("/ram/a.doc"), DRIVE_RAMDISK},
+        {base + QStringLiteral("/media/a.doc"), DRIVE_CDROM},
+        {QStringLiteral("/net/PC1/a.doc"), DRIVE_REMOTE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(paths.DriveType(c.path), c.drive) << c.path.toStdString();
+    EXPECT_EQ(paths.ToNetworkPath(base + QStringLiteral("/nfs/a.doc"), QStringLiteral("PC2")),
+              base + QStringLiteral("/nfs/a.doc"));
+    EXPECT_EQ(paths.ToNetworkPath(base + QStringLiteral("/a.doc"), QStringLiteral("PC2")),
+              QStringLiteral("/net/PC2") + base + QStringLiteral("/a.doc"));
+    EXPECT_EQ(NetworkPaths(QStringLiteral("/net"), {}).DriveType(base), DRIVE_UNKNOWN);
 }
 
 TEST_F(SharePaths, ShareRootIsASetting) {
