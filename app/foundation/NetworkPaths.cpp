@@ -6,7 +6,7 @@
 
 namespace {
 
-const QChar kSep = QLatin1Char('/');
+const QChar kPathSep = QLatin1Char('/');
 
 struct FsKind {
     const char* type;
@@ -32,14 +32,14 @@ const FsKind kFsKinds[] = {
 // A name that can stand as one folder under the share root.
 bool isComputerName(const QString& computer) {
     return !computer.isEmpty() && computer != QLatin1String(".") &&
-           computer != QLatin1String("..") && !computer.contains(kSep) &&
+           computer != QLatin1String("..") && !computer.contains(kPathSep) &&
            !computer.contains(QChar(0));
 }
 
 bool isUnder(const QString& path, const QString& folder) {
-    if (folder.size() == 1 && folder[0] == kSep)
-        return path.startsWith(kSep);
-    return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == kSep);
+    if (folder.size() == 1 && folder[0] == kPathSep)
+        return path.startsWith(kPathSep);
+    return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == kPathSep);
 }
 
 } // namespace
@@ -50,12 +50,12 @@ NetworkPaths NetworkPaths::Read() {
 
 NetworkPaths::NetworkPaths(QString shareRoot, std::vector<fswatch::MountEntry> mounts)
     : m_shareRoot(std::move(shareRoot)), m_rootNoSlash(m_shareRoot), m_mounts(std::move(mounts)) {
-    while (m_rootNoSlash.size() > 1 && m_rootNoSlash.endsWith(kSep))
+    while (m_rootNoSlash.size() > 1 && m_rootNoSlash.endsWith(kPathSep))
         m_rootNoSlash.chop(1);
 }
 
 bool NetworkPaths::IsUnderShareRoot(const QString& path) const {
-    if (m_rootNoSlash.isEmpty() || m_rootNoSlash == QString(kSep))
+    if (m_rootNoSlash.isEmpty() || m_rootNoSlash == QString(kPathSep))
         return false;
     return isUnder(path, m_rootNoSlash);
 }
@@ -90,7 +90,7 @@ int NetworkPaths::DriveType(const QString& path) const {
 }
 
 bool NetworkPaths::IsLocalDrivePath(const QString& path) const {
-    if (!path.startsWith(kSep) || path.contains(QChar(0)))
+    if (!path.startsWith(kPathSep) || path.contains(QChar(0)))
         return false;
     return DriveType(path) != DRIVE_REMOTE;
 }
@@ -98,7 +98,7 @@ bool NetworkPaths::IsLocalDrivePath(const QString& path) const {
 QString NetworkPaths::MakeDriveSharePath(const QString& path, const QString& computer) const {
     if (!isComputerName(computer) || !IsLocalDrivePath(path))
         return path;
-    return m_rootNoSlash + kSep + computer + path;
+    return m_rootNoSlash + kPathSep + computer + path;
 }
 
 QString NetworkPaths::ToNetworkPath(const QString& path, const QString& computer) const {
