@@ -39,7 +39,8 @@ bool isComputerName(const QString& computer) {
 bool isUnder(const QString& path, const QString& folder) {
     if (folder.size() == 1 && folder[0] == kPathSep)
         return path.startsWith(kPathSep);
-    return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == kPathSep);
+    return path.startsWith(folder) &&
+           (path.size() == folder.size() || path[folder.size()] == kPathSep);
 }
 
 } // namespace
