@@ -1,6 +1,7 @@
 # Checks that no error is dropped without a trace in the product code:
 #  - every catch block rethrows, calls noteSwallowed() (or logs
-#    swallowedErrorText()), or uses the error it
+#    swallowedErrorText()), keeps it for another thread
+#    (std::current_exception), or uses the error it
 #    caught (shows it, hands its text on); an empty catch fails;
 #  - every logging category shows only warnings and worse by default.
 # Catch bodies are found by indentation (the code is clang-formatted): a
@@ -20,7 +21,7 @@ set(_word "[A-Za-z0-9_]")
 function(_body_keeps_error body var out)
     string(REGEX REPLACE "//[^\n]*" "" _code "${body}")
     set(_ok FALSE)
-    if(_code MATCHES "(^|[^A-Za-z0-9_])(throw|noteSwallowed|swallowedErrorText)([^A-Za-z0-9_]|$)")
+    if(_code MATCHES "(^|[^A-Za-z0-9_])(throw|noteSwallowed|swallowedErrorText|current_exception)([^A-Za-z0-9_]|$)")
         set(_ok TRUE)
     elseif(var AND _code MATCHES "(^|[^A-Za-z0-9_])${var}([^A-Za-z0-9_]|$)")
         set(_ok TRUE)

@@ -13,6 +13,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QLoggingCategory>
@@ -257,6 +258,7 @@ void cDocLog::loadList(ListViewCtl& list, const ado::SqlCondition& where, Column
                 db.CloseConnection();
             } catch (const AppError&) {
                 // A connection that will not close holds nothing of the list.
+                noteSwallowed(lcDocLog);
             }
         }
     };

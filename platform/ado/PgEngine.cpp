@@ -378,6 +378,7 @@ bool PgEngine::park() noexcept {
         // listeners: nothing of this connection's reaches the next.
         run(QStringLiteral("DISCARD ALL"), {});
     } catch (const AppError&) {
+        noteSwallowed(lcAdoPool);
         return false;
     }
     return PQtransactionStatus(m_conn) == PQTRANS_IDLE;
@@ -392,6 +393,7 @@ bool PgEngine::resume(int timeoutSeconds) noexcept {
         if (timeoutSeconds != m_startTimeout)
             setTimeout(timeoutSeconds);
     } catch (const AppError&) {
+        noteSwallowed(lcAdoPool);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "Workbook.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
+
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <map>
@@ -111,6 +114,8 @@ QString quotedSheet(const QString& name) {
     q.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
+
+Q_LOGGING_CATEGORY(lcExcel, "tallybook.excel", QtWarningMsg)
 
 // Thrown when the save's progress asks to stop.
 struct SaveGivenUp {};
@@ -242,6 +247,7 @@ bool Workbook::save(const QString& path, const SaveProgress& progress) const {
         }
     } catch (const SaveGivenUp&) {
         // Nothing was written yet: the file is made only on close.
+        noteSwallowed(lcExcel);
         lxw_workbook_free(wb);
         return false;
     } catch (...) {
