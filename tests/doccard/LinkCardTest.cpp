@@ -199,12 +199,19 @@ TEST_P(LinkCardTest, FailedSaveKeepsTheCardAndTheInputAndSaysWhy) {
                  const QString name = db().params().database;
                  exec(QStringLiteral("ALTER DATABASE \"%1\" SET default_transaction_read_only = on")
                           .arg(name));
+                 // Only a new session takes the database's settings.
+                 db().endKeptSessions();
                  return [this, name] {
-                     ado::Connection cn = db().connect();
-                     cn.Execute(QStringLiteral("SET default_transaction_read_only = off"));
-                     cn.Execute(QStringLiteral(
-                                    "ALTER DATABASE \"%1\" SET default_transaction_read_only = off")
-                                    .arg(name));
+                     {
+                         ado::Connection cn = db().connect();
+                         cn.Execute(QStringLiteral("SET default_transaction_read_only = off"));
+                         cn.Execute(
+                             QStringLiteral(
+                                 "ALTER DATABASE \"%1\" SET default_transaction_read_only = off")
+                                 .arg(name));
+                     }
+                     // The sessions begun read-only go with it.
+                     db().endKeptSessions();
                  };
              }
              auto disk = std::make_shared<FailingDiskVfs>(0);

@@ -216,6 +216,9 @@ TEST_P(cDocLogTest, AKeptConnectionServesARunAndHoldsNothingBetweenWrites) {
         EXPECT_TRUE(doclog.AddRows(row("/run/d.o")));
         EXPECT_EQ(logRows().last(), QStringLiteral("/run/d.o"));
         doclog.KeepOpen(false);
+        // Let go, its session is the pool's: ending the pool's sessions ends
+        // it, which it would not while the run still held it.
+        log().endKeptSessions();
         // A closed connection's server process ends a moment later.
         QDeadlineTimer gone(10000);
         while (backends() != before && !gone.hasExpired())

@@ -83,6 +83,11 @@ QString EngineDatabase::newServerDatabaseName() {
     return QStringLiteral("tb_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
+void EngineDatabase::endKeptSessions() const {
+    if (isServer())
+        ado::SessionPool::instance().clear(ado::PgEngine::keyFor(m_params));
+}
+
 EngineDatabase::~EngineDatabase() {
     if (m_serverDatabase.isEmpty())
         return;

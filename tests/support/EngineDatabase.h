@@ -66,6 +66,9 @@ public:
     const ado::ConnectionParams& params() const { return m_params; }
 
     ado::Connection connect() const;
+    // Ends the kept sessions of this database: the next connection is a new
+    // one, which is what sees a changed ALTER DATABASE ... SET.
+    void endKeptSessions() const;
     long exec(const QString& sql, const ado::Params& values = {}) const;
     void execAll(const QStringList& statements) const;
     // Every row as its fields' texts joined by "|", null as nullText.
