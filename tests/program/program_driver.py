@@ -13,10 +13,15 @@ TITLE = "Tallybook Document Management Shell"
 
 
 def children(node):
+    # The program may drop a child between the count and the fetch (a row
+    # moved away, an application gone): such a child comes back as None.
+    if node is None:
+        return []
     try:
-        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+        found = [node.get_child_at_index(i) for i in range(node.get_child_count())]
     except gi.repository.GLib.Error:
         return []
+    return [c for c in found if c is not None]
 
 
 def find_all(node, test, found=None):
