@@ -1,4 +1,5 @@
 #include "app/integration/C_Excell.h"
+#include "bench/LinkListFloor.h"
 #include "tests/support/RecordingLauncher.h"
 
 #include <QCoreApplication>
@@ -6,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <xlsxwriter.h>
 
 // The link-list export of n links through the writer (rows kept in memory,
 // header formatted, columns fitted, saved on show), beside the same cells and
@@ -51,24 +51,8 @@ void BM_RawLibraryWrite(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const QByteArray path = QFile::encodeName(QDir::tempPath() + QStringLiteral("/bench-raw.xlsx"));
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
-        lxw_worksheet* ws = workbook_add_worksheet(wb, "Tallybook Link List");
-        lxw_format* rowFont = workbook_add_format(wb);
-        format_set_font_size(rowFont, 10);
-        worksheet_write_string(ws, 0, 1, "Tallybook Report for folder: Contracts", nullptr);
-        const char* titles[] = {"No", "Name", "Full Path", "File size"};
-        for (lxw_col_t c = 0; c < 4; ++c)
-            worksheet_write_string(ws, 1, c, titles[c], nullptr);
-        for (int i = 1; i <= n; ++i) {
-            const auto row = static_cast<lxw_row_t>(i + 1);
-            worksheet_write_number(ws, row, 0, i, rowFont);
-            worksheet_write_string(ws, row, 1, linkName(i).toUtf8().constData(), rowFont);
-            worksheet_write_string(ws, row, 2, linkPath(i).toUtf8().constData(), rowFont);
-            worksheet_write_number(ws, row, 3, 1000 + i, rowFont);
-            for (lxw_col_t c = 4; c < 26; ++c)
-                worksheet_write_blank(ws, row, c, rowFont);
-        }
-        workbook_close(wb);
+        WriteLinkListFloor(path, "Tallybook Report for folder: Contracts", n, linkName, linkPath,
+                           [](int i) { return 1000.0 + i; });
     }
     QFile::remove(QString::fromLocal8Bit(path));
     state.SetItemsProcessed(state.iterations() * n);

@@ -1,6 +1,7 @@
 // Exporting the main window's link list to a workbook (10,000 and 100,000
 // links), beside libxlsxwriter alone writing the same rows, cells and row fonts.
 #include "BenchProgramHome.h"
+#include "bench/LinkListFloor.h"
 
 #include "app/docmodel/cLinkList.h"
 #include "app/mainwindow/F_MAIN.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 
 #include <benchmark/benchmark.h>
-#include <xlsxwriter.h>
 
 #include <memory>
 
@@ -79,24 +79,8 @@ void BM_LibraryAlone(benchmark::State& state) {
     const QByteArray path =
         QFile::encodeName(QDir::tempPath() + QStringLiteral("/bench-floor.xlsx"));
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
-        lxw_worksheet* ws = workbook_add_worksheet(wb, "Tallybook Link List");
-        lxw_format* rowFont = workbook_add_format(wb);
-        format_set_font_size(rowFont, 10);
-        worksheet_write_string(ws, 0, 1, "Tallybook Report for folder: Folder", nullptr);
-        const char* titles[] = {"No", "Name", "Full Path", "File size"};
-        for (lxw_col_t c = 0; c < 4; ++c)
-            worksheet_write_string(ws, 1, c, titles[c], nullptr);
-        for (int i = 1; i <= n; ++i) {
-            const auto row = static_cast<lxw_row_t>(i + 1);
-            worksheet_write_number(ws, row, 0, i, rowFont);
-            worksheet_write_string(ws, row, 1, linkName(i).toUtf8().constData(), rowFont);
-            worksheet_write_string(ws, row, 2, linkPath(i).toUtf8().constData(), rowFont);
-            worksheet_write_number(ws, row, 3, 0, rowFont);
-            for (lxw_col_t c = 4; c < 26; ++c)
-                worksheet_write_blank(ws, row, c, rowFont);
-        }
-        workbook_close(wb);
+        WriteLinkListFloor(path, "Tallybook Report for folder: Folder", n, linkName, linkPath,
+                           [](int i) { return 0.0; });
     }
     QFile::remove(QString::fromLocal8Bit(path));
     state.SetItemsProcessed(state.iterations() * n);
