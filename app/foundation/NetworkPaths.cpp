@@ -104,7 +104,11 @@ QString NetworkPaths::MakeDriveSharePath(const QString& path, const QString& com
 
 QString NetworkPaths::ToNetworkPath(const QString& path, const QString& computer) const {
     // The cheap tests on the computer first: the drive test reads the disk.
-    if (computer.isEmpty() || computer == QLatin1String("0") || IsThisComputer(computer))
+    if (IsOwnComputer(computer))
         return path;
     return MakeDriveSharePath(path, computer);
+}
+
+bool NetworkPaths::IsOwnComputer(const QString& computer) {
+    return computer.isEmpty() || computer == QLatin1String("0") || IsThisComputer(computer);
 }

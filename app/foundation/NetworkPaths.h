@@ -23,6 +23,9 @@ public:
     bool IsLocalDrivePath(const QString& path) const;
     QString MakeDriveSharePath(const QString& path, const QString& computer) const;
     QString ToNetworkPath(const QString& path, const QString& computer) const;
+    // True when a link of this computer needs no mapping: no computer, "0"
+    // or this one. Asked before anything is read from the disk.
+    static bool IsOwnComputer(const QString& computer);
 
 private:
     QString m_shareRoot;

@@ -484,6 +484,9 @@ QString MakeDriveSharePath(const QString& path, const QString& computer) {
 }
 
 QString ToNetworkPath(const QString& path, const QString& computer) {
+    // A link of this computer needs neither the setting nor the mount table.
+    if (NetworkPaths::IsOwnComputer(computer))
+        return path;
     return NetworkPaths::Read().ToNetworkPath(path, computer);
 }
 
