@@ -94,7 +94,7 @@ EngineDatabase::~EngineDatabase() {
     ado::ConnectionParams admin = m_params;
     admin.database = QStringLiteral("postgres");
     // Kept sessions would hold the database open; the server's stay.
-    ado::SessionPool::instance().clear(ado::PgEngine::keyFor(m_params));
+    endKeptSessions();
     try {
         ado::Connection cn;
         cn.Open(admin);
