@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/controls/ListViewCtl.h"
-#include "app/controls/SlicedListFill.h"
+#include "app/widgets/ListViewCtl.h"
+#include "app/widgets/SlicedListFill.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,9 +6,9 @@
 
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/clsListBuffer.h"
-#include "app/controls/EscapeCloser.h"
 #include "app/data/clsConnect.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/widgets/EscapeCloser.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"

@@ -3,10 +3,10 @@
 #include "BasisMetadata.h"
 
 #include "app/cards/clsList1.h"
-#include "app/controls/ComboCtl.h"
 #include "app/data/ConnectionErrors.h"
 #include "app/data/SqlGuards.h"
 #include "app/data/clsDbWorks.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 

@@ -2,7 +2,7 @@
 
 #include "ListSqlProposal.h"
 
-#include "app/controls/ComboCtl.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/ui/Twips.h"
 
 #include <QLabel>

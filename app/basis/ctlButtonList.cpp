@@ -1,8 +1,8 @@
 #include "ctlButtonList.h"
 
-#include "app/controls/BalloonTipWindow.h"
-#include "app/controls/clsBalloonTip.h"
 #include "app/foundation/F_ACTIVEX.h"
+#include "app/widgets/BalloonTipWindow.h"
+#include "app/widgets/clsBalloonTip.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/Twips.h"
 

@@ -11,7 +11,6 @@
 #include "frmListDataObject.h"
 #include "frm_BasisAddNewList.h"
 
-#include "app/controls/EscapeCloser.h"
 #include "app/data/ConnectionErrors.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/F_dlgOkCancel.h"
@@ -20,6 +19,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/EscapeCloser.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"

@@ -4,10 +4,10 @@
 #include "ListSqlProposal.h"
 #include "ValueListBoxes.h"
 
-#include "app/controls/ComboCtl.h"
-#include "app/controls/EscapeCloser.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/EscapeCloser.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>

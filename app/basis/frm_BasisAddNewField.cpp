@@ -8,10 +8,10 @@
 #include "frmGetListSelect.h"
 
 #include "app/cards/clsList1.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/EscapeCloser.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/EscapeCloser.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"

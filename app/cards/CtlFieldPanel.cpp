@@ -2,9 +2,9 @@
 
 #include "clsList1.h"
 
-#include "app/controls/ComboCtl.h"
 #include "app/data/SqlGuards.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/OleColor.h"

@@ -1,7 +1,7 @@
 #include "FieldPanelBase.h"
 
 #include "CardsLog.h"
-#include "app/controls/ComboCtl.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"

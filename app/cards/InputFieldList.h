@@ -2,7 +2,7 @@
 
 #include "clsList1.h"
 
-#include "app/controls/xcInputField.h"
+#include "app/widgets/xcInputField.h"
 
 #include <memory>
 

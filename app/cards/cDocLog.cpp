@@ -1,8 +1,5 @@
 #include "cDocLog.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
-#include "app/controls/SlicedListFill.h"
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
@@ -10,6 +7,9 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"

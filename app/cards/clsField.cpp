@@ -3,11 +3,11 @@
 #include "FormatPattern.h"
 #include "clsList1.h"
 
-#include "app/controls/ComboCtl.h"
 #include "app/data/SqlGuards.h"
 #include "app/data/clsAdoField.h"
 #include "app/data/clsFieldDesign.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/OleColor.h"
 

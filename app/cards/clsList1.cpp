@@ -1,11 +1,11 @@
 #include "clsList1.h"
 
-#include "app/controls/ComboCtl.h"
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/SqlGuards.h"
 #include "app/data/clsConnect.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/clsListItem.h"
+#include "app/widgets/clsListItem.h"
 #include "platform/core/Variant.h"
 
 #include <QAnyStringView>

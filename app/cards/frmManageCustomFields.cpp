@@ -2,12 +2,12 @@
 
 #include "clsField.h"
 
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"

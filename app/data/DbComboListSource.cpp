@@ -4,8 +4,8 @@
 #include "ConnectionGlobals.h"
 #include "cDbConnect.h"
 
-#include "app/controls/ComboCtl.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/ui/MsgBox.h"
 
 void DbComboListSource::open(const QString& sql) {

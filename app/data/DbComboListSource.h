@@ -2,7 +2,7 @@
 
 #include "clsConnect.h"
 
-#include "app/controls/ComboListSource.h"
+#include "app/widgets/ComboListSource.h"
 
 #include "platform/ado/Recordset.h"
 

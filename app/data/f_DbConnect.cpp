@@ -4,10 +4,10 @@
 #include "Installation.h"
 #include "StartupConnection.h"
 
-#include "app/controls/ComboCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/widgets/ComboCtl.h"
 
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"

@@ -7,7 +7,6 @@
 
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/FieldDefs.h"
-#include "app/controls/ComboCtl.h"
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -18,6 +17,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/FileNames.h"
 #include "platform/ui/MsgBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/TreeNode.h"
+#include "app/widgets/TreeNode.h"
 
 #include <QString>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "lvPwCtl.h"
 
-#include "app/controls/ListItem.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ListItem.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 

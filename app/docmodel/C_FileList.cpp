@@ -1,10 +1,10 @@
 #include "C_FileList.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/integration/C_Excell.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 #include "platform/ui/ImageList.h"
 
 #include <QDir>

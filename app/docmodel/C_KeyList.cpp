@@ -2,10 +2,10 @@
 
 #include "DbIds.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/ui/MsgBox.h"
 
 Variant C_KeyList::NodeID(const NodePtr& node) const {

@@ -1,10 +1,10 @@
 #include "F_FILE_DLG.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 #include "controls/folderpicker/QTree.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/core/PropertyBag.h"

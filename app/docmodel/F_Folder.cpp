@@ -2,11 +2,11 @@
 
 #include "T_FOLDER.h"
 
-#include "app/controls/FakeButton.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/FakeButton.h"
 #include "platform/core/AppError.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/ui/BidiText.h"

@@ -2,10 +2,10 @@
 
 #include "cFoldTree.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 

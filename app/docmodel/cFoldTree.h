@@ -3,7 +3,7 @@
 #include "C_KeyList.h"
 #include "clsTreeNode.h"
 
-#include "app/controls/TreeNode.h"
+#include "app/widgets/TreeNode.h"
 #include "platform/core/Variant.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 #include "platform/core/Variant.h"
 #include "platform/ui/ImageList.h"
 

@@ -1,8 +1,8 @@
 #include "frmOutlookAttachments.h"
 
-#include "app/controls/ListViewCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include "platform/core/AppError.h"
 #include "platform/core/FileNames.h"

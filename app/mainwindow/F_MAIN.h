@@ -4,8 +4,8 @@
 #include "MainWindowServices.h"
 #include "ShellMessageQueue.h"
 
-#include "app/controls/TreeNode.h"
 #include "app/options/IOptionsHost.h"
+#include "app/widgets/TreeNode.h"
 #include "platform/core/Variant.h"
 #include "platform/ui/ImageList.h"
 

@@ -4,11 +4,11 @@
 #include "F_MAIN.h"
 
 #include "app/basis/frmBasisListManage.h"
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/F_IconAdd.h"
 #include "app/foundation/F_SysActiveTaskEnum.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/TreeCtl.h"
 
 void F_MAIN::addFileMenuCommands() {
     // A window of its own: it stays when the main window goes to the tray.

@@ -3,8 +3,6 @@
 #include "F_MAIN.h"
 
 #include "app/cards/cDocLog.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/F_FILE_DLG.h"
 #include "app/docmodel/LINK.h"
@@ -19,6 +17,8 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/FileNames.h"
 #include "platform/ui/MsgBox.h"

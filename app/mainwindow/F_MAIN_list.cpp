@@ -3,8 +3,6 @@
 
 #include "F_MAIN.h"
 
-#include "app/controls/ColumnHeader.h"
-#include "app/controls/ListItem.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/LINK.h"
 #include "app/docmodel/SortListViewByDateColumn.h"
@@ -16,6 +14,8 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ColumnHeader.h"
+#include "app/widgets/ListItem.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 

@@ -7,8 +7,6 @@
 #include "MainWindowLog.h"
 #include "ProgramConstants.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/F_RELOCATION.h"
 #include "app/docmodel/cLinkList.h"
@@ -21,6 +19,8 @@
 #include "app/foundation/frmAbout_E.h"
 #include "app/integration/C_WebLink.h"
 #include "app/integration/C_mailer.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"

@@ -7,11 +7,11 @@
 #include "ProgramConstants.h"
 
 #include "app/cards/cDocLog.h"
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/LangTable.h"
 #include "app/options/F_Options.h"
 #include "app/options/IOptionsHost.h"
+#include "app/widgets/TreeCtl.h"
 #include "controls/msghook/Windows.h"
 #include "platform/ui/MsgBox.h"
 

@@ -6,8 +6,6 @@
 #include "ProgramConstants.h"
 
 #include "MainWindowLog.h"
-#include "app/controls/ListItems.h"
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/LINK.h"
 #include "app/docmodel/T_LINK.h"
 #include "app/docmodel/WatchFolder.h"
@@ -25,6 +23,8 @@
 #include "app/scan/ScanHandover.h"
 #include "app/scan/f_Scan2.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ListItems.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"

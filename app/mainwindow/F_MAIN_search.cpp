@@ -3,7 +3,6 @@
 #include "F_MAIN.h"
 #include "SearchWindowPort.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -11,6 +10,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "app/search/ILinkFindHost.h"
 #include "app/search/LinkFindWindows.h"
+#include "app/widgets/TreeCtl.h"
 
 #include <QPointer>
 

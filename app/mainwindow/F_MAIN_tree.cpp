@@ -4,7 +4,6 @@
 #include "F_MAIN.h"
 
 #include "MainWindowLog.h"
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/FOLDER.h"
 #include "app/docmodel/F_Folder.h"
@@ -17,6 +16,7 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"

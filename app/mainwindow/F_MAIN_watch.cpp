@@ -9,12 +9,12 @@
 
 #include "NewFileIntake.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/ListItems.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListItems.h"
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"

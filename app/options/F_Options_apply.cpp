@@ -6,7 +6,6 @@
 
 #include "IOptionsHost.h"
 
-#include "app/controls/ComboCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/StartupConnection.h"
 #include "app/docmodel/F_Folder.h"
@@ -17,6 +16,7 @@
 #include "app/foundation/OpenArgs.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ShellRoutines.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 

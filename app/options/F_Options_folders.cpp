@@ -3,11 +3,11 @@
 
 #include "IOptionsHost.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/FolderChooser.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/widgets/TreeCtl.h"
 #include "controls/folderpicker/QBrowse.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"

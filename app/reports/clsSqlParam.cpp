@@ -4,8 +4,8 @@
 
 #include "app/cards/FormatPattern.h"
 #include "app/cards/clsList1.h"
-#include "app/controls/ComboCtl.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/ui/OleColor.h"
 
 #include <QLineEdit>

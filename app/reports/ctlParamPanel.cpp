@@ -1,8 +1,8 @@
 #include "ctlParamPanel.h"
 
 #include "app/cards/clsList1.h"
-#include "app/controls/ComboCtl.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"

@@ -4,7 +4,6 @@
 #include "ScanHandover.h"
 #include "f_dlgSetImgFormat.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/FolderChooser.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -13,6 +12,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/TreeCtl.h"
 #include "controls/folderpicker/QBrowse.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"

@@ -5,12 +5,12 @@
 #include "ScanHandover.h"
 
 #include "ScanLog.h"
-#include "app/controls/Splitter.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/Splitter.h"
 #include "controls/viewerpane/PictureBox.h"
 #include "controls/viewerpane/ViewerPane.h"
 #include "platform/core/AppError.h"

@@ -3,13 +3,13 @@
 #include "LinkFindForm.h"
 
 #include "SearchLog.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/SlideCalendar.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/LangTable.h"
 #include "app/users/C_Permits.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/SlideCalendar.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 

@@ -1,7 +1,7 @@
 #include "C_Tree.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/widgets/TreeCtl.h"
 
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"

@@ -5,10 +5,10 @@
 #include "UsersLog.h"
 #include "UsersStore.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/TreeCtl.h"
 
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"

@@ -4,12 +4,12 @@
 #include "C_Users.h"
 #include "CurrentUser.h"
 
-#include "app/controls/Splitter.h"
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/Splitter.h"
+#include "app/widgets/TreeCtl.h"
 
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"

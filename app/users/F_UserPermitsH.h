@@ -2,7 +2,7 @@
 
 #include "C_Tree.h"
 
-#include "app/controls/TreeNode.h"
+#include "app/widgets/TreeNode.h"
 
 #include "platform/core/Variant.h"
 

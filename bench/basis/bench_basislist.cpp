@@ -6,9 +6,9 @@
 // fill; the rest is the view's. On the embedded file and, when a test server
 // is set, on the server.
 #include "app/basis/clsDataObjectList.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/LangTable.h"
+#include "app/widgets/ListViewCtl.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 

@@ -6,12 +6,12 @@
 // own and through the connection kept for the run.
 #include "app/cards/DocLogForm.h"
 #include "app/cards/cDocLog.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/widgets/ListViewCtl.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 

@@ -1,12 +1,12 @@
 // Loading a large folder tree: 10,000 folders five levels deep, read from a
 // real database file, put into the folder order and shown in the tree view.
-#include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
 #include "app/data/dbUpdate.h"
 #include "app/docmodel/FolderOrder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/LangTable.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/ado/Connection.h"
 
 #include <QApplication>

@@ -9,9 +9,9 @@
 // memory with the folder open is printed last.
 #include "BenchProgramHome.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/mainwindow/F_MAIN.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
 

@@ -3,10 +3,10 @@
 // folder tree is loaded whole at every start.
 #include "BenchProgramHome.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/mainwindow/F_MAIN.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/ado/Connection.h"
 
 #include <QApplication>

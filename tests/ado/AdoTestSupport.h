@@ -4,9 +4,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
-#include "tests/controls/QtPrinters.h"
 #include "tests/support/EngineDatabase.h"
 #include "tests/support/TallybookTest.h"
+#include "tests/widgets/QtPrinters.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,11 +2,11 @@
 
 #include "app/basis/clsDataObjectList.h"
 #include "app/cards/clsListBuffer.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
-#include "app/controls/SlicedListFill.h"
 #include "app/foundation/F_ACTIVEX.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
+#include "app/widgets/SlicedListFill.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

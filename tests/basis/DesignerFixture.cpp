@@ -1,9 +1,9 @@
 #include "DesignerFixture.h"
 
 #include "app/basis/frm_BasisAddNewField.h"
-#include "app/controls/ComboCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/Module1.h"
+#include "app/widgets/ComboCtl.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "app/basis/frmGetListSelect.h"
 #include "app/basis/frm_BasisAddNewField.h"
-#include "app/controls/ComboCtl.h"
 #include "app/foundation/Module1.h"
+#include "app/widgets/ComboCtl.h"
 
 #include <QCheckBox>
 #include <QLabel>

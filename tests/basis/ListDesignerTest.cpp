@@ -5,12 +5,12 @@
 #include "app/basis/frm_BasisAddNewField.h"
 #include "app/basis/frm_BasisAddNewList.h"
 #include "app/cards/CustomFieldStore.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListItems.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/Module1.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListItems.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -7,11 +7,11 @@
 #include "app/basis/frmBasisListManage.h"
 #include "app/basis/frmListDataObject.h"
 #include "app/basis/frm_BasisAddNewList.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListItems.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/foundation/F_dlgOkCancel.h"
 #include "app/foundation/Module1.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListItems.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include <QAbstractButton>
 #include <QImage>

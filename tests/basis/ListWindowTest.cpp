@@ -7,9 +7,9 @@
 #include "app/basis/frmUpdDataObject.h"
 #include "app/cards/clsList1.h"
 #include "app/cards/clsListBuffer.h"
-#include "app/controls/ColumnHeader.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
+#include "app/widgets/ColumnHeader.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include <QAction>
 #include <QHeaderView>

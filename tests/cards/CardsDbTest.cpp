@@ -1,7 +1,7 @@
 #include "CardsDbTest.h"
 
 #include "app/cards/clsField.h"
-#include "app/controls/ComboCtl.h"
+#include "app/widgets/ComboCtl.h"
 
 int32_t CardsDbTest::dialect() const {
     return isServer() ? clsField::dialectServer : clsField::dialectFile;

@@ -4,8 +4,8 @@
 #include "app/cards/FieldDefs.h"
 #include "app/cards/clsList1.h"
 #include "app/cards/clsListBuffer.h"
-#include "app/controls/ComboCtl.h"
 #include "app/docmodel/cLinkList.h"
+#include "app/widgets/ComboCtl.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/clsList1.h"
-#include "app/controls/ComboCtl.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/Twips.h"
 

@@ -5,11 +5,11 @@
 #include "app/cards/clsList1.h"
 #include "app/cards/clsListBuffer.h"
 #include "app/cards/frmManageCustomFields.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListItems.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListItems.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "FieldPanelFixture.h"
 
 #include "app/cards/clsList1.h"
-#include "app/controls/ComboCtl.h"
+#include "app/widgets/ComboCtl.h"
 
 #include <QApplication>
 #include <QDir>

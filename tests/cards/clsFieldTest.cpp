@@ -1,8 +1,8 @@
 #include "app/cards/clsField.h"
 #include "app/cards/FieldCollection.h"
 #include "app/cards/clsList1.h"
-#include "app/controls/ComboCtl.h"
 #include "app/data/clsFieldDesign.h"
+#include "app/widgets/ComboCtl.h"
 #include "tests/support/RaisedError.h"
 #include "tests/support/TallybookTest.h"
 

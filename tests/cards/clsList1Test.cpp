@@ -3,7 +3,7 @@
 #include "app/cards/InputFieldList.h"
 #include "app/cards/clsList1.h"
 #include "app/cards/clsListBuffer.h"
-#include "app/controls/ComboCtl.h"
+#include "app/widgets/ComboCtl.h"
 #include "tests/support/RaisedError.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "DataTest.h"
 
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ComboListSource.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/DbComboListSource.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ComboListSource.h"
 
 namespace {
 

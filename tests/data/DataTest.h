@@ -5,9 +5,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/core/Variant.h"
-#include "tests/controls/QtPrinters.h"
 #include "tests/support/EngineDatabase.h"
 #include "tests/support/ProgramDatabase.h"
+#include "tests/widgets/QtPrinters.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include "DataTest.h"
 
-#include "app/controls/ComboCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/f_DbConnect.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/registry/Registry.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,6 @@
 #include "app/cards/CustomFieldStore.h"
 #include "app/cards/FieldPanelBase.h"
 #include "app/cards/clsListBuffer.h"
-#include "app/controls/ComboCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/doccard/F_LinkCard.h"
 #include "app/doccard/PendingOutlookItem.h"
@@ -13,6 +12,7 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ComboCtl.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

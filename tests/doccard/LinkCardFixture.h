@@ -2,10 +2,10 @@
 
 #include "ProgramDatabaseTest.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/doccard/LinkCardHost.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/core/Variant.h"
 
 #include <QString>

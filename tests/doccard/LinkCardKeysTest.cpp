@@ -1,12 +1,12 @@
 #include "LinkCardFixture.h"
 
 #include "app/cards/CtlFieldPanel.h"
-#include "app/controls/ColumnHeader.h"
-#include "app/controls/EscapeCloser.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/doccard/C_LinkCardForm.h"
 #include "app/doccard/F_LinkCard.h"
 #include "app/foundation/LangTable.h"
+#include "app/widgets/ColumnHeader.h"
+#include "app/widgets/EscapeCloser.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -4,8 +4,6 @@
 
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/clsField.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ListItem.h"
 #include "app/doccard/C_LinkCardForm.h"
 #include "app/doccard/F_LinkCard.h"
 #include "app/doccard/PendingOutlookItem.h"
@@ -14,8 +12,10 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ListItem.h"
 #include "platform/core/AppError.h"
-#include "tests/controls/Screenshots.h"
+#include "tests/widgets/Screenshots.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -6,14 +6,14 @@
 #include "app/cards/F_DocLogLeft.h"
 #include "app/cards/F_DocLogRight.h"
 #include "app/cards/cDocLog.h"
-#include "app/controls/ColumnHeader.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
-#include "app/controls/SlideCalendar.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/widgets/ColumnHeader.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
+#include "app/widgets/SlideCalendar.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>

@@ -4,14 +4,14 @@
 
 #include "app/cards/DocLogForm.h"
 #include "app/cards/cDocLog.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
-#include "app/controls/SlicedListFill.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/DB_CONNECT.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 

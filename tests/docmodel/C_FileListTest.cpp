@@ -1,9 +1,9 @@
 #include "TallybookTest.h"
 #include "XlsxReader.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/docmodel/C_FileList.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 #include "platform/ui/ImageList.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "TallybookTest.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/docmodel/F_FILE_DLG.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 #include "controls/folderpicker/QTree.h"
-#include "tests/controls/WidgetEvents.h"
+#include "tests/widgets/WidgetEvents.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 
 #include "TextInk.h"
 
-#include "app/controls/FakeButton.h"
 #include "app/docmodel/F_Folder.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
+#include "app/widgets/FakeButton.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "FolderDbTest.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/foundation/LangTable.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/TreeCtl.h"
 #include "tests/support/ProgramDatabase.h"
 
 void FolderDbTest::SetUp() {

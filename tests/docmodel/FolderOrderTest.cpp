@@ -1,8 +1,8 @@
 #include "FolderDbTest.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/widgets/TreeCtl.h"
 
 namespace {
 

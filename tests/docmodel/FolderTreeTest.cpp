@@ -1,8 +1,8 @@
 #include "FolderDbTest.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
+#include "app/widgets/TreeCtl.h"
 
 namespace {
 

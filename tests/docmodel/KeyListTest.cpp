@@ -1,8 +1,8 @@
 #include "FolderDbTest.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/C_KeyList.h"
 #include "app/docmodel/LinkSearchSql.h"
+#include "app/widgets/TreeCtl.h"
 
 namespace {
 

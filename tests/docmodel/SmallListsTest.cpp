@@ -1,7 +1,7 @@
 #include "app/docmodel/cSeparatedList.h"
 #include "app/docmodel/clsList.h"
 #include "app/docmodel/clsTreeNode.h"
-#include "tests/controls/QtPrinters.h"
+#include "tests/widgets/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/docmodel/lvPwCtl.h"
 #include "platform/core/AppError.h"
-#include "tests/controls/QtPrinters.h"
-#include "tests/controls/WidgetEvents.h"
 #include "tests/support/TallybookTest.h"
+#include "tests/widgets/QtPrinters.h"
+#include "tests/widgets/WidgetEvents.h"
 
 #include <QMimeData>
 #include <QUrl>

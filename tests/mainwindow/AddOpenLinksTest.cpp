@@ -1,7 +1,5 @@
 #include "PaneFixture.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/F_FILE_DLG.h"
 #include "app/docmodel/LINK.h"
 #include "app/docmodel/cLinkList.h"
@@ -10,6 +8,8 @@
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/TreeCtl.h"
 #include "controls/folderpicker/QTree.h"
 
 #include <QApplication>

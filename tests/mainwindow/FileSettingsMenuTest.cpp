@@ -1,6 +1,5 @@
 #include "PaneFixture.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/F_SysActiveTaskEnum.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
@@ -11,6 +10,7 @@
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
 #include "app/users/F_LoginR.h"
+#include "app/widgets/TreeCtl.h"
 
 #include <QLabel>
 #include <QLineEdit>

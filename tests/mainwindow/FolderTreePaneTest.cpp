@@ -1,9 +1,6 @@
 #include "PaneFixture.h"
 #include "WhenModalShows.h"
 
-#include "app/controls/ColumnHeader.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/F_Folder.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
@@ -11,6 +8,9 @@
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ColumnHeader.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/TreeCtl.h"
 
 #include <QApplication>
 #include <QLineEdit>

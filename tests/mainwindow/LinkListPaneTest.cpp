@@ -1,14 +1,14 @@
 #include "PaneFixture.h"
 
-#include "app/controls/ColumnHeader.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/mainwindow/UsersPort.h"
+#include "app/widgets/ColumnHeader.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/TreeCtl.h"
 
 #include <QApplication>
 #include <QClipboard>

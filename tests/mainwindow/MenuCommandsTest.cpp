@@ -1,7 +1,5 @@
 #include "PaneFixture.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/FormHelpers.h"
@@ -11,6 +9,8 @@
 #include "app/mainwindow/PopMenusPort.h"
 #include "app/mainwindow/ProgramConstants.h"
 #include "app/options/F_Options.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/TreeCtl.h"
 
 #include <QApplication>
 #include <QClipboard>

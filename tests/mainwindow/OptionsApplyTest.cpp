@@ -3,8 +3,6 @@
 #include "ScriptedMail.h"
 
 #include "app/cards/cDocLog.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
 #include "app/docmodel/F_Folder.h"
@@ -21,6 +19,8 @@
 #include "app/mainwindow/ShellMenuPort.h"
 #include "app/options/F_Options.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/TreeCtl.h"
 #include "controls/msghook/Windows.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 
 #include "ProgramDatabase.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/TreeCtl.h"
 
 #include <QApplication>
 #include <QClipboard>

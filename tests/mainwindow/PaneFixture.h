@@ -5,7 +5,7 @@
 #include "RecordingLauncher.h"
 #include "tests/docmodel/cLinkListTest.h"
 
-#include "app/controls/TreeNode.h"
+#include "app/widgets/TreeNode.h"
 
 #include <QPoint>
 #include <QString>

@@ -2,7 +2,6 @@
 // a folder with a free numbered name, and a scanned file filed as a link.
 #include "ScanEntryFixture.h"
 
-#include "app/controls/ListItem.h"
 #include "app/docmodel/LINK.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -13,6 +12,7 @@
 #include "app/scan/EZTwain.h"
 #include "app/scan/F_SCAN.h"
 #include "app/scan/ScanHandover.h"
+#include "app/widgets/ListItem.h"
 #include "tests/support/ScriptedTwain.h"
 
 #include <QAction>

@@ -1,9 +1,6 @@
 #include "PaneFixture.h"
 
 #include "app/cards/CtlFieldPanel.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/TreeCtl.h"
 #include "app/doccard/F_LinkCard.h"
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/cLinkList.h"
@@ -15,6 +12,9 @@
 #include "app/search/F_LinkFindR.h"
 #include "app/search/LinkFindWindows.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/TreeCtl.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 
 #include "OnThrowawayServer.h"
 
-#include "app/controls/ListItem.h"
-#include "app/controls/TreeCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/TreeCtl.h"
 
 #include <QCoreApplication>
 

@@ -5,8 +5,8 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 
-#include "app/controls/ListViewCtl.h"
-#include "app/controls/SlideCalendar.h"
+#include "app/widgets/ListViewCtl.h"
+#include "app/widgets/SlideCalendar.h"
 
 #include <QApplication>
 #include <QFontMetrics>

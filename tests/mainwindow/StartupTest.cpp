@@ -2,8 +2,6 @@
 #include "controls/interproc/EndpointFolder.h"
 
 #include "ThrowawayUser.h"
-#include "app/controls/ListViewCtl.h"
-#include "app/controls/Splitter.h"
 #include "app/data/f_DbConnect.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/foundation/LangTable.h"
@@ -15,6 +13,8 @@
 #include "app/mainwindow/MainWindowPlace.h"
 #include "app/mainwindow/ProgramConstants.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ListViewCtl.h"
+#include "app/widgets/Splitter.h"
 #include "controls/interproc/EndpointFolder.h"
 #include "controls/interproc/InterProc.h"
 #include "platform/twain/SaneTwain.h"
@@ -32,8 +32,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/lvPwCtl.h"
+#include "app/widgets/TreeCtl.h"
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStatusBar>

@@ -1,8 +1,8 @@
 #include "PaneFixture.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/TreeCtl.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "controls/menuskin/StdFont.h"
 #include "controls/menuskin/cMemoryDC.h"
-#include "tests/controls/Screenshots.h"
+#include "tests/widgets/Screenshots.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,12 +1,12 @@
 #include "OptionsFixture.h"
 
-#include "app/controls/mPrinters.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/mPrinters.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/ProgramDatabase.h"
 

@@ -2,9 +2,9 @@
 
 #include "TallybookTest.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/options/F_Options.h"
 #include "app/options/IOptionsHost.h"
+#include "app/widgets/TreeCtl.h"
 #include "tests/support/EngineDatabase.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "OptionsFixture.h"
 
-#include "app/controls/ComboCtl.h"
 #include "app/docmodel/F_Folder.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/options/OptionControls.h"
 #include "app/users/C_Permits.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ComboCtl.h"
 #include "platform/ui/Twips.h"
 #include "tests/support/FolderBrowseAnswer.h"
 

@@ -3,8 +3,8 @@
 #include "LogCatcher.h"
 
 #include "app/cards/clsList1.h"
-#include "app/controls/ComboCtl.h"
 #include "app/reports/ctlParamPanel.h"
+#include "app/widgets/ComboCtl.h"
 
 #include <QApplication>
 #include <QDir>

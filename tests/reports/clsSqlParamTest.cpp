@@ -1,7 +1,7 @@
 #include "TallybookTest.h"
 
-#include "app/controls/ComboCtl.h"
 #include "app/reports/clsSqlParam.h"
+#include "app/widgets/ComboCtl.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -4,7 +4,6 @@
 #include "ScanFiles.h"
 #include "ScriptedTwainTest.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
@@ -15,11 +14,12 @@
 #include "app/scan/F_DlgFastScan.h"
 #include "app/scan/ScanHandover.h"
 #include "app/scan/f_dlgSetImgFormat.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/core/AppPaths.h"
 #include "platform/twain/TwainCodes.h"
 #include "platform/ui/Twips.h"
-#include "tests/controls/Screenshots.h"
 #include "tests/support/FolderBrowseAnswer.h"
+#include "tests/widgets/Screenshots.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

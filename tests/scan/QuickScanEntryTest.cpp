@@ -5,7 +5,6 @@
 
 #include "tests/mainwindow/ScanEntryFixture.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ValueConversions.h"
@@ -13,6 +12,7 @@
 #include "app/scan/EZTwain.h"
 #include "app/scan/F_DlgFastScan.h"
 #include "app/scan/ScanHandover.h"
+#include "app/widgets/TreeCtl.h"
 #include "platform/core/AppPaths.h"
 #include "tests/support/ScriptedTwain.h"
 

@@ -3,7 +3,6 @@
 #include "ScanBufferFiles.h"
 #include "ScanEntryFixture.h"
 
-#include "app/controls/ListItem.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
@@ -12,6 +11,7 @@
 #include "app/scan/EZTwain.h"
 #include "app/scan/ScanHandover.h"
 #include "app/scan/f_Scan2.h"
+#include "app/widgets/ListItem.h"
 #include "controls/viewerpane/ViewerPane.h"
 #include "tests/support/ScriptedTwain.h"
 

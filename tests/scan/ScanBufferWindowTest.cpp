@@ -3,7 +3,6 @@
 #include "ScanBufferFiles.h"
 #include "ScriptedTwainTest.h"
 
-#include "app/controls/Splitter.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/RegistrySettings.h"
@@ -12,6 +11,7 @@
 #include "app/scan/EZTwain.h"
 #include "app/scan/ScanHandover.h"
 #include "app/scan/f_Scan2.h"
+#include "app/widgets/Splitter.h"
 #include "controls/viewerpane/PictureBox.h"
 #include "controls/viewerpane/ViewerPane.h"
 

@@ -9,12 +9,12 @@
 #include "app/basis/frm_BasisAddNewList.h"
 #include "app/cards/frmAuthors.h"
 #include "app/cards/frmManageCustomFields.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/foundation/Module1.h"
 #include "app/users/C_Permits.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -8,8 +8,8 @@
 #include "app/basis/frm_BasisAddNewField.h"
 #include "app/basis/frm_BasisAddNewList.h"
 #include "app/cards/frmManageCustomFields.h"
-#include "app/controls/ComboCtl.h"
 #include "app/foundation/Module1.h"
+#include "app/widgets/ComboCtl.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

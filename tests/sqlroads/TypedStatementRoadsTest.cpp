@@ -8,13 +8,13 @@
 #include "app/basis/frm_BasisAddNewField.h"
 #include "app/cards/FieldDefs.h"
 #include "app/cards/clsListBuffer.h"
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/Module1.h"
 #include "app/reports/clsDataView.h"
 #include "app/reports/clsDataViewItem.h"
 #include "app/reports/clsSqlParam.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

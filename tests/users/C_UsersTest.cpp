@@ -1,10 +1,10 @@
 #include "UsersDbTest.h"
 
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/LangTable.h"
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
 #include "app/users/LoginThrottle.h"
+#include "app/widgets/TreeCtl.h"
 
 #include "platform/crypto/PasswordHash.h"
 #include "tests/support/LogCatcher.h"

@@ -1,13 +1,13 @@
 #include "UsersDbTest.h"
 
-#include "app/controls/Splitter.h"
-#include "app/controls/TreeCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/LangTable.h"
 #include "app/users/C_Permits.h"
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
 #include "app/users/F_UserPermitsH.h"
+#include "app/widgets/Splitter.h"
+#include "app/widgets/TreeCtl.h"
 
 #include "platform/crypto/PasswordHash.h"
 

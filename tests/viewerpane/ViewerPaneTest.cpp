@@ -1,7 +1,7 @@
 #include "ViewerFixture.h"
 
 #include "platform/core/PropertyBag.h"
-#include "tests/controls/Screenshots.h"
+#include "tests/widgets/Screenshots.h"
 
 #include "RaisedError.h"
 

@@ -6,11 +6,11 @@
 #include "ProgramDatabase.h"
 
 #include "app/basis/frmListDataObject.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/LangTable.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 
 #include <QApplication>
 #include <QDir>

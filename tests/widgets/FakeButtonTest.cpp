@@ -1,4 +1,4 @@
-#include "app/controls/FakeButton.h"
+#include "app/widgets/FakeButton.h"
 #include "platform/core/PropertyBag.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
-#include "app/controls/ComboCtl.h"
-#include "app/controls/ComboListSource.h"
-#include "app/controls/mPrinters.h"
-#include "app/controls/xcInputField.h"
+#include "app/widgets/ComboCtl.h"
+#include "app/widgets/ComboListSource.h"
+#include "app/widgets/mPrinters.h"
+#include "app/widgets/xcInputField.h"
 #include "platform/core/AppError.h"
-#include "tests/controls/QtPrinters.h"
-#include "tests/controls/WidgetEvents.h"
 #include "tests/support/TallybookTest.h"
 #include "tests/support/TextInk.h"
+#include "tests/widgets/QtPrinters.h"
+#include "tests/widgets/WidgetEvents.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

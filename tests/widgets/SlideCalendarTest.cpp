@@ -1,4 +1,4 @@
-#include "app/controls/SlideCalendar.h"
+#include "app/widgets/SlideCalendar.h"
 
 #include "platform/ui/Twips.h"
 

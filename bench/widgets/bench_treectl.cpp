@@ -1,4 +1,4 @@
-#include "app/controls/TreeCtl.h"
+#include "app/widgets/TreeCtl.h"
 
 #include <QApplication>
 

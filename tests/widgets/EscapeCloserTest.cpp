@@ -1,6 +1,6 @@
-#include "app/controls/EscapeCloser.h"
-#include "app/controls/ListItem.h"
-#include "app/controls/ListViewCtl.h"
+#include "app/widgets/EscapeCloser.h"
+#include "app/widgets/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
 #include "tests/support/RecordingPresenter.h"
 
 #include <gtest/gtest.h>

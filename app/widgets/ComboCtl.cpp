@@ -1,7 +1,7 @@
 #include "ComboCtl.h"
 
 #include "ComboListSource.h"
-#include "app/controls/ListViewCtl.h"
+#include "app/widgets/ListViewCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/BidiText.h"
 #include "platform/ui/MsgBox.h"

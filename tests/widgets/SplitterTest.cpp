@@ -1,4 +1,4 @@
-#include "app/controls/Splitter.h"
+#include "app/widgets/Splitter.h"
 #include "platform/core/PropertyBag.h"
 
 #include "platform/core/AppError.h"

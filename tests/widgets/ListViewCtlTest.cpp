@@ -1,11 +1,11 @@
-#include "app/controls/ListViewCtl.h"
-#include "app/controls/ColumnHeader.h"
-#include "app/controls/ListItem.h"
+#include "app/widgets/ListViewCtl.h"
+#include "app/widgets/ColumnHeader.h"
+#include "app/widgets/ListItem.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/ImageList.h"
-#include "tests/controls/QtPrinters.h"
-#include "tests/controls/WidgetEvents.h"
 #include "tests/support/RaisedError.h"
+#include "tests/widgets/QtPrinters.h"
+#include "tests/widgets/WidgetEvents.h"
 
 #include <gtest/gtest.h>
 

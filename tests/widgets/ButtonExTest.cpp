@@ -1,6 +1,6 @@
 #include "Screenshots.h"
 
-#include "app/controls/ButtonEx.h"
+#include "app/widgets/ButtonEx.h"
 #include "platform/core/PropertyBag.h"
 
 #include <QApplication>

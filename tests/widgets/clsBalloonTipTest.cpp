@@ -1,7 +1,7 @@
 #include "Screenshots.h"
 
-#include "app/controls/BalloonTipWindow.h"
-#include "app/controls/clsBalloonTip.h"
+#include "app/widgets/BalloonTipWindow.h"
+#include "app/widgets/clsBalloonTip.h"
 
 #include <QApplication>
 #include <QDialog>
