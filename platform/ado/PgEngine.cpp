@@ -213,8 +213,19 @@ private:
     PGresult* m_r;
 };
 
+namespace {
+// The server's warnings and notices (a session ended by the administrator, a
+// ROLLBACK with nothing open...) go to the log, not to the terminal.
+void logServerNotice(void*, const char* message) {
+    qCWarning(lcAdo).noquote() << "server says:"
+                               << maskSecrets(QString::fromUtf8(message).trimmed());
+}
+} // namespace
+
 PgEngine::PgEngine(pg_conn* conn, int timeoutSeconds)
-    : m_conn(conn), m_startTimeout(timeoutSeconds) {}
+    : m_conn(conn), m_startTimeout(timeoutSeconds) {
+    PQsetNoticeProcessor(m_conn, logServerNotice, nullptr);
+}
 
 PgEngine::~PgEngine() {
     PQfinish(m_conn);

@@ -141,3 +141,17 @@ TEST_P(ServerTest, ASessionStartsWithTheProgramsSettingsWhateverTheEnvironmentSa
         }
     }
 }
+
+TEST_P(ServerTest, TheServersWarningsGoToTheLogAndNotToTheTerminal) {
+    Connection cn;
+    cn.Open(db().params());
+    LogCatcher log;
+    testing::internal::CaptureStderr();
+    cn.Execute("ROLLBACK");
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(terminal, "");
+    const QStringList lines = log.texts("tallybook.ado");
+    ASSERT_EQ(lines.size(), 1) << log.all().toStdString();
+    EXPECT_TRUE(lines.front().contains("there is no transaction in progress"))
+        << lines.front().toStdString();
+}
