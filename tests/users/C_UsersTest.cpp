@@ -9,8 +9,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "tests/support/LogCatcher.h"
 
-#include <QElapsedTimer>
-
+#include <ctime>
 #include <limits>
 #include <map>
 
@@ -320,25 +319,24 @@ TEST_P(UsersTest, AFailedLoginTakesAsLongWhateverThePasswordIsStoredAs) {
     insertUser(3, "legacy", "Old-Pw");
     const char* const names[] = {"hashed", "nopass", "legacy", "ghost"};
     C_Users users;
-    // Each name's fastest failure; the names take turns, so that a busy
-    // moment of the machine falls on all of them alike.
-    std::map<std::string, qint64> fastest;
+    // Each name's fastest failure in processor time, which counts the work
+    // done and not the waits of a busy machine; the names take turns.
+    std::map<std::string, std::clock_t> fastest;
     for (const char* name : names)
-        fastest[name] = std::numeric_limits<qint64>::max();
+        fastest[name] = std::numeric_limits<std::clock_t>::max();
     for (int round = 0; round < 3; ++round) {
         for (const char* name : names) {
             ResetLoginThrottle();
-            QElapsedTimer timer;
-            timer.start();
+            const std::clock_t start = std::clock();
             EXPECT_FALSE(users.Login(name, "wrong"));
-            fastest[name] = std::min(fastest[name], timer.nsecsElapsed());
+            fastest[name] = std::min(fastest[name], std::clock() - start);
         }
     }
     // Without the hash work a failure takes a small part of the hashed
     // user's time; with it, about the same.
     for (const char* name : {"nopass", "legacy", "ghost"})
         EXPECT_GT(fastest[name], fastest["hashed"] / 2)
-            << name << " " << fastest[name] << " ns against " << fastest["hashed"] << " ns";
+            << name << " " << fastest[name] << " against " << fastest["hashed"] << " clock ticks";
 }
 
 TEST_P(UsersTest, RepeatedFailedLoginsForANameWaitLongerEachTimeAndAreLogged) {
