@@ -16,16 +16,26 @@ public:
 
     // Room for size bytes, aligned to kAlign, valid until release().
     void* allocate(std::size_t size);
-    // Hands back every block; nothing allocated before may be used again.
+    // Ends every allocation. The first blocks, up to kKept bytes, stay for
+    // the next load: a folder opened again writes into memory the program
+    // already has, without a page fault per page; the rest goes back.
     void release();
-    bool empty() const { return m_blocks.empty(); }
 
     static constexpr std::size_t kAlign = alignof(void*);
     static constexpr std::size_t kFirstBlock = std::size_t(4) << 10;
     static constexpr std::size_t kMaxBlock = std::size_t(1) << 20;
+    static constexpr std::size_t kKept = std::size_t(32) << 20;
 
 private:
-    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    struct Block {
+        std::unique_ptr<std::byte[]> bytes;
+        std::size_t size = 0;
+    };
+    void open(Block block);
+
+    std::vector<Block> m_blocks;
+    // Kept blocks not yet used again; the last is used next.
+    std::vector<Block> m_spare;
     std::byte* m_next = nullptr;
     std::size_t m_left = 0;
 };
