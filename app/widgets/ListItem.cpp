@@ -2,11 +2,13 @@
 
 #include "ListViewCtl.h"
 #include "ListViewModel.h"
+#include "RowArena.h"
 #include "platform/core/AppError.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -90,6 +92,18 @@ char* writeBytes(char* out, const char* from, qsizetype size) {
     return out + size;
 }
 
+qsizetype utf8CellsSize(std::initializer_list<QByteArrayView> cells) {
+    qsizetype size = 0;
+    for (QByteArrayView cell : cells)
+        size += varintBytes(cell.size()) + cell.size();
+    return size;
+}
+
+void writeUtf8Cells(char* at, std::initializer_list<QByteArrayView> cells) {
+    for (QByteArrayView cell : cells)
+        at = writeBytes(writeVarint(at, cell.size()), cell.data(), cell.size());
+}
+
 // The span of cell n, or false when the buffer holds fewer cells.
 bool findCell(CellBytes buf, int n, CellSpan* span) {
     qsizetype pos = 0;
@@ -117,6 +131,8 @@ ListItem::ListItem(ListViewCtl* view) : m_view(view) {}
 ListItem::~ListItem() {
     if (m_view)
         m_view->itemDestroyed(this);
+    if (!m_cellsInArena)
+        delete[] m_cells;
 }
 
 int ListItem::Index() const {
@@ -180,16 +196,16 @@ void ListItem::setKey(const QString& key) {
 
 QString ListItem::cellText(int column) const {
     CellSpan span;
-    if (column < 0 || !findCell({m_cells.get(), m_cellsSize}, column, &span))
+    if (column < 0 || !findCell({m_cells, m_cellsSize}, column, &span))
         return QString();
-    return QString::fromUtf8(m_cells.get() + span.start, span.size);
+    return QString::fromUtf8(m_cells + span.start, span.size);
 }
 
 QByteArrayView ListItem::cellUtf8(int column) const {
     CellSpan span;
-    if (column < 0 || !findCell({m_cells.get(), m_cellsSize}, column, &span))
+    if (column < 0 || !findCell({m_cells, m_cellsSize}, column, &span))
         return {};
-    return QByteArrayView(m_cells.get() + span.start, span.size);
+    return QByteArrayView(m_cells + span.start, span.size);
 }
 
 int ListItem::compareCellUtf8(QByteArrayView a, QByteArrayView b) {
@@ -212,7 +228,7 @@ int ListItem::compareCellUtf8(QByteArrayView a, QByteArrayView b) {
 void ListItem::setCellText(int column, const QString& text) {
     if (column < 0)
         return;
-    const CellBytes cells{m_cells.get(), m_cellsSize};
+    const CellBytes cells{m_cells, m_cellsSize};
     CellSpan span;
     if (findCell(cells, column, &span)) {
         // Rewrite the cell in place of its old length and bytes.
@@ -228,8 +244,7 @@ void ListItem::setCellText(int column, const QString& text) {
         char* at = writeBytes(out.get(), cells.data, head);
         at = writeCell(at, text);
         writeBytes(at, cells.data + span.end, tail);
-        m_cells = std::move(out);
-        m_cellsSize = static_cast<uint32_t>(size);
+        setCells(std::move(out), size);
     } else {
         // Cells missing before it are empty.
         int have = 0;
@@ -244,8 +259,7 @@ void ListItem::setCellText(int column, const QString& text) {
         for (int i = have; i < column; ++i)
             at = writeVarint(at, 0);
         writeCell(at, text);
-        m_cells = std::move(out);
-        m_cellsSize = static_cast<uint32_t>(size);
+        setCells(std::move(out), size);
     }
     changed(column);
 }
@@ -259,32 +273,59 @@ void ListItem::setCellTexts(std::initializer_list<QStringView> texts) {
     char* at = out.get();
     for (QStringView text : texts)
         at = writeCell(at, text);
-    m_cells = std::move(out);
-    m_cellsSize = static_cast<uint32_t>(size);
+    setCells(std::move(out), size);
     changed();
 }
 
 void ListItem::setCellsUtf8(std::initializer_list<QByteArrayView> cells) {
-    fillCellsUtf8(cells);
+    const qsizetype size = utf8CellsSize(cells);
+    std::unique_ptr<char[]> out = newCells(size);
+    writeUtf8Cells(out.get(), cells);
+    setCells(std::move(out), size);
     changed();
 }
 
-void ListItem::fillCellsUtf8(std::initializer_list<QByteArrayView> cells) {
-    qsizetype size = 0;
-    for (QByteArrayView cell : cells)
-        size += varintBytes(cell.size()) + cell.size();
-    std::unique_ptr<char[]> out = newCells(size);
-    char* at = out.get();
-    for (QByteArrayView cell : cells)
-        at = writeBytes(writeVarint(at, cell.size()), cell.data(), cell.size());
-    m_cells = std::move(out);
+void ListItem::setCells(std::unique_ptr<char[]> cells, qsizetype size) {
+    if (!m_cellsInArena)
+        delete[] m_cells;
+    m_cells = cells.release();
+    m_cellsInArena = false;
     m_cellsSize = static_cast<uint32_t>(size);
 }
 
-std::unique_ptr<char[]> ListItem::newCells(qsizetype size) {
+ListItem* ListItem::newInArena(RowArena& arena, ListViewCtl* view,
+                               std::initializer_list<QByteArrayView> cells) {
+    static_assert(alignof(ListItem) <= RowArena::kAlign);
+    static_assert(sizeof(ListItem) <= 48, "a big list holds a million rows");
+    const qsizetype size = utf8CellsSize(cells);
+    checkCellsSize(size);
+    void* at = arena.allocate(sizeof(ListItem) + size_t(size));
+    auto* item = new (at) ListItem(view);
+    item->m_inArena = true;
+    if (size > 0) {
+        item->m_cells = reinterpret_cast<char*>(item + 1);
+        item->m_cellsInArena = true;
+        item->m_cellsSize = static_cast<uint32_t>(size);
+        writeUtf8Cells(item->m_cells, cells);
+    }
+    return item;
+}
+
+void ListItem::Deleter::operator()(ListItem* item) const {
+    if (item->m_inArena)
+        item->~ListItem();
+    else
+        delete item;
+}
+
+void ListItem::checkCellsSize(qsizetype size) {
     // The length is kept in four bytes: a row of more text is refused whole.
     if (size > qsizetype(std::numeric_limits<uint32_t>::max()))
         throw AppError(7, QStringLiteral("Out of memory"), "ListItem");
+}
+
+std::unique_ptr<char[]> ListItem::newCells(qsizetype size) {
+    checkCellsSize(size);
     return size > 0 ? std::unique_ptr<char[]>(new char[size_t(size)]) : nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ListViewCtl;
+class RowArena;
 
 // One row of a list view, kept as a compact record: a list of a million rows
 // costs records, not widgets. The cells' texts share one buffer; what few rows
@@ -22,6 +23,14 @@ class ListItem {
 public:
     explicit ListItem(ListViewCtl* view);
     ~ListItem();
+    // Ends a row wherever it was made: on the heap or in its list's arena.
+    struct Deleter {
+        void operator()(ListItem* item) const;
+    };
+    // A row with its cells' UTF-8 texts, both made in the arena: the row
+    // must end (through Deleter) before the arena is released.
+    static ListItem* newInArena(RowArena& arena, ListViewCtl* view,
+                                std::initializer_list<QByteArrayView> cells);
     ListItem(const ListItem&) = delete;
     ListItem& operator=(const ListItem&) = delete;
 
@@ -117,7 +126,8 @@ private:
         Variant smallIcon; // when the list's icon table is full
         std::vector<CellLook> cells;
     };
-    void fillCellsUtf8(std::initializer_list<QByteArrayView> cells);
+    // Takes the buffer as the row's cells, freeing the one it had.
+    void setCells(std::unique_ptr<char[]> cells, qsizetype size);
     Extras& extras();
     CellLook* look(int column) const;
     CellLook& lookFor(int column);
@@ -125,11 +135,14 @@ private:
 
     // A buffer of exactly this size (none when empty); raises error 7 above 4 GB.
     static std::unique_ptr<char[]> newCells(qsizetype size);
+    // Error 7 for cells above 4 GB.
+    static void checkCellsSize(qsizetype size);
 
     ListViewCtl* m_view;
-    // Per cell: its UTF-8 length as a varint, then the bytes. An owned buffer
-    // with a 4-byte length, not a QByteArray: a million rows share no header.
-    std::unique_ptr<char[]> m_cells;
+    // Per cell: its UTF-8 length as a varint, then the bytes. A buffer with a
+    // 4-byte length, not a QByteArray: a million rows share no header. Owned,
+    // unless it sits in the arena right after a row made there.
+    char* m_cells = nullptr;
     uint64_t m_numberKey = 0;
     std::unique_ptr<Extras> m_extras;
     uint32_t m_cellsSize = 0;
@@ -137,5 +150,10 @@ private:
     int16_t m_indent = 0;
     int16_t m_stateImage = 0;
     uint16_t m_smallIcon = 0; // into the list's table of icon values
-    bool m_checked = false;
+    // One byte for the flags: the row stays 48 bytes.
+    bool m_checked : 1 = false;
+    bool m_inArena : 1 = false;
+    bool m_cellsInArena : 1 = false;
 };
+
+using ListItemPtr = std::unique_ptr<ListItem, ListItem::Deleter>;

@@ -49,7 +49,7 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
             notUnique("ListItems");
     }
 
-    auto item = std::make_unique<ListItem>(m_view);
+    ListItemPtr item(new ListItem(m_view));
     item->setCellTexts({text});
     item->m_numberKey = number;
     if (!number && !keyText.isEmpty())
@@ -72,9 +72,9 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
 
 ListItem* ListItems::AddUtf8(uint64_t numberKey, std::initializer_list<QByteArrayView> cells,
                              const Variant& smallIcon) {
-    // Filled before it joins the list: nothing to announce yet.
-    auto item = std::make_unique<ListItem>(m_view);
-    item->fillCellsUtf8(cells);
+    // Filled before it joins the list: nothing to announce yet. Made in the
+    // list's arena: a big load makes no heap record per row.
+    ListItemPtr item(ListItem::newInArena(m_view->m_model->arena(), m_view, cells));
     item->m_smallIcon = m_view->m_model->iconCode(smallIcon);
     if (item->m_smallIcon == 0xFFFF)
         item->extras().smallIcon = smallIcon;

@@ -241,17 +241,20 @@ void ListViewCtl::removeRow(ListItem* item) {
     if (m_dropHighlight == item)
         m_dropHighlight = nullptr;
     m_items.forget(item);
-    std::unique_ptr<ListItem> gone = m_model->take(row);
+    ListItemPtr gone = m_model->take(row);
     gone->detach();
+    gone.reset();
+    m_model->releaseArenaIfEmpty();
 }
 
 void ListViewCtl::clearRows() {
     m_dropHighlight = nullptr;
     m_clearing = true;
-    std::vector<std::unique_ptr<ListItem>> rows = m_model->takeAll();
+    std::vector<ListItemPtr> rows = m_model->takeAll();
     for (auto& row : rows)
         row->detach();
     rows.clear();
+    m_model->releaseArenaIfEmpty();
     m_clearing = false;
 }
 
@@ -295,28 +298,26 @@ void ListViewCtl::resort() {
         ordered = !less(m_model->at(i)->cellUtf8(column), m_model->at(i - 1)->cellUtf8(column));
     if (ordered)
         return;
-    // Each key found once: where the rows keep them while all are ASCII, as
-    // texts otherwise (made once, not at every comparison).
-    std::vector<QByteArrayView> keys;
-    keys.reserve(size_t(count));
     bool ascii = true;
-    for (int row = 0; row < count; ++row) {
-        keys.push_back(m_model->at(row)->cellUtf8(column));
-        ascii = ascii && isAsciiBytes(keys.back());
-    }
-    std::vector<int> order;
+    for (int row = 0; row < count && ascii; ++row)
+        ascii = isAsciiBytes(m_model->at(row)->cellUtf8(column));
+    // ASCII keys are compared where the rows keep them, and the rows sorted
+    // in place: a million rows need no copy of their keys or of themselves.
     if (ascii) {
-        order = stableOrder(keys, less);
-    } else {
-        keys = {};
-        std::vector<QString> texts;
-        texts.reserve(size_t(count));
-        for (int row = 0; row < count; ++row)
-            texts.push_back(m_model->at(row)->cellText(column));
-        order = stableOrder(texts, [descending](const QString& a, const QString& b) {
+        m_model->sortRows([&](const ListItem* a, const ListItem* b) {
+            return less(a->cellUtf8(column), b->cellUtf8(column));
+        });
+        return;
+    }
+    // Other texts are made once each, not at every comparison.
+    std::vector<QString> texts;
+    texts.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        texts.push_back(m_model->at(row)->cellText(column));
+    const std::vector<int> order =
+        stableOrder(texts, [descending](const QString& a, const QString& b) {
             return descending ? ListItem::textLess(b, a) : ListItem::textLess(a, b);
         });
-    }
     m_model->reorder(order);
 }
 

@@ -115,13 +115,18 @@ QModelIndex ListViewModel::indexOf(const ListItem* item, int column) {
     return index(row, column);
 }
 
-void ListViewModel::append(std::unique_ptr<ListItem> item) {
+void ListViewModel::append(ListItemPtr item) {
     item->m_row = count();
     m_rows.push_back(std::move(item));
     if (m_flushPosted)
         return;
     m_flushPosted = true;
     QTimer::singleShot(0, this, [this] { flush(); });
+}
+
+void ListViewModel::releaseArenaIfEmpty() {
+    if (m_rows.empty())
+        m_arena.release();
 }
 
 void ListViewModel::reserve(int rows) {
@@ -137,7 +142,7 @@ void ListViewModel::flush() {
     endInsertRows();
 }
 
-void ListViewModel::insert(int row, std::unique_ptr<ListItem> item) {
+void ListViewModel::insert(int row, ListItemPtr item) {
     flush();
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(m_rows.begin() + row, std::move(item));
@@ -146,10 +151,10 @@ void ListViewModel::insert(int row, std::unique_ptr<ListItem> item) {
     endInsertRows();
 }
 
-std::unique_ptr<ListItem> ListViewModel::take(int row) {
+ListItemPtr ListViewModel::take(int row) {
     flush();
     beginRemoveRows(QModelIndex(), row, row);
-    std::unique_ptr<ListItem> item = std::move(m_rows[static_cast<size_t>(row)]);
+    ListItemPtr item = std::move(m_rows[static_cast<size_t>(row)]);
     m_rows.erase(m_rows.begin() + row);
     m_shown = count();
     m_numbersStale = true;
@@ -157,9 +162,9 @@ std::unique_ptr<ListItem> ListViewModel::take(int row) {
     return item;
 }
 
-std::vector<std::unique_ptr<ListItem>> ListViewModel::takeAll() {
+std::vector<ListItemPtr> ListViewModel::takeAll() {
     beginResetModel();
-    std::vector<std::unique_ptr<ListItem>> rows = std::move(m_rows);
+    std::vector<ListItemPtr> rows = std::move(m_rows);
     m_rows.clear();
     m_shown = 0;
     m_numbersStale = false;
@@ -168,24 +173,31 @@ std::vector<std::unique_ptr<ListItem>> ListViewModel::takeAll() {
 }
 
 void ListViewModel::reorder(const std::vector<int>& order) {
-    flush();
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRowOf(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
-    std::vector<std::unique_ptr<ListItem>> rows(m_rows.size());
+    const std::vector<const ListItem*> held = beginReorder();
+    std::vector<ListItemPtr> rows(m_rows.size());
     for (size_t i = 0; i < order.size(); ++i)
         rows[i] = std::move(m_rows[static_cast<size_t>(order[i])]);
     m_rows = std::move(rows);
+    endReorder(held);
+}
+
+std::vector<const ListItem*> ListViewModel::beginReorder() {
+    flush();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<const ListItem*> held;
+    for (const QModelIndex& index : persistentIndexList())
+        held.push_back(index.isValid() && index.row() < count() ? at(index.row()) : nullptr);
+    return held;
+}
+
+void ListViewModel::endReorder(const std::vector<const ListItem*>& held) {
     renumber();
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex& index : before)
-        after.push_back(
-            index.isValid() && index.row() < count()
-                ? this->index(newRowOf[static_cast<size_t>(index.row())], index.column())
-                : QModelIndex());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.push_back(held[size_t(i)] ? index(held[size_t(i)]->m_row, before[i].column())
+                                        : QModelIndex());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

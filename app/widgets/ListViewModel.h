@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ListItem.h"
+#include "RowArena.h"
 #include "platform/core/Variant.h"
 
 #include <QAbstractTableModel>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
-class ListItem;
 class ListViewCtl;
 
 // The rows of a list view as the view reads them. It owns the rows; the view
@@ -32,17 +34,31 @@ public:
     int rowOf(const ListItem* item) const;
     QModelIndex indexOf(const ListItem* item, int column = 0);
 
-    void append(std::unique_ptr<ListItem> item);
+    void append(ListItemPtr item);
     void reserve(int rows);
-    void insert(int row, std::unique_ptr<ListItem> item);
+    // Where the rows of a big load are made.
+    RowArena& arena() { return m_arena; }
+    // Frees the arena once no row is left in it.
+    void releaseArenaIfEmpty();
+    void insert(int row, ListItemPtr item);
     // The row leaves the model and is returned, still alive.
-    std::unique_ptr<ListItem> take(int row);
-    std::vector<std::unique_ptr<ListItem>> takeAll();
+    ListItemPtr take(int row);
+    std::vector<ListItemPtr> takeAll();
     // Announces appended rows to the view.
     void flush();
     // Puts the rows in the order of `order` (old positions), keeping the
     // view's selection and current row on their rows.
     void reorder(const std::vector<int>& order);
+    // The same for rows sorted in place by less(const ListItem*, const
+    // ListItem*), equal rows keeping their order: no copy of the rows or
+    // their keys is made, only the sort's own buffer.
+    template <typename Less> void sortRows(Less less) {
+        const std::vector<const ListItem*> held = beginReorder();
+        std::stable_sort(
+            m_rows.begin(), m_rows.end(),
+            [&](const ListItemPtr& a, const ListItemPtr& b) { return less(a.get(), b.get()); });
+        endReorder(held);
+    }
     void columnsChanged();
     void headerChanged(int column);
     void rowChanged(const ListItem* item, int column);
@@ -53,9 +69,15 @@ public:
 
 private:
     void renumber() const;
+    // Tells the view a reorder begins; the rows its persistent indexes stand on.
+    std::vector<const ListItem*> beginReorder();
+    // Moves the persistent indexes to their rows' new places.
+    void endReorder(const std::vector<const ListItem*>& held);
 
     ListViewCtl* m_view;
-    std::vector<std::unique_ptr<ListItem>> m_rows;
+    // Before the rows: they end before it does.
+    RowArena m_arena;
+    std::vector<ListItemPtr> m_rows;
     int m_shown = 0; // rows the view knows of
     int m_columns = 1;
     mutable bool m_numbersStale = false;

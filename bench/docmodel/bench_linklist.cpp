@@ -2,6 +2,7 @@
 // database file. Four measurements: the whole load, its database part (the
 // link list reading its records), its view part (the list filled from records
 // read once), and the same query read raw by the data layer's yardstick.
+// Beside them, the load's second query, which marks the heads with pages.
 // Then the target check of the loaded folder (two computers' rows of three
 // reached through the share root), and the share mapping of one row with the
 // setting and mount table read per row against read once per check.
@@ -121,6 +122,16 @@ void BM_RawQuery(benchmark::State& state) {
         benchmark::DoNotOptimize(ado::rawFileScan(path, sql));
 }
 
+// The load's second query: the heads with pages, marked in the loaded list.
+// Part of the whole load, not of the raw query.
+void BM_MarkMultipage(benchmark::State& state) {
+    databasePath();
+    BenchList bench;
+    bench.links.LoadListByFolder(Variant(kFolder));
+    for (auto _ : state)
+        bench.links.MarkMultipageDocuments(Variant(kFolder));
+}
+
 void BM_TargetCheck(benchmark::State& state) {
     databasePath();
     gComputerName = Variant("PC0");
@@ -154,6 +165,7 @@ BENCHMARK(BM_LoadListByFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DatabasePart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ViewPart)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MarkMultipage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TargetCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShareMappingReadPerRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShareMappingReadOnce)->Unit(benchmark::kMicrosecond);
@@ -197,10 +209,15 @@ int main(int argc, char** argv) {
     const double database = times["BM_DatabasePart"];
     const double view = times["BM_ViewPart"];
     const double raw = times["BM_RawQuery"];
+    const double marks = times["BM_MarkMultipage"];
     if (total > 0 && database > 0 && view > 0 && raw > 0)
         std::printf("%d links: total %.0f ms (goal under 300 ms); database %.0f ms, view %.0f ms; "
                     "raw query %.0f ms; total / raw query %.2f (goal under 2.5)\n",
                     kLinks, total, database, view, raw, total / raw);
+    if (total > 0 && raw > 0 && marks > 0)
+        std::printf("of the total, the page marks' query %.0f ms; without it, total / raw query "
+                    "%.2f\n",
+                    marks, (total - marks) / raw);
     std::printf("peak memory while the benchmarks ran %.0f MB (%.0f MB held before them, with "
                 "the database made); with --benchmark_filter=BM_LoadListByFolder this is what "
                 "opening the folder takes (goal under 300 MB at 1,000,000 links)\n",

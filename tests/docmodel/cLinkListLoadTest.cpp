@@ -5,6 +5,7 @@
 #include "app/users/CurrentUser.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <functional>
@@ -210,6 +211,46 @@ TEST_P(LinkListLoadTest, HeadsWithPagesAreMarkedWhoeverOwnsThePages) {
         EXPECT_NE(plain->ListSubItems(1).ForeColor(), QColor(255, 0, 0)) << role;
         EXPECT_EQ(ctl->GetItemState(plain->Index()), 0) << role;
     }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+// A list sorted by the number column, as the main window's, shows the same
+// rows, order and icons each time its folder is loaded, with another folder
+// loaded between: the rows of one load never show through in the next.
+TEST_P(LinkListLoadTest, ASortedListShowsTheSameRowsEachTimeItsFolderIsLoaded) {
+    const struct {
+        int32_t folder;
+        int32_t number;
+        const char* path;
+    } cases[] = {
+        {1, 10, "/docs/ten.doc"},  {1, 9, "/docs/nine.XLS"}, {2, 5, "/other/five.msg"},
+        {1, 100, "/docs/hundred"}, {1, 1, "/docs/one.tif"},  {2, 7, "/other/seven.bmp"},
+    };
+    for (const auto& l : cases) {
+        LinkRow r;
+        r.folder = l.folder;
+        r.path = QString::fromLatin1(l.path);
+        r.name = r.path.section('/', -1);
+        exec(QStringLiteral("UPDATE T_LINKS SET NO=? WHERE LINK_ID=?"),
+             {Variant(l.number), Variant(addLink(r))});
+    }
+    ctl->setSortKey(1);
+    ctl->setSorted(true);
+    const auto load = [&](int32_t folder) {
+        links->LoadListByFolder(Variant(folder));
+        QCoreApplication::processEvents();
+        QStringList out;
+        for (const QString& row : listRows())
+            out << row.section('|', 1);
+        return out;
+    };
+    const QStringList first = {
+        "one.tif|001|/docs/one.tif||||img", "nine.XLS|009|/docs/nine.XLS||||xls",
+        "ten.doc|010|/docs/ten.doc||||doc", "hundred|100|/docs/hundred||||Link"};
+    EXPECT_EQ(load(1), first);
+    EXPECT_EQ(load(2), QStringList({"five.msg|005|/other/five.msg||||msg",
+                                    "seven.bmp|007|/other/seven.bmp||||img"}));
+    EXPECT_EQ(load(1), first);
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 

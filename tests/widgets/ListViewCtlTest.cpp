@@ -235,6 +235,65 @@ TEST_F(ListViewFixture, AsciiSortMatchesTheTextOrder) {
     EXPECT_EQ(rows(), expected);
 }
 
+// Rows of a big load are made packed, in the list's own blocks: they take
+// new texts, leave one by one or all at once, and sort in place with the
+// selected and current rows kept, as rows added one by one do. A text bigger
+// than a block and a refused duplicate key change nothing around them.
+TEST_F(ListViewFixture, RowsOfABigLoadLiveInTheListsBlocks) {
+    lv->setMultiSelect(true);
+    const QByteArray big(300 * 1024, 'x');
+    const auto load = [&](int rows) {
+        for (int i = 1; i <= rows; ++i) {
+            const QByteArray name = "Doc " + QByteArray::number(i);
+            // Numbers counting down, so the number column needs a real sort.
+            const QByteArray number = QByteArray::number(rows + 1 - i).rightJustified(5, '0');
+            const QByteArray third = i == 7 ? big : "d" + QByteArray::number(i % 3);
+            lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', i), {name, number, third});
+        }
+    };
+    constexpr int kRows = 20000;
+    load(kRows);
+    EXPECT_EQ(
+        raisedBy([&] { lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', 5), {"dup"}); }).number,
+        35602);
+    ASSERT_EQ(lv->ListItems().Count(), kRows);
+    ListItem* chosen = lv->ListItems().Item(Variant("L123"));
+    ListItem* other = lv->ListItems().Item(Variant("L9000"));
+    lv->setSelectedItem(chosen);
+    other->setSelected(true);
+
+    lv->setSortKey(1);
+    lv->setSorted(true);
+    QStringList numbers = texts(1);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << "sorted by the number column";
+    EXPECT_EQ(texts(0).first(), QStringLiteral("Doc %1").arg(kRows));
+    EXPECT_EQ(chosen->Index(), kRows + 1 - 123);
+    EXPECT_EQ(lv->SelectedItem(), chosen) << "the current row stays current";
+    EXPECT_EQ(lv->SelectedItems(), (std::vector<ListItem*>{other, chosen}));
+    EXPECT_EQ(lv->ListItems().Item(Variant("L7"))->cellUtf8(2), big);
+
+    // A new text goes beside the packed row; its neighbours keep theirs.
+    chosen->setSubItems(2, QStringLiteral("changed ä"));
+    chosen->setText(QStringLiteral("renamed"));
+    EXPECT_EQ(chosen->Text(), "renamed");
+    EXPECT_EQ(chosen->SubItems(1), QStringLiteral("%1").arg(kRows + 1 - 123, 5, 10, QChar('0')));
+    EXPECT_EQ(chosen->SubItems(2), QStringLiteral("changed ä"));
+
+    lv->ListItems().Remove(Variant("L7"));
+    lv->ListItems().Remove(Variant("L123"));
+    EXPECT_EQ(lv->ListItems().Find("L123"), nullptr);
+    EXPECT_EQ(lv->ListItems().Count(), kRows - 2);
+    EXPECT_EQ(lv->SelectedItems(), std::vector<ListItem*>{other});
+
+    // Emptied and filled again, from the rows of a big load and one by one.
+    lv->ListItems().Clear();
+    EXPECT_EQ(lv->ListItems().Find("L9000"), nullptr);
+    load(3);
+    add("x", "added");
+    EXPECT_EQ(texts(0), QStringList({"Doc 1", "Doc 2", "Doc 3", "added"}));
+    EXPECT_EQ(lv->ListItems().Item(Variant("L2"))->Index(), 2);
+}
+
 TEST_F(ListViewFixture, SelectionAndDropHighlight) {
     ListItem* a = add("a", "first");
     ListItem* b = add("b", "second");

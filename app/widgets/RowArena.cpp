@@ -1,0 +1,53 @@
+#include "RowArena.h"
+
+#include <algorithm>
+
+void* RowArena::allocate(std::size_t size) {
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > m_left) {
+        // A row bigger than a block gets a block of its own; the current
+        // block stays open for the rows after it.
+        if (size > kMaxBlock / 4) {
+            m_blocks.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
+            return m_blocks.back().bytes.get();
+        }
+        // A kept block too small for this row is let go.
+        while (!m_spare.empty() && m_spare.back().size < size)
+            m_spare.pop_back();
+        if (!m_spare.empty()) {
+            open(std::move(m_spare.back()));
+            m_spare.pop_back();
+        } else {
+            // Blocks grow with the list, so a list of a few rows holds little.
+            const std::size_t block =
+                std::max(size, std::min(kMaxBlock,
+                                        kFirstBlock << std::min<std::size_t>(m_blocks.size(), 16)));
+            open({std::make_unique_for_overwrite<std::byte[]>(block), block});
+        }
+    }
+    void* at = m_next;
+    m_next += size;
+    m_left -= size;
+    return at;
+}
+
+void RowArena::open(Block block) {
+    m_next = block.bytes.get();
+    m_left = block.size;
+    m_blocks.push_back(std::move(block));
+}
+
+void RowArena::release() {
+    for (Block& block : m_blocks)
+        m_spare.push_back(std::move(block));
+    m_blocks.clear();
+    std::size_t bytes = 0;
+    std::erase_if(m_spare, [&](const Block& block) {
+        if (bytes + block.size > kKept)
+            return true;
+        bytes += block.size;
+        return false;
+    });
+    m_next = nullptr;
+    m_left = 0;
+}

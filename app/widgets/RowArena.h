@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// Memory for the rows of a big load: rows and their texts packed one after
+// another in large blocks, with no allocation of their own. Nothing is freed
+// one by one; the blocks go back all at once when the list is emptied, so a
+// million rows cost their bytes and not a million heap records.
+class RowArena {
+public:
+    RowArena() = default;
+    RowArena(const RowArena&) = delete;
+    RowArena& operator=(const RowArena&) = delete;
+
+    // Room for size bytes, aligned to kAlign, valid until release().
+    void* allocate(std::size_t size);
+    // Ends every allocation. The first blocks, up to kKept bytes, stay for
+    // the next load: a folder opened again writes into memory the program
+    // already has, without a page fault per page; the rest goes back.
+    void release();
+
+    static constexpr std::size_t kAlign = alignof(void*);
+    static constexpr std::size_t kFirstBlock = std::size_t(4) << 10;
+    static constexpr std::size_t kMaxBlock = std::size_t(1) << 20;
+    static constexpr std::size_t kKept = std::size_t(32) << 20;
+
+private:
+    struct Block {
+        std::unique_ptr<std::byte[]> bytes;
+        std::size_t size = 0;
+    };
+    void open(Block block);
+
+    std::vector<Block> m_blocks;
+    // Kept blocks not yet used again; the last is used next.
+    std::vector<Block> m_spare;
+    std::byte* m_next = nullptr;
+    std::size_t m_left = 0;
+};
