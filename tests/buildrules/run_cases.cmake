@@ -34,11 +34,11 @@ foreach(case sound misspelt cycle foreign)
     endif()
 endforeach()
 
-# ---- Every header compiles on its own ----
+# ---- Every header compiles on its own (the check is on by default) ----
 set(_bin ${WORK}/needy)
 file(REMOVE_RECURSE ${_bin})
 run_flat(${CMAKE_COMMAND} -S ${SOURCE}/project -B ${_bin} -G Ninja
-    -DCASE=needy -DTALLYBOOK_HEADER_CHECK=ON -DTALLYBOOK_CMAKE=${TALLYBOOK_CMAKE} -DQt6_DIR=${QT_DIR})
+    -DCASE=needy -DTALLYBOOK_CMAKE=${TALLYBOOK_CMAKE} -DQt6_DIR=${QT_DIR})
 expect_run(needy_configure TRUE "")
 run_flat(${CMAKE_COMMAND} --build ${_bin})
 expect_run(needy_build FALSE "Needy.h;QString")
