@@ -259,7 +259,7 @@ TEST_P(UsersTest, LoginChecksNameAndPasswordWithoutTellingWhichWasWrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.password);
-        ResetCurrentUserGlobals();
+        LogOffCurrentUser();
         C_Users users;
         EXPECT_EQ(users.Login(c.name, c.password), c.ok);
         EXPECT_EQ(users.ErrMessage, c.message);
@@ -270,7 +270,7 @@ TEST_P(UsersTest, LoginChecksNameAndPasswordWithoutTellingWhichWasWrong) {
             EXPECT_TRUE(gUserId.isEmpty());
         }
     }
-    ResetCurrentUserGlobals();
+    LogOffCurrentUser();
     C_Users users;
     ASSERT_TRUE(users.Login("dana", "pw1"));
     EXPECT_EQ(gUserId.toInt(), 1);
@@ -327,7 +327,8 @@ TEST_P(UsersTest, AFailedLoginTakesAsLongWhateverThePasswordIsStoredAs) {
         fastest[name] = std::numeric_limits<qint64>::max();
     for (int round = 0; round < 3; ++round) {
         for (const char* name : names) {
-            ResetLoginThrottle();
+            // No wait from the last round's failure.
+            gLoginThrottle().Succeeded(QString::fromLatin1(name));
             QElapsedTimer timer;
             timer.start();
             EXPECT_FALSE(users.Login(name, "wrong"));
