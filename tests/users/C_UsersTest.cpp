@@ -267,7 +267,7 @@ TEST_P(UsersTest, LoginChecksNameAndPasswordWithoutTellingWhichWasWrong) {
             EXPECT_EQ(gUserName, QString::fromLatin1(c.name).toLower()) << "the stored name";
         } else {
             EXPECT_TRUE(gUserName.isEmpty());
-            EXPECT_TRUE(gUserId.isEmpty());
+            EXPECT_TRUE(gUserId.isEmptyOrNull()) << "no id is stored";
         }
     }
     LogOffCurrentUser();
