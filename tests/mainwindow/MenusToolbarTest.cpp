@@ -355,7 +355,6 @@ TEST_F(MenusToolbarTest, TheManagersOpenFromTheirMenuItems) {
 
 TEST_F(MenusToolbarTest, TheHiddenReportsCommandQueuesItsReportAndShowsTheReportList) {
     auto w = startWindow();
-    gOpenArgs.clear(); // only what the command queues
     EXPECT_FALSE(w->MenuItem("mbtReports")->isVisible());
     w->RunMenuCommand("mbtReports");
     QWidget* list = LoadedForm(QStringLiteral("frm_ReportList"));
