@@ -116,16 +116,26 @@ if(NOT TALLYBOOK_DEPS_CHECK_DEFERRED)
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tallybook_check_deps)
 endif()
 
-# Every header of a module compiles on its own: one generated file per header
-# that includes only it, compiled with the module's flags. A header that
-# leans on what its includer brought along breaks the build here rather than
-# in the next file that includes it first. Off by default: it adds one
-# compile per header.
-option(TALLYBOOK_HEADER_CHECK "Compile each header on its own" OFF)
+# Every header compiles on its own: one generated file per header that
+# includes only it, parsed with its module's flags. A header that leans on
+# what its includer brought along breaks the build here rather than in the
+# next file that includes it first. Parsing alone keeps the check to about a
+# second of compiler time per header, and a header is checked again only when
+# it or one of its includes changes.
+option(TALLYBOOK_HEADER_CHECK "Compile each header on its own" ON)
+set(_TALLYBOOK_HEADER_ALONE ${CMAKE_CURRENT_LIST_DIR}/HeaderAlone.sh)
 
-function(tallybook_headers_alone target headers)
+# tallybook_headers_alone(<name> HEADERS <files...> LIBS <targets...>
+#                         [INCLUDES <folders...>])
+# Makes <name>_headers_alone, which parses each header with the include
+# folders, definitions and libraries' headers of LIBS.
+function(tallybook_headers_alone name)
+    cmake_parse_arguments(H "" "" "HEADERS;LIBS;INCLUDES" ${ARGN})
+    if(NOT TALLYBOOK_HEADER_CHECK)
+        return()
+    endif()
     set(_alone)
-    foreach(h ${headers})
+    foreach(h ${H_HEADERS})
         file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${h})
         string(MAKE_C_IDENTIFIER "${_rel}" _id)
         set(_cpp ${CMAKE_CURRENT_BINARY_DIR}/headers_alone/${_id}.cpp)
@@ -135,11 +145,14 @@ function(tallybook_headers_alone target headers)
     if(NOT _alone)
         return()
     endif()
-    add_library(${target}_headers_alone OBJECT ${_alone})
-    # The module's include folders, definitions and libraries' headers.
-    target_link_libraries(${target}_headers_alone PRIVATE ${target})
-    set_target_properties(${target}_headers_alone PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
-    tallybook_warnings(${target}_headers_alone)
+    set(_target ${name}_headers_alone)
+    add_library(${_target} OBJECT ${_alone})
+    target_link_libraries(${_target} PRIVATE ${H_LIBS})
+    target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR} ${H_INCLUDES})
+    set(_launcher sh ${_TALLYBOOK_HEADER_ALONE} ${CMAKE_CXX_COMPILER_LAUNCHER})
+    set_target_properties(${_target} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF
+        CXX_COMPILER_LAUNCHER "${_launcher}")
+    tallybook_warnings(${_target})
 endfunction()
 
 # tallybook_module(<target> [DEPS <targets...>] [SHARED])
@@ -176,11 +189,9 @@ function(tallybook_module target)
     set_property(GLOBAL PROPERTY TALLYBOOK_DIR_${target} ${_rel})
     tallybook_warnings(${target})
     tallybook_unity(${target})
-    if(TALLYBOOK_HEADER_CHECK)
-        set(_headers ${_src})
-        list(FILTER _headers INCLUDE REGEX "\\.h$")
-        tallybook_headers_alone(${target} "${_headers}")
-    endif()
+    set(_headers ${_src})
+    list(FILTER _headers INCLUDE REGEX "\\.h$")
+    tallybook_headers_alone(${target} HEADERS ${_headers} LIBS ${target})
     # Product libraries are linked into the program.
     string(FIND "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/app/" _is_app)
     string(FIND "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/controls/" _is_ctl)

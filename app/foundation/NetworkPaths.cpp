@@ -50,7 +50,7 @@ NetworkPaths NetworkPaths::Read() {
 }
 
 NetworkPaths::NetworkPaths(QString shareRoot, std::vector<fswatch::MountEntry> mounts)
-    : m_shareRoot(std::move(shareRoot)), m_rootNoSlash(m_shareRoot), m_mounts(std::move(mounts)) {
+    : m_rootNoSlash(std::move(shareRoot)), m_mounts(std::move(mounts)) {
     while (m_rootNoSlash.size() > 1 && m_rootNoSlash.endsWith(kPathSep))
         m_rootNoSlash.chop(1);
 }

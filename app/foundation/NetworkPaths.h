@@ -15,7 +15,6 @@ public:
     static NetworkPaths Read();
     NetworkPaths(QString shareRoot, std::vector<fswatch::MountEntry> mounts);
 
-    const QString& ShareRoot() const { return m_shareRoot; }
     bool IsUnderShareRoot(const QString& path) const;
     // One of the DRIVE_ kinds; a path that does not exist yet counts as on
     // the file system of its nearest existing folder.
@@ -28,7 +27,6 @@ public:
     static bool IsOwnComputer(const QString& computer);
 
 private:
-    QString m_shareRoot;
     QString m_rootNoSlash;
     std::vector<fswatch::MountEntry> m_mounts;
 };

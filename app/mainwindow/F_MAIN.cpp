@@ -422,6 +422,21 @@ void F_MAIN::endStartup() {
 }
 
 void F_MAIN::runStartup() {
+    // The steps in order; each returns false when the start-up ends there.
+    using Step = bool (F_MAIN::*)();
+    static constexpr Step kSteps[] = {
+        &F_MAIN::startLanguage,  &F_MAIN::startAlone,         &F_MAIN::startIdentity,
+        &F_MAIN::startDatabase,  &F_MAIN::startRights,        &F_MAIN::startLayout,
+        &F_MAIN::startCardLists, &F_MAIN::startTextsAndPanes, &F_MAIN::startWatcher,
+        &F_MAIN::startHelpers,
+    };
+    for (Step step : kSteps) {
+        if (!(this->*step)())
+            return;
+    }
+}
+
+bool F_MAIN::startLanguage() {
     // 1. Language and direction. A fresh installation has no language yet:
     // it starts in English, as an installer would set it, so that its
     // settings can be opened to choose another.
@@ -429,25 +444,29 @@ void F_MAIN::runStartup() {
         SetLanguageSetting(QStringLiteral("ENG"));
     gLanguage = LanguageNumber(GetLanguageSetting());
     gUiDirection = static_cast<uint8_t>(TextDirectionOf(gLanguage));
+    return true;
+}
 
+bool F_MAIN::startAlone() {
     // 2. One instance per user; nothing below may touch the database first.
-    {
-        // No private folder for the endpoint: starting without one would
-        // let another user stop or reach this program.
-        QString refusal;
-        if (desktop::privateRuntimeFolder(&refusal).isEmpty()) {
-            MsgBox(refusal, vbCritical);
-            endStartup();
-            return;
-        }
+    // No private folder for the endpoint: starting without one would let
+    // another user stop or reach this program.
+    QString refusal;
+    if (desktop::privateRuntimeFolder(&refusal).isEmpty()) {
+        MsgBox(refusal, vbCritical);
+        endStartup();
+        return false;
     }
     if (InterProc1->TakeEndpoint(QString::fromLatin1(kCaption)) ==
         interproc::MessengerEndpoint::Result::InUse) {
         MsgBox(QString::fromLatin1(kAlreadyRunning), vbOKOnly);
         endStartup();
-        return;
+        return false;
     }
+    return true;
+}
 
+bool F_MAIN::startIdentity() {
     // 3. Constants.
     InitProgramConstants();
 
@@ -472,14 +491,17 @@ void F_MAIN::runStartup() {
 
     // 7. Menu icons.
     SetMainMenuIcons();
+    return true;
+}
 
+bool F_MAIN::startDatabase() {
     // 8. Database.
     m_services.database->InstallDatabasesIfNeeded();
     if (!m_services.database->ConnectAtStartup(0)) {
         MsgBox(LangText(22), vbOKOnly);
         m_services.database->ShowDbConnectDialog(std::make_unique<MainDbConnectHost>(this), this);
         endStartup();
-        return;
+        return false;
     }
 
     // 9. Schema, once per database revision.
@@ -492,12 +514,16 @@ void F_MAIN::runStartup() {
 
     // 10. String prefix.
     m_services.database->LoadCharPrefix();
+    return true;
+}
 
+bool F_MAIN::startRights() {
     // 11. Rights.
     loginAtStart();
-    if (m_startupEnded)
-        return;
+    return !m_startupEnded;
+}
 
+bool F_MAIN::startLayout() {
     // 12-13. Panes and layout.
     VSplitter->SetLeftOrTopCtl(TV_FOLDERS);
     VSplitter->SetRightOrBottomCtl(LV_LINKS);
@@ -509,18 +535,20 @@ void F_MAIN::runStartup() {
         if (m_shellMenu)
             m_shellMenu->AddTallybookMenos();
     }
+    return true;
+}
 
+bool F_MAIN::startCardLists() {
     // 15. Card lists behind the splash.
-    {
-        auto splash = std::make_unique<frmLoading>();
-        splash->show();
-        QApplication::processEvents();
-        m_services.customFields->PreloadCustomFieldDefs();
-        splash->hide();
-    }
-    if (m_unloaded)
-        return;
+    auto splash = std::make_unique<frmLoading>();
+    splash->show();
+    QApplication::processEvents();
+    m_services.customFields->PreloadCustomFieldDefs();
+    splash->hide();
+    return !m_unloaded;
+}
 
+bool F_MAIN::startTextsAndPanes() {
     // 16. Texts.
     LoadEnglishToolbarTexts();
     m_services.database->LoadLanguageTexts();
@@ -537,7 +565,10 @@ void F_MAIN::runStartup() {
 
     // 20. Tray icon.
     ShowTrayIcon();
+    return true;
+}
 
+bool F_MAIN::startWatcher() {
     // 21. Shell watcher on the desktop and below.
     if (m_services.shellWatchRoots)
         QSpyActX->SetDesktopRoots(m_services.shellWatchRoots());
@@ -554,7 +585,10 @@ void F_MAIN::runStartup() {
 
     // 22. Models on the panes.
     bindPanes();
+    return true;
+}
 
+bool F_MAIN::startHelpers() {
     // 23. Mail program.
     if (gHasOutlook2000 && gOutlookToolbarOn)
         CreateOutlookHolder();
@@ -578,6 +612,7 @@ void F_MAIN::runStartup() {
     // 26. Outside requests.
     TimerEventProcessor.setInterval(kEventProcessorMs);
     TimerEventProcessor.start();
+    return true;
 }
 
 // ---- Login entry ------------------------------------------------------------------

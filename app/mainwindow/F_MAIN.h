@@ -327,6 +327,17 @@ private:
     void createMenus();
     void createCommands();
     void runStartup();
+    // The start-up's steps; each returns false when the start-up ends.
+    bool startLanguage();
+    bool startAlone();
+    bool startIdentity();
+    bool startDatabase();
+    bool startRights();
+    bool startLayout();
+    bool startCardLists();
+    bool startTextsAndPanes();
+    bool startWatcher();
+    bool startHelpers();
     void setPanel1(const QString& text);
     void loginAtStart();
     void showStatusForUser();

@@ -58,6 +58,54 @@ struct Container {
     QHBoxLayout* boxRow = nullptr;
 };
 
+// Puts a made control where its kind goes in its page or frame; a frame
+// becomes a container of its own under its name.
+void placeControl(const OptionControl& row, QWidget* control, QWidget* parent,
+                  const QString& caption, Container& at, QHash<QString, Container>& frames) {
+    switch (row.kind) {
+    case OptionKind::Frame: {
+        auto* frame = static_cast<QGroupBox*>(control);
+        Container inner;
+        inner.grid = new QGridLayout(frame);
+        inner.grid->setColumnStretch(1, 1);
+        // Tight, so that the longest page fits the designed height.
+        inner.grid->setContentsMargins(8, 2, 8, 4);
+        inner.grid->setVerticalSpacing(0);
+        frames.insert(QString::fromLatin1(row.name), inner);
+        at.grid->addWidget(frame, ++at.row, 0, 1, 3);
+        break;
+    }
+    case OptionKind::CheckBox:
+    case OptionKind::Explanation:
+        at.grid->addWidget(control, ++at.row, 0, 1, 3);
+        break;
+    case OptionKind::Label:
+        at.grid->addWidget(control, ++at.row, 0);
+        at.boxRow = new QHBoxLayout;
+        at.grid->addLayout(at.boxRow, at.row, 1, 1, 2);
+        break;
+    case OptionKind::SeparatorBox:
+        at.boxRow->addWidget(control);
+        if (row.name == QLatin1String("txtSlashSeparator1"))
+            at.boxRow->addStretch(1);
+        break;
+    case OptionKind::BrowseButton:
+        at.grid->addWidget(control, at.row, 2);
+        break;
+    default:
+        ++at.row;
+        if (caption.isEmpty()) {
+            at.grid->addWidget(control, at.row, 0, 1, 2);
+        } else {
+            auto* label = new QLabel(caption, parent);
+            label->setObjectName(QStringLiteral("lbl_") + QString::fromLatin1(row.name));
+            at.grid->addWidget(label, at.row, 0);
+            at.grid->addWidget(control, at.row, 1);
+        }
+        break;
+    }
+}
+
 void setBack(QWidget* box, const QColor& color) {
     QPalette p = box->palette();
     p.setColor(QPalette::Base, color);
@@ -112,7 +160,13 @@ void F_Options::createControls() {
     tbsOptions = new QTabWidget(this);
     tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
     outer->addWidget(tbsOptions, 1);
+    createPages();
+    createFolderChooser();
+    outer->addLayout(createCommandButtons());
+    bindControls();
+}
 
+void F_Options::createPages() {
     std::array<Container, 6> pages;
     for (int i = 0; i < 6; ++i) {
         picOptions[i] = new QWidget;
@@ -133,54 +187,14 @@ void F_Options::createControls() {
         QWidget* parent = inFrame ? at.grid->parentWidget() : picOptions[row.page];
         QWidget* control = createControl(row, parent);
         m_controls.insert(QString::fromLatin1(row.name), control);
-        const QString caption = OptionCaption(row, m_rightToLeft);
-        switch (row.kind) {
-        case OptionKind::Frame: {
-            auto* frame = static_cast<QGroupBox*>(control);
-            Container inner;
-            inner.grid = new QGridLayout(frame);
-            inner.grid->setColumnStretch(1, 1);
-            // Tight, so that the longest page fits the designed height.
-            inner.grid->setContentsMargins(8, 2, 8, 4);
-            inner.grid->setVerticalSpacing(0);
-            frames.insert(QString::fromLatin1(row.name), inner);
-            at.grid->addWidget(frame, ++at.row, 0, 1, 3);
-            break;
-        }
-        case OptionKind::CheckBox:
-        case OptionKind::Explanation:
-            at.grid->addWidget(control, ++at.row, 0, 1, 3);
-            break;
-        case OptionKind::Label:
-            at.grid->addWidget(control, ++at.row, 0);
-            at.boxRow = new QHBoxLayout;
-            at.grid->addLayout(at.boxRow, at.row, 1, 1, 2);
-            break;
-        case OptionKind::SeparatorBox:
-            at.boxRow->addWidget(control);
-            if (row.name == QLatin1String("txtSlashSeparator1"))
-                at.boxRow->addStretch(1);
-            break;
-        case OptionKind::BrowseButton:
-            at.grid->addWidget(control, at.row, 2);
-            break;
-        default:
-            ++at.row;
-            if (caption.isEmpty()) {
-                at.grid->addWidget(control, at.row, 0, 1, 2);
-            } else {
-                auto* label = new QLabel(caption, parent);
-                label->setObjectName(QStringLiteral("lbl_") + QString::fromLatin1(row.name));
-                at.grid->addWidget(label, at.row, 0);
-                at.grid->addWidget(control, at.row, 1);
-            }
-            break;
-        }
+        placeControl(row, control, parent, OptionCaption(row, m_rightToLeft), at, frames);
         connectMarks(row, control);
     }
     for (Container& page : pages)
         page.grid->setRowStretch(page.row + 1, 1);
+}
 
+void F_Options::createFolderChooser() {
     // The chooser drops over the page below its label, outside the layout.
     tvFoldChose = new TreeCtl(picOptions[4]);
     tvFoldChose->setObjectName(QStringLiteral("tvFoldChose"));
@@ -194,7 +208,9 @@ void F_Options::createControls() {
         ObjFoldTree().MouseDownX = static_cast<int32_t>(std::lround(x));
         ObjFoldTree().MouseDownY = static_cast<int32_t>(std::lround(y));
     });
+}
 
+QHBoxLayout* F_Options::createCommandButtons() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     const struct {
@@ -216,8 +232,10 @@ void F_Options::createControls() {
         this->*c.member = button;
     }
     cmdOK->setDefault(true);
-    outer->addLayout(buttons);
+    return buttons;
+}
 
+void F_Options::bindControls() {
     auto bind = [this](auto*& member, const char* name) {
         member = qobject_cast<std::remove_reference_t<decltype(*member)>*>(
             m_controls.value(QString::fromLatin1(name)));

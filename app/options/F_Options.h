@@ -14,6 +14,7 @@ class IOptionsHost;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -150,6 +151,19 @@ protected:
 
 private:
     void createControls();
+    // The apply sequence's groups of steps, in order; two of them tell
+    // whether the main window reads its data again.
+    void applyStorageFolders();
+    bool applyConnection();
+    void applyChoices();
+    bool applyDatabaseFiles();
+    void applyLanguageAndFolders();
+    // The pages and their controls, made from the control table.
+    void createPages();
+    void createFolderChooser();
+    QHBoxLayout* createCommandButtons();
+    // The named members found among the made controls, and their clicks.
+    void bindControls();
     QWidget* createControl(const OptionControl& row, QWidget* parent);
     void connectMarks(const OptionControl& row, QWidget* control);
     void showSetting(const OptionControl& row);

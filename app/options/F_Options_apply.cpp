@@ -143,8 +143,17 @@ bool F_Options::IsSqlConnectionChanged() {
 
 bool F_Options::ApplyOptions() {
     SetWindowTopmost(this, false);
-    bool reload = false;
+    applyStorageFolders();
+    bool reload = applyConnection();
+    applyChoices();
+    reload = applyDatabaseFiles() || reload;
+    applyLanguageAndFolders();
+    if (reload)
+        runStep("reload", [&] { ReloadMainWindowData(); });
+    return true;
+}
 
+void F_Options::applyStorageFolders() {
     runStep("scan folder", [&] {
         if (!IsMarked(ScanStoragePath))
             return;
@@ -162,7 +171,11 @@ bool F_Options::ApplyOptions() {
         else
             showOkBox(this, kStoragePathInvalid);
     });
+}
 
+// True when the main window must read its data again.
+bool F_Options::applyConnection() {
+    bool reload = false;
     runStep("server connection", [&] {
         if (!IsSqlConnectionChanged())
             return;
@@ -198,7 +211,10 @@ bool F_Options::ApplyOptions() {
         gOleDbProvider = provider;
         reload = true;
     });
+    return reload;
+}
 
+void F_Options::applyChoices() {
     runStep("PDF printer", [&] {
         if (!IsMarked(cbPdfPrinter))
             return;
@@ -217,7 +233,11 @@ bool F_Options::ApplyOptions() {
                 setting.apply(*m_host, on);
         });
     }
+}
 
+// True when the main window must read its data again.
+bool F_Options::applyDatabaseFiles() {
+    bool reload = false;
     runStep("database file", [&] {
         if (!IsMarked(txtDatabasePath))
             return;
@@ -232,7 +252,10 @@ bool F_Options::ApplyOptions() {
         ApplyLogPath();
         ClearMark(txtLogPath);
     });
+    return reload;
+}
 
+void F_Options::applyLanguageAndFolders() {
     runStep("language", [&] {
         if (!IsMarked(LANGUAGE_cbo) || LANGUAGE_cbo->currentText().isEmpty())
             return;
@@ -261,10 +284,6 @@ bool F_Options::ApplyOptions() {
         RegSetScanDefaultLogicalFolder(folderId);
         SetFolderTag(QString());
     });
-
-    if (reload)
-        runStep("reload", [&] { ReloadMainWindowData(); });
-    return true;
 }
 
 bool F_Options::ApplyDatabasePath() {

@@ -101,14 +101,20 @@ F_DlgFastScan* F_DlgFastScan::Shown() {
     return g_shown;
 }
 
+namespace {
+
+// Names a control and puts it at its place in twips.
+void placeFastScanControl(QWidget* control, const char* name, int left, int top, int width,
+                          int height) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(ui::RectFromTwips(left, top, width, height));
+}
+
+} // namespace
+
 void F_DlgFastScan::createControls() {
-    const auto place = [this](QWidget* control, const char* name, int left, int top, int width,
-                              int height) {
-        control->setObjectName(QString::fromLatin1(name));
-        control->setGeometry(ui::RectFromTwips(left, top, width, height));
-    };
     Lbl_FOLDER_NAME = new QLabel(this);
-    place(Lbl_FOLDER_NAME, "Lbl_FOLDER_NAME", 120, 150, 5880, 285);
+    placeFastScanControl(Lbl_FOLDER_NAME, "Lbl_FOLDER_NAME", 120, 150, 5880, 285);
     {
         // Pale yellow, no border.
         QPalette p = Lbl_FOLDER_NAME->palette();
@@ -118,7 +124,7 @@ void F_DlgFastScan::createControls() {
         Lbl_FOLDER_NAME->setAutoFillBackground(true);
     }
     cmdShowTree = new QPushButton(QStringLiteral("..."), this);
-    place(cmdShowTree, "cmdShowTree", 6090, 135, 405, 315);
+    placeFastScanControl(cmdShowTree, "cmdShowTree", 6090, 135, 405, 315);
     connect(cmdShowTree, &QPushButton::clicked, this, &F_DlgFastScan::cmdShowTree_Click);
 
     const struct {
@@ -139,20 +145,25 @@ void F_DlgFastScan::createControls() {
     };
     for (const auto& r : rows) {
         this->*r.label = new QLabel(QString::fromLatin1(r.caption), this);
-        place(this->*r.label, r.name, 120, r.top + 30, 1080, 285);
+        placeFastScanControl(this->*r.label, r.name, 120, r.top + 30, 1080, 285);
         this->*r.box = new QLineEdit(this);
-        place(this->*r.box, r.boxName, 1260, r.top, r.boxWidth, 315);
+        placeFastScanControl(this->*r.box, r.boxName, 1260, r.top, r.boxWidth, 315);
     }
     Btn_SetScanStoragePath = new QPushButton(QStringLiteral("..."), this);
-    place(Btn_SetScanStoragePath, "Btn_SetScanStoragePath", 6090, 1005, 405, 315);
+    placeFastScanControl(Btn_SetScanStoragePath, "Btn_SetScanStoragePath", 6090, 1005, 405, 315);
     connect(Btn_SetScanStoragePath, &QPushButton::clicked, this,
             &F_DlgFastScan::Btn_SetScanStoragePath_Click);
     connect(DirectoryScanStorage, &QLineEdit::editingFinished, this,
             &F_DlgFastScan::DirectoryScanStorage_Validate);
 
     chkAutoPause = new QCheckBox(QStringLiteral("Stopping after each page"), this);
-    place(chkAutoPause, "chkAutoPause", 1260, 1800, 3600, 285);
+    placeFastScanControl(chkAutoPause, "chkAutoPause", 1260, 1800, 3600, 285);
 
+    createScanButtons();
+    createFolderChooser();
+}
+
+void F_DlgFastScan::createScanButtons() {
     // The four large buttons: a picture above the caption.
     QFont buttonFont(QStringLiteral("Arial"));
     buttonFont.setPointSizeF(9.75);
@@ -175,7 +186,7 @@ void F_DlgFastScan::createControls() {
     int left = 120;
     for (const auto& b : buttons) {
         auto* button = new QToolButton(this);
-        place(button, b.name, left, 2145, 1545, 1200);
+        placeFastScanControl(button, b.name, left, 2145, 1545, 1200);
         button->setFont(buttonFont);
         button->setText(wrappedCaption(QString::fromLatin1(b.caption), button));
         button->setAccessibleName(QString::fromLatin1(b.caption));
@@ -190,7 +201,9 @@ void F_DlgFastScan::createControls() {
     connect(btn_FastScanMulty, &QToolButton::clicked, this,
             [this] { ScanMultipleImgFromFeaderOneOne(); });
     connect(Butt_CANCEL, &QToolButton::clicked, this, &QWidget::close);
+}
 
+void F_DlgFastScan::createFolderChooser() {
     tvFoldChose = new TreeCtl(this);
     tvFoldChose->setObjectName(QStringLiteral("tvFoldChose"));
     tvFoldChose->hide();

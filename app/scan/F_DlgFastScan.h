@@ -103,6 +103,8 @@ protected:
 
 private:
     void createControls();
+    void createScanButtons();
+    void createFolderChooser();
     void Form_Load();
     void DisableScanCommands();
     void EnableScanCommands();

@@ -123,6 +123,25 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
       m_foldTree(std::make_unique<cFoldTree>()) {
     OLinkList = m_linkList.get();
     ObjFoldTree = m_foldTree.get();
+    nameControls();
+    setTexts();
+    paintPanels();
+    connectControls();
+    Form_Load();
+    // Esc folds up what is dropped down, then closes the window.
+    EscapeCloser::Install(
+        this, [] { return false; },
+        [this] {
+            if (tvFoldChose->Tag() == kDowned)
+                LiftFolderChooser();
+            else if (Calendar1->isDown())
+                Calendar1->SlideCalendarUp();
+            else
+                close();
+        });
+}
+
+void LinkFindForm::nameControls() {
     const struct {
         QWidget* control;
         const char* name;
@@ -158,7 +177,10 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
                  {lblStatus, "lblStatus"}};
     for (const auto& n : names)
         n.control->setObjectName(QString::fromLatin1(n.name));
+}
 
+// Fonts, captions in the twin's language, and the names a reader hears.
+void LinkFindForm::setTexts() {
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(9);
     for (QLabel* label : {SortKey_Lbl, Lbl_DateFr, Lbl_DateTo}) {
@@ -170,13 +192,13 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
     arial.setBold(true);
     FolderLabel->setFont(arial);
     lblSearchString->setFont(arial);
-    SortKey_Lbl->setText(QString::fromUtf8(twin.sortKeyLabel));
-    Lbl_DateFr->setText(QString::fromUtf8(twin.dateFromLabel));
-    Lbl_DateTo->setText(QString::fromUtf8(twin.dateToLabel));
-    FolderLabel->setText(QString::fromUtf8(twin.folderLabel));
-    lblSearchString->setText(QString::fromUtf8(twin.searchLabel));
-    FindInNames_chk->setText(QString::fromUtf8(twin.namesCheck));
-    FindInNotes_chk->setText(QString::fromUtf8(twin.notesCheck));
+    SortKey_Lbl->setText(QString::fromUtf8(m_twin.sortKeyLabel));
+    Lbl_DateFr->setText(QString::fromUtf8(m_twin.dateFromLabel));
+    Lbl_DateTo->setText(QString::fromUtf8(m_twin.dateToLabel));
+    FolderLabel->setText(QString::fromUtf8(m_twin.folderLabel));
+    lblSearchString->setText(QString::fromUtf8(m_twin.searchLabel));
+    FindInNames_chk->setText(QString::fromUtf8(m_twin.namesCheck));
+    FindInNotes_chk->setText(QString::fromUtf8(m_twin.notesCheck));
     const Qt::Alignment side = ui::SideAlignment(isRightToLeft()) | Qt::AlignVCenter;
     for (QLabel* label : {SortKey_Lbl, Lbl_DateFr, Lbl_DateTo, FolderLabel, lblSearchString})
         label->setAlignment(side);
@@ -193,7 +215,9 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
     DATE_TO->setAccessibleName(Lbl_DateTo->text());
     txtChosenFolder->setAccessibleName(FolderLabel->text());
     txtChosenFolder->setReadOnly(true);
+}
 
+void LinkFindForm::paintPanels() {
     // The form in the active-border grey; its boxes keep their own colour.
     QPalette form = palette();
     form.setColor(QPalette::Window, bgr(0xB4B4B4));
@@ -205,7 +229,7 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
          {Img_OpenStrSearchFrameBack, Img_OpenStrSearchFrameLeft, Img_OpenStrSearchFrameRight}) {
         setBackground(strip, 0x806040);
         strip->setCursor(Qt::PointingHandCursor);
-        strip->setToolTip(QString::fromUtf8(twin.stripTip));
+        strip->setToolTip(QString::fromUtf8(m_twin.stripTip));
         strip->setAccessibleName(strip->toolTip());
         strip->installEventFilter(this);
     }
@@ -227,7 +251,9 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
         F_ACTIVEX::instance().ImgLst_32x32.Picture(Variant(QStringLiteral("DOC_DB"))).pixmap(32));
     Image1->setAlignment(Qt::AlignCenter);
     tvFoldChose->hide();
+}
 
+void LinkFindForm::connectControls() {
     Calendar1->BindBox(kTagDateFr, DATE_FR, 0);
     Calendar1->BindBox(kTagDateTo, DATE_TO, 0);
     connect(Butt_SetDateFr, &QPushButton::clicked, this,
@@ -276,18 +302,6 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
         for (QLabel* light : {Img_OpenSearchPanelLeftLightOn, Img_OpenSearchPanelRightLightOn})
             light->setVisible(!light->isVisible());
     });
-    Form_Load();
-    // Esc folds up what is dropped down, then closes the window.
-    EscapeCloser::Install(
-        this, [] { return false; },
-        [this] {
-            if (tvFoldChose->Tag() == kDowned)
-                LiftFolderChooser();
-            else if (Calendar1->isDown())
-                Calendar1->SlideCalendarUp();
-            else
-                close();
-        });
 }
 
 LinkFindForm::~LinkFindForm() = default;

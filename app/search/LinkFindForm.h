@@ -142,6 +142,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's parts, in order.
+    void nameControls();
+    void setTexts();
+    void paintPanels();
+    void connectControls();
     void Form_Load();
     void placeControls();
     // Controls of the closed criteria panel leave the tab chain.

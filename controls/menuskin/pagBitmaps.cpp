@@ -108,6 +108,38 @@ pagBitmaps::pagBitmaps(QWidget* parent) : QDialog(parent) {
     auto* page = new QWidget(this);
     page->setGeometry(twips(0, 0, 5925, 5190));
 
+    createMenuList(page);
+    QFont frameFont(QStringLiteral("Arial"));
+    frameFont.setPointSizeF(7.5);
+    frameFont.setBold(true);
+    // Every attribute set, so that the frames' font does not reach them.
+    QFont plain = font();
+    plain.setFamily(plain.family());
+    plain.setPointSizeF(plain.pointSizeF());
+    plain.setBold(false);
+
+    createIconFrame(page, frameFont);
+    createCommonFrame(page, frameFont);
+    // The frames' own font is for their captions only.
+    for (QGroupBox* frame : {fraControls, fraCommon}) {
+        for (QWidget* child : frame->findChildren<QWidget*>())
+            child->setFont(plain);
+    }
+
+    sheetButtons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    sheetButtons->setGeometry(QRect(0, page->geometry().bottom() + 6, page->width() - 8, 30));
+    setFixedSize(page->width(), page->height() + 42);
+
+    // Initialize.
+    cobMaskColor->addItems({QStringLiteral("#FF00FF - Magenta"), QStringLiteral("#C0C0C0 - Grey")});
+    cobSize->addItems({"16", "20", "24", "28", "32"});
+    SetModified(false);
+
+    connectControls();
+}
+
+void pagBitmaps::createMenuList(QWidget* page) {
     labMenu = new QLabel(QStringLiteral("Menu items:"), page);
     labMenu->setGeometry(twips(84, 84, 1608, 264));
     labNum = new QLabel(page);
@@ -131,16 +163,9 @@ pagBitmaps::pagBitmaps(QWidget* parent) : QDialog(parent) {
     lstMenus->setGeometry(twips(84, 420, 5304, 2640));
     lstMenus->setItemDelegate(new TabStopDelegate(lstMenus));
     lstMenus->setUniformItemSizes(true);
+}
 
-    QFont frameFont(QStringLiteral("Arial"));
-    frameFont.setPointSizeF(7.5);
-    frameFont.setBold(true);
-    // Every attribute set, so that the frames' font does not reach them.
-    QFont plain = font();
-    plain.setFamily(plain.family());
-    plain.setPointSizeF(plain.pointSizeF());
-    plain.setBold(false);
-
+void pagBitmaps::createIconFrame(QWidget* page, const QFont& frameFont) {
     fraControls = new QGroupBox(QStringLiteral("Menu Icon"), page);
     fraControls->setObjectName(QStringLiteral("fraControls"));
     fraControls->setGeometry(twips(84, 3108, 3120, 1944));
@@ -176,7 +201,9 @@ pagBitmaps::pagBitmaps(QWidget* parent) : QDialog(parent) {
     cobMaskColor->setObjectName(QStringLiteral("cobMaskColor"));
     cobMaskColor->setEditable(true);
     cobMaskColor->setGeometry(twips(1092, 1512, 1860, 288));
+}
 
+void pagBitmaps::createCommonFrame(QWidget* page, const QFont& frameFont) {
     fraCommon = new QGroupBox(QStringLiteral("Common"), page);
     fraCommon->setObjectName(QStringLiteral("fraCommon"));
     fraCommon->setGeometry(twips(3360, 3108, 2028, 1944));
@@ -202,22 +229,9 @@ pagBitmaps::pagBitmaps(QWidget* parent) : QDialog(parent) {
     cobSize->setGeometry(twips(168, 1512, 1356, 288));
     auto* label6 = new QLabel(QStringLiteral("px"), fraCommon);
     label6->setGeometry(twips(1680, 1512, 300, 288));
-    // The frames' own font is for their captions only.
-    for (QGroupBox* frame : {fraControls, fraCommon}) {
-        for (QWidget* child : frame->findChildren<QWidget*>())
-            child->setFont(plain);
-    }
+}
 
-    sheetButtons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
-    sheetButtons->setGeometry(QRect(0, page->geometry().bottom() + 6, page->width() - 8, 30));
-    setFixedSize(page->width(), page->height() + 42);
-
-    // Initialize.
-    cobMaskColor->addItems({QStringLiteral("#FF00FF - Magenta"), QStringLiteral("#C0C0C0 - Grey")});
-    cobSize->addItems({"16", "20", "24", "28", "32"});
-    SetModified(false);
-
+void pagBitmaps::connectControls() {
     connect(cmdAdd, &QToolButton::clicked, this, &pagBitmaps::cmdAdd_Click);
     connect(cmdRemove, &QToolButton::clicked, this, &pagBitmaps::cmdRemove_Click);
     connect(cmdClear, &QPushButton::clicked, this, &pagBitmaps::cmdClear_Click);

@@ -82,6 +82,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's parts: the menu list on top, the two frames below.
+    void createMenuList(QWidget* page);
+    void createIconFrame(QWidget* page, const QFont& frameFont);
+    void createCommonFrame(QWidget* page, const QFont& frameFont);
+    void connectControls();
     void pvFillLists();
     void pvSaveCurrent();
     void pvCenterImage();

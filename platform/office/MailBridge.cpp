@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace office::mailbridge {
@@ -177,12 +178,11 @@ private:
     bool text(QByteArray& utf8, bool asBytes) {
         if (!take('"'))
             return false;
-        const char* close = m_at;
-        // Most of a mail is plain ASCII: copied in runs.
         while (m_at < m_end) {
             const auto c = static_cast<unsigned char>(*m_at);
+            // Most of a mail is plain ASCII: copied in runs.
             if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-                close = m_at;
+                const char* close = m_at;
                 while (close < m_end) {
                     const auto d = static_cast<unsigned char>(*close);
                     if (d < 0x20 || d >= 0x80 || d == '"' || d == '\\')
@@ -198,84 +198,67 @@ private:
                 return true;
             if (c < 0x20)
                 return false;
-            if (c == '\\') {
-                if (m_at >= m_end)
-                    return false;
-                const char e = *m_at++;
-                char32_t cp = 0;
-                switch (e) {
-                case '"':
-                    cp = '"';
-                    break;
-                case '\\':
-                    cp = '\\';
-                    break;
-                case '/':
-                    cp = '/';
-                    break;
-                case 'b':
-                    cp = '\b';
-                    break;
-                case 'f':
-                    cp = '\f';
-                    break;
-                case 'n':
-                    cp = '\n';
-                    break;
-                case 'r':
-                    cp = '\r';
-                    break;
-                case 't':
-                    cp = '\t';
-                    break;
-                case 'u': {
-                    if (!escapeUnit(cp))
-                        return false;
-                    if (cp >= 0xD800 && cp < 0xDC00) {
-                        char32_t low = 0;
-                        if (!take('\\') || !take('u') || !escapeUnit(low) || low < 0xDC00 ||
-                            low >= 0xE000)
-                            return fail(QStringLiteral("the message holds a broken character"));
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    } else if (cp >= 0xDC00 && cp < 0xE000) {
-                        return fail(QStringLiteral("the message holds a broken character"));
-                    }
-                    break;
-                }
-                default:
-                    return false;
-                }
-                if (!put(cp, utf8, asBytes))
-                    return false;
-                continue;
-            }
-            // A UTF-8 sequence, checked whole.
-            int more = 0;
             char32_t cp = 0;
-            if (c >= 0xC2 && c < 0xE0) {
-                more = 1;
-                cp = c & 0x1F;
-            } else if (c >= 0xE0 && c < 0xF0) {
-                more = 2;
-                cp = c & 0x0F;
-            } else if (c >= 0xF0 && c < 0xF5) {
-                more = 3;
-                cp = c & 0x07;
-            } else {
-                return fail(QStringLiteral("the message is not UTF-8 text"));
-            }
-            for (int i = 0; i < more; ++i) {
-                if (m_at >= m_end || (static_cast<unsigned char>(*m_at) & 0xC0) != 0x80)
-                    return fail(QStringLiteral("the message is not UTF-8 text"));
-                cp = cp << 6 | (static_cast<unsigned char>(*m_at++) & 0x3F);
-            }
-            if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) ||
-                (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-                return fail(QStringLiteral("the message is not UTF-8 text"));
+            if (!(c == '\\' ? escape(cp) : sequence(c, cp)))
+                return false;
             if (!put(cp, utf8, asBytes))
                 return false;
         }
         return false;
+    }
+
+    // The character an escape stands for, read after its backslash.
+    bool escape(char32_t& cp) {
+        if (m_at >= m_end)
+            return false;
+        const char e = *m_at++;
+        static constexpr std::pair<char, char32_t> kSimple[] = {
+            {'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
+            {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+        };
+        for (const auto& [name, value] : kSimple) {
+            if (e == name) {
+                cp = value;
+                return true;
+            }
+        }
+        if (e != 'u' || !escapeUnit(cp))
+            return false;
+        if (cp >= 0xD800 && cp < 0xDC00) {
+            char32_t low = 0;
+            if (!take('\\') || !take('u') || !escapeUnit(low) || low < 0xDC00 || low >= 0xE000)
+                return fail(QStringLiteral("the message holds a broken character"));
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        } else if (cp >= 0xDC00 && cp < 0xE000) {
+            return fail(QStringLiteral("the message holds a broken character"));
+        }
+        return true;
+    }
+
+    // A UTF-8 sequence from its lead byte on, checked whole.
+    bool sequence(unsigned char lead, char32_t& cp) {
+        int more = 0;
+        if (lead >= 0xC2 && lead < 0xE0) {
+            more = 1;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead < 0xF0) {
+            more = 2;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead < 0xF5) {
+            more = 3;
+            cp = lead & 0x07;
+        } else {
+            return fail(QStringLiteral("the message is not UTF-8 text"));
+        }
+        for (int i = 0; i < more; ++i) {
+            if (m_at >= m_end || (static_cast<unsigned char>(*m_at) & 0xC0) != 0x80)
+                return fail(QStringLiteral("the message is not UTF-8 text"));
+            cp = cp << 6 | (static_cast<unsigned char>(*m_at++) & 0x3F);
+        }
+        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) ||
+            (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return fail(QStringLiteral("the message is not UTF-8 text"));
+        return true;
     }
 
     bool fail(const QString& why) {

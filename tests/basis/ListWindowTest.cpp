@@ -153,7 +153,6 @@ TEST_P(ListWindowTest, AddShowsTheRowUnderItsKeyAndCachesIt) {
         EXPECT_TRUE(items(*cached).contains(s(c.key) + QStringLiteral("=New")));
         EXPECT_FALSE(window->List().CurObject) << "the data object is let go";
         EXPECT_EQ(window->WaitDepth(), 0);
-        ResetListBuffer();
     }
 }
 

@@ -4,23 +4,11 @@
 #        -DCHECK=<CheckModuleIncludes.cmake> -DQT_DIR=<Qt6 config folder> -P run_cases.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(_failures)
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 
 function(expect_run name expect_ok expected)
-    set(_out "${_run_out}${_run_err}")
-    if(expect_ok AND NOT _run_rc EQUAL 0)
-        list(APPEND _failures "${name}: failed where it should pass:\n${_out}")
-    elseif(NOT expect_ok AND _run_rc EQUAL 0)
-        list(APPEND _failures "${name}: passed where it should fail")
-    endif()
-    # Messages may be wrapped: words are compared, not line breaks.
-    string(REGEX REPLACE "[ \t\n]+" " " _flat "${_out}")
-    foreach(text ${expected})
-        string(FIND "${_flat}" "${text}" _at)
-        if(_at EQUAL -1)
-            list(APPEND _failures "${name}: output lacks '${text}':\n${_out}")
-        endif()
-    endforeach()
+    expect_outcome(${name} ${expect_ok})
+    expect_named(${name} "${_run_out}" "${expected}")
     set(_failures ${_failures} PARENT_SCOPE)
 endfunction()
 
@@ -28,9 +16,8 @@ endfunction()
 foreach(case sound misspelt cycle foreign)
     set(_bin ${WORK}/${case})
     file(REMOVE_RECURSE ${_bin})
-    execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/project -B ${_bin} -G Ninja
-        -DCASE=${case} -DTALLYBOOK_CMAKE=${TALLYBOOK_CMAKE} -DQt6_DIR=${QT_DIR}
-        RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+    run_flat(${CMAKE_COMMAND} -S ${SOURCE}/project -B ${_bin} -G Ninja
+        -DCASE=${case} -DTALLYBOOK_CMAKE=${TALLYBOOK_CMAKE} -DQt6_DIR=${QT_DIR})
     if(case STREQUAL "sound")
         expect_run(${case} TRUE "")
         file(READ ${_bin}/tallybook_modules.txt _manifest)
@@ -47,19 +34,16 @@ foreach(case sound misspelt cycle foreign)
     endif()
 endforeach()
 
-# ---- Every header compiles on its own ----
+# ---- Every header compiles on its own (the check is on by default) ----
 set(_bin ${WORK}/needy)
 file(REMOVE_RECURSE ${_bin})
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/project -B ${_bin} -G Ninja
-    -DCASE=needy -DTALLYBOOK_HEADER_CHECK=ON -DTALLYBOOK_CMAKE=${TALLYBOOK_CMAKE} -DQt6_DIR=${QT_DIR}
-    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+run_flat(${CMAKE_COMMAND} -S ${SOURCE}/project -B ${_bin} -G Ninja
+    -DCASE=needy -DTALLYBOOK_CMAKE=${TALLYBOOK_CMAKE} -DQt6_DIR=${QT_DIR})
 expect_run(needy_configure TRUE "")
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${_bin}
-    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+run_flat(${CMAKE_COMMAND} --build ${_bin})
 expect_run(needy_build FALSE "Needy.h;QString")
 # The module itself, whose file includes QString first, builds.
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${_bin} --target tallybook_needy
-    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+run_flat(${CMAKE_COMMAND} --build ${_bin} --target tallybook_needy)
 expect_run(needy_module TRUE "")
 
 # ---- The include rules ----
@@ -70,8 +54,7 @@ file(WRITE ${_manifest} "tallybook_low|platform/low|\n"
     "tallybook_faulty|app/faulty|tallybook_sound,tallybook_low\n"
     "tallybook_upward|controls/upward|tallybook_sound\n"
     "tallybook_reaching|platform/reaching|tallybook_upward\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${SOURCE}/tree -DMANIFEST=${_manifest} -P ${CHECK}
-    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+run_flat(${CMAKE_COMMAND} -DROOT=${SOURCE}/tree -DMANIFEST=${_manifest} -P ${CHECK})
 expect_run(includes FALSE
     "app/faulty/Faulty.cpp: includes \"Sound.h\", which is not in its folder;\
 app/faulty/Faulty.cpp: includes platform/other/Other.h of tallybook_other, which tallybook_faulty does not declare;\
@@ -89,13 +72,8 @@ controls/upward/Upward.h: includes the system header <sodium.h>;\
 platform/reaching/CMakeLists.txt: tallybook_reaching declares tallybook_upward of controls/upward, a floor above its own;\
 platform/reaching/Reaching.h: includes controls/upward/Upward.h, a floor above its own")
 # Platform code may include library headers; sound code is not reported.
-foreach(sound_line "app/sound/Sound.cpp:" "app/sound/Sound.h:" "<memory>" "platform/low/Low.h: includes"
-        "platform/reaching/Reaching.h: includes the system header")
-    string(FIND "${_run_out}${_run_err}" "${sound_line}" _at)
-    if(NOT _at EQUAL -1)
-        list(APPEND _failures "includes: sound code reported ('${sound_line}'):\n${_run_out}${_run_err}")
-    endif()
-endforeach()
+expect_unnamed(includes "${_run_out}" "app/sound/Sound.cpp:;app/sound/Sound.h:;<memory>;\
+platform/low/Low.h: includes;platform/reaching/Reaching.h: includes the system header")
 
 # The same tree with the faulty module left out passes.
 file(WRITE ${_manifest} "tallybook_low|platform/low|\n"
@@ -105,11 +83,7 @@ file(REMOVE_RECURSE ${WORK}/tree)
 file(COPY ${SOURCE}/tree DESTINATION ${WORK})
 file(REMOVE_RECURSE ${WORK}/tree/app/faulty)
 file(REMOVE_RECURSE ${WORK}/tree/controls/upward ${WORK}/tree/platform/reaching)
-execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK}/tree -DMANIFEST=${_manifest} -P ${CHECK}
-    RESULT_VARIABLE _run_rc OUTPUT_VARIABLE _run_out ERROR_VARIABLE _run_err)
+run_flat(${CMAKE_COMMAND} -DROOT=${WORK}/tree -DMANIFEST=${_manifest} -P ${CHECK})
 expect_run(sound_includes TRUE "")
 
-if(_failures)
-    list(JOIN _failures "\n\n" _text)
-    message(FATAL_ERROR "${_text}")
-endif()
+report_failures()

@@ -5,54 +5,27 @@
 #        -P run_sql_cases.cmake
 cmake_minimum_required(VERSION 3.25)
 
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
+
 set(_tree ${SOURCE}/sqltree)
 function(run_check pending)
     file(WRITE ${WORK}/pending.txt "# still to move\n${pending}")
-    execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${_tree} -DWIDGETS=${_tree}/qt
-        -DPENDING=${WORK}/pending.txt -P ${CHECK}
-        RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
-    string(REGEX REPLACE "[ \t\n]+" " " _flat "${_out}${_err}")
-    set(_run_rc ${_rc} PARENT_SCOPE)
-    set(_run_out "${_flat}" PARENT_SCOPE)
-endfunction()
-
-set(_failures)
-function(expect_named texts)
-    foreach(text ${texts})
-        string(FIND "${_run_out}" "${text}" _at)
-        if(_at EQUAL -1)
-            list(APPEND _failures "output lacks '${text}': ${_run_out}")
-        endif()
-    endforeach()
-    set(_failures ${_failures} PARENT_SCOPE)
-endfunction()
-function(expect_unnamed texts)
-    foreach(text ${texts})
-        string(FIND "${_run_out}" "${text}" _at)
-        if(NOT _at EQUAL -1)
-            list(APPEND _failures "sound file reported ('${text}'): ${_run_out}")
-        endif()
-    endforeach()
-    set(_failures ${_failures} PARENT_SCOPE)
+    run_flat(${CMAKE_COMMAND} -DROOT=${_tree} -DWIDGETS=${_tree}/qt
+        -DPENDING=${WORK}/pending.txt -P ${CHECK})
+    set(_run_rc ${_run_rc} PARENT_SCOPE)
+    set(_run_out "${_run_out}" PARENT_SCOPE)
 endfunction()
 
 run_check("app/forms/Listed.cpp\napp/forms/Moved.cpp\napp/forms/Gone.cpp\n")
-if(_run_rc EQUAL 0)
-    list(APPEND _failures "faulty tree passed")
-endif()
-expect_named("app/forms/Form.cpp: runs SQL and includes a widget header;\
+expect_outcome(faulty FALSE)
+expect_named(faulty "${_run_out}" "app/forms/Form.cpp: runs SQL and includes a widget header;\
 app/forms/ThroughHeaders.cpp: runs SQL and includes a widget header;\
 app/forms/Moved.cpp: no longer runs SQL beside widgets;\
 app/forms/Gone.cpp: is listed but not there")
-expect_unnamed("Store;Listed;Panel")
+expect_unnamed(faulty "${_run_out}" "Store;Listed;Panel")
 
 # With the two mixing files listed and the stale entries gone, it passes.
 run_check("app/forms/Listed.cpp\napp/forms/Form.cpp\napp/forms/ThroughHeaders.cpp\n")
-if(NOT _run_rc EQUAL 0)
-    list(APPEND _failures "sound list refused: ${_run_out}")
-endif()
+expect_outcome(sound_list TRUE)
 
-if(_failures)
-    list(JOIN _failures "\n" _text)
-    message(FATAL_ERROR "${_text}")
-endif()
+report_failures()

@@ -4,11 +4,17 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
+#include "platform/core/GlobalsReset.h"
 
 const QString DataTest::kJet = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
 
 void DataTest::SetUp() {
     TallybookTest::SetUp();
+    LOAD_DEFALT();
+}
+
+void DataTest::restartProgram() {
+    globals::resetAll();
     LOAD_DEFALT();
 }
 

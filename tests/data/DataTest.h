@@ -22,6 +22,9 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The program's next start: every global back to its start value, the
+    // default texts loaded again; the settings stay on disk.
+    static void restartProgram();
 
     // A new database file in the test home, made by the given statements.
     QString makeDatabase(const QString& name, const QStringList& statements);

@@ -78,7 +78,7 @@ TEST_F(InstallationTest, AFirstStartKeepsEverythingToTheOwner) {
     // The program makes its folder itself on a first start.
     const QString fresh = home().path(QStringLiteral("fresh/tallybook"));
     home().set("TALLYBOOK_HOME", fresh);
-    ResetIniGlobals();
+    restartProgram();
     ASSERT_TRUE(InstallDatabasesIfNeeded());
     WriteIniValue(kIniFirstTab, QStringLiteral("2"));
     {
@@ -90,7 +90,7 @@ TEST_F(InstallationTest, AFirstStartKeepsEverythingToTheOwner) {
         EXPECT_EQ(fileprobe::mode(DefaultMainDatabasePath() + QStringLiteral("-wal")), 0600);
         cn.Close();
     }
-    ResetIniGlobals();
+    restartProgram();
     struct Case {
         QString path;
         int mode;

@@ -52,7 +52,7 @@ protected:
     }
     // What a next start of the program reaches with the stored settings.
     void expectProgramStartsOnTheServer() {
-        ResetConnectionGlobals();
+        restartProgram();
         InitConnectionConstants();
         EXPECT_TRUE(ConnectAtStartup(0));
         EXPECT_EQ(gDbKind, 2);
@@ -266,7 +266,7 @@ TEST_F(ServerInstallationTest, PasswordsReachTheServerWholeOnEveryRoad) {
              RegSetSqlDbName(database);
              RegSetSqlUserName(user);
              RegSetSqlParam(password);
-             ResetConnectionGlobals();
+             restartProgram();
              InitConnectionConstants();
              return ConnectAtStartup(0);
          }},

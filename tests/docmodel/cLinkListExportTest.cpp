@@ -39,11 +39,6 @@ protected:
         links->LoadListByFolder(Variant(int32_t(1)));
         ASSERT_EQ(ctl->ListItems().Count(), kLinks);
     }
-    void TearDown() override {
-        ResetSystemGlobals();
-        LinkListDbTest::TearDown();
-    }
-
     static QString exportFolder() { return AppPaths::home() + QStringLiteral("/export"); }
     // Every entry of the export folder, hidden ones included.
     static QStringList exportFiles() {

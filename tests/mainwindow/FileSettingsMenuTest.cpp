@@ -160,7 +160,6 @@ TEST_P(FileSettingsMenuTest, EachCommandOpensWhatItNames) {
         }
         UnloadForm(shown);
     }
-    ResetOpenArgs();
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
 }
 

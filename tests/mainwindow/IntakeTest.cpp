@@ -430,7 +430,6 @@ TEST_P(IntakeTest, ARequestArrivingDuringATickIsServedAndOthersAreBounded) {
     EXPECT_EQ(record().path.toString(), third);
     EXPECT_EQ(w->colShellMessages().Count(), 0u);
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
-    ResetDocCardForms();
 }
 
 TEST_P(IntakeTest, DocumentsArrivingWhileACardIsOpenEachGetTheirCardInTurn) {

@@ -17,6 +17,7 @@
 #include "app/users/CurrentUser.h"
 #include "platform/ado/Connection.h"
 #include "platform/core/AppError.h"
+#include "platform/core/GlobalsReset.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,29 +139,36 @@ private:
 } // namespace
 
 void MainWindowScripts::resetGlobals() {
-    ResetLangGlobals();
-    ResetIniGlobals();
-    ResetCurrentUserGlobals();
-    ResetProgramConstants();
-    ResetVersionText();
-    ResetSystemGlobals();
-    ResetWatchFolderGlobals();
-    ResetLinkListGlobals();
-    ResetSelectedFiles();
+    // The database the fixture connected to outlives the reset.
+    const QVector<QString> providerNames = gProviderNames;
+    const QString dbPath = gDbPath, provider = gOleDbProvider, server = gSqlServerName,
+                  database = gSqlDatabaseName, user = gSqlUserName, password = gSqlUserPwd;
+    const int16_t dbKind = gDbKind;
+    const auto sqlPlug = gSqlPlug, jetPlug = gJetPlug, activePlug = gActivePlug;
+    globals::resetAll();
+    gProviderNames = providerNames;
+    gDbPath = dbPath;
+    gOleDbProvider = provider;
+    gSqlServerName = server;
+    gSqlDatabaseName = database;
+    gSqlUserName = user;
+    gSqlUserPwd = password;
+    gDbKind = dbKind;
+    gSqlPlug = sqlPlug;
+    gJetPlug = jetPlug;
+    gActivePlug = activePlug;
     UnloadFolderCards();
 }
 
 void MainWindowTest::SetUp() {
     TallybookTest::SetUp();
-    resetGlobals();
-    ResetConnectionGlobals();
+    UnloadFolderCards();
     ASSERT_TRUE(InstallDatabasesIfNeeded());
     boxes().clear();
 }
 
 void MainWindowTest::TearDown() {
-    resetGlobals();
-    ResetConnectionGlobals();
+    UnloadFolderCards();
     TallybookTest::TearDown();
 }
 

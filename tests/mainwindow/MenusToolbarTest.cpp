@@ -355,7 +355,6 @@ TEST_F(MenusToolbarTest, TheManagersOpenFromTheirMenuItems) {
 
 TEST_F(MenusToolbarTest, TheHiddenReportsCommandQueuesItsReportAndShowsTheReportList) {
     auto w = startWindow();
-    ResetOpenArgs();
     EXPECT_FALSE(w->MenuItem("mbtReports")->isVisible());
     w->RunMenuCommand("mbtReports");
     QWidget* list = LoadedForm(QStringLiteral("frm_ReportList"));
@@ -368,5 +367,4 @@ TEST_F(MenusToolbarTest, TheHiddenReportsCommandQueuesItsReportAndShowsTheReport
     EXPECT_EQ(gOpenArgs[0]->arg.toString(), QStringLiteral("q_profession_between_order_dates"));
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
     UnloadForm(list);
-    ResetOpenArgs();
 }

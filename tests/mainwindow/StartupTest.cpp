@@ -345,7 +345,7 @@ TEST_F(StartupTest, TheLoginAtStartFollowsItsTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetCurrentUserGlobals();
+        resetGlobals();
         users = UsersScript{};
         users.loginOnStart = c.loginOnStart;
         users.adminDefined = c.admin;

@@ -51,7 +51,6 @@ TEST_P(UserRightsPaneTest, TheSilentLoginsRoleReachesThePanes) {
              {Variant(c.ownerIsAdmin ? owner : QStringLiteral("someone else"))});
         w.reset();
         resetGlobals();
-        ResetCurrentUserGlobals();
         boxes().clear();
         start();
         EXPECT_EQ(gUserName, owner);

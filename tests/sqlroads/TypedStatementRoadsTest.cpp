@@ -114,7 +114,8 @@ public:
                             "DescrField='t'") +
                  where,
              {Variant(sql)});
-        ResetListBuffer();
+        // The start loads the lists into an empty cache.
+        restartProgram();
         PreloadCustomFieldDefs();
         exec(QStringLiteral("UPDATE t_field_defs SET sql_select=?, ValueField=?, DescrField=?") +
                  where,

@@ -3,6 +3,7 @@
 #include "ProgramDatabase.h"
 
 #include "app/foundation/LangTable.h"
+#include "platform/core/GlobalsReset.h"
 
 void ProgramDatabaseTest::SetUp() {
     TallybookTest::SetUp();
@@ -13,4 +14,11 @@ void ProgramDatabaseTest::SetUp() {
     UseAsMainDatabase(m_db);
     ASSERT_TRUE(ConnectAsTheProgram());
     boxes().clear();
+}
+
+void ProgramDatabaseTest::restartProgram() {
+    globals::resetAll();
+    LOAD_DEFALT();
+    UseAsMainDatabase(m_db);
+    ASSERT_TRUE(ConnectAsTheProgram());
 }

@@ -17,6 +17,9 @@ protected:
     // False when the set-up failed or the case was skipped (no test server).
     bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
     bool isServer() const { return GetParam() == DbEngine::Server; }
+    // The program's next start over the same database: every global back to
+    // its start value, then connected again as the set-up left it.
+    void restartProgram();
     EngineDatabase& db() { return m_db; }
     const EngineDatabase& db() const { return m_db; }
 

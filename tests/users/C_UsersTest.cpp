@@ -258,7 +258,7 @@ TEST_P(UsersTest, LoginChecksNameAndPasswordWithoutTellingWhichWasWrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.password);
-        ResetCurrentUserGlobals();
+        LogOffCurrentUser();
         C_Users users;
         EXPECT_EQ(users.Login(c.name, c.password), c.ok);
         EXPECT_EQ(users.ErrMessage, c.message);
@@ -266,10 +266,10 @@ TEST_P(UsersTest, LoginChecksNameAndPasswordWithoutTellingWhichWasWrong) {
             EXPECT_EQ(gUserName, QString::fromLatin1(c.name).toLower()) << "the stored name";
         } else {
             EXPECT_TRUE(gUserName.isEmpty());
-            EXPECT_TRUE(gUserId.isEmpty());
+            EXPECT_TRUE(gUserId.isEmptyOrNull()) << "no id is stored";
         }
     }
-    ResetCurrentUserGlobals();
+    LogOffCurrentUser();
     C_Users users;
     ASSERT_TRUE(users.Login("dana", "pw1"));
     EXPECT_EQ(gUserId.toInt(), 1);
@@ -326,7 +326,8 @@ TEST_P(UsersTest, AFailedLoginTakesAsLongWhateverThePasswordIsStoredAs) {
         fastest[name] = std::numeric_limits<std::clock_t>::max();
     for (int round = 0; round < 3; ++round) {
         for (const char* name : names) {
-            ResetLoginThrottle();
+            // No wait from the last round's failure.
+            gLoginThrottle().Succeeded(QString::fromLatin1(name));
             const std::clock_t start = std::clock();
             EXPECT_FALSE(users.Login(name, "wrong"));
             fastest[name] = std::min(fastest[name], std::clock() - start);

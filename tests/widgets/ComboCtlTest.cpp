@@ -376,7 +376,7 @@ TEST_F(ComboFixture, PrintersInTheSystemsOrder) {
     SetPrinterNamesSource([]() -> QStringList { throw AppError(5, "Printer error"); });
     FillPrintersCombo(*combo);
     EXPECT_EQ(boxes().texts(), QStringList({"Printer error"}));
-    ResetPrinterNamesSource();
+    SetPrinterNamesSource(nullptr);
     FillPrintersCombo(*combo); // the system's own list, whatever it holds
 }
 
