@@ -1,8 +1,8 @@
 #include "DbComboListSource.h"
 
+#include "ComboRows.h"
 #include "ConnectionErrors.h"
 #include "ConnectionGlobals.h"
-#include "cDbConnect.h"
 
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ComboCtl.h"
@@ -38,14 +38,10 @@ void InstallDbComboListSource() {
 void FillComboFromSql(ComboCtl& combo, const QString& sql, const QString& keyColumn,
                       const QString& textColumn) {
     try {
-        cDbConnect db;
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenSQLRS(sql, ado::adOpenForwardOnly);
+        const std::vector<ComboRow> rows = ReadComboRows(sql, keyColumn, textColumn);
         combo.Clear();
-        RequireOpen(rs);
-        for (; !rs.Eof(); rs.MoveNext())
-            combo.AddItem(Variant(NzString(rs[keyColumn].Value())),
-                          NzString(rs[textColumn].Value()));
+        for (const ComboRow& row : rows)
+            combo.AddItem(Variant(NzString(row.key)), NzString(row.text));
     } catch (const AppError& e) {
         ShowDescriptionBox(e);
     }

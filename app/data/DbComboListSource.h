@@ -28,6 +28,6 @@ private:
 void InstallDbComboListSource();
 
 // Fills the combo with key and text pairs of a query on the main database;
-// Null gives the empty text. Errors are shown; items added before stay.
+// Null gives the empty text. Errors are shown, before the combo is touched.
 void FillComboFromSql(ComboCtl& combo, const QString& sql, const QString& keyColumn,
                       const QString& textColumn);

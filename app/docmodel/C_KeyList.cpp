@@ -2,8 +2,6 @@
 
 #include "DbIds.h"
 
-#include "app/data/ConnectionGlobals.h"
-#include "app/data/cDbConnect.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/TreeCtl.h"
 #include "platform/ui/MsgBox.h"
@@ -23,18 +21,7 @@ void C_KeyList::appendError(long number, const QString& description) {
 
 bool C_KeyList::LoadKeyTreeArr() {
     try {
-        cDbConnect cn;
-        cn.Connect(gDbPath);
-        ado::Recordset rs =
-            cn.OpenTABLE(QStringLiteral("T_KEYS"), Variant(), ado::adOpenForwardOnly);
-        std::vector<KeyTreeEntry> read;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            KeyTreeEntry entry;
-            entry.ParentKey = rs[QStringLiteral("ParentKey")].Value();
-            entry.KEY_ID = RoundedId(rs[QStringLiteral("KEY_ID")].Value());
-            entry.KEY_NAME = NzString(rs[QStringLiteral("KEY_NAME")].Value());
-            read.push_back(std::move(entry));
-        }
+        std::vector<KeyTreeEntry> read = KeyListStore::Topics();
         if (!read.empty()) {
             m_keyTreeArr = std::move(read);
             m_loaded = true;
@@ -96,17 +83,5 @@ void C_KeyList::TreeLoadChilds(const NodePtr& node, TreeCtl& tree) {
 }
 
 void C_KeyList::Remove_KEYS(const Variant& linkId) {
-    cDbConnect cn;
-    cn.Connect(gDbPath);
-    Remove_KEYS(linkId, cn);
-}
-
-void C_KeyList::Remove_KEYS(const Variant& linkId, cDbConnect& cn) {
-    ado::Recordset rs = cn.OpenTABLE(QStringLiteral("T_LINK_INDEX"), QStringLiteral("LINK_ID=?"),
-                                     ado::adOpenKeyset, ado::Params{IdParam(linkId)});
-    while (!rs.Eof()) {
-        rs.Delete();
-        rs.MoveNext();
-    }
-    rs.Close();
+    KeyListStore::RemoveTopicsOfLink(linkId);
 }

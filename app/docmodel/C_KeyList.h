@@ -1,23 +1,15 @@
 #pragma once
 
+#include "KeyListStore.h"
+
 #include "app/widgets/TreeNode.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
 
-class cDbConnect;
-
-#include <cstdint>
 #include <vector>
 
 class TreeCtl;
-
-// One topic as the topic tree was last read.
-struct KeyTreeEntry {
-    int32_t KEY_ID = 0;
-    Variant ParentKey; // as read: null for a top-level topic
-    QString KEY_NAME;
-};
 
 // The topics (sort keys) of links: removes a link's topic rows and loads the
 // topic tree into a tree view.
@@ -39,8 +31,6 @@ public:
 
     // Deletes every T_LINK_INDEX row of the link. Errors reach the caller.
     void Remove_KEYS(const Variant& linkId);
-    // The same on an open connection, inside its caller's transaction.
-    static void Remove_KEYS(const Variant& linkId, cDbConnect& cn);
 
     // Entries 1..n of the topic array, from the front.
     const std::vector<KeyTreeEntry>& KeyTreeArr() const { return m_keyTreeArr; }

@@ -2,22 +2,18 @@
 
 #include "DbIds.h"
 #include "FolderOrder.h"
+#include "FolderTreeStore.h"
 #include "WatchFolder.h"
 
 #include "DocModelLog.h"
-#include "app/data/ConnectionGlobals.h"
-#include "app/data/cDbConnect.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
 #include "app/widgets/TreeCtl.h"
-#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
-
-#include <cmath>
 
 namespace {
 
@@ -96,23 +92,19 @@ void cFoldTree::replaceError(long number, const QString& description) {
 
 bool cFoldTree::LoadTreeItemsColection() {
     m_loadFailure.clear();
-    cDbConnect cn;
-    cn.Connect(gDbPath);
     try {
         // Read whole before the items are replaced: a failed read keeps them.
         std::vector<std::shared_ptr<clsTreeNode>> items;
-        ado::Recordset rs =
-            cn.OpenTABLE(QStringLiteral("T_FOLDERS"), Variant(), ado::adOpenForwardOnly);
         QSet<int32_t> ids;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            auto item = std::make_shared<clsTreeNode>();
-            item->fatherId = rs[QStringLiteral("FATHER_ID")].Value();
-            item->setFolderId(RoundedId(rs[QStringLiteral("FOLDER_ID")].Value()));
-            item->NodeName = rs[QStringLiteral("FOLDER_NAME")].Value();
-            if (ids.contains(item->FolderId()))
+        for (const FolderRow& row : FolderTreeStore::Folders()) {
+            if (ids.contains(row.id))
                 throw AppError(457, QStringLiteral("This key is already associated with an "
                                                    "element of this collection"));
-            ids.insert(item->FolderId());
+            ids.insert(row.id);
+            auto item = std::make_shared<clsTreeNode>();
+            item->fatherId = row.fatherId;
+            item->setFolderId(row.id);
+            item->NodeName = row.name;
             items.push_back(std::move(item));
         }
         m_items = std::move(items);
@@ -462,61 +454,17 @@ bool cFoldTree::Del(const Variant& folderId, bool Get_MSG) {
         return false;
     if (Get_MSG && MsgBox(LangText(107), vbOKCancel | vbExclamation) != vbOK)
         return false;
-    // The whole branch goes in one transaction, or nothing of it does.
-    cDbConnect cn;
-    cn.Connect(gDbPath);
-    ado::Transaction transaction(cn.CNJET);
-    QSet<int64_t> chain;
-    delFolder(cn, folderId, chain);
-    transaction.Commit();
+    FolderTreeStore::DeleteBranch(folderId);
     return true;
-}
-
-void cFoldTree::delFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain) {
-    const Variant id(static_cast<double>(std::nearbyint(folderId.toDouble())));
-    // A folder that is its own ancestor in the data is deleted once, by the
-    // call that met it first.
-    chain.insert(static_cast<int64_t>(id.toDouble()));
-    const ado::Params byId{id};
-
-    ado::Recordset children = cn.OpenTABLE(QStringLiteral("T_FOLDERS"),
-                                           QStringLiteral("FATHER_ID=?"), ado::adOpenKeyset, byId);
-    for (; !children.Eof(); children.MoveNext()) {
-        const Variant child = children[QStringLiteral("FOLDER_ID")].Value();
-        if (!HasValue(child) || child.toDouble() == 0)
-            continue;
-        if (chain.contains(static_cast<int64_t>(std::nearbyint(child.toDouble()))))
-            continue;
-        delFolder(cn, child, chain);
-    }
-
-    ado::Recordset links = cn.OpenTABLE(QStringLiteral("T_LINKS"), QStringLiteral("FOLDER_ID=?"),
-                                        ado::adOpenKeyset, byId);
-    while (!links.Eof()) {
-        C_KeyList::Remove_KEYS(links[QStringLiteral("LINK_ID")].Value(), cn);
-        links.Delete();
-        links.MoveNext();
-    }
-
-    ado::Recordset folder = cn.OpenTABLE(QStringLiteral("T_FOLDERS"), QStringLiteral("FOLDER_ID=?"),
-                                         ado::adOpenKeyset, byId);
-    if (!folder.Eof())
-        folder.Delete();
 }
 
 // ---- members kept for other windows ----
 
 bool cFoldTree::LoadFoldTreeArr() {
     try {
-        cDbConnect cn;
-        cn.Connect(gDbPath);
-        ado::Recordset rs =
-            cn.OpenTABLE(QStringLiteral("T_FOLDERS"), Variant(), ado::adOpenForwardOnly);
         std::vector<FolderArrEntry> read;
-        for (; !rs.Eof(); rs.MoveNext())
-            read.push_back(FolderArrEntry{RoundedId(rs[QStringLiteral("FOLDER_ID")].Value()),
-                                          rs[QStringLiteral("FATHER_ID")].Value(),
-                                          NzString(rs[QStringLiteral("FOLDER_NAME")].Value())});
+        for (const FolderRow& row : FolderTreeStore::Folders())
+            read.push_back(FolderArrEntry{row.id, row.fatherId, NzString(row.name)});
         m_foldTreeArr = std::move(read);
         m_arrChildren.clear();
         return true;

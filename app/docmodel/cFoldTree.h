@@ -15,8 +15,6 @@
 #include <memory>
 #include <vector>
 
-class cDbConnect;
-
 class TreeCtl;
 
 // The keys every folder tree uses: its root, a folder's node ("N" and the
@@ -121,7 +119,6 @@ private:
     void indexArrChildren();
     void appendError(long number, const QString& description);
     void replaceError(long number, const QString& description);
-    void delFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain);
     void collectSubfolders(const NodePtr& node);
 
     std::vector<std::shared_ptr<clsTreeNode>> m_items;

@@ -52,6 +52,19 @@ TEST_F(ComboListTest, FailingQueryShowsItsErrorAndKeepsWhatWasAdded) {
     EXPECT_EQ(boxes().texts().size(), 1);
 }
 
+TEST_F(ComboListTest, AFailedReadLeavesTheItemsTheComboHad) {
+    ComboCtl combo;
+    combo.AddItem(Variant(QStringLiteral("7")), QStringLiteral("kept"));
+    for (const char* sql : {"SELECT auId, auName FRM T_AUTHORS", "SELECT auId FROM T_AUTHORS"}) {
+        SCOPED_TRACE(sql);
+        boxes().clear();
+        FillComboFromSql(combo, QString::fromLatin1(sql), QStringLiteral("auId"),
+                         QStringLiteral("auName"));
+        EXPECT_EQ(entries(combo), QStringList{QStringLiteral("7=kept")});
+        EXPECT_EQ(boxes().texts().size(), 1);
+    }
+}
+
 TEST_F(ComboListTest, ComboLoadsItsListThroughTheDatabase) {
     ComboCtl combo;
     combo.LoadList(

@@ -2,6 +2,7 @@
 
 #include "app/docmodel/T_LINK.h"
 #include "app/foundation/LangTable.h"
+#include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -117,6 +118,39 @@ TEST_P(LinkFieldWriteTest, ANameThatShowsAsNothingOrReadsReversedIsRefused) {
     hebrew.LINK_ID = Variant(first);
     hebrew.Name = Variant(QStringLiteral("\u05D3\u05D5\u05D7 2024"));
     EXPECT_TRUE(UpdateLinkName(hebrew));
+}
+
+TEST_P(LinkFieldWriteTest, ALinkGoesWithItsTopicsOrNothingOfItGoes) {
+    for (const auto& [link, key] : {std::pair{first, 4}, {first, 5}, {other, 4}})
+        exec(QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) VALUES (?, ?)"),
+             {Variant(link), Variant(int32_t(key))});
+    const auto topics = [this] {
+        return rows(QStringLiteral("SELECT LINK_ID, KEY_ID FROM T_LINK_INDEX ORDER BY LINK_ID, "
+                                   "KEY_ID"));
+    };
+    const QStringList allTopics = topics();
+    // The link's row refuses to go after its topics went.
+    if (isServer()) {
+        exec(QStringLiteral("CREATE FUNCTION refuse_link() RETURNS trigger LANGUAGE plpgsql AS "
+                            "'BEGIN RAISE EXCEPTION ''refused''; END'"));
+        exec(QStringLiteral("CREATE TRIGGER refuse_link BEFORE DELETE ON T_LINKS FOR EACH ROW "
+                            "EXECUTE FUNCTION refuse_link()"));
+    } else {
+        db().execOnFile(QStringLiteral("CREATE TRIGGER refuse_link BEFORE DELETE ON T_LINKS "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    }
+    EXPECT_THROW(DeleteLinkRow(Variant(first)), AppError);
+    EXPECT_EQ(topics(), allTopics);
+    EXPECT_EQ(stored().size(), 2);
+
+    if (isServer())
+        exec(QStringLiteral("DROP TRIGGER refuse_link ON T_LINKS"));
+    else
+        db().execOnFile(QStringLiteral("DROP TRIGGER refuse_link;"));
+    EXPECT_TRUE(DeleteLinkRow(Variant(first)));
+    EXPECT_EQ(topics(), QStringList{QStringLiteral("%1|4").arg(other)});
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("%1|Other|/docs/other.doc").arg(other)});
+    EXPECT_FALSE(DeleteLinkRow(Variant(first))) << "gone already";
 }
 
 LINK_LIST_ENGINES(LinkFieldWriteTest);

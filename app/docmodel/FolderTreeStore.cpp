@@ -1,0 +1,77 @@
+#include "FolderTreeStore.h"
+
+#include "DbIds.h"
+#include "KeyListStore.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/cDbConnect.h"
+#include "app/foundation/ValueConversions.h"
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace FolderTreeStore {
+
+namespace {
+
+void deleteFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain) {
+    const Variant id(static_cast<double>(std::nearbyint(folderId.toDouble())));
+    // A folder that is its own ancestor in the data is deleted once, by the
+    // call that met it first.
+    chain.insert(static_cast<int64_t>(id.toDouble()));
+    const ado::Params byId{id};
+
+    ado::Recordset children = cn.OpenTABLE(QStringLiteral("T_FOLDERS"),
+                                           QStringLiteral("FATHER_ID=?"), ado::adOpenKeyset, byId);
+    for (; !children.Eof(); children.MoveNext()) {
+        const Variant child = children[QStringLiteral("FOLDER_ID")].Value();
+        if (!HasValue(child) || child.toDouble() == 0)
+            continue;
+        if (chain.contains(static_cast<int64_t>(std::nearbyint(child.toDouble()))))
+            continue;
+        deleteFolder(cn, child, chain);
+    }
+
+    ado::Recordset links = cn.OpenTABLE(QStringLiteral("T_LINKS"), QStringLiteral("FOLDER_ID=?"),
+                                        ado::adOpenKeyset, byId);
+    while (!links.Eof()) {
+        KeyListStore::RemoveTopicsOfLink(links[QStringLiteral("LINK_ID")].Value(), cn);
+        links.Delete();
+        links.MoveNext();
+    }
+
+    ado::Recordset folder = cn.OpenTABLE(QStringLiteral("T_FOLDERS"), QStringLiteral("FOLDER_ID=?"),
+                                         ado::adOpenKeyset, byId);
+    if (!folder.Eof())
+        folder.Delete();
+}
+
+} // namespace
+
+std::vector<FolderRow> Folders() {
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    ado::Recordset rs =
+        cn.OpenTABLE(QStringLiteral("T_FOLDERS"), Variant(), ado::adOpenForwardOnly);
+    std::vector<FolderRow> rows;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back({RoundedId(rs[QStringLiteral("FOLDER_ID")].Value()),
+                        rs[QStringLiteral("FATHER_ID")].Value(),
+                        rs[QStringLiteral("FOLDER_NAME")].Value()});
+    return rows;
+}
+
+void DeleteBranch(const Variant& folderId) {
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    ado::Transaction transaction(cn.CNJET);
+    QSet<int64_t> chain;
+    deleteFolder(cn, folderId, chain);
+    transaction.Commit();
+}
+
+} // namespace FolderTreeStore

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/Variant.h"
+
+#include <cstdint>
+#include <vector>
+
+// One row of T_FOLDERS as it is read.
+struct FolderRow {
+    int32_t id = 0;   // FOLDER_ID, rounded to a whole number
+    Variant fatherId; // as read: null for a top-level folder
+    Variant name;     // as read
+};
+
+// The folders in T_FOLDERS, on the database gDbPath names. Database errors
+// reach the caller as AppError.
+namespace FolderTreeStore {
+
+// Every folder, in the table's own order.
+std::vector<FolderRow> Folders();
+// Deletes the folder (a number), its subfolders, their links and the links'
+// topics, deepest first, in one transaction: all of it or nothing.
+void DeleteBranch(const Variant& folderId);
+
+} // namespace FolderTreeStore

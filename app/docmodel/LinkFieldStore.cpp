@@ -1,0 +1,70 @@
+#include "LinkFieldStore.h"
+
+#include "DbIds.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/cDbConnect.h"
+#include "app/foundation/ValueConversions.h"
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
+
+namespace LinkFieldStore {
+
+namespace {
+
+// Writes `value` into `column` of the link's row; `more` sees the row before
+// it is stored. False when no row has the id.
+template <class More>
+bool writeField(const Variant& linkId, const char* column, const Variant& value, More more) {
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    ado::Recordset rs = cn.OpenTABLE(QStringLiteral("T_LINKS"), QStringLiteral("LINK_ID=?"),
+                                     ado::adOpenKeyset, ado::Params{IdParam(linkId)});
+    if (rs.Eof())
+        return false;
+    rs[column] = ToDbValue(value, true);
+    more(rs);
+    rs.Update();
+    return true;
+}
+
+} // namespace
+
+bool WriteName(const Variant& linkId, const Variant& name) {
+    return writeField(linkId, "NAME", name, [](ado::Recordset&) {});
+}
+
+std::optional<LinkFieldsRow> WritePath(const Variant& linkId, const Variant& path) {
+    struct Copy {
+        const char* column;
+        Variant LinkFieldsRow::*field;
+    };
+    static constexpr Copy copies[] = {
+        {"FOLDER_ID", &LinkFieldsRow::folderId}, {"NO", &LinkFieldsRow::no},
+        {"NAME", &LinkFieldsRow::name},          {"DATE_OPEN", &LinkFieldsRow::dateOpen},
+        {"UserName", &LinkFieldsRow::userName},  {"MACHINE", &LinkFieldsRow::machine},
+        {"NOTE", &LinkFieldsRow::note},
+    };
+    LinkFieldsRow row;
+    if (!writeField(linkId, "PATH", path, [&](ado::Recordset& rs) {
+            for (const Copy& c : copies)
+                row.*c.field = rs[c.column].Value();
+        }))
+        return std::nullopt;
+    return row;
+}
+
+bool DeleteLink(const Variant& linkId) {
+    cDbConnect cn;
+    cn.Connect(gDbPath);
+    ado::Transaction transaction(cn.CNJET);
+    const ado::Params id{IdParam(linkId)};
+    cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID=?"), id);
+    const long removed =
+        cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID=?"), id);
+    transaction.Commit();
+    return removed > 0;
+}
+
+} // namespace LinkFieldStore
