@@ -147,6 +147,17 @@ QString tooLong(const QString& what, const QString& text, const ado::Field& colu
         .arg(room);
 }
 
+// What `read` takes from the first link that meets the condition.
+template <class Read> auto readFirst(const ado::SqlCondition& where, Read read) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs =
+        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
+    const auto value = read(rs);
+    db.CloseConnection();
+    return value;
+}
+
 QString idList(const std::vector<QString>& ids) {
     cSeparatedList list;
     for (const QString& id : ids)
@@ -283,23 +294,12 @@ std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount) {
 }
 
 int32_t FirstLinkId(const ado::SqlCondition& where) {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs =
-        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
-    const int32_t id = rs.Eof() ? 0 : rs["LINK_ID"].Value().toInt();
-    db.CloseConnection();
-    return id;
+    return readFirst(
+        where, [](ado::Recordset& rs) { return rs.Eof() ? 0 : rs["LINK_ID"].Value().toInt(); });
 }
 
 bool AnyLink(const ado::SqlCondition& where) {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs =
-        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
-    const bool found = !rs.Eof();
-    db.CloseConnection();
-    return found;
+    return readFirst(where, [](ado::Recordset& rs) { return !rs.Eof(); });
 }
 
 Variant NewLinkId() {

@@ -19,6 +19,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Set by the main window's start-up from the settings.
@@ -149,19 +150,23 @@ bool cLinkList::LoadLink(const Variant& LinkID) {
         // The whole row is read before the record changes, so a failing
         // column cannot leave a record that is half one link, half another.
         if (const std::optional<StoredLink> row = LinkListStore::ReadLink(LinkID, customColumns)) {
+            static constexpr std::pair<Variant cLinkList::*, Variant StoredLink::*> kColumns[] = {
+                {&cLinkList::FOLDER_ID, &StoredLink::folderId},
+                {&cLinkList::No, &StoredLink::no},
+                {&cLinkList::Name, &StoredLink::name},
+                {&cLinkList::path, &StoredLink::path},
+                {&cLinkList::DATE_OPEN, &StoredLink::dateOpen},
+                {&cLinkList::User, &StoredLink::user},
+                {&cLinkList::SysUser, &StoredLink::sysUser},
+                {&cLinkList::MACHINE, &StoredLink::machine},
+                {&cLinkList::NOTE, &StoredLink::note},
+                {&cLinkList::IsShared, &StoredLink::isShared},
+                {&cLinkList::AuthorId, &StoredLink::authorId},
+                {&cLinkList::AuthorName, &StoredLink::authorName},
+            };
             LINK_ID = LinkID;
-            FOLDER_ID = row->folderId;
-            No = row->no;
-            Name = row->name;
-            path = row->path;
-            DATE_OPEN = row->dateOpen;
-            User = row->user;
-            SysUser = row->sysUser;
-            MACHINE = row->machine;
-            NOTE = row->note;
-            IsShared = row->isShared;
-            AuthorId = row->authorId;
-            AuthorName = row->authorName;
+            for (const auto& [field, column] : kColumns)
+                this->*field = *row.*column;
             ReadCustomFields(row->custom);
         }
         return true;
