@@ -3,11 +3,10 @@
 #include "DocCardForms.h"
 
 #include "DocModelLog.h"
+#include "LinkListStore.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
-#include "platform/ado/AdoConstants.h"
-#include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
@@ -261,45 +260,32 @@ Variant cLinkList::GetCustomFieldValue(const QString& fldName) const {
     return Variant();
 }
 
-void cLinkList::ReadCustomFields(ado::Recordset& rs) {
+void cLinkList::ReadCustomFields(const std::vector<LinkCustomValue>& row) {
     if (!CustomFields)
         return;
-    try {
-        for (const auto& field : *CustomFields) {
-            try {
-                field->Value = rs.Fields(field->DataField).Value();
-            } catch (const AppError& e) {
-                if (e.Number() != ado::errItemNotFound)
-                    throw;
-            }
-        }
-    } catch (const AppError&) {
-        noteSwallowed(lcDocModel);
-        // Any other failure ends the copy; the fields read so far keep their values.
+    // The read lists the fields in collection order.
+    size_t i = 0;
+    for (const auto& field : *CustomFields) {
+        if (i == row.size())
+            break;
+        const LinkCustomValue& column = row[i++];
+        if (column.found)
+            field->Value = column.value;
     }
 }
 
-void cLinkList::WriteCustomFields(ado::Recordset& rs) {
+void cLinkList::WriteCustomFields(std::vector<LinkCustomValue>& row) const {
     if (!CustomFields)
         return;
-    for (const auto& field : *CustomFields) {
-        try {
-            rs.Fields(field->DataField).setValue(BlankToNull(field->Value));
-        } catch (const AppError& e) {
-            // A field the table lacks is passed over; a value its column
-            // refuses fails the whole store, naming the field.
-            if (e.Number() == ado::errItemNotFound)
-                continue;
-            const QString label =
-                field->Name.isEmpty() || field->Name == field->DataField
-                    ? field->DataField
-                    : QStringLiteral("%1 (%2)").arg(field->Name, field->DataField);
-            throw AppError(e.Number(),
-                           QStringLiteral("The field %1 cannot hold \"%2\": %3")
-                               .arg(label, NzString(field->Value), e.Description()),
-                           e.Source());
-        }
-    }
+    for (const auto& field : *CustomFields)
+        row.push_back({field->DataField, field->Name, field->Value});
+}
+
+StoredLink cLinkList::recordRow() const {
+    StoredLink row{LINK_ID, FOLDER_ID, HeadPage, No,       Name,     path,       DATE_OPEN, NOTE,
+                   User,    SysUser,   MACHINE,  IsShared, AuthorId, AuthorName, {}};
+    WriteCustomFields(row.custom);
+    return row;
 }
 
 void cLinkList::ClearCustomFields() {

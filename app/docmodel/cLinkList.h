@@ -5,7 +5,6 @@
 #include "app/cards/FieldCollection.h"
 #include "lvPwCtl.h"
 
-#include "platform/ado/Connection.h"
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/Variant.h"
 
@@ -19,12 +18,11 @@
 #include <memory>
 #include <vector>
 
-namespace ado {
-class Recordset;
-}
 class AppError;
 class ListItem;
 class NetworkPaths;
+struct LinkCustomValue;
+struct StoredLink;
 
 // The option "CheckBrokenLinks" (the main window's setting): true makes the
 // target check mark missing targets and folders, false only web addresses.
@@ -148,10 +146,6 @@ public:
     QStringList FollowedLinkPaths();
 
     // ---- Add, validate and save ----
-    // Holds the folder's row until the transaction open on cn ends, so that
-    // programs adding links to one folder at once take turns: the duplicate
-    // test of the later one sees what the earlier one stored.
-    static void LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId);
     Variant GetNewID();
     bool Validate();
     bool Add(bool RefreshList);
@@ -207,23 +201,20 @@ private:
     SqlFilter GetUserFilter() const;
     SqlFilter GetFoldersMachineFilter(const std::vector<int32_t>& FoldArr) const;
     SqlFilter GetPageCountSql(const Variant& FolderId) const;
-    SqlFilter folderFilter(const Variant& F, const QString& qualifier) const;
     // Reads the rows that meet the condition straight into the list, cell by
     // cell; false (nothing read) when the list lacks the link columns.
     bool AppendFolderRows(const SqlFilter& where);
 
     ListItem* FindLinkItem(const Variant& id) const;
-    void ReadCustomFields(ado::Recordset& rs);
-    void WriteCustomFields(ado::Recordset& rs);
-    // The new row's columns from this record, with its number, path and name.
-    void writeNewRow(ado::Recordset& rs, const Variant& no, const Variant& rowPath,
-                     const Variant& rowName);
+    // Copies a read row's custom columns into CustomFields; a column the
+    // read did not reach leaves its field as it was.
+    void ReadCustomFields(const std::vector<LinkCustomValue>& row);
+    // Copies CustomFields into a row to store.
+    void WriteCustomFields(std::vector<LinkCustomValue>& row) const;
     void ClearCustomFields();
+    // The current record as a row to store, custom fields included.
+    StoredLink recordRow() const;
     bool AddLinkRecord(bool RefreshList, bool UseIdentity);
-    // The duplicate test: a link of the record's folder (and computer, for a
-    // local path) to linkPath. Run inside the transaction that adds, after
-    // LockFolderForNewLinks.
-    bool HasLinkInFolder(ado::Connection& cn, const QString& linkPath) const;
     // Lists the current record as a new row (under its head page, if any).
     void listNewRecord();
 

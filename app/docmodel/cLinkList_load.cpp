@@ -4,153 +4,47 @@
 #include "cLinkList.h"
 
 #include "DocModelLog.h"
+#include "LinkListStore.h"
 
 #include "app/data/ConnectionErrors.h"
-#include "app/data/ConnectionGlobals.h"
-#include "app/data/cDbConnect.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/AdoError.h"
-#include "platform/ado/Recordset.h"
-#include "platform/ado/RowReader.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QColor>
 
 #include <array>
-#include <functional>
-#include <iterator>
-#include <memory>
 
 namespace {
 
-const QString kLinks_cLinkList_load = QStringLiteral("T_LINKS");
 constexpr int kRed = 255;       // stored colour of the number of a head with pages
 constexpr int kListColumns = 6; // name, number, path, date opened, user, computer
 
-bool isAdministrator() {
-    return gUserRole == 1;
-}
-
 } // namespace
 
-cLinkList::SqlFilter cLinkList::folderFilter(const Variant& F, const QString& q) const {
-    const Variant folder = idValue(F);
-    if (isAdministrator())
-        return {q + QStringLiteral("FOLDER_ID=?"), {folder}};
-    if (gUserName.isEmpty())
-        return {QStringLiteral("(%1FOLDER_ID=? AND (%1USERNAME Is Null OR %1USERNAME='0' OR "
-                               "%1SHARED=-1))")
-                    .arg(q),
-                {folder}};
-    return {QStringLiteral("(%1FOLDER_ID=? AND (%1USERNAME=? OR %1USERNAME Is Null OR "
-                           "%1USERNAME='0')) OR (%1FOLDER_ID=? AND %1SHARED=-1)")
-                .arg(q),
-            {folder, Variant(gUserName), folder}};
-}
-
 cLinkList::SqlFilter cLinkList::GetFolderFilter(const Variant& F) const {
-    return folderFilter(F, QString());
+    return LinkListStore::FolderFilter(F);
 }
 
 cLinkList::SqlFilter cLinkList::GetFolderFilterQualified(const Variant& F) const {
-    return folderFilter(F, kLinks_cLinkList_load + QLatin1Char('.'));
+    return LinkListStore::FolderFilter(F, QStringLiteral("T_LINKS."));
 }
 
 cLinkList::SqlFilter cLinkList::GetUserFilter() const {
-    if (isAdministrator())
-        return {};
-    if (gUserName.isEmpty())
-        return {QStringLiteral("(USERNAME Is Null OR USERNAME='0' OR SHARED=-1)"), {}};
-    return {QStringLiteral("(USERNAME=? OR USERNAME Is Null OR USERNAME='0' OR SHARED=-1)"),
-            {Variant(gUserName)}};
+    return LinkListStore::UserFilter();
 }
 
 cLinkList::SqlFilter cLinkList::GetFoldersMachineFilter(const std::vector<int32_t>& FoldArr) const {
-    if (gUserRole != 2)
-        return {};
-    SqlFilter filter;
-    filter.params.assign(FoldArr.begin(), FoldArr.end());
-    QStringList folders;
-    for (size_t i = 0; i < FoldArr.size(); ++i)
-        folders << QStringLiteral("FOLDER_ID=?");
-    const QString machine = GetMachineName().toString();
-    filter.text =
-        QLatin1Char('(') + folders.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ");
-    if (machine.isEmpty()) {
-        filter.text += QStringLiteral("MACHINE Is Not Null");
-    } else {
-        filter.text += QStringLiteral("(MACHINE<>? OR MACHINE Is Null) ");
-        filter.params.push_back(Variant(machine));
-    }
-    return filter;
+    return LinkListStore::FoldersMachineFilter(FoldArr);
 }
 
 cLinkList::SqlFilter cLinkList::GetPageCountSql(const Variant& FolderId) const {
-    if (!HasValue(FolderId))
-        return {};
-    SqlFilter heads = GetFolderFilterQualified(FolderId);
-    heads.text = QStringLiteral("SELECT PageCount.HeadPage, Count(PageCount.HeadPage) AS PageNo "
-                                "FROM T_LINKS AS PageCount "
-                                "INNER JOIN T_LINKS ON PageCount.HeadPage = T_LINKS.LINK_ID "
-                                " WHERE ") +
-                 heads.text +
-                 QStringLiteral(" GROUP BY PageCount.HeadPage "
-                                "HAVING (((Count(PageCount.HeadPage))>0))");
-    return heads;
+    return LinkListStore::PageCountSql(FolderId);
 }
-
-namespace {
-
-constexpr size_t kBatchRows = 4096;
-
-// The columns the list shows, in the order both load roads read them.
-const QString kLinkListColumns =
-    QStringLiteral("LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE");
-
-// The list's columns of every link that meets the condition, handed on in
-// batches: a big folder is never held as records and as rows at once.
-void readLinkRows(const ado::SqlCondition& where,
-                  const std::function<void(std::vector<LinkRecord>&)>& batch) {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(kLinks_cLinkList_load, Variant(where.text),
-                                     ado::adOpenForwardOnly, where.params, kLinkListColumns);
-    const ado::Field id = rs["LINK_ID"];
-    const ado::Field number = rs["NO"];
-    const ado::Field name = rs["NAME"];
-    const ado::Field linkPath = rs["PATH"];
-    const ado::Field dateOpen = rs["DATE_OPEN"];
-    const ado::Field user = rs["UserName"];
-    const ado::Field machine = rs["MACHINE"];
-    std::vector<LinkRecord> rows;
-    rows.reserve(kBatchRows);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        rows.push_back({id.Value(), number.Value(), name.Value(), linkPath.Value(),
-                        dateOpen.Value(), user.Value(), machine.Value()});
-        if (rows.size() == kBatchRows) {
-            batch(rows);
-            rows.clear();
-        }
-    }
-    if (!rows.empty())
-        batch(rows);
-    db.CloseConnection();
-}
-
-std::vector<LinkRecord> readLinkRows(const ado::SqlCondition& where) {
-    std::vector<LinkRecord> all;
-    readLinkRows(where, [&](std::vector<LinkRecord>& rows) {
-        all.insert(all.end(), std::make_move_iterator(rows.begin()),
-                   std::make_move_iterator(rows.end()));
-    });
-    return all;
-}
-
-} // namespace
 
 cLinkList::SqlFilter cLinkList::FolderRowsFilter(const Variant& FOLDER) const {
     SqlFilter where;
@@ -162,29 +56,21 @@ cLinkList::SqlFilter cLinkList::FolderRowsFilter(const Variant& FOLDER) const {
 std::vector<LinkRecord> cLinkList::ReadFolderRows(const Variant& FOLDER) const {
     if (!HasValue(FOLDER))
         return {};
-    return readLinkRows(FolderRowsFilter(FOLDER));
+    return LinkListStore::ReadLinks(FolderRowsFilter(FOLDER));
 }
 
 std::vector<Variant> cLinkList::ReadMultipageHeads(const Variant& FolderId) const {
     const SqlFilter sql = GetPageCountSql(FolderId);
     if (sql.empty())
         return {};
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenSQLRS(sql.text, ado::adOpenForwardOnly, sql.params);
-    const ado::Field head = rs["HeadPage"];
-    std::vector<Variant> heads;
-    for (; !rs.Eof(); rs.MoveNext())
-        heads.push_back(head.Value());
-    db.CloseConnection();
-    return heads;
+    return LinkListStore::ReadHeads(sql);
 }
 
 std::vector<LinkRecord> cLinkList::ReadPageRows(const Variant& headId) const {
     SqlFilter where;
     where.add(GetUserFilter());
     where.add(QStringLiteral("HeadPage=?"), {headId});
-    return readLinkRows(where);
+    return LinkListStore::ReadLinks(where);
 }
 
 void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
@@ -307,15 +193,11 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
     ::ListItems& items = lv().ListItems();
     if (lv().ColumnHeaders().Count() < kListColumns)
         return false;
-    cDbConnect db;
-    db.Connect(gDbPath);
-    std::unique_ptr<ado::RowReader> rows;
     try {
-        rows = std::make_unique<ado::RowReader>(
-            db.CNJET,
-            QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") +
-                kLinks_cLinkList_load + QStringLiteral(" WHERE ") + where.text,
-            where.params);
+        LinkListStore::ReadLinkCells(where, [&items](const LinkCells& row) {
+            appendRow(items, row.linkId, row.number, row.dateOpen, row.name, row.path, row.userName,
+                      row.machine);
+        });
     } catch (const AppError& e) {
         // As a recordset that could not open answers its first field: with
         // the reason, shown once.
@@ -325,13 +207,6 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
         }
         throw;
     }
-    enum { Id, Number, Name, Path, DateOpen, User, Machine };
-    while (rows->Next()) {
-        const QByteArrayView path = rows->Utf8(Path);
-        appendRow(items, rows->Value(Id), rows->Value(Number), rows->Value(DateOpen),
-                  rows->Utf8(Name), path, rows->Utf8(User), rows->Utf8(Machine));
-    }
-    db.CloseConnection();
     return true;
 }
 
@@ -343,7 +218,8 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
     try {
         const SqlFilter where = FolderRowsFilter(FOLDER);
         if (!AppendFolderRows(where))
-            readLinkRows(where, [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
+            LinkListStore::ReadLinks(
+                where, [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
         list.setSelectedItem(nullptr);
         list.setDropHighlight(nullptr);
         MarkMultipageDocuments(FOLDER);
@@ -384,13 +260,7 @@ int32_t cLinkList::IsExistInVisibleScope(const Variant& LinkPath, const QString&
     SqlFilter condition{QStringLiteral("PATH=?"), {Variant(NzString(LinkPath))}};
     const SqlFilter user = GetUserFilter();
     condition.add(user.text, user.params);
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(kLinks_cLinkList_load, Variant(condition.text),
-                                     ado::adOpenForwardOnly, condition.params);
-    const int32_t id = rs.Eof() ? 0 : rs["LINK_ID"].Value().toInt();
-    db.CloseConnection();
-    return id;
+    return LinkListStore::FirstLinkId(condition);
 }
 
 Variant cLinkList::IsExistNotBelongLink(const std::vector<int32_t>& FoldArr) {
@@ -399,11 +269,5 @@ Variant cLinkList::IsExistNotBelongLink(const std::vector<int32_t>& FoldArr) {
     const SqlFilter s = GetFoldersMachineFilter(FoldArr);
     if (s.empty())
         return Variant(false);
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs =
-        db.OpenTABLE(kLinks_cLinkList_load, Variant(s.text), ado::adOpenForwardOnly, s.params);
-    const bool found = !rs.Eof();
-    db.CloseConnection();
-    return Variant(found);
+    return Variant(LinkListStore::AnyLink(s));
 }

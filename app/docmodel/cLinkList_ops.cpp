@@ -3,26 +3,23 @@
 // the list to a workbook.
 
 #include "DocCardForms.h"
+#include "LinkListStore.h"
 #include "cLinkList.h"
-#include "cSeparatedList.h"
 
 #include "DocModelLog.h"
-#include "app/data/ConnectionGlobals.h"
-#include "app/data/cDbConnect.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/C_Excell.h"
-#include "platform/ado/AdoConstants.h"
-#include "platform/ado/Recordset.h"
-#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/BackgroundWork.h"
 #include "platform/ui/MsgBox.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 // Set by the main window's start-up from the settings.
@@ -35,7 +32,6 @@ void ResetDeleteFileWithLink() {
 }
 TALLYBOOK_REGISTER_GLOBALS_RESET(ResetDeleteFileWithLink);
 
-const QString kLinks_cLinkList_ops = QStringLiteral("T_LINKS");
 constexpr int16_t kPathColumn = 2;
 constexpr int16_t kMachineColumn = 5;
 
@@ -90,53 +86,40 @@ bool cLinkList::DeleteSelectedUseSql() {
         return false;
 
     // The ids are the program's own numbers, read back from the row keys.
-    cSeparatedList ids;
+    std::vector<QString> ids;
     QStringList files;
     for (ListItem* item : selectedItems()) {
         const Variant id = GetListItemID(item);
-        if (!HasValue(id))
+        if (!HasValue(id) || id.toString().isEmpty())
             continue;
-        ids.AddItem(id.toString());
+        ids.push_back(id.toString());
         const QString file = fileOfLink(*item);
         if (!file.isEmpty())
             files << file;
     }
-    if (ids.SepStrLst.isEmpty())
+    if (ids.empty())
         return false;
 
-    cDbConnect db;
-    {
-        db.Connect(gDbPath);
-        ado::Transaction transaction(db.CNJET);
-        db.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID IN (") +
-                         ids.SepStrLst + QLatin1Char(')'));
-        db.CNJET.Execute(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID IN (") + ids.SepStrLst +
-                         QLatin1Char(')'));
-        transaction.Commit();
-    }
+    LinkListStore::DeleteLinks(ids);
     if (gDeleteFileWithLink && !files.isEmpty())
         DeleteToRecycleBin(files);
     RemoveSelectedItems();
-    db.CloseConnection();
     return true;
 }
 
 bool cLinkList::MoveSelectedToFolderUseSql(const Variant& FoldTO) {
     if (!HasValue(FoldTO))
         return false;
-    cSeparatedList ids;
-    for (ListItem* item : selectedItems())
-        ids.AddItem(NzString(GetListItemID(item)));
-    if (ids.SepStrLst.isEmpty())
+    std::vector<QString> ids;
+    for (ListItem* item : selectedItems()) {
+        const QString id = NzString(GetListItemID(item));
+        if (!id.isEmpty())
+            ids.push_back(id);
+    }
+    if (ids.empty())
         return false;
-    cDbConnect db;
-    db.Connect(gDbPath);
-    db.CNJET.Execute(QStringLiteral("UPDATE T_LINKS SET FOLDER_ID=?, HeadPage=Null "
-                                    "WHERE LINK_ID IN (") +
-                         ids.SepStrLst + QLatin1Char(')'),
-                     {idValue(FoldTO)});
+    LinkListStore::MoveLinks(ids, FoldTO);
     RemoveSelectedItems();
-    db.CloseConnection();
     return true;
 }
 
@@ -151,66 +134,47 @@ bool cLinkList::MoveSelectedToFolderUseJet(const Variant& FoldTO) {
     }
     if (ids.empty())
         return false;
-    cDbConnect db;
-    {
-        db.Connect(gDbPath);
-        ado::Transaction transaction(db.CNJET);
-        for (const Variant& id : ids) {
-            ado::Recordset rs =
-                db.OpenTABLE(kLinks_cLinkList_ops, Variant(QStringLiteral("LINK_ID=?")),
-                             ado::adOpenKeyset, {id});
-            if (rs.Eof())
-                continue;
-            rs["HeadPage"] = Variant::null();
-            rs["FOLDER_ID"] = idValue(FoldTO);
-            rs.Update();
-        }
-        transaction.Commit();
-    }
+    LinkListStore::MoveLinksRowByRow(ids, FoldTO);
     RemoveSelectedItems();
-    db.CloseConnection();
     return true;
 }
 
 bool cLinkList::LoadLink(const Variant& LinkID) {
     if (!HasValue(LinkID))
         return false;
-    bool result = false;
-    cDbConnect db;
+    QStringList customColumns;
+    if (CustomFields)
+        for (const auto& field : *CustomFields)
+            customColumns << field->DataField;
     try {
-        db.Connect(gDbPath);
-        ado::Recordset rs = db.OpenTABLE(kLinks_cLinkList_ops, Variant(QStringLiteral("LINK_ID=?")),
-                                         ado::adOpenKeyset, {idValue(LinkID)});
-        if (!rs.Eof()) {
-            struct Column {
-                Variant* field;
-                const char* name;
+        // The whole row is read before the record changes, so a failing
+        // column cannot leave a record that is half one link, half another.
+        if (const std::optional<StoredLink> row = LinkListStore::ReadLink(LinkID, customColumns)) {
+            static constexpr std::pair<Variant cLinkList::*, Variant StoredLink::*> kColumns[] = {
+                {&cLinkList::FOLDER_ID, &StoredLink::folderId},
+                {&cLinkList::No, &StoredLink::no},
+                {&cLinkList::Name, &StoredLink::name},
+                {&cLinkList::path, &StoredLink::path},
+                {&cLinkList::DATE_OPEN, &StoredLink::dateOpen},
+                {&cLinkList::User, &StoredLink::user},
+                {&cLinkList::SysUser, &StoredLink::sysUser},
+                {&cLinkList::MACHINE, &StoredLink::machine},
+                {&cLinkList::NOTE, &StoredLink::note},
+                {&cLinkList::IsShared, &StoredLink::isShared},
+                {&cLinkList::AuthorId, &StoredLink::authorId},
+                {&cLinkList::AuthorName, &StoredLink::authorName},
             };
-            const Column columns[] = {
-                {&FOLDER_ID, "FOLDER_ID"}, {&No, "NO"},
-                {&Name, "NAME"},           {&path, "PATH"},
-                {&DATE_OPEN, "DATE_OPEN"}, {&User, "UserName"},
-                {&SysUser, "SysUser"},     {&MACHINE, "MACHINE"},
-                {&NOTE, "NOTE"},           {&IsShared, "SHARED"},
-                {&AuthorId, "AuthorId"},   {&AuthorName, "AuthorName"},
-            };
-            // The whole row is read before the record changes, so a failing
-            // column cannot leave a record that is half one link, half another.
-            std::vector<Variant> values;
-            for (const Column& c : columns)
-                values.push_back(rs[c.name].Value());
             LINK_ID = LinkID;
-            for (size_t i = 0; i < values.size(); ++i)
-                *columns[i].field = values[i];
-            ReadCustomFields(rs);
+            for (const auto& [field, column] : kColumns)
+                this->*field = *row.*column;
+            ReadCustomFields(row->custom);
         }
-        result = true;
+        return true;
     } catch (const AppError&) {
         noteSwallowed(lcDocModel);
         // Ends silently; the caller sees false.
+        return false;
     }
-    db.CloseConnection();
-    return result;
 }
 
 void cLinkList::ShowLvItemCard(ListItem* ItmX, QWidget* CallForm) {

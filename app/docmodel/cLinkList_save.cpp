@@ -2,42 +2,17 @@
 
 #include "cLinkList.h"
 
-#include "app/data/ConnectionGlobals.h"
-#include "app/data/cDbConnect.h"
+#include "LinkListStore.h"
+
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
-#include "platform/ado/AdoConstants.h"
-#include "platform/ado/Recordset.h"
-#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
-#include <optional>
-
-namespace {
-
-const QString kLinks_cLinkList_save = QStringLiteral("T_LINKS");
-constexpr int kSaveRetries = 11;
-constexpr int kRetryTimeoutSeconds = 15;
-
-bool isMultipleStep(const AppError& e) {
-    return static_cast<int32_t>(e.Number()) == static_cast<int32_t>(ado::errMultipleStep);
-}
-
-} // namespace
-
 Variant cLinkList::GetNewID() {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT Max(LINK_ID) AS MAX_ID FROM T_LINKS;"),
-                                     ado::adOpenForwardOnly);
-    const Variant largest = rs["MAX_ID"].Value();
-    db.CloseConnection();
-    if (!HasValue(largest))
-        return Variant(int32_t(1));
-    return Variant(static_cast<int32_t>(largest.toLongLong() + 1));
+    return LinkListStore::NewLinkId();
 }
 
 bool cLinkList::Validate() {
@@ -73,24 +48,6 @@ bool cLinkList::Add(bool RefreshList) {
     }
 }
 
-void cLinkList::writeNewRow(ado::Recordset& rs, const Variant& no, const Variant& rowPath,
-                            const Variant& rowName) {
-    rs["FOLDER_ID"] = FOLDER_ID;
-    rs["HeadPage"] = BlankToNull(HeadPage);
-    rs["NO"] = no;
-    rs["PATH"] = BlankToNull(rowPath);
-    rs["NAME"] = BlankToNull(rowName);
-    rs["DATE_OPEN"] = DATE_OPEN;
-    rs["UserName"] = BlankToNull(User);
-    rs["SysUser"] = BlankToNull(SysUser);
-    rs["MACHINE"] = BlankToNull(MACHINE);
-    rs["NOTE"] = BlankToNull(NOTE);
-    rs["SHARED"] = IsShared;
-    rs["AuthorId"] = BlankToNull(AuthorId);
-    rs["AuthorName"] = BlankToNull(AuthorName);
-    WriteCustomFields(rs);
-}
-
 bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
     if (IsMissingValue(path)) {
         MsgBox(LangText(113), vbExclamation);
@@ -105,63 +62,24 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
     if (!HasValue(MACHINE))
         MACHINE = GetMachineName();
 
-    bool result = false;
-    cDbConnect db;
     try {
-        db.Connect(gDbPath);
-        // The new row needs the table's columns, not its rows.
-        ado::Recordset rs =
-            db.OpenTABLE(kLinks_cLinkList_save, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
-        ado::Transaction transaction(db.CNJET);
-        // Tested and added in one transaction that holds the folder: two
-        // programs adding the same file at once add it once.
-        if (!AddSameLinkToSameFolder) {
-            LockFolderForNewLinks(db.CNJET, FOLDER_ID);
-            if (HasLinkInFolder(db.CNJET, NzString(path))) {
-                transaction.Rollback();
-                MsgBox(QStringLiteral("Link Addition Duplication"), vbExclamation);
-                db.CloseConnection();
-                return false;
-            }
-        }
-        rs.AddNew();
-        if (!UseIdentity)
-            rs["LINK_ID"] = GetNewID();
+        StoredLink row = recordRow();
         // With its view gone (a card outlived its window) the record keeps
         // the number the intake gave it.
-        writeNewRow(rs, lvLinks ? Variant(MaxNO() + 1) : No, path, Name);
-        rs.Update();
-        LINK_ID = rs["LINK_ID"].Value();
-        transaction.Commit();
-        result = true;
-
+        if (lvLinks)
+            row.no = Variant(MaxNO() + 1);
+        if (!LinkListStore::AddLink(row, !AddSameLinkToSameFolder, UseIdentity)) {
+            MsgBox(QStringLiteral("Link Addition Duplication"), vbExclamation);
+            return false;
+        }
+        LINK_ID = row.linkId;
         if (RefreshList)
             listNewRecord();
+        return true;
     } catch (const AppError& e) {
         showError(e, QStringLiteral(" cLink.Save"));
+        return false;
     }
-    db.CloseConnection();
-    return result;
-}
-
-void cLinkList::LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId) {
-    // A write to the row: the server holds it, the file engine the whole
-    // database, until the transaction ends.
-    cn.Execute(QStringLiteral("UPDATE T_FOLDERS SET FATHER_ID=FATHER_ID WHERE FOLDER_ID=?"),
-               {idValue(folderId)});
-}
-
-bool cLinkList::HasLinkInFolder(ado::Connection& cn, const QString& linkPath) const {
-    SqlFilter same{QStringLiteral("FOLDER_ID=? AND PATH=?"),
-                   {idValue(FOLDER_ID), Variant(linkPath)}};
-    if (PathKind(linkPath).toInt() != 2) {
-        same.text = QStringLiteral("FOLDER_ID=? AND MACHINE=? AND PATH=?");
-        same.params.insert(same.params.begin() + 1, Variant(NzString(MACHINE)));
-    }
-    ado::Recordset found;
-    found.Open(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE ") + same.text, cn, same.params,
-               ado::adOpenForwardOnly, ado::adLockReadOnly);
-    return !found.Eof();
 }
 
 void cLinkList::listNewRecord() {
@@ -205,52 +123,9 @@ bool cLinkList::Save() {
         MACHINE = GetMachineName();
 
     bool result = false;
-    cDbConnect db;
-    // A multiple-step failure is tried again with a longer time-out; every
-    // other failure, and the last of those, is shown.
-    int retries = 0;
-    const auto attempt = [&](const auto& operation) {
-        for (;;) {
-            try {
-                operation();
-                return;
-            } catch (const AppError& e) {
-                if (!isMultipleStep(e) || retries >= kSaveRetries)
-                    throw;
-                ++retries;
-                db.CNJET.setCommandTimeout(kRetryTimeoutSeconds);
-            }
-        }
-    };
-    const auto assign = [&](ado::Recordset& rs, const char* column, const Variant& value) {
-        attempt([&] { rs[column] = value; });
-    };
     try {
-        db.Connect(gDbPath);
-        ado::Recordset rs =
-            db.OpenTABLE(kLinks_cLinkList_save, Variant(QStringLiteral("LINK_ID=?")),
-                         ado::adOpenKeyset, {idValue(LINK_ID)});
-        if (rs.Eof()) {
-            db.CloseConnection();
+        if (!LinkListStore::SaveLink(recordRow()))
             return false;
-        }
-        std::optional<ado::Transaction> transaction;
-        attempt([&] { transaction.emplace(db.CNJET); });
-        assign(rs, "FOLDER_ID", FOLDER_ID);
-        assign(rs, "NO", No);
-        assign(rs, "PATH", BlankToNull(path));
-        assign(rs, "NAME", BlankToNull(Name));
-        assign(rs, "DATE_OPEN", DATE_OPEN);
-        assign(rs, "UserName", BlankToNull(User));
-        assign(rs, "SysUser", BlankToNull(SysUser));
-        assign(rs, "MACHINE", BlankToNull(MACHINE));
-        assign(rs, "NOTE", BlankToNull(NOTE));
-        assign(rs, "SHARED", IsShared);
-        assign(rs, "AuthorId", BlankToNull(AuthorId));
-        assign(rs, "AuthorName", BlankToNull(AuthorName));
-        WriteCustomFields(rs);
-        attempt([&] { rs.Update(); });
-        attempt([&] { transaction->Commit(); });
         result = true;
 
         if (ListItem* row = FindLinkItem(LINK_ID)) {
@@ -273,6 +148,5 @@ bool cLinkList::Save() {
     } catch (const AppError& e) {
         showError(e, QStringLiteral(" OLinkList.Save"));
     }
-    db.CloseConnection();
     return result;
 }

@@ -299,6 +299,33 @@ TEST_P(LinkListOpsTest, LoadLinkFillsTheRecordOrLeavesItAlone) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
+TEST_P(LinkListOpsTest, LoadLinkPassesOverCustomFieldsTheTableLacks) {
+    exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_ref VARCHAR(20) NULL"));
+    exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_pages INT NULL"));
+    const int32_t id = link("Contract");
+    exec(QStringLiteral("UPDATE T_LINKS SET cf_ref='R-7', cf_pages=12 WHERE LINK_ID=?"),
+         {Variant(id)});
+    // A field between two readable ones whose column is gone keeps its
+    // value; the fields around it take theirs.
+    links->CustomFields = std::make_shared<FieldCollection>();
+    std::vector<std::shared_ptr<clsField>> fields;
+    for (const char* column : {"cf_ref", "cf_gone", "cf_pages"}) {
+        auto field = std::make_shared<clsField>();
+        field->DataField = QString::fromLatin1(column);
+        field->Value = Variant("before");
+        links->CustomFields->Add(field, field->DataField);
+        fields.push_back(field);
+    }
+
+    EXPECT_TRUE(links->LoadLink(Variant(id)));
+    QStringList values;
+    for (const auto& field : fields)
+        values << field->Value.toString();
+    EXPECT_EQ(values,
+              (QStringList{QStringLiteral("R-7"), QStringLiteral("before"), QStringLiteral("12")}));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
 TEST_P(LinkListOpsTest, CardsShowThroughTheirDirectionsFactory) {
     const int32_t a = link("a");
     show();

@@ -1,6 +1,7 @@
 #include "cLinkListTest.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/docmodel/LinkListStore.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/SystemHelpers.h"
 #include "platform/ado/Transaction.h"
@@ -187,7 +188,7 @@ TEST_P(LinkListSaveTest, TheDuplicateTestHoldsWhileAnotherProgramAddsTheSameFile
     std::promise<void> holding;
     std::thread otherProgram([&] {
         ado::Transaction transaction(other);
-        cLinkList::LockFolderForNewLinks(other, Variant(int32_t(1)));
+        LinkListStore::LockFolderForNewLinks(other, Variant(int32_t(1)));
         ado::Params values{Variant(int32_t(1)), Variant("minutes"), Variant("/srv/minutes.doc"),
                            Variant("DESK7")};
         QString sql = QStringLiteral("INSERT INTO T_LINKS (FOLDER_ID, NAME, PATH, MACHINE) "

@@ -1,0 +1,656 @@
+#include "LinkListStore.h"
+
+#include "ItemNames.h"
+#include "cSeparatedList.h"
+
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/cDbConnect.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/SystemHelpers.h"
+#include "app/foundation/ValueConversions.h"
+#include "app/users/CurrentUser.h"
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/RowReader.h"
+#include "platform/ado/Transaction.h"
+#include "platform/core/AppError.h"
+
+#include <QDateTime>
+
+#include <iterator>
+#include <optional>
+
+namespace LinkListStore {
+
+namespace {
+
+const QString kLinks = QStringLiteral("T_LINKS");
+const QString kPath = QStringLiteral("PATH");
+const QChar kLikeEscape = QLatin1Char('\\');
+constexpr size_t kBatchRows = 4096;
+constexpr int kSaveRetries = 11;
+constexpr int kRetryTimeoutSeconds = 15;
+
+// The columns the list shows, in the order both load roads read them.
+const QString kLinkListColumns =
+    QStringLiteral("LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE");
+
+bool isAdministrator() {
+    return gUserRole == 1;
+}
+
+// An id for a '?' marker: a numeric text is bound as its number.
+Variant idValue(const Variant& id) {
+    return id.isString() && id.isNumeric() ? Variant(id.toDouble()) : id;
+}
+
+bool isMultipleStep(const AppError& e) {
+    return static_cast<int32_t>(e.Number()) == static_cast<int32_t>(ado::errMultipleStep);
+}
+
+// The text as a LIKE pattern that matches only itself: file names may hold
+// the wildcards.
+QString likeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == kLikeEscape || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += kLikeEscape;
+        out += c;
+    }
+    return out;
+}
+
+// The links a path may stand in: under the share root it names the same
+// document for every computer, otherwise only for this one.
+ado::SqlCondition scopeOf(const QString& oldPath, const QString& pathCondition,
+                          const Variant& pathValue) {
+    if (PathKind(oldPath).toInt() == 2)
+        return {pathCondition, {pathValue}};
+    return {QStringLiteral("MACHINE=? AND ") + pathCondition, {GetMachineName(), pathValue}};
+}
+
+// Runs the changes in one transaction; an error undoes them and goes on to
+// the caller.
+template <class Change> void inTransaction(cDbConnect& db, Change change) {
+    ado::Transaction transaction(db.CNJET);
+    change();
+    transaction.Commit();
+}
+
+// The duplicate test: a link of the folder (and computer, for a local path)
+// to linkPath. Run inside the transaction that adds, after
+// LockFolderForNewLinks.
+bool hasLinkInFolder(ado::Connection& cn, const Variant& folderId, const Variant& machine,
+                     const QString& linkPath) {
+    ado::SqlCondition same{QStringLiteral("FOLDER_ID=? AND PATH=?"),
+                           {idValue(folderId), Variant(linkPath)}};
+    if (PathKind(linkPath).toInt() != 2) {
+        same.text = QStringLiteral("FOLDER_ID=? AND MACHINE=? AND PATH=?");
+        same.params.insert(same.params.begin() + 1, Variant(NzString(machine)));
+    }
+    ado::Recordset found;
+    found.Open(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE ") + same.text, cn, same.params,
+               ado::adOpenForwardOnly, ado::adLockReadOnly);
+    return !found.Eof();
+}
+
+// Copies the custom values into the row; the caller updates it. A column
+// the table lacks is passed over; a value its column refuses fails the whole
+// store, naming the field.
+void writeCustom(ado::Recordset& rs, const std::vector<LinkCustomValue>& custom) {
+    for (const LinkCustomValue& field : custom) {
+        try {
+            rs.Fields(field.dataField).setValue(BlankToNull(field.value));
+        } catch (const AppError& e) {
+            if (e.Number() == ado::errItemNotFound)
+                continue;
+            const QString label = field.name.isEmpty() || field.name == field.dataField
+                                      ? field.dataField
+                                      : QStringLiteral("%1 (%2)").arg(field.name, field.dataField);
+            throw AppError(e.Number(),
+                           QStringLiteral("The field %1 cannot hold \"%2\": %3")
+                               .arg(label, NzString(field.value), e.Description()),
+                           e.Source());
+        }
+    }
+}
+
+// The new row's columns from row, with its number, path and name.
+void writeNewRow(ado::Recordset& rs, const StoredLink& row, const Variant& no,
+                 const Variant& rowPath, const Variant& rowName) {
+    rs["FOLDER_ID"] = row.folderId;
+    rs["HeadPage"] = BlankToNull(row.headPage);
+    rs["NO"] = no;
+    rs["PATH"] = BlankToNull(rowPath);
+    rs["NAME"] = BlankToNull(rowName);
+    rs["DATE_OPEN"] = row.dateOpen;
+    rs["UserName"] = BlankToNull(row.user);
+    rs["SysUser"] = BlankToNull(row.sysUser);
+    rs["MACHINE"] = BlankToNull(row.machine);
+    rs["NOTE"] = BlankToNull(row.note);
+    rs["SHARED"] = row.isShared;
+    rs["AuthorId"] = BlankToNull(row.authorId);
+    rs["AuthorName"] = BlankToNull(row.authorName);
+    writeCustom(rs, row.custom);
+}
+
+// Why a text does not fit its column, in the words a user can act on.
+QString tooLong(const QString& what, const QString& text, const ado::Field& column) {
+    const long room = column.DefinedSize();
+    if (room <= 0 || text.size() <= room)
+        return {};
+    return QStringLiteral("the %1 is %2 characters long; at most %3 can be stored")
+        .arg(what)
+        .arg(text.size())
+        .arg(room);
+}
+
+// What `read` takes from the first link that meets the condition.
+template <class Read> auto readFirst(const ado::SqlCondition& where, Read read) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs =
+        db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly, where.params);
+    const auto value = read(rs);
+    db.CloseConnection();
+    return value;
+}
+
+QString idList(const std::vector<QString>& ids) {
+    cSeparatedList list;
+    for (const QString& id : ids)
+        list.AddItem(id);
+    return list.SepStrLst;
+}
+
+} // namespace
+
+// ---- Visibility filters ---------------------------------------------------------------------
+
+ado::SqlCondition FolderFilter(const Variant& folder, const QString& q) {
+    const Variant id = idValue(folder);
+    if (isAdministrator())
+        return {q + QStringLiteral("FOLDER_ID=?"), {id}};
+    if (gUserName.isEmpty())
+        return {QStringLiteral("(%1FOLDER_ID=? AND (%1USERNAME Is Null OR %1USERNAME='0' OR "
+                               "%1SHARED=-1))")
+                    .arg(q),
+                {id}};
+    return {QStringLiteral("(%1FOLDER_ID=? AND (%1USERNAME=? OR %1USERNAME Is Null OR "
+                           "%1USERNAME='0')) OR (%1FOLDER_ID=? AND %1SHARED=-1)")
+                .arg(q),
+            {id, Variant(gUserName), id}};
+}
+
+ado::SqlCondition UserFilter() {
+    if (isAdministrator())
+        return {};
+    if (gUserName.isEmpty())
+        return {QStringLiteral("(USERNAME Is Null OR USERNAME='0' OR SHARED=-1)"), {}};
+    return {QStringLiteral("(USERNAME=? OR USERNAME Is Null OR USERNAME='0' OR SHARED=-1)"),
+            {Variant(gUserName)}};
+}
+
+ado::SqlCondition FoldersMachineFilter(const std::vector<int32_t>& folders) {
+    if (gUserRole != 2)
+        return {};
+    ado::SqlCondition filter;
+    filter.params.assign(folders.begin(), folders.end());
+    QStringList each;
+    for (size_t i = 0; i < folders.size(); ++i)
+        each << QStringLiteral("FOLDER_ID=?");
+    const QString machine = GetMachineName().toString();
+    filter.text = QLatin1Char('(') + each.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ");
+    if (machine.isEmpty()) {
+        filter.text += QStringLiteral("MACHINE Is Not Null");
+    } else {
+        filter.text += QStringLiteral("(MACHINE<>? OR MACHINE Is Null) ");
+        filter.params.push_back(Variant(machine));
+    }
+    return filter;
+}
+
+ado::SqlCondition PageCountSql(const Variant& folderId) {
+    if (!HasValue(folderId))
+        return {};
+    ado::SqlCondition heads = FolderFilter(folderId, kLinks + QLatin1Char('.'));
+    heads.text = QStringLiteral("SELECT PageCount.HeadPage, Count(PageCount.HeadPage) AS PageNo "
+                                "FROM T_LINKS AS PageCount "
+                                "INNER JOIN T_LINKS ON PageCount.HeadPage = T_LINKS.LINK_ID "
+                                " WHERE ") +
+                 heads.text +
+                 QStringLiteral(" GROUP BY PageCount.HeadPage "
+                                "HAVING (((Count(PageCount.HeadPage))>0))");
+    return heads;
+}
+
+// ---- Reads ----------------------------------------------------------------------------------
+
+void ReadLinks(const ado::SqlCondition& where,
+               const std::function<void(std::vector<LinkRecord>&)>& batch) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly,
+                                     where.params, kLinkListColumns);
+    const ado::Field id = rs["LINK_ID"];
+    const ado::Field number = rs["NO"];
+    const ado::Field name = rs["NAME"];
+    const ado::Field linkPath = rs["PATH"];
+    const ado::Field dateOpen = rs["DATE_OPEN"];
+    const ado::Field user = rs["UserName"];
+    const ado::Field machine = rs["MACHINE"];
+    std::vector<LinkRecord> rows;
+    rows.reserve(kBatchRows);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        rows.push_back({id.Value(), number.Value(), name.Value(), linkPath.Value(),
+                        dateOpen.Value(), user.Value(), machine.Value()});
+        if (rows.size() == kBatchRows) {
+            batch(rows);
+            rows.clear();
+        }
+    }
+    if (!rows.empty())
+        batch(rows);
+    db.CloseConnection();
+}
+
+std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where) {
+    std::vector<LinkRecord> all;
+    ReadLinks(where, [&](std::vector<LinkRecord>& rows) {
+        all.insert(all.end(), std::make_move_iterator(rows.begin()),
+                   std::make_move_iterator(rows.end()));
+    });
+    return all;
+}
+
+void ReadLinkCells(const ado::SqlCondition& where,
+                   const std::function<void(const LinkCells&)>& row) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::RowReader rows(db.CNJET,
+                        QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") +
+                            kLinks + QStringLiteral(" WHERE ") + where.text,
+                        where.params);
+    enum { Id, Number, Name, Path, DateOpen, User, Machine };
+    while (rows.Next()) {
+        row({rows.Value(Id), rows.Value(Number), rows.Value(DateOpen), rows.Utf8(Name),
+             rows.Utf8(Path), rows.Utf8(User), rows.Utf8(Machine)});
+    }
+    db.CloseConnection();
+}
+
+std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenSQLRS(pageCount.text, ado::adOpenForwardOnly, pageCount.params);
+    const ado::Field head = rs["HeadPage"];
+    std::vector<Variant> heads;
+    for (; !rs.Eof(); rs.MoveNext())
+        heads.push_back(head.Value());
+    db.CloseConnection();
+    return heads;
+}
+
+int32_t FirstLinkId(const ado::SqlCondition& where) {
+    return readFirst(
+        where, [](ado::Recordset& rs) { return rs.Eof() ? 0 : rs["LINK_ID"].Value().toInt(); });
+}
+
+bool AnyLink(const ado::SqlCondition& where) {
+    return readFirst(where, [](ado::Recordset& rs) { return !rs.Eof(); });
+}
+
+Variant NewLinkId() {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT Max(LINK_ID) AS MAX_ID FROM T_LINKS;"),
+                                     ado::adOpenForwardOnly);
+    const Variant largest = rs["MAX_ID"].Value();
+    db.CloseConnection();
+    if (!HasValue(largest))
+        return Variant(int32_t(1));
+    return Variant(static_cast<int32_t>(largest.toLongLong() + 1));
+}
+
+std::optional<StoredLink> ReadLink(const Variant& linkId, const QStringList& customColumns) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")),
+                                     ado::adOpenKeyset, {idValue(linkId)});
+    if (rs.Eof()) {
+        db.CloseConnection();
+        return std::nullopt;
+    }
+    StoredLink row;
+    struct Column {
+        Variant StoredLink::*field;
+        const char* name;
+    };
+    static const Column kColumns[] = {
+        {&StoredLink::folderId, "FOLDER_ID"}, {&StoredLink::no, "NO"},
+        {&StoredLink::name, "NAME"},          {&StoredLink::path, "PATH"},
+        {&StoredLink::dateOpen, "DATE_OPEN"}, {&StoredLink::user, "UserName"},
+        {&StoredLink::sysUser, "SysUser"},    {&StoredLink::machine, "MACHINE"},
+        {&StoredLink::note, "NOTE"},          {&StoredLink::isShared, "SHARED"},
+        {&StoredLink::authorId, "AuthorId"},  {&StoredLink::authorName, "AuthorName"},
+    };
+    for (const Column& c : kColumns)
+        row.*c.field = rs[c.name].Value();
+    row.linkId = linkId;
+    row.custom.reserve(size_t(customColumns.size()));
+    bool reading = true;
+    for (const QString& column : customColumns) {
+        LinkCustomValue value{column, QString(), Variant(), false};
+        if (reading) {
+            try {
+                value.value = rs.Fields(column).Value();
+                value.found = true;
+            } catch (const AppError& e) {
+                // A column the table lacks is passed over; any other failure
+                // ends the copy.
+                if (e.Number() != ado::errItemNotFound)
+                    reading = false;
+            }
+        }
+        row.custom.push_back(std::move(value));
+    }
+    db.CloseConnection();
+    return row;
+}
+
+// ---- Writes ---------------------------------------------------------------------------------
+
+void LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId) {
+    // A write to the row: the server holds it, the file engine the whole
+    // database, until the transaction ends.
+    cn.Execute(QStringLiteral("UPDATE T_FOLDERS SET FATHER_ID=FATHER_ID WHERE FOLDER_ID=?"),
+               {idValue(folderId)});
+}
+
+bool AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    // The new row needs the table's columns, not its rows.
+    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
+    ado::Transaction transaction(db.CNJET);
+    // Tested and added in one transaction that holds the folder: two
+    // programs adding the same file at once add it once.
+    if (refuseDuplicate) {
+        LockFolderForNewLinks(db.CNJET, row.folderId);
+        if (hasLinkInFolder(db.CNJET, row.folderId, row.machine, NzString(row.path))) {
+            transaction.Rollback();
+            db.CloseConnection();
+            return false;
+        }
+    }
+    rs.AddNew();
+    if (!useIdentity)
+        rs["LINK_ID"] = NewLinkId();
+    writeNewRow(rs, row, row.no, row.path, row.name);
+    rs.Update();
+    row.linkId = rs["LINK_ID"].Value();
+    transaction.Commit();
+    db.CloseConnection();
+    return true;
+}
+
+bool SaveLink(const StoredLink& row) {
+    cDbConnect db;
+    // A multiple-step failure is tried again with a longer time-out; every
+    // other failure, and the last of those, goes on to the caller.
+    int retries = 0;
+    const auto attempt = [&](const auto& operation) {
+        for (;;) {
+            try {
+                operation();
+                return;
+            } catch (const AppError& e) {
+                if (!isMultipleStep(e) || retries >= kSaveRetries)
+                    throw;
+                ++retries;
+                db.CNJET.setCommandTimeout(kRetryTimeoutSeconds);
+            }
+        }
+    };
+    const auto assign = [&](ado::Recordset& rs, const char* column, const Variant& value) {
+        attempt([&] { rs[column] = value; });
+    };
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")),
+                                     ado::adOpenKeyset, {idValue(row.linkId)});
+    if (rs.Eof()) {
+        db.CloseConnection();
+        return false;
+    }
+    std::optional<ado::Transaction> transaction;
+    attempt([&] { transaction.emplace(db.CNJET); });
+    assign(rs, "FOLDER_ID", row.folderId);
+    assign(rs, "NO", row.no);
+    assign(rs, "PATH", BlankToNull(row.path));
+    assign(rs, "NAME", BlankToNull(row.name));
+    assign(rs, "DATE_OPEN", row.dateOpen);
+    assign(rs, "UserName", BlankToNull(row.user));
+    assign(rs, "SysUser", BlankToNull(row.sysUser));
+    assign(rs, "MACHINE", BlankToNull(row.machine));
+    assign(rs, "NOTE", BlankToNull(row.note));
+    assign(rs, "SHARED", row.isShared);
+    assign(rs, "AuthorId", BlankToNull(row.authorId));
+    assign(rs, "AuthorName", BlankToNull(row.authorName));
+    writeCustom(rs, row.custom);
+    attempt([&] { rs.Update(); });
+    attempt([&] { transaction->Commit(); });
+    db.CloseConnection();
+    return true;
+}
+
+LinkBatchReport AddLinks(const StoredLink& common, const std::vector<NewLinkFile>& files,
+                         int32_t lastNo, bool refuseDuplicates, bool useIdentity,
+                         const std::function<bool(int)>& progress, std::vector<BatchLink>& stored) {
+    LinkBatchReport report;
+    report.total = static_cast<int>(files.size());
+    stored.clear();
+    std::vector<BatchLink> added;
+    cDbConnect db;
+    const QString* current = nullptr;
+    try {
+        // A connection that cannot be made reports why itself.
+        if (!HasValue(db.Connect(gDbPath)) || db.CNJET.State() != ado::adStateOpen) {
+            report.failure = QStringLiteral("the database cannot be reached");
+            report.failureShown = true;
+            return report;
+        }
+        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
+        if (rs.State() != ado::adStateOpen) {
+            report.failure = QStringLiteral("the links table cannot be opened");
+            report.failureShown = true;
+            db.CloseConnection();
+            return report;
+        }
+        ado::Transaction transaction(db.CNJET);
+        // Another program adding to the folder at once waits for this batch,
+        // so its duplicate test sees these links.
+        if (refuseDuplicates)
+            LockFolderForNewLinks(db.CNJET, common.folderId);
+        // New numbers are counted here: rows of this batch are not committed
+        // and another connection would not see them.
+        int32_t nextId = 0;
+        if (!useIdentity) {
+            ado::Recordset largest =
+                db.OpenSQLRS(QStringLiteral("SELECT Max(LINK_ID) AS MAX_ID FROM T_LINKS;"),
+                             ado::adOpenForwardOnly);
+            const Variant max = largest["MAX_ID"].Value();
+            nextId = HasValue(max) ? static_cast<int32_t>(max.toLongLong()) + 1 : 1;
+        }
+        int32_t no = lastNo;
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (progress && !progress(static_cast<int>(i))) {
+                report.cancelled = true;
+                db.CloseConnection();
+                return report;
+            }
+            const NewLinkFile& file = files[i];
+            QString why = file.problem;
+            if (why.isEmpty())
+                why = tooLong(QStringLiteral("path"), file.path, rs["PATH"]);
+            if (why.isEmpty())
+                why = tooLong(QStringLiteral("name"), file.name, rs["NAME"]);
+            if (why.isEmpty())
+                why = InvalidItemNameReason(file.name);
+            if (why.isEmpty() && refuseDuplicates &&
+                hasLinkInFolder(db.CNJET, common.folderId, common.machine, file.path))
+                why = QStringLiteral("the folder has a link to it already");
+            if (!why.isEmpty()) {
+                report.refused << file.path + QStringLiteral(": ") + why;
+                continue;
+            }
+            current = &file.path;
+            ++no;
+            rs.AddNew();
+            if (!useIdentity)
+                rs["LINK_ID"] = Variant(nextId++);
+            writeNewRow(rs, common, Variant(no), Variant(file.path), Variant(file.name));
+            rs.Update();
+            added.push_back({rs["LINK_ID"].Value(), i, no});
+            current = nullptr;
+        }
+        if (progress && !progress(report.total)) {
+            report.cancelled = true;
+            db.CloseConnection();
+            return report;
+        }
+        transaction.Commit();
+    } catch (const AppError& e) {
+        report.failure = e.Description();
+        if (current)
+            report.failedFile = *current;
+        db.CloseConnection();
+        return report;
+    }
+    db.CloseConnection();
+    report.added = static_cast<int>(added.size());
+    stored = std::move(added);
+    return report;
+}
+
+void DeleteLinks(const std::vector<QString>& ids) {
+    const QString list = idList(ids);
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Transaction transaction(db.CNJET);
+    db.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID IN (") + list +
+                     QLatin1Char(')'));
+    db.CNJET.Execute(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID IN (") + list +
+                     QLatin1Char(')'));
+    transaction.Commit();
+    db.CloseConnection();
+}
+
+void MoveLinks(const std::vector<QString>& ids, const Variant& folder) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    db.CNJET.Execute(QStringLiteral("UPDATE T_LINKS SET FOLDER_ID=?, HeadPage=Null "
+                                    "WHERE LINK_ID IN (") +
+                         idList(ids) + QLatin1Char(')'),
+                     {idValue(folder)});
+    db.CloseConnection();
+}
+
+void MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    inTransaction(db, [&] {
+        for (const Variant& id : ids) {
+            ado::Recordset rs =
+                db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")), ado::adOpenKeyset, {id});
+            if (rs.Eof())
+                continue;
+            rs["HeadPage"] = Variant::null();
+            rs["FOLDER_ID"] = idValue(folder);
+            rs.Update();
+        }
+    });
+    db.CloseConnection();
+}
+
+// ---- Renames --------------------------------------------------------------------------------
+
+void MoveLinkPaths(const QString& oldPath, const QString& newPath) {
+    const ado::SqlCondition scope =
+        scopeOf(oldPath, QStringLiteral("PATH LIKE ? ESCAPE '\\'"),
+                Variant(QLatin1Char('%') + likeLiteral(oldPath) + QLatin1Char('%')));
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(scope.text), ado::adOpenKeyset, scope.params);
+    inTransaction(db, [&] {
+        for (; !rs.Eof(); rs.MoveNext()) {
+            // The pattern also finds the path further inside other paths;
+            // only the ones that begin with it lie under the folder. Names
+            // differ by case on this system, so the start compares exactly.
+            const QString linkPath = rs[kPath].Value().toString();
+            if (!linkPath.startsWith(oldPath))
+                continue;
+            rs[kPath] = Variant(newPath + linkPath.mid(oldPath.size()));
+            rs.Update();
+        }
+    });
+    db.CloseConnection();
+}
+
+bool RenameLinkPath(const QString& oldPath, const Variant& newPath) {
+    const ado::SqlCondition scope = scopeOf(oldPath, QStringLiteral("PATH=?"), Variant(oldPath));
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(scope.text), ado::adOpenKeyset, scope.params);
+    // The engines compare texts without regard to case; file names do not.
+    std::vector<long> rows;
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rs[kPath].Value().toString() == oldPath)
+            rows.push_back(rs.AbsolutePosition());
+    if (rows.empty()) {
+        db.CloseConnection();
+        return false;
+    }
+    inTransaction(db, [&] {
+        for (const long row : rows) {
+            rs.setAbsolutePosition(row);
+            rs[kPath] = newPath;
+            rs.Update();
+        }
+    });
+    db.CloseConnection();
+    return true;
+}
+
+void LogRename(const QString& before, const QString& after) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime minute(now.time().hour(), now.time().minute());
+    cDbConnect db;
+    db.Connect(gDbPath);
+    db.CNJET.Execute(QStringLiteral("INSERT INTO T_RENAMELOG "
+                                    "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
+                                    "VALUES (?,?,?,?,?,?)"),
+                     {Variant(before), Variant(after), Variant::date(now.date(), minute),
+                      Variant(gUserName), gWindowsUserName, gComputerName});
+    db.CloseConnection();
+}
+
+QStringList FollowedLinkPaths() {
+    const QString shared = likeLiteral(AddBackslash(Variant(ShareRoot()))) + QLatin1Char('%');
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs =
+        db.OpenTABLE(kLinks, Variant(QStringLiteral("MACHINE=? OR PATH LIKE ? ESCAPE '\\'")),
+                     ado::adOpenForwardOnly, {GetMachineName(), Variant(shared)}, kPath);
+    QStringList paths;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString path = NzString(rs[kPath].Value());
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    db.CloseConnection();
+    return paths;
+}
+
+} // namespace LinkListStore

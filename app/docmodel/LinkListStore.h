@@ -1,0 +1,152 @@
+#pragma once
+
+#include "LinkBatchReport.h"
+#include "LinkRecord.h"
+
+#include "platform/ado/SqlCondition.h"
+#include "platform/core/Variant.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ado {
+class Connection;
+}
+
+// One custom column of a link row.
+struct LinkCustomValue {
+    QString dataField;
+    // The field's caption, for a message about a value its column refuses.
+    QString name;
+    Variant value;
+    // False when a read did not reach the column: the table lacks it, or an
+    // earlier column failed.
+    bool found = true;
+};
+
+// One link's stored columns, as a card reads and writes them.
+struct StoredLink {
+    Variant linkId;
+    Variant folderId;
+    Variant headPage;
+    Variant no;
+    Variant name;
+    Variant path;
+    Variant dateOpen;
+    Variant note;
+    Variant user;
+    Variant sysUser;
+    Variant machine;
+    Variant isShared;
+    Variant authorId;
+    Variant authorName;
+    std::vector<LinkCustomValue> custom;
+};
+
+// A link row as the list shows it, its texts in UTF-8 and valid only during
+// the call that hands it on.
+struct LinkCells {
+    Variant linkId;
+    Variant number;
+    Variant dateOpen;
+    QByteArrayView name;
+    QByteArrayView path;
+    QByteArrayView userName;
+    QByteArrayView machine;
+};
+
+// A link a batch stored: its id, the position of its file in the batch and
+// its number.
+struct BatchLink {
+    Variant id;
+    size_t file = 0;
+    int32_t no = 0;
+};
+
+// The reads and writes of T_LINKS for the link list, on the database gDbPath
+// names. Database errors reach the caller as AppError; values always travel
+// as bound parameters.
+namespace LinkListStore {
+
+// ---- Visibility filters, for the current user and role ----
+// The folder's links the user may see; a qualifier ("T_LINKS.") goes before
+// every column.
+ado::SqlCondition FolderFilter(const Variant& folder, const QString& qualifier = QString());
+// The links the user may see, any folder; empty for an administrator.
+ado::SqlCondition UserFilter();
+// For a plain user, the links of the folders stored on another computer (or
+// on none, when this one has no name); empty for other roles.
+ado::SqlCondition FoldersMachineFilter(const std::vector<int32_t>& folders);
+// The page count per visible head of a folder; empty for a missing folder.
+ado::SqlCondition PageCountSql(const Variant& folderId);
+
+// ---- Reads ----
+// The list's columns of every link that meets the condition, handed on in
+// batches: a big folder is never held as records and as rows at once.
+void ReadLinks(const ado::SqlCondition& where,
+               const std::function<void(std::vector<LinkRecord>&)>& batch);
+std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where);
+// The same rows without a value per text cell, one call per row.
+void ReadLinkCells(const ado::SqlCondition& where,
+                   const std::function<void(const LinkCells&)>& row);
+// The heads the page count finds.
+std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount);
+// The id of the first link that meets the condition; 0 when none does.
+int32_t FirstLinkId(const ado::SqlCondition& where);
+// Whether any link meets the condition.
+bool AnyLink(const ado::SqlCondition& where);
+// One past the largest LINK_ID (1 for an empty table).
+Variant NewLinkId();
+// The link's row, with the custom columns named in customColumns; none when
+// it is gone. A custom column the table lacks is passed over; any other
+// failure on one ends the custom columns there.
+std::optional<StoredLink> ReadLink(const Variant& linkId, const QStringList& customColumns);
+
+// ---- Writes: each one transaction, nothing stored on failure ----
+// Holds the folder's row until the transaction open on cn ends, so that
+// programs adding links to one folder at once take turns: the duplicate
+// test of the later one sees what the earlier one stored.
+void LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId);
+// Adds the row and sets its linkId; with refuseDuplicate, false (nothing
+// stored) when the folder links to the path already. A custom column the
+// table lacks is passed over; a value a column refuses fails the add.
+bool AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity);
+// Writes the row over the stored one; false when that is gone. A
+// multiple-step failure is tried again with a longer time-out.
+bool SaveLink(const StoredLink& row);
+// Adds a link for each file with the columns of common, numbered on from
+// lastNo; files that cannot be stored are passed over and named in the
+// report. The stored links come back in stored. `progress` hears how many
+// were handled and returns false to cancel; a cancel or a failure stores
+// nothing.
+LinkBatchReport AddLinks(const StoredLink& common, const std::vector<NewLinkFile>& files,
+                         int32_t lastNo, bool refuseDuplicates, bool useIdentity,
+                         const std::function<bool(int handled)>& progress,
+                         std::vector<BatchLink>& stored);
+// The links and their topics. ids are the program's own numbers.
+void DeleteLinks(const std::vector<QString>& ids);
+// Moves the links to a folder with one statement, out of any page set.
+void MoveLinks(const std::vector<QString>& ids, const Variant& folder);
+// The same, row by row; ids no longer there are passed over.
+void MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder);
+
+// ---- Renames ----
+// Rewrites the paths that begin with oldPath (both with a final "/"): this
+// computer's links, or every computer's for a path under the share root.
+void MoveLinkPaths(const QString& oldPath, const QString& newPath);
+// Rewrites the links to one file (same choice of computers); true when a
+// row changed.
+bool RenameLinkPath(const QString& oldPath, const Variant& newPath);
+// Appends a row to the rename log.
+void LogRename(const QString& before, const QString& after);
+// The paths a rename on this computer can move: this computer's links and
+// every link under the share root.
+QStringList FollowedLinkPaths();
+
+} // namespace LinkListStore
