@@ -1,12 +1,10 @@
 #include "DataObjectDialogBase.h"
 
-#include "BasisMetadata.h"
 #include "clsDataObject.h"
 #include "clsSqlBuilder.h"
 
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/clsListBuffer.h"
-#include "app/data/clsConnect.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/widgets/EscapeCloser.h"
 #include "platform/core/AppError.h"
@@ -131,10 +129,10 @@ void DataObjectDialogBase::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void DataObjectDialogBase::ReadFieldsFromRecord(const ado::Recordset& rs) {
+void DataObjectDialogBase::ReadFieldsFromRecord(const DataRow& row) {
     try {
         for (const auto& f : *fields())
-            f->Value = rs[f->DataField].Value();
+            f->Value = row.value(f->DataField);
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }
@@ -160,9 +158,8 @@ bool DataObjectDialogBase::ExecuteStatement(const ado::SqlCondition& statement) 
     if (statement.empty())
         return false;
     try {
-        clsConnect cn;
-        BasisMetadata::ConnectActive(cn);
-        cn.Execute(statement.text, statement.params);
+        DataObjectStore store;
+        store.RunStatement(statement);
         return true;
     } catch (const AppError& e) {
         MsgBox(e.Description());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DataObjectDialogs.h"
+#include "DataObjectStore.h"
 
 #include "app/cards/FieldCollection.h"
-#include "platform/ado/Recordset.h"
 #include "platform/ado/SqlCondition.h"
 
 #include <QString>
@@ -39,8 +39,8 @@ public:
     // Only scenario 1 gives "Ok" an action.
     int32_t Scenario() const { return m_scenario; }
 
-    // Every field's value from its column of the current row.
-    void ReadFieldsFromRecord(const ado::Recordset& rs);
+    // Every field's value from its column of the row.
+    void ReadFieldsFromRecord(const DataRow& row);
     // An INSERT of every field that is not an identity, its values bound.
     ado::SqlCondition BuildInsertStatement();
     // Runs a statement on a connection of its own; false after a message.

@@ -4,11 +4,8 @@
 #include "BasisMetadata.h"
 #include "DataObjectDialogs.h"
 
-#include "app/data/ConnectionErrors.h"
-#include "app/data/clsConnect.h"
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/ValueConversions.h"
-#include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -253,27 +250,22 @@ std::shared_ptr<clsField> clsDataObject::keyField() const {
     return f;
 }
 
-bool clsDataObject::selectRow(const QString& column, int32_t fieldType, const Variant& value,
-                              ado::Recordset* rs) {
+std::optional<Variant> clsDataObject::keyOf(const QString& column, int32_t fieldType,
+                                            const Variant& value) const {
     if (!CheckName(QStringLiteral("table"), TableName) ||
         !CheckName(QStringLiteral("column"), column))
-        return false;
-    const Variant param = keyParam(column, fieldType, value);
-    clsConnect cn;
-    ConnectActive(cn);
-    cn.sql = QStringLiteral("SELECT * FROM ") + TableName + QStringLiteral(" WHERE ") + column +
-             QStringLiteral("=?");
-    *rs = cn.OpenRecordset(ado::adOpenStatic, {param});
-    RequireOpen(*rs);
-    return true;
+        return std::nullopt;
+    return keyParam(column, fieldType, value);
 }
 
 bool clsDataObject::loadRow(const QString& column, int32_t fieldType, const Variant& value) {
     try {
-        ado::Recordset rs;
-        if (!selectRow(column, fieldType, value, &rs) || rs.Eof())
+        const std::optional<Variant> key = keyOf(column, fieldType, value);
+        if (!key)
             return false;
-        if (!ReadFieldsFromRecord(rs))
+        DataObjectStore store;
+        const std::optional<DataRow> row = store.FindRow(TableName, column, *key);
+        if (!row || !ReadFieldsFromRecord(*row))
             return false;
         for (const auto& f : *m_fields)
             f->OldValue = f->Value;
@@ -306,24 +298,18 @@ bool clsDataObject::LoadByUniqueKey(const QString& fieldName, const Variant& fie
     return loadRow(fieldName, fieldType, fieldValue);
 }
 
-bool clsDataObject::WriteFieldsToRecord(ado::Recordset& rs) {
-    try {
-        for (const auto& f : *m_fields) {
-            if (f->Identity && !f->AutoNextId)
-                continue;
-            rs[f->DataField] = BlankToNull(f->Value);
-        }
-        return true;
-    } catch (const AppError& e) {
-        MsgBox(e.Description());
-        return false;
+void clsDataObject::WriteFieldsToRecord(DataRow& row) const {
+    for (const auto& f : *m_fields) {
+        if (f->Identity && !f->AutoNextId)
+            continue;
+        row.set(f->DataField, BlankToNull(f->Value));
     }
 }
 
-bool clsDataObject::ReadFieldsFromRecord(const ado::Recordset& rs) {
+bool clsDataObject::ReadFieldsFromRecord(const DataRow& row) {
     try {
         for (const auto& f : *m_fields)
-            f->Value = rs[f->DataField].Value();
+            f->Value = row.value(f->DataField);
         return true;
     } catch (const AppError& e) {
         MsgBox(e.Description());
@@ -337,20 +323,17 @@ bool clsDataObject::Save() {
         return false;
     try {
         const auto key = keyField();
-        ado::Recordset rs;
-        if (!selectRow(PrimaryKey, key->FieldType, key->OldValue, &rs))
+        const std::optional<Variant> oldKey = keyOf(PrimaryKey, key->FieldType, key->OldValue);
+        if (!oldKey)
             return false;
-        if (rs.Eof()) {
+        DataObjectStore store;
+        DataRow cells;
+        WriteFieldsToRecord(cells);
+        // A refused value leaves the whole row as it was.
+        if (!store.UpdateRow(TableName, PrimaryKey, *oldKey, cells)) {
             SaveFoundNoRow = true;
             return false;
         }
-        if (!WriteFieldsToRecord(rs)) {
-            // Nothing of a refused change reaches the row.
-            rs.CancelUpdate();
-            return false;
-        }
-        rs.Update();
-        rs.Close();
         return true;
     } catch (const AppError& e) {
         MsgBox(e.Description());
@@ -373,18 +356,11 @@ bool clsDataObject::Add() {
         const int32_t next = GetNextKeyValue();
         if (next <= 0)
             return false;
-        clsConnect cn;
-        ConnectActive(cn);
-        ado::Recordset rs = cn.OpenTableDirect(TableName, ado::adOpenKeyset);
-        RequireOpen(rs);
+        DataObjectStore store;
         key->Value = Variant(next);
-        rs.AddNew();
-        if (!WriteFieldsToRecord(rs)) {
-            rs.CancelUpdate();
-            return false;
-        }
-        rs.Update();
-        rs.Close();
+        DataRow cells;
+        WriteFieldsToRecord(cells);
+        store.AppendRow(TableName, cells);
         return true;
     } catch (const AppError& e) {
         MsgBox(e.Description());

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "DataObjectStore.h"
 #include "app/cards/FieldCollection.h"
 #include "app/cards/clsField.h"
-#include "platform/ado/Recordset.h"
+
 #include "platform/core/Variant.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // One record of a table described by the basis list metadata: the table's
 // fields with their definitions, current and loaded values. It loads a row by
@@ -89,13 +91,14 @@ private:
     int32_t GetNextKeyValue();
     // A new add (or update) dialog on this object, shown without waiting.
     void openDialog(bool add);
-    // False after a message when a column refuses its value.
-    bool WriteFieldsToRecord(ado::Recordset& rs);
-    bool ReadFieldsFromRecord(const ado::Recordset& rs);
-    // The row of a key column by value; false after a message when the
-    // object has no usable key or the value cannot be looked up.
-    bool selectRow(const QString& column, int32_t fieldType, const Variant& value,
-                   ado::Recordset* rs);
+    // The fields' values to be written into the row.
+    void WriteFieldsToRecord(DataRow& row) const;
+    // False after a message when the row lacks a field's column.
+    bool ReadFieldsFromRecord(const DataRow& row);
+    // The bound value of a key column looked up by value; none after a
+    // message when the names are not plain.
+    std::optional<Variant> keyOf(const QString& column, int32_t fieldType,
+                                 const Variant& value) const;
     // Loads the row and marks its values as loaded; errors are shown.
     bool loadRow(const QString& column, int32_t fieldType, const Variant& value);
     std::shared_ptr<clsField> keyField() const;

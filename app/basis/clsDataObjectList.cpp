@@ -2,17 +2,15 @@
 
 #include "BasisLog.h"
 #include "BasisMetadata.h"
+#include "DataObjectStore.h"
 
-#include "app/data/ConnectionErrors.h"
 #include "app/data/SqlGuards.h"
-#include "app/data/clsConnect.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ComboCtl.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/ListViewCtl.h"
 #include "app/widgets/SlicedListFill.h"
-#include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -35,10 +33,9 @@ void showMissingColumn(const MissingColumn& missing) {
            QStringLiteral("Please check configuration for field ") + missing.field);
 }
 
-ado::Field columnOf(const ado::Recordset& rs, const QString& field) {
-    if (!rs.hasField(field))
+void requireColumn(const DataObjectStore::Rows& rows, const QString& field) {
+    if (!rows.HasColumn(field))
         throw MissingColumn{field};
-    return rs[field];
 }
 
 } // namespace
@@ -158,35 +155,22 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
     }
     SlicedListFill::Stop(lv);
     lv.ListItems().Clear();
-    // What the fill reads from between its slices: the cursor, its
-    // connection, and each column's field and recordset column.
-    struct Cell {
-        std::shared_ptr<clsField> field;
-        ado::Field column;
-    };
+    // What the fill reads from between its slices: the rows, and the field
+    // of each shown column; the key is the last cell read.
     struct Source {
-        clsConnect cn;
-        ado::Recordset rs;
-        std::vector<Cell> cells;
-        std::optional<ado::Field> key;
+        std::unique_ptr<DataObjectStore::Rows> rows;
+        std::vector<std::shared_ptr<clsField>> fields;
+        std::vector<Variant> cells;
     };
     auto src = std::make_shared<Source>();
     try {
-        clsConnect& cn = src->cn;
-        ConnectActive(cn);
-        cn.sql = QStringLiteral("SELECT * FROM ") + TableName;
-        if (!condition.empty())
-            cn.sql += QStringLiteral(" where ") + condition.text;
-        if (!order.isEmpty())
-            cn.sql += QStringLiteral(" order by ") + order;
-        // Forward only: the rows are read as the slices need them.
-        src->rs = cn.OpenRecordset(ado::adOpenForwardOnly, condition.params);
-        RequireOpen(src->rs);
-        if (src->rs.Eof())
+        src->rows = DataObjectStore::OpenRows(TableName, condition, order);
+        DataObjectStore::Rows& rows = *src->rows;
+        if (rows.AtEnd())
             return;
         // A gap or a missing column stops the fill at the first row.
         const int32_t count = ColumnCount();
-        src->cells.reserve(static_cast<size_t>(count));
+        QStringList columns;
         for (int32_t c = 1; c <= count; ++c) {
             auto f = ColumnField(static_cast<int16_t>(c));
             if (!f)
@@ -194,10 +178,13 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
                                                   "list %2.")
                                        .arg(c)
                                        .arg(TableName));
-            const ado::Field column = columnOf(src->rs, f->DataField);
-            src->cells.push_back({std::move(f), column});
+            requireColumn(rows, f->DataField);
+            columns << f->DataField;
+            src->fields.push_back(std::move(f));
         }
-        src->key = columnOf(src->rs, PrimaryKey);
+        requireColumn(rows, PrimaryKey);
+        columns << PrimaryKey;
+        rows.Bind(columns);
     } catch (const MissingColumn& missing) {
         showMissingColumn(missing);
         return;
@@ -207,16 +194,15 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
     }
     const QString itemPrefix = QStringLiteral("L");
     const auto addRow = [src, itemPrefix, view = &lv] {
-        ado::Recordset& rs = src->rs;
-        if (rs.Eof())
+        std::vector<Variant>& cells = src->cells;
+        if (!src->rows->Next(cells))
             return false;
-        const std::vector<Cell>& cells = src->cells;
-        ListItem* item =
-            view->ListItems().Add(Variant(), Variant(itemPrefix + NzString(src->key->Value())),
-                                  NzString(cells.front().column.Value()));
-        for (size_t c = 1; c < cells.size(); ++c) {
-            const clsField& f = *cells[c].field;
-            const Variant v = cells[c].column.Value();
+        const std::vector<std::shared_ptr<clsField>>& fields = src->fields;
+        ListItem* item = view->ListItems().Add(
+            Variant(), Variant(itemPrefix + NzString(cells.back())), NzString(cells.front()));
+        for (size_t c = 1; c < fields.size(); ++c) {
+            const clsField& f = *fields[c];
+            const Variant& v = cells[c];
             switch (f.CtlType) {
             case clsField::ctlText:
                 item->setSubItems(static_cast<int>(c), NzString(v));
@@ -232,7 +218,6 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
                 break;
             }
         }
-        rs.MoveNext();
         return true;
     };
     SlicedListFill::Start(lv, addRow, [](std::exception_ptr error) {
@@ -253,13 +238,8 @@ QString clsDataObjectList::TranslateId(const Variant& key, const clsField& field
 
 void clsDataObjectList::GetForeignUsageOfItemKey() {
     try {
-        clsConnect cn;
-        ConnectActive(cn);
-        cn.sql = Sql::FieldsKeyedOn();
-        ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly, {Variant(PrimaryKey)});
-        RequireOpen(rs);
-        while (!rs.Eof())
-            rs.MoveNext();
+        DataObjectStore store;
+        store.ReadFieldsKeyedOn(PrimaryKey);
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }
@@ -270,20 +250,11 @@ void clsDataObjectList::zzzLoadToComboCtl(ComboCtl& cbCtl) {
         const auto kf = InputFieldObject(PrimaryKey);
         if (!kf)
             throw AppError(91, QStringLiteral("The list %1 has no key field.").arg(TableName));
-        // The statement comes from a list design: it may only read.
-        if (!SqlGuards::IsSingleReadOnlySelect(kf->sqlselect))
-            throw AppError(5, QStringLiteral("A value list can only be read by a single SELECT "
-                                             "statement; the list was not loaded."));
-        clsConnect cn;
-        ConnectActive(cn);
-        cn.sql = kf->sqlselect;
-        ado::Recordset rs = cn.OpenReadOnlyRecordset(ado::adOpenStatic);
-        RequireOpen(rs);
-        const ado::Field value = rs[kf->ValueField];
-        const ado::Field text = rs[kf->DescrField];
+        DataObjectStore store;
+        const auto items = store.ValueListItems(kf->sqlselect, kf->ValueField, kf->DescrField);
         cbCtl.Clear();
-        for (; !rs.Eof(); rs.MoveNext())
-            cbCtl.AddItem(Variant(NzString(value.Value())), NzString(text.Value()));
+        for (const auto& [value, text] : items)
+            cbCtl.AddItem(Variant(value), text);
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }

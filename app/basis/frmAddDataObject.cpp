@@ -5,8 +5,6 @@
 #include "clsDataObject.h"
 
 #include "app/cards/CtlFieldPanel.h"
-#include "app/data/ConnectionErrors.h"
-#include "app/data/clsConnect.h"
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/AdoConstants.h"
@@ -83,24 +81,14 @@ void frmAddDataObject::PrepareInsert() {
     }
 }
 
-bool frmAddDataObject::WriteFieldsToRecord(ado::Recordset& rs) {
+void frmAddDataObject::WriteFieldsToRecord(DataRow& row) {
     const QString key = DataObject ? DataObject->PrimaryKey : QString();
     const bool identity = DataObject && DataObject->Incrementation == incIdentity;
     for (const auto& f : *fields()) {
         if (identity && f->DataField == key)
             continue;
-        try {
-            rs[f->DataField] = BlankToNull(f->Value);
-        } catch (const AppError& e) {
-            qCWarning(lcBasis) << "add to" << TableName() << ": column" << f->DataField
-                               << "refused its value:" << e.Description();
-            MsgBox(static_cast<int32_t>(e.Number()) == static_cast<int32_t>(ado::errMultipleStep)
-                       ? kTooSmall
-                       : e.Description());
-            return false;
-        }
+        row.set(f->DataField, BlankToNull(f->Value));
     }
-    return true;
 }
 
 bool frmAddDataObject::AddRecord() {
@@ -122,21 +110,22 @@ bool frmAddDataObject::AddRecord() {
                 return false;
             keyField->Value = Variant(next);
         }
-        clsConnect cn;
-        ConnectActive(cn);
-        ado::Recordset rs = cn.OpenTableDirect(TableName(), ado::adOpenKeyset);
-        RequireOpen(rs);
-        rs.AddNew();
-        if (!WriteFieldsToRecord(rs)) {
-            // Nothing of a refused row is stored.
-            rs.CancelUpdate();
-            return false;
-        }
-        rs.Update();
-        if (DataObject->Incrementation == incIdentity)
-            keyField->Value = rs[key].Value();
-        rs.Close();
+        DataObjectStore store;
+        DataRow cells;
+        WriteFieldsToRecord(cells);
+        const bool identity = DataObject->Incrementation == incIdentity;
+        const Variant stored = store.AppendRow(TableName(), cells, identity ? key : QString());
+        if (identity)
+            keyField->Value = stored;
         return true;
+    } catch (const RefusedValue& e) {
+        // Nothing of a refused row is stored.
+        qCWarning(lcBasis) << "add to" << TableName() << ": column" << e.column
+                           << "refused its value:" << e.Description();
+        MsgBox(static_cast<int32_t>(e.Number()) == static_cast<int32_t>(ado::errMultipleStep)
+                   ? kTooSmall
+                   : e.Description());
+        return false;
     } catch (const AppError& e) {
         MsgBox(e.Description());
         return false;

@@ -33,5 +33,7 @@ protected:
     void PrepareInsert() override;
 
 private:
-    bool WriteFieldsToRecord(ado::Recordset& rs);
+    // The fields' values for the new row; an identity key is left to the
+    // database.
+    void WriteFieldsToRecord(DataRow& row);
 };

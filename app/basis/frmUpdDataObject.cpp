@@ -4,10 +4,7 @@
 #include "clsDataObject.h"
 
 #include "app/cards/CtlFieldPanel.h"
-#include "app/data/ConnectionErrors.h"
-#include "app/data/clsConnect.h"
 #include "app/foundation/ValueConversions.h"
-#include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -49,28 +46,19 @@ void frmUpdDataObject::OkClicked() {
     }
 }
 
-void frmUpdDataObject::WriteFieldsToRecord(ado::Recordset& rs) {
+void frmUpdDataObject::WriteFieldsToRecord(DataRow& row) {
     for (const auto& f : *fields())
-        rs[f->DataField] = BlankToNull(f->Value);
+        row.set(f->DataField, BlankToNull(f->Value));
 }
 
 void frmUpdDataObject::AppendRecord() {
     try {
         if (!CheckName(QStringLiteral("table"), TableName()))
             return;
-        clsConnect cn;
-        ConnectActive(cn);
-        ado::Recordset rs = cn.OpenTableDirect(TableName(), ado::adOpenKeyset);
-        RequireOpen(rs);
-        rs.AddNew();
-        try {
-            WriteFieldsToRecord(rs);
-        } catch (const AppError&) {
-            rs.CancelUpdate();
-            throw;
-        }
-        rs.Update();
-        rs.Close();
+        DataObjectStore store;
+        DataRow cells;
+        WriteFieldsToRecord(cells);
+        store.AppendRow(TableName(), cells);
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }

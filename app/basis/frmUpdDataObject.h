@@ -10,8 +10,8 @@ class frmUpdDataObject : public DataObjectDialogBase {
 public:
     frmUpdDataObject();
 
-    // Every field's value into its column of the current row, blanks as Null.
-    void WriteFieldsToRecord(ado::Recordset& rs);
+    // Every field's value into its column of the row, blanks as Null.
+    void WriteFieldsToRecord(DataRow& row);
     // Appends a row with every field to the table; errors are shown.
     void AppendRecord();
 

@@ -35,6 +35,8 @@ public:
     ListItem& operator=(const ListItem&) = delete;
 
     ListViewCtl* ListView() const { return m_view; }
+    // Made in its list's arena: it must end before the arena is released.
+    bool inArena() const { return m_inArena; }
 
     // 1-based position in the list; 0 once the row has left it.
     int Index() const;

@@ -40,14 +40,7 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
     const uint64_t number = ListItem::numberKeyOf(keyText);
     if (!number && !keyText.isEmpty() && m_keys.contains(keyText))
         notUnique("ListItems");
-    // A number key is looked up once: the slot found is the one filled.
-    ListItem** slot = nullptr;
-    if (number) {
-        const qsizetype before = m_numbers.size();
-        slot = &m_numbers[number];
-        if (m_numbers.size() == before)
-            notUnique("ListItems");
-    }
+    ListItem** slot = number ? &newNumberSlot(number, "ListItems") : nullptr;
 
     ListItemPtr item(new ListItem(m_view));
     item->setCellTexts({text});
@@ -80,12 +73,7 @@ ListItem* ListItems::AddUtf8(uint64_t numberKey, std::initializer_list<QByteArra
         item->extras().smallIcon = smallIcon;
     ListItem* added = item.get();
     if (numberKey) {
-        // The key is looked up once: the slot found is the one filled.
-        const qsizetype before = m_numbers.size();
-        ListItem*& slot = m_numbers[numberKey];
-        if (m_numbers.size() == before)
-            notUnique("ListItems");
-        slot = added;
+        newNumberSlot(numberKey, "ListItems") = added;
         item->m_numberKey = numberKey;
     }
     m_view->m_model->append(std::move(item));
@@ -94,10 +82,21 @@ ListItem* ListItems::AddUtf8(uint64_t numberKey, std::initializer_list<QByteArra
     return added;
 }
 
+ListItem*& ListItems::newNumberSlot(uint64_t number, const char* source) {
+    // The key is looked up once: the slot found is the one filled.
+    NumberIndex& index = numbersOf(number);
+    const qsizetype before = index.size();
+    ListItem*& slot = index[number];
+    if (index.size() == before)
+        notUnique(source);
+    return slot;
+}
+
 void ListItems::Reserve(int rows) {
     if (rows <= Count())
         return;
-    m_numbers.reserve(rows);
+    for (NumberIndex& index : m_numbers)
+        index.reserve(rows / qsizetype(kNumberShards) + 1);
     m_view->m_model->reserve(rows);
 }
 
@@ -118,7 +117,7 @@ ListItem* ListItems::Item(const Variant& indexOrKey) const {
 
 ListItem* ListItems::Find(const QString& key) const {
     if (const uint64_t number = ListItem::numberKeyOf(key))
-        return m_numbers.value(number, nullptr);
+        return numbersOf(number).value(number, nullptr);
     return m_keys.value(key, nullptr);
 }
 
@@ -129,7 +128,8 @@ void ListItems::Remove(const Variant& indexOrKey) {
 
 void ListItems::Clear() {
     m_keys.clear();
-    m_numbers.clear();
+    for (NumberIndex& index : m_numbers)
+        index.clear();
     m_view->clearRows();
 }
 
@@ -143,7 +143,7 @@ void ListItems::keyChanged(ListItem* item, const QString& oldKey, const QString&
     if (newKey.isEmpty())
         return;
     if (const uint64_t number = ListItem::numberKeyOf(newKey))
-        m_numbers.insert(number, item);
+        numbersOf(number).insert(number, item);
     else
         m_keys.insert(newKey, item);
 }
@@ -152,8 +152,9 @@ void ListItems::forgetKey(ListItem* item, const QString& key) {
     if (key.isEmpty())
         return;
     if (const uint64_t number = ListItem::numberKeyOf(key)) {
-        if (m_numbers.value(number, nullptr) == item)
-            m_numbers.remove(number);
+        NumberIndex& index = numbersOf(number);
+        if (index.value(number, nullptr) == item)
+            index.remove(number);
     } else if (m_keys.value(key, nullptr) == item) {
         m_keys.remove(key);
     }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -54,8 +55,22 @@ private:
     void forget(ListItem* item);
     void forgetKey(ListItem* item, const QString& key);
 
+    // Keys of a letter and a number ("L123") by their number, in shards: a
+    // growing list of a million rows rehashes a small shard at a time, never
+    // the whole index in one go.
+    using NumberIndex = QHash<uint64_t, ListItem*>;
+    static constexpr size_t kNumberShards = 64;
+    NumberIndex& numbersOf(uint64_t number) {
+        return m_numbers[(number * 0x9E3779B97F4A7C15ull) >> 58];
+    }
+    const NumberIndex& numbersOf(uint64_t number) const {
+        return m_numbers[(number * 0x9E3779B97F4A7C15ull) >> 58];
+    }
+    // The slot of a new number key; 35602 when the key is taken.
+    ListItem*& newNumberSlot(uint64_t number, const char* source);
+
     ListViewCtl* m_view;
-    // Keys of a letter and a number ("L123") by their number, others by text.
-    QHash<uint64_t, ListItem*> m_numbers;
+    std::array<NumberIndex, kNumberShards> m_numbers;
+    // Other keys by text.
     QHash<QString, ListItem*> m_keys;
 };

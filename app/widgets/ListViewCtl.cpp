@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -23,6 +24,11 @@
 #include <vector>
 
 namespace {
+
+// A clear of fewer rows frees them at once.
+constexpr size_t kLetGoAtOnce = 20000;
+// How long one slice of freeing may hold the event loop.
+constexpr qint64 kLetGoSliceMs = 10;
 
 int16_t shiftOf(Qt::KeyboardModifiers modifiers) {
     return static_cast<int16_t>(ui::ShiftStateCode(modifiers));
@@ -84,7 +90,12 @@ ListViewCtl::~ListViewCtl() {
     // list that goes announces nothing to its watchers, half gone themselves.
     setModel(nullptr);
     m_model->blockSignals(true);
+    m_closing = true;
     clearRows();
+    for (auto& rows : m_letGo)
+        for (auto& row : rows)
+            row->detach();
+    m_letGo.clear();
 }
 
 void ListViewCtl::setView(int view) {
@@ -251,11 +262,53 @@ void ListViewCtl::clearRows() {
     m_dropHighlight = nullptr;
     m_clearing = true;
     std::vector<ListItemPtr> rows = m_model->takeAll();
-    for (auto& row : rows)
-        row->detach();
+    // Rows of the list's arena end now, so that the arena is free for the
+    // next load; only rows made one by one on the heap are slow to free.
+    std::vector<ListItemPtr> heapRows;
+    for (auto& row : rows) {
+        if (row->inArena())
+            row->detach();
+        else
+            heapRows.push_back(std::move(row));
+    }
     rows.clear();
     m_model->releaseArenaIfEmpty();
     m_clearing = false;
+    letGo(std::move(heapRows));
+}
+
+void ListViewCtl::letGo(std::vector<ListItemPtr> rows) {
+    if (rows.size() < kLetGoAtOnce || m_closing) {
+        for (auto& row : rows)
+            row->detach();
+        return;
+    }
+    // Freeing a million rows takes longer than a user waits for the next
+    // list to show.
+    m_letGo.push_back(std::move(rows));
+    if (m_letGoPosted)
+        return;
+    m_letGoPosted = true;
+    QTimer::singleShot(0, this, &ListViewCtl::freeLetGoSlice);
+}
+
+void ListViewCtl::freeLetGoSlice() {
+    m_letGoPosted = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_letGo.empty()) {
+        std::vector<ListItemPtr>& rows = m_letGo.back();
+        for (int n = 0; !rows.empty(); ++n) {
+            if (n % 1024 == 0 && clock.elapsed() >= kLetGoSliceMs) {
+                m_letGoPosted = true;
+                QTimer::singleShot(0, this, &ListViewCtl::freeLetGoSlice);
+                return;
+            }
+            rows.back()->detach();
+            rows.pop_back();
+        }
+        m_letGo.pop_back();
+    }
 }
 
 void ListViewCtl::setDropHighlight(ListItem* item) {

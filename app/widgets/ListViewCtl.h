@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ImageList;
@@ -175,6 +176,10 @@ private:
     void selectRow(ListItem* item, bool selected);
     void removeRow(ListItem* item);
     void clearRows();
+    // Frees the rows a clear took out, a slice at a time from the event
+    // loop when there are many: the list's next rows show meanwhile.
+    void letGo(std::vector<ListItemPtr> rows);
+    void freeLetGoSlice();
     void resort();
     void scheduleResort();
     void emitMouse(int which, QMouseEvent* event);
@@ -188,6 +193,7 @@ private:
     const ImageList* m_icons = nullptr;
     const ImageList* m_stateIcons = nullptr;
     ListItem* m_dropHighlight = nullptr;
+    std::vector<std::vector<ListItemPtr>> m_letGo;
     QPoint m_lastMousePos;
     int m_view = lvwReport;
     int m_labelEdit = lvwAutomatic;
@@ -204,4 +210,6 @@ private:
     bool m_checkboxes = false;
     bool m_clearing = false;
     bool m_resortPosted = false;
+    bool m_letGoPosted = false;
+    bool m_closing = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "bench/BenchEngines.h"
@@ -21,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -34,7 +36,13 @@ constexpr int kCategories = 1000;
 struct Engine : BenchEngine {
     int listed = 0;
     SlicedFillTiming timing;
+    // The floor of the first page: the same query opened and its first
+    // page's rows read through the data layer alone.
+    double rawFirstPageMs = 0;
 };
+
+// The rows the first slice of the fill brings at least.
+constexpr int kFirstPage = 200;
 
 Engine g_file;
 Engine g_server;
@@ -104,18 +112,22 @@ void listFill(benchmark::State& state, Engine& e) {
     e.timing = timing;
 }
 
-void raw(benchmark::State& state, const Engine& e) {
+void raw(benchmark::State& state, Engine& e) {
     long rows = 0;
+    e.rawFirstPageMs = 0;
     for (auto _ : state) {
-        // A connection of its own, as the fill opens one.
+        QElapsedTimer clock;
+        clock.start();
+        // A connection and a forward cursor of its own, as the fill opens them.
         ado::Connection cn;
         cn.Open(e.params);
         ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM t_big order by id"), cn, ado::adOpenKeyset,
+        rs.Open(QStringLiteral("SELECT * FROM t_big order by id"), cn, ado::adOpenForwardOnly,
                 ado::adLockOptimistic);
         rows = 0;
         for (; !rs.Eof(); rs.MoveNext())
-            ++rows;
+            if (++rows == kFirstPage)
+                e.rawFirstPageMs = std::max(e.rawFirstPageMs, double(clock.nsecsElapsed()) / 1e6);
     }
     state.counters["rows"] = double(rows);
 }
@@ -135,9 +147,9 @@ void printEngine(const char* name, const Engine& e, std::map<std::string, double
     const std::string n(name);
     const double fill = times["BasisListFill/" + n + "/iterations:3"];
     const double db = times["RawRead/" + n + "/iterations:3"];
-    std::printf("  %-6s  %.1f ms in all (raw read %.1f ms); first page %.1f ms, window blocked "
-                "at most %.1f ms (goal: both under 300 ms)\n",
-                name, fill, db, e.timing.firstPageMs, e.timing.blockedMs);
+    std::printf("  %-6s  %.1f ms in all (raw read %.1f ms); first page %.1f ms (raw first page "
+                "%.1f ms), window blocked at most %.1f ms (goal: both under 300 ms)\n",
+                name, fill, db, e.timing.firstPageMs, e.rawFirstPageMs, e.timing.blockedMs);
 }
 
 } // namespace

@@ -362,6 +362,26 @@ TEST_P(DataObjectTest, TableWithoutItsRowLoadsAndSavesNothing) {
               (QStringList{QStringLiteral("A1"), QStringLiteral("O'Neil")}));
 }
 
+TEST_P(DataObjectTest, FieldsFindTheirColumnsInAnyLetterCaseAndAMissingOneIsTold) {
+    exec(QStringLiteral("UPDATE t_field_defs SET [FIELD]='NAME' WHERE [TABLE]='t_typed' AND "
+                        "[FIELD]='name'"));
+    const auto obj = made(QStringLiteral("t_typed"), clsDataObject::modeUpdate);
+    ASSERT_TRUE(obj->Load(Variant("A1"))) << boxes().lastText().toStdString();
+    EXPECT_EQ(obj->DataFieldValue(QStringLiteral("NAME")), Variant("Apple"));
+    obj->setDataFieldValue(QStringLiteral("NAME"), Variant("Pear"));
+    ASSERT_TRUE(obj->Save()) << boxes().lastText().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM t_typed WHERE code='A1'")),
+              QStringList{QStringLiteral("Pear")});
+    EXPECT_TRUE(boxes().boxes().empty());
+
+    addFieldRow(QStringLiteral("t_typed"), QStringLiteral("colour"), 4, 1, 1, 0, 0, 0);
+    const auto missing = made(QStringLiteral("t_typed"), clsDataObject::modeUpdate);
+    EXPECT_FALSE(missing->Load(Variant("A1")));
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(missing->DataFieldOldValue(QStringLiteral("NAME")).isEmpty())
+        << "a row read in part is not taken as loaded";
+}
+
 TEST_P(DataObjectTest, NamesThatAreNotPlainRunNothing) {
     addTableRow(QStringLiteral("x; DROP TABLE T_LINKS"), QStringLiteral("id"),
                 QStringLiteral("name"), 0);

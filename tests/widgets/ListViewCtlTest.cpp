@@ -87,6 +87,42 @@ TEST_F(ListViewFixture, RowsByPositionAndKey) {
     EXPECT_EQ(lv->ListItems().Find("B2"), nullptr);
 }
 
+TEST_F(ListViewFixture, ManyNumberKeysFindTheirRowsAndGoFreeWithAClear) {
+    // More rows than a clear frees at once, so the rows it takes out go later.
+    constexpr int kRows = 30000;
+    const auto fill = [&] {
+        for (int i = 1; i <= kRows; ++i) {
+            const QByteArray text = QByteArray::number(i);
+            lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', i), {text});
+        }
+    };
+    fill();
+    for (const int i : {1, 12345, kRows})
+        EXPECT_EQ(lv->ListItems().Item(Variant(QStringLiteral("L%1").arg(i)))->Text(),
+                  QString::number(i));
+    EXPECT_EQ(raisedBy([&] { add("L7", "again"); }).number, 35602);
+    ListItem* seven = lv->ListItems().Item(Variant("L7"));
+    seven->setKey("L40000");
+    EXPECT_EQ(lv->ListItems().Find("L7"), nullptr);
+    EXPECT_EQ(lv->ListItems().Find("L40000"), seven);
+    lv->ListItems().Remove(Variant("L40000"));
+    EXPECT_EQ(lv->ListItems().Find("L40000"), nullptr);
+    EXPECT_EQ(lv->ListItems().Count(), kRows - 1);
+
+    lv->ListItems().Clear();
+    EXPECT_EQ(lv->ListItems().Count(), 0);
+    EXPECT_EQ(lv->ListItems().Find("L5"), nullptr);
+    add("L5", "after");
+    EXPECT_EQ(texts(), QStringList{"after"}) << "the keys of the rows cleared are free";
+    QCoreApplication::processEvents();
+
+    // A list that goes while cleared rows still wait frees them with it.
+    lv->ListItems().Clear();
+    fill();
+    lv->ListItems().Clear();
+    lv.reset();
+}
+
 TEST_F(ListViewFixture, CollectionErrors) {
     add("a", "first");
     add("b", "second");

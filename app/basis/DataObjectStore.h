@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/data/clsConnect.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/SqlCondition.h"
+#include "platform/core/AppError.h"
+#include "platform/core/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// One row of a described table as read or to be written: its cells by
+// column name, in the order they were set.
+struct DataRow {
+    QStringList columns;
+    std::vector<Variant> values;
+
+    void set(const QString& column, const Variant& value) {
+        columns << column;
+        values.push_back(value);
+    }
+    // By name in any letter case, as a recordset finds it; 3265 when none.
+    Variant value(const QString& column) const;
+};
+
+// A column refused the value written into it; nothing of the row was stored.
+class RefusedValue : public AppError {
+public:
+    RefusedValue(const AppError& error, QString column)
+        : AppError(error), column(std::move(column)) {}
+    QString column;
+};
+
+// The rows of the described tables (basis lists) as the data objects, their
+// dialogs and the list window read and write them, each operation on the
+// connection the store makes. Table and column names are the caller's,
+// already checked as plain names; values are always bound. Database errors
+// reach the caller as AppError.
+class DataObjectStore {
+public:
+    // The rows of a list, read forward as the caller asks for them: it can
+    // read a few now and the rest later, and holds its cursor and
+    // connection until it goes.
+    class Rows {
+    public:
+        bool AtEnd() const { return m_rs.Eof(); }
+        bool HasColumn(const QString& column) const { return m_rs.hasField(column); }
+        // Reads these columns from now on, in this order.
+        void Bind(const QStringList& columns);
+        // The current row's cells of the bound columns, then moves on; false
+        // after the last row.
+        bool Next(std::vector<Variant>& cells);
+
+    private:
+        friend class DataObjectStore;
+        clsConnect m_cn;
+        ado::Recordset m_rs;
+        std::vector<ado::Field> m_bound;
+    };
+
+    // Connects; a failure reaches the caller.
+    DataObjectStore();
+
+    // The row whose column holds the value; none when no row has it.
+    std::optional<DataRow> FindRow(const QString& table, const QString& column,
+                                   const Variant& value);
+    // Writes the cells into the row whose column holds the value; false when
+    // no row has it. A column that refuses its value raises RefusedValue.
+    bool UpdateRow(const QString& table, const QString& column, const Variant& value,
+                   const DataRow& cells);
+    // Appends a row with the cells; the stored row's value of readBack (an
+    // identity the database gave), Empty when readBack is empty. A column
+    // that refuses its value raises RefusedValue.
+    Variant AppendRow(const QString& table, const DataRow& cells,
+                      const QString& readBack = QString());
+    // Runs one statement (the caller's) with its bound values.
+    void RunStatement(const ado::SqlCondition& statement);
+
+    // Every row of the table where the condition holds, in the order of the
+    // named columns (empty: as stored).
+    static std::unique_ptr<Rows> OpenRows(const QString& table, const ado::SqlCondition& condition,
+                                          const QString& order);
+    // The keys and texts of a value list read by its own statement, which
+    // must be a single SELECT (error 5 otherwise, before anything runs).
+    std::vector<std::pair<QString, QString>>
+    ValueListItems(const QString& sql, const QString& valueField, const QString& textField);
+    // The field rows of any list whose value list keys on this column; only
+    // read, nothing is kept.
+    void ReadFieldsKeyedOn(const QString& column);
+
+private:
+    clsConnect m_cn;
+};
