@@ -4,6 +4,7 @@
 
 #include "LinkListStore.h"
 
+#include "app/data/ConnectionGlobals.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
