@@ -1,6 +1,7 @@
 #include "C_Authors.h"
 
 #include "app/data/ConnectionErrors.h"
+#include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ValueConversions.h"
 
@@ -35,6 +36,20 @@ ado::Recordset authorRow(const ado::Connection& cn, const Variant& id) {
 }
 
 } // namespace
+
+std::vector<C_Authors::Row> C_Authors::List() {
+    std::vector<Row> rows;
+    cDbConnect db;
+    if (!db.Connect(gDbPath).toBool())
+        return rows;
+    ado::Recordset rs =
+        db.OpenSQLRS(QStringLiteral("SELECT auId, auName FROM T_AUTHORS ORDER BY auName, auId"),
+                     ado::adOpenForwardOnly);
+    RequireOpen(rs);
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(Row{rs["auId"].Value().toInt(), NzString(rs["auName"].Value())});
+    return rows;
+}
 
 int32_t C_Authors::NewID() {
     ado::Connection cn = openMainDb();

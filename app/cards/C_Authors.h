@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace ado {
 class Recordset;
@@ -25,6 +26,15 @@ public:
     // Name of the current author, set by Add and read by Save.
     Variant currAuName;
 
+    // One author as the authors' list shows it.
+    struct Row {
+        int32_t auId = 0;
+        QString auName;
+    };
+
+    // Every author by name (then by id); none when the database cannot be
+    // reached (the connection has said why).
+    std::vector<Row> List();
     // The highest auId plus 1 (1 for an empty table).
     int32_t NewID();
     // Adds a row named `name`, or the first free default name when it is

@@ -3,18 +3,13 @@
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
-#include "app/foundation/BusyPointer.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
-#include "app/widgets/ListItem.h"
-#include "app/widgets/ListViewCtl.h"
-#include "app/widgets/SlicedListFill.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
-#include "platform/ui/MsgBox.h"
 
 #include <QLoggingCategory>
 
@@ -38,12 +33,6 @@ void connectToLog(cDbConnect& db, const QString& location) {
     if (!db.Connect(location).toBool())
         throw AppError(ado::errInvalidConnection, QStringLiteral("No connection to the log."),
                        QStringLiteral("cDocLog"));
-}
-
-QString eventTime(const Variant& value) {
-    if (!value.isDate())
-        return QString();
-    return value.toDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm"));
 }
 
 } // namespace
@@ -227,29 +216,14 @@ void cDocLog::writeRow(cDbConnect& db, Road road, const Row& row, int32_t id) {
     rs.Update();
 }
 
-void cDocLog::LoadDocLog(ListViewCtl& lvDocLog, const ado::SqlCondition& where) {
-    loadList(lvDocLog, where, Columns::Full);
-}
-
-void cDocLog::LoadBriefHistoryLog(ListViewCtl& lvDocLog, const ado::SqlCondition& where) {
-    loadList(lvDocLog, where, Columns::Brief);
-}
-
-void cDocLog::loadList(ListViewCtl& list, const ado::SqlCondition& where, Columns columns) {
-    if (!IsValidLogLocation()) {
-        MsgBox(QString::fromLatin1(kNoLogDatabase), vbOKOnly);
-        return;
-    }
-    if (where.empty() &&
-        MsgBox(QString::fromLatin1(kUnfilteredQuestion), vbOKCancel | vbExclamation) == vbCancel)
-        return;
+std::function<bool(cDocLog::ListRow&)> cDocLog::openList(const ado::SqlCondition& where) {
     QString sql = QStringLiteral("SELECT DATE_ID, PATH, NAME, SysUser, MACHINE FROM T_LOG");
     if (!where.empty())
         sql += QStringLiteral(" WHERE ") + where.text;
     // Rows of the same moment keep the order they were written in.
     sql += QStringLiteral(" ORDER BY DATE_ID, LOG_ID");
 
-    // What the fill reads from between its slices.
+    // What the reader reads from between the list's slices.
     struct Source {
         cDbConnect db;
         ado::Recordset rs;
@@ -262,48 +236,25 @@ void cDocLog::loadList(ListViewCtl& list, const ado::SqlCondition& where, Column
             }
         }
     };
-    BusyPointer busy;
-    SlicedListFill::Stop(list);
     auto src = std::make_shared<Source>();
-    try {
-        list.ListItems().Clear();
-        // A connection that failed has said why.
-        if (!src->db.Connect(LogLocation).toBool())
-            return;
-        src->rs = src->db.OpenSQLRS(sql, ado::adOpenForwardOnly, where.params);
-        // A query that failed was reported where it was opened.
-        if (src->rs.State() != ado::adStateOpen)
-            return;
-    } catch (const AppError& e) {
-        MsgBox(e.Description(), vbOKOnly);
-        return;
-    }
+    // A connection that failed has said why.
+    if (!src->db.Connect(LogLocation).toBool())
+        return {};
+    src->rs = src->db.OpenSQLRS(sql, ado::adOpenForwardOnly, where.params);
+    // A query that failed was reported where it was opened.
+    if (src->rs.State() != ado::adStateOpen)
+        return {};
     ado::Recordset& rs = src->rs;
-    const auto addRow = [src, view = &list, columns, date = rs["DATE_ID"], docPath = rs["PATH"],
-                         name = rs["NAME"], user = rs["SysUser"], machine = rs["MACHINE"],
-                         icon = Variant(QStringLiteral("Record"))] {
+    return [src, date = rs["DATE_ID"], docPath = rs["PATH"], name = rs["NAME"],
+            user = rs["SysUser"], machine = rs["MACHINE"]](ListRow& row) {
         if (src->rs.Eof())
             return false;
-        ListItem* item =
-            view->ListItems().Add(Variant(), Variant(), eventTime(date.Value()), Variant(), icon);
-        if (columns == Columns::Full) {
-            item->setSubItems(1, NzString(docPath.Value()));
-            item->setSubItems(2, NzString(name.Value()));
-            item->setSubItems(3, NzString(user.Value()));
-            item->setSubItems(4, NzString(machine.Value()));
-        } else {
-            item->setSubItems(1, NzString(user.Value()));
-            item->setSubItems(2, NzString(machine.Value()));
-        }
+        row.DATE_ID = date.Value();
+        row.PATH = NzString(docPath.Value());
+        row.NAME = NzString(name.Value());
+        row.SysUser = NzString(user.Value());
+        row.MACHINE = NzString(machine.Value());
         src->rs.MoveNext();
         return true;
     };
-    // The rows listed before a failure stay.
-    SlicedListFill::Start(list, addRow, [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const AppError& e) {
-            MsgBox(e.Description(), vbOKOnly);
-        }
-    });
 }

@@ -106,6 +106,19 @@ private:
     bool withNewIds(const std::function<void()>& write);
     enum class Columns { Full, Brief };
     void loadList(ListViewCtl& list, const ado::SqlCondition& where, Columns columns);
+    // One row of the lists.
+    struct ListRow {
+        Variant DATE_ID;
+        QString PATH;
+        QString NAME;
+        QString SysUser;
+        QString MACHINE;
+    };
+    // The rows matching the filter, oldest first, from one query kept open
+    // for as long as the reader lives: each call reads the next row, false
+    // at the end. None when the connection or the query failed (they have
+    // said why); other errors reach the caller.
+    std::function<bool(ListRow&)> openList(const ado::SqlCondition& where);
     // Runs work on the kept connection or on one of its own; errors reach
     // the caller.
     void withConnection(const std::function<void(cDbConnect&)>& work);

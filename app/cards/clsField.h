@@ -5,12 +5,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <memory>
 
 class ComboCtl;
+class QWidget;
 class clsFieldDesign;
 class clsList1;
 

@@ -1,12 +1,10 @@
 #include "clsList1.h"
 
-#include "app/data/ConnectionErrors.h"
-#include "app/data/ConnectionGlobals.h"
+#include "ValueListStore.h"
+
 #include "app/data/SqlGuards.h"
-#include "app/data/clsConnect.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ComboCtl.h"
-#include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -281,17 +279,9 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
     };
     const auto takeOnUnwind = qScopeGuard(takeRead);
     try {
-        if (!gActivePlug)
-            gActivePlug = std::make_shared<clsConnectPlug>();
-        clsConnect cn;
-        cn.Connect(*gActivePlug);
-        cn.sql = sql;
-        ado::Recordset rs = cn.OpenReadOnlyRecordset(ado::adOpenForwardOnly);
-        RequireOpen(rs);
-        const ado::Field key = rs[keyfld];
-        const ado::Field text = rs[txtfld];
-        for (; !rs.Eof(); rs.MoveNext())
-            into.AddItem(NzString(key.Value()), NzString(text.Value()));
+        ValueListStore::ReadPairs(
+            sql, keyfld, txtfld,
+            [&into](const QString& key, const QString& text) { into.AddItem(key, text); });
         takeRead();
         loaded = vbTrue;
     } catch (const AppError& e) {

@@ -1,14 +1,8 @@
 #include "frmAuthors.h"
 
-#include "app/data/ConnectionErrors.h"
-#include "app/data/ConnectionGlobals.h"
-#include "app/data/cDbConnect.h"
 #include "app/foundation/FormHelpers.h"
-#include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
 
-#include "platform/ado/AdoConstants.h"
-#include "platform/ado/Recordset.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -80,17 +74,10 @@ void frmAuthors::LoadAuthors() {
     m_filling = true;
     lstAuthors->clear();
     try {
-        cDbConnect db;
-        if (db.Connect(gDbPath).toBool()) {
-            ado::Recordset rs = db.OpenSQLRS(
-                QStringLiteral("SELECT auId, auName FROM T_AUTHORS ORDER BY auName, auId"),
-                ado::adOpenForwardOnly);
-            RequireOpen(rs);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                auto* item = new QListWidgetItem(NzString(rs["auName"].Value()), lstAuthors);
-                item->setData(Qt::UserRole, rs["auId"].Value().toInt());
-                item->setFlags(item->flags() | Qt::ItemIsEditable);
-            }
+        for (const C_Authors::Row& row : m_authors.List()) {
+            auto* item = new QListWidgetItem(row.auName, lstAuthors);
+            item->setData(Qt::UserRole, row.auId);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
         }
     } catch (const AppError& e) {
         MsgBox(e.Description());

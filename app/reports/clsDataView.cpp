@@ -1,16 +1,11 @@
 #include "clsDataView.h"
 
-#include "ReportHelpers.h"
 #include "ReportListView.h"
+#include "ReportStore.h"
 
 #include "app/cards/clsField.h"
-#include "app/data/ConnectionErrors.h"
-#include "app/data/ConnectionGlobals.h"
 #include "app/data/SqlGuards.h"
-#include "app/data/clsConnect.h"
 #include "app/foundation/F_ACTIVEX.h"
-#include "app/foundation/ValueConversions.h"
-#include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -20,19 +15,8 @@ Q_LOGGING_CATEGORY(lcReports, "tallybook.reports", QtWarningMsg)
 
 namespace {
 
-// A result column that the definition names but the query lacks.
-struct MissingColumn {
-    QString name;
-};
-
 bool isShown(const clsField& f) {
     return f.ShowInList != 0;
-}
-
-ado::Field fieldOrMissing(const ado::Recordset& rs, const QString& name) {
-    if (!rs.hasField(name))
-        throw MissingColumn{name};
-    return rs.Fields(name);
 }
 
 } // namespace
@@ -45,37 +29,29 @@ void clsDataView::Init(const QString& viewName) {
 void clsDataView::LoadDefinition() {
     m_columns.clear();
     try {
-        clsConnect cn = ConnectActivePlug();
-        // The name is bound: it never becomes part of the statement.
-        cn.sql = QStringLiteral("SELECT * FROM t_views WHERE view_name=?");
-        ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly, {Variant(ViewName)});
-        RequireOpen(rs);
-        if (rs.Eof()) {
+        ReportStore store;
+        const std::optional<ReportViewRow> view = store.View(ViewName);
+        if (!view) {
             MsgBox(QStringLiteral("view sql definitions not found in t_views"), vbExclamation);
             return;
         }
-        sql_matrix = ReportText(rs, "view_sql");
-        key_field = ReportText(rs, "key_field");
-        ViewDescr30 = ReportText(rs, "view_descr_30");
-        rs.Close();
-
-        cn.sql = QStringLiteral("SELECT * FROM t_view_defs WHERE view_name=? ORDER BY ORDNO");
-        rs = cn.OpenRecordset(ado::adOpenForwardOnly, {Variant(ViewName)});
-        RequireOpen(rs);
-        for (int32_t index = 1; !rs.Eof(); rs.MoveNext(), ++index) {
+        sql_matrix = view->view_sql;
+        key_field = view->key_field;
+        ViewDescr30 = view->view_descr_30;
+        int32_t index = 0;
+        for (const ReportColumnRow& row : store.Columns(ViewName)) {
             auto f = std::make_shared<clsField>();
-            f->ViewField = ReportText(rs, "view_field");
-            f->LabelText = ReportText(rs, "LabelTxt20");
-            const Variant shown = rs["ShowInList"].Value();
-            if (shown.isEmptyOrNull())
+            f->ViewField = row.view_field;
+            f->LabelText = row.LabelTxt20;
+            if (row.ShowInList.isEmptyOrNull())
                 throw AppError(94, QStringLiteral("Invalid use of Null"),
                                QStringLiteral("clsDataView"));
-            f->ShowInList = shown.toBool() ? vbTrue : vbFalse;
-            f->ColumnNo = ReportWhole(rs, "ColumnNo");
-            f->ColumnCaption = ReportText(rs, "ColumnCaption");
-            f->ColumnWidth = ReportWhole(rs, "ColumnWidth");
-            f->FieldRole = ReportText(rs, "field_role");
-            f->Index = index;
+            f->ShowInList = row.ShowInList.toBool() ? vbTrue : vbFalse;
+            f->ColumnNo = row.ColumnNo;
+            f->ColumnCaption = row.ColumnCaption;
+            f->ColumnWidth = row.ColumnWidth;
+            f->FieldRole = row.field_role;
+            f->Index = ++index;
             for (const auto& c : m_columns)
                 if (c->ViewField.compare(f->ViewField, Qt::CaseInsensitive) == 0)
                     throw AppError(457,
@@ -84,8 +60,6 @@ void clsDataView::LoadDefinition() {
                                    QStringLiteral("clsDataView"));
             m_columns.push_back(f);
         }
-        rs.Close();
-        cn.CloseConnection();
     } catch (const AppError& e) {
         if (!e.FollowsFailure())
             MsgBox(e.Description());
@@ -187,9 +161,7 @@ void clsDataView::AddSqlParameter(const std::shared_ptr<clsSqlParam>& objParam) 
 }
 
 int clsDataView::ParseSqlParameters() {
-    const QString provider = gActivePlug ? gActivePlug->Provider : QString();
-    view_sql = SqlTemplate::Apply(sql_matrix, colParams,
-                                  ado::dialectOf(ado::ConnectionParams::engineFor(provider)));
+    view_sql = SqlTemplate::Apply(sql_matrix, colParams, ReportStore::Dialect());
     return 0;
 }
 
@@ -212,36 +184,6 @@ bool clsDataView::statementFor(const QString& OrderBy, const QString& where,
     return true;
 }
 
-template <typename OnCount, typename OnRow>
-void clsDataView::readRows(const ado::SqlCondition& statement, OnCount&& onCount, OnRow&& onRow) {
-    clsConnect cn = ConnectActivePlug();
-    cn.sql = statement.text;
-    qCDebug(lcReports) << "report" << ViewName << "runs" << statement.text;
-    // Forward-only: rows arrive as the engine reads them, so a long report
-    // shows its first rows (and the window paints) before the last is read.
-    // A report reads: the database runs it where it cannot change anything.
-    ado::Recordset rs = cn.OpenReadOnlyRecordset(ado::adOpenForwardOnly, statement.params);
-    RequireOpen(rs);
-    if (rs.Eof())
-        return;
-    onCount(rs.RecordCount());
-    // Looked up at the first row: an empty result misses no column.
-    const ado::Field key = fieldOrMissing(rs, key_field);
-    std::vector<ado::Field> cells;
-    const int count = ColumnCount();
-    for (int n = 1; n <= count; ++n) {
-        const auto c = ColumnField(n);
-        cells.push_back(fieldOrMissing(rs, c ? c->ViewField : QString()));
-    }
-    for (; !rs.Eof(); rs.MoveNext()) {
-        QStringList texts;
-        texts.reserve(static_cast<qsizetype>(cells.size()));
-        for (const ado::Field& f : cells)
-            texts << NzString(f.Value());
-        onRow(NzString(key.Value()), std::move(texts));
-    }
-}
-
 template <typename OnStart, typename OnCount, typename OnRow>
 bool clsDataView::runReport(const QString& OrderBy, const QString& where, OnStart&& onStart,
                             OnCount&& onCount, OnRow&& onRow) {
@@ -255,10 +197,17 @@ bool clsDataView::runReport(const QString& OrderBy, const QString& where, OnStar
     if (!statementFor(OrderBy, where, &statement))
         return false;
     onStart();
+    QStringList columns;
+    const int count = ColumnCount();
+    for (int n = 1; n <= count; ++n) {
+        const auto c = ColumnField(n);
+        columns << (c ? c->ViewField : QString());
+    }
+    qCDebug(lcReports) << "report" << ViewName << "runs" << statement.text;
     try {
-        readRows(statement, onCount, onRow);
+        ReportStore().ReadRows(statement, key_field, columns, onCount, onRow);
         return true;
-    } catch (const MissingColumn& m) {
+    } catch (const ReportStore::MissingColumn& m) {
         MsgBox(QStringLiteral("Error Loading Data Fields \r\nPlease check configuration for "
                               "field ") +
                m.name);

@@ -71,11 +71,6 @@ private:
     void LoadDefinition();
     // The statement of a load; false (with a box) when it cannot be made.
     bool statementFor(const QString& OrderBy, const QString& where, ado::SqlCondition* out);
-    // Runs the statement, telling onCount how many rows it gives and then
-    // calling onRow for every row with the key text and the shown columns'
-    // texts in list order.
-    template <typename OnCount, typename OnRow>
-    void readRows(const ado::SqlCondition& statement, OnCount&& onCount, OnRow&& onRow);
     // A load: the checks, the statement, onStart once it may run, the rows,
     // and the messages of its errors. False when it did not run through.
     template <typename OnStart, typename OnCount, typename OnRow>

@@ -2,9 +2,9 @@
 
 #include "ReportHelpers.h"
 #include "ReportListView.h"
+#include "ReportStore.h"
 #include "ctlParamPanel.h"
 
-#include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/BusyPointer.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -12,7 +12,6 @@
 #include "app/foundation/Module1.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/clsExcel.h"
-#include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/excel/CellRef.h"
 #include "platform/ui/MsgBox.h"
@@ -56,8 +55,7 @@ QFont fontOf(const char* family, double points) {
 }
 
 // A stored place or size: a 16-bit number, an overflow beyond.
-int16_t shortField(const ado::Recordset& rs, const char* name) {
-    const int32_t v = ReportWhole(rs, name);
+int16_t shortField(int32_t v) {
     if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
         throw AppError(6, QStringLiteral("Overflow"), kFormName);
     return static_cast<int16_t>(v);
@@ -240,34 +238,28 @@ void frmViewReport::switchTo(const QString& name) {
 void frmViewReport::LoadParameters() {
     ctlViewParams->UnloadInputFields();
     try {
-        clsConnect cn = ConnectActivePlug();
-        // The name is bound: it never becomes part of the statement.
-        cn.sql = QStringLiteral("select * from t_view_params where view_name=?");
-        ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly, {Variant(view_name)});
-        RequireOpen(rs);
+        const std::vector<ReportParamRow> rows = ReportStore().Params(view_name);
         ctlViewParams->ClearParamCollection();
-        for (; !rs.Eof(); rs.MoveNext()) {
+        for (const ReportParamRow& row : rows) {
             auto p = std::make_shared<clsSqlParam>();
-            p->param_name = Variant(ReportText(rs, "param_name"));
-            p->ctl_type = ReportWhole(rs, "ctl_type");
-            p->FieldType = ReportWhole(rs, "field_type");
-            p->LabelText = ReportText(rs, "LabelTxt20");
-            p->max_length = shortField(rs, "max_length");
-            p->sqlselect = ReportText(rs, "sql_select");
-            p->key_field = ReportText(rs, "key_field");
-            p->val_field = ReportText(rs, "val_field");
-            p->Left = shortField(rs, "ctl_left");
-            p->Top = shortField(rs, "ctl_top");
-            p->Width = shortField(rs, "ctl_width");
-            p->height = shortField(rs, "ctl_height");
-            p->LabelLeft = shortField(rs, "lbl_left");
-            p->LabelTop = shortField(rs, "lbl_top");
-            p->LabelWidth = shortField(rs, "lbl_width");
-            p->LabelHeight = shortField(rs, "lbl_height");
+            p->param_name = Variant(row.param_name);
+            p->ctl_type = row.ctl_type;
+            p->FieldType = row.field_type;
+            p->LabelText = row.LabelTxt20;
+            p->max_length = shortField(row.max_length);
+            p->sqlselect = row.sql_select;
+            p->key_field = row.key_field;
+            p->val_field = row.val_field;
+            p->Left = shortField(row.ctl_left);
+            p->Top = shortField(row.ctl_top);
+            p->Width = shortField(row.ctl_width);
+            p->height = shortField(row.ctl_height);
+            p->LabelLeft = shortField(row.lbl_left);
+            p->LabelTop = shortField(row.lbl_top);
+            p->LabelWidth = shortField(row.lbl_width);
+            p->LabelHeight = shortField(row.lbl_height);
             ctlViewParams->AddParameter(p);
         }
-        rs.Close();
-        cn.CloseConnection();
         ctlViewParams->LoadParamPanel();
     } catch (const AppError& e) {
         if (!e.FollowsFailure())

@@ -1,16 +1,14 @@
 #include "frm_ReportList.h"
 
 #include "ReportHelpers.h"
+#include "ReportStore.h"
 #include "frmViewReport.h"
 
 #include "app/basis/ctlButtonList.h"
-#include "app/data/ConnectionErrors.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
 #include "app/foundation/SystemHelpers.h"
-#include "app/foundation/ValueConversions.h"
-#include "platform/ado/AdoConstants.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -106,16 +104,13 @@ void frm_ReportList::LoadReportList() {
     list.setcmdEditButtonWidth(800);
     list.setLabelsTextAlign(1);
     try {
-        clsConnect cn = ConnectActivePlug();
-        cn.sql = QStringLiteral("select * from t_views where view_group=1 order by [view_no]");
-        ado::Recordset rs = cn.OpenRecordset(ado::adOpenForwardOnly);
-        RequireOpen(rs);
+        const std::vector<ReportListRow> reports = ReportStore().ListedReports();
         list.ClearItemCollection();
         std::vector<std::pair<QString, QString>> captions;
-        for (; !rs.Eof(); rs.MoveNext()) {
+        for (const ReportListRow& report : reports) {
             auto item = std::make_shared<clsCmdListItem>();
-            item->TableName = NzString(rs["view_name"].Value());
-            item->PrimaryKey = NzString(rs["key_field"].Value());
+            item->TableName = report.view_name;
+            item->PrimaryKey = report.key_field;
             item->LabelText = item->TableName;
             // A row's buttons find their row by its name: the report's own
             // name, so two reports of one description open each its own.
@@ -123,11 +118,9 @@ void frm_ReportList::LoadReportList() {
             item->Caption = Variant(QString());
             item->EditVisible = Variant(true);
             item->EditEnabled = Variant(true);
-            captions.emplace_back(item->TableName, NzString(rs["view_descr_30"].Value()));
+            captions.emplace_back(item->TableName, report.view_descr_30);
             list.AddItem(item);
         }
-        rs.Close();
-        cn.CloseConnection();
         list.LoadPanel();
         for (const auto& [view, description] : captions)
             list.setLabelCaption(view, description);

@@ -223,6 +223,20 @@ TEST_P(CustomFieldManagerTest, AnExistingFieldIsDescribedAgainAndReordered) {
     EXPECT_EQ(listed().last(), "UserName");
 }
 
+// A column and its description go in together: a description row that
+// cannot be written takes the new column back with it.
+TEST_P(CustomFieldManagerTest, AFieldWhoseDescriptionCannotBeWrittenLeavesNoColumn) {
+    exec(QStringLiteral("ALTER TABLE t_field_defs DROP COLUMN ColumnWidth"));
+    CustomFieldDef def;
+    def.Field = QStringLiteral("case_no");
+    def.Length = 30;
+    EXPECT_FALSE(CustomFieldStore::AddField(def));
+    EXPECT_EQ(boxes().boxes().size(), 1U);
+    EXPECT_FALSE(hasColumn("case_no"));
+    EXPECT_FALSE(def.Described);
+    EXPECT_EQ(rows("SELECT Count(*) FROM t_field_defs WHERE [FIELD]='case_no'"), QStringList{"0"});
+}
+
 TEST_P(CustomFieldManagerTest, RemovingDropsTheColumnAndItsDescription) {
     frmManageCustomFields& f = open();
     select("teudat_z");
