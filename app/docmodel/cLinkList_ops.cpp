@@ -53,6 +53,30 @@ QString fileOfLink(const ListItem& item) {
     return FileExists(path) ? path : QString();
 }
 
+// The texts of the list's rows as the UTF-8 the list keeps them in: one
+// buffer is quick to fill and to free on the window's thread, and the texts
+// are made on the thread that writes them.
+class ListTexts {
+public:
+    static constexpr int kColumns = 4;
+    explicit ListTexts(int rows) { m_ends.reserve(static_cast<size_t>(rows) * kColumns); }
+    void add(std::initializer_list<QByteArrayView> cells) {
+        for (const QByteArrayView cell : cells) {
+            m_bytes.append(cell);
+            m_ends.push_back(m_bytes.size());
+        }
+    }
+    QString text(int row, int column) const {
+        const size_t i = static_cast<size_t>(row) * kColumns + column;
+        const qsizetype start = i ? m_ends[i - 1] : 0;
+        return QString::fromUtf8(m_bytes.constData() + start, m_ends[i] - start);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends;
+};
+
 } // namespace
 
 std::vector<ListItem*> cLinkList::selectedItems() const {
@@ -255,16 +279,14 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     if (n == 0)
         return;
     // The rows are copied first: the list may change while the workbook is
-    // written on a thread of its own.
-    struct Row {
-        QString number, name, path, machine;
-    };
-    std::vector<Row> rows;
-    rows.reserve(n);
+    // written on a thread of its own. A missing column fails here as it
+    // fails for one item.
+    itemAt(1)->SubItems(kMachineColumn);
+    ListTexts rows(n);
     for (int i = 1; i <= n; ++i) {
         const ListItem* item = itemAt(i);
-        rows.push_back({item->SubItems(1), item->Text(), item->SubItems(kPathColumn),
-                        item->SubItems(kMachineColumn)});
+        rows.add({item->cellUtf8(1), item->cellUtf8(0), item->cellUtf8(kPathColumn),
+                  item->cellUtf8(kMachineColumn)});
     }
     C_Excell xl;
     if (!xl.OpenExcelFile(QStringLiteral("Tallybook Link List"), 2))
@@ -282,20 +304,26 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
         for (int i = 0; i < n; ++i) {
             if (progress.cancelled())
                 return false;
-            const Row& row = rows[i];
+            const QString path = rows.text(i, 2);
             // The size of the file the link opens: another computer's file is
             // measured through its share, not by the same path here.
-            const int64_t size = GetFileSizeLow(networkPaths.ToNetworkPath(row.path, row.machine));
+            const int64_t size = GetFileSizeLow(networkPaths.ToNetworkPath(path, rows.text(i, 3)));
             xl.StoreExcelRow(
-                {Variant(row.number), Variant(row.name), Variant(row.path), Variant(size)});
+                {Variant(rows.text(i, 0)), Variant(rows.text(i, 1)), Variant(path), Variant(size)});
             progress.setValue(i + 1);
         }
         for (int16_t column = 1; column <= 4; ++column)
             xl.AutoFitColumns(column);
-        const bool saved = xl.SaveWorkbook([&](int written) {
-            progress.setValue(n + written);
-            return !progress.cancelled();
-        });
+        const bool saved = xl.SaveWorkbook(
+            [&](int written) {
+                progress.setValue(n + written);
+                return !progress.cancelled();
+            },
+            [&] {
+                // The compression counts nothing and cannot stop half-way.
+                progress.setMaximum(0);
+                progress.setLabel(QStringLiteral("Finishing the workbook..."));
+            });
         // A long sheet takes a while to free: not on the main thread.
         xl.ReleaseWorkbook();
         return saved;
@@ -312,4 +340,6 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     }
     if (saved)
         xl.ShowSaved();
+    else
+        xl.DiscardSaved();
 }
