@@ -53,30 +53,6 @@ QString fileOfLink(const ListItem& item) {
     return FileExists(path) ? path : QString();
 }
 
-// The texts of the list's rows as the UTF-8 the list keeps them in: one
-// buffer is quick to fill and to free on the window's thread, and the texts
-// are made on the thread that writes them.
-class ListTexts {
-public:
-    static constexpr int kColumns = 4;
-    explicit ListTexts(int rows) { m_ends.reserve(static_cast<size_t>(rows) * kColumns); }
-    void add(std::initializer_list<QByteArrayView> cells) {
-        for (const QByteArrayView cell : cells) {
-            m_bytes.append(cell);
-            m_ends.push_back(m_bytes.size());
-        }
-    }
-    QString text(int row, int column) const {
-        const size_t i = static_cast<size_t>(row) * kColumns + column;
-        const qsizetype start = i ? m_ends[i - 1] : 0;
-        return QString::fromUtf8(m_bytes.constData() + start, m_ends[i] - start);
-    }
-
-private:
-    QByteArray m_bytes;
-    std::vector<qsizetype> m_ends;
-};
-
 } // namespace
 
 std::vector<ListItem*> cLinkList::selectedItems() const {
@@ -279,14 +255,16 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     if (n == 0)
         return;
     // The rows are copied first: the list may change while the workbook is
-    // written on a thread of its own. A missing column fails here as it
-    // fails for one item.
-    itemAt(1)->SubItems(kMachineColumn);
-    ListTexts rows(n);
+    // written on a thread of its own.
+    struct Row {
+        QString number, name, path, machine;
+    };
+    std::vector<Row> rows;
+    rows.reserve(n);
     for (int i = 1; i <= n; ++i) {
         const ListItem* item = itemAt(i);
-        rows.add({item->cellUtf8(1), item->cellUtf8(0), item->cellUtf8(kPathColumn),
-                  item->cellUtf8(kMachineColumn)});
+        rows.push_back({item->SubItems(1), item->Text(), item->SubItems(kPathColumn),
+                        item->SubItems(kMachineColumn)});
     }
     C_Excell xl;
     if (!xl.OpenExcelFile(QStringLiteral("Tallybook Link List"), 2))
@@ -301,17 +279,24 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     // Rows are counted twice: once stored, once written to the file.
     const auto write = [&](BackgroundWork::Progress& progress) {
         progress.setMaximum(2 * n);
+        bool stopped = false;
         for (int i = 0; i < n; ++i) {
-            if (progress.cancelled())
-                return false;
-            const QString path = rows.text(i, 2);
+            stopped = progress.cancelled();
+            if (stopped)
+                break;
+            const Row& row = rows[i];
             // The size of the file the link opens: another computer's file is
             // measured through its share, not by the same path here.
-            const int64_t size = GetFileSizeLow(networkPaths.ToNetworkPath(path, rows.text(i, 3)));
+            const int64_t size = GetFileSizeLow(networkPaths.ToNetworkPath(row.path, row.machine));
             xl.StoreExcelRow(
-                {Variant(rows.text(i, 0)), Variant(rows.text(i, 1)), Variant(path), Variant(size)});
+                {Variant(row.number), Variant(row.name), Variant(row.path), Variant(size)});
             progress.setValue(i + 1);
         }
+        // Freed here, not on the window's thread: 100,000 rows take a while,
+        // and longer still once showing the workbook forked the program.
+        std::vector<Row>().swap(rows);
+        if (stopped)
+            return false;
         for (int16_t column = 1; column <= 4; ++column)
             xl.AutoFitColumns(column);
         const bool saved = xl.SaveWorkbook(
