@@ -243,9 +243,11 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     // Rows are counted twice: once stored, once written to the file.
     const auto write = [&](BackgroundWork::Progress& progress) {
         progress.setMaximum(2 * n);
+        bool stopped = false;
         for (int i = 0; i < n; ++i) {
-            if (progress.cancelled())
-                return false;
+            stopped = progress.cancelled();
+            if (stopped)
+                break;
             const Row& row = rows[i];
             // The size of the file the link opens: another computer's file is
             // measured through its share, not by the same path here.
@@ -254,12 +256,23 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
                 {Variant(row.number), Variant(row.name), Variant(row.path), Variant(size)});
             progress.setValue(i + 1);
         }
+        // Freed here, not on the window's thread: 100,000 rows take a while,
+        // and longer still once showing the workbook forked the program.
+        std::vector<Row>().swap(rows);
+        if (stopped)
+            return false;
         for (int16_t column = 1; column <= 4; ++column)
             xl.AutoFitColumns(column);
-        const bool saved = xl.SaveWorkbook([&](int written) {
-            progress.setValue(n + written);
-            return !progress.cancelled();
-        });
+        const bool saved = xl.SaveWorkbook(
+            [&](int written) {
+                progress.setValue(n + written);
+                return !progress.cancelled();
+            },
+            [&] {
+                // The compression counts nothing and cannot stop half-way.
+                progress.setMaximum(0);
+                progress.setLabel(QStringLiteral("Finishing the workbook..."));
+            });
         // A long sheet takes a while to free: not on the main thread.
         xl.ReleaseWorkbook();
         return saved;
@@ -276,4 +289,6 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     }
     if (saved)
         xl.ShowSaved();
+    else
+        xl.DiscardSaved();
 }

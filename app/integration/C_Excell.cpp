@@ -250,7 +250,8 @@ void C_Excell::MakeVisible() {
     ShowSaved();
 }
 
-bool C_Excell::SaveWorkbook(const std::function<bool(int rows)>& progress) {
+bool C_Excell::SaveWorkbook(const std::function<bool(int rows)>& progress,
+                            const std::function<void()>& finishing) {
     excel::Worksheet& ws = sheet();
     const bool reserved = m_savedPath.isEmpty();
     if (reserved)
@@ -263,7 +264,7 @@ bool C_Excell::SaveWorkbook(const std::function<bool(int rows)>& progress) {
         }
     };
     try {
-        if (m_workbook->save(m_savedPath, progress))
+        if (m_workbook->save(m_savedPath, progress, finishing))
             return true;
     } catch (const AppError&) {
         release();
@@ -276,6 +277,13 @@ bool C_Excell::SaveWorkbook(const std::function<bool(int rows)>& progress) {
 void C_Excell::ReleaseWorkbook() {
     m_worksheet = nullptr;
     m_workbook.reset();
+}
+
+void C_Excell::DiscardSaved() {
+    if (m_shown || m_savedPath.isEmpty())
+        return;
+    QFile::remove(m_savedPath);
+    m_savedPath.clear();
 }
 
 void C_Excell::ShowSaved() {

@@ -52,10 +52,15 @@ public:
     void MakeVisible();
     // The saving half of MakeVisible; it needs no window, so it may run off
     // the main thread. False when progress gave the save up: no file is then
-    // left behind. Throws AppError when the file cannot be written.
-    bool SaveWorkbook(const std::function<bool(int rows)>& progress = {});
+    // left behind. finishing is told before the last step, which cannot be
+    // stopped half-way. Throws AppError when the file cannot be written.
+    bool SaveWorkbook(const std::function<bool(int rows)>& progress = {},
+                      const std::function<void()>& finishing = {});
     // The showing half of MakeVisible, for a saved workbook.
     void ShowSaved();
+    // Deletes a saved workbook that was not shown: an export given up after
+    // its file was whole leaves none.
+    void DiscardSaved();
     // Lets the sheet's memory go on the calling thread; a saved workbook can
     // still be shown.
     void ReleaseWorkbook();

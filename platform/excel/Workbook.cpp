@@ -129,9 +129,10 @@ public:
     explicit RowCounter(const SaveProgress& progress) : m_progress(progress) {}
     void rowDone() {
         ++m_rows;
-        if (m_progress && m_rows % kRowsPerProgress == 0 && !m_progress(m_rows))
+        if (m_rows % kRowsPerProgress == 0 && givenUp())
             throw SaveGivenUp{};
     }
+    bool givenUp() const { return m_progress && !m_progress(m_rows); }
 
 private:
     const SaveProgress& m_progress;
@@ -217,7 +218,8 @@ void Workbook::defineName(const QString& name, const Worksheet& sheet, CellRef c
     m_names.push_back(Name{name, &sheet, cell});
 }
 
-bool Workbook::save(const QString& path, const SaveProgress& progress) const {
+bool Workbook::save(const QString& path, const SaveProgress& progress,
+                    const SaveFinishing& finishing) const {
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.~XXXXXX.xlsx"));
     if (!temp.open())
@@ -254,7 +256,14 @@ bool Workbook::save(const QString& path, const SaveProgress& progress) const {
         workbook_close(wb);
         throw;
     }
+    if (finishing)
+        finishing();
     check(workbook_close(wb), QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(path)));
+    // Given up while the file was compressed: the whole file goes with temp.
+    if (counter.givenUp()) {
+        qCInfo(lcExcel) << "the save was given up while the file was compressed";
+        return false;
+    }
     if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
         throw AppError(kWriteError,
                        QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path)),

@@ -14,6 +14,9 @@ namespace excel {
 // Told the number of rows written so far while a workbook is saved; answers
 // false to give the save up.
 using SaveProgress = std::function<bool(int rows)>;
+// Told once every row is in, before the file is compressed: that last step
+// cannot be stopped half-way.
+using SaveFinishing = std::function<void()>;
 
 // A workbook kept in memory and written to an .xlsx file on demand.
 class Workbook {
@@ -34,8 +37,10 @@ public:
 
     // Writes the workbook to path in one piece: a partly written file never
     // appears there. Throws AppError when the file cannot be written. False
-    // when progress gave the save up: path is then left as it was.
-    bool save(const QString& path, const SaveProgress& progress = {}) const;
+    // when progress gave the save up, even during the last step (it is asked
+    // once more after it): path is then left as it was.
+    bool save(const QString& path, const SaveProgress& progress = {},
+              const SaveFinishing& finishing = {}) const;
 
 private:
     struct Name {

@@ -1,7 +1,9 @@
 #include "BackgroundWork.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <exception>
@@ -15,7 +17,39 @@ constexpr int kPollMs = 50;
 // A short piece of work ends before its window would only flash.
 constexpr int kShowAfterMs = 300;
 
+// A progress window that stays until the work has ended: Cancel, Esc and the
+// close box only ask the work to stop, so the window it guards never takes
+// input while the work still runs.
+class WorkWindow : public QProgressDialog {
+public:
+    WorkWindow(const QString& label, QWidget* parent)
+        : QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, parent) {
+        QObject::disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    }
+    void reject() override { emit canceled(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        emit canceled();
+    }
+};
+
 } // namespace
+
+void BackgroundWork::Progress::setLabel(const QString& label) {
+    {
+        std::lock_guard lock(m_labelLock);
+        m_label = label;
+    }
+    if (m_labelChanged)
+        m_labelChanged();
+}
+
+std::optional<QString> BackgroundWork::Progress::takeLabel() {
+    std::lock_guard lock(m_labelLock);
+    return std::exchange(m_label, std::nullopt);
+}
 
 BackgroundWork::BackgroundWork(QWidget* parent, QString objectName, QString label)
     : m_parent(parent), m_objectName(std::move(objectName)), m_label(std::move(label)) {}
@@ -27,32 +61,42 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     std::exception_ptr error;
 
     // The window may go with its parent while the work runs.
-    QPointer<QProgressDialog> dialog =
-        new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, 0, m_parent);
+    QPointer<QProgressDialog> dialog = new WorkWindow(m_label, m_parent);
     dialog->setObjectName(m_objectName);
     dialog->setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setMinimumDuration(kShowAfterMs);
     dialog->setAutoReset(false);
     dialog->setAutoClose(false);
-    QObject::connect(dialog, &QProgressDialog::canceled,
-                     [&progress] { progress.m_cancelled = true; });
 
     QEventLoop loop;
+    const auto showProgress = [&] {
+        if (!dialog || progress.m_cancelled)
+            return;
+        if (const auto label = progress.takeLabel())
+            dialog->setLabelText(*label);
+        dialog->setMaximum(progress.m_maximum);
+        dialog->setValue(progress.m_value);
+    };
+    // A new text is shown at once, not at the next look.
+    progress.m_labelChanged = [&] {
+        QMetaObject::invokeMethod(&loop, showProgress, Qt::QueuedConnection);
+    };
+    QObject::connect(dialog, &QProgressDialog::canceled, [&] {
+        if (progress.m_cancelled || !dialog)
+            return;
+        progress.m_cancelled = true;
+        dialog->setLabelText(QStringLiteral("Cancelling..."));
+        if (auto* button = dialog->findChild<QPushButton*>())
+            button->setEnabled(false);
+    });
+
     QTimer poll;
     poll.setInterval(kPollMs);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done) {
+        if (done)
             loop.quit();
-            return;
-        }
-        if (!dialog || progress.m_cancelled)
-            return;
-        if (dialog->wasCanceled()) {
-            progress.m_cancelled = true;
-            return;
-        }
-        dialog->setMaximum(progress.m_maximum);
-        dialog->setValue(progress.m_value);
+        else
+            showProgress();
     });
 
     std::thread worker([&] {
@@ -74,5 +118,5 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     delete dialog.data();
     if (error)
         std::rethrow_exception(error);
-    return finished;
+    return finished && !progress.m_cancelled;
 }

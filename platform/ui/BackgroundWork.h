@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 
 // Runs a piece of work on a thread of its own while a progress window with a
 // Cancel button stands over a window. The caller waits in an event loop of
@@ -18,13 +20,21 @@ public:
     public:
         void setMaximum(int maximum) { m_maximum = maximum; }
         void setValue(int value) { m_value = value; }
+        // Shown in place of the window's text from now on, unless the work
+        // was given up meanwhile.
+        void setLabel(const QString& label);
         bool cancelled() const { return m_cancelled; }
 
     private:
         friend class BackgroundWork;
+        std::optional<QString> takeLabel();
+
         std::atomic<int> m_maximum{0};
         std::atomic<int> m_value{0};
         std::atomic<bool> m_cancelled{false};
+        std::function<void()> m_labelChanged;
+        std::mutex m_labelLock;
+        std::optional<QString> m_label;
     };
 
     // The progress window is named objectName, shows label and stands over
@@ -32,7 +42,9 @@ public:
     BackgroundWork(QWidget* parent, QString objectName, QString label);
 
     // Runs work and returns its answer once it has ended: true when it did all
-    // it had to. An exception the work throws is thrown again here.
+    // it had to and nobody gave it up meanwhile. A Cancel that comes after the
+    // work could no longer stop still counts: the caller then undoes what the
+    // work left. An exception the work throws is thrown again here.
     bool run(const std::function<bool(Progress&)>& work);
 
 private:

@@ -101,6 +101,23 @@ TEST_P(LinkListExportTest, CancelledLeavesNoFile) {
     EXPECT_EQ(exportFiles(), QStringList()) << "neither the workbook nor a temporary file";
 }
 
+// The last step, compressing the whole workbook, cannot stop: the window says
+// so, and a Cancel given then still leaves no workbook and opens none.
+TEST_P(LinkListExportTest, ACancelWhileTheWorkbookIsFinishedLeavesNoFile) {
+    bool cancelled = false;
+    exportWatched([&](QProgressDialog* progress) {
+        if (!progress || cancelled ||
+            progress->labelText() != QStringLiteral("Finishing the workbook..."))
+            return;
+        progress->findChild<QPushButton*>()->click();
+        cancelled = true;
+    });
+    ASSERT_TRUE(cancelled) << "the window said the workbook was being finished";
+    EXPECT_TRUE(launches().opened.isEmpty());
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    EXPECT_EQ(exportFiles(), QStringList()) << "neither the workbook nor a temporary file";
+}
+
 // The export folder cannot be used: a file stands where it belongs, before the
 // export starts or while the rows are written.
 TEST_P(LinkListExportTest, FailureIsToldOnceAndLeavesNothing) {

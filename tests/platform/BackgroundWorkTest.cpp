@@ -3,8 +3,12 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/BackgroundWork.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -85,6 +89,61 @@ TEST_F(BackgroundWorkTest, CancelStopsTheWork) {
         });
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(finished);
+}
+
+// The work's last step cannot stop: it says so, and a Cancel given meanwhile
+// still wins although the work then ends with all done. Until it ends the
+// window stays, says it is cancelling and takes no second Cancel, whichever
+// way the user cancelled.
+TEST_F(BackgroundWorkTest, ACancelDuringALastStepThatCannotStopStillWins) {
+    struct Way {
+        const char* name;
+        std::function<void(QProgressDialog&)> cancel;
+    };
+    const Way ways[] = {
+        {"Cancel button", [](QProgressDialog& d) { d.findChild<QPushButton*>()->click(); }},
+        {"Esc", [](QProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box",
+         [](QProgressDialog& d) {
+             QCloseEvent close;
+             QApplication::sendEvent(&d, &close);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        std::atomic<bool> cancellingShown{false};
+        bool cancelled = false;
+        bool closedEarly = false;
+        const bool finished = runWatched(
+            [&](BackgroundWork::Progress& progress) {
+                progress.setMaximum(0);
+                progress.setLabel(QStringLiteral("Finishing..."));
+                // The last step runs to its end whatever the user does.
+                const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!cancellingShown && std::chrono::steady_clock::now() < giveUpAt)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return true;
+            },
+            [&](QProgressDialog& dialog) {
+                const QString text = dialog.findChild<QLabel*>()->text();
+                if (!cancelled) {
+                    if (text == QStringLiteral("Finishing...") && dialog.isVisible()) {
+                        way.cancel(dialog);
+                        cancelled = true;
+                    }
+                    return;
+                }
+                if (!dialog.isVisible())
+                    closedEarly = true;
+                if (text == QStringLiteral("Cancelling...") &&
+                    !dialog.findChild<QPushButton*>()->isEnabled() && dialog.isVisible())
+                    cancellingShown = true;
+            });
+        EXPECT_TRUE(cancelled) << "the window said it was finishing";
+        EXPECT_TRUE(cancellingShown) << "the window said it was cancelling";
+        EXPECT_FALSE(closedEarly) << "the window stayed until the work ended";
+        EXPECT_FALSE(finished) << "the Cancel won";
+    }
 }
 
 TEST_F(BackgroundWorkTest, AnErrorOfTheWorkReachesTheCaller) {

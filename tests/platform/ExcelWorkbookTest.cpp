@@ -266,6 +266,60 @@ TEST_F(ExcelWorkbookTest, SavingReplacesWholeFilesAndLeavesNothingHalfWritten) {
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
+// A save can be given up at any moment before the file takes its name, the
+// library's last step included: the counts are asked for again after it.
+TEST_F(ExcelWorkbookTest, ASaveGivenUpBeforeTheRenameLeavesNothing) {
+    enum class GiveUp { Never, WhileRowsAreWritten, DuringTheLastStep };
+    struct Case {
+        const char* name;
+        GiveUp when;
+        bool saved;
+        bool lastStepTold;
+    };
+    const Case cases[] = {
+        {"never", GiveUp::Never, true, true},
+        {"while the rows are written", GiveUp::WhileRowsAreWritten, false, false},
+        {"during the last step", GiveUp::DuringTheLastStep, false, true},
+    };
+    Workbook wb;
+    Worksheet& ws = wb.addSheet();
+    for (int row = 1; row <= 1000; ++row)
+        ws.setValue(CellRef{row, 1}, QStringLiteral("row %1").arg(row));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home().path(QStringLiteral("book.xlsx"));
+        QFile::remove(path);
+        bool giveUp = false;
+        int lastStepTold = 0;
+        int countsAfterLastStep = 0;
+        const bool saved = wb.save(
+            path,
+            [&](int rows) {
+                if (lastStepTold)
+                    ++countsAfterLastStep;
+                if (c.when == GiveUp::WhileRowsAreWritten && rows >= 500)
+                    giveUp = true;
+                return !giveUp;
+            },
+            [&] {
+                ++lastStepTold;
+                if (c.when == GiveUp::DuringTheLastStep)
+                    giveUp = true;
+            });
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(lastStepTold, c.lastStepTold ? 1 : 0);
+        if (c.lastStepTold) {
+            EXPECT_EQ(countsAfterLastStep, 1) << "asked once more after the last step";
+        }
+        EXPECT_EQ(QDir(home().root()).entryList(QDir::Files | QDir::Hidden),
+                  c.saved ? QStringList{QStringLiteral("book.xlsx")} : QStringList())
+            << "no workbook and no temporary file when given up";
+        if (c.saved) {
+            EXPECT_EQ(XlsxReader(path).text(QStringLiteral("A1000")), QStringLiteral("row 1000"));
+        }
+    }
+}
+
 TEST_F(ExcelWorkbookTest, ExportFilesGetNewNamesInTheExportFolder) {
     const QString folder = AppPaths::home() + QStringLiteral("/export");
     struct Case {
