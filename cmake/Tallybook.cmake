@@ -234,6 +234,12 @@ function(tallybook_test target)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    # Instrumented code runs several times slower.
+    set(_slowdown 1)
+    if(TALLYBOOK_SANITIZE)
+        set(_slowdown 3)
+    endif()
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${_slowdown}")
     # Each CASE_TIMEOUT filter is discovered on its own with its bound; the
     # rest of the program's cases leave those out.
     set(_excluded)
@@ -245,6 +251,7 @@ function(tallybook_test target)
     endif()
     while(_pairs)
         list(POP_FRONT _pairs _case_filter _case_seconds)
+        math(EXPR _case_seconds "${_case_seconds} * ${_slowdown}")
         gtest_discover_tests(${target}
             DISCOVERY_MODE PRE_TEST
             TEST_FILTER "${_case_filter}"

@@ -27,7 +27,13 @@ fi
 BUILD_DIR=${BUILD_DIR:-build}
 # Optimised, without debug information: writing it costs a third of the
 # compile time. Configure RelWithDebInfo in a build folder of your own to debug.
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+build_type=(-DCMAKE_BUILD_TYPE=Release)
+# TALLYBOOK_SANITIZE=address,undefined (scripts/test.sh --sanitize) builds
+# with those sanitizers; their stacks need the debug information.
+if [ -n "${TALLYBOOK_SANITIZE:-}" ]; then
+  build_type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTALLYBOOK_SANITIZE=$TALLYBOOK_SANITIZE")
+fi
+cmake -S . -B "$BUILD_DIR" -G Ninja "${build_type[@]}" \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DTALLYBOOK_WERROR=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"

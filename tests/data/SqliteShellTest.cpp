@@ -36,6 +36,14 @@ protected:
                  << QStringLiteral(".load '%1'").arg(QString::fromUtf8(TALLYBOOK_SQLITE_EXTENSION));
         args << (database.isEmpty() ? m_db.path() : database) << statements;
         QProcess p;
+#ifdef TALLYBOOK_ASAN_RUNTIME
+        // The shell is not ours: its leaks are not looked for.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALLYBOOK_ASAN_RUNTIME));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        p.setProcessEnvironment(env);
+#endif
         p.start(m_shell, args);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),

@@ -248,7 +248,8 @@ TEST_F(C_ExcellTest, ALabelNamesColumnAAndRowErrorsKeepWhatWasWritten) {
     EXPECT_EQ(raisedBy([&] { xl.StoreExcelRow({"two"}, bad); }).number, 1004);
     EXPECT_EQ(xl.CurrentRow(), 2);
     QObject object;
-    EXPECT_EQ(raisedBy([&] { xl.StoreExcelRow({"three", Variant(&object)}); }).number, 13);
+    const Variant objectValue(&object);
+    EXPECT_EQ(raisedBy([&] { xl.StoreExcelRow({"three", objectValue}); }).number, 13);
     EXPECT_EQ(xl.CurrentRow(), 3);
     EXPECT_EQ(raisedBy([&] { xl.StoreExcelRow(ExcelRowValues(27, Variant("x"))); }).number, 5);
     const XlsxReader r = shown(xl);

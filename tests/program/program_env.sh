@@ -123,6 +123,19 @@ APP
   printf '[Default Applications]\ntext/plain=textreader.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 }
 
+# Runs a command (Python) that loads the program's SQLite extension $1. An
+# extension built with the address sanitizer needs that runtime loaded first;
+# the host is not ours, so its leaks are not looked for.
+with_extension() {
+  local extension=$1 runtime; shift
+  runtime=$(ldd "$extension" 2>/dev/null | awk '/libasan/ { print $3 }')
+  if [ -n "$runtime" ]; then
+    LD_PRELOAD=$runtime ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$@"
+  else
+    "$@"
+  fi
+}
+
 # Starts the program offscreen once, so that it makes its databases (its
 # messages go to a log of their own, not the one the test reads), then stores the folder "Projects" (number 1) and, for
 # each "name|path" given, a link of this computer in it, numbered in order.
@@ -133,7 +146,7 @@ seed_local_links() {
   program_pid=$!
   wait_for_endpoint || return 1
   end_program || return 1
-  /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" "$@" <<'PY'
+  with_extension "$extension" /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" "$@" <<'PY'
 import socket, sqlite3, sys
 db, ext, *links = sys.argv[1:]
 cn = sqlite3.connect(db)

@@ -37,7 +37,7 @@ plan|$HOME/Projects/Beta/plan.txt
 renamed|$HOME/Projects/Alpha/|$HOME/Projects/Beta/"
 stored=
 while :; do
-  stored=$(/usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" <<'PY'
+  stored=$(with_extension "$extension" /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" <<'PY'
 import sqlite3, sys
 cn = sqlite3.connect(sys.argv[1])
 cn.enable_load_extension(True)

@@ -54,7 +54,7 @@ seed_local_links "$extension" "plan|$HOME/Tree/d150/e10/plan.txt" \
   "memo|$HOME/Beta/memo.txt" || exit 1
 
 links() {
-  /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" <<'PY'
+  with_extension "$extension" /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" <<'PY'
 import sqlite3, sys
 cn = sqlite3.connect(sys.argv[1])
 cn.enable_load_extension(True)
