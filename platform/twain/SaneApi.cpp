@@ -45,7 +45,13 @@ SaneApi::~SaneApi() {
 bool SaneApi::load(const QString& libraryName) {
     if (m_handle)
         return true;
-    void* h = dlopen(QFile::encodeName(libraryName).constData(), RTLD_NOW | RTLD_LOCAL);
+    int mode = RTLD_NOW | RTLD_LOCAL;
+#ifdef __SANITIZE_ADDRESS__
+    // The scanner library keeps a few strings after sane_exit; staying mapped
+    // lets the leak report name it, so its suppression can match.
+    mode |= RTLD_NODELETE;
+#endif
+    void* h = dlopen(QFile::encodeName(libraryName).constData(), mode);
     if (!h) {
         const char* why = dlerror();
         m_error = why ? QString::fromLocal8Bit(why) : libraryName;

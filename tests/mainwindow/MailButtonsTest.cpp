@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include <functional>
@@ -110,8 +111,11 @@ public:
                 return std::make_unique<clsOutlookHolder>(connector ? connector : program);
             };
         });
-        w->Form_Load();
-        // The test ticks itself.
+        {
+            // The test ticks itself: a slow load must not see a tick of its own.
+            const QSignalBlocker noTicks(w->TimerWatchOutlook);
+            w->Form_Load();
+        }
         w->TimerWatchOutlook.stop();
     }
     void tick(int times = 1) {
