@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnHeaders.h"
+#include "ListItem.h"
 #include "ListItems.h"
 #include "platform/ui/Twips.h"
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 class ImageList;
-class ListItem;
 class ListViewModel;
 class QMimeData;
 
