@@ -3,8 +3,12 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 
 // SANE's backends start their page reader as a thread with asynchronous
@@ -72,6 +76,22 @@ bool SaneApi::load(const QString& libraryName) {
     }
     m_handle = h;
     return true;
+}
+
+void SaneApi::finish() {
+#ifdef __SANITIZE_ADDRESS__
+    std::vector<std::string> backends;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* names) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/sane/libsane-"))
+                static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &backends);
+    for (const std::string& name : backends)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+    exit();
 }
 
 } // namespace twain

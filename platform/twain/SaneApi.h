@@ -21,6 +21,9 @@ public:
     // The library stays mapped past this object: a thread is still inside it.
     void leaveLoaded() { m_handle = nullptr; }
     const QString& error() const { return m_error; }
+    // sane_exit; in a sanitizer build the backends the library loaded stay
+    // mapped, so what they keep past it can be named in a leak report.
+    void finish();
 
     SANE_Status (*init)(SANE_Int*, SANE_Auth_Callback) = nullptr;
     void (*exit)() = nullptr;

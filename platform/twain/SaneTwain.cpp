@@ -274,7 +274,7 @@ SaneTwain::~SaneTwain() {
             m_api.close(m_device);
         }
         if (m_initialised)
-            m_api.exit();
+            m_api.finish();
     }
 }
 
@@ -872,7 +872,7 @@ int SaneTwain::CloseSourceManager(QWidget*) {
         return 1;
     m_lateLister.reset();
     if (m_initialised) {
-        m_api.exit();
+        m_api.finish();
         m_initialised = false;
     }
     m_state = kStateLoaded;
