@@ -373,7 +373,7 @@ TEST_F(SaneTwainTest, ACancelWhileTheReaderStartsAlwaysComesBack) {
         }
     }
     api.close(device);
-    api.exit();
+    api.finish();
 }
 
 void noteSignal(int) {}
