@@ -408,10 +408,8 @@ void clsWord::FireEvent(int32_t eventID, const QString& parString) {
             code = 2;
         else if (parString == QLatin1String("scan"))
             code = 3;
-        if (code) {
-            Variant button(code);
-            emit CustomWordButtonClicked(button);
-        }
+        if (code)
+            raiseButton(code);
         break;
     }
     case 1:
@@ -423,6 +421,17 @@ void clsWord::FireEvent(int32_t eventID, const QString& parString) {
     default:
         break;
     }
+}
+
+void clsWord::raiseButton(int16_t code) {
+    // A click heard while a call waits (the attach, at the program's start)
+    // would find no document: it is handled once the call is over.
+    if (m_depth > 0) {
+        QTimer::singleShot(kRetryEventMs, this, [this, code] { raiseButton(code); });
+        return;
+    }
+    Variant button(code);
+    emit CustomWordButtonClicked(button);
 }
 
 int16_t clsWord::OpenDocCount() {

@@ -87,6 +87,7 @@ private:
     void takeWord(std::shared_ptr<office::IWordApplication> word);
     void dropWord();
     void holdActiveDocument();
+    void raiseButton(int16_t code);
     void oWord_DocumentChange();
     void oWord_Quit();
     void oDoc_Close();

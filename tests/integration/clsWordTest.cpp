@@ -305,6 +305,23 @@ TEST_F(WordFixture, FireEventRaisesByIdentifierAndText) {
     }
 }
 
+// A click heard while the program waits on the word processor (its attach,
+// when the program starts after the office) reaches the window once the wait
+// is over, when the document can be read; read during the wait it was lost.
+TEST_F(WordFixture, AButtonClickedWhileTheAttachWaitsIsRaisedAfterIt) {
+    withOneDocument(*office);
+    office->Start();
+    QStringList seen;
+    QObject::connect(word.get(), &clsWord::CustomWordButtonClicked, word.get(), [&](Variant&) {
+        seen << QString::number(word->OpenDocCount()) + ":" + word->ActiveDocPath();
+    });
+    office->state.whileAsked = [&] { word->FireEvent(0, QStringLiteral("card")); };
+    ASSERT_TRUE(word->SubClassWordApplication());
+    ASSERT_TRUE(waitFor([&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(seen, QStringList{"1:/docs/a.odt"});
+    EXPECT_EQ(events.count("button:1"), 1);
+}
+
 TEST_F(WordFixture, DetachedReadsNeverRaise) {
     EXPECT_EQ(word->OpenDocCount(), 0);
     EXPECT_EQ(word->ActiveDocPath(), "");

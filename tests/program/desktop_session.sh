@@ -12,5 +12,5 @@ command -v xdotool >/dev/null || { echo "no xdotool: skipped"; exit 77; }
 if [ -z "${TALLYBOOK_DESKTOP_SESSION:-}" ]; then
   TALLYBOOK_BUS_CACHE=$(mktemp -d)
   export TALLYBOOK_BUS_CACHE XDG_CACHE_HOME=$TALLYBOOK_BUS_CACHE
-  exec env TALLYBOOK_DESKTOP_SESSION=1 dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon' >&2)
+  exec env TALLYBOOK_DESKTOP_SESSION=1 dbus-run-session -- bash "$0" "$@" 2> >(grep --line-buffered -v '^dbus-daemon' >&2)
 fi
