@@ -5,6 +5,8 @@
 
 #include "platform/ado/RowReader.h"
 
+#include <QThread>
+
 using namespace ado;
 
 namespace {
@@ -176,4 +178,19 @@ TEST_P(ForwardReadServerTest, AFailureInALaterRowComesAfterTheRowsBeforeIt) {
               }),
               errGeneric);
     EXPECT_EQ(read, 4999);
+}
+
+// The statement timeout runs as long as the server is still sending: a walk
+// slower than the timeout still reads every row.
+TEST_P(ForwardReadServerTest, ASlowWalkOutlastsTheStatementTimeout) {
+    Connection cn = connect();
+    cn.setCommandTimeout(2);
+    Recordset rs;
+    rs.Open("SELECT ID, NAME FROM T_MANY ORDER BY ID", cn, adOpenForwardOnly, adLockReadOnly);
+    int walked = 0;
+    // About 2.5 s in all.
+    for (; !rs.Eof(); rs.MoveNext())
+        if (++walked % 1000 == 0)
+            QThread::msleep(25);
+    EXPECT_EQ(walked, kManyRows);
 }
