@@ -710,13 +710,14 @@ public:
         // as long as the server is sending.
         if (m_engine && m_timeoutMs > 0 && m_clock.elapsed() > m_timeoutMs / 2)
             readRest();
-        if (m_engine)
-            return receive(row);
+        if (m_engine && m_next >= m_held.size() && receive(row))
+            return true;
         if (m_next < m_held.size()) {
             *row = std::move(m_held[m_next++]);
             return true;
         }
         m_held.clear();
+        m_next = 0;
         if (m_failure) {
             const AppError failure = std::move(*m_failure);
             m_failure.reset();
@@ -738,7 +739,8 @@ public:
     }
 
 private:
-    // The next row from the server; false at the end, when the connection is free again.
+    // The next row from the server; false at the end, when the connection is
+    // free again and the rows left are those held.
     bool receive(std::vector<Variant>* row) {
         for (;;) {
             const Result r(PQgetResult(m_engine->m_conn));
@@ -750,7 +752,9 @@ private:
             case PGRES_SINGLE_TUPLE:
                 readRow(r.get(), 0, m_columns, row);
                 return true;
-            case PGRES_TUPLES_OK: // the end of the rows; no result follows
+            case PGRES_TUPLES_OK: // the end; it holds rows only outside single-row mode
+                for (int i = 0; i < r.rows(); ++i)
+                    readRow(r.get(), i, m_columns, &m_held.emplace_back());
                 continue;
             default: {
                 const QByteArray state(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE));
