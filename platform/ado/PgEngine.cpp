@@ -800,7 +800,7 @@ private:
     const bool m_inTransaction;
     const qint64 m_timeoutMs;
     QElapsedTimer m_clock;
-    std::vector<std::vector<Variant>> m_held; // read by settle, not yet handed out
+    std::vector<std::vector<Variant>> m_held; // read ahead, not yet handed out
     size_t m_next = 0;
     std::optional<AppError> m_failure;
 };
@@ -832,6 +832,7 @@ std::unique_ptr<RowCursor> PgEngine::openCursor(const QString& sql, const Params
         qCWarning(lcAdo) << "the rows of a read come all at once";
     return std::make_unique<Stream>(this, std::move(columns), wasInTransaction);
 }
+
 void PgEngine::begin() {
     run(QStringLiteral("BEGIN"), {});
 }
