@@ -15,6 +15,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace ado {
 
@@ -223,11 +224,12 @@ void logServerNotice(void*, const char* message) {
 } // namespace
 
 PgEngine::PgEngine(pg_conn* conn, int timeoutSeconds)
-    : m_conn(conn), m_startTimeout(timeoutSeconds) {
+    : m_conn(conn), m_startTimeout(timeoutSeconds), m_timeout(timeoutSeconds) {
     PQsetNoticeProcessor(m_conn, logServerNotice, nullptr);
 }
 
 PgEngine::~PgEngine() {
+    settle();
     PQfinish(m_conn);
 }
 
@@ -380,6 +382,7 @@ void PgEngine::markHelperFunctions() {
 }
 
 bool PgEngine::park() noexcept {
+    settle();
     if (PQstatus(m_conn) != CONNECTION_OK)
         return false;
     try {
@@ -392,6 +395,7 @@ bool PgEngine::park() noexcept {
         noteSwallowed(lcAdoPool);
         return false;
     }
+    m_timeout = m_startTimeout;
     return PQtransactionStatus(m_conn) == PQTRANS_IDLE;
 }
 
@@ -412,15 +416,20 @@ bool PgEngine::resume(int timeoutSeconds) noexcept {
 
 void PgEngine::setTimeout(int seconds) {
     run(QStringLiteral("SET statement_timeout TO %1").arg(qint64(seconds) * 1000), {});
+    m_timeout = seconds;
 }
 
 PgEngine::Result PgEngine::run(const QString& sql, const Params& params) {
+    settle();
     const QByteArray text = sql.toUtf8();
     // Always the extended protocol: the server then runs one statement per
     // call and refuses a text that holds a second one.
     TextParams tp(params);
-    PGresult* r = PQexecParams(m_conn, text.constData(), int(params.size()), nullptr,
-                               tp.pointers.data(), nullptr, nullptr, 0);
+    return checked(PQexecParams(m_conn, text.constData(), int(params.size()), nullptr,
+                                tp.pointers.data(), nullptr, nullptr, 0));
+}
+
+PgEngine::Result PgEngine::checked(PGresult* r) const {
     Result result(r);
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
@@ -585,13 +594,11 @@ void describeColumn(PGresult* r, int i, const PgEngine::NameInfo* declared, Colu
 
 } // namespace
 
-ResultSet PgEngine::select(const QString& sql, const Params& params) {
-    Result r = run(sql, params);
-    ResultSet out;
+std::vector<ColumnInfo> PgEngine::describeFields(const Result& r) {
     const int n = PQnfields(r.get());
-    out.columns.resize(size_t(n));
+    std::vector<ColumnInfo> columns(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        ColumnInfo& c = out.columns[size_t(i)];
+        ColumnInfo& c = columns[size_t(i)];
         c.name = QString::fromUtf8(PQfname(r.get(), i));
         const NameInfo* declared = nullptr;
         const unsigned table = PQftable(r.get(), i);
@@ -613,29 +620,47 @@ ResultSet PgEngine::select(const QString& sql, const Params& params) {
             c.autoIncrement = declared->identity;
         }
     }
-    const int rows = r.rows();
-    out.rows.reserve(size_t(rows));
-    for (int row = 0; row < rows; ++row) {
-        std::vector<Variant> values(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            values[size_t(i)] =
-                PQgetisnull(r.get(), row, i)
-                    ? Variant::null()
-                    : readValue(PQgetvalue(r.get(), row, i), PQgetlength(r.get(), row, i),
-                                out.columns[size_t(i)].type);
-        out.rows.push_back(std::move(values));
+    return columns;
+}
+
+namespace {
+
+void readRow(PGresult* r, int row, const std::vector<ColumnInfo>& columns,
+             std::vector<Variant>* values) {
+    values->resize(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int c = int(i);
+        (*values)[i] = PQgetisnull(r, row, c) ? Variant::null()
+                                              : readValue(PQgetvalue(r, row, c),
+                                                          PQgetlength(r, row, c), columns[i].type);
     }
+}
+
+// The server folds the names given after AS; the program looks them up as it wrote them.
+void restoreAliases(const RewrittenSql& r, std::vector<ColumnInfo>* columns) {
+    for (ColumnInfo& c : *columns)
+        for (const QString& alias : r.aliases)
+            if (alias.toLower() == c.name)
+                c.name = alias;
+}
+
+} // namespace
+
+ResultSet PgEngine::select(const QString& sql, const Params& params) {
+    Result r = run(sql, params);
+    ResultSet out;
+    out.columns = describeFields(r);
+    const int rows = r.rows();
+    out.rows.resize(size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        readRow(r.get(), row, out.columns, &out.rows[size_t(row)]);
     return out;
 }
 
 ResultSet PgEngine::query(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
     ResultSet rs = select(r.sql, params);
-    // The server folds the names given after AS; the program looks them up as it wrote them.
-    for (ColumnInfo& c : rs.columns)
-        for (const QString& alias : r.aliases)
-            if (alias.toLower() == c.name)
-                c.name = alias;
+    restoreAliases(r, &rs.columns);
     return rs;
 }
 
@@ -660,8 +685,152 @@ private:
 
 } // namespace
 
+// The rows of a query as the server sends them, one result per row, so that
+// the first are out long before the last are read. Meanwhile the connection
+// can run nothing else: any other use of the engine first reads the rest into
+// the cursor (settle), and the walk goes on from there.
+class PgEngine::Stream : public RowCursor {
+public:
+    // Made right after the query went out; inTransaction as it was before.
+    Stream(PgEngine* engine, std::vector<ColumnInfo> columns, bool inTransaction)
+        : m_engine(engine), m_columns(std::move(columns)), m_inTransaction(inTransaction),
+          m_timeoutMs(qint64(engine->m_timeout) * 1000) {
+        m_clock.start();
+        m_engine->m_stream = this;
+    }
+    ~Stream() override { abandon(); }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+    bool inTransaction() const { return m_inTransaction; }
+
+    bool next(std::vector<Variant>* row) override {
+        // A slow walk would otherwise meet the statement timeout, which runs
+        // as long as the server is sending.
+        if (m_engine && m_timeoutMs > 0 && m_clock.elapsed() > m_timeoutMs / 2)
+            readRest();
+        if (m_engine && m_next >= m_held.size() && receive(row))
+            return true;
+        if (m_next < m_held.size()) {
+            *row = std::move(m_held[m_next++]);
+            return true;
+        }
+        m_held.clear();
+        m_next = 0;
+        if (m_failure) {
+            const AppError failure = std::move(*m_failure);
+            m_failure.reset();
+            throw failure;
+        }
+        return false;
+    }
+
+    // Reads every row left into the cursor; a failure among them is raised
+    // where the walk meets it.
+    void readRest() noexcept {
+        std::vector<Variant> row;
+        try {
+            while (receive(&row))
+                m_held.push_back(std::move(row));
+        } catch (const AppError& e) {
+            m_failure = e;
+        }
+    }
+
+private:
+    // The next row from the server; false at the end, when the connection is
+    // free again and the rows left are those held.
+    bool receive(std::vector<Variant>* row) {
+        for (;;) {
+            const Result r(PQgetResult(m_engine->m_conn));
+            if (!r.get()) {
+                release();
+                return false;
+            }
+            switch (PQresultStatus(r.get())) {
+            case PGRES_SINGLE_TUPLE:
+                readRow(r.get(), 0, m_columns, row);
+                return true;
+            case PGRES_TUPLES_OK: // the end; it holds rows only outside single-row mode
+                for (int i = 0; i < r.rows(); ++i)
+                    readRow(r.get(), i, m_columns, &m_held.emplace_back());
+                continue;
+            default: {
+                const QByteArray state(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE));
+                const QString message = QString::fromUtf8(PQresultErrorMessage(r.get()));
+                drain();
+                raiseState(state.constData(), message);
+            }
+            }
+        }
+    }
+
+    // Leaves the connection ready for the next statement, the rows not read
+    // dropped. A plain read outside a transaction is cancelled rather than
+    // sent to the end; inside one a cancel would spoil the transaction.
+    void abandon() noexcept {
+        if (!m_engine)
+            return;
+        if (!m_inTransaction) {
+            if (PGcancel* cancel = PQgetCancel(m_engine->m_conn)) {
+                std::array<char, 256> error{};
+                if (!PQcancel(cancel, error.data(), int(error.size())))
+                    qCWarning(lcAdo).noquote() << "a read left half-way was not cancelled:"
+                                               << QString::fromUtf8(error.data());
+                PQfreeCancel(cancel);
+            }
+        }
+        drain();
+    }
+
+    void drain() noexcept {
+        while (PGresult* r = PQgetResult(m_engine->m_conn))
+            PQclear(r);
+        release();
+    }
+
+    void release() noexcept {
+        m_engine->m_stream = nullptr;
+        m_engine = nullptr;
+    }
+
+    PgEngine* m_engine; // null once the server has sent everything
+    std::vector<ColumnInfo> m_columns;
+    const bool m_inTransaction;
+    const qint64 m_timeoutMs;
+    QElapsedTimer m_clock;
+    std::vector<std::vector<Variant>> m_held; // read ahead, not yet handed out
+    size_t m_next = 0;
+    std::optional<AppError> m_failure;
+};
+
+void PgEngine::settle() noexcept {
+    if (m_stream)
+        m_stream->readRest();
+}
+
 std::unique_ptr<RowCursor> PgEngine::openCursor(const QString& sql, const Params& params) {
-    return std::make_unique<ListCursor>(query(sql, params));
+    const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
+    // Statements that change data run to their end before the call returns.
+    if (r.kind != StatementKind::Select)
+        return std::make_unique<ListCursor>(query(sql, params));
+    settle();
+    const QByteArray text = r.sql.toUtf8();
+    TextParams tp(params);
+    // The columns are described before the rows come: naming them may ask
+    // the server, which cannot answer while it sends rows.
+    checked(PQprepare(m_conn, "", text.constData(), int(params.size()), nullptr));
+    std::vector<ColumnInfo> columns = describeFields(checked(PQdescribePrepared(m_conn, "")));
+    restoreAliases(r, &columns);
+    const bool wasInTransaction = inTransaction();
+    // Sent anew: naming the columns may have run statements of its own.
+    if (!PQsendQueryParams(m_conn, text.constData(), int(params.size()), nullptr,
+                           tp.pointers.data(), nullptr, nullptr, 0))
+        raise(errGeneric, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    if (!PQsetSingleRowMode(m_conn))
+        qCWarning(lcAdo) << "the rows of a read come all at once";
+    return std::make_unique<Stream>(this, std::move(columns), wasInTransaction);
 }
 
 void PgEngine::begin() {
@@ -680,6 +849,7 @@ void PgEngine::endReadOnly() noexcept {
         rollbackQuietly();
 }
 void PgEngine::rollbackQuietly() noexcept {
+    settle();
     PQclear(PQexecParams(m_conn, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0));
 }
 void PgEngine::commit() {
@@ -689,6 +859,9 @@ void PgEngine::rollback() {
     run(QStringLiteral("ROLLBACK"), {});
 }
 bool PgEngine::inTransaction() const {
+    // A stream keeps the connection busy, whether in a transaction or not.
+    if (m_stream)
+        return m_stream->inTransaction();
     return PQtransactionStatus(m_conn) != PQTRANS_IDLE;
 }
 

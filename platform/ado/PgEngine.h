@@ -7,6 +7,7 @@
 #include <map>
 
 struct pg_conn;
+struct pg_result;
 
 namespace ado {
 
@@ -56,8 +57,15 @@ public:
 private:
     PgEngine(pg_conn* conn, int timeoutSeconds);
     class Result;
+    class Stream;
     Result run(const QString& sql, const Params& params);
+    // Takes a result; raises the server's error when it holds one.
+    Result checked(pg_result* r) const;
     ResultSet select(const QString& sql, const Params& params);
+    std::vector<ColumnInfo> describeFields(const Result& r);
+    // Frees the connection of a stream still sending rows: they are read
+    // into the stream, which hands them out later.
+    void settle() noexcept;
     void prepareDatabase();
     void rollbackQuietly() noexcept;
     void markHelperFunctions();
@@ -67,8 +75,10 @@ private:
     const std::map<int, NameInfo>& columnsOf(unsigned oid);
 
     pg_conn* m_conn;
-    QByteArray m_key;       // empty: the session ends with its connection
-    int m_startTimeout = 0; // the statement timeout the session started with
+    QByteArray m_key;           // empty: the session ends with its connection
+    int m_startTimeout = 0;     // the statement timeout the session started with
+    int m_timeout = 0;          // the statement timeout now
+    Stream* m_stream = nullptr; // the cursor whose rows the server is still sending
     QHash<unsigned, std::map<int, NameInfo>> m_columns; // table oid -> attnum -> name
 };
 
