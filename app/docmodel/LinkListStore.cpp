@@ -215,14 +215,16 @@ ado::SqlCondition FoldersMachineFilter(const std::vector<int32_t>& folders) {
 ado::SqlCondition PageCountSql(const Variant& folderId) {
     if (!HasValue(folderId))
         return {};
+    // Pages are few beside a folder's links: they are counted first, then
+    // each head is looked up by its key and filtered, rather than the page
+    // index being probed once for every link of the folder.
     ado::SqlCondition heads = FolderFilter(folderId, kLinks + QLatin1Char('.'));
-    heads.text = QStringLiteral("SELECT PageCount.HeadPage, Count(PageCount.HeadPage) AS PageNo "
-                                "FROM T_LINKS AS PageCount "
+    heads.text = QStringLiteral("SELECT PageCount.HeadPage, PageCount.PageNo "
+                                "FROM (SELECT HeadPage, Count(HeadPage) AS PageNo FROM T_LINKS "
+                                "WHERE HeadPage Is Not Null GROUP BY HeadPage) AS PageCount "
                                 "INNER JOIN T_LINKS ON PageCount.HeadPage = T_LINKS.LINK_ID "
-                                " WHERE ") +
-                 heads.text +
-                 QStringLiteral(" GROUP BY PageCount.HeadPage "
-                                "HAVING (((Count(PageCount.HeadPage))>0))");
+                                "WHERE (") +
+                 heads.text + QLatin1Char(')');
     return heads;
 }
 

@@ -2,7 +2,8 @@
 // database file. Four measurements: the whole load, its database part (the
 // link list reading its records), its view part (the list filled from records
 // read once), and the same query read raw by the data layer's yardstick.
-// Beside them, the load's second query, which marks the heads with pages.
+// Beside them, the load's second query, which marks the heads with pages
+// (every 100th link has one).
 // Then the target check of the loaded folder (two computers' rows of three
 // reached through the share root), and the share mapping of one row with the
 // setting and mount table read per row against read once per check.
@@ -21,6 +22,7 @@
 
 #include <malloc.h>
 
+#include "bench/BenchPages.h"
 #include "bench/TimeKeepingReporter.h"
 #include "bench/docmodel/BenchDatabase.h"
 
@@ -55,6 +57,7 @@ QString databasePath() {
                    "DateAdd(d, i % 365, '2024/01/01 00:00')), 'user' || (i % 7), 'PC' || (i % 3) "
                    "FROM n"),
                {Variant(int32_t(kLinks)), Variant(kFolder)});
+    AddBenchPages(cn, kLinks, kFolder);
     gUserRole = 1;
     return path;
 }

@@ -1,9 +1,10 @@
 // A click on a folder of 100,000 links in the main window's tree, the whole
 // road a user waits for: the list load, icons, the target check, column
-// sizing, sorting, the status text. Timed is the blocked time: the longest
-// the event loop did not answer from the click on until the click's work
-// ended (the target check pumps events between rows, so only its gaps count;
-// it is watched for 1.5 s, then stopped).
+// sizing, sorting, the status text, the marks of the heads with pages (every
+// 100th link has one). Timed is the blocked time: the longest the event loop
+// did not answer from the click on until the click's work ended (the target
+// check pumps events between rows, so only its gaps count; it is watched for
+// 1.5 s, then stopped).
 // Beside it, the floor: the same query read raw by the data layer's
 // yardstick. TALLYBOOK_BENCH_LINKS sets another number of links; the peak
 // memory with the folder open is printed last.
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "bench/BenchPages.h"
 #include "bench/TimeKeepingReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -55,6 +57,7 @@ void fillDatabase() {
                        "'.doc', DateAdd(n, (i % 24) * 60 + i % 60, DateAdd(d, i % 365, "
                        "'2024/01/01 00:00')), 'user' || (i % 7), 'PC' || (i % 3) FROM n"),
         {Variant(int32_t(kLinks + 10)), Variant(kSmallFolder), Variant(kBigFolder)});
+    AddBenchPages(cn, kLinks, kBigFolder);
     cn.Close();
 }
 

@@ -180,36 +180,97 @@ TEST_P(LinkListLoadTest, NoFolderEmptiesTheListWithoutTouchingTheDatabase) {
     }
 }
 
+// The heads of a folder that have pages anywhere, whoever owns the pages or
+// which computer they are on, are marked; a head the user cannot see or that
+// is in another folder is passed over without a message.
 TEST_P(LinkListLoadTest, HeadsWithPagesAreMarkedWhoeverOwnsThePages) {
-    LinkRow head;
-    head.name = QStringLiteral("scan");
-    head.path = QStringLiteral("/scans/0001.tif");
-    head.user = Variant("ann");
-    const int32_t headId = addLink(head);
-    for (int n = 2; n <= 4; ++n) {
-        LinkRow page;
-        page.name = QStringLiteral("scan page %1").arg(n);
-        page.path = QStringLiteral("/scans/000%1.tif").arg(n);
-        page.user = Variant("bob");
-        page.headPage = Variant(headId);
-        addLink(page);
+    struct Link {
+        const char* name;
+        int32_t folder;
+        const char* user;
+        int16_t shared;
+        const char* head; // the head's name for a page
+        const char* machine;
+    };
+    const Link stored[] = {
+        {"scan", 1, "ann", 0, nullptr, nullptr},
+        {"scan p2", 1, "bob", 0, "scan", "OTHER-PC"},
+        {"scan p3", 1, "bob", 0, "scan", nullptr},
+        {"bobs scan", 1, "bob", 0, nullptr, nullptr},
+        {"bobs scan p2", 1, "ann", 0, "bobs scan", nullptr},
+        {"shared scan", 1, "bob", -1, nullptr, nullptr},
+        {"shared scan p2", 1, "bob", 0, "shared scan", nullptr},
+        {"single", 1, nullptr, 0, nullptr, nullptr},
+        {"head elsewhere", 2, nullptr, 0, nullptr, nullptr},
+        {"page here", 1, nullptr, 0, "head elsewhere", nullptr},
+        {"head here", 1, nullptr, 0, nullptr, nullptr},
+        {"page elsewhere", 2, nullptr, 0, "head here", nullptr},
+        {"plain", 3, nullptr, 0, nullptr, nullptr},
+    };
+    QHash<QString, int32_t> ids;
+    for (const Link& l : stored) {
+        LinkRow r;
+        r.folder = l.folder;
+        r.name = QString::fromLatin1(l.name);
+        r.path = QStringLiteral("/scans/%1.tif").arg(r.name);
+        r.user = l.user ? Variant(l.user) : Variant::null();
+        r.shared = l.shared;
+        r.machine = l.machine ? Variant(l.machine) : Variant::null();
+        if (l.head)
+            r.headPage = Variant(ids.value(QString::fromLatin1(l.head)));
+        ids[r.name] = addLink(r);
     }
-    LinkRow single;
-    single.name = QStringLiteral("single");
-    single.path = QStringLiteral("/scans/single.tif");
-    const int32_t singleId = addLink(single);
+    // A page whose head is gone marks nothing.
+    LinkRow orphan;
+    orphan.name = QStringLiteral("orphan page");
+    orphan.path = QStringLiteral("/scans/orphan.tif");
+    orphan.headPage = Variant(int32_t(9999));
+    addLink(orphan);
 
-    for (int16_t role : {int16_t(1), int16_t(2)}) {
-        gUserRole = role;
-        links->LoadListByFolder(Variant(int32_t(1)));
-        ASSERT_EQ(ctl->ListItems().Count(), 2) << role;
-        ListItem* marked = row(QStringLiteral("L%1").arg(headId));
-        ListItem* plain = row(QStringLiteral("L%1").arg(singleId));
-        ASSERT_TRUE(marked && plain);
-        EXPECT_EQ(marked->ListSubItems(1).ForeColor(), QColor(255, 0, 0)) << role;
-        EXPECT_EQ(ctl->GetItemState(marked->Index()), 1) << role;
-        EXPECT_NE(plain->ListSubItems(1).ForeColor(), QColor(255, 0, 0)) << role;
-        EXPECT_EQ(ctl->GetItemState(plain->Index()), 0) << role;
+    const struct {
+        const char* name;
+        int16_t role;
+        const char* user;
+        int32_t folder;
+        QStringList shown;
+        QStringList marked;
+    } cases[] = {
+        {"administrator",
+         1,
+         "",
+         1,
+         {"scan", "bobs scan", "shared scan", "single", "head here"},
+         {"scan", "bobs scan", "shared scan", "head here"}},
+        {"ann",
+         2,
+         "ann",
+         1,
+         {"scan", "shared scan", "single", "head here"},
+         {"scan", "shared scan", "head here"}},
+        {"a user without a name",
+         2,
+         "",
+         1,
+         {"shared scan", "single", "head here"},
+         {"shared scan", "head here"}},
+        {"the other folder", 1, "", 2, {"head elsewhere"}, {"head elsewhere"}},
+        {"a folder without pages", 2, "ann", 3, {"plain"}, {}},
+    };
+    for (const auto& c : cases) {
+        gUserRole = c.role;
+        gUserName = QString::fromLatin1(c.user);
+        links->LoadListByFolder(Variant(c.folder));
+        EXPECT_EQ(sorted(listNames()), sorted(c.shown)) << c.name;
+        QStringList marked;
+        for (int i = 1; i <= ctl->ListItems().Count(); ++i) {
+            ListItem* item = ctl->ListItems().Item(Variant(int32_t(i)));
+            const bool red = item->ListSubItems(1).ForeColor() == QColor(255, 0, 0);
+            EXPECT_EQ(ctl->GetItemState(item->Index()), red ? 1 : 0)
+                << c.name << " " << item->Text().toStdString();
+            if (red)
+                marked << item->Text();
+        }
+        EXPECT_EQ(sorted(marked), sorted(c.marked)) << c.name;
     }
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
