@@ -66,16 +66,16 @@ void closeOnExecFromThree() {
 
 // Waits for the child on a thread of its own, so that its end is collected
 // whenever it comes.
-bool reapWhenItEnds(pid_t pid) {
+void reapWhenItEnds(pid_t pid, const QString& program) {
     try {
         std::thread([pid] {
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
         }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
+    } catch (const std::system_error& e) {
+        qCWarning(lcDesktop) << "started" << program << "but cannot wait for its end (" << e.what()
+                             << "); it stays a zombie when it ends";
     }
 }
 
@@ -120,9 +120,7 @@ std::optional<qint64> startDetachedProcess(const QString& program, const QString
                              << std::generic_category().message(error).c_str();
         return std::nullopt;
     }
-    if (!reapWhenItEnds(pid))
-        qCWarning(lcDesktop) << "started" << program << "but cannot wait for its end;"
-                             << "it stays a zombie when it ends";
+    reapWhenItEnds(pid, program);
     return pid;
 }
 
