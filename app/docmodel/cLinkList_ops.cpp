@@ -18,6 +18,9 @@
 #include "platform/ui/BackgroundWork.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QByteArray>
+
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -219,17 +222,25 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     if (n == 0)
         return;
     // The rows are copied first: the list may change while the workbook is
-    // written on a thread of its own.
-    struct Row {
-        QString number, name, path, machine;
-    };
-    std::vector<Row> rows;
-    rows.reserve(n);
+    // written on a thread of its own. The copy keeps the texts as the list
+    // does, UTF-8 end to end in one buffer: no allocation per text on the
+    // window's thread. The writer decodes them.
+    static constexpr int kExported[] = {1, 0, kPathColumn, kMachineColumn};
+    constexpr size_t kPerRow = std::size(kExported);
+    QByteArray texts;
+    std::vector<qsizetype> ends; // where each text ends in texts
+    ends.reserve(size_t(n) * kPerRow);
     for (int i = 1; i <= n; ++i) {
         const ListItem* item = itemAt(i);
-        rows.push_back({item->SubItems(1), item->Text(), item->SubItems(kPathColumn),
-                        item->SubItems(kMachineColumn)});
+        for (const int column : kExported) {
+            texts.append(item->cellUtf8(column));
+            ends.push_back(texts.size());
+        }
     }
+    const auto text = [&](size_t k) {
+        const qsizetype begin = k == 0 ? 0 : ends[k - 1];
+        return QString::fromUtf8(texts.constData() + begin, ends[k] - begin);
+    };
     C_Excell xl;
     if (!xl.OpenExcelFile(QStringLiteral("Tallybook Link List"), 2))
         return;
@@ -248,17 +259,18 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
             stopped = progress.cancelled();
             if (stopped)
                 break;
-            const Row& row = rows[i];
+            const size_t k = size_t(i) * kPerRow;
+            const QString path = text(k + 2);
             // The size of the file the link opens: another computer's file is
             // measured through its share, not by the same path here.
-            const int64_t size = GetFileSizeLow(networkPaths.ToNetworkPath(row.path, row.machine));
+            const int64_t size = GetFileSizeLow(networkPaths.ToNetworkPath(path, text(k + 3)));
             xl.StoreExcelRow(
-                {Variant(row.number), Variant(row.name), Variant(row.path), Variant(size)});
+                {Variant(text(k)), Variant(text(k + 1)), Variant(path), Variant(size)});
             progress.setValue(i + 1);
         }
-        // Freed here, not on the window's thread: 100,000 rows take a while,
-        // and longer still once showing the workbook forked the program.
-        std::vector<Row>().swap(rows);
+        // Freed here: the window's thread has no work with them.
+        QByteArray().swap(texts);
+        std::vector<qsizetype>().swap(ends);
         if (stopped)
             return false;
         for (int16_t column = 1; column <= 4; ++column)

@@ -1,11 +1,14 @@
 #include "SystemLauncher.h"
 
 #include "DesktopLog.h"
+#include "DetachedProcess.h"
 #include "OpenWithChooser.h"
 
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace desktop {
@@ -18,17 +21,25 @@ constexpr int kRunWaitMs = 5000;
 } // namespace
 
 bool SystemLauncher::openUrl(const QUrl& url) {
-    if (QDesktopServices::openUrl(url))
+    // Outside a sandbox the desktop's handler is xdg-open with the encoded
+    // address, as Qt would start it; started here without copying the
+    // process. In a sandbox Qt asks the desktop portal instead.
+    const bool sandboxed =
+        QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
+    const QString opener =
+        sandboxed ? QString() : QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+        if (startDetachedProcess(opener, {QString::fromLatin1(url.toEncoded())}))
+            return true;
+    } else if (QDesktopServices::openUrl(url)) {
         return true;
+    }
     qCWarning(lcDesktop) << "the desktop could not open" << url.toDisplayString();
     return false;
 }
 
 bool SystemLauncher::startProgram(const QString& program, const QStringList& arguments) {
-    if (QProcess::startDetached(program, arguments))
-        return true;
-    qCWarning(lcDesktop) << "could not start" << program << arguments;
-    return false;
+    return startDetachedProcess(program, arguments).has_value();
 }
 
 std::optional<int> SystemLauncher::runProgram(const QString& program,

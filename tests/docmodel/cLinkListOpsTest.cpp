@@ -441,9 +441,13 @@ TEST_P(LinkListOpsTest, ExportWritesTheRowsInListOrder) {
     const int32_t a = link("Mine", mine, 1, Variant("THISPC"));
     const int32_t b = link("Plan", foreignStored, 1, Variant("PC7"));
     const int32_t c = link("Gone", home().path("gone.doc"), 1, Variant("THISPC"));
+    // Texts beyond ASCII come out as the list shows them.
+    const QString wide = QStringLiteral("\u00dcbersicht \u8a08\u753b");
+    const QString widePath = home().path(QStringLiteral("Gr\u00f6\u00dfe/") + wide + ".doc");
+    const int32_t d = link(wide, widePath, 1, Variant("THISPC"));
     show();
     ctl->setSortKey(0);
-    ctl->setSorted(true); // by name: Gone, Mine, Plan
+    ctl->setSorted(true); // by name: Gone, Mine, Plan, \u00dcbersicht
     QCoreApplication::processEvents();
 
     links->ExportToExcell(0, QStringLiteral("Inbox"));
@@ -463,7 +467,8 @@ TEST_P(LinkListOpsTest, ExportWritesTheRowsInListOrder) {
     EXPECT_EQ(r.rowTexts(3), (QStringList{number(c), "Gone", home().path("gone.doc"), "0"}));
     EXPECT_EQ(r.rowTexts(4), (QStringList{number(a), "Mine", mine, "8"}));
     EXPECT_EQ(r.rowTexts(5), (QStringList{number(b), "Plan", foreignStored, "12"}));
-    EXPECT_EQ(r.lastRow(), 5);
+    EXPECT_EQ(r.rowTexts(6), (QStringList{number(d), wide, widePath, "0"}));
+    EXPECT_EQ(r.lastRow(), 6);
     EXPECT_TRUE(r.cell("D5")->isNumber);
     // Widths follow the texts: the title in B, paths in C, short numbers in A and D.
     EXPECT_GT(r.column(2).width, r.column(1).width);
