@@ -183,14 +183,22 @@ TEST_P(ForwardReadServerTest, AFailureInALaterRowComesAfterTheRowsBeforeIt) {
 // The statement timeout runs as long as the server is still sending: a walk
 // slower than the timeout still reads every row.
 TEST_P(ForwardReadServerTest, ASlowWalkOutlastsTheStatementTimeout) {
+    // Few wide rows: more bytes than the socket holds, so that the server is
+    // still sending at the timeout, yet few enough to read ahead at once
+    // however slow the build.
+    constexpr int kWideRows = 10000;
+    exec("CREATE TABLE T_WIDE (ID int NOT NULL, BODY ntext NULL)");
+    exec("INSERT INTO T_WIDE (ID, BODY) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+         "FROM n WHERE i < ?) SELECT i, ? FROM n",
+         {int32_t(kWideRows), QString(800, QLatin1Char('w'))});
     Connection cn = connect();
     cn.setCommandTimeout(2);
     Recordset rs;
-    rs.Open("SELECT ID, NAME FROM T_MANY ORDER BY ID", cn, adOpenForwardOnly, adLockReadOnly);
+    rs.Open("SELECT ID, BODY FROM T_WIDE ORDER BY ID", cn, adOpenForwardOnly, adLockReadOnly);
     int walked = 0;
     // About 2.5 s in all.
     for (; !rs.Eof(); rs.MoveNext())
-        if (++walked % 1000 == 0)
+        if (++walked % 100 == 0)
             QThread::msleep(25);
-    EXPECT_EQ(walked, kManyRows);
+    EXPECT_EQ(walked, kWideRows);
 }
