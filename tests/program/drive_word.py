@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Plays the user in LibreOffice beside the running program: loads the
-document, waits until the program has attached (its toolbar "Tallybook" holds
-the three buttons), runs the toolbar's card macro as a click on its button
+"""Plays the user in LibreOffice beside the running program: waits until the
+program has attached (its toolbar "Tallybook" holds the three buttons), loads
+the document, runs the toolbar's card macro as a click on its button
 does, then waits for the program's card (printing the time from the click),
 checks that it shows the document's path, keeps a picture of it and presses
 OK.
@@ -65,8 +65,12 @@ def main():
     pipe, document, probe, picture = sys.argv[1:5]
     common.wait_for("the main window", common.main_frame)
     ctx = office(pipe)
-    load(ctx, document)
+    # The document is loaded only once the program has attached: an office
+    # asked over its pipe for a load while another client first reads
+    # Writer's toolbars can lock up for good (two of its locks taken in
+    # opposite order).
     common.wait_for("the program's toolbar in the office", lambda: toolbar_buttons(ctx) == 3)
+    load(ctx, document)
     clicked = time.monotonic()
     run_card_macro(ctx)
     print("card on the screen %d ms after the click" % common.shown_after("Link Card", clicked))

@@ -43,7 +43,9 @@ case "$pipe" in tallybook-lo-"$(id -u)"-????????????) ;; *) echo "an unexpected 
 
 run_card() {
   local path=$1 picture=$2
-  if ! /usr/bin/python3 -B "$driver" "$pipe" "$path" "$probe" "$picture"; then
+  # Bounded: an office that locks up fails the run here, with its picture,
+  # rather than at the test's time limit.
+  if ! timeout 240 /usr/bin/python3 -B "$driver" "$pipe" "$path" "$probe" "$picture"; then
     "$probe" "Tallybook Document Management Shell" "$artifacts/word-failed.png" 5
     echo "the screen is in $artifacts/word-failed.png"
     return 1
