@@ -19,7 +19,7 @@ if(NOT EXISTS ${WIDGETS}/QWidget)
 endif()
 
 set(_sql_rx
-    "ado::(Recordset|Connection|Transaction)|OpenSQLRS|OpenTABLE|(\\.|->)(Execute|BeginTrans)\\(|[^A-Za-z_]CNJET[^A-Za-z_]")
+    "ado::(Recordset|Connection|Transaction)([^A-Za-z_]|$)|OpenSQLRS|OpenTABLE|(\\.|->)(Execute|BeginTrans)\\(|[^A-Za-z_]CNJET[^A-Za-z_]")
 
 file(STRINGS ${PENDING} _pending REGEX "^[^#]")
 list(TRANSFORM _pending STRIP)

@@ -3,9 +3,10 @@
 #include "platform/core/Variant.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <cstdint>
+
+class QWidget;
 
 // One link handed between forms and the link routines. Routines fill the
 // caller's own object (pass it by reference). A new record holds empty

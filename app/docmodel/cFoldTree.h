@@ -1,6 +1,5 @@
 #pragma once
 
-#include "C_KeyList.h"
 #include "clsTreeNode.h"
 
 #include "app/widgets/TreeNode.h"

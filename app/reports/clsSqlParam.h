@@ -4,12 +4,12 @@
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <memory>
 
 class ComboCtl;
+class QWidget;
 class clsList1;
 
 // One parameter of a report: its definition, the editor the parameter panel
