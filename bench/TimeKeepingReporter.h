@@ -5,13 +5,18 @@
 #include <map>
 #include <string>
 
-// Prints the runs as usual and keeps each run's real time, by its full name
-// and by its function name, so a program can print ratios afterwards.
+// Prints the runs as usual and keeps each run's real time (with repetitions,
+// their median), by its full name and by its function name, so a program can
+// print ratios afterwards.
 class TimeKeepingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            // With repetitions the summary speaks of their median; the mean,
+            // spread and variation rows are not times of a run.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
             times[r.benchmark_name()] = r.GetAdjustedRealTime();
             times[r.run_name.function_name] = r.GetAdjustedRealTime();
         }
