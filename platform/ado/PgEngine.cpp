@@ -658,7 +658,10 @@ ResultSet PgEngine::select(const QString& sql, const Params& params) {
 }
 
 ResultSet PgEngine::query(const QString& sql, const Params& params) {
-    const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
+    return selectRewritten(rewriteSql(sql, SqlDialect::TSql, target()), params);
+}
+
+ResultSet PgEngine::selectRewritten(const RewrittenSql& r, const Params& params) {
     ResultSet rs = select(r.sql, params);
     restoreAliases(r, &rs.columns);
     return rs;
@@ -814,7 +817,7 @@ std::unique_ptr<RowCursor> PgEngine::openCursor(const QString& sql, const Params
     const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
     // Statements that change data run to their end before the call returns.
     if (r.kind != StatementKind::Select)
-        return std::make_unique<ListCursor>(query(sql, params));
+        return std::make_unique<ListCursor>(selectRewritten(r, params));
     settle();
     const QByteArray text = r.sql.toUtf8();
     TextParams tp(params);

@@ -11,6 +11,8 @@ struct pg_result;
 
 namespace ado {
 
+struct RewrittenSql;
+
 // The shared server database, spoken to in the program's T-SQL.
 class PgEngine : public Engine {
 public:
@@ -62,6 +64,8 @@ private:
     // Takes a result; raises the server's error when it holds one.
     Result checked(pg_result* r) const;
     ResultSet select(const QString& sql, const Params& params);
+    // A query already rewritten for the server, its aliases spelled as given.
+    ResultSet selectRewritten(const RewrittenSql& r, const Params& params);
     std::vector<ColumnInfo> describeFields(const Result& r);
     // Frees the connection of a stream still sending rows: they are read
     // into the stream, which hands them out later.
