@@ -3,6 +3,7 @@
 #include "BasisMetadata.h"
 
 #include "app/data/ConnectionErrors.h"
+#include "app/data/ConnectionGlobals.h"
 #include "app/data/clsFieldDesign.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/AdoConstants.h"
@@ -26,7 +27,7 @@ void insertFieldRow(clsConnect& cn, const ado::Params& values) {
 } // namespace
 
 BasisListStore::BasisListStore() {
-    BasisMetadata::ConnectActive(m_works.objConnect);
+    ConnectActive(m_works.objConnect);
 }
 
 bool BasisListStore::TableExists(const QString& table) {

@@ -85,12 +85,6 @@ Variant FieldRow::value(const char* column) const {
     return m_rs[column].Value();
 }
 
-void ConnectActive(clsConnect& cn) {
-    if (!gActivePlug)
-        gActivePlug = std::make_shared<clsConnectPlug>();
-    cn.Connect(*gActivePlug);
-}
-
 bool CheckName(const QString& what, const QString& name) {
     if (SqlGuards::IsIdentifier(name))
         return true;

@@ -112,8 +112,6 @@ struct FieldRowConvention {
 FieldRowConvention ConventionFor(ListRole role, int32_t position, const QString& designedLabel,
                                  int32_t incrementation);
 
-// Opens a connection on the active descriptor (made when missing).
-void ConnectActive(clsConnect& cn);
 // A plain table or column name; otherwise a message naming it and false.
 bool CheckName(const QString& what, const QString& name);
 // A name for a new table or column: a plain name that is no keyword of

@@ -3,6 +3,7 @@
 #include "BasisMetadata.h"
 
 #include "app/data/ConnectionErrors.h"
+#include "app/data/ConnectionGlobals.h"
 #include "app/data/SqlGuards.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/AdoConstants.h"
@@ -39,7 +40,7 @@ Variant DataRow::value(const QString& column) const {
 }
 
 DataObjectStore::DataObjectStore() {
-    BasisMetadata::ConnectActive(m_cn);
+    ConnectActive(m_cn);
 }
 
 std::optional<DataRow> DataObjectStore::FindRow(const QString& table, const QString& column,
@@ -90,7 +91,7 @@ std::unique_ptr<DataObjectStore::Rows> DataObjectStore::OpenRows(const QString& 
                                                                  const QString& order) {
     auto rows = std::make_unique<Rows>();
     clsConnect& cn = rows->m_cn;
-    BasisMetadata::ConnectActive(cn);
+    ConnectActive(cn);
     cn.sql = QStringLiteral("SELECT * FROM ") + table;
     if (!condition.empty())
         cn.sql += QStringLiteral(" where ") + condition.text;

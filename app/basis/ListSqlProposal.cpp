@@ -4,6 +4,7 @@
 
 #include "app/cards/clsList1.h"
 #include "app/data/ConnectionErrors.h"
+#include "app/data/ConnectionGlobals.h"
 #include "app/data/SqlGuards.h"
 #include "app/data/clsDbWorks.h"
 #include "app/widgets/ComboCtl.h"
@@ -14,7 +15,7 @@ namespace {
 
 bool opens(const QString& sql, bool explain) {
     clsDbWorks works;
-    BasisMetadata::ConnectActive(works.objConnect);
+    ConnectActive(works.objConnect);
     works.setSql(sql);
     if (works.ValidateSqlExpression())
         return true;

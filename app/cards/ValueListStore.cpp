@@ -10,10 +10,8 @@ namespace ValueListStore {
 
 void ReadPairs(const QString& sql, const QString& keyField, const QString& textField,
                const std::function<void(const QString& key, const QString& text)>& add) {
-    if (!gActivePlug)
-        gActivePlug = std::make_shared<clsConnectPlug>();
     clsConnect cn;
-    cn.Connect(*gActivePlug);
+    ConnectActive(cn);
     cn.sql = sql;
     ado::Recordset rs = cn.OpenReadOnlyRecordset(ado::adOpenForwardOnly);
     RequireOpen(rs);

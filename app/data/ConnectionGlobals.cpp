@@ -1,5 +1,7 @@
 #include "ConnectionGlobals.h"
 
+#include "clsConnect.h"
+
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/core/GlobalsReset.h"
@@ -95,3 +97,9 @@ void ResetConnectionGlobals() {
     gActivePlug.reset();
 }
 TALLYBOOK_REGISTER_GLOBALS_RESET(ResetConnectionGlobals);
+
+void ConnectActive(clsConnect& cn) {
+    if (!gActivePlug)
+        gActivePlug = std::make_shared<clsConnectPlug>();
+    cn.Connect(*gActivePlug);
+}

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class clsConnect;
+
 // Provider names for the provider lists; entries 1 to 5 once filled, 0 and 6
 // empty (the empty entry 6 ends every walk).
 extern QVector<QString> gProviderNames;
@@ -30,6 +32,8 @@ extern int16_t gDbKind;
 extern std::shared_ptr<clsConnectPlug> gSqlPlug;
 extern std::shared_ptr<clsConnectPlug> gJetPlug;
 extern std::shared_ptr<clsConnectPlug> gActivePlug;
+// Opens a connection on the active descriptor (made when missing).
+void ConnectActive(clsConnect& cn);
 
 // Re-creates gProviderNames with indexes 0 to 6.
 void FillProviderList();

@@ -9,9 +9,7 @@
 #include "platform/ui/MsgBox.h"
 
 void DbComboListSource::open(const QString& sql) {
-    if (!gActivePlug)
-        gActivePlug = std::make_shared<clsConnectPlug>();
-    m_connect.Connect(*gActivePlug);
+    ConnectActive(m_connect);
     m_connect.sql = sql;
     m_rows = m_connect.OpenReadOnlyRecordset(ado::adOpenForwardOnly);
 }

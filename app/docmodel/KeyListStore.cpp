@@ -32,13 +32,7 @@ void RemoveTopicsOfLink(const Variant& linkId) {
 }
 
 void RemoveTopicsOfLink(const Variant& linkId, cDbConnect& cn) {
-    ado::Recordset rs = cn.OpenTABLE(QStringLiteral("T_LINK_INDEX"), QStringLiteral("LINK_ID=?"),
-                                     ado::adOpenKeyset, ado::Params{IdParam(linkId)});
-    while (!rs.Eof()) {
-        rs.Delete();
-        rs.MoveNext();
-    }
-    rs.Close();
+    cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID=?"), {IdParam(linkId)});
 }
 
 } // namespace KeyListStore

@@ -1,6 +1,7 @@
 #include "LinkFieldStore.h"
 
 #include "DbIds.h"
+#include "KeyListStore.h"
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
@@ -59,10 +60,9 @@ bool DeleteLink(const Variant& linkId) {
     cDbConnect cn;
     cn.Connect(gDbPath);
     ado::Transaction transaction(cn.CNJET);
-    const ado::Params id{IdParam(linkId)};
-    cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID=?"), id);
+    KeyListStore::RemoveTopicsOfLink(linkId, cn);
     const long removed =
-        cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID=?"), id);
+        cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID=?"), {IdParam(linkId)});
     transaction.Commit();
     return removed > 0;
 }

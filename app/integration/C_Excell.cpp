@@ -258,10 +258,8 @@ bool C_Excell::SaveWorkbook(const std::function<bool(int rows)>& progress,
         m_savedPath = excel::reserveExportFile(m_fileStem.isEmpty() ? ws.name() : m_fileStem);
     // A name claimed here goes again when nothing whole can be left under it.
     const auto release = [&] {
-        if (reserved) {
-            QFile::remove(m_savedPath);
-            m_savedPath.clear();
-        }
+        if (reserved)
+            DiscardSaved();
     };
     try {
         if (m_workbook->save(m_savedPath, progress, finishing))

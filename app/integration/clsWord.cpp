@@ -111,6 +111,13 @@ bool clsWord::deferredWhileWaiting(const char* what) {
     return true;
 }
 
+bool clsWord::retriedAfterCall(const std::function<void()>& again) {
+    if (m_depth == 0)
+        return false;
+    QTimer::singleShot(kRetryEventMs, this, again);
+    return true;
+}
+
 void clsWord::tellOnce(const QString& text) {
     if (m_told)
         return;
@@ -425,11 +432,9 @@ void clsWord::FireEvent(int32_t eventID, const QString& parString) {
 
 void clsWord::raiseButton(int16_t code) {
     // A click heard while a call waits (the attach, at the program's start)
-    // would find no document: it is handled once the call is over.
-    if (m_depth > 0) {
-        QTimer::singleShot(kRetryEventMs, this, [this, code] { raiseButton(code); });
+    // would find no document.
+    if (retriedAfterCall([this, code] { raiseButton(code); }))
         return;
-    }
     Variant button(code);
     emit CustomWordButtonClicked(button);
 }
@@ -509,10 +514,8 @@ void clsWord::ExecuteInsertFromScanner() {
 
 void clsWord::oWord_DocumentChange() {
     // Heard while a call waits: handled once it is over.
-    if (m_depth > 0) {
-        QTimer::singleShot(kRetryEventMs, this, &clsWord::oWord_DocumentChange);
+    if (retriedAfterCall([this] { oWord_DocumentChange(); }))
         return;
-    }
     const InWord inWord(*this);
     ignoringErrors("document change", [&] {
         QString text;
@@ -534,10 +537,8 @@ void clsWord::oWord_DocumentChange() {
 }
 
 void clsWord::oWord_Quit() {
-    if (m_depth > 0) {
-        QTimer::singleShot(kRetryEventMs, this, &clsWord::oWord_Quit);
+    if (retriedAfterCall([this] { oWord_Quit(); }))
         return;
-    }
     // A failing refresh ends the handler before the detach.
     try {
         refreshOpenDocList();

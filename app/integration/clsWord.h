@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // Attaches to a running word processor and puts the program into it: the
@@ -95,6 +96,9 @@ private:
     QString addInPath();
     // True, after noting it, when a call into the word processor is under way.
     bool deferredWhileWaiting(const char* what);
+    // An event heard while a call waits is handled once it is over: true,
+    // with again asked for a little later, while a call is under way.
+    bool retriedAfterCall(const std::function<void()>& again);
     void runPending();
     void tellOnce(const QString& text);
 

@@ -48,10 +48,8 @@ ReportStore::~ReportStore() = default;
 
 clsConnect& ReportStore::connection() {
     if (!m_cn) {
-        if (!gActivePlug)
-            gActivePlug = std::make_shared<clsConnectPlug>();
         m_cn = std::make_unique<clsConnect>();
-        m_cn->Connect(*gActivePlug);
+        ConnectActive(*m_cn);
     }
     return *m_cn;
 }

@@ -38,12 +38,8 @@ protected:
 } // namespace
 
 void BackgroundWork::Progress::setLabel(const QString& label) {
-    {
-        std::lock_guard lock(m_labelLock);
-        m_label = label;
-    }
-    if (m_labelChanged)
-        m_labelChanged();
+    std::lock_guard lock(m_labelLock);
+    m_label = label;
 }
 
 std::optional<QString> BackgroundWork::Progress::takeLabel() {
@@ -76,10 +72,6 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
             dialog->setLabelText(*label);
         dialog->setMaximum(progress.m_maximum);
         dialog->setValue(progress.m_value);
-    };
-    // A new text is shown at once, not at the next look.
-    progress.m_labelChanged = [&] {
-        QMetaObject::invokeMethod(&loop, showProgress, Qt::QueuedConnection);
     };
     QObject::connect(dialog, &QProgressDialog::canceled, [&] {
         if (progress.m_cancelled || !dialog)

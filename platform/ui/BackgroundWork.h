@@ -32,7 +32,6 @@ public:
         std::atomic<int> m_maximum{0};
         std::atomic<int> m_value{0};
         std::atomic<bool> m_cancelled{false};
-        std::function<void()> m_labelChanged;
         std::mutex m_labelLock;
         std::optional<QString> m_label;
     };
