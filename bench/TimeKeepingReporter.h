@@ -17,7 +17,7 @@ public:
             // spread and variation rows are not times of a run.
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
                 continue;
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            times[r.run_name.str()] = r.GetAdjustedRealTime();
             times[r.run_name.function_name] = r.GetAdjustedRealTime();
         }
     }

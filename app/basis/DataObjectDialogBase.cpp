@@ -1,5 +1,7 @@
 #include "DataObjectDialogBase.h"
 
+#include "DataObjectStore.h"
+
 #include "clsDataObject.h"
 #include "clsSqlBuilder.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DataObjectDialogs.h"
-#include "DataObjectStore.h"
 
 #include "app/cards/FieldCollection.h"
 #include "platform/ado/SqlCondition.h"
@@ -15,6 +14,7 @@
 class CtlFieldPanel;
 class QPushButton;
 class clsDataObject;
+struct DataRow;
 
 // What the add and the update dialog share: the field panel over the data
 // object's own fields, "Ok" and "Cancel", the status written back into the

@@ -1,5 +1,7 @@
 #include "clsDataObject.h"
 
+#include "DataObjectStore.h"
+
 #include "BasisLog.h"
 #include "BasisMetadata.h"
 #include "DataObjectDialogs.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DataObjectStore.h"
 #include "app/cards/FieldCollection.h"
 #include "app/cards/clsField.h"
 
@@ -13,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+struct DataRow;
 
 // One record of a table described by the basis list metadata: the table's
 // fields with their definitions, current and loaded values. It loads a row by

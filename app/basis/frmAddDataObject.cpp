@@ -1,5 +1,7 @@
 #include "frmAddDataObject.h"
 
+#include "DataObjectStore.h"
+
 #include "BasisLog.h"
 #include "BasisMetadata.h"
 #include "clsDataObject.h"

@@ -1,5 +1,7 @@
 #include "frmUpdDataObject.h"
 
+#include "DataObjectStore.h"
+
 #include "BasisMetadata.h"
 #include "clsDataObject.h"
 

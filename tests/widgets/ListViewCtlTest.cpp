@@ -91,10 +91,10 @@ TEST_F(ListViewFixture, ManyNumberKeysFindTheirRowsAndGoFreeWithAClear) {
     // More rows than a clear frees at once, so the rows it takes out go later.
     constexpr int kRows = 30000;
     const auto fill = [&] {
-        for (int i = 1; i <= kRows; ++i) {
-            const QByteArray text = QByteArray::number(i);
-            lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', i), {text});
-        }
+        // Rows made one by one, as a search's results are: a big load's
+        // rows live in the list's blocks and go with them at once.
+        for (int i = 1; i <= kRows; ++i)
+            add(QStringLiteral("L%1").arg(i), QString::number(i));
     };
     fill();
     for (const int i : {1, 12345, kRows})
