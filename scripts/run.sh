@@ -2,5 +2,5 @@
 # Builds and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --program
 exec "${BUILD_DIR:-build}/app/tallybook" "$@"
