@@ -16,6 +16,9 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,19 @@ bool passwordMatches(const Variant& stored, const QString& typed) {
 // A user name as the log shows it: bounded, whatever was typed.
 QString logged(const QString& userName) {
     return userName.left(64);
+}
+
+// Failures count against the users the database matched, however the name
+// was typed: the server may match names that Qt folds apart. A name that
+// matches nobody is slowed under its own text; the two kinds of key never
+// meet.
+QStringList throttleKeys(const QString& typed, const std::vector<UserRow>& users) {
+    QStringList keys;
+    for (const UserRow& user : users)
+        keys << QStringLiteral("#") + user.Id.toString();
+    if (keys.isEmpty())
+        keys << QStringLiteral("?") + typed;
+    return keys;
 }
 
 void showError_C_Users(const AppError& e) {
@@ -227,24 +243,29 @@ bool C_Users::Login(const QString& userName, const QString& password) {
         return false;
     }
     LoginThrottle& throttle = gLoginThrottle();
-    if (const qint64 wait = throttle.WaitBefore(userName); wait > 0) {
-        const qint64 seconds = (wait + 999) / 1000;
-        ErrMessage = QStringLiteral("Too many failed logins, wait %1 %2")
-                         .arg(seconds)
-                         .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
-        qCWarning(lcUsers) << "login as" << logged(userName) << "refused: tried again" << wait
-                           << "ms too soon";
-        return false;
-    }
     try {
         const std::vector<UserRow> users = UsersStore::UsersNamed(userName);
+        const QStringList keys = throttleKeys(userName, users);
+        qint64 wait = 0;
+        for (const QString& key : keys)
+            wait = std::max(wait, throttle.WaitBefore(key));
+        if (wait > 0) {
+            const qint64 seconds = (wait + 999) / 1000;
+            ErrMessage =
+                QStringLiteral("Too many failed logins, wait %1 %2")
+                    .arg(seconds)
+                    .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
+            qCWarning(lcUsers) << "login as" << logged(userName) << "refused: tried again" << wait
+                               << "ms too soon";
+            return false;
+        }
         if (users.empty())
             spendVerifyTime(password);
         for (const UserRow& user : users) {
             const Variant& stored = user.Password;
             if (!passwordMatches(stored, password))
                 continue;
-            throttle.Succeeded(userName);
+            throttle.Succeeded(throttleKeys(userName, {user}).front());
             gUserId = user.Id;
             gUserName = NzString(user.Name);
             gUserEmail = NzString(user.Email);
@@ -260,10 +281,13 @@ bool C_Users::Login(const QString& userName, const QString& password) {
             return true;
         }
         ErrMessage = kLoginFailed;
-        const qint64 wait = throttle.Failed(userName);
-        qCWarning(lcUsers) << "failed login as" << logged(userName) << "-"
-                           << throttle.Failures(userName) << "in a row, next try in" << wait
-                           << "ms";
+        int failures = 0;
+        for (const QString& key : keys) {
+            wait = std::max(wait, throttle.Failed(key));
+            failures = std::max(failures, throttle.Failures(key));
+        }
+        qCWarning(lcUsers) << "failed login as" << logged(userName) << "-" << failures
+                           << "in a row, next try in" << wait << "ms";
         return false;
     } catch (const AppError& e) {
         ErrMessage = e.Description();

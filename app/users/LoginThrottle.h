@@ -9,8 +9,10 @@
 // cannot be tried quickly while the rightful user waits only briefly: the
 // first failures in a row cost nothing, each further one makes the name wait
 // before its next try, twice as long as the wait before, up to a longest
-// wait. A success, or a long quiet time, forgets the failures. Names compare
-// without regard to letter case, as the database compares them.
+// wait. A success, or a long quiet time, forgets the failures. The caller
+// keys it by the user the database found, so that every spelling the
+// database takes for one user shares one wait; keys compare without regard
+// to letter case.
 class LoginThrottle {
 public:
     static constexpr int kFreeFailures = 3;

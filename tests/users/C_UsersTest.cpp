@@ -4,6 +4,7 @@
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
 #include "app/users/LoginThrottle.h"
+#include "app/users/UsersStore.h"
 #include "app/widgets/TreeCtl.h"
 
 #include "platform/crypto/PasswordHash.h"
@@ -368,25 +369,51 @@ TEST_P(UsersTest, RepeatedFailedLoginsForANameWaitLongerEachTimeAndAreLogged) {
     // never waited more than half a minute.
     EXPECT_EQ(waited, 61000);
     EXPECT_FALSE(users.Login("dana", "guess"));
-    EXPECT_GT(gLoginThrottle().WaitBefore("dana"), 0);
+    EXPECT_FALSE(users.Login("dana", "pw1"));
     EXPECT_TRUE(users.Login("eli", "pw2")) << "another name is not slowed";
     now += LoginThrottle::kLongestWaitMs;
     EXPECT_TRUE(users.Login("dana", "pw1"));
-    EXPECT_EQ(gLoginThrottle().Failures("dana"), 0) << "a success forgets the failures";
-    EXPECT_FALSE(users.Login("dana", "guess"));
-    EXPECT_EQ(gLoginThrottle().WaitBefore("dana"), 0);
+    // A success forgets the failures: three more are free again.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(users.Login("dana", "guess"));
+    EXPECT_TRUE(users.Login("dana", "pw1"));
 
     // A long quiet time forgets them as well.
     for (int i = 0; i < 4; ++i)
         users.Login("eli", "guess");
-    EXPECT_GT(gLoginThrottle().WaitBefore("eli"), 0);
+    EXPECT_FALSE(users.Login("eli", "pw2"));
     now += LoginThrottle::kForgetAfterMs;
-    EXPECT_EQ(gLoginThrottle().WaitBefore("eli"), 0);
     EXPECT_TRUE(users.Login("eli", "pw2"));
 
     const QStringList lines = log.texts("tallybook.users");
-    EXPECT_EQ(lines.filter("failed login as \"dana\"").size(), 11) << log.all().toStdString();
+    EXPECT_EQ(lines.filter("failed login as \"dana\"").size(), 13) << log.all().toStdString();
     EXPECT_EQ(lines.filter("\"DANA\" refused").size(), 6);
     EXPECT_TRUE(lines.filter("guess").isEmpty() && lines.filter("pw1").isEmpty())
         << "no password is logged";
+}
+
+// The server matches names its own way (a dotted capital I is no "i" to Qt's
+// folding): every spelling the database takes for a user shares that user's
+// wait; a spelling it matches to nobody slows only itself.
+TEST_P(UsersTest, TheWaitBelongsToTheUserTheDatabaseFindsHoweverTheNameIsTyped) {
+    insertUser(1, "nina", Variant(crypto::HashPassword("right")));
+    qint64 now = 1000000;
+    ResetLoginThrottle([&now] { return now; });
+    C_Users users;
+    const QString spellings[] = {QStringLiteral("NINA"), QStringLiteral("n\u0130na"),
+                                 QStringLiteral("N\u0131NA"), QStringLiteral("nina ")};
+    for (const QString& failedAs : spellings) {
+        SCOPED_TRACE(failedAs.toStdString());
+        for (int i = 0; i < 4; ++i)
+            users.Login(failedAs, "guess");
+        const bool found = !UsersStore::UsersNamed(failedAs).empty();
+        for (const QString& triedAs : {QStringLiteral("nina"), failedAs}) {
+            if (UsersStore::UsersNamed(triedAs).empty())
+                continue;
+            // Only a spelling the database matched to nina made her wait.
+            EXPECT_EQ(users.Login(triedAs, "right"), !found) << triedAs.toStdString();
+        }
+        now += LoginThrottle::kForgetAfterMs;
+        ResetLoginThrottle([&now] { return now; });
+    }
 }
