@@ -45,6 +45,8 @@
 #include "controls/shellpath/KnownFolders.h"
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/core/AppError.h"
+#include "platform/core/AppPaths.h"
+#include "platform/desktop/InstanceLock.h"
 #include "platform/desktop/RuntimeFolder.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
@@ -449,6 +451,21 @@ bool F_MAIN::startLanguage() {
 
 bool F_MAIN::startAlone() {
     // 2. One instance per user; nothing below may touch the database first.
+    // The home's lock comes first: a second program with another runtime
+    // folder would find no socket in its own and start beside us.
+    desktop::InstanceLock::Result locked = desktop::InstanceLock::Result::Failed;
+    QString lockError;
+    m_instanceLock = desktop::InstanceLock::Take(
+        AppPaths::home() + QStringLiteral("/tallybook.lock"), &locked, &lockError);
+    if (locked == desktop::InstanceLock::Result::InUse) {
+        MsgBox(QString::fromLatin1(kAlreadyRunning), vbOKOnly);
+        endStartup();
+        return false;
+    }
+    if (locked == desktop::InstanceLock::Result::Failed)
+        qCWarning(lcMainWindow).noquote()
+            << "the home's lock could not be taken, only the socket keeps a second start out:"
+            << lockError;
     // No private folder for the endpoint: starting without one would let
     // another user stop or reach this program.
     QString refusal;

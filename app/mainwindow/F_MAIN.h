@@ -49,6 +49,9 @@ class TreeCtl;
 namespace shellpath {
 class ItemIdList;
 }
+namespace desktop {
+class InstanceLock;
+}
 
 // The main window: the program's start-up object, its menus and toolbar, the
 // tray icon and the road out of the program.
@@ -451,6 +454,8 @@ private:
     // framing a window just shown; a loaded desktop frames it late.
     QTimer m_frameSettle;
     QElapsedTimer m_shownAt;
+    // Held for the program's life: a second start on this home ends.
+    std::unique_ptr<desktop::InstanceLock> m_instanceLock;
     std::unique_ptr<clsWord> m_word;
     std::unique_ptr<clsOutlookHolder> m_outlook;
     std::unique_ptr<IcShellMenu> m_shellMenu;

@@ -67,6 +67,31 @@ TEST_F(StartupTest, ASecondInstanceEndsBeforeTheDatabase) {
     EXPECT_TRUE(first->isVisible());
 }
 
+// The home is what two programs would share (its database, its log): a
+// second start there ends even when its runtime folder, and so its socket,
+// is another; once the first window is gone the home is free again.
+TEST_F(StartupTest, ASecondStartOnTheSameHomeEndsWhateverItsRuntimeFolder) {
+    auto first = startWindow();
+    ASSERT_FALSE(first->startupEnded());
+    boxes().clear();
+
+    const QString otherRuntime = home().path(QStringLiteral("other-runtime"));
+    ASSERT_TRUE(QDir().mkpath(otherRuntime));
+    ASSERT_EQ(::chmod(QFile::encodeName(otherRuntime).constData(), 0700), 0);
+    home().set("XDG_RUNTIME_DIR", otherRuntime);
+    auto second = startWindow();
+    EXPECT_TRUE(second->startupEnded());
+    EXPECT_EQ(boxes().texts(), QStringList{"Application Is Already Running"});
+    EXPECT_FALSE(second->InterProc1->HasEndpoint()) << "it never reached its socket";
+
+    second.reset();
+    first.reset();
+    boxes().clear();
+    auto third = startWindow();
+    EXPECT_FALSE(third->startupEnded());
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("|").toStdString();
+}
+
 TEST_F(StartupTest, ASocketLeftByADeadProcessDoesNotBlockTheStart) {
     // A process that died keeps its socket file but nobody listens on it.
     const QByteArray path = interproc::EndpointPath(F_MAIN::kCaption).toLocal8Bit();
