@@ -1,5 +1,7 @@
 #include "C_LinkCardForm.h"
 
+#include "app/docmodel/ItemNames.h"
+
 #include "F_LinkCard.h"
 #include "LinkCardHost.h"
 #include "LinkCardStore.h"
@@ -332,13 +334,28 @@ bool C_LinkCardForm::SaveLinkData() {
             MsgBox(QStringLiteral("\"%1\" is not a date.").arg(dateText), vbExclamation);
             return false;
         }
+        // A typed name may hide characters that turn how it reads: they go,
+        // and the user hears of it once, as the box then shows the name
+        // without them. Blanks alone or a control character are refused.
+        const QString typedName = f.LINK_NAME->text();
+        if (const QString why = InvalidLinkNameReason(typedName); !why.isEmpty()) {
+            MsgBox(why, vbExclamation);
+            return false;
+        }
+        const QString name = filenames::DropFormatCharacters(typedName);
+        if (name != typedName) {
+            MsgBox(QStringLiteral("The name held an unseen character (%1) that can change how it "
+                                  "reads; it is stored without it.")
+                       .arg(filenames::CodePointName(filenames::FirstFormatCharacter(typedName))),
+                   vbInformation);
+            f.LINK_NAME->setText(name);
+        }
         rec.LINK_ID = LinkID;
         rec.FOLDER_ID = Variant(NzDouble(Variant(f.Lbl_FOLDER_NAME_Tag)));
         if (f.Lbl_FOLDER_NAME_Tag.isEmpty())
             rec.FOLDER_ID = Variant::null();
         rec.path = textValue(f.LINK_PATH->text());
-        // A typed name may hide characters that turn how it reads.
-        rec.Name = textValue(filenames::DropFormatCharacters(f.LINK_NAME->text()));
+        rec.Name = textValue(name);
         rec.NOTE = textValue(f.LINK_NOTE->toPlainText());
         rec.DATE_OPEN = date;
         rec.User = textValue(f.LINK_USER->text());

@@ -75,6 +75,25 @@ char32_t FirstFormatCharacter(const QString& text) {
     return found;
 }
 
+bool IsControlCharacter(char32_t codePoint) {
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+}
+
+std::optional<char32_t> FirstControlCharacter(const QString& text) {
+    std::optional<char32_t> found;
+    eachCodePoint(text, [&](char32_t c, qsizetype, qsizetype) {
+        if (IsControlCharacter(c))
+            found = c;
+        return !found;
+    });
+    return found;
+}
+
+QString CodePointName(char32_t codePoint) {
+    return QStringLiteral("U+") +
+           QString::number(uint(codePoint), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
 QString DropFormatCharacters(const QString& text) {
     if (!FirstFormatCharacter(text))
         return text;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Rules for names that come from outside (typed, pasted, mailed): what may be
 // shown and stored, and how a file name is made to fit the file system.
 namespace filenames {
@@ -18,6 +20,14 @@ bool IsFormatCharacter(char32_t codePoint);
 char32_t FirstFormatCharacter(const QString& text);
 // The text without its format characters.
 QString DropFormatCharacters(const QString& text);
+
+// A control character: C0 (TAB, CR, LF, ESC, ...), DEL or C1. A name or a
+// path holding one prints as something else, or breaks the line it is in.
+bool IsControlCharacter(char32_t codePoint);
+// The first control character of the text (NUL among them), if any.
+std::optional<char32_t> FirstControlCharacter(const QString& text);
+// "U+202E": how a message names a character the user cannot see.
+QString CodePointName(char32_t codePoint);
 
 // The name cut to at most maxBytes of UTF-8 without splitting a character,
 // keeping a short extension (up to 16 bytes with its dot) whole.

@@ -508,9 +508,45 @@ TEST_P(LinkCardTest, ATypedNameIsStoredWithoutCharactersThatTurnIt) {
     ASSERT_TRUE(card);
     // Shown as "invoiceexe.pdf" with the override in it.
     card->LINK_NAME->setText(QStringLiteral("invoice\u202Efdp.exe\u200B"));
+    boxes().clear();
     card->Butt_OK->click();
     EXPECT_EQ(rows(QStringLiteral("SELECT NAME FROM T_LINKS WHERE PATH='/docs/payment.exe'")),
               QStringList{QStringLiteral("invoicefdp.exe")});
+    // Told once, naming the first character that went.
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("U+202E")));
+}
+
+// A name that shows as nothing, or that breaks the row it is shown in, is
+// refused with the character named; the card stays open with it and nothing
+// is stored.
+TEST_P(LinkCardTest, ATypedNameOfBlanksOrWithAControlCharacterIsRefused) {
+    struct Case {
+        const char16_t* name;
+        const char* told;
+    };
+    const Case cases[] = {
+        {u"   ", "only blanks"},   {u"a\tb", "U+0009"},          {u"line\r\nbreak", "U+000D"},
+        {u"bell\u0007", "U+0007"}, {u"esc\u001B[31m", "U+001B"}, {u"del\u007F", "U+007F"},
+        {u"c1\u0085", "U+0085"},
+    };
+    fillNewDocument(QStringLiteral("/docs/typed.pdf"));
+    F_LinkCard* card = showCard(Qt::LeftToRight);
+    ASSERT_TRUE(card);
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        SCOPED_TRACE(name.toStdString());
+        card->LINK_NAME->setText(name);
+        boxes().clear();
+        card->Butt_OK->click();
+        ASSERT_TRUE(isOpen(Qt::LeftToRight)) << "the card stays open";
+        EXPECT_EQ(card->LINK_NAME->text(), name);
+        ASSERT_EQ(boxes().texts().size(), 1);
+        EXPECT_TRUE(boxes().lastText().contains(QString::fromLatin1(c.told)))
+            << boxes().lastText().toStdString();
+        EXPECT_TRUE(rows(QStringLiteral("SELECT NAME FROM T_LINKS WHERE PATH='/docs/typed.pdf'"))
+                        .isEmpty());
+    }
 }
 
 TEST_P(LinkCardTest, AutoRaiseCheckBoxStoresTheSetting) {

@@ -125,6 +125,8 @@ TEST_F(SendCommandTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
         {"a number that is none", {"--number", "one", "/a"}, "whole number"},
         {"a path beyond the limit", {"/a", "/" + QByteArray(5000, 'p')}, "longer than 4096"},
         {"a path that is not UTF-8", {"/a", "/srv/\\0377\\0376.pdf"}, "not UTF-8"},
+        {"a path with a line break", {"/a", "/srv/a\nb.pdf"}, "control character (U+000A)"},
+        {"a path with an escape", {"/srv/\x1b[2Ja.pdf"}, "control character (U+001B)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

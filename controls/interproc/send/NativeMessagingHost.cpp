@@ -4,9 +4,12 @@
 #include "EndpointConnection.h"
 #include "EndpointFolder.h"
 
+#include "platform/core/FileNames.h"
+
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -92,6 +95,14 @@ Request readRequest() {
     // An escaped lone surrogate decodes to no text UTF-8 can carry.
     if (!path.isValidUtf16())
         return refused(QStringLiteral("the path is not valid text"));
+    if (const auto c = filenames::FirstControlCharacter(path))
+        return refused(QStringLiteral("the path holds a control character (%1)")
+                           .arg(filenames::CodePointName(*c)));
+    // A tab's address, or a file's path from the root: a relative path would
+    // be taken from wherever the browser happened to start us.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (!path.startsWith(QLatin1Char('/')) && !scheme.match(path).hasMatch())
+        return refused(QStringLiteral("the path is not absolute"));
     if (path.toUtf8().size() > bh::kMaxPathBytes)
         return refused(QStringLiteral("the path is longer than %1 bytes").arg(bh::kMaxPathBytes));
     return {path, QString()};

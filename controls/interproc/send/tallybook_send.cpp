@@ -10,6 +10,8 @@
 #include "MenuMode.h"
 #include "NativeMessagingHost.h"
 
+#include "platform/core/FileNames.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -135,6 +137,11 @@ int main(int argc, char** argv) {
         if (arg.startsWith(QLatin1String("--")))
             return usage();
         const QString path = outgoing(arg);
+        if (const auto c = filenames::FirstControlCharacter(path))
+            return fail(
+                2, QStringLiteral("a path holds a control character (%1): %2")
+                       .arg(filenames::CodePointName(*c),
+                            QString::fromLatin1(path.left(60).toUtf8().toPercentEncoding("/ "))));
         if (path.toUtf8().size() > kMaxPathBytes)
             return fail(2, QStringLiteral("a path longer than %1 bytes: %2...")
                                .arg(kMaxPathBytes)
