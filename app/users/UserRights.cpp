@@ -21,6 +21,8 @@ enum class Who {
     // the role in memory).
     FolderAdder,
     FolderDeleter,
+    // The role the login applied, which also shows every user's links.
+    AdministratorRole,
 };
 
 struct Rule {
@@ -76,6 +78,8 @@ const Rule kRules[] = {
      vbOKOnly},
     {RightsCommand::DeleteFolder, Who::FolderDeleter,
      "Current user have no rights to delete folder", vbOKOnly},
+    {RightsCommand::ChangeOtherUsersLink, Who::AdministratorRole,
+     "Only an administrator may change the private links of another user."},
 };
 
 const Rule* ruleOf(RightsCommand command) {
@@ -98,6 +102,8 @@ bool allowed(const Rule* rule) {
         return gCanAddFolders != 0;
     case Who::FolderDeleter:
         return gCanDeleteFolders != 0;
+    case Who::AdministratorRole:
+        return gUserRole == 1;
     }
     return false;
 }

@@ -28,6 +28,8 @@ enum class RightsCommand {
     DeleteAuthor,
     AddFolder,
     DeleteFolder,
+    // Delete, move or change a link another user keeps private.
+    ChangeOtherUsersLink,
 };
 
 // A store refused a write for the current user; nothing was written.
