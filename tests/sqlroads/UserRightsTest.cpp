@@ -496,6 +496,14 @@ TEST_P(UserRightsTest, AQuestionAnsweredAfterALogOffCountsForTheGuest) {
          }},
         {"Current user have no rights to delete folder",
          [] { cFoldTree().Del(Variant(int32_t(7)), true); }},
+        {"Only an administrator may delete an author.",
+         [this] {
+             // An author in use is deleted only after a question.
+             m_case->exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, "
+                                         "AuthorId) VALUES (1, 7, 'one', '/tmp/one', 1)"));
+             authors->lstAuthors->setCurrentRow(0);
+             authors->DeleteSelected();
+         }},
         {"Only an administrator may delete a list.",
          [] {
              QTimer::singleShot(0, [] {
