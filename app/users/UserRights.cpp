@@ -3,6 +3,7 @@
 #include "C_Permits.h"
 #include "CurrentUser.h"
 #include "UsersLog.h"
+#include "UsersStore.h"
 
 #include "platform/ui/MsgBox.h"
 
@@ -92,12 +93,22 @@ bool holdsAdministrator() {
     return gPermits().IsUserAdded(gUserName, 1);
 }
 
+// A database that cannot say counts as one with an administrator.
+bool noAdministratorStored() {
+    try {
+        return !UsersStore::AnyAdministrator();
+    } catch (const AppError& e) {
+        qCWarning(lcUsers) << "administrators not read, the command is refused:" << e.Number();
+        return false;
+    }
+}
+
 bool allowed(const Rule* rule) {
     if (!rule)
         return false;
     switch (rule->who) {
     case Who::AdministratorOnceOneExists:
-        return holdsAdministrator() || !gPermits().IsAnyAdminDefined();
+        return holdsAdministrator() || noAdministratorStored();
     case Who::FolderAdder:
         return gCanAddFolders != 0;
     case Who::FolderDeleter:

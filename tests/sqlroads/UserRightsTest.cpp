@@ -531,4 +531,18 @@ TEST_P(UserRightsTest, AQuestionAnsweredAfterALogOffCountsForTheGuest) {
     }
 }
 
+// A role table that cannot be read is no proof that nobody is administrator.
+TEST_P(UserRightsTest, UnreadableRolesRefuseTheWrite) {
+    freshDatabase(0, false);
+    ASSERT_FALSE(HasFatalFailure());
+    become(kWho[4]);
+    m_case->exec(QStringLiteral("DROP TABLE T_UserPermits"));
+    const QStringList before = m_case->rows(QStringLiteral("SELECT auId, auName FROM T_AUTHORS"));
+    frmAuthors window;
+    boxes().clear();
+    window.AddAuthor();
+    EXPECT_EQ(boxes().texts(), QStringList{"Only an administrator may add an author."});
+    EXPECT_EQ(m_case->rows(QStringLiteral("SELECT auId, auName FROM T_AUTHORS")), before);
+}
+
 } // namespace
