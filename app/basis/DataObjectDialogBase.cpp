@@ -8,6 +8,7 @@
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/clsListBuffer.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/EscapeCloser.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -161,7 +162,8 @@ bool DataObjectDialogBase::ExecuteStatement(const ado::SqlCondition& statement) 
         return false;
     try {
         DataObjectStore store;
-        store.RunStatement(statement);
+        // Only the insert the dialog builds comes here.
+        store.RunStatement(statement, RightsCommand::AddBasisRecord);
         return true;
     } catch (const AppError& e) {
         MsgBox(e.Description());

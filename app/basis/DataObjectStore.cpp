@@ -6,6 +6,7 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/SqlGuards.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/users/UserRights.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/AdoError.h"
 
@@ -59,6 +60,7 @@ std::optional<DataRow> DataObjectStore::FindRow(const QString& table, const QStr
 
 bool DataObjectStore::UpdateRow(const QString& table, const QString& column, const Variant& value,
                                 const DataRow& cells) {
+    UserRights::Require(RightsCommand::ChangeBasisRecord);
     m_cn.sql = selectWhere(table, column);
     ado::Recordset rs = m_cn.OpenRecordset(ado::adOpenStatic, {value});
     RequireOpen(rs);
@@ -72,6 +74,7 @@ bool DataObjectStore::UpdateRow(const QString& table, const QString& column, con
 
 Variant DataObjectStore::AppendRow(const QString& table, const DataRow& cells,
                                    const QString& readBack) {
+    UserRights::Require(RightsCommand::AddBasisRecord);
     ado::Recordset rs = m_cn.OpenTableDirect(table, ado::adOpenKeyset);
     RequireOpen(rs);
     rs.AddNew();
@@ -82,7 +85,8 @@ Variant DataObjectStore::AppendRow(const QString& table, const DataRow& cells,
     return stored;
 }
 
-void DataObjectStore::RunStatement(const ado::SqlCondition& statement) {
+void DataObjectStore::RunStatement(const ado::SqlCondition& statement, RightsCommand command) {
+    UserRights::Require(command);
     m_cn.Execute(statement.text, statement.params);
 }
 

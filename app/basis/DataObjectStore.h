@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+enum class RightsCommand;
+
 // One row of a described table as read or to be written: its cells by
 // column name, in the order they were set.
 struct DataRow {
@@ -39,8 +41,9 @@ public:
 // The rows of the described tables (basis lists) as the data objects, their
 // dialogs and the list window read and write them, each operation on the
 // connection the store makes. Table and column names are the caller's,
-// already checked as plain names; values are always bound. Database errors
-// reach the caller as AppError.
+// already checked as plain names; values are always bound. Every write
+// asks the user's rights first (the lists are shared) and raises
+// RightsRefused when refused. Database errors reach the caller as AppError.
 class DataObjectStore {
 public:
     // The rows of a list, read forward as the caller asks for them: it can
@@ -78,8 +81,9 @@ public:
     // that refuses its value raises RefusedValue.
     Variant AppendRow(const QString& table, const DataRow& cells,
                       const QString& readBack = QString());
-    // Runs one statement (the caller's) with its bound values.
-    void RunStatement(const ado::SqlCondition& statement);
+    // Runs one statement (the caller's) with its bound values, when the
+    // current user may run that command.
+    void RunStatement(const ado::SqlCondition& statement, RightsCommand command);
 
     // Every row of the table where the condition holds, in the order of the
     // named columns (empty: as stored).

@@ -9,7 +9,7 @@
 #include "app/data/ConnectionErrors.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
-#include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -166,7 +166,7 @@ bool frmBasisDesignList::CreateNewField(BasisListStore& store, const QString& ta
 }
 
 void frmBasisDesignList::cmdCreateList_Click() {
-    if (!AdministratorMay(QStringLiteral("change a list's design")))
+    if (!UserRights::Ask(RightsCommand::ChangeListDesign))
         return;
     const QString table = m_dataObject->TableName;
     try {

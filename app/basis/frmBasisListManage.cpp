@@ -18,7 +18,7 @@
 #include "app/foundation/Module1.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
-#include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/EscapeCloser.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -273,8 +273,8 @@ void frmBasisListManage::cmdDesignClick(const QString& TableName, const QString&
     if (RefusedWhileConfirming())
         return;
     // A design creates tables and stores statements every user runs.
-    if (!AdministratorMay(TableName.isEmpty() ? QStringLiteral("create a list")
-                                              : QStringLiteral("change a list's design")))
+    if (!UserRights::Ask(TableName.isEmpty() ? RightsCommand::CreateList
+                                             : RightsCommand::ChangeListDesign))
         return;
     if (TableName.isEmpty()) {
         frm_BasisAddNewList* designer = LoadForm(m_newListDesigner, this);
@@ -316,7 +316,7 @@ void frmBasisListManage::cmdDeleteClick(const QString& TableName, const QString&
     // The name reaches DROP TABLE: a name that is no plain name is refused
     // before the question is asked.
     if (!CheckName(QStringLiteral("table"), TableName) ||
-        !AdministratorMay(QStringLiteral("delete a list")))
+        !UserRights::Ask(RightsCommand::DeleteList))
         return;
     const QPointer<frmBasisListManage> self(this);
     m_confirming = true;
@@ -329,7 +329,7 @@ void frmBasisListManage::cmdDeleteClick(const QString& TableName, const QString&
         return;
     m_confirming = false;
     // The user may have logged off while the question was open.
-    if (answer == 1 && AdministratorMay(QStringLiteral("delete a list")) && DeleteList(TableName)) {
+    if (answer == 1 && UserRights::Ask(RightsCommand::DeleteList) && DeleteList(TableName)) {
         LoadBasisLists();
         MsgBox(QStringLiteral("the list was deleted successefully"), vbInformation);
     }

@@ -7,7 +7,7 @@
 
 #include "app/data/ConnectionErrors.h"
 #include "app/foundation/FormHelpers.h"
-#include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/ListItems.h"
 #include "app/widgets/ListViewCtl.h"
@@ -180,7 +180,7 @@ bool frm_BasisAddNewList::AddField(const std::shared_ptr<clsFieldDesign>& design
 }
 
 void frm_BasisAddNewList::cmdCreateList_Click() {
-    if (!AdministratorMay(QStringLiteral("create a list")))
+    if (!UserRights::Ask(RightsCommand::CreateList))
         return;
     const QString table = txt_table_name->text();
     // The name goes into DDL: refused before anything runs.

@@ -4,6 +4,7 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/users/UserRights.h"
 
 #include "CardsLog.h"
 #include "platform/ado/AdoConstants.h"
@@ -130,6 +131,9 @@ bool C_Authors::Del(const Variant& id) {
     if (UsedInLinks(static_cast<int32_t>(NzDouble(id))) &&
         MsgBox(QStringLiteral("Author in use in some links, continue with delete"),
                vbExclamation | vbOKCancel) == vbCancel)
+        return false;
+    // Asked here too: the user may have changed while the question was open.
+    if (!UserRights::Ask(RightsCommand::DeleteAuthor))
         return false;
     ado::Connection cn = openMainDb();
     ado::Recordset rs = authorRow(cn, currAuId);

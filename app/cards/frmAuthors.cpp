@@ -1,7 +1,7 @@
 #include "frmAuthors.h"
 
 #include "app/foundation/FormHelpers.h"
-#include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -88,6 +88,8 @@ void frmAuthors::LoadAuthors() {
 }
 
 void frmAuthors::AddAuthor() {
+    if (!UserRights::Ask(RightsCommand::AddAuthor))
+        return;
     if (!m_authors.Add(Variant())) {
         MsgBox(QStringLiteral("The new author was not added"), vbExclamation);
         return;
@@ -107,7 +109,7 @@ void frmAuthors::itemRenamed(QListWidgetItem* item) {
     m_authors.currAuId = Variant(id);
     m_authors.currAuName = Variant(item->text().trimmed());
     try {
-        if (AdministratorMay(QStringLiteral("rename an author")))
+        if (UserRights::Ask(RightsCommand::RenameAuthor))
             m_authors.Save();
     } catch (const AppError& e) {
         MsgBox(e.Description());
@@ -119,7 +121,7 @@ void frmAuthors::itemRenamed(QListWidgetItem* item) {
 
 void frmAuthors::DeleteSelected() {
     QListWidgetItem* item = lstAuthors->currentItem();
-    if (!item || !AdministratorMay(QStringLiteral("delete an author")))
+    if (!item || !UserRights::Ask(RightsCommand::DeleteAuthor))
         return;
     try {
         if (m_authors.Del(Variant(item->data(Qt::UserRole).toInt())))

@@ -4,7 +4,7 @@
 
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
-#include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/ComboCtl.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/ListViewCtl.h"
@@ -244,8 +244,8 @@ CustomFieldDef frmManageCustomFields::fromEditor() const {
 }
 
 void frmManageCustomFields::SaveField() {
-    if (!AdministratorMay(m_current < 0 ? QStringLiteral("add a custom field")
-                                        : QStringLiteral("change a custom field")))
+    if (!UserRights::Ask(m_current < 0 ? RightsCommand::AddCustomField
+                                       : RightsCommand::ChangeCustomField))
         return;
     CustomFieldDef def = fromEditor();
     const bool stored =
@@ -258,7 +258,7 @@ void frmManageCustomFields::SaveField() {
 }
 
 void frmManageCustomFields::RemoveField() {
-    if (m_current < 0 || !AdministratorMay(QStringLiteral("remove a custom field")))
+    if (m_current < 0 || !UserRights::Ask(RightsCommand::RemoveCustomField))
         return;
     const QString field = m_fields[static_cast<size_t>(m_current)].Field;
     if (MsgBox(QStringLiteral("The field \"%1\" and every value stored in it will be deleted, "
@@ -266,7 +266,8 @@ void frmManageCustomFields::RemoveField() {
                    .arg(field),
                vbOKCancel | vbExclamation) != vbOK)
         return;
-    if (!CustomFieldStore::RemoveField(field))
+    // The user may have changed while the question was open.
+    if (!UserRights::Ask(RightsCommand::RemoveCustomField) || !CustomFieldStore::RemoveField(field))
         return;
     LoadFields();
     NewField();
@@ -276,7 +277,7 @@ void frmManageCustomFields::MoveField(int step) {
     const int from = selectedIndex();
     const int to = from + step;
     if (from < 0 || to < 0 || to >= static_cast<int>(m_fields.size()) ||
-        !AdministratorMay(QStringLiteral("move a custom field")))
+        !UserRights::Ask(RightsCommand::MoveCustomField))
         return;
     CustomFieldDef& a = m_fields[static_cast<size_t>(from)];
     CustomFieldDef& b = m_fields[static_cast<size_t>(to)];

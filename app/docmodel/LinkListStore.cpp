@@ -9,6 +9,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
@@ -302,6 +303,18 @@ int32_t FirstLinkId(const ado::SqlCondition& where) {
 
 bool AnyLink(const ado::SqlCondition& where) {
     return readFirst(where, [](ado::Recordset& rs) { return !rs.Eof(); });
+}
+
+bool MayChangeLinks(const std::vector<QString>& ids) {
+    const ado::SqlCondition visible = UserFilter();
+    if (visible.text.isEmpty() || ids.empty())
+        return true;
+    // NOT IN over the visible ids: a negated filter would miss its Null cells.
+    const bool hidden = AnyLink(
+        {QStringLiteral("LINK_ID IN (%1) AND LINK_ID NOT IN (SELECT LINK_ID FROM T_LINKS WHERE %2)")
+             .arg(idList(ids), visible.text),
+         visible.params});
+    return !hidden || UserRights::Ask(RightsCommand::ChangeOtherUsersLink);
 }
 
 Variant NewLinkId() {

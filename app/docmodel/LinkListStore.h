@@ -101,6 +101,9 @@ std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount);
 int32_t FirstLinkId(const ado::SqlCondition& where);
 // Whether any link meets the condition.
 bool AnyLink(const ado::SqlCondition& where);
+// Whether the current user may delete, move or change these links: an
+// administrator any, others only those they see. A refusal is shown.
+bool MayChangeLinks(const std::vector<QString>& ids);
 // One past the largest LINK_ID (1 for an empty table).
 Variant NewLinkId();
 // The link's row, with the custom columns named in customColumns; none when

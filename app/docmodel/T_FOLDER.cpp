@@ -7,7 +7,7 @@
 #include "app/data/cDbConnect.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ValueConversions.h"
-#include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -116,10 +116,8 @@ Variant MakeUniqueFolderName(ado::Recordset& rs, const QString& nameField,
 }
 
 int32_t InsertFolderRecord(FOLDER& folder) {
-    if (!gCanAddFolders) {
-        MsgBox(QStringLiteral("Current user have no rights to add folder"), vbOKOnly);
+    if (!UserRights::Ask(RightsCommand::AddFolder))
         return 0;
-    }
     if (!isGiven(folder.FOLDER_NAME)) {
         MsgBox(LangText(106), vbExclamation);
         return 0;

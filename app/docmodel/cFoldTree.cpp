@@ -9,7 +9,7 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ValueConversions.h"
-#include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/TreeCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
@@ -443,16 +443,16 @@ QString cFoldTree::getFolderPath(int32_t folderId) {
 // ---- deletion ----
 
 bool cFoldTree::Del(const Variant& folderId, bool Get_MSG) {
-    if (!gCanDeleteFolders) {
-        MsgBox(QStringLiteral("Current user have no rights to delete folder"), vbOKOnly);
+    if (!UserRights::Ask(RightsCommand::DeleteFolder))
         return false;
-    }
     if (!HasValue(folderId) || IsBlankString(folderId))
         return false;
     // Ids are numbers; a text that is none names no folder.
     if (!folderId.isNumeric() || folderId.toDouble() == 0)
         return false;
-    if (Get_MSG && MsgBox(LangText(107), vbOKCancel | vbExclamation) != vbOK)
+    // Asked again: the user may have changed while the question was open.
+    if (Get_MSG && (MsgBox(LangText(107), vbOKCancel | vbExclamation) != vbOK ||
+                    !UserRights::Ask(RightsCommand::DeleteFolder)))
         return false;
     FolderTreeStore::DeleteBranch(folderId);
     return true;

@@ -100,7 +100,7 @@ bool cLinkList::DeleteSelectedUseSql() {
         if (!file.isEmpty())
             files << file;
     }
-    if (ids.empty())
+    if (ids.empty() || !LinkListStore::MayChangeLinks(ids))
         return false;
 
     LinkListStore::DeleteLinks(ids);
@@ -119,7 +119,7 @@ bool cLinkList::MoveSelectedToFolderUseSql(const Variant& FoldTO) {
         if (!id.isEmpty())
             ids.push_back(id);
     }
-    if (ids.empty())
+    if (ids.empty() || !LinkListStore::MayChangeLinks(ids))
         return false;
     LinkListStore::MoveLinks(ids, FoldTO);
     RemoveSelectedItems();
@@ -135,7 +135,10 @@ bool cLinkList::MoveSelectedToFolderUseJet(const Variant& FoldTO) {
         if (HasValue(id))
             ids.push_back(id);
     }
-    if (ids.empty())
+    std::vector<QString> texts;
+    for (const Variant& id : ids)
+        texts.push_back(id.toString());
+    if (ids.empty() || !LinkListStore::MayChangeLinks(texts))
         return false;
     LinkListStore::MoveLinksRowByRow(ids, FoldTO);
     RemoveSelectedItems();

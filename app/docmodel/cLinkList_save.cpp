@@ -125,7 +125,8 @@ bool cLinkList::Save() {
 
     bool result = false;
     try {
-        if (!LinkListStore::SaveLink(recordRow()))
+        if (!LinkListStore::MayChangeLinks({NzString(LINK_ID)}) ||
+            !LinkListStore::SaveLink(recordRow()))
             return false;
         result = true;
 

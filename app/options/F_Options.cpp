@@ -9,8 +9,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
-#include "app/users/C_Permits.h"
-#include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/CheckBoxCtl.h"
 #include "app/widgets/ComboCtl.h"
 #include "app/widgets/TreeCtl.h"
@@ -143,6 +142,9 @@ F_Options::F_Options(uint8_t direction, IOptionsHost* host)
     setFixedSize(ui::PixelsFromTwips(kFormWidth), ui::PixelsFromTwips(kFormHeight));
     createControls();
     Form_Load();
+    // The dialog stays open across a log-off or login.
+    connect(&UserRights::instance(), &UserRights::UserChanged, this,
+            &F_Options::ApplyPermitRestrictions);
 }
 
 F_Options::~F_Options() = default;
@@ -501,11 +503,9 @@ void F_Options::LoadPdfPrintersCombo() {
 }
 
 void F_Options::ApplyPermitRestrictions() {
-    C_Permits& permits = gPermits();
-    if (!permits.IsAnyAdminDefined() || permits.IsUserAdded(gUserName, 1))
-        return;
-    CheckLoginOnStart->setEnabled(false);
-    CheckExplorerRestrict->setEnabled(false);
+    const bool may = UserRights::May(RightsCommand::SaveSecurityOptions);
+    CheckLoginOnStart->setEnabled(may);
+    CheckExplorerRestrict->setEnabled(may);
 }
 
 void F_Options::EnableConnectionFields() {

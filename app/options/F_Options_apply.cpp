@@ -16,6 +16,7 @@
 #include "app/foundation/OpenArgs.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ShellRoutines.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcOptionsApply, "tallybook.options.apply", QtWarningMsg)
 
@@ -44,6 +46,8 @@ struct CheckBoxSetting {
     bool (*store)(bool on);
     // The held copy, the main window's state or the integration it switches.
     void (*apply)(IOptionsHost& host, bool on);
+    // A security option: written only by whom the rights allow.
+    bool security = false;
 };
 
 bool storeAutoShowLinkCard(bool on) {
@@ -66,13 +70,13 @@ const CheckBoxSetting kCheckBoxes[] = {
      [](IOptionsHost& host, bool on) { host.SetOutlookToolbarOn(on); }},
     {&F_Options::CheckContextMenu, RegSetContextMenu,
      [](IOptionsHost& host, bool on) { host.SwitchContextMenu(on); }},
-    {&F_Options::CheckLoginOnStart, RegSetLoginOnStart, [](IOptionsHost&, bool) {}},
+    {&F_Options::CheckLoginOnStart, RegSetLoginOnStart, [](IOptionsHost&, bool) {}, true},
     {&F_Options::CheckBrokenLinks, RegSetCheckBrokenLinks,
      [](IOptionsHost&, bool on) { gCheckBrokenLinks = on; }},
     {&F_Options::CheckDeleteDocWithLink, RegSetDeleteFileWithLink,
      [](IOptionsHost&, bool on) { gDeleteFileWithLink = on; }},
     {&F_Options::CheckExplorerRestrict, RegSetRestrExplorer,
-     [](IOptionsHost&, bool on) { gRestrictExplorer = on; }},
+     [](IOptionsHost&, bool on) { gRestrictExplorer = on; }, true},
     {&F_Options::CheckStopOnEachPage, RegSetStopMultiScanAfterEachPage,
      [](IOptionsHost& host, bool on) { host.SetStopMultiScanAfterEachPage(on); }},
     {&F_Options::CheckIEToolbarHook, RegSetHookIeToolbar,
@@ -222,10 +226,16 @@ void F_Options::applyChoices() {
         ClearMark(cbPdfPrinter);
     });
 
+    // Asked when a security option is about to be written, once per apply.
+    std::optional<bool> securityAllowed;
     for (const CheckBoxSetting& setting : kCheckBoxes) {
         QCheckBox* box = this->*setting.box;
         runStep("check box", [&] {
             if (!IsMarked(box) || box->checkState() == Qt::PartiallyChecked)
+                return;
+            if (setting.security && !securityAllowed)
+                securityAllowed = UserRights::Ask(RightsCommand::SaveSecurityOptions);
+            if (setting.security && !*securityAllowed)
                 return;
             const bool on = box->checkState() == Qt::Checked;
             setting.store(on);

@@ -1,5 +1,6 @@
 #include "C_Permits.h"
 
+#include "UserRights.h"
 #include "UsersStore.h"
 
 #include "app/foundation/RegistrySettings.h"
@@ -93,6 +94,8 @@ void C_Permits::ArrPermitsRemPermit(const Variant& permitId, const Variant& user
 
 bool C_Permits::AddUserPermit(const Variant& permitId, const Variant& userName,
                               const Variant& permitPwd) {
+    if (!UserRights::Ask(RightsCommand::GiveRole))
+        return false;
     if (!DbAddUserPermit(permitId, userName, permitPwd))
         return false;
     ArrPermitsSetPermit(permitId, userName, permitPwd);
@@ -120,6 +123,8 @@ bool C_Permits::DbAddUserPermit(const Variant& permitId, const Variant& userName
 
 bool C_Permits::RemUserPermit(const Variant& permitId, const Variant& userName,
                               const Variant& permitPwd) {
+    if (!UserRights::Ask(RightsCommand::TakeRole))
+        return false;
     if (!DbRemUserPermit(permitId, userName))
         return false;
     ArrPermitsRemPermit(permitId, userName, permitPwd);

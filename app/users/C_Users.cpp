@@ -2,6 +2,7 @@
 
 #include "CurrentUser.h"
 #include "LoginThrottle.h"
+#include "UserRights.h"
 #include "UsersLog.h"
 #include "UsersStore.h"
 
@@ -111,6 +112,8 @@ QString C_Users::GetNewUserName() {
 }
 
 bool C_Users::Add() {
+    if (!UserRights::Ask(RightsCommand::AddUser))
+        return false;
     if (isMissing(User)) {
         MsgBox(msg_UserNameEmpty, vbCritical);
         return false;
@@ -125,6 +128,8 @@ bool C_Users::Add() {
 }
 
 bool C_Users::Save() {
+    if (!UserRights::Ask(RightsCommand::SaveUserCard))
+        return false;
     if (isMissing(User)) {
         MsgBox(msg_UserNameEmpty, vbExclamation);
         return false;
@@ -143,6 +148,8 @@ bool C_Users::Save() {
 }
 
 bool C_Users::UpdateName() {
+    if (!UserRights::Ask(RightsCommand::RenameUser))
+        return false;
     if (isMissing(USER_ID)) {
         MsgBox(msg_NoUserIdError, vbCritical);
         return false;
@@ -167,6 +174,8 @@ bool C_Users::UpdateName() {
 }
 
 bool C_Users::Del() {
+    if (!UserRights::Ask(RightsCommand::DeleteUser))
+        return false;
     if (isMissing(USER_ID)) {
         MsgBox(msg_NoUserIdError, vbCritical);
         return false;

@@ -3,9 +3,7 @@
 
 #include "C_Permits.h"
 #include "C_Users.h"
-#include "UsersLog.h"
-
-#include "platform/ui/MsgBox.h"
+#include "UserRights.h"
 
 #include <memory>
 
@@ -50,20 +48,7 @@ void ApplyCurrentUserRole() {
     gUserRole = admin ? 1 : 2;
     gCanAddFolders = admin ? -1 : 0;
     gCanDeleteFolders = admin ? -1 : 0;
-}
-
-bool CurrentUserMayAdminister() {
-    return gPermits().IsUserAdded(gUserName, 1) || !gPermits().IsAnyAdminDefined();
-}
-
-bool AdministratorMay(const QString& action) {
-    if (CurrentUserMayAdminister())
-        return true;
-    qCWarning(lcUsers).noquote() << "refused to"
-                                 << (gUserName.isEmpty() ? QStringLiteral("a guest") : gUserName)
-                                 << ":" << action;
-    MsgBox(QStringLiteral("Only an administrator may %1.").arg(action), vbExclamation);
-    return false;
+    UserRights::CurrentUserChanged();
 }
 
 void LogOffCurrentUser() {

@@ -33,18 +33,9 @@ C_Users& gUsers();
 C_Permits& gPermits();
 
 // Role 1 held by gUserName gives the administrator and both folder rights;
-// anything else the general user without them.
+// anything else the general user without them. Open windows then follow
+// the new rights (UserRights::UserChanged).
 void ApplyCurrentUserRole();
-// Whether the current user may change what all users share (list designs,
-// custom fields, authors, users): an administrator, or anybody while no
-// administrator is assigned at all.
-bool CurrentUserMayAdminister();
-// The check of a command that drops, deletes or stores what all users
-// share: true when the current user may; otherwise a box says that only an
-// administrator may do the action (a phrase such as "delete a list"), the
-// refusal is logged, and the result is false.
-bool AdministratorMay(const QString& action);
-
 // Nobody: no roles, no name, the general user's rights. gLoggedIn stays.
 void LogOffCurrentUser();
 

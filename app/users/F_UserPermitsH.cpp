@@ -2,7 +2,7 @@
 
 #include "C_Permits.h"
 #include "C_Users.h"
-#include "CurrentUser.h"
+#include "UserRights.h"
 
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
@@ -174,6 +174,8 @@ F_UserPermitsH::F_UserPermitsH(QWidget* owner) : QWidget(owner, Qt::Window) {
     VSplitter->SetRightOrBottomCtl(tabUserCard);
     ResizeForm();
     ApplyUserRights();
+    connect(&UserRights::instance(), &UserRights::UserChanged, this,
+            &F_UserPermitsH::ApplyUserRights);
 }
 
 F_UserPermitsH::~F_UserPermitsH() = default;
@@ -236,15 +238,15 @@ void F_UserPermitsH::ButtonClick(int index) {
 }
 
 void F_UserPermitsH::ApplyUserRights() {
-    m_readOnly = !CurrentUserMayAdminister();
-    if (!m_readOnly)
-        return;
-    BtnAddPermit->hide();
-    BtnDelPermit->hide();
-    btnSaveUserCard->hide();
+    // Read again at every change of user: the window may outlive the one
+    // who opened it. The commands ask again when they write.
+    m_readOnly = !UserRights::May(RightsCommand::AddUser);
+    BtnAddPermit->setVisible(!m_readOnly);
+    BtnDelPermit->setVisible(!m_readOnly);
+    btnSaveUserCard->setVisible(!m_readOnly);
     for (int i = btnAddNewUser; i <= btnPlaceholder; ++i)
-        ToolButton(i)->setEnabled(false);
-    tvUsers->SetLabelEdit(tvwManual);
+        ToolButton(i)->setEnabled(!m_readOnly);
+    tvUsers->SetLabelEdit(m_readOnly ? tvwManual : tvwAutomatic);
 }
 
 void F_UserPermitsH::ResizeForm() {
@@ -366,7 +368,7 @@ void F_UserPermitsH::ClearUserPermitLists() {
 }
 
 void F_UserPermitsH::SaveUserCard() {
-    if (m_readOnly)
+    if (!UserRights::Ask(RightsCommand::SaveUserCard))
         return;
     C_Users& u = users();
     // An empty box keeps the stored password: Save keeps the hash it is given back.
@@ -392,7 +394,8 @@ void F_UserPermitsH::SaveUserCard() {
 }
 
 void F_UserPermitsH::movePermit(QListWidget* from, QListWidget* to, bool add) {
-    if (m_readOnly || from->selectedItems().isEmpty())
+    if (from->selectedItems().isEmpty() ||
+        !UserRights::Ask(add ? RightsCommand::GiveRole : RightsCommand::TakeRole))
         return;
     const Variant permitId = MoveListBoxItem(from, to);
     if (!HasValue(permitId))
@@ -415,7 +418,7 @@ void F_UserPermitsH::DelPermit() {
 }
 
 void F_UserPermitsH::CreateNewUser() {
-    if (m_readOnly)
+    if (!UserRights::Ask(RightsCommand::AddUser))
         return;
     try {
         if (MsgBox(QStringLiteral("נא לאשר הוספת משתמש חדש למערכת"), vbOKCancel | vbExclamation) ==
@@ -445,10 +448,6 @@ void F_UserPermitsH::AfterLabelEdit(int* cancel, QString* newString) {
     const NodePtr node = tvUsers->SelectedItem();
     if (!node || !node->Key().startsWith(QLatin1Char('U')))
         return;
-    if (m_readOnly) {
-        *cancel = 1;
-        return;
-    }
     C_Users& u = users();
     const Variant id = NodeKeyToId(node->Key());
     u.USER_ID = id;
@@ -462,7 +461,7 @@ void F_UserPermitsH::AfterLabelEdit(int* cancel, QString* newString) {
 }
 
 void F_UserPermitsH::DelSelectedUser() {
-    if (m_readOnly)
+    if (!UserRights::Ask(RightsCommand::DeleteUser))
         return;
     if (MsgBox(QStringLiteral("משתמש וכל הגדרותיו ימחקו, נא לאשר פעולה"),
                vbOKCancel | vbCritical) == vbCancel)

@@ -29,7 +29,9 @@ class TreeCtl;
 // The users and permits manager: users are added, renamed and deleted in
 // the tree, their e-mail address and password are edited on the card and
 // roles are given and taken on the second tab. Changes are stored at once.
-// Once an administrator exists, only an administrator may change anything.
+// Once an administrator exists, only an administrator may change anything;
+// the controls follow each change of user while the window is open, and
+// every command asks the user's rights again when it writes.
 //
 // The stored password never reaches the card: an empty password box keeps
 // the stored one, a typed password replaces it (stored as a hash).

@@ -9,11 +9,15 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/users/C_Permits.h"
+#include "app/users/CurrentUser.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 namespace {
 
@@ -248,6 +252,74 @@ TEST_P(LinkListOpsTest, MovedLinksChangeFolderAndMovedPagesBecomeDocuments) {
                                               QStringLiteral("%1|1|<null>").arg(stays)}))
             << way.name;
         EXPECT_EQ(sortedKeys(), keys({otherPage, stays})) << way.name;
+    }
+}
+
+// The list an administrator loaded stays open across a log-off: what it
+// shows of another user's private links is no right to change them.
+TEST_P(LinkListOpsTest, AnotherUsersPrivateLinkIsChangedOnlyByAnAdministrator) {
+    const struct {
+        const char* who;
+        std::function<void()> become;
+        bool allowed;
+    } users[] = {
+        {"administrator", [] {}, true},
+        {"general user",
+         [] {
+             LogOffCurrentUser();
+             gUserName = QStringLiteral("ben");
+             ApplyCurrentUserRole();
+         },
+         false},
+        {"guest", [] { LogOffCurrentUser(); }, false},
+    };
+    const struct {
+        const char* what;
+        std::function<void(cLinkList&)> run;
+    } commands[] = {
+        {"delete",
+         [this](cLinkList& l) {
+             boxes().answer(vbOK);
+             l.DeleteSelectedUseSql();
+         }},
+        {"move", [](cLinkList& l) { l.MoveSelectedToFolderUseSql(Variant(2)); }},
+        {"move row by row", [](cLinkList& l) { l.MoveSelectedToFolderUseJet(Variant(2)); }},
+        {"save",
+         [](cLinkList& l) {
+             ASSERT_TRUE(l.LoadLink(l.GetListItemID(l.lvFirstSelectedItem())));
+             l.Name = Variant(QStringLiteral("renamed"));
+             l.Save();
+         }},
+    };
+    for (const auto& u : users) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(u.who) + ": " + c.what);
+            exec(QStringLiteral("DELETE FROM T_LINKS"));
+            LinkRow r;
+            r.name = QStringLiteral("private");
+            r.path = QStringLiteral("/srv/private.doc");
+            r.user = Variant(QStringLiteral("zoe"));
+            const int32_t id = addLink(r);
+            gUserName = QStringLiteral("ann");
+            gPermits().ArrPermitsSetPermit(Variant(1), Variant(gUserName), Variant(QString()));
+            ApplyCurrentUserRole();
+            show();
+            select({id});
+            u.become();
+            boxes().clear();
+            const QStringList before =
+                rows(QStringLiteral("SELECT LINK_ID, FOLDER_ID, NAME FROM T_LINKS"));
+            c.run(*links);
+            const QStringList after =
+                rows(QStringLiteral("SELECT LINK_ID, FOLDER_ID, NAME FROM T_LINKS"));
+            if (u.allowed) {
+                EXPECT_NE(after, before);
+            } else {
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(boxes().lastText(),
+                          "Only an administrator may change the private links of another user.");
+            }
+        }
     }
 }
 

@@ -84,6 +84,7 @@ TEST_P(PermitsTest, AThirdRoleIsListedInOrderAndGrantsNothing) {
 }
 
 TEST_P(PermitsTest, AssignmentsAreStoredOnceAndRemoved) {
+    actAsAdministrator("o'neil");
     C_Permits permits;
     EXPECT_FALSE(permits.IsAnyAdminDefined());
     // Any stored role 1 counts, whether or not that user exists.

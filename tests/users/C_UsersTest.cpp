@@ -155,6 +155,7 @@ TEST_P(UsersTest, RenamesAreCheckedAndCarryTheRoles) {
     insertPermit(1, "ann");
     insertPermit(2, "ann");
     insertPermit(2, "ben");
+    actAsAdministrator("ann");
     C_Users users;
     users.USER_ID = 1;
 
@@ -198,6 +199,7 @@ TEST_P(UsersTest, RenamesAreCheckedAndCarryTheRoles) {
 TEST_P(UsersTest, AUserWithoutANameLeavesTheRolesOfOthers) {
     insertUser(4, Variant::null(), Variant::null());
     insertPermit(1, "ben");
+    actAsAdministrator("ben");
     C_Users users;
     users.USER_ID = 4;
     EXPECT_TRUE(users.Del());

@@ -332,7 +332,7 @@ TEST_P(UserPermitsFormTest, ANonAdministratorOnlyLooksOnceAnAdministratorExists)
     EXPECT_FALSE(f.BtnDelPermit->isVisibleTo(&f));
     EXPECT_EQ(f.tvUsers->LabelEdit(), tvwManual);
 
-    // Browsing still works; commands reached another way change nothing.
+    // Browsing still works; commands reached another way are refused.
     click("U1");
     EXPECT_EQ(f.UserEmail->text(), "ann@example.org");
     f.UserEmail->setText("x@example.org");
@@ -341,7 +341,10 @@ TEST_P(UserPermitsFormTest, ANonAdministratorOnlyLooksOnceAnAdministratorExists)
     f.DelSelectedUser();
     EXPECT_EQ(userField(1, "EMAIL"), "ann@example.org");
     EXPECT_EQ(userNodes().size(), 3);
-    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(boxes().texts(),
+              (QStringList{"Only an administrator may change a user's password or e-mail address.",
+                           "Only an administrator may add a user.",
+                           "Only an administrator may delete a user."}));
 
     f.ToolButton(F_UserPermitsH::btnExit)->trigger();
     EXPECT_FALSE(f.isVisible());

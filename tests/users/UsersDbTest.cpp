@@ -2,6 +2,7 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/LangTable.h"
+#include "app/users/C_Permits.h"
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
 #include "tests/support/ProgramDatabase.h"
@@ -26,6 +27,12 @@ void UsersDbTest::insertUser(int32_t id, const Variant& name, const Variant& pas
 void UsersDbTest::insertPermit(int32_t role, const QString& userName) {
     db().exec(QStringLiteral("INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (?, ?)"),
               {Variant(role), Variant(userName)});
+}
+
+void UsersDbTest::actAsAdministrator(const QString& userName) {
+    gUserName = userName;
+    gPermits().ArrPermitsSetPermit(Variant(1), Variant(userName), Variant(QString()));
+    ApplyCurrentUserRole();
 }
 
 QString UsersDbTest::userField(int32_t id, const char* column) {

@@ -19,6 +19,8 @@ protected:
     void insertUser(int32_t id, const Variant& name, const Variant& password,
                     const Variant& email = Variant::null());
     void insertPermit(int32_t role, const QString& userName);
+    // The current user holds role 1 in memory, as after that user's login.
+    static void actAsAdministrator(const QString& userName);
     // One field of a user row; <null> for Null.
     QString userField(int32_t id, const char* column);
 };

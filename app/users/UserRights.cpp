@@ -1,0 +1,163 @@
+#include "UserRights.h"
+
+#include "C_Permits.h"
+#include "CurrentUser.h"
+#include "UsersLog.h"
+#include "UsersStore.h"
+
+#include "platform/ui/MsgBox.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Who may run a command.
+enum class Who {
+    // An administrator, or anybody while no administrator is stored:
+    // until then nobody can be told apart.
+    AdministratorOnceOneExists,
+    // The folder rights the login applied with the role: only an
+    // administrator, also before any is stored (the full-access start gives
+    // the role in memory).
+    FolderAdder,
+    FolderDeleter,
+    // The role the login applied, which also shows every user's links.
+    AdministratorRole,
+};
+
+struct Rule {
+    RightsCommand command;
+    Who who;
+    const char* refusal;
+    int icon = vbExclamation;
+};
+
+// "Permission denied" in the program's error numbers.
+constexpr long kPermissionDenied = 70;
+
+const Rule kRules[] = {
+    {RightsCommand::AddUser, Who::AdministratorOnceOneExists,
+     "Only an administrator may add a user."},
+    {RightsCommand::RenameUser, Who::AdministratorOnceOneExists,
+     "Only an administrator may rename a user."},
+    {RightsCommand::DeleteUser, Who::AdministratorOnceOneExists,
+     "Only an administrator may delete a user."},
+    {RightsCommand::SaveUserCard, Who::AdministratorOnceOneExists,
+     "Only an administrator may change a user's password or e-mail address."},
+    {RightsCommand::GiveRole, Who::AdministratorOnceOneExists,
+     "Only an administrator may give a role."},
+    {RightsCommand::TakeRole, Who::AdministratorOnceOneExists,
+     "Only an administrator may take a role away."},
+    {RightsCommand::SaveSecurityOptions, Who::AdministratorOnceOneExists,
+     "Only an administrator may change the security options."},
+    {RightsCommand::AddBasisRecord, Who::AdministratorOnceOneExists,
+     "Only an administrator may add to a shared list."},
+    {RightsCommand::ChangeBasisRecord, Who::AdministratorOnceOneExists,
+     "Only an administrator may change a shared list."},
+    {RightsCommand::CreateList, Who::AdministratorOnceOneExists,
+     "Only an administrator may create a list."},
+    {RightsCommand::ChangeListDesign, Who::AdministratorOnceOneExists,
+     "Only an administrator may change a list's design."},
+    {RightsCommand::DeleteList, Who::AdministratorOnceOneExists,
+     "Only an administrator may delete a list."},
+    {RightsCommand::AddCustomField, Who::AdministratorOnceOneExists,
+     "Only an administrator may add a custom field."},
+    {RightsCommand::ChangeCustomField, Who::AdministratorOnceOneExists,
+     "Only an administrator may change a custom field."},
+    {RightsCommand::RemoveCustomField, Who::AdministratorOnceOneExists,
+     "Only an administrator may remove a custom field."},
+    {RightsCommand::MoveCustomField, Who::AdministratorOnceOneExists,
+     "Only an administrator may move a custom field."},
+    {RightsCommand::AddAuthor, Who::AdministratorOnceOneExists,
+     "Only an administrator may add an author."},
+    {RightsCommand::RenameAuthor, Who::AdministratorOnceOneExists,
+     "Only an administrator may rename an author."},
+    {RightsCommand::DeleteAuthor, Who::AdministratorOnceOneExists,
+     "Only an administrator may delete an author."},
+    {RightsCommand::AddFolder, Who::FolderAdder, "Current user have no rights to add folder",
+     vbOKOnly},
+    {RightsCommand::DeleteFolder, Who::FolderDeleter,
+     "Current user have no rights to delete folder", vbOKOnly},
+    {RightsCommand::ChangeOtherUsersLink, Who::AdministratorRole,
+     "Only an administrator may change the private links of another user."},
+};
+
+const Rule* ruleOf(RightsCommand command) {
+    const auto* found = std::find_if(std::begin(kRules), std::end(kRules),
+                                     [command](const Rule& r) { return r.command == command; });
+    return found == std::end(kRules) ? nullptr : found;
+}
+
+bool holdsAdministrator() {
+    return gPermits().IsUserAdded(gUserName, 1);
+}
+
+// A database that cannot say counts as one with an administrator.
+bool noAdministratorStored() {
+    try {
+        return !UsersStore::AnyAdministrator();
+    } catch (const AppError& e) {
+        qCWarning(lcUsers) << "administrators not read, the command is refused:" << e.Number();
+        return false;
+    }
+}
+
+bool allowed(const Rule* rule) {
+    if (!rule)
+        return false;
+    switch (rule->who) {
+    case Who::AdministratorOnceOneExists:
+        return holdsAdministrator() || noAdministratorStored();
+    case Who::FolderAdder:
+        return gCanAddFolders != 0;
+    case Who::FolderDeleter:
+        return gCanDeleteFolders != 0;
+    case Who::AdministratorRole:
+        return gUserRole == 1;
+    }
+    return false;
+}
+
+void logRefusal(RightsCommand command) {
+    qCWarning(lcUsers).noquote() << "refused"
+                                 << (gUserName.isEmpty() ? QStringLiteral("a guest") : gUserName)
+                                 << ":" << UserRights::Refusal(command);
+}
+
+} // namespace
+
+UserRights& UserRights::instance() {
+    static UserRights rights;
+    return rights;
+}
+
+bool UserRights::May(RightsCommand command) {
+    return allowed(ruleOf(command));
+}
+
+QString UserRights::Refusal(RightsCommand command) {
+    const Rule* rule = ruleOf(command);
+    return rule ? QString::fromUtf8(rule->refusal)
+                : QStringLiteral("This command is not allowed for any user.");
+}
+
+bool UserRights::Ask(RightsCommand command) {
+    if (May(command))
+        return true;
+    logRefusal(command);
+    const Rule* rule = ruleOf(command);
+    MsgBox(Refusal(command), rule ? rule->icon : vbExclamation);
+    return false;
+}
+
+void UserRights::Require(RightsCommand command) {
+    if (May(command))
+        return;
+    logRefusal(command);
+    throw RightsRefused(kPermissionDenied, Refusal(command));
+}
+
+void UserRights::CurrentUserChanged() {
+    emit instance().UserChanged();
+}
