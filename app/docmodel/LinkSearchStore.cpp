@@ -29,4 +29,15 @@ std::vector<LinkSearchRow> Find(const ado::SqlCondition& where, bool withNote) {
     return rows;
 }
 
+int DecimalScale(const QString& column) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Recordset rs =
+        db.OpenSQLRS(QStringLiteral("SELECT T_LINKS.%1 FROM T_LINKS WHERE 1=0").arg(column),
+                     ado::adOpenForwardOnly);
+    const ado::Field field = rs[column];
+    const bool decimal = field.Type() == ado::adNumeric || field.Type() == ado::adCurrency;
+    return decimal && field.NumericScale() <= 38 ? field.NumericScale() : -1;
+}
+
 } // namespace LinkSearchStore

@@ -25,4 +25,8 @@ namespace LinkSearchStore {
 // column too.
 std::vector<LinkSearchRow> Find(const ado::SqlCondition& where, bool withNote);
 
+// The digits after the point that a decimal column of the links keeps; -1
+// for a column of another type. The column is a checked name.
+int DecimalScale(const QString& column);
+
 } // namespace LinkSearchStore

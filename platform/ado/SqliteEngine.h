@@ -45,6 +45,7 @@ private:
     ResultSet select(const QString& sql, const Params& params, const TableDesc* table = nullptr);
     void refreshTriggers(const QString& table);
     void dropTriggers(const QString& table);
+    void keepStoredForms();
 
     sqlite3* m_db;
     QString m_path;

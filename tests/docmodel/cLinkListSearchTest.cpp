@@ -391,6 +391,41 @@ TEST_P(LinkListSearchTest, NumberDateAndYesNoFieldsInTextBoxesCompareTheirValues
     EXPECT_EQ(joined(found()), QStringLiteral("b,c"));
 }
 
+// A decimal field keeps two places on every engine; the typed value finds
+// the link stored from the same text, in a text box or a list box.
+TEST_P(LinkListSearchTest, ADecimalFieldFindsTheTypedValueAsItIsStored) {
+    CustomFieldDef def;
+    def.Field = QStringLiteral("cf_amount");
+    def.FieldType = clsField::typeDecimal;
+    def.Label = def.Field;
+    def.LabelRtl = def.Field;
+    ASSERT_TRUE(CustomFieldStore::AddField(def)) << boxes().lastText().toStdString();
+    for (const auto& [name, amount] : {std::pair{"a", 12.345}, std::pair{"b", 0.125}})
+        exec(QStringLiteral("UPDATE T_LINKS SET cf_amount=? WHERE LINK_ID=?"),
+             {Variant(amount), Variant(link(QString::fromLatin1(name)))});
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME, cf_amount FROM T_LINKS ORDER BY NAME")),
+              (QStringList{"a|12.35", "b|0.13"}));
+    const auto field = customField(def.Field, clsField::ctlText, clsField::typeDecimal, Variant());
+    const struct {
+        int32_t ctl;
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {clsField::ctlText, "12.345", "a"}, {clsField::ctlText, "12.35", "a"},
+        {clsField::ctlText, "12.34", ""},   {clsField::ctlText, "0.125", "b"},
+        {clsField::ctlText, "0.13", "b"},   {clsField::ctlCombo, "12.345", "a"},
+        {clsField::ctlCombo, "0.13", "b"},
+    };
+    for (const auto& c : cases) {
+        field->CtlType = c.ctl;
+        field->Value = Variant(c.typed);
+        boxes().clear();
+        search(Search());
+        EXPECT_EQ(joined(found()), QString::fromLatin1(c.found)) << c.typed << " " << c.ctl;
+        EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    }
+}
+
 TEST_P(LinkListSearchTest, AStatementTheDatabaseRefusesIsReportedOnce) {
     link("kept");
     customField("cf_none", clsField::ctlText, clsField::typeString, Variant("x"));
