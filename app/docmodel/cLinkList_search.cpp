@@ -213,8 +213,10 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     bool found = false;
     try {
         list.ListItems().Clear();
-        const std::vector<LinkSearchRow> rows =
-            LinkSearchStore::Find(criteria, !searchText.isEmpty());
+        const LinkTextSearch text{typed, likeAnywhere(typed), SearchNames, SearchNotes};
+        const std::vector<LinkSearchRow> rows = LinkSearchStore::Find(
+            criteria, !searchText.isEmpty(),
+            !searchText.isEmpty() && (SearchNames || SearchNotes) ? &text : nullptr);
         found = !rows.empty();
         ::ListItems& items = list.ListItems();
         for (const LinkSearchRow& row : rows) {

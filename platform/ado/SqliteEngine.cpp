@@ -958,6 +958,70 @@ void SqliteEngine::refreshTriggers(const QString& table) {
         {});
 }
 
+namespace {
+
+QString textLiteral(const QString& text) {
+    QString q = text;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+} // namespace
+
+// An external-content trigram table: it holds only the index, reads the texts
+// from the table, and the table's triggers keep it in step with every writer.
+bool SqliteEngine::ensureTextIndex(const TextIndex& index) {
+    {
+        Statement have(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?"));
+        have.bind({index.name});
+        if (have.step())
+            return true;
+    }
+    const QString fts = quoted(index.name);
+    const QString table = quoted(index.table);
+    QStringList columns, added, removed;
+    for (const QString& c : index.columns) {
+        columns << quoted(c);
+        added << QStringLiteral("NEW.") + quoted(c);
+        removed << QStringLiteral("OLD.") + quoted(c);
+    }
+    const QString list = columns.join(u',');
+    const QString add = QStringLiteral("INSERT INTO %1(rowid,%2) VALUES (NEW.%3,%4);")
+                            .arg(fts, list, quoted(index.key), added.join(u','));
+    const QString remove =
+        QStringLiteral("INSERT INTO %1(%1,rowid,%2) VALUES ('delete',OLD.%3,%4);")
+            .arg(fts, list, quoted(index.key), removed.join(u','));
+    const QString trigger = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4 END");
+    const QString name = QStringLiteral("tb_text_%1_") + index.table;
+    const QStringList statements{
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content=%3, content_rowid=%4, "
+                       "tokenize='trigram')")
+            .arg(fts, list, textLiteral(index.table), textLiteral(index.key)),
+        trigger.arg(quoted(name.arg(QLatin1Char('i'))), QStringLiteral("INSERT"), table, add),
+        trigger.arg(quoted(name.arg(QLatin1Char('d'))), QStringLiteral("DELETE"), table, remove),
+        trigger.arg(quoted(name.arg(QLatin1Char('u'))),
+                    QStringLiteral("UPDATE OF ") + quoted(index.key) + u',' + list, table,
+                    remove + u' ' + add),
+        QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(fts),
+    };
+    const bool own = sqlite3_get_autocommit(m_db) != 0;
+    try {
+        if (own)
+            run(QStringLiteral("BEGIN IMMEDIATE"), {});
+        for (const QString& statement : statements)
+            run(statement, {});
+        if (own)
+            run(QStringLiteral("COMMIT"), {});
+        return true;
+    } catch (const AppError& e) {
+        if (own && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        qCWarning(lcAdo).noquote()
+            << "no substring index" << index.name << "on" << index.table << ":" << e.Description();
+        return false;
+    }
+}
+
 ResultSet SqliteEngine::schema(int kind) {
     using namespace SchemaRowsets;
     std::vector<TableEntry> tables;

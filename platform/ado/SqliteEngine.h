@@ -35,6 +35,7 @@ public:
     long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
                    const Params& whereValues) override;
     ResultSet schema(int schema) override;
+    bool ensureTextIndex(const TextIndex& index) override;
 
 private:
     explicit SqliteEngine(sqlite3* db, QString path);
