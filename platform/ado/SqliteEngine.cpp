@@ -1026,12 +1026,17 @@ ResultSet SqliteEngine::schema(int kind) {
     using namespace SchemaRowsets;
     std::vector<TableEntry> tables;
     {
-        Statement st(m_db, QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN "
-                                          "('table','view') ORDER BY name"));
+        // A full-text table and the tables that hold its index are the
+        // engine's, as its own tables are.
+        Statement st(m_db, QStringLiteral("SELECT name, type, type IN ('shadow','virtual') FROM "
+                                          "pragma_table_list WHERE schema='main' AND type IN "
+                                          "('table','view','shadow','virtual') AND "
+                                          "name <> 'sqlite_schema' ORDER BY name"));
         st.bind({});
         while (st.step()) {
             const QString name = columnText(st.get(), 0);
-            const bool system = name.startsWith(QLatin1String("sqlite_"));
+            const bool system =
+                name.startsWith(QLatin1String("sqlite_")) || sqlite3_column_int(st.get(), 2) != 0;
             tables.push_back({name, system ? QStringLiteral("SYSTEM TABLE")
                                            : (columnText(st.get(), 1) == QLatin1String("view")
                                                   ? QStringLiteral("VIEW")
