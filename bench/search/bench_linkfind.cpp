@@ -102,25 +102,17 @@ LinkFindForm* window(const BenchEngine& e) {
     return form;
 }
 
-void click(benchmark::State& state, const BenchEngine& e, const QString& name) {
+// Find clicked on the word and the month, or on a text alone in names and notes.
+void click(benchmark::State& state, const BenchEngine& e, const QString& name,
+           const char* text = nullptr) {
     LinkFindForm* form = window(e);
-    for (auto _ : state) {
-        form->ButFind->click();
-        g_rows[name] = form->LinkList->ListItems().Count();
+    if (text) {
+        form->Find_STRING->setText(QString::fromUtf8(text));
+        form->DATE_FR->clear();
+        form->DATE_TO->clear();
+        form->FindInNames_chk->setChecked(true);
+        form->FindInNotes_chk->setChecked(true);
     }
-    state.counters["rows"] = g_rows[name];
-    form->close();
-    QCoreApplication::processEvents();
-}
-
-void clickText(benchmark::State& state, const BenchEngine& e, const QString& name,
-               const char* text) {
-    LinkFindForm* form = window(e);
-    form->Find_STRING->setText(QString::fromUtf8(text));
-    form->DATE_FR->clear();
-    form->DATE_TO->clear();
-    form->FindInNames_chk->setChecked(true);
-    form->FindInNotes_chk->setChecked(true);
     for (auto _ : state) {
         form->ButFind->click();
         g_rows[name] = form->LinkList->ListItems().Count();
@@ -197,8 +189,7 @@ int main(int argc, char** argv) {
             const QString name = QString::fromStdString(full);
             const char* text = t.text;
             benchmark::RegisterBenchmark(
-                full.c_str(),
-                [e, name, text](benchmark::State& s) { clickText(s, *e, name, text); })
+                full.c_str(), [e, name, text](benchmark::State& s) { click(s, *e, name, text); })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3);
             const std::string plain = "Plain" + full;
