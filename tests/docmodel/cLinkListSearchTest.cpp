@@ -4,6 +4,7 @@
 #include "app/cards/FieldCollection.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/dbUpdate.h"
+#include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
 
 #include <map>
@@ -550,6 +551,38 @@ TEST_P(LinkListSearchTest, TheUpgradeIndexesTheLinksAlreadyThere) {
     s.text = QStringLiteral("port");
     search(s);
     EXPECT_EQ(joined(found()), QStringLiteral("another report,quarterly report"));
+}
+
+// A server login that may not install the trigram extension: the upgrade
+// passes over the index and the search finds the same by reading the table.
+TEST_P(LinkListSearchTest, WithoutTheTrigramExtensionTheServerSearchReadsTheTable) {
+    if (!isServer())
+        GTEST_SKIP() << "the file engine brings its trigram index along";
+    link("quarterly report");
+    link("other");
+    exec(QStringLiteral("DROP EXTENSION pg_trgm CASCADE"));
+    const QString role = db().params().database + QStringLiteral("_plain");
+    exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+    exec(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
+    RegSetSqlUserName(role);
+    InitConnectionConstants();
+    QStringList failed;
+    EXPECT_TRUE(UpgradeDatabaseSchema(&failed));
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
+    EXPECT_FALSE(hasTextIndex());
+    for (const char* typed : {"port", "RT", "ot*r"}) {
+        Search s;
+        s.text = QString::fromLatin1(typed);
+        s.notes = true;
+        search(s);
+        EXPECT_EQ(joined(found()),
+                  typed[0] == 'o' ? QStringLiteral("other") : QStringLiteral("quarterly report"))
+            << typed;
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+    exec(QStringLiteral("DROP ROLE %1").arg(role));
 }
 
 TEST_P(LinkListSearchTest, AStatementTheDatabaseRefusesIsReportedOnce) {
