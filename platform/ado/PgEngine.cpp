@@ -962,8 +962,19 @@ long PgEngine::deleteRow(const TableDesc& table, const std::vector<int>& whereCo
 }
 
 // Trigram indexes, which serve a LIKE with a leading wildcard. Two programs
-// upgrading at once make them one after the other.
+// upgrading at once make them one after the other. Indexes that are there
+// are only looked up: the statements that make them would wait for the
+// table's writers.
 bool PgEngine::ensureTextIndex(const TextIndex& index) {
+    QStringList missing;
+    for (const QString& column : index.columns) {
+        const QString name = quoted(index.name + u'_' + column);
+        if (run(QStringLiteral("SELECT to_regclass($1) IS NULL"), {Variant(name)}).text(0, 0) ==
+            QLatin1String("t"))
+            missing << name;
+    }
+    if (missing.isEmpty())
+        return true;
     const bool own = !inTransaction();
     try {
         if (own)
