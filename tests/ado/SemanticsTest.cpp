@@ -202,7 +202,7 @@ TEST_P(Semantics, TrueIsStoredAsMinusOne) {
 // finds the same rows on both engines.
 TEST_P(Semantics, DecimalsKeepTheDigitsTheirScaleAllows) {
     exec("CREATE TABLE T_AMOUNTS (ID INT NOT NULL, CONSTRAINT pkAmounts PRIMARY KEY (ID), "
-         "PRICE decimal(18,2) NULL, WHOLE decimal(18,0) NULL)");
+         "PRICE decimal(18,2) NULL, WHOLE decimal(18,0) NULL, COST money NULL)");
     struct Case {
         const char* name;
         Variant written;
@@ -231,6 +231,9 @@ TEST_P(Semantics, DecimalsKeepTheDigitsTheirScaleAllows) {
                   QStringList{QString::number(id)})
             << c.name;
     }
+    // Money keeps four places.
+    exec("UPDATE T_AMOUNTS SET COST=? WHERE ID=1", {Variant(1.23456)});
+    EXPECT_EQ(column("SELECT COST FROM T_AMOUNTS WHERE ID=1"), QStringList{"1.2346"});
     // A row written through a recordset is kept the same way.
     Connection cn = connect();
     Recordset rs;

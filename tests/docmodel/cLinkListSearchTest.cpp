@@ -460,6 +460,9 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
         {"ab", "x"},
         {"", "only a note"},
     };
+    // A custom field added as the manager adds it: the engine's own triggers
+    // are made anew, the index's stay.
+    exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_extra VARCHAR(20) NULL"));
     std::vector<int32_t> ids;
     for (const auto& t : texts)
         ids.push_back(link(QString::fromUtf8(t[0]), QDateTime(QDate(2024, 1, 1), QTime()), 1,
