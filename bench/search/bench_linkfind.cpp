@@ -1,9 +1,10 @@
 // The search window over 1,000,000 links, from the click on Find to the
 // filled result list (a word of the name in names and notes, and a month;
 // then a text alone in names and notes, found once and 11,111 times), on the
-// embedded file and (when a test server is set) on the server; beside the
-// first, the database part alone: the same statement read raw through the
-// data layer without filling a list. The list part is the difference.
+// embedded file and (when a test server is set) on the server; beside each,
+// the plain statement of the same criteria (a LIKE over every link, as the
+// search read before its text index) read raw through the data layer
+// without filling a list.
 #include "app/docmodel/LinkSearchSql.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/LangTable.h"
@@ -231,10 +232,9 @@ int main(int argc, char** argv) {
         const auto db = times.find("DatabasePart/" + e);
         if (whole == times.end() || db == times.end())
             continue;
-        std::printf("%s: click to filled list %.1f ms (database part on an open connection %.1f "
-                    "ms, the rest: connecting and filling the list %.1f ms), "
-                    "%d rows; goal under 500 ms\n",
-                    engine, whole->second, db->second, whole->second - db->second,
+        std::printf("%s: click to filled list %.1f ms (the plain statement alone on an open "
+                    "connection %.1f ms), %d rows; goal under 500 ms\n",
+                    engine, whole->second, db->second,
                     g_rows[QStringLiteral("SearchClick/") + QString::fromLatin1(engine)]);
     }
     DropBenchServer(g_server);
