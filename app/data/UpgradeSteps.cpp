@@ -319,6 +319,13 @@ UpgradeStep seededWithPermits(UpgradeStep s) {
 
 } // namespace
 
+ado::TextIndex LinkTextIndex() {
+    return {QStringLiteral("T_LINKS_TEXT"),
+            QStringLiteral("T_LINKS"),
+            QStringLiteral("LINK_ID"),
+            {QStringLiteral("NAME"), QStringLiteral("NOTE")}};
+}
+
 ColumnDefList UpgradeTableDefs(const QString& table, bool sqlProvider) {
     for (const TableDefsEntry& e : kTableDefs)
         if (table == QLatin1String(e.table))
@@ -372,6 +379,13 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
                                  index("T_LINK_INDEX", "idxLinkIndexLink", "LINK_ID"),
                                  index("T_LINK_INDEX", "idxLinkIndexKey", "KEY_ID")})
         steps.push_back(s);
+    // The search finds a part of the links' names and notes through it.
+    S text{};
+    text.kind = S::TextIndex;
+    text.database = S::Main;
+    text.table = QStringLiteral("T_LINKS");
+    text.textIndex = LinkTextIndex();
+    steps.push_back(text);
     // Report columns are found by a free-text role; the supplied table kept
     // it as a number.
     S roleText{};

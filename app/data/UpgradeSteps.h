@@ -2,6 +2,8 @@
 
 #include "ColumnDef.h"
 
+#include "platform/ado/TextIndex.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,8 @@ struct UpgradeStep {
         ExecuteWhenColumnMissing, // run `statement` when `column` is missing
         CreateIndex,              // create `index` on `table` (`column`) when missing
         ColumnToText,             // make `column` a text of `size` when it holds another type
+        TextIndex,                // make `textIndex` when missing; an engine without one is
+                                  // passed over (logged)
     };
     enum Database { Main, Log };
 
@@ -35,10 +39,14 @@ struct UpgradeStep {
     bool seedPermits = false;
     QString statement;
     QString index;
+    ado::TextIndex textIndex;
 };
 
 // The steps; `sqlProvider` chooses the column types that differ by engine.
 std::vector<UpgradeStep> UpgradeStepList(bool sqlProvider);
+
+// The substring index of the links' names and notes, which the search reads.
+ado::TextIndex LinkTextIndex();
 
 // The definition list of a table the upgrade creates (empty for another name).
 ColumnDefList UpgradeTableDefs(const QString& table, bool sqlProvider);

@@ -58,6 +58,17 @@ bool runStep(const UpgradeStep& step) {
             noteSwallowed(lcData);
             return false;
         }
+    case UpgradeStep::TextIndex:
+        // Without the index the search reads the whole table: slower, the
+        // same rows. So a database without one is still upgraded.
+        try {
+            cDbConnect db;
+            db.Connect(path);
+            db.CNJET.EnsureTextIndex(step.textIndex);
+        } catch (const AppError&) {
+            noteSwallowed(lcData);
+        }
+        return true;
     case UpgradeStep::CreateTable: {
         if (TableExists(path, step.table))
             return true;

@@ -17,12 +17,27 @@ struct LinkSearchRow {
     Variant machine;
 };
 
+// A text the search looks for in the links' names, notes or both, as typed
+// and as the LIKE pattern the condition compares with.
+struct LinkTextSearch {
+    QString typed;
+    QString pattern; // with '\\' as its escape character
+    bool names = false;
+    bool notes = false;
+};
+
 // The link search on the database gDbPath names. Database errors reach the
 // caller as AppError.
 namespace LinkSearchStore {
 
 // The links that meet the condition (not empty); withNote searches the note
-// column too.
-std::vector<LinkSearchRow> Find(const ado::SqlCondition& where, bool withNote);
+// column too. With a text (the condition holds its LIKE already), a
+// substring index narrows the rows read where the engine has one.
+std::vector<LinkSearchRow> Find(const ado::SqlCondition& where, bool withNote,
+                                const LinkTextSearch* text = nullptr);
+
+// The digits after the point that a decimal column of the links keeps; -1
+// for a column of another type. The column is a checked name.
+int DecimalScale(const QString& column);
 
 } // namespace LinkSearchStore

@@ -8,6 +8,7 @@
 #include "app/data/SqlGuards.h"
 #include "app/foundation/StringRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/ado/DecimalRound.h"
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -61,6 +62,15 @@ Variant boundValue(const clsField& field) {
         return field.Value.isString() && field.Value.isNumeric() ? Variant(field.Value.toDouble())
                                                                  : field.Value;
     }
+}
+
+// A typed number as a decimal column keeps it: the link stored from the same
+// text is found on every engine.
+Variant asStored(const clsField& field, const Variant& number) {
+    if (field.FieldType != clsField::typeDecimal || !number.isNumeric())
+        return number;
+    const int scale = LinkSearchStore::DecimalScale(field.DataField);
+    return scale < 0 ? number : Variant(ado::roundToScale(number.toDouble(), scale));
 }
 
 // A LIKE pattern that finds the typed text anywhere: "*" (and '"') stand for
@@ -118,7 +128,7 @@ void addTextBoxCriterion(Criteria& criteria, const QString& column, const clsFie
     case clsField::typeInteger:
     case clsField::typeDecimal:
     case clsField::typeTinyInt:
-        criteria.add(column + QStringLiteral(" = ?"), {numberOf(field, text)});
+        criteria.add(column + QStringLiteral(" = ?"), {asStored(field, numberOf(field, text))});
         return;
     case clsField::typeDate: {
         // The whole day the box names.
@@ -181,7 +191,8 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
                 if (text)
                     addTextBoxCriterion(criteria, column, *field);
                 else
-                    criteria.add(column + QStringLiteral(" = ?"), {boundValue(*field)});
+                    criteria.add(column + QStringLiteral(" = ?"),
+                                 {asStored(*field, boundValue(*field))});
             }
         }
     } catch (const AppError& e) {
@@ -202,8 +213,10 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     bool found = false;
     try {
         list.ListItems().Clear();
-        const std::vector<LinkSearchRow> rows =
-            LinkSearchStore::Find(criteria, !searchText.isEmpty());
+        const LinkTextSearch text{typed, likeAnywhere(typed), SearchNames, SearchNotes};
+        const std::vector<LinkSearchRow> rows = LinkSearchStore::Find(
+            criteria, !searchText.isEmpty(),
+            !searchText.isEmpty() && (SearchNames || SearchNotes) ? &text : nullptr);
         found = !rows.empty();
         ::ListItems& items = list.ListItems();
         for (const LinkSearchRow& row : rows) {

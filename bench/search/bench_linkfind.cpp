@@ -1,8 +1,10 @@
 // The search window over 1,000,000 links, from the click on Find to the
-// filled result list (a word of the name in names and notes, and a month),
-// on the embedded file and (when a test server is set) on the server; beside
-// each, the database part alone: the same statement read raw through the
-// data layer without filling a list. The list part is the difference.
+// filled result list (a word of the name in names and notes, and a month;
+// then a text alone in names and notes, found once and 11,111 times), on the
+// embedded file and (when a test server is set) on the server; beside each,
+// the plain statement of the same criteria (a LIKE over every link, as the
+// search read before its text index) read raw through the data layer
+// without filling a list.
 #include "app/docmodel/LinkSearchSql.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/LangTable.h"
@@ -13,6 +15,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -79,6 +82,13 @@ void fill(const BenchEngine& e) {
                               "FOLDER_ID FROM T_LINKS WHERE FOLDER_ID < 5"));
 }
 
+// A text alone, as the user types it.
+struct TextOnly {
+    const char* name;
+    const char* text;
+};
+const TextOnly kTextOnly[] = {{"TextOnce", "ument 654321"}, {"TextMany", "ent 99"}};
+
 LinkFindForm* window(const BenchEngine& e) {
     UseBenchEngine(e);
     gDbKind = e.server ? 2 : 1;
@@ -93,8 +103,17 @@ LinkFindForm* window(const BenchEngine& e) {
     return form;
 }
 
-void click(benchmark::State& state, const BenchEngine& e, const QString& name) {
+// Find clicked on the word and the month, or on a text alone in names and notes.
+void click(benchmark::State& state, const BenchEngine& e, const QString& name,
+           const char* text = nullptr) {
     LinkFindForm* form = window(e);
+    if (text) {
+        form->Find_STRING->setText(QString::fromUtf8(text));
+        form->DATE_FR->clear();
+        form->DATE_TO->clear();
+        form->FindInNames_chk->setChecked(true);
+        form->FindInNotes_chk->setChecked(true);
+    }
     for (auto _ : state) {
         form->ButFind->click();
         g_rows[name] = form->LinkList->ListItems().Count();
@@ -104,18 +123,23 @@ void click(benchmark::State& state, const BenchEngine& e, const QString& name) {
     QCoreApplication::processEvents();
 }
 
-// The statement the search sends for these criteria.
-void raw(benchmark::State& state, const BenchEngine& e, const QString& name) {
+// The plain statement for these criteria, with the month or without it
+// (then the LIKE alone, as a search read before the text index).
+void raw(benchmark::State& state, const BenchEngine& e, const QString& name, const QString& text,
+         bool month) {
     UseBenchEngine(e);
     ado::Connection cn;
     cn.Open(e.params);
-    const Variant pattern(QStringLiteral("%ument 12%"));
-    const QString sql = GetLinkSearchSqlWithNote() +
-                        QStringLiteral(" WHERE (T_LINKS.NAME LIKE ? ESCAPE '\\' OR T_LINKS.NOTE "
-                                       "LIKE ? ESCAPE '\\') AND T_LINKS.DATE_OPEN>=? AND "
-                                       "T_LINKS.DATE_OPEN<?");
-    const ado::Params params{pattern, pattern, Variant(QDate(2024, 3, 1)),
-                             Variant(QDate(2024, 4, 1))};
+    const Variant pattern(u'%' + text + u'%');
+    QString sql = GetLinkSearchSqlWithNote() +
+                  QStringLiteral(" WHERE (T_LINKS.NAME LIKE ? ESCAPE '\\' OR T_LINKS.NOTE "
+                                 "LIKE ? ESCAPE '\\')");
+    ado::Params params{pattern, pattern};
+    if (month) {
+        sql += QStringLiteral(" AND T_LINKS.DATE_OPEN>=? AND T_LINKS.DATE_OPEN<?");
+        params.push_back(Variant(QDate(2024, 3, 1)));
+        params.push_back(Variant(QDate(2024, 4, 1)));
+    }
     long rows = 0;
     for (auto _ : state) {
         ado::Recordset rs;
@@ -157,27 +181,60 @@ int main(int argc, char** argv) {
         runs.push_back({"SearchClick/Server", &g_server, true});
         runs.push_back({"DatabasePart/Server", &g_server, false});
     }
+    for (const char* engine : {"File", "Server"}) {
+        BenchEngine* e = std::string(engine) == "File" ? &g_file : &g_server;
+        if (e == &g_server && !server)
+            continue;
+        for (const TextOnly& t : kTextOnly) {
+            const std::string full = std::string(t.name) + "/" + engine;
+            const QString name = QString::fromStdString(full);
+            const char* text = t.text;
+            benchmark::RegisterBenchmark(
+                full.c_str(), [e, name, text](benchmark::State& s) { click(s, *e, name, text); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+            const std::string plain = "Plain" + full;
+            const QString plainName = QString::fromStdString(plain);
+            benchmark::RegisterBenchmark(plain.c_str(),
+                                         [e, plainName, text](benchmark::State& s) {
+                                             raw(s, *e, plainName, QString::fromUtf8(text), false);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        }
+    }
     for (const Run& r : runs) {
         const QString name = QString::fromLatin1(r.name);
         BenchEngine* e = r.engine;
         benchmark::internal::Benchmark* b =
             r.whole ? benchmark::RegisterBenchmark(
                           r.name, [e, name](benchmark::State& s) { click(s, *e, name); })
-                    : benchmark::RegisterBenchmark(
-                          r.name, [e, name](benchmark::State& s) { raw(s, *e, name); });
+                    : benchmark::RegisterBenchmark(r.name, [e, name](benchmark::State& s) {
+                          raw(s, *e, name, kWord, true);
+                      });
         b->Unit(benchmark::kMillisecond)->Iterations(3);
     }
     const std::map<std::string, double> times = RunBenchmarksKeepingTimes(&argc, argv);
+    for (const char* engine : {"File", "Server"})
+        for (const TextOnly& t : kTextOnly) {
+            const std::string full = std::string(t.name) + "/" + engine;
+            const auto indexed = times.find(full);
+            const auto plain = times.find("Plain" + full);
+            if (indexed != times.end() && plain != times.end())
+                std::printf("%s: \"%s\" in names and notes, click to filled list %.1f ms, the "
+                            "plain statement alone %.1f ms, %d rows; goal under 100 ms\n",
+                            full.c_str(), t.text, indexed->second, plain->second,
+                            g_rows[QString::fromStdString(full)]);
+        }
     for (const char* engine : {"File", "Server"}) {
         const std::string e(engine);
         const auto whole = times.find("SearchClick/" + e);
         const auto db = times.find("DatabasePart/" + e);
         if (whole == times.end() || db == times.end())
             continue;
-        std::printf("%s: click to filled list %.1f ms (database part on an open connection %.1f "
-                    "ms, the rest: connecting and filling the list %.1f ms), "
-                    "%d rows; goal under 500 ms\n",
-                    engine, whole->second, db->second, whole->second - db->second,
+        std::printf("%s: click to filled list %.1f ms (the plain statement alone on an open "
+                    "connection %.1f ms), %d rows; goal under 500 ms\n",
+                    engine, whole->second, db->second,
                     g_rows[QStringLiteral("SearchClick/") + QString::fromLatin1(engine)]);
     }
     DropBenchServer(g_server);

@@ -173,6 +173,10 @@ Recordset Connection::OpenSchema(int schema) const {
     return Recordset(data);
 }
 
+bool Connection::EnsureTextIndex(const TextIndex& index) const {
+    return engine().ensureTextIndex(index);
+}
+
 void Connection::CreateDatabaseFile(const QString& path) {
     SqliteEngine::createFile(path);
 }

@@ -2,6 +2,7 @@
 
 #include "AdoConstants.h"
 #include "ConnectionParams.h"
+#include "TextIndex.h"
 
 #include "platform/core/AppError.h"
 #include "platform/core/Variant.h"
@@ -86,6 +87,11 @@ public:
     //  primary keys: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME,
     //           COLUMN_GUID, COLUMN_PROPID, ORDINAL, PK_NAME
     Recordset OpenSchema(int schema) const;
+
+    // Makes a substring index the engine keeps as rows change, when it is
+    // missing; false (logged) when the engine cannot make one, for instance
+    // a server without the trigram extension: searches then read the table.
+    bool EnsureTextIndex(const TextIndex& index) const;
 
     // Creates an empty database file at path (the installation step); fails
     // with 0x80004005 when the file exists or cannot be written.

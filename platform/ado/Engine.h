@@ -2,6 +2,7 @@
 
 #include "AdoConstants.h"
 #include "ConnectionParams.h"
+#include "TextIndex.h"
 
 #include "platform/core/Variant.h"
 
@@ -108,6 +109,10 @@ public:
 
     // Schema rowsets (adSchemaTables ...), with the columns the rowsets have.
     virtual ResultSet schema(int schema) = 0;
+
+    // Makes the substring index when it is missing, filled from the rows
+    // there; false (and why, in the log) when the engine cannot have one.
+    virtual bool ensureTextIndex(const TextIndex& /*index*/) { return false; }
 
     // A session another connection may take over once this one closes: its
     // key names where it goes, as whom and with which settings; empty for

@@ -961,6 +961,42 @@ long PgEngine::deleteRow(const TableDesc& table, const std::vector<int>& whereCo
     return QByteArray(PQcmdTuples(r.get())).toLong();
 }
 
+// Trigram indexes, which serve a LIKE with a leading wildcard. Two programs
+// upgrading at once make them one after the other. Indexes that are there
+// are only looked up: the statements that make them would wait for the
+// table's writers.
+bool PgEngine::ensureTextIndex(const TextIndex& index) {
+    QStringList missing;
+    for (const QString& column : index.columns) {
+        const QString name = quoted(index.name + u'_' + column);
+        if (run(QStringLiteral("SELECT to_regclass($1) IS NULL"), {Variant(name)}).text(0, 0) ==
+            QLatin1String("t"))
+            missing << name;
+    }
+    if (missing.isEmpty())
+        return true;
+    const bool own = !inTransaction();
+    try {
+        if (own)
+            run(QStringLiteral("BEGIN"), {});
+        run(QStringLiteral("SELECT pg_advisory_xact_lock(7226002)"), {});
+        run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), {});
+        for (const QString& column : index.columns)
+            run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)")
+                    .arg(quoted(index.name + u'_' + column), quoted(index.table), quoted(column)),
+                {});
+        if (own)
+            run(QStringLiteral("COMMIT"), {});
+        return true;
+    } catch (const AppError& e) {
+        if (own)
+            rollbackQuietly();
+        qCWarning(lcAdo).noquote()
+            << "no substring index" << index.name << "on" << index.table << ":" << e.Description();
+        return false;
+    }
+}
+
 ResultSet PgEngine::schema(int kind) {
     using namespace SchemaRowsets;
     std::vector<TableEntry> tables;

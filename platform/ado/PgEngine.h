@@ -42,6 +42,7 @@ public:
     long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
                    const Params& whereValues) override;
     ResultSet schema(int schema) override;
+    bool ensureTextIndex(const TextIndex& index) override;
     QByteArray poolKey() const override { return m_key; }
     bool park() noexcept override;
     bool resume(int timeoutSeconds) noexcept override;

@@ -29,6 +29,9 @@ namespace ado {
 namespace {
 
 constexpr int kPageCacheKiB = 16 * 1024; // per connection, at most
+// The file's user_version from which every table's triggers keep decimals
+// to their scale; older files are brought there once.
+constexpr int kStoredFormsVersion = 2;
 
 // How an engine failure reaches the program: the error number the program
 // would have met and its description. The first rule that fits wins; "%1"
@@ -465,6 +468,7 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open(const QString& path, int timeou
     // it reads the same pages from the file again and again. Pages are taken
     // as they are needed and let go with the connection.
     engine->run(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB), {});
+    engine->keepStoredForms();
     return engine;
 }
 
@@ -490,7 +494,7 @@ void SqliteEngine::createFile(const QString& path) {
     std::unique_ptr<SqliteEngine> engine(new SqliteEngine(db, path));
     engine->run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
     // Writing the schema version gives the file its header at once.
-    engine->run(QStringLiteral("PRAGMA user_version=1"), {});
+    engine->run(QStringLiteral("PRAGMA user_version=%1").arg(kStoredFormsVersion), {});
 }
 
 void SqliteEngine::setTimeout(int seconds) {
@@ -854,14 +858,83 @@ void SqliteEngine::dropTriggers(const QString& table) {
         run(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoted(QLatin1String(prefix) + table), {});
 }
 
-// Yes/no and date columns keep one stored form whatever a statement wrote
-// into them: -1 for true, "YYYY-MM-DD HH:MM:SS" for dates.
+namespace {
+int normalKind(const ColumnInfo& c);
+} // namespace
+
+// A file made before decimals were rounded gets the triggers that round
+// them, and its stored decimals rounded, once. A file this connection cannot
+// change now (read-only, busy) is tried again at the next opening.
+void SqliteEngine::keepStoredForms() {
+    {
+        Statement version(m_db, QStringLiteral("PRAGMA user_version"));
+        if (version.step() && sqlite3_column_int(version.get(), 0) >= kStoredFormsVersion)
+            return;
+    }
+    try {
+        run(QStringLiteral("BEGIN IMMEDIATE"), {});
+        QStringList tables;
+        {
+            Statement st(m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                                              "AND name NOT LIKE 'sqlite%'"));
+            while (st.step())
+                tables << columnText(st.get(), 0);
+        }
+        for (const QString& table : tables) {
+            QStringList rounds, conds;
+            for (const ColumnInfo& c : describe(table).columns) {
+                const int kind = normalKind(c);
+                if (kind < 100)
+                    continue;
+                rounds << QStringLiteral("%1=jet_normalize(%1,%2)").arg(quoted(c.name)).arg(kind);
+                conds << QStringLiteral("jet_needsnorm(%1,%2)").arg(quoted(c.name)).arg(kind);
+            }
+            if (rounds.isEmpty())
+                continue;
+            refreshTriggers(table);
+            run(QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") +
+                    rounds.join(u',') + QStringLiteral(" WHERE ") +
+                    conds.join(QStringLiteral(" OR ")),
+                {});
+        }
+        run(QStringLiteral("PRAGMA user_version=%1").arg(kStoredFormsVersion), {});
+        run(QStringLiteral("COMMIT"), {});
+    } catch (const AppError&) {
+        noteSwallowed(lcAdo);
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+namespace {
+
+// How jet_normalize keeps a column: 1 yes/no, 2 date, 100 + scale a decimal
+// (the server rounds those to their scale); 0 as written.
+int normalKind(const ColumnInfo& c) {
+    switch (c.type) {
+    case adBoolean:
+        return 1;
+    case adDate:
+        return 2;
+    case adNumeric:
+    case adCurrency:
+        return c.scale >= 0 && c.scale <= 38 ? 100 + c.scale : 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// Yes/no, date and decimal columns keep one stored form whatever a statement
+// wrote into them: -1 for true, "YYYY-MM-DD HH:MM:SS" for dates, a decimal
+// rounded to its scale.
 void SqliteEngine::refreshTriggers(const QString& table) {
     dropTriggers(table);
     const TableDesc desc = describe(table);
     QStringList conds, sets, names;
     for (const ColumnInfo& c : desc.columns) {
-        const int kind = c.type == adBoolean ? 1 : (c.type == adDate ? 2 : 0);
+        const int kind = normalKind(c);
         if (kind == 0)
             continue;
         const QString col = quoted(c.name);
@@ -885,16 +958,85 @@ void SqliteEngine::refreshTriggers(const QString& table) {
         {});
 }
 
+namespace {
+
+QString textLiteral(const QString& text) {
+    QString q = text;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+} // namespace
+
+// An external-content trigram table: it holds only the index, reads the texts
+// from the table, and the table's triggers keep it in step with every writer.
+bool SqliteEngine::ensureTextIndex(const TextIndex& index) {
+    {
+        Statement have(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?"));
+        have.bind({index.name});
+        if (have.step())
+            return true;
+    }
+    const QString fts = quoted(index.name);
+    const QString table = quoted(index.table);
+    QStringList columns, added, removed;
+    for (const QString& c : index.columns) {
+        columns << quoted(c);
+        added << QStringLiteral("NEW.") + quoted(c);
+        removed << QStringLiteral("OLD.") + quoted(c);
+    }
+    const QString list = columns.join(u',');
+    const QString add = QStringLiteral("INSERT INTO %1(rowid,%2) VALUES (NEW.%3,%4);")
+                            .arg(fts, list, quoted(index.key), added.join(u','));
+    const QString remove =
+        QStringLiteral("INSERT INTO %1(%1,rowid,%2) VALUES ('delete',OLD.%3,%4);")
+            .arg(fts, list, quoted(index.key), removed.join(u','));
+    const QString trigger = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4 END");
+    const QString name = QStringLiteral("tb_text_%1_") + index.table;
+    const QStringList statements{
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content=%3, content_rowid=%4, "
+                       "tokenize='trigram')")
+            .arg(fts, list, textLiteral(index.table), textLiteral(index.key)),
+        trigger.arg(quoted(name.arg(QLatin1Char('i'))), QStringLiteral("INSERT"), table, add),
+        trigger.arg(quoted(name.arg(QLatin1Char('d'))), QStringLiteral("DELETE"), table, remove),
+        trigger.arg(quoted(name.arg(QLatin1Char('u'))),
+                    QStringLiteral("UPDATE OF ") + quoted(index.key) + u',' + list, table,
+                    remove + u' ' + add),
+        QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(fts),
+    };
+    const bool own = sqlite3_get_autocommit(m_db) != 0;
+    try {
+        if (own)
+            run(QStringLiteral("BEGIN IMMEDIATE"), {});
+        for (const QString& statement : statements)
+            run(statement, {});
+        if (own)
+            run(QStringLiteral("COMMIT"), {});
+        return true;
+    } catch (const AppError& e) {
+        if (own && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        qCWarning(lcAdo).noquote()
+            << "no substring index" << index.name << "on" << index.table << ":" << e.Description();
+        return false;
+    }
+}
+
 ResultSet SqliteEngine::schema(int kind) {
     using namespace SchemaRowsets;
     std::vector<TableEntry> tables;
     {
-        Statement st(m_db, QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN "
-                                          "('table','view') ORDER BY name"));
+        // A full-text table and the tables that hold its index are the
+        // engine's, as its own tables are.
+        Statement st(m_db, QStringLiteral("SELECT name, type, type IN ('shadow','virtual') FROM "
+                                          "pragma_table_list WHERE schema='main' AND type IN "
+                                          "('table','view','shadow','virtual') AND "
+                                          "name <> 'sqlite_schema' ORDER BY name"));
         st.bind({});
         while (st.step()) {
             const QString name = columnText(st.get(), 0);
-            const bool system = name.startsWith(QLatin1String("sqlite_"));
+            const bool system =
+                name.startsWith(QLatin1String("sqlite_")) || sqlite3_column_int(st.get(), 2) != 0;
             tables.push_back({name, system ? QStringLiteral("SYSTEM TABLE")
                                            : (columnText(st.get(), 1) == QLatin1String("view")
                                                   ? QStringLiteral("VIEW")

@@ -35,6 +35,7 @@ public:
     long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
                    const Params& whereValues) override;
     ResultSet schema(int schema) override;
+    bool ensureTextIndex(const TextIndex& index) override;
 
 private:
     explicit SqliteEngine(sqlite3* db, QString path);
@@ -45,6 +46,7 @@ private:
     ResultSet select(const QString& sql, const Params& params, const TableDesc* table = nullptr);
     void refreshTriggers(const QString& table);
     void dropTriggers(const QString& table);
+    void keepStoredForms();
 
     sqlite3* m_db;
     QString m_path;

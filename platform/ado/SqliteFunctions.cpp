@@ -1,6 +1,7 @@
 #include "SqliteFunctions.h"
 
 #include "DateText.h"
+#include "DecimalRound.h"
 
 #include <QDateTime>
 #include <QString>
@@ -491,9 +492,21 @@ void fnInstr(sqlite3_context* c, int argc, sqlite3_value** v) {
 
 // Keeps stored yes/no values at -1/0 and dates in the canonical form; the
 // tables' triggers call these.
+// The kind of a decimal column of scale s is kDecimalKind + s.
+constexpr int kDecimalKind = 100;
+
+// A decimal column keeps only the digits its scale allows; whole numbers and
+// texts that are no number stay as written.
+bool decimalNeedsRounding(sqlite3_value* v, int scale) {
+    return sqlite3_value_type(v) == SQLITE_FLOAT &&
+           roundToScale(sqlite3_value_double(v), scale) != sqlite3_value_double(v);
+}
+
 void fnNeedsNorm(sqlite3_context* c, int, sqlite3_value** v) {
     if (isNull(v[0]))
         return sqlite3_result_int(c, 0);
+    if (const int kind = sqlite3_value_int(v[1]); kind >= kDecimalKind)
+        return sqlite3_result_int(c, decimalNeedsRounding(v[0], kind - kDecimalKind) ? 1 : 0);
     if (sqlite3_value_int(v[1]) == 1) {
         const bool ok = sqlite3_value_type(v[0]) == SQLITE_INTEGER &&
                         (sqlite3_value_int64(v[0]) == 0 || sqlite3_value_int64(v[0]) == -1);
@@ -511,6 +524,12 @@ void fnNeedsNorm(sqlite3_context* c, int, sqlite3_value** v) {
 void fnNormalize(sqlite3_context* c, int, sqlite3_value** v) {
     if (isNull(v[0]))
         return sqlite3_result_null(c);
+    if (const int kind = sqlite3_value_int(v[1]); kind >= kDecimalKind) {
+        if (!decimalNeedsRounding(v[0], kind - kDecimalKind))
+            return sqlite3_result_value(c, v[0]);
+        return sqlite3_result_double(c,
+                                     roundToScale(sqlite3_value_double(v[0]), kind - kDecimalKind));
+    }
     if (sqlite3_value_int(v[1]) == 1)
         return sqlite3_result_int(c, truthArg(v[0]) ? -1 : 0);
     if (sqlite3_value_type(v[0]) == SQLITE_TEXT) {

@@ -96,3 +96,17 @@ TEST_F(AdoFileTest, CreatingAFileRefusesAnExistingOne) {
     EXPECT_EQ(errorOf([&] { Connection::CreateDatabaseFile(dbPath()); }), errGeneric);
     EXPECT_EQ(errorOf([&] { connect().Execute("SELECT 1"); }), 0);
 }
+
+// A file from before decimals kept their scale: at its next opening its
+// stored decimals are rounded, and later writes are too.
+TEST_F(AdoFileTest, AnOlderFileKeepsItsDecimalsToTheirScaleFromItsNextOpening) {
+    exec("CREATE TABLE T_AMOUNTS (ID INT NOT NULL, PRICE decimal(18,2) NULL, NAME TEXT(20))");
+    db().execOnFile("DROP TRIGGER IF EXISTS tb_norm_i_T_AMOUNTS; "
+                    "DROP TRIGGER IF EXISTS tb_norm_u_T_AMOUNTS; "
+                    "INSERT INTO T_AMOUNTS (ID, PRICE, NAME) VALUES (1, 12.345, 'a'), "
+                    "(2, 0.5, 'b'), (3, NULL, 'c'); PRAGMA user_version=1");
+    EXPECT_EQ(rows("SELECT ID, PRICE, NAME FROM T_AMOUNTS ORDER BY ID"),
+              (QStringList{"1|12.35|a", "2|0.5|b", "3||c"}));
+    exec("INSERT INTO T_AMOUNTS (ID, PRICE) VALUES (4, 0.125)");
+    EXPECT_EQ(column("SELECT PRICE FROM T_AMOUNTS WHERE ID=4"), QStringList{"0.13"});
+}

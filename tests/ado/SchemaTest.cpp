@@ -171,3 +171,22 @@ TEST(ConnectionParamsTest, ReadsBothKindsOfConnectionString) {
         EXPECT_EQ(ConnectionParams::engineFor(p.provider), c.engine) << c.text;
     }
 }
+
+// A substring index is the engine's own: made once, whatever the rows, and
+// no table of the program's in the schema rowsets.
+TEST_P(SchemaTest, ATextIndexIsMadeOnceAndListsNoTableOfItsOwn) {
+    exec("CREATE TABLE T_NOTES (ID INT NOT NULL, CONSTRAINT pkNotes PRIMARY KEY (ID), NAME "
+         "nvarchar (50) NULL, NOTE nvarchar (200) NULL)");
+    exec("INSERT INTO T_NOTES (ID, NAME) VALUES (1, 'before')");
+    const TextIndex index{"T_NOTES_TEXT", "T_NOTES", "ID", {"NAME", "NOTE"}};
+    Connection cn = connect();
+    EXPECT_TRUE(cn.EnsureTextIndex(index));
+    EXPECT_TRUE(cn.EnsureTextIndex(index));
+    exec("INSERT INTO T_NOTES (ID, NOTE) VALUES (2, 'after')");
+    Recordset tables = cn.OpenSchema(adSchemaTables);
+    QStringList ours;
+    for (; !tables.Eof(); tables.MoveNext())
+        if (tables["TABLE_TYPE"].Value().toString() == "TABLE")
+            ours << tables["TABLE_NAME"].Value().toString();
+    EXPECT_EQ(ours.filter("T_NOTES", Qt::CaseInsensitive), QStringList{"T_NOTES"});
+}

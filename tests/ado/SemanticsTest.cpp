@@ -197,6 +197,52 @@ TEST_P(Semantics, TrueIsStoredAsMinusOne) {
               (QStringList{"1", "2", "3"}));
 }
 
+// A decimal keeps the digits after the point its scale allows, rounded half
+// away from zero, however it was written: the search for a typed value then
+// finds the same rows on both engines.
+TEST_P(Semantics, DecimalsKeepTheDigitsTheirScaleAllows) {
+    exec("CREATE TABLE T_AMOUNTS (ID INT NOT NULL, CONSTRAINT pkAmounts PRIMARY KEY (ID), "
+         "PRICE decimal(18,2) NULL, WHOLE decimal(18,0) NULL, COST money NULL)");
+    struct Case {
+        const char* name;
+        Variant written;
+        const char* price;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {"three places", Variant(12.345), "12.35", "12"},
+        {"a half up", Variant(0.125), "0.13", "0"},
+        {"negative", Variant(-0.125), "-0.13", "0"},
+        {"single precision", Variant(float(1.235)), "1.24", "1"},
+        {"a half to the unit", Variant(2.5), "2.5", "3"},
+        {"within the scale", Variant(12.5), "12.5", "13"},
+        {"whole", Variant(int32_t(7)), "7", "7"},
+        {"text", Variant("1.005"), "1.01", "1"},
+    };
+    int32_t id = 0;
+    for (const Case& c : cases) {
+        exec("INSERT INTO T_AMOUNTS (ID, PRICE) VALUES (?, ?)", {++id, c.written});
+        exec("UPDATE T_AMOUNTS SET WHOLE=? WHERE ID=?", {c.written, id});
+        EXPECT_EQ(rows("SELECT PRICE, WHOLE FROM T_AMOUNTS WHERE ID=?", {id}),
+                  QStringList{QString::fromLatin1(c.price) + "|" + c.whole})
+            << c.name;
+        EXPECT_EQ(column("SELECT ID FROM T_AMOUNTS WHERE PRICE=?",
+                         {Variant(QString(c.price).toDouble())}),
+                  QStringList{QString::number(id)})
+            << c.name;
+    }
+    // Money keeps four places.
+    exec("UPDATE T_AMOUNTS SET COST=? WHERE ID=1", {Variant(1.23456)});
+    EXPECT_EQ(column("SELECT COST FROM T_AMOUNTS WHERE ID=1"), QStringList{"1.2346"});
+    // A row written through a recordset is kept the same way.
+    Connection cn = connect();
+    Recordset rs;
+    rs.Open("SELECT * FROM T_AMOUNTS WHERE ID=1", cn, adOpenKeyset, adLockOptimistic);
+    rs["PRICE"] = Variant(3.14159);
+    rs.Update();
+    EXPECT_EQ(column("SELECT PRICE FROM T_AMOUNTS WHERE ID=1"), QStringList{"3.14"});
+}
+
 // Column names reach the engine's own statements as names, also when they
 // hold quotes or statement text.
 TEST_P(Semantics, TrueIsMinusOneWhateverTheColumnIsCalled) {

@@ -3,6 +3,8 @@
 #include "app/cards/CustomFieldStore.h"
 #include "app/cards/FieldCollection.h"
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/dbUpdate.h"
+#include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
 
 #include <map>
@@ -59,6 +61,18 @@ protected:
         return names;
     }
     static QString joined(const QStringList& l) { return l.join(QLatin1Char(',')); }
+    // The substring index: on the file a trigram table, on the server two indexes.
+    bool hasTextIndex() const {
+        return rows(isServer() ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname "
+                                                "LIKE 't_links_text_%'")
+                               : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
+                                                "name='T_LINKS_TEXT'")) ==
+               QStringList{isServer() ? "2" : "1"};
+    }
+    void dropTextIndex() {
+        exec(isServer() ? QStringLiteral("DROP INDEX t_links_text_name, t_links_text_note")
+                        : QStringLiteral("DROP TABLE T_LINKS_TEXT"));
+    }
     std::shared_ptr<clsField> customField(const QString& column, int32_t ctlType, int32_t type,
                                           const Variant& value) {
         if (!links->CustomFields)
@@ -389,6 +403,189 @@ TEST_P(LinkListSearchTest, NumberDateAndYesNoFieldsInTextBoxesCompareTheirValues
     EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("\"three\"")));
     EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("cf_pages")));
     EXPECT_EQ(joined(found()), QStringLiteral("b,c"));
+}
+
+// A decimal field keeps two places on every engine; the typed value finds
+// the link stored from the same text, in a text box or a list box.
+TEST_P(LinkListSearchTest, ADecimalFieldFindsTheTypedValueAsItIsStored) {
+    CustomFieldDef def;
+    def.Field = QStringLiteral("cf_amount");
+    def.FieldType = clsField::typeDecimal;
+    def.Label = def.Field;
+    def.LabelRtl = def.Field;
+    ASSERT_TRUE(CustomFieldStore::AddField(def)) << boxes().lastText().toStdString();
+    for (const auto& [name, amount] : {std::pair{"a", 12.345}, std::pair{"b", 0.125}})
+        exec(QStringLiteral("UPDATE T_LINKS SET cf_amount=? WHERE LINK_ID=?"),
+             {Variant(amount), Variant(link(QString::fromLatin1(name)))});
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME, cf_amount FROM T_LINKS ORDER BY NAME")),
+              (QStringList{"a|12.35", "b|0.13"}));
+    const auto field = customField(def.Field, clsField::ctlText, clsField::typeDecimal, Variant());
+    const struct {
+        int32_t ctl;
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {clsField::ctlText, "12.345", "a"}, {clsField::ctlText, "12.35", "a"},
+        {clsField::ctlText, "12.34", ""},   {clsField::ctlText, "0.125", "b"},
+        {clsField::ctlText, "0.13", "b"},   {clsField::ctlCombo, "12.345", "a"},
+        {clsField::ctlCombo, "0.13", "b"},
+    };
+    for (const auto& c : cases) {
+        field->CtlType = c.ctl;
+        field->Value = Variant(c.typed);
+        boxes().clear();
+        search(Search());
+        EXPECT_EQ(joined(found()), QString::fromLatin1(c.found)) << c.typed << " " << c.ctl;
+        EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    }
+}
+
+// The substring index only narrows what the search reads: over texts with
+// letter case in several scripts, letters that fold unevenly, LIKE's own
+// characters, quotes and short patterns, it finds exactly what a read of the
+// whole table finds, also after links were renamed, noted and deleted.
+TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
+    const char* const texts[][2] = {
+        {"Report Alpha", "first quarter"},
+        {"REPORT beta", "Second QUARTER 50% done"},
+        {"report_gamma", "5000 rows"},
+        {"O'Brien's file", "say \"hi\" to O'Brien"},
+        {"C:\\dir\\file.txt", "a\\b_c%d"},
+        {"שלום עולם", "מסמך חשוב"},
+        {"Шалом МИР", "ВОДА и вода"},
+        {"ᲀода ᲂрт", "old letters"},
+        {"ᲐᲑᲒ Mtavruli", "აბგ mkhedruli"},
+        {"Äpfel und ÄPFEL", "äpfel"},
+        {"\u212Aelvin ſign", "ΣΊΣΥΦΟΣ σίσυφος"},
+        {"ab", "x"},
+        {"", "only a note"},
+    };
+    // A custom field added as the manager adds it: the engine's own triggers
+    // are made anew, the index's stay.
+    exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_extra VARCHAR(20) NULL"));
+    std::vector<int32_t> ids;
+    for (const auto& t : texts)
+        ids.push_back(link(QString::fromUtf8(t[0]), QDateTime(QDate(2024, 1, 1), QTime()), 1,
+                           QString::fromUtf8(t[1])));
+    exec(QStringLiteral("UPDATE T_LINKS SET NAME=? WHERE LINK_ID=?"),
+         {Variant(QStringLiteral("renamed Report")), Variant(ids[2])});
+    exec(QStringLiteral("UPDATE T_LINKS SET NOTE=? WHERE LINK_ID=?"),
+         {Variant(QStringLiteral("noted later")), Variant(ids[0])});
+    exec(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID=?"), {Variant(ids[11])});
+
+    const char* const patterns[] = {
+        "report", "REPORT", "rep*alpha", "port_",     "t_g",    "_",       "%",
+        "50%",    "0%",     "'",         "O'B",       "\"hi\"", "\\dir",   "r\\f",
+        "b_c%",   "שלום",   "לו",        "מסמך*חשוב", "шалом",  "МИР",     "вод",
+        "ВОД",    "од",     "აბგ",       "ᲐᲑᲒ", "äpfel",  "ÄPF",     "pf*und",
+        "kelvin", "ſig",    "sign",      "σίσυφος",   "ΣΊΣ",    "quarter", "ab",
+        "a",      "*",      "a*b",       "later",     "gamma",  "noted",   "rows",
+    };
+    struct Columns {
+        bool names;
+        bool notes;
+    };
+    const Columns columns[] = {{true, false}, {false, true}, {true, true}};
+    const auto searchAll = [&] {
+        QStringList out;
+        for (const char* p : patterns)
+            for (const Columns& c : columns) {
+                Search s;
+                s.text = QString::fromUtf8(p);
+                s.names = c.names;
+                s.notes = c.notes;
+                search(s);
+                out << QStringLiteral("%1 %2%3: %4")
+                           .arg(s.text)
+                           .arg(c.names)
+                           .arg(c.notes)
+                           .arg(joined(found()));
+            }
+        return out;
+    };
+    ASSERT_TRUE(hasTextIndex());
+    const QStringList indexed = searchAll();
+    if (!isServer()) {
+        // The index is what the search read: emptied, it finds nothing more,
+        // except for a text too short for it.
+        exec(QStringLiteral("INSERT INTO T_LINKS_TEXT(T_LINKS_TEXT) VALUES ('delete-all')"));
+        for (const auto& [typed, expected] :
+             {std::pair{"report", ""},
+              std::pair{"po", "REPORT beta,Report Alpha,renamed Report"}}) {
+            Search s;
+            s.text = QString::fromUtf8(typed);
+            search(s);
+            EXPECT_EQ(joined(found()), QString::fromUtf8(expected)) << typed;
+        }
+    }
+    dropTextIndex();
+    const QStringList scanned = searchAll();
+    ASSERT_EQ(indexed.size(), scanned.size());
+    for (qsizetype i = 0; i < indexed.size(); ++i)
+        EXPECT_EQ(indexed[i], scanned[i]);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    // The fixture shows what it should: matches in names, notes and scripts;
+    // on the file also the letters that fold unevenly (the server's lower
+    // case leaves them apart).
+    QStringList shown{"report 10: REPORT beta,Report Alpha,renamed Report", "вод 01: Шалом МИР",
+                      "აბგ 10: ᲐᲑᲒ Mtavruli", "noted 01: Report Alpha", "ab 10: "};
+    if (!isServer())
+        shown << "вод 10: ᲀода ᲂрт"
+              << "kelvin 10: \u212Aelvin ſign"
+              << "sign 10: \u212Aelvin ſign";
+    for (const QString& s : shown)
+        EXPECT_TRUE(scanned.contains(s)) << s.toStdString();
+}
+
+// A database upgraded before the index existed gets it with the links it holds.
+TEST_P(LinkListSearchTest, TheUpgradeIndexesTheLinksAlreadyThere) {
+    dropTextIndex();
+    if (!isServer())
+        for (const char* trigger : {"tb_text_i_T_LINKS", "tb_text_d_T_LINKS", "tb_text_u_T_LINKS"})
+            exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+    link("quarterly report", QDateTime(QDate(2024, 1, 1), QTime()), 1,
+         QStringLiteral("made before the index"));
+    QStringList failed;
+    ASSERT_TRUE(UpgradeDatabaseSchema(&failed));
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
+    link("another report");
+    EXPECT_TRUE(hasTextIndex());
+    Search s;
+    s.text = QStringLiteral("port");
+    search(s);
+    EXPECT_EQ(joined(found()), QStringLiteral("another report,quarterly report"));
+}
+
+// A server login that may not install the trigram extension: the upgrade
+// passes over the index and the search finds the same by reading the table.
+TEST_P(LinkListSearchTest, WithoutTheTrigramExtensionTheServerSearchReadsTheTable) {
+    if (!isServer())
+        GTEST_SKIP() << "the file engine brings its trigram index along";
+    link("quarterly report");
+    link("other");
+    exec(QStringLiteral("DROP EXTENSION pg_trgm CASCADE"));
+    const QString role = db().params().database + QStringLiteral("_plain");
+    exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+    exec(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
+    RegSetSqlUserName(role);
+    InitConnectionConstants();
+    QStringList failed;
+    EXPECT_TRUE(UpgradeDatabaseSchema(&failed));
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
+    EXPECT_FALSE(hasTextIndex());
+    for (const char* typed : {"port", "RT", "ot*r"}) {
+        Search s;
+        s.text = QString::fromLatin1(typed);
+        s.notes = true;
+        search(s);
+        EXPECT_EQ(joined(found()),
+                  typed[0] == 'o' ? QStringLiteral("other") : QStringLiteral("quarterly report"))
+            << typed;
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+    exec(QStringLiteral("DROP ROLE %1").arg(role));
 }
 
 TEST_P(LinkListSearchTest, AStatementTheDatabaseRefusesIsReportedOnce) {
