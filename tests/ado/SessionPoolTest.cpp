@@ -108,7 +108,11 @@ TEST_P(SessionPoolTest, NothingAConnectionLeftInItsSessionReachesTheNext) {
 
     // Nothing held while the session waits for its next connection.
     EXPECT_EQ(activityOf(db(), pid), "idle");
-    EXPECT_EQ(rows("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"), QStringList{"0"});
+    // Only this session's: other tests on the server take locks of their own.
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                  "pid = %1")
+                       .arg(pid)),
+              QStringList{"0"});
 
     Connection next;
     next.Open(db().params());
