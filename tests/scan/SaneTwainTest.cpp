@@ -51,8 +51,12 @@ using namespace std::chrono_literals;
 class SilentScannerServer {
 public:
     explicit SilentScannerServer(std::chrono::milliseconds lifetime) {
+        // The whole process id: tests running side by side never share it.
         const unsigned pid = unsigned(::getpid());
-        m_address = QStringLiteral("127.77.%1.%2").arg((pid >> 8) & 0xff).arg((pid & 0xff) | 1);
+        m_address = QStringLiteral("127.%1.%2.%3")
+                        .arg(64 + ((pid >> 16) & 0x3f))
+                        .arg((pid >> 8) & 0xff)
+                        .arg(pid & 0xff);
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int one = 1;
         ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);

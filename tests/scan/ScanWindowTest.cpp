@@ -298,28 +298,32 @@ TEST_F(ScanWindowTest, TheUnsavedQuestionIsAskedTwiceForAMultipageScanAndCancelL
     }
 }
 
-TEST_F(ScanWindowTest, ASinglePageCancelledInTheSourceDialogSaysNothingAndTheNextScanAsks) {
+// Nothing scanned is nothing to lose: only a page that came makes the next
+// scan ask before it replaces it.
+TEST_F(ScanWindowTest, ASinglePageCancelledInTheSourceDialogSaysNothingAndTheNextScanDoesNotAsk) {
     open(QStringLiteral("BMP"));
     twain->acquireToFilenameResult = twain::kNoImage;
     press("scan");
     EXPECT_TRUE(boxes().boxes().empty());
     EXPECT_EQ(runButtons(), "0000");
     EXPECT_TRUE(window->TempFileName().isEmpty());
-    EXPECT_EQ(gScanState, 2);
-    boxes().answer(vbCancel);
+    EXPECT_EQ(gScanState, 1);
     press("scan");
-    EXPECT_EQ(boxes().texts(), QStringList{F_SCAN::kUnsavedQuestion});
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
 
-    // A page that arrives is shown and can be filed.
+    // A page that arrives is shown and can be filed; the next scan asks.
     twain->acquireToFilenameResult.reset();
     twain->feed(ScriptedTwain::PageSpec{}, 1);
-    boxes().answer(vbOK);
     press("scan");
     EXPECT_EQ(window->TempFileName(), "temp.bmp");
     EXPECT_TRUE(QFile::exists(tempPath()));
     EXPECT_FALSE(window->Img_VIEW->pixmap().isNull());
     EXPECT_EQ(runButtons(), "0001");
     EXPECT_TRUE(twain->calls.contains("TWAIN_SetHideUI 0"));
+    EXPECT_EQ(gScanState, 2);
+    boxes().answer(vbCancel);
+    press("scan");
+    EXPECT_EQ(boxes().texts(), QStringList{F_SCAN::kUnsavedQuestion});
 }
 
 TEST_F(ScanWindowTest, AnExistingTargetTakesTheNextFreeNumberOfTheFoldersScanDirectory) {
@@ -450,7 +454,7 @@ TEST_F(ScanWindowTest, APdfRunWithoutAPageCanNotBeFiled) {
     press("scan");
     EXPECT_EQ(boxes().texts(),
               QStringList{"Scan failed with result code " + QString::number(twain::kEmptyFile)});
-    EXPECT_EQ(gScanState, 2);
+    EXPECT_EQ(gScanState, 1);
     EXPECT_EQ(runButtons(), "0000");
     window->SaveScannedImage();
     EXPECT_TRUE(filed.empty());
