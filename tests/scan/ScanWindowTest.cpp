@@ -11,6 +11,7 @@
 #include "app/scan/F_SCAN.h"
 #include "app/scan/PreviewScrollBars.h"
 #include "app/scan/ScanHandover.h"
+#include "app/scan/ScannerClaim.h"
 #include "app/scan/f_dlgSetImgFormat.h"
 #include "platform/twain/TwainCodes.h"
 #include "tests/support/FolderBrowseAnswer.h"
@@ -324,6 +325,40 @@ TEST_F(ScanWindowTest, ASinglePageCancelledInTheSourceDialogSaysNothingAndTheNex
     boxes().answer(vbCancel);
     press("scan");
     EXPECT_EQ(boxes().texts(), QStringList{F_SCAN::kUnsavedQuestion});
+}
+
+// Another window's scan holds the scanner: Scan here is refused in a box,
+// twice, without asking the library or about an image it never had. Once
+// that scan has ended, Scan takes the page.
+TEST_F(ScanWindowTest, ScanWhileAnotherWindowScansIsRefusedInABox) {
+    for (const char* format : {"BMP", "PDF"}) {
+        SCOPED_TRACE(format);
+        gScanState = 1;
+        open(QString::fromLatin1(format));
+        twain->calls.clear();
+        {
+            QObject otherWindow;
+            const ScannerClaim other(&otherWindow);
+            ASSERT_TRUE(other.Held());
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                boxes().clear();
+                press("scan");
+                EXPECT_EQ(boxes().texts(), QStringList{ScannerClaim::kBusyText});
+            }
+        }
+        EXPECT_TRUE(twain->calls.filter(QStringLiteral("Acquire")).isEmpty())
+            << twain->calls.join(' ').toStdString();
+        EXPECT_EQ(gScanState, 1);
+        EXPECT_EQ(runButtons(), "0000");
+        delete window.data();
+    }
+    open(QStringLiteral("BMP"));
+    twain->feed(ScriptedTwain::PageSpec{}, 1);
+    boxes().clear();
+    press("scan");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+    EXPECT_EQ(window->TempFileName(), "temp.bmp");
+    EXPECT_EQ(gScanState, 2);
 }
 
 TEST_F(ScanWindowTest, AnExistingTargetTakesTheNextFreeNumberOfTheFoldersScanDirectory) {
