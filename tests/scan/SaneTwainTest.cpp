@@ -553,7 +553,7 @@ TEST_F(SaneTwainTest, AListingThatOutranItsTimeRefusesTheNextUseUntilItIsBack) {
 // scanner that is open is refused as busy, and its close waits for the
 // listing to come back. The scanner works again afterwards.
 TEST_F(SaneTwainTest, NothingEntersSaneBesideALateListing) {
-    const SilentScannerServer server(3s);
+    const SilentScannerServer server(5s);
     ASSERT_TRUE(server.listening()) << server.address().toStdString();
     useDevice({}, QStringLiteral(SANE_OVERLAP_SHIM));
     device().addNetworkHost(server.address());
