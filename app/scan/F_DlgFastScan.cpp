@@ -2,6 +2,7 @@
 
 #include "EZTwain.h"
 #include "ScanHandover.h"
+#include "ScannerClaim.h"
 #include "f_dlgSetImgFormat.h"
 
 #include "app/docmodel/FolderChooser.h"
@@ -366,6 +367,9 @@ bool F_DlgFastScan::fileScan(const QString& scannedFile, const QString& targetPa
 }
 
 void F_DlgFastScan::ScanSingleImage() {
+    const ScannerClaim claim(this);
+    if (!claim.Held())
+        return;
     DisableScanCommands();
     bool filed = false;
     try {
@@ -384,6 +388,9 @@ void F_DlgFastScan::ScanSingleImage() {
 }
 
 bool F_DlgFastScan::ScanMultipleImgFromFeaderOneOne() {
+    const ScannerClaim claim(this);
+    if (!claim.Held())
+        return false;
     DisableScanCommands();
     bool filed = false;
     try {

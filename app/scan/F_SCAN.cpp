@@ -2,6 +2,7 @@
 
 #include "EZTwain.h"
 #include "ScanHandover.h"
+#include "ScannerClaim.h"
 #include "f_dlgSetImgFormat.h"
 
 #include "ScanLog.h"
@@ -265,6 +266,9 @@ void F_SCAN::endRun() {
 void F_SCAN::ScanByCurrentFormat() {
     if (m_busy)
         return;
+    const ScannerClaim claim(this);
+    if (!claim.Held())
+        return;
     if (gScanState == 2 && askUnsaved() != vbOK)
         return;
     switch (gScanFormat) {
@@ -281,7 +285,9 @@ void F_SCAN::ScanByCurrentFormat() {
     default:
         break;
     }
-    gScanState = 2;
+    // Only a page that came is an image the next scan would replace.
+    if (m_scanReady)
+        gScanState = 2;
     UpdatePreviewScrollBars();
     // A close asked for during the run happens now that the run is over.
     if (m_closeRequested)
@@ -393,7 +399,8 @@ void F_SCAN::ScanMultipleImgFromFeaderOneOne(bool feeder, int code, bool dialog)
                 result = ended;
         }
         CloseMultipageRun(this);
-        if (result != 0) {
+        // A run the user ended by closing the window is no failure.
+        if (result != 0 && !m_closeRequested) {
             MsgBox(ScanFailedText(result), vbExclamation);
         } else {
             m_scanReady = true;

@@ -3,6 +3,7 @@
 #include "C_Scan.h"
 #include "EZTwain.h"
 #include "ScanHandover.h"
+#include "ScannerClaim.h"
 
 #include "ScanLog.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -214,6 +215,9 @@ void f_Scan2::setScanCommandsEnabled(bool enabled) {
 
 void f_Scan2::ScanNewImage() {
     if (m_scanning)
+        return;
+    const ScannerClaim claim(this);
+    if (!claim.Held())
         return;
     m_scanning = true;
     // Events run while the page is read: no second scan and no other

@@ -81,10 +81,18 @@ QString nemoAction(const QString& sender, const ActionItem& item, const QString&
 }
 
 QString nautilusScript(const QString& sender, const ActionItem& item) {
-    // The file manager passes the selection as arguments; the sender takes
-    // exactly one.
+    // The file manager passes the whole selection as arguments, each a name
+    // within the folder it runs the script in; the sender takes them all,
+    // one request after another.
     return QStringLiteral("#!/bin/sh\n"
-                          "# Tallybook: \"%1\" for the chosen file or folder.\n"
+                          "# Tallybook: \"%1\" for each chosen file or folder.\n"
+                          "for f in \"$@\"; do\n"
+                          "    case $f in\n"
+                          "    /*) set -- \"$@\" \"$f\" ;;\n"
+                          "    *) set -- \"$@\" \"$PWD/$f\" ;;\n"
+                          "    esac\n"
+                          "    shift\n"
+                          "done\n"
                           "exec %2 --menu %3 \"$@\"\n")
         .arg(QString(item.caption).remove(QLatin1Char('\n')), ShellScriptWord(sender), item.tag);
 }

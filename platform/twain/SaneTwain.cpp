@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <sane/saneopts.h>
 
@@ -35,6 +36,8 @@ using namespace std::chrono_literals;
 const QString kSettingsKey = QStringLiteral("SOFTWARE\\Tallybook");
 const char* const kBusyText = "The scanner is busy with another scan; try again when it has ended.";
 const char* const kNoAnswerText = "The scanners did not answer in time";
+const char* const kStillListingText =
+    "The scanner is busy: the scanners are still being listed; try again in a moment.";
 const char* const kCancelledText = "Scanning was cancelled";
 // The settings the source dialog offers, in the order they are applied: the
 // source and mode first, since they decide which of the others apply.
@@ -295,6 +298,10 @@ bool SaneTwain::workerInSane() const {
 }
 
 bool SaneTwain::refuseWhileBusy() {
+    if (lateListingRunning()) {
+        m_files.setLastError(QString::fromLatin1(kStillListingText));
+        return true;
+    }
     if (!m_busy && !m_reading && !m_listing)
         return false;
     m_files.setLastError(QString::fromLatin1(kBusyText));
@@ -303,8 +310,10 @@ bool SaneTwain::refuseWhileBusy() {
 
 bool SaneTwain::ensureManager() {
     bind();
-    if (!lateListingEnded())
+    if (lateListingRunning()) {
+        m_files.setLastError(QString::fromLatin1(kStillListingText));
         return false;
+    }
     if (m_initialised)
         return true;
     SANE_Int version = 0;
@@ -318,21 +327,16 @@ bool SaneTwain::ensureManager() {
     return true;
 }
 
-bool SaneTwain::lateListingEnded() {
+bool SaneTwain::lateListingRunning() {
     if (!m_lateLister)
-        return true;
-    // SANE is not called from two threads: the late listing is waited for,
-    // the windows kept alive, as long as a listing may take.
-    m_listing = true;
-    const bool ended = m_lateLister->wait(m_listLimit);
-    m_listing = false;
-    if (!ended) {
-        m_files.setLastError(QString::fromLatin1(kNoAnswerText));
         return false;
-    }
+    if (!m_lateLister->done())
+        return true;
+    // Back at last: what was asked of SANE meanwhile is done now.
     m_lateLister.reset();
+    m_lateWatch->stop();
     closeAskedWhileListing();
-    return true;
+    return false;
 }
 
 bool SaneTwain::listDevices(std::vector<Device>* devices) {
@@ -363,6 +367,13 @@ bool SaneTwain::listDevices(std::vector<Device>* devices) {
         qCWarning(lcTwain) << "listing the scanners took longer than" << m_listLimit.count()
                            << "ms";
         m_lateLister = std::move(job);
+        // Nothing calls SANE until the listing is back (SANE takes one caller
+        // at a time); a close asked for meanwhile is done when it comes.
+        if (!m_lateWatch) {
+            m_lateWatch = std::make_unique<QTimer>();
+            QObject::connect(m_lateWatch.get(), &QTimer::timeout, [this] { lateListingRunning(); });
+        }
+        m_lateWatch->start(50);
         m_files.setLastError(QString::fromLatin1(kNoAnswerText));
         closeAskedWhileListing();
         return false;
@@ -804,7 +815,7 @@ int SaneTwain::State() {
 }
 
 bool SaneTwain::deferClose(int level) {
-    if (!m_acquiring && !m_busy && !m_reading && !m_listing)
+    if (!m_acquiring && !m_busy && !m_reading && !m_listing && !lateListingRunning())
         return false;
     m_closeAfterRead = std::max(m_closeAfterRead, level);
     // SANE lets sane_cancel run while another thread is in sane_read: it is
@@ -867,10 +878,6 @@ int SaneTwain::CloseSourceManager(QWidget*) {
     if (deferClose(3))
         return 1;
     CloseSource();
-    // A late listing is still inside SANE: SANE stays up until it is back.
-    if (m_lateLister && !m_lateLister->done())
-        return 1;
-    m_lateLister.reset();
     if (m_initialised) {
         m_api.finish();
         m_initialised = false;

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QTimer;
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -81,8 +83,9 @@ private:
 
     void bind();
     bool ensureManager();
-    // True once no listing that outran its time is still inside SANE.
-    bool lateListingEnded();
+    // True while a listing that outran its time is still inside SANE; once it
+    // is back, does the close asked for meanwhile.
+    bool lateListingRunning();
     bool workerInSane() const;
     // True (with the reason as the last error) while a scan or a listing is
     // under way.
@@ -140,6 +143,8 @@ private:
     std::chrono::milliseconds m_listLimit{20000};
     // A listing that outran its time, until it comes back.
     std::unique_ptr<PumpedJob<std::vector<Device>>> m_lateLister;
+    // Looks for the late listing's return.
+    std::unique_ptr<QTimer> m_lateWatch;
 };
 
 } // namespace twain

@@ -2,12 +2,16 @@
 """Runs the command of the "Tallybook Card" item on a document as a file
 manager does: the Exec value of the service menu split by the desktop-entry
 rules, the field code standing for the path. Then waits for the card, keeps
-a picture of it and cancels it.
+a picture of it and cancels it. Then runs the file manager's script on three
+chosen files as that file manager does (in their folder, with their names):
+their three cards come one after another.
 Arguments: the service-menu file, the document, the window probe, the
-card's picture. Exits 1 on a failure."""
+card's picture, the script, the three chosen files. Exits 1 on a failure."""
+import os
 import subprocess
 import sys
 import time
+import urllib.parse
 
 import program_driver as common
 
@@ -73,8 +77,41 @@ def card_command(service_menu):
     sys.exit("no Exec of the card item in " + service_menu)
 
 
+def cancel_card(card):
+    cancel = common.find_all(card, lambda n: n.get_role_name() == "push button"
+                             and n.get_name() == "CANCEL")[0]
+    common.click(cancel)
+
+
+def card_of(document):
+    """The card whose text boxes name the document."""
+    card = common.card_frame()
+    if card and any(os.path.basename(document) in t for t in common.texts(card)):
+        return card
+    return None
+
+
+def run_script(script, chosen):
+    folder = os.path.dirname(chosen[0])
+    env = dict(os.environ,
+               NAUTILUS_SCRIPT_SELECTED_FILE_PATHS="".join(c + "\n" for c in chosen),
+               NAUTILUS_SCRIPT_CURRENT_URI="file://" + urllib.parse.quote(folder))
+    names = [os.path.basename(c) for c in chosen]
+    print("the file manager runs:", script, names)
+    done = subprocess.run([script] + names, cwd=folder, env=env, timeout=90,
+                          stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit("the script ended with %d: %s" % (done.returncode, done.stderr))
+    for document in chosen:
+        card = common.wait_for("the card of " + document, lambda d=document: card_of(d))
+        print("card shown:", document)
+        cancel_card(card)
+        common.wait_for("the card to close", lambda d=document: card_of(d) is None, 10)
+
+
 def main():
-    service_menu, document, probe, card_picture = sys.argv[1:5]
+    service_menu, document, probe, card_picture, script = sys.argv[1:6]
+    chosen = sys.argv[6:9]
     common.wait_for("the main window", common.main_frame)
     args = split_exec(card_command(service_menu), document)
     print("the file manager runs:", args)
@@ -85,10 +122,9 @@ def main():
     print("card shown:", card.get_name())
     time.sleep(0.5)
     subprocess.run([probe, "Link Card", card_picture, "10"], check=True)
-    cancel = common.find_all(card, lambda n: n.get_role_name() == "push button"
-                             and n.get_name() == "CANCEL")[0]
-    common.click(cancel)
+    cancel_card(card)
     common.wait_for("the card to close", lambda: common.card_frame() is None, 10)
+    run_script(script, chosen)
 
 
 main()

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,8 +51,12 @@ using namespace std::chrono_literals;
 class SilentScannerServer {
 public:
     explicit SilentScannerServer(std::chrono::milliseconds lifetime) {
+        // The whole process id: tests running side by side never share it.
         const unsigned pid = unsigned(::getpid());
-        m_address = QStringLiteral("127.77.%1.%2").arg((pid >> 8) & 0xff).arg((pid & 0xff) | 1);
+        m_address = QStringLiteral("127.%1.%2.%3")
+                        .arg(64 + ((pid >> 16) & 0x3f))
+                        .arg((pid >> 8) & 0xff)
+                        .arg(pid & 0xff);
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int one = 1;
         ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -119,9 +124,11 @@ protected:
     }
 
     // The test scanner with these settings, and the layer over it.
-    void useDevice(const std::map<QString, QString>& settings = {}) {
+    void
+    useDevice(const std::map<QString, QString>& settings = {},
+              const QString& library = QString::fromLatin1(twain::SaneTwain::kDefaultLibrary)) {
         m_device = std::make_unique<SaneTestDevice>(settings);
-        m_previousLibrary = twain::setLibrary(std::make_unique<twain::SaneTwain>());
+        m_previousLibrary = twain::setLibrary(std::make_unique<twain::SaneTwain>(library));
     }
     twain::TwainLibrary& lib() { return twain::library(); }
     twain::SaneTwain& sane() { return static_cast<twain::SaneTwain&>(twain::library()); }
@@ -517,10 +524,10 @@ TEST_F(SaneTwainTest, AStalledReadIsCancelledByACloseAndTheSourceChoiceWaits) {
 }
 
 // Listing the scanners waits on a network scanner that does not answer.
-// Past its time the listing is left to finish; the next use waits for it as
-// long again, the windows alive meanwhile, and says so; once the server has
-// gone the scanners are found.
-TEST_F(SaneTwainTest, AListingThatOutranItsTimeIsWaitedForWithoutFreezingTheWindows) {
+// Past its time the listing is left to finish; the next use is refused at
+// once, the windows alive, and says why; once the server has gone the
+// scanners are found.
+TEST_F(SaneTwainTest, AListingThatOutranItsTimeRefusesTheNextUseUntilItIsBack) {
     const SilentScannerServer server(3s);
     ASSERT_TRUE(server.listening()) << server.address().toStdString();
     useDevice();
@@ -529,21 +536,56 @@ TEST_F(SaneTwainTest, AListingThatOutranItsTimeIsWaitedForWithoutFreezingTheWind
     EXPECT_EQ(TWAIN_OpenDefaultSource(), 0);
     EXPECT_EQ(lib().LastErrorText(), QStringLiteral("The scanners did not answer in time"));
 
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(20);
     QElapsedTimer took;
     took.start();
     EXPECT_EQ(TWAIN_OpenDefaultSource(), 0);
     EXPECT_LT(took.elapsed(), 2000) << "the next use waited for the late listing";
-    EXPECT_GE(ticks, 5) << "the windows froze while the late listing was waited for";
-    EXPECT_EQ(lib().LastErrorText(), QStringLiteral("The scanners did not answer in time"));
-    ticker.stop();
+    EXPECT_TRUE(lib().LastErrorText().contains(QStringLiteral("busy")))
+        << lib().LastErrorText().toStdString();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.gone(); }, 10000));
-    EXPECT_EQ(TWAIN_OpenDefaultSource(), 1) << lib().LastErrorText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TWAIN_OpenDefaultSource() == 1; }, 10000))
+        << lib().LastErrorText().toStdString();
     EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+// While a late listing is inside SANE nothing else enters it: a scan on the
+// scanner that is open is refused as busy, and its close waits for the
+// listing to come back. The scanner works again afterwards.
+TEST_F(SaneTwainTest, NothingEntersSaneBesideALateListing) {
+    const SilentScannerServer server(5s);
+    ASSERT_TRUE(server.listening()) << server.address().toStdString();
+    useDevice({}, QStringLiteral(SANE_OVERLAP_SHIM));
+    device().addNetworkHost(server.address());
+    registry::setValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Tallybook"),
+                       QStringLiteral("ScanSource"),
+                       registry::Value::ofText(QStringLiteral("test:0")));
+    TWAIN_SetHideUI(1);
+    TWAIN_SetSaveFormat(twain::kFormatBmp);
+    ASSERT_EQ(TWAIN_OpenDefaultSource(), 1) << lib().LastErrorText().toStdString();
+    sane().setListLimit(300ms);
+    EXPECT_EQ(TWAIN_SelectImageSource(nullptr), 0);
+    ASSERT_FALSE(server.gone()) << "the listing was not late";
+
+    EXPECT_EQ(TWAIN_Acquire(nullptr), nullptr);
+    EXPECT_TRUE(lib().LastErrorText().contains(QStringLiteral("busy")))
+        << lib().LastErrorText().toStdString();
+    TWAIN_CloseSource();
+    EXPECT_EQ(TWAIN_State(), twain::kStateSourceOpen) << "closed beside the listing";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.gone(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TWAIN_State() == twain::kStateManagerOpen; }, 10000))
+        << "the close asked for during the listing was not done";
+    using Overlaps = int (*)();
+    void* shim = dlopen(SANE_OVERLAP_SHIM, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(shim, nullptr);
+    const auto overlaps = reinterpret_cast<Overlaps>(dlsym(shim, "sane_shim_overlaps"));
+    ASSERT_NE(overlaps, nullptr);
+    EXPECT_EQ(overlaps(), 0) << "SANE was called from two threads at once";
+    dlclose(shim);
+
+    EXPECT_EQ(TWAIN_AcquireToFilename(nullptr, file(QStringLiteral("after.bmp"))), twain::kOk)
+        << lib().LastErrorText().toStdString();
 }
 
 // The user picks the feeder in the scanner's own dialog. The program never

@@ -11,6 +11,7 @@
 #include "app/scan/F_SCAN.h"
 #include "app/scan/PreviewScrollBars.h"
 #include "app/scan/ScanHandover.h"
+#include "app/scan/ScannerClaim.h"
 #include "app/scan/f_dlgSetImgFormat.h"
 #include "platform/twain/TwainCodes.h"
 #include "tests/support/FolderBrowseAnswer.h"
@@ -298,28 +299,66 @@ TEST_F(ScanWindowTest, TheUnsavedQuestionIsAskedTwiceForAMultipageScanAndCancelL
     }
 }
 
-TEST_F(ScanWindowTest, ASinglePageCancelledInTheSourceDialogSaysNothingAndTheNextScanAsks) {
+// Nothing scanned is nothing to lose: only a page that came makes the next
+// scan ask before it replaces it.
+TEST_F(ScanWindowTest, ASinglePageCancelledInTheSourceDialogSaysNothingAndTheNextScanDoesNotAsk) {
     open(QStringLiteral("BMP"));
     twain->acquireToFilenameResult = twain::kNoImage;
     press("scan");
     EXPECT_TRUE(boxes().boxes().empty());
     EXPECT_EQ(runButtons(), "0000");
     EXPECT_TRUE(window->TempFileName().isEmpty());
-    EXPECT_EQ(gScanState, 2);
-    boxes().answer(vbCancel);
+    EXPECT_EQ(gScanState, 1);
     press("scan");
-    EXPECT_EQ(boxes().texts(), QStringList{F_SCAN::kUnsavedQuestion});
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
 
-    // A page that arrives is shown and can be filed.
+    // A page that arrives is shown and can be filed; the next scan asks.
     twain->acquireToFilenameResult.reset();
     twain->feed(ScriptedTwain::PageSpec{}, 1);
-    boxes().answer(vbOK);
     press("scan");
     EXPECT_EQ(window->TempFileName(), "temp.bmp");
     EXPECT_TRUE(QFile::exists(tempPath()));
     EXPECT_FALSE(window->Img_VIEW->pixmap().isNull());
     EXPECT_EQ(runButtons(), "0001");
     EXPECT_TRUE(twain->calls.contains("TWAIN_SetHideUI 0"));
+    EXPECT_EQ(gScanState, 2);
+    boxes().answer(vbCancel);
+    press("scan");
+    EXPECT_EQ(boxes().texts(), QStringList{F_SCAN::kUnsavedQuestion});
+}
+
+// Another window's scan holds the scanner: Scan here is refused in a box,
+// twice, without asking the library or about an image it never had. Once
+// that scan has ended, Scan takes the page.
+TEST_F(ScanWindowTest, ScanWhileAnotherWindowScansIsRefusedInABox) {
+    for (const char* format : {"BMP", "PDF"}) {
+        SCOPED_TRACE(format);
+        gScanState = 1;
+        open(QString::fromLatin1(format));
+        twain->calls.clear();
+        {
+            QObject otherWindow;
+            const ScannerClaim other(&otherWindow);
+            ASSERT_TRUE(other.Held());
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                boxes().clear();
+                press("scan");
+                EXPECT_EQ(boxes().texts(), QStringList{ScannerClaim::kBusyText});
+            }
+        }
+        EXPECT_TRUE(twain->calls.filter(QStringLiteral("Acquire")).isEmpty())
+            << twain->calls.join(' ').toStdString();
+        EXPECT_EQ(gScanState, 1);
+        EXPECT_EQ(runButtons(), "0000");
+        delete window.data();
+    }
+    open(QStringLiteral("BMP"));
+    twain->feed(ScriptedTwain::PageSpec{}, 1);
+    boxes().clear();
+    press("scan");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+    EXPECT_EQ(window->TempFileName(), "temp.bmp");
+    EXPECT_EQ(gScanState, 2);
 }
 
 TEST_F(ScanWindowTest, AnExistingTargetTakesTheNextFreeNumberOfTheFoldersScanDirectory) {
@@ -450,7 +489,7 @@ TEST_F(ScanWindowTest, APdfRunWithoutAPageCanNotBeFiled) {
     press("scan");
     EXPECT_EQ(boxes().texts(),
               QStringList{"Scan failed with result code " + QString::number(twain::kEmptyFile)});
-    EXPECT_EQ(gScanState, 2);
+    EXPECT_EQ(gScanState, 1);
     EXPECT_EQ(runButtons(), "0000");
     window->SaveScannedImage();
     EXPECT_TRUE(filed.empty());

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -225,6 +226,35 @@ TEST_F(cShellMenuTest, SearchAndListActOnFoldersOnly) {
     EXPECT_EQ(r.rowTexts(4).value(2), QFileInfo(document).fileName());
 }
 
+// The file manager's script is offered for any selection: it runs in the
+// folder shown, with the chosen names as its arguments, and each of them
+// becomes a card request of its own, in the order chosen.
+TEST_F(cShellMenuTest, TheScriptHandsEveryChosenPathOverOneAfterAnother) {
+    cShellMenu menu(host);
+    menu.AddTallybookMenos();
+    const QString notes = docs + QStringLiteral("/notes -x.txt");
+    write(notes, "text\n");
+    QProcess script;
+    script.setWorkingDirectory(docs);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
+               QStringList{document, docs + QStringLiteral("/Sub folder"), notes}.join('\n') +
+                   QLatin1Char('\n'));
+    env.insert(QStringLiteral("NAUTILUS_SCRIPT_CURRENT_URI"),
+               QUrl::fromLocalFile(docs).toString(QUrl::FullyEncoded));
+    script.setProcessEnvironment(env);
+    script.start(home().path(QStringLiteral("data/nautilus/scripts/Tallybook Card")),
+                 {QFileInfo(document).fileName(), QStringLiteral("Sub folder"),
+                  QStringLiteral("notes -x.txt")});
+    ASSERT_TRUE(script.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() >= 3; }, 10000));
+    EXPECT_EQ(host.calls,
+              (QStringList{"intake " + document + " 1 0", "intake " + docs + "/Sub folder 1 0",
+                           "intake " + notes + " 1 0"}));
+}
+
 TEST_F(cShellMenuTest, TheSenderTakesOnlyTheThreeTagsAndOneBoundedPath) {
     cShellMenu menu(host);
     menu.AddTallybookMenos();
@@ -235,7 +265,6 @@ TEST_F(cShellMenuTest, TheSenderTakesOnlyTheThreeTagsAndOneBoundedPath) {
         {"an unknown tag", {"--menu", "FormatDisk", document}},
         {"a tag in other letter case", {"--menu", "showcard", document}},
         {"no path", {"--menu", "ShowCard"}},
-        {"two paths", {"--menu", "ShowCard", document, docs}},
         {"a path over 4096 bytes", {"--menu", "ShowCard", "/" + QString(4096, 'a')}},
     };
     for (const auto& c : refused) {

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -27,7 +28,7 @@ int refuse(int code, const QString& message) {
 int RunMenuMode(int argc, char** argv) {
     if (argc != 4)
         return refuse(2, QStringLiteral("usage: tallybook-send --menu ShowCard|ShowSearch|"
-                                        "OutToExcell PATH (exactly one path)"));
+                                        "OutToExcell PATH..."));
     const QString tag = QString::fromLatin1(argv[2]);
     if (!kTags.contains(tag))
         return refuse(2, QStringLiteral("not a menu item: %1").arg(tag.left(40)));
@@ -57,4 +58,16 @@ int RunMenuMode(int argc, char** argv) {
         break;
     }
     return refuse(1, QStringLiteral("the request was not delivered: %1").arg(error));
+}
+
+int RunMenuModeForEach(int argc, char** argv) {
+    if (argc <= 4)
+        return RunMenuMode(argc, argv);
+    // Each path is a click of its own; one refused does not stop the others.
+    int worst = 0;
+    for (int i = 3; i < argc; ++i) {
+        char* one[] = {argv[0], argv[1], argv[2], argv[i], nullptr};
+        worst = std::max(worst, RunMenuMode(4, one));
+    }
+    return worst;
 }

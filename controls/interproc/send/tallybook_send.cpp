@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     if (nativehost::IsHostStart(app.arguments().mid(1)))
         return nativehost::RunHost(app.arguments().mid(1), QString::fromLatin1(kMainCaption));
     if (argc > 1 && qstrcmp(argv[1], kMenuModeOption) == 0)
-        return RunMenuMode(argc, argv);
+        return RunMenuModeForEach(argc, argv);
     int32_t number = 1;
     QString caption = QString::fromLatin1(kMainCaption);
     QStringList paths;
