@@ -53,17 +53,8 @@ def close():
     answer_the_box()
 
 
-def main_window():
-    """The frame of the folder tree: a minimised window's frame may go nameless."""
-    for app in common.children(common.Atspi.get_desktop(0)):
-        for frame in common.children(app):
-            if frame and common.tree_with(frame, "Files"):
-                return frame
-    return None
-
-
 def use():
-    frame = common.wait_for("the main window", main_window)
+    frame = common.wait_for("the main window", common.folder_tree_frame)
     add_folder = common.wait_for(
         "the Add Folder button",
         lambda: common.find_all(frame, lambda n: n.get_role_name() == "push button"

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """On a desktop with a tray host: every window the user closes with the
 window manager's close button, or hides in the tray, comes back raised and
-active the next time it is asked for. Arguments: "shown" (the main window is on
-the screen and active), "windows" (the main window,
-a link's card, a basis list, the search window, the log and the settings, in
-the orders users meet them) or "hidden" (a hidden start waits in the tray and
-comes back from its icon). Exits 1 on a failure."""
+active the next time it is asked for. Arguments: "shown" (the main window is
+on the screen and active), "windows" (the main window, a link's card, a basis
+list, the search window, the log and the settings, in the orders users meet
+them) or "hidden" (a hidden start waits in the tray and comes back from its
+icon). Exits 1 on a failure."""
 import subprocess
 import sys
 import time
@@ -36,7 +36,7 @@ def in_front(title, what):
     window manager raises the window it activates)."""
     common.wait_for(what + " on the screen and active",
                     lambda: on_screen(title) and active_title() == title)
-    print(what, "is back, raised and active")
+    print(what, "is on the screen and active")
 
 
 def gone(title, what):
@@ -102,17 +102,8 @@ def hide_main_window():
         sys.exit("the program says there is no tray, though a tray host runs")
 
 
-def main_window():
-    """The frame of the folder tree (a hidden window's frame may go nameless)."""
-    for app in common.children(Atspi.get_desktop(0)):
-        for frame in common.children(app):
-            if frame and common.tree_with(frame, "Files"):
-                return frame
-    return None
-
-
 def open_card():
-    frame = common.wait_for("the main window", main_window)
+    frame = common.wait_for("the main window", common.folder_tree_frame)
     folders = common.wait_for("the folder tree", lambda: common.tree_with(frame, "Files"))
     common.click(common.wait_for("the folder Docs", lambda: common.named(folders, "Docs"))[0])
     links = common.wait_for("the link", lambda: common.list_showing(frame, "Lease"))

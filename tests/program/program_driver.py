@@ -161,3 +161,13 @@ def shown_after(title, since, seconds=30):
             return round((time.monotonic() - since) * 1000)
         time.sleep(0.02)
     sys.exit("timed out waiting for the window " + title)
+
+
+def folder_tree_frame():
+    """The frame of the folder tree: the main window, whose frame may go
+    nameless while it is minimised or hidden."""
+    for app in children(Atspi.get_desktop(0)):
+        for frame in children(app):
+            if frame and tree_with(frame, "Files"):
+                return frame
+    return None
