@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -217,8 +218,12 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
         Butt_SetPath->setEnabled(false);
     limitTexts();
     // Esc is Cancel; edits not saved yet are asked about first.
+    // While a box of OK is up there is nothing to ask: Cancel is refused.
     EscapeCloser::Install(
-        this, [this] { return m_controller->IS_CHANGED || m_controller->SortKeysChanged; },
+        this,
+        [this] {
+            return m_busy == 0 && (m_controller->IS_CHANGED || m_controller->SortKeysChanged);
+        },
         [this] { Butt_CANCEL_Click(); });
 }
 
@@ -443,12 +448,46 @@ void F_LinkCard::LINK_NOTE_Changed() {
                        LINK_NOTE);
 }
 
+// Holds the card while a step of OK runs: its buttons are off, and a delete
+// that the step's boxes let through waits until the step is over.
+class F_LinkCard::BusyStep {
+public:
+    explicit BusyStep(F_LinkCard& card) : m_card(card) {
+        if (m_card.m_busy++ == 0)
+            setButtons(false);
+    }
+    ~BusyStep() {
+        if (--m_card.m_busy > 0)
+            return;
+        setButtons(true);
+        if (m_card.m_deleteWhenIdle) {
+            // Not here: the step's caller is still on the stack.
+            QMetaObject::invokeMethod(
+                &m_card, [card = &m_card] { delete card; }, Qt::QueuedConnection);
+        }
+    }
+    BusyStep(const BusyStep&) = delete;
+    BusyStep& operator=(const BusyStep&) = delete;
+
+private:
+    void setButtons(bool on) {
+        for (QPushButton* b : {m_card.Butt_OK, m_card.Butt_CANCEL})
+            b->setEnabled(on);
+    }
+    F_LinkCard& m_card;
+};
+
 void F_LinkCard::Butt_OK_Click() {
+    if (m_busy > 0 || m_closing)
+        return;
+    const BusyStep step(*this);
     if (m_controller->OkClick())
         m_closing = true;
 }
 
 void F_LinkCard::Butt_CANCEL_Click() {
+    if (m_busy > 0 || m_closing)
+        return;
     m_controller->OnCardClose();
     m_closing = true;
     UnloadForm(this);
@@ -460,7 +499,20 @@ void F_LinkCard::Butt_SetPath_Click() {
     setTopmost(true);
 }
 
+bool F_LinkCard::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete && m_busy > 0) {
+        m_deleteWhenIdle = true;
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void F_LinkCard::closeEvent(QCloseEvent* event) {
+    // A box of OK is up: the card stays until it is answered.
+    if (m_busy > 0 && !m_closing) {
+        event->ignore();
+        return;
+    }
     if (!m_closing) {
         m_closing = true;
         m_controller->OnCardClose();
