@@ -25,6 +25,8 @@
 #include <QEventLoop>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
 
 QPointer<frmListDataObject> gLoaded_frmListDataObject;
@@ -377,10 +379,14 @@ void frmListDataObject::ShowAddedRow(const clsDataObject& obj) {
             MsgBox(QStringLiteral("the value you trying add to list already exist"));
             return;
         }
-        if (m_list->ColumnCount() < 1 || !m_list->ColumnField(1))
-            throw AppError(91, QStringLiteral("No field is configured for column 1 of the list "
-                                              "%1.")
-                                   .arg(m_tableName));
+        // Every column is checked before the row is made: none is left half-filled.
+        const int32_t columns = std::max<int32_t>(m_list->ColumnCount(), 1);
+        for (int32_t c = 1; c <= columns; ++c)
+            if (!m_list->ColumnField(static_cast<int16_t>(c)))
+                throw AppError(91, QStringLiteral("No field is configured for column %1 of the "
+                                                  "list %2.")
+                                       .arg(c)
+                                       .arg(m_tableName));
         ListItem* item = lvDataObjectList->ListItems().Add(Variant(), Variant(rowKey), QString());
         FillRow(*item, obj);
         if (const auto cached =

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -388,6 +389,27 @@ TEST_P(ListWindowTest, FailureWhileCachingTheAddedRowIsShown) {
         << boxes().lastText().toStdString();
     EXPECT_TRUE(listRows().contains(QStringLiteral("L3|NoQty|")));
     EXPECT_EQ(list->Count(), 2);
+}
+
+TEST_P(ListWindowTest, AnAddedRowWithAColumnWithoutFieldIsNotHalfShown) {
+    open(kTyped);
+    const QStringList before = listRows();
+    // The design lost the field of the last column while the window was open.
+    int32_t last = 0;
+    for (const auto& f : *window->List().InputFields)
+        last = std::max(last, f->ShowInList ? f->ColumnNo : 0);
+    ASSERT_GT(last, 1);
+    for (const auto& f : *window->List().InputFields)
+        if (f->ColumnNo == last)
+            f->ColumnNo = last + 5;
+    addThroughDialog({{QStringLiteral("code"), QStringLiteral("C3")},
+                      {QStringLiteral("name"), QStringLiteral("New")}});
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("column %1").arg(last)))
+        << boxes().lastText().toStdString();
+    EXPECT_EQ(listRows(), before) << "no half-filled row";
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM t_typed WHERE code='C3'")),
+              QStringList{QStringLiteral("New")});
 }
 
 TEST_P(ListWindowTest, WaitsNestAndARowNotFoundEndsItsWaitAtOnce) {
