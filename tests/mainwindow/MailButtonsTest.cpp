@@ -545,6 +545,54 @@ TEST_P(MailButtonsTest, ALongDisguisedAttachmentNameIsWrittenFirstThenLinked) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
+TEST_P(MailButtonsTest, TwoMailsWithTheSameSubjectAndAttachmentNameGetTwoLinks) {
+    startMail(bridgeConnector());
+    tick();
+    MailHostRun host;
+    ASSERT_TRUE(host.Send(QJsonObject{{"type", "started"}}).value("ok").toBool());
+    const QString first = storage + QLatin1Char('/') +
+                          QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) +
+                          QStringLiteral("~Scan~scan.pdf");
+    const QString second = first.chopped(4) + QStringLiteral(" (2).pdf");
+    const struct {
+        const char* mail;
+        QString written;
+        QByteArray bytes;
+    } mails[] = {{"same-subject-1.eml", first, "%PDF-1.4\nscan of mail 1\n%%EOF\n"},
+                 {"same-subject-2.eml", second, "%PDF-1.4\nscan of mail 2\n%%EOF\n"}};
+    int tab = 0;
+    for (const auto& m : mails) {
+        SCOPED_TRACE(m.mail);
+        ++tab;
+        const QByteArray raw = fixture(m.mail);
+        const QJsonObject shown{
+            {"type", "displayed"},
+            {"tab", tab},
+            {"subject", QStringLiteral("Scan")},
+            {"messageId", QStringLiteral("same-subject.%1@example.org").arg(tab)}};
+        ASSERT_TRUE(host.Send(shown).value("ok").toBool());
+        tick();
+        QJsonObject click = shown;
+        click["type"] = QStringLiteral("click");
+        click["parameter"] = kAttachTag;
+        click["raw"] = QString::fromLatin1(raw);
+        ASSERT_TRUE(host.Send(click).value("ok").toBool());
+        ASSERT_TRUE(WaitUntil([] { return card() != nullptr; }));
+        EXPECT_EQ(card()->LINK_NO->text(), QStringLiteral("0")) << "a new document's card";
+        card()->Butt_OK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(card());
+
+        QFile written(m.written);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << m.written.toStdString();
+        EXPECT_EQ(written.readAll(), m.bytes);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{first, second}))
+        << "each file keeps its own link";
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
 LINK_LIST_ENGINES(MailButtonsTest);
 
 } // namespace
