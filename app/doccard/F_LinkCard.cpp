@@ -11,6 +11,7 @@
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/FormStep.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ComboCtl.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -448,23 +448,17 @@ void F_LinkCard::LINK_NOTE_Changed() {
                        LINK_NOTE);
 }
 
-// Holds the card while a step of OK runs: its buttons are off, and a delete
-// that the step's boxes let through waits until the step is over.
+// Holds the card while a step of OK runs: its buttons are off, and an
+// unload that the step's boxes let through deletes it only afterwards.
 class F_LinkCard::BusyStep {
 public:
-    explicit BusyStep(F_LinkCard& card) : m_card(card) {
+    explicit BusyStep(F_LinkCard& card) : m_card(card), m_step(&card) {
         if (m_card.m_busy++ == 0)
             setButtons(false);
     }
     ~BusyStep() {
-        if (--m_card.m_busy > 0)
-            return;
-        setButtons(true);
-        if (m_card.m_deleteWhenIdle) {
-            // Not here: the step's caller is still on the stack.
-            QMetaObject::invokeMethod(
-                &m_card, [card = &m_card] { delete card; }, Qt::QueuedConnection);
-        }
+        if (--m_card.m_busy == 0)
+            setButtons(true);
     }
     BusyStep(const BusyStep&) = delete;
     BusyStep& operator=(const BusyStep&) = delete;
@@ -475,6 +469,7 @@ private:
             b->setEnabled(on);
     }
     F_LinkCard& m_card;
+    FormStep m_step;
 };
 
 void F_LinkCard::Butt_OK_Click() {
@@ -497,14 +492,6 @@ void F_LinkCard::Butt_SetPath_Click() {
     setTopmost(false);
     m_controller->SetPath();
     setTopmost(true);
-}
-
-bool F_LinkCard::event(QEvent* event) {
-    if (event->type() == QEvent::DeferredDelete && m_busy > 0) {
-        m_deleteWhenIdle = true;
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 void F_LinkCard::closeEvent(QCloseEvent* event) {

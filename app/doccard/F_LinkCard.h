@@ -111,7 +111,6 @@ public:
     TreeCtl* tvFoldChose;
 
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -129,10 +128,8 @@ private:
     // Unloading has begun: the close box must not ask the controller again.
     bool m_closing = false;
     // A step of OK runs; it may wait on a box, during which the card takes
-    // no second OK, Cancel or close and is not deleted.
+    // no second OK, Cancel or close.
     int m_busy = 0;
-    // An unload asked for while a step ran; done when the step ends.
-    bool m_deleteWhenIdle = false;
     class BusyStep;
     // The title without the count of documents waiting.
     QString m_baseTitle;
