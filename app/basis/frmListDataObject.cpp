@@ -8,6 +8,7 @@
 #include "app/cards/clsListBuffer.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/FormStep.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ColumnHeader.h"
@@ -192,7 +193,7 @@ void frmListDataObject::closeEvent(QCloseEvent* event) {
     m_closing = true;
     DropWaits();
     QWidget::closeEvent(event);
-    if (m_waitDepth == 0)
+    if (m_waitDepth == 0 && !FormStep::DeferDelete(this))
         deleteLater();
 }
 
@@ -247,6 +248,8 @@ bool frmListDataObject::WaitForStatus(clsDataObject& obj, bool add) {
 void frmListDataObject::AddObject() {
     if (m_closing)
         return;
+    // A box of the step may let the window close; it goes afterwards.
+    const FormStep step(this);
     auto obj = std::make_shared<clsDataObject>();
     List().CurObject = obj;
     obj->Init(m_tableName, clsDataObject::modeAdd);
@@ -264,6 +267,8 @@ void frmListDataObject::AddObject() {
 void frmListDataObject::EditObject(const Variant& id) {
     if (m_closing)
         return;
+    // A box of the step may let the window close; it goes afterwards.
+    const FormStep step(this);
     auto obj = std::make_shared<clsDataObject>();
     List().CurObject = obj;
     obj->Init(m_tableName, clsDataObject::modeUpdate);

@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -465,6 +466,52 @@ TEST_P(ListWindowTest, ClosingTheWindowEndsItsWaitsAndDropsTheirResults) {
               QStringList{QStringLiteral("3")})
         << "the dialog still stored its row";
     EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST_P(ListWindowTest, ClosedWhileABoxOfItsAddIsUpTheWindowGoesAfterTheAdd) {
+    const struct {
+        const char* label;
+        std::function<void()> spoil;
+        const char* code;
+        const char* box;
+    } cases[] = {
+        {"a key listed already",
+         [this] { exec(QStringLiteral("DELETE FROM t_typed WHERE code='A1'")); }, "A1",
+         "already exist"},
+        {"a column without its field",
+         [this] {
+             for (const auto& f : *window->List().InputFields)
+                 if (f->ColumnNo == 1)
+                     f->ColumnNo = 9;
+         },
+         "Z9", "No field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!window) {
+            window = frmListDataObject::Load();
+            window->show();
+        }
+        open(kTyped);
+        exec(QStringLiteral("DELETE FROM t_typed WHERE code='Z9'"));
+        c.spoil();
+        boxes().clear();
+        bool aliveAfterBox = false;
+        boxes().whileNextBoxUp([&] {
+            window->close();
+            // As the box's own event loop would.
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            aliveAfterBox = !window.isNull();
+        });
+        addThroughDialog({{QStringLiteral("code"), QString::fromLatin1(c.code)},
+                          {QStringLiteral("name"), QStringLiteral("Again")}});
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_TRUE(boxes().lastText().contains(QString::fromLatin1(c.box)))
+            << boxes().lastText().toStdString();
+        EXPECT_TRUE(aliveAfterBox) << "the window went while its add ran";
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window) << "closed, it goes once the add is over";
+    }
 }
 
 TALLYBOOK_DB_ENGINES(ListWindowTest);
