@@ -13,6 +13,7 @@
 #include "app/foundation/clsIniFile.h"
 #include "app/users/CurrentUser.h"
 #include "app/widgets/ComboCtl.h"
+#include "app/widgets/EscapeCloser.h"
 #include "app/widgets/ListItem.h"
 #include "platform/core/AppError.h"
 #include "tests/widgets/Screenshots.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -581,6 +583,27 @@ TEST_P(LinkCardTest, TheCardHoldsWhileABoxOfItsOkIsUp) {
         }
     }
     EXPECT_TRUE(rows(QStringLiteral("SELECT NAME FROM T_LINKS")).isEmpty()) << "nothing stored";
+}
+
+TEST_P(LinkCardTest, OkWhileTheEscQuestionIsUpStoresAndTheCardGoesAfterwards) {
+    const int32_t id = addLink(QStringLiteral("first"), QStringLiteral("/docs/first.pdf"));
+    F_LinkCard* card = showStoredCard(id);
+    ASSERT_TRUE(card);
+    const QPointer<F_LinkCard> alive(card);
+    card->LINK_NAME->setText(QStringLiteral("edited"));
+    boxes().clear();
+    boxes().answer(vbYes);
+    boxes().whileNextBoxUp([&] {
+        alive->Butt_OK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(card, &esc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes().texts(), QStringList{QString::fromLatin1(EscapeCloser::kQuestion)});
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME FROM T_LINKS WHERE LINK_ID=?"), {Variant(id)}),
+              QStringList{"edited"});
 }
 
 TEST_P(LinkCardTest, ATypedNameIsStoredWithoutCharactersThatTurnIt) {
