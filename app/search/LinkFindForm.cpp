@@ -15,6 +15,7 @@
 #include "app/foundation/BusyPointer.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/FormStep.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
@@ -532,6 +533,7 @@ void LinkFindForm::Clear_LinkLIST() {
 // ---- The search -------------------------------------------------------------------
 
 void LinkFindForm::ButFind_Click() {
+    const FormStep step(this);
     RunLinkSearch(Find_STRING->text(), SortKey->Id());
     LinkList->lvObj().setFocus();
     FrameButFind->hide();
@@ -597,6 +599,7 @@ void LinkFindForm::checkBoxClick() {
 // ---- The folder chooser -----------------------------------------------------------
 
 void LinkFindForm::cmdShowTree_Click() {
+    const FormStep step(this);
     if (tvFoldChose->Tag() == kDowned)
         LiftFolderChooser();
     else
@@ -673,6 +676,7 @@ Variant LinkFindForm::selectedLinkId() const {
 }
 
 void LinkFindForm::LinkList_DblClick() {
+    const FormStep step(this);
     if (!LinkList->SelectedItem())
         return;
     Open_LINK(selectedLinkId(), QStringLiteral("open"));
@@ -684,6 +688,7 @@ void LinkFindForm::LinkList_MouseDown(float x, float y) {
 }
 
 void LinkFindForm::LinkList_MouseUp(int16_t button, float x, float y) {
+    const FormStep step(this);
     if (button != ui::kButtonRight)
         return;
     ListItem* item = LinkList->HitTest(x, y);
@@ -717,10 +722,12 @@ void LinkFindForm::Open_LINK(const Variant& linkId, const QString& verb) {
 }
 
 void LinkFindForm::Click_PbtRunLink() {
+    const FormStep step(this);
     Open_LINK(selectedLinkId(), QStringLiteral("open"));
 }
 
 void LinkFindForm::Click_PbtShowCard() {
+    const FormStep step(this);
     ShowResultCard();
 }
 
@@ -730,6 +737,7 @@ void LinkFindForm::ShowResultCard() {
 }
 
 void LinkFindForm::Click_PbtGoTo() {
+    const FormStep step(this);
     GoToResultLink();
 }
 
@@ -746,15 +754,18 @@ void LinkFindForm::GoToResultLink() {
 }
 
 void LinkFindForm::Click_PbtCallExplorer() {
+    const FormStep step(this);
     OLinkList->ExploreLinkPath(this, Variant(OLinkList->lvFirstSelectedItemId()));
 }
 
 void LinkFindForm::Click_PbtCopy() {
+    const FormStep step(this);
     if (LinkList->lvObj().SelectedCount() > 0)
         m_host->CopyLinks(*LinkList);
 }
 
 void LinkFindForm::Click_PbtDelete() {
+    const FormStep step(this);
     if (LinkList->lvObj().SelectedCount() == 0)
         return;
     try {
@@ -768,6 +779,7 @@ void LinkFindForm::Click_PbtDelete() {
 }
 
 void LinkFindForm::Click_PbtExport() {
+    const FormStep step(this);
     ::ListItems& rows = LinkList->ListItems();
     const int n = rows.Count();
     if (n == 0)
