@@ -80,13 +80,19 @@ class Office:
         self.desktop = None
         self.listeners = []
         self.active = None
+        # The office said it quits: calls queued on its main thread are dropped.
+        self.ended = False
 
     # ---- connection ---------------------------------------------------------
 
     def connect(self):
         import uno
-        if self.desktop is not None and self.alive():
-            return True
+        if self.desktop is not None:
+            try:
+                if self.on_main(self.alive):
+                    return True
+            except Exception:  # the office that was reached has gone
+                pass
         self.desktop = None
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext(
@@ -97,9 +103,50 @@ class Office:
         except Exception:
             return False
         self.smgr = self.ctx.ServiceManager
+        self.ended = False
+        self.on_main(self._attach)
+        return True
+
+    def _attach(self):
         self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
         self._listen()
-        return True
+
+    def on_main(self, work):
+        """Runs work on the office's main thread once its event loop takes it
+        up. Asked from the pipe's own thread while the office loads a
+        document, the office can lock up for good: the load and the pipe's
+        thread take two of its locks in opposite order."""
+        import unohelper
+        from com.sun.star.awt import XCallback
+
+        if self.smgr is None:
+            raise BridgeError(429, "The remote server machine does not exist or is unavailable")
+        done = threading.Event()
+        outcome = {}
+
+        class Call(unohelper.Base, XCallback):
+            def notify(self, data):
+                try:
+                    outcome["result"] = work()
+                except BaseException as e:  # handed to the waiting request
+                    outcome["error"] = e
+                finally:
+                    done.set()
+
+        self.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback",
+                                            self.ctx).addCallback(Call(), None)
+        # The program bounds the wait; an office that quits or goes away
+        # drops the call.
+        while not done.wait(0.5):
+            if self.ended:
+                raise BridgeError(429, "LibreOffice is quitting")
+            try:
+                self.ctx.getServiceManager()
+            except Exception:
+                raise BridgeError(429, "LibreOffice has ended")
+        if "error" in outcome:
+            raise outcome["error"]
+        return outcome.get("result")
 
     def alive(self):
         try:
@@ -145,6 +192,7 @@ class Office:
                 pass
 
             def notifyTermination(self, event):
+                office.ended = True
                 emit({"event": "ApplicationQuit"})
 
             def disposing(self, source):
@@ -507,6 +555,13 @@ def handle(office, request):
                            str(a["pipe"]))
     if op == "connect":
         return office.connect()
+    if office.desktop is None:
+        raise BridgeError(429, "The remote server machine does not exist or is unavailable")
+    return office.on_main(lambda: handle_in_office(office, op, a))
+
+
+def handle_in_office(office, op, a):
+    """A request to the office, on its main thread."""
     if op == "valid":
         office.need()
         return True
