@@ -41,7 +41,7 @@ PrintJob::PrintJob(const QString& path, QWidget* owner) : QObject(owner), m_path
     m_window = new QProgressDialog(QStringLiteral("Printing %1...").arg(QFileInfo(path).fileName()),
                                    QStringLiteral("Cancel"), 0, 0, owner);
     m_window->setObjectName(QStringLiteral("PrintProgress"));
-    m_window->setWindowTitle(ui::AppTitle());
+    m_window->setWindowTitle(QStringLiteral("Print Document"));
     // Beside the window, not over it: the user goes on working meanwhile.
     m_window->setWindowModality(Qt::NonModal);
     m_window->setMinimumDuration(kPrintWindowAfterMs);
