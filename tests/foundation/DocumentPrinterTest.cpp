@@ -41,12 +41,6 @@ protected:
         outcome.output = output;
         return outcome;
     }
-    QStringList programs() {
-        QStringList out;
-        for (const auto& s : launcher().started)
-            out << s.program;
-        return out;
-    }
 };
 
 TEST_F(DocumentPrinterTest, EachKindGoesTheRoadThatCanPrintIt) {

@@ -57,12 +57,6 @@ protected:
                 return qobject_cast<QProgressDialog*>(w);
         return nullptr;
     }
-    QStringList programs() {
-        QStringList out;
-        for (const auto& s : launcher().started)
-            out << s.program;
-        return out;
-    }
     QStringList printFolders() {
         return QDir(home().home()).entryList({QStringLiteral("print-*")}, QDir::Dirs);
     }
