@@ -216,18 +216,23 @@ void F_MAIN::LV_LINKS_Paste() {
 
 // ---- Opening ------------------------------------------------------------------------------
 
+F_MAIN::LinkPlace F_MAIN::placeOf(const ListItem* row) {
+    if (!row)
+        return {};
+    // A list of its own: the shared current record and an open card stay.
+    cLinkList single;
+    single.LoadLink(ListItemKeyToId(row->Key()));
+    LinkPlace place{NzString(single.path), NzString(single.MACHINE), {}};
+    place.target = ToNetworkPath(place.stored, place.machine);
+    return place;
+}
+
 bool F_MAIN::Open_LINK(ListItem* row, QString& verb) {
     const Variant id = ListItemKeyToId(row ? row->Key() : QString());
-    QString stored;
-    QString machine;
-    {
-        // A list of its own: the shared current record and an open card stay.
-        cLinkList single;
-        single.LoadLink(id);
-        stored = NzString(single.path);
-        machine = NzString(single.MACHINE);
-    }
-    const QString network = ToNetworkPath(stored, machine);
+    const LinkPlace place = placeOf(row);
+    const QString& stored = place.stored;
+    const QString& machine = place.machine;
+    const QString& network = place.target;
     O_RecentDoc().AddEvent(Variant(network));
     if (FileExists(network)) {
         cDocLog& log = O_DocLog();
