@@ -442,7 +442,7 @@ QString cFoldTree::getFolderPath(int32_t folderId) {
 
 // ---- deletion ----
 
-bool cFoldTree::Del(const Variant& folderId, bool Get_MSG) {
+bool cFoldTree::Del(const Variant& folderId, bool Get_MSG, const QString& folderName) {
     if (!gCanDeleteFolders) {
         MsgBox(QStringLiteral("Current user have no rights to delete folder"), vbOKOnly);
         return false;
@@ -452,7 +452,9 @@ bool cFoldTree::Del(const Variant& folderId, bool Get_MSG) {
     // Ids are numbers; a text that is none names no folder.
     if (!folderId.isNumeric() || folderId.toDouble() == 0)
         return false;
-    if (Get_MSG && MsgBox(LangText(107), vbOKCancel | vbExclamation) != vbOK)
+    const QString question =
+        folderName.isEmpty() ? LangText(107) : LangText(107) + QStringLiteral("\n\n") + folderName;
+    if (Get_MSG && MsgBox(question, vbOKCancel | vbExclamation) != vbOK)
         return false;
     FolderTreeStore::DeleteBranch(folderId);
     return true;

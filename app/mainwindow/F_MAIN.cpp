@@ -585,6 +585,9 @@ bool F_MAIN::startWatcher() {
 
     // 22. Models on the panes.
     bindPanes();
+    // Back in the folder of the last run, when it is still there.
+    if (const int32_t folder = MainWindowPlace::SavedFolder())
+        Tree_GoToFolderByID(Variant(folder));
     return true;
 }
 

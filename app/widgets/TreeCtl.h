@@ -166,6 +166,8 @@ private:
     NodePtr m_pendingEdit;
     QString m_pendingText;
     bool m_editCommitted = false;
+    // The open edit was started by a click on the selected node.
+    bool m_editByClick = false;
     ImageSource m_images;
     mutable QHash<QString, QIcon> m_iconCache;
     QString m_pathSeparator = QStringLiteral("\\");
