@@ -38,6 +38,7 @@
 #include "app/users/LoginDecision.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ListItem.h"
+#include "app/widgets/MenuMnemonics.h"
 #include "app/widgets/Splitter.h"
 #include "app/widgets/TreeCtl.h"
 #include "controls/interproc/InterProc.h"
@@ -798,22 +799,11 @@ void F_MAIN::Set_MAIN_MENU(uint8_t direction) {
 }
 
 void F_MAIN::giveMenuBarMnemonics() {
-    // Alt with a letter opens a menu: the first letter of its title that no
-    // menu before it took, in any language.
-    QString taken;
-    for (QAction* entry : menuBar()->actions()) {
-        QString title = entry->text();
-        title.remove(QLatin1Char('&'));
-        for (qsizetype i = 0; i < title.size(); ++i) {
-            const QChar c = title.at(i).toLower();
-            if (!c.isLetter() || taken.contains(c))
-                continue;
-            taken += c;
-            title.insert(i, QLatin1Char('&'));
-            break;
-        }
-        entry->setText(title);
-    }
+    // Alt with a letter opens a menu of the bar; inside a menu the letter
+    // chooses an item.
+    GiveMnemonics(menuBar()->actions());
+    for (QMenu* menu : std::as_const(m_menus))
+        GiveMenuMnemonics(menu);
 }
 
 void F_MAIN::SetMainMenuIcons() {

@@ -8,6 +8,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/EscapeCloser.h"
 #include "app/widgets/Splitter.h"
 #include "app/widgets/TreeCtl.h"
 
@@ -174,6 +175,9 @@ F_UserPermitsH::F_UserPermitsH(QWidget* owner) : QWidget(owner, Qt::Window) {
     VSplitter->SetRightOrBottomCtl(tabUserCard);
     ResizeForm();
     ApplyUserRights();
+    // Esc closes the window as its title bar's button does, asking first
+    // when something was typed and not stored.
+    EscapeCloser::Install(this);
 }
 
 F_UserPermitsH::~F_UserPermitsH() = default;

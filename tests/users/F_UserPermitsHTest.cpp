@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -365,4 +366,15 @@ TEST_P(UserPermitsFormTest, LoadGivesTheOneLoadedManager) {
     EXPECT_NE(second, first) << "a closed manager is loaded anew";
     delete second;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(UserPermitsFormTest, EscClosesTheManager) {
+    QPointer<F_UserPermitsH> f = &open();
+    form.release(); // the window unloads itself
+    click("U1");
+    f->tvUsers->view()->setFocus();
+    QTest::keyClick(f->tvUsers->view(), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
 }
