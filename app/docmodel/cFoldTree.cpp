@@ -452,8 +452,9 @@ bool cFoldTree::Del(const Variant& folderId, bool Get_MSG, const QString& folder
     // Ids are numbers; a text that is none names no folder.
     if (!folderId.isNumeric() || folderId.toDouble() == 0)
         return false;
-    const QString question =
-        folderName.isEmpty() ? LangText(107) : LangText(107) + QStringLiteral("\n\n") + folderName;
+    const QString question = folderName.isEmpty() ? LangText(107)
+                                                  : LangText(107) + QStringLiteral("\n\n\"") +
+                                                        folderName + QLatin1Char('"');
     if (Get_MSG && MsgBox(question, vbOKCancel | vbExclamation) != vbOK)
         return false;
     FolderTreeStore::DeleteBranch(folderId);

@@ -229,6 +229,8 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 }
 
 F_MAIN::~F_MAIN() {
+    // A folder name being typed is kept while the window is still whole.
+    TV_FOLDERS->FinishLabelEdit();
     // New files' log rows still waiting are written, not lost.
     if (m_newFileIntake)
         m_newFileIntake->Flush();
@@ -374,6 +376,9 @@ void F_MAIN::RunMenuCommand(const QString& itemName) {
         tellNotAvailable(itemName);
         return;
     }
+    // A folder name still being typed is taken first, as a click elsewhere
+    // takes it: the command then works on the tree as it will stay.
+    TV_FOLDERS->FinishLabelEdit();
     // A command traps nothing itself; its error is shown where it started.
     try {
         (*it)();

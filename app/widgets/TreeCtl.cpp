@@ -240,6 +240,15 @@ protected:
 public:
     bool m_clickPending = false;
 
+    void finishEdit() {
+        if (!editing())
+            return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
 private:
     TreeCtl* m_owner;
     QTreeWidgetItem* m_pressed = nullptr;
@@ -533,6 +542,13 @@ NodePtr TreeCtl::SelectedItem() const {
 void TreeCtl::SetSelectedItem(const NodePtr& node) {
     if (node && (!node->IsValid() || node->m_tree != this))
         raise(tvErrElementNotFound);
+    // Moving the selection ends an open edit, and the host may rebuild the
+    // tree on hearing of it: the edit ends first, out of the selection's way.
+    if (IsEditing()) {
+        FinishLabelEdit();
+        if (node && !node->IsValid())
+            return;
+    }
     ++m_quiet;
     if (!node) {
         m_view->clearSelection();
@@ -604,6 +620,10 @@ void TreeCtl::StartLabelEdit() {
     m_view->scrollToItem(node->m_item);
     m_view->m_clickPending = false;
     m_view->editItem(node->m_item);
+}
+
+void TreeCtl::FinishLabelEdit() {
+    m_view->finishEdit();
 }
 
 bool TreeCtl::IsEditing() const {

@@ -100,6 +100,8 @@ public:
     // Starts editing the selected node's text (BeforeLabelEdit may refuse).
     void StartLabelEdit();
     bool IsEditing() const;
+    // Takes the text of an open edit as Enter would (AfterLabelEdit follows).
+    void FinishLabelEdit();
 
     // Lines and plus/minus buttons (style 7 shows both).
     int Style() const { return m_style; }

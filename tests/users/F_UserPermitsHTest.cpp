@@ -369,9 +369,9 @@ TEST_P(UserPermitsFormTest, LoadGivesTheOneLoadedManager) {
 }
 
 TEST_P(UserPermitsFormTest, EscClosesTheManager) {
-    QPointer<F_UserPermitsH> f = &open();
-    form.release(); // the window unloads itself
+    open();
     click("U1");
+    QPointer<F_UserPermitsH> f = form.release(); // the window unloads itself
     f->tvUsers->view()->setFocus();
     QTest::keyClick(f->tvUsers->view(), Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
