@@ -7,6 +7,7 @@
 #include "NewFileIntake.h"
 #include "ProgramConstants.h"
 #include "SearchWindowPort.h"
+#include "TrayMenuPlace.h"
 #include "frmLoading.h"
 
 #include "app/cards/F_DocLogLeft.h"
@@ -524,6 +525,9 @@ bool F_MAIN::startDatabase() {
 }
 
 bool F_MAIN::startRights() {
+    // The icon shows while the login is asked for, so the program is seen
+    // running; a click on it then only brings the login forward.
+    ShowTrayIcon();
     // 11. Rights.
     loginAtStart();
     return !m_startupEnded;
@@ -912,7 +916,19 @@ void F_MAIN::LoadTraySettings() {
     m_items.value(QStringLiteral("Tbt_AutoStart"))->setChecked(RegGetRunAtWindowsStart());
 }
 
+// A dialog the program waits on (the login) comes forward instead.
+bool F_MAIN::bringModalForward() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    modal->raise();
+    modal->activateWindow();
+    return true;
+}
+
 void F_MAIN::ctlSysTray_MouseUp(int button) {
+    if (bringModalForward())
+        return;
     raise();
     activateWindow();
     if (button == 2)
@@ -920,6 +936,8 @@ void F_MAIN::ctlSysTray_MouseUp(int button) {
 }
 
 void F_MAIN::ctlSysTray_MouseDblClick(int button) {
+    if (bringModalForward())
+        return;
     if (button == 1)
         Mbt_Show_Click();
 }
@@ -927,7 +945,13 @@ void F_MAIN::ctlSysTray_MouseDblClick(int button) {
 void F_MAIN::popTrayMenu() {
     QMenu* menu = m_menus.value(QStringLiteral("Mnu_TrayPopup"));
     menu->setDefaultAction(m_items.value(QStringLiteral("Mbt_Show")));
-    menu->popup(QCursor::pos());
+    menu->ensurePolished();
+    menu->adjustSize();
+    const QRect icon = ctlSysTray ? ctlSysTray->IconGeometry() : QRect();
+    const QScreen* shown =
+        QGuiApplication::screenAt(icon.isValid() ? icon.center() : QCursor::pos());
+    const QRect free = shown ? shown->availableGeometry() : QRect();
+    menu->popup(TrayMenuPlace(icon, QCursor::pos(), menu->size(), free));
 }
 
 void F_MAIN::Mbt_Show_Click() {
