@@ -116,6 +116,9 @@ protected:
         // An emptied name is taken back, as Escape would: a node always has one.
         if (m_owner->m_pendingText.trimmed().isEmpty())
             return;
+        // A name left as it was changes nothing: the host hears nothing.
+        if (node->IsValid() && m_owner->m_pendingText == node->Text())
+            return;
         int cancel = 0;
         QString text = m_owner->m_pendingText;
         emit m_owner->AfterLabelEdit(&cancel, &text);
