@@ -1,4 +1,5 @@
 #include "F_LinkCard.h"
+#include "app/widgets/CaptionFit.h"
 
 #include "C_LinkCardForm.h"
 #include "HistoryFilter.h"
@@ -217,6 +218,7 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
     if (gRestrictExplorer)
         Butt_SetPath->setEnabled(false);
     limitTexts();
+    fitCaptions();
     // Esc is Cancel; edits not saved yet are asked about first.
     // While a box of OK is up there is nothing to ask: Cancel is refused.
     EscapeCloser::Install(
@@ -228,6 +230,20 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
 }
 
 F_LinkCard::~F_LinkCard() = default;
+
+void F_LinkCard::fitCaptions() {
+    // The captions come from the language's texts, longer in some than the
+    // design's: each takes what it needs from its box.
+    const std::pair<QWidget*, QWidget*> pairs[] = {
+        {LINK_NAME_Lbl, LINK_NAME}, {LINK_PATH_Lbl, LINK_PATH},   {LINK_USER_lbl, LINK_USER},
+        {LINK_DATE_Lbl, LINK_DATE}, {COMPUTER_Lbl, COMPUTER},     {LINK_NO_lbl, LINK_NO},
+        {Label1, cbcAuthors},       {lbl_Sharing, IsShared},      {LINK_NOTE_lbl, LINK_NOTE},
+        {IsShared, nullptr},        {CardAutoraise_chk, nullptr}, {Lbl_AllKeys, nullptr},
+        {Lbl_AddKeys, nullptr}};
+    for (const auto& [caption, box] : pairs)
+        FitCaption(caption, box);
+    CardAutoraise_chk->raise();
+}
 
 void F_LinkCard::SetWaitingCount(int count) {
     if (m_baseTitle.isEmpty())

@@ -115,6 +115,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void fitCaptions();
     void createControls();
     void placeControls();
     void connectControls();

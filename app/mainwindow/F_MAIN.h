@@ -327,6 +327,7 @@ private:
     // Keeps the window's size and place for the next start.
     void keepPlace();
     void giveMenuBarMnemonics();
+    bool bringModalForward();
     void createMenus();
     void createCommands();
     void runStartup();

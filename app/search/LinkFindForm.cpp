@@ -19,6 +19,7 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/foundation/TabChain.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/C_Excell.h"
 #include "app/widgets/ColumnHeader.h"
@@ -426,6 +427,38 @@ void LinkFindForm::keepClosedPanelOutOfTabChain() {
     if (!m_frameOpened && Frame_SearchCriteria->isAncestorOf(focusWidget()) &&
         focusWidget() != Img_OpenStrSearchFrameLeft)
         Img_OpenStrSearchFrameLeft->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QWidget*> LinkFindForm::tabStops() const {
+    // Made in another order and partly on the fly (the custom fields), the
+    // controls would be walked in that order; Tab follows the screen instead:
+    // the tool bar, the panel's criteria, its custom fields, the handle, the
+    // results and the Find button.
+    const bool rtl = isRightToLeft();
+    QList<QWidget*> stops = TabStopsInReadingOrder(Frame_Tool1, rtl);
+    stops += TabStopsInReadingOrder(Frame_SearchCriteria, rtl,
+                                    {CtlCustomFields, Img_OpenStrSearchFrameLeft});
+    stops += TabStopsInReadingOrder(CtlCustomFields, rtl);
+    stops << Img_OpenStrSearchFrameLeft << &LinkList->lvObj();
+    if (ButFind->isVisibleTo(this))
+        stops << ButFind;
+    return stops;
+}
+
+bool LinkFindForm::focusNextPrevChild(bool next) {
+    const QList<QWidget*> stops = tabStops();
+    QWidget* current = focusWidget();
+    const auto at = std::find_if(stops.begin(), stops.end(), [current](QWidget* stop) {
+        return stop == current || stop->isAncestorOf(current);
+    });
+    // The dropped folder chooser and calendar keep the usual walk.
+    if (at == stops.end() && current && current != this)
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype count = stops.size();
+    const qsizetype from = at == stops.end() ? (next ? -1 : count) : at - stops.begin();
+    stops[(from + (next ? 1 : -1) + count) % count]->setFocus(next ? Qt::TabFocusReason
+                                                                   : Qt::BacktabFocusReason);
+    return true;
 }
 
 void LinkFindForm::Load_CBox_KEYS() {

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -423,9 +424,21 @@ TEST_P(MenuCommandsTest, ThePopUpFormGivesItsItemsTextsPicturesAndVisibility) {
     };
     for (const auto& [item, caption] : captions) {
         ASSERT_TRUE(form->Item(item)) << item;
-        EXPECT_EQ(form->Item(item)->text(), caption) << item;
+        EXPECT_EQ(QString(form->Item(item)->text()).remove(QLatin1Char('&')), caption) << item;
     }
-    EXPECT_EQ(form->Item("PbtDelMultiLink")->text(), "Remove Link");
+    // A menu's items each have a letter of their own.
+    for (QMenu* menu : form->Menus()) {
+        QStringList letters;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString letter = QKeySequence::mnemonic(item->text()).toString();
+            EXPECT_FALSE(letter.isEmpty() || letters.contains(letter))
+                << item->text().toStdString();
+            letters << letter;
+        }
+    }
+    EXPECT_EQ(form->Item("PbtDelMultiLink")->text(), "&Remove Link");
     EXPECT_EQ(form->Menus().size(), 6);
     EXPECT_TRUE(form->Menu("PopMnu_BlankMenu")->actions().isEmpty());
 
