@@ -87,6 +87,11 @@ public:
     //           COLUMN_GUID, COLUMN_PROPID, ORDINAL, PK_NAME
     Recordset OpenSchema(int schema) const;
 
+    // Makes the database's reader role for statements users write (the
+    // installation step of a server database; nothing on a file). Errors as
+    // Execute's: the server refuses a login that may not create roles.
+    void MakeReaderRole();
+
     // Creates an empty database file at path (the installation step); fails
     // with 0x80004005 when the file exists or cannot be written.
     static void CreateDatabaseFile(const QString& path);

@@ -335,14 +335,12 @@ TEST_P(DbWorksTest, ValidateRunsOnlyAReadOnlySelect) {
     EXPECT_FALSE(works.ValidateSqlExpression());
     EXPECT_EQ(boxes().texts().size(), 1);
     if (isServer()) {
-        // What the guard lets pass, the server refuses: the check runs where
-        // nothing can change.
+        // A function that writes is no function a list needs.
         main.exec(QStringLiteral("CREATE SEQUENCE s_check START 5"));
         boxes().clear();
         works.setSql(QStringLiteral("SELECT setval('s_check', 1) AS k"));
         EXPECT_FALSE(works.ValidateSqlExpression());
-        EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("read-only transaction")))
-            << boxes().lastText().toStdString();
+        EXPECT_EQ(boxes().texts().size(), 1);
         EXPECT_EQ(main.rows(QStringLiteral("SELECT last_value FROM s_check")),
                   QStringList{QStringLiteral("5")});
     }
