@@ -218,6 +218,10 @@ bool IsSingleReadOnlySelect(const QString& sql) {
     return readsOnlyIn(sql, ado::SqlDialect::Jet) && readsOnlyIn(sql, ado::SqlDialect::TSql);
 }
 
+bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect) {
+    return readsOnlyIn(sql, dialect);
+}
+
 bool IsNewName(const QString& name) {
     return IsIdentifier(name) && !ado::isKeyword(name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ado/SqlTokenizer.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ QString KeywordRefusal(const QString& what, const QString& name);
 // quoted nor qualified), outside its texts and comments (every text, name
 // and comment form of both engines, Unicode escapes decoded).
 bool IsSingleReadOnlySelect(const QString& sql);
+// The same for a statement that runs only where it was written, as read in
+// that engine's dialect.
+bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect);
 // The default value as a literal of the column's type; false when the value
 // does not read as that type.
 bool DefaultLiteral(const QString& typeName, const Variant& value, QString* literal);
