@@ -7,6 +7,7 @@
 #include "app/data/cDbConnect.h"
 #include "app/data/clsConnect.h"
 #include "app/foundation/RegistrySettings.h"
+#include "platform/ado/Recordset.h"
 #include "tests/support/PasswordCatcher.h"
 
 #include <QDir>
@@ -78,6 +79,16 @@ TEST_F(ServerInstallationTest, EmptyDatabaseGetsTheSuppliedTablesAndTheUpgrade) 
     server.exec(QStringLiteral("INSERT INTO T_LINKS (FOLDER_ID, NAME) VALUES (1, 'first')"));
     EXPECT_EQ(server.rows(QStringLiteral("SELECT LINK_ID FROM T_LINKS")),
               QStringList{QStringLiteral("1")});
+
+    // Statements users write read as the database's reader role.
+    {
+        ado::Connection cn = server.connect();
+        ado::Recordset rs;
+        rs.OpenReadOnly(QStringLiteral("SELECT current_user AS u, COUNT(*) AS n FROM T_LINKS"), cn);
+        EXPECT_EQ(rs[QStringLiteral("u")].Value().toString(),
+                  server.params().database + QStringLiteral("_reader"));
+        EXPECT_EQ(rs[QStringLiteral("n")].Value().toInt(), 1);
+    }
 
     // Run again on the program's own database: only the upgrade, which has nothing to do.
     EXPECT_TRUE(InstallServerDatabase());
