@@ -17,13 +17,10 @@
 #include "app/widgets/ListViewCtl.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-#include "platform/core/AppError.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include <functional>
 
 namespace {
 
@@ -166,10 +163,13 @@ public:
     // Stored as a report's statement; the report runs with a typed parameter.
     void report(const QString& sql) {
         addReport(QStringLiteral("probe"), sql);
-        runReport(QStringLiteral("probe"), Variant(QStringLiteral("x")));
+        shown = runReport(QStringLiteral("probe"), Variant(QStringLiteral("x")));
         exec(QStringLiteral("DELETE FROM t_view_defs WHERE view_name='probe'"));
         exec(QStringLiteral("DELETE FROM t_views WHERE view_name='probe'"));
     }
+
+    // What the last report showed.
+    QStringList shown;
 
     void restoreSalary() {
         exec(QStringLiteral("UPDATE t_field_defs SET ControlType=1, sql_select=Null, "
@@ -261,11 +261,8 @@ public:
             if (!isServer())
                 continue;
             ado::Recordset lock;
-            EXPECT_EQ(errorOf([&] {
-                          lock.Open(QStringLiteral("SELECT pg_try_advisory_lock(77) AS k"), second,
-                                    ado::adOpenStatic, ado::adLockReadOnly);
-                      }),
-                      0);
+            EXPECT_NO_THROW(lock.Open(QStringLiteral("SELECT pg_try_advisory_lock(77) AS k"),
+                                      second, ado::adOpenStatic, ado::adLockReadOnly));
             if (lock.State() == ado::adStateOpen) {
                 EXPECT_TRUE(lock[QStringLiteral("k")].Value().toBool());
                 second.Execute(QStringLiteral("SELECT pg_advisory_unlock_all()"));
@@ -273,24 +270,7 @@ public:
         }
     }
 
-    void reportShown(const QString& sql) {
-        addReport(QStringLiteral("probe"), sql);
-        shown = runReport(QStringLiteral("probe"), Variant(QStringLiteral("x")));
-        exec(QStringLiteral("DELETE FROM t_view_defs WHERE view_name='probe'"));
-        exec(QStringLiteral("DELETE FROM t_views WHERE view_name='probe'"));
-    }
-
-    static long errorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const AppError& e) {
-            return e.Number();
-        }
-        return 0;
-    }
-
     ado::Connection second;
-    QStringList shown;
 };
 TALLYBOOK_DB_ENGINES(ReachingStatementTest);
 
@@ -305,7 +285,7 @@ TEST_P(ReachingStatementTest, StoredForAListOrTheCardsNothingIsReached) {
 }
 
 TEST_P(ReachingStatementTest, StoredAsAReportNothingIsReachedOrShown) {
-    reachesNothing(&ReachingStatementTest::reportShown);
+    reachesNothing(&ReachingStatementTest::report);
 }
 
 TEST_P(TypedStatementTest, AReportParameterIsAValueWhereverTheTemplatePutsIt) {
