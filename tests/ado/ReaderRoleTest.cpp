@@ -117,4 +117,21 @@ TEST_P(ReaderRoleTest, ATypedStatementReachesNoOtherSessionLockOrTable) {
     }
 }
 
+TEST_P(ReaderRoleTest, ATypedStatementWaitsForALockOnlyAWhile) {
+    if (!isServer())
+        GTEST_SKIP() << "the file engine waits for no lock on a read";
+    Connection holder = connect();
+    holder.BeginTrans();
+    holder.Execute("LOCK TABLE t_list IN ACCESS EXCLUSIVE MODE");
+    Connection cn = connect();
+    cn.setCommandTimeout(0);
+    long error = 0;
+    typed(cn, QStringLiteral("SELECT k FROM t_list"), &error);
+    EXPECT_NE(error, 0) << "the read gave up waiting";
+    // The holder keeps its lock and its work.
+    holder.Execute("INSERT INTO t_list VALUES (2, 'two')");
+    holder.CommitTrans();
+    EXPECT_EQ(rows("SELECT k FROM t_list ORDER BY k"), (QStringList{"1", "2"}));
+}
+
 } // namespace
