@@ -741,7 +741,8 @@ public:
     // Made right after the query went out; inTransaction as it was before.
     Stream(PgEngine* engine, std::vector<ColumnInfo> columns, bool inTransaction)
         : m_engine(engine), m_columns(std::move(columns)), m_inTransaction(inTransaction),
-          m_timeoutMs(qint64(engine->m_timeout) * 1000) {
+          m_timeoutMs(engine->m_readOnlyLimitMs > 0 ? engine->m_readOnlyLimitMs
+                                                    : qint64(engine->m_timeout) * 1000) {
         m_clock.start();
         m_engine->m_stream = this;
     }
@@ -905,8 +906,10 @@ void PgEngine::beginReadOnly() {
         rollbackQuietly();
         throw;
     }
+    m_readOnlyLimitMs = limit;
 }
 void PgEngine::endReadOnly() noexcept {
+    m_readOnlyLimitMs = 0;
     if (!inTransaction())
         return;
     settle();

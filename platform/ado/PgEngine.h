@@ -82,12 +82,13 @@ private:
     const std::map<int, NameInfo>& columnsOf(unsigned oid);
 
     pg_conn* m_conn;
-    QByteArray m_key;           // empty: the session ends with its connection
-    QString m_reader;           // the database's reader role
-    bool m_hasReader = false;   // it exists, reads only, and this login may take it
-    int m_startTimeout = 0;     // the statement timeout the session started with
-    int m_timeout = 0;          // the statement timeout now
-    Stream* m_stream = nullptr; // the cursor whose rows the server is still sending
+    QByteArray m_key;             // empty: the session ends with its connection
+    QString m_reader;             // the database's reader role
+    bool m_hasReader = false;     // it exists, reads only, and this login may take it
+    int m_startTimeout = 0;       // the statement timeout the session started with
+    int m_timeout = 0;            // the statement timeout now
+    qint64 m_readOnlyLimitMs = 0; // the time limit inside a read-only scope
+    Stream* m_stream = nullptr;   // the cursor whose rows the server is still sending
     QHash<unsigned, std::map<int, NameInfo>> m_columns; // table oid -> attnum -> name
 };
 
