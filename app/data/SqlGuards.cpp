@@ -79,6 +79,16 @@ bool isWritingWord(const QString& upper) {
     return isIn(upper, std::begin(kWritingWords), std::end(kWritingWords));
 }
 
+// The engines' own catalogues (server sessions, roles, settings, the file's
+// schema) bear these names; no table or column of the program's does.
+bool namesACatalogue(const ado::Token& t) {
+    if (t.kind != ado::TokenKind::Word && t.kind != ado::TokenKind::QuotedName)
+        return false;
+    const QString upper = t.value.toUpper();
+    return upper.startsWith(QLatin1String("PG_")) || upper.startsWith(QLatin1String("SQLITE_")) ||
+           upper == QLatin1String("INFORMATION_SCHEMA");
+}
+
 // The statement as one engine reads it: a single SELECT (a trailing ";"
 // allowed) without a writing word and calling listed functions only,
 // outside its texts and comments. False when it does not read at all.
@@ -102,7 +112,8 @@ bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect) {
         const ado::Token* t = code[i];
         if (t->is(";"))
             return false;
-        if (t->kind == ado::TokenKind::Word && isWritingWord(t->value.toUpper()))
+        if ((t->kind == ado::TokenKind::Word && isWritingWord(t->value.toUpper())) ||
+            namesACatalogue(*t))
             return false;
         if (i + 1 < code.size() && code[i + 1]->is("(") &&
             refusedCall(*t, i > 0 ? code[i - 1] : nullptr))

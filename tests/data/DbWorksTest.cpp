@@ -109,6 +109,11 @@ TEST_F(DbWorksTextTest, OnlySingleReadOnlySelectsPass) {
         {"SELECT [pg_sleep](1) AS a", false},
         {"SELECT 1 OPERATOR(pg_catalog.+) 1 AS a", false},
         {"WITH s AS (SELECT 1 AS a) SELECT a FROM s", false},
+        // The engines' catalogues are no tables of the program's.
+        {"SELECT usename AS a FROM pg_stat_activity", false},
+        {"SELECT relname AS a FROM \"PG_CLASS\"", false},
+        {"SELECT table_name AS a FROM information_schema.tables", false},
+        {"SELECT sql AS a FROM sqlite_master", false},
         {"SELECT U&'\\0027' AS a", true},
         {"SELECT UPPER(prof_name) AS t, COUNT(*) AS n FROM t_profession WHERE prof_id IN "
          "(SELECT prof_id FROM t_profession) GROUP BY prof_name",
