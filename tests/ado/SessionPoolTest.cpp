@@ -108,7 +108,10 @@ TEST_P(SessionPoolTest, NothingAConnectionLeftInItsSessionReachesTheNext) {
 
     // Nothing held while the session waits for its next connection.
     EXPECT_EQ(activityOf(db(), pid), "idle");
-    EXPECT_EQ(rows("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"), QStringList{"0"});
+    // Its own locks only: other tests on the same server take some of theirs.
+    EXPECT_EQ(rows("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = ?",
+                   {Variant(int32_t(pid))}),
+              QStringList{"0"});
 
     Connection next;
     next.Open(db().params());
