@@ -4,6 +4,7 @@
 #include "app/integration/WordPipeCommand.h"
 #include "app/mainwindow/F_MAIN.h"
 #include "app/mainwindow/SessionEndWatcher.h"
+#include "app/widgets/PopupMenuAccessible.h"
 #include "controls/msghook/HookApplication.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
         return WordPipeMain(argc, argv);
     // The application object is where thread hooks see every delivery.
     msghook::HookApplication app(argc, argv);
+    PopupMenuAccessible::Install();
     QApplication::setApplicationName(QStringLiteral("Tallybook"));
     // Closing the window only hides it; the program ends by its own road.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -8,6 +8,7 @@
 #include "app/cards/clsListBuffer.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/FormStep.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ColumnHeader.h"
@@ -24,6 +25,8 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -190,7 +193,7 @@ void frmListDataObject::closeEvent(QCloseEvent* event) {
     m_closing = true;
     DropWaits();
     QWidget::closeEvent(event);
-    if (m_waitDepth == 0)
+    if (m_waitDepth == 0 && !FormStep::DeferDelete(this))
         deleteLater();
 }
 
@@ -245,6 +248,8 @@ bool frmListDataObject::WaitForStatus(clsDataObject& obj, bool add) {
 void frmListDataObject::AddObject() {
     if (m_closing)
         return;
+    // A box of the step may let the window close; it goes afterwards.
+    const FormStep step(this);
     auto obj = std::make_shared<clsDataObject>();
     List().CurObject = obj;
     obj->Init(m_tableName, clsDataObject::modeAdd);
@@ -262,6 +267,8 @@ void frmListDataObject::AddObject() {
 void frmListDataObject::EditObject(const Variant& id) {
     if (m_closing)
         return;
+    // A box of the step may let the window close; it goes afterwards.
+    const FormStep step(this);
     auto obj = std::make_shared<clsDataObject>();
     List().CurObject = obj;
     obj->Init(m_tableName, clsDataObject::modeUpdate);
@@ -377,10 +384,14 @@ void frmListDataObject::ShowAddedRow(const clsDataObject& obj) {
             MsgBox(QStringLiteral("the value you trying add to list already exist"));
             return;
         }
-        if (m_list->ColumnCount() < 1 || !m_list->ColumnField(1))
-            throw AppError(91, QStringLiteral("No field is configured for column 1 of the list "
-                                              "%1.")
-                                   .arg(m_tableName));
+        // Every column is checked before the row is made: none is left half-filled.
+        const int32_t columns = std::max<int32_t>(m_list->ColumnCount(), 1);
+        for (int32_t c = 1; c <= columns; ++c)
+            if (!m_list->ColumnField(static_cast<int16_t>(c)))
+                throw AppError(91, QStringLiteral("No field is configured for column %1 of the "
+                                                  "list %2.")
+                                       .arg(c)
+                                       .arg(m_tableName));
         ListItem* item = lvDataObjectList->ListItems().Add(Variant(), Variant(rowKey), QString());
         FillRow(*item, obj);
         if (const auto cached =

@@ -225,6 +225,9 @@ Variant clsList1::getId(const Variant& text) const {
     if (!HasValue(text))
         return Variant();
     const QString wanted = text.toString();
+    // An empty text is no value: it must not pick a row whose text is Null.
+    if (wanted.isEmpty())
+        return Variant();
     for (size_t at = 0; at < m_items.size(); ++at)
         if (QAnyStringView::equal(textOf(at), wanted))
             return Variant(keyOf(at).toString());

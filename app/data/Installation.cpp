@@ -166,6 +166,24 @@ bool executeAll(const QStringList& statements, const QString& where) {
     }
 }
 
+// Statements users write run as the database's reader role; without it
+// they run with the login's rights, so the installation goes on and says so.
+void makeReaderRole(const QString& where) {
+    cDbConnect db;
+    if (!db.Connect(QString()).toBool())
+        return;
+    try {
+        db.CNJET.MakeReaderRole();
+    } catch (const AppError& e) {
+        MsgBox(QStringLiteral("The reader role of the database ") + where +
+                   QStringLiteral(" was not made: ") + e.Description() +
+                   QStringLiteral("\nLists and reports then read with the login's rights. A "
+                                  "login that may create roles makes it by running this "
+                                  "command again."),
+               vbExclamation);
+    }
+}
+
 } // namespace
 
 bool InstallServerDatabase() {
@@ -210,5 +228,8 @@ bool InstallServerDatabase() {
                vbExclamation);
         return false;
     }
-    return !fresh || executeAll({CheckTableStatement()}, where);
+    if (fresh && !executeAll({CheckTableStatement()}, where))
+        return false;
+    makeReaderRole(where);
+    return true;
 }

@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace SqlGuards {
 
@@ -25,32 +27,71 @@ const char* const kWritingWords[] = {
     "TRUNCATE", "MERGE",   "COPY",   "CALL",   "VACUUM", "REINDEX", "DO",
 };
 
-// Names of the server's functions whose effects outlast the read-only
-// transaction a statement runs in (signals to other sessions, session
-// locks, server files) or that run SQL given as a text; a name that starts
-// with one is refused.
-const char* const kServerOnlyPrefixes[] = {
-    "PG_",           "LO_",          "DBLINK",        "TS_STAT",         "QUERY_TO_XML",
-    "CURSOR_TO_XML", "TABLE_TO_XML", "SCHEMA_TO_XML", "DATABASE_TO_XML",
+// The functions a value list or a report needs, as the program's SQL names
+// them on either engine: aggregates and rankings, texts, numbers, dates,
+// conversions (and types written with a size), nulls and choices. Any other
+// call is refused: the server has too many that act beyond the statement
+// (signals, sleeps, locks, settings, files) or run SQL given as a text, and
+// new ones come with every version.
+const char* const kAllowedFunctions[] = {
+    "COUNT",      "SUM",          "AVG",          "MIN",       "MAX",        "TOTAL",
+    "STRING_AGG", "GROUP_CONCAT", "ROW_NUMBER",   "RANK",      "DENSE_RANK", "UPPER",
+    "LOWER",      "UCASE",        "LCASE",        "LEN",       "LENGTH",     "CHAR_LENGTH",
+    "MID",        "SUBSTRING",    "SUBSTR",       "LEFT",      "RIGHT",      "TRIM",
+    "LTRIM",      "RTRIM",        "REPLACE",      "CONCAT",    "INSTR",      "POSITION",
+    "STRPOS",     "CHR",          "ASCII",        "INITCAP",   "SPLIT_PART", "ABS",
+    "ROUND",      "FLOOR",        "CEILING",      "CEIL",      "SIGN",       "MOD",
+    "TRUNC",      "POWER",        "SQRT",         "NOW",       "GETDATE",    "DATE",
+    "TIME",       "YEAR",         "MONTH",        "DAY",       "HOUR",       "MINUTE",
+    "SECOND",     "DATEDIFF",     "DATEADD",      "DATEVALUE", "CDATE",      "DATE_PART",
+    "DATE_TRUNC", "EXTRACT",      "AGE",          "MAKE_DATE", "CAST",       "CSTR",
+    "CLNG",       "CINT",         "CDBL",         "CSNG",      "VAL",        "TO_CHAR",
+    "TO_DATE",    "TO_NUMBER",    "TO_TIMESTAMP", "VARCHAR",   "NVARCHAR",   "CHAR",
+    "NCHAR",      "DECIMAL",      "NUMERIC",      "COALESCE",  "NULLIF",     "NZ",
+    "ISNULL",     "IFNULL",       "IIF",          "GREATEST",  "LEAST",
 };
 
-bool isWritingWord(const QString& upper) {
-    for (const char* w : kWritingWords)
-        if (upper == QLatin1String(w))
-            return true;
-    return false;
+// Words that stand before a parenthesis without calling a function.
+const char* const kWordsBeforeParenthesis[] = {
+    "SELECT", "FROM",      "WHERE", "AND",   "OR",      "NOT",      "IN",   "EXISTS", "AS",
+    "ON",     "JOIN",      "USING", "OVER",  "FILTER",  "GROUP",    "BY",   "HAVING", "UNION",
+    "EXCEPT", "INTERSECT", "ALL",   "ANY",   "SOME",    "DISTINCT", "WHEN", "THEN",   "ELSE",
+    "CASE",   "IS",        "LIKE",  "ILIKE", "BETWEEN", "ARRAY",    "ROW",  "VALUES", "LATERAL",
+};
+
+bool isIn(const QString& upper, const char* const* begin, const char* const* end) {
+    return std::any_of(begin, end, [&upper](const char* w) { return upper == QLatin1String(w); });
 }
 
-bool isServerOnlyFunction(const QString& upper) {
-    for (const char* p : kServerOnlyPrefixes)
-        if (upper.startsWith(QLatin1String(p)))
-            return true;
-    return false;
+// Whether the call of a name token is refused: a quoted or qualified name
+// may reach a function of any schema, and only listed functions are called.
+bool refusedCall(const ado::Token& name, const ado::Token* before) {
+    if (name.kind == ado::TokenKind::QuotedName || (before && before->is(".")))
+        return true;
+    if (name.kind != ado::TokenKind::Word)
+        return false;
+    const QString upper = name.value.toUpper();
+    return !isIn(upper, std::begin(kWordsBeforeParenthesis), std::end(kWordsBeforeParenthesis)) &&
+           !isIn(upper, std::begin(kAllowedFunctions), std::end(kAllowedFunctions));
+}
+
+bool isWritingWord(const QString& upper) {
+    return isIn(upper, std::begin(kWritingWords), std::end(kWritingWords));
+}
+
+// The engines' own catalogues (server sessions, roles, settings, the file's
+// schema) bear these names; no table or column of the program's does.
+bool namesACatalogue(const ado::Token& t) {
+    if (t.kind != ado::TokenKind::Word && t.kind != ado::TokenKind::QuotedName)
+        return false;
+    const QString upper = t.value.toUpper();
+    return upper.startsWith(QLatin1String("PG_")) || upper.startsWith(QLatin1String("SQLITE_")) ||
+           upper == QLatin1String("INFORMATION_SCHEMA");
 }
 
 // The statement as one engine reads it: a single SELECT (a trailing ";"
-// allowed) without a writing word or a refused function outside its texts
-// and comments. False when it does not read at all.
+// allowed) without a writing word and calling listed functions only,
+// outside its texts and comments. False when it does not read at all.
 bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect) {
     std::vector<ado::Token> tokens;
     try {
@@ -67,15 +108,15 @@ bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect) {
         code.pop_back();
     if (code.empty() || !code.front()->is("SELECT"))
         return false;
-    for (const ado::Token* t : code) {
+    for (size_t i = 0; i < code.size(); ++i) {
+        const ado::Token* t = code[i];
         if (t->is(";"))
             return false;
-        const QString upper = t->value.toUpper();
-        if (t->kind == ado::TokenKind::Word && isWritingWord(upper))
+        if ((t->kind == ado::TokenKind::Word && isWritingWord(t->value.toUpper())) ||
+            namesACatalogue(*t))
             return false;
-        // A quoted name calls a function as well as a bare one.
-        if ((t->kind == ado::TokenKind::Word || t->kind == ado::TokenKind::QuotedName) &&
-            isServerOnlyFunction(upper))
+        if (i + 1 < code.size() && code[i + 1]->is("(") &&
+            refusedCall(*t, i > 0 ? code[i - 1] : nullptr))
             return false;
     }
     return true;
@@ -107,6 +148,10 @@ bool IsSingleReadOnlySelect(const QString& sql) {
     // The statement is checked as either engine would read it: a text or a
     // comment of one engine's own form is code to the other.
     return readsOnlyIn(sql, ado::SqlDialect::Jet) && readsOnlyIn(sql, ado::SqlDialect::TSql);
+}
+
+bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect) {
+    return readsOnlyIn(sql, dialect);
 }
 
 bool IsNewName(const QString& name) {

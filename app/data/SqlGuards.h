@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ado/SqlTokenizer.h"
 #include "platform/core/Variant.h"
 
 #include <QString>
@@ -21,10 +22,14 @@ bool IsNewName(const QString& name);
 // The refusal of a keyword as the name of a what ("table", "field" ...).
 QString KeywordRefusal(const QString& what, const QString& name);
 // A single SELECT that reads only, as either engine reads it: no second
-// statement, no SELECT ... INTO, no word that changes data or schema and no
-// server function that acts beyond the statement, outside its texts and
-// comments (every text and comment form of both engines).
+// statement, no SELECT ... INTO, no word that changes data or schema, and no
+// call but of the functions a list or report needs (by plain name, neither
+// quoted nor qualified), outside its texts and comments (every text, name
+// and comment form of both engines, Unicode escapes decoded).
 bool IsSingleReadOnlySelect(const QString& sql);
+// The same for a statement that runs only where it was written, as read in
+// that engine's dialect.
+bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect);
 // The default value as a literal of the column's type; false when the value
 // does not read as that type.
 bool DefaultLiteral(const QString& typeName, const Variant& value, QString* literal);

@@ -5,7 +5,6 @@
 #include "F_LinkCard.h"
 #include "LinkCardHost.h"
 #include "LinkCardStore.h"
-#include "PendingOutlookItem.h"
 
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/FieldDefs.h"
@@ -149,6 +148,8 @@ void C_LinkCardForm::InitiateForm() {
 
     OLinkList = gCardLinkList ? gCardLinkList->weak_from_this().lock() : nullptr;
     CallForm = gCardCallForm;
+    m_pending = gActObject;
+    m_pendingSource = gActSource;
     if (!OLinkList)
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"),
                        QStringLiteral("C_LinkCardForm.InitiateForm"));
@@ -287,7 +288,7 @@ void C_LinkCardForm::FillExistingKeyList(QListWidget& list) {
 
 bool C_LinkCardForm::OkClick() {
     F_LinkCard& f = *FormLinkCard;
-    if (OLinkList->ForceLinkSave && gActSource == kActSourceAttachment)
+    if (OLinkList->ForceLinkSave && m_pendingSource == kActSourceAttachment)
         ChooseAttachmentPath();
     // A mail or attachment is written before its link is stored: a link never
     // names a file that was not written. A file that cannot be written keeps
@@ -313,8 +314,16 @@ bool C_LinkCardForm::OkClick() {
 }
 
 void C_LinkCardForm::OnCardClose() {
-    gActObject.reset();
-    gActSource = 0;
+    dropPendingItem();
+}
+
+void C_LinkCardForm::dropPendingItem() {
+    if (gActObject == m_pending) {
+        gActObject.reset();
+        gActSource = 0;
+    }
+    m_pending.reset();
+    m_pendingSource = 0;
 }
 
 bool C_LinkCardForm::SaveLinkData() {
@@ -403,10 +412,10 @@ bool C_LinkCardForm::SaveLinkKeys(QListWidget& list) {
 
 void C_LinkCardForm::ChooseAttachmentPath() {
     try {
-        if (!gActObject || gActObject->AttachmentCount() < 1)
+        if (!m_pending || m_pending->AttachmentCount() < 1)
             return;
-        const QString target = AttachmentTargetPath(FormLinkCard->LINK_PATH->text(),
-                                                    gActObject->AttachmentFileName(1));
+        const QString target =
+            AttachmentTargetPath(FormLinkCard->LINK_PATH->text(), m_pending->AttachmentFileName(1));
         FormLinkCard->LINK_PATH->setText(target);
     } catch (const AppError& e) {
         showError(e.Description(), false);
@@ -414,8 +423,8 @@ void C_LinkCardForm::ChooseAttachmentPath() {
 }
 
 bool C_LinkCardForm::WritePendingOutlookFile(QString& created) {
-    const bool mail = gActSource == kActSourceMail;
-    if (!gActObject || (!mail && gActSource != kActSourceAttachment))
+    const bool mail = m_pendingSource == kActSourceMail;
+    if (!m_pending || (!mail && m_pendingSource != kActSourceAttachment))
         return true;
     const QString target = FormLinkCard->LINK_PATH->text();
     // A mail stored before keeps its file.
@@ -427,9 +436,9 @@ bool C_LinkCardForm::WritePendingOutlookFile(QString& created) {
     const auto onTop = qScopeGuard([this] { SetWindowTopmost(FormLinkCard, true); });
     try {
         if (mail)
-            gActObject->SaveAs(target, 3);
+            m_pending->SaveAs(target, 3);
         else
-            gActObject->AttachmentSaveAsFile(1, target);
+            m_pending->AttachmentSaveAsFile(1, target);
         created = target;
         return true;
     } catch (const AppError& e) {
@@ -441,16 +450,15 @@ bool C_LinkCardForm::WritePendingOutlookFile(QString& created) {
 void C_LinkCardForm::SavePendingOutlookItem() {
     const QString target = NzString(OLinkList->path);
     try {
-        if (gActSource == kActSourceMail) {
-            if (!gActObject)
+        if (m_pendingSource == kActSourceMail) {
+            if (!m_pending)
                 throw AppError(91, QStringLiteral("Object variable or With block variable not set"),
                                QStringLiteral("C_LinkCardForm.SavePendingOutlookItem"));
-            gActObject->SetUserProperty(QStringLiteral("path"), target);
-            gActObject->Save();
+            m_pending->SetUserProperty(QStringLiteral("path"), target);
+            m_pending->Save();
         }
     } catch (const AppError& e) {
         showError(e.Description(), false);
     }
-    gActObject.reset();
-    gActSource = 0;
+    dropPendingItem();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PendingOutlookItem.h"
+
 #include "app/cards/FieldCollection.h"
 #include "app/cards/clsListBuffer.h"
 #include "app/foundation/clsIniFile.h"
@@ -77,6 +79,14 @@ private:
     std::shared_ptr<FieldCollection> copyOfFields() const;
     void showError(const QString& text, bool dropTopmost);
 
+    // Gives up the card's pending item; the globals only while they still
+    // hold it (a later hand-over may have set its own).
+    void dropPendingItem();
+
+    // The pending mail or attachment the card took when it loaded: a box
+    // of OK lets the intake hand over another meanwhile.
+    std::shared_ptr<IOutlookMailItem> m_pending;
+    int16_t m_pendingSource = 0;
     std::shared_ptr<ListBufferCollection> m_listBuffer;
     std::shared_ptr<FieldCollection> m_customFields;
     clsIniFile m_ini;

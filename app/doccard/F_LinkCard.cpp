@@ -1,4 +1,5 @@
 #include "F_LinkCard.h"
+#include "app/widgets/CaptionFit.h"
 
 #include "C_LinkCardForm.h"
 #include "HistoryFilter.h"
@@ -11,6 +12,7 @@
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/FormStep.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ComboCtl.h"
@@ -216,13 +218,32 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
     if (gRestrictExplorer)
         Butt_SetPath->setEnabled(false);
     limitTexts();
+    fitCaptions();
     // Esc is Cancel; edits not saved yet are asked about first.
+    // While a box of OK is up there is nothing to ask: Cancel is refused.
     EscapeCloser::Install(
-        this, [this] { return m_controller->IS_CHANGED || m_controller->SortKeysChanged; },
+        this,
+        [this] {
+            return m_busy == 0 && (m_controller->IS_CHANGED || m_controller->SortKeysChanged);
+        },
         [this] { Butt_CANCEL_Click(); });
 }
 
 F_LinkCard::~F_LinkCard() = default;
+
+void F_LinkCard::fitCaptions() {
+    // The captions come from the language's texts, longer in some than the
+    // design's: each takes what it needs from its box.
+    const std::pair<QWidget*, QWidget*> pairs[] = {
+        {LINK_NAME_Lbl, LINK_NAME}, {LINK_PATH_Lbl, LINK_PATH},   {LINK_USER_lbl, LINK_USER},
+        {LINK_DATE_Lbl, LINK_DATE}, {COMPUTER_Lbl, COMPUTER},     {LINK_NO_lbl, LINK_NO},
+        {Label1, cbcAuthors},       {lbl_Sharing, IsShared},      {LINK_NOTE_lbl, LINK_NOTE},
+        {IsShared, nullptr},        {CardAutoraise_chk, nullptr}, {Lbl_AllKeys, nullptr},
+        {Lbl_AddKeys, nullptr}};
+    for (const auto& [caption, box] : pairs)
+        FitCaption(caption, box);
+    CardAutoraise_chk->raise();
+}
 
 void F_LinkCard::SetWaitingCount(int count) {
     if (m_baseTitle.isEmpty())
@@ -443,12 +464,41 @@ void F_LinkCard::LINK_NOTE_Changed() {
                        LINK_NOTE);
 }
 
+// Holds the card while a step of OK runs: its buttons are off, and an
+// unload that the step's boxes let through deletes it only afterwards.
+class F_LinkCard::BusyStep {
+public:
+    explicit BusyStep(F_LinkCard& card) : m_card(card), m_step(&card) {
+        if (m_card.m_busy++ == 0)
+            setButtons(false);
+    }
+    ~BusyStep() {
+        if (--m_card.m_busy == 0)
+            setButtons(true);
+    }
+    BusyStep(const BusyStep&) = delete;
+    BusyStep& operator=(const BusyStep&) = delete;
+
+private:
+    void setButtons(bool on) {
+        for (QPushButton* b : {m_card.Butt_OK, m_card.Butt_CANCEL})
+            b->setEnabled(on);
+    }
+    F_LinkCard& m_card;
+    FormStep m_step;
+};
+
 void F_LinkCard::Butt_OK_Click() {
+    if (m_busy > 0 || m_closing)
+        return;
+    const BusyStep step(*this);
     if (m_controller->OkClick())
         m_closing = true;
 }
 
 void F_LinkCard::Butt_CANCEL_Click() {
+    if (m_busy > 0 || m_closing)
+        return;
     m_controller->OnCardClose();
     m_closing = true;
     UnloadForm(this);
@@ -461,6 +511,11 @@ void F_LinkCard::Butt_SetPath_Click() {
 }
 
 void F_LinkCard::closeEvent(QCloseEvent* event) {
+    // A box of OK is up: the card stays until it is answered.
+    if (m_busy > 0 && !m_closing) {
+        event->ignore();
+        return;
+    }
     if (!m_closing) {
         m_closing = true;
         m_controller->OnCardClose();

@@ -115,6 +115,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void fitCaptions();
     void createControls();
     void placeControls();
     void connectControls();
@@ -127,6 +128,10 @@ private:
     std::unique_ptr<C_LinkCardForm> m_controller;
     // Unloading has begun: the close box must not ask the controller again.
     bool m_closing = false;
+    // A step of OK runs; it may wait on a box, during which the card takes
+    // no second OK, Cancel or close.
+    int m_busy = 0;
+    class BusyStep;
     // The title without the count of documents waiting.
     QString m_baseTitle;
     // The characters the note column holds; 0: no known limit.

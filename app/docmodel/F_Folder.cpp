@@ -1,4 +1,5 @@
 #include "F_Folder.h"
+#include "app/widgets/CaptionFit.h"
 
 #include "T_FOLDER.h"
 
@@ -97,7 +98,8 @@ const char* const kBrowsePrompt =
 
 // The tab strip as the card draws it: shaded tabs within a grey-green border.
 const char* const kTabStyle =
-    "QTabBar::tab { font-family: 'MS Sans Serif'; font-size: 8.25pt; padding: 3px 12px;"
+    "QTabBar::tab { font-family: 'MS Sans Serif'; font-size: 8.25pt; font-weight: bold;"
+    " padding: 3px 12px;"
     " border: 1px solid #919C9B; border-bottom: none;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #F0F0EA); }"
     "QTabBar::tab:selected { font-weight: bold;"
@@ -165,8 +167,14 @@ F_Folder::F_Folder(Qt::LayoutDirection direction, QWidget* parent)
     XTab1->setStyleSheet(QStringLiteral("QFrame#XTab1 { border: 1px solid #919C9B; }"));
     XTab1Tabs->setStyleSheet(QString::fromLatin1(kTabStyle));
     XTab1Tabs->addTab(QString::fromUtf8(place.tabCaption));
-    XTab1Tabs->move(ui::PixelsFromTwips(30), ui::PixelsFromTwips(30));
+    // The one tab is always the chosen one, drawn bold: it is measured bold,
+    // whole, and stands on the reading side.
+    XTab1Tabs->setUsesScrollButtons(false);
+    XTab1Tabs->setElideMode(Qt::ElideNone);
     XTab1Tabs->adjustSize();
+    const int tabInset = ui::PixelsFromTwips(30);
+    XTab1Tabs->move(m_rightToLeft ? XTab1->width() - XTab1Tabs->width() - tabInset : tabInset,
+                    tabInset);
     XTab1->installEventFilter(this);
     XTab1Tabs->installEventFilter(this);
 
@@ -238,8 +246,11 @@ void F_Folder::Form_Load() {
     clearBoxes();
     setWindowTitle(LangText(kCaptionText));
     QLabel* const labels[] = {DOC_NAME_Label, SCAN_STORE_Label, DOC_DATE_Label, DOC_NOTE_Label};
-    for (int i = 0; i < 4; ++i)
+    QWidget* const boxes[] = {FOLD_NAME, SCAN_STORE, FOLD_DATE, FOLD_NOTES};
+    for (int i = 0; i < 4; ++i) {
         labels[i]->setText(LangText(kLabelTexts[i]));
+        FitCaption(labels[i], boxes[i]);
+    }
     m_charset = CharsetOfLanguage(gLanguage, m_charset);
     Butt_Set_ScanPath->setEnabled(!gRestrictExplorer);
     IsDataChanged = false;

@@ -301,6 +301,16 @@ int32_t FirstLinkId(const ado::SqlCondition& where) {
         where, [](ado::Recordset& rs) { return rs.Eof() ? 0 : rs["LINK_ID"].Value().toInt(); });
 }
 
+int32_t FirstLinkIdWithPath(const ado::SqlCondition& where,
+                            const std::function<bool(const QString& path)>& take) {
+    return readFirst(where, [&take](ado::Recordset& rs) {
+        for (; !rs.Eof(); rs.MoveNext())
+            if (take(NzString(rs["PATH"].Value())))
+                return rs["LINK_ID"].Value().toInt();
+        return 0;
+    });
+}
+
 bool AnyLink(const ado::SqlCondition& where) {
     return readFirst(where, [](ado::Recordset& rs) { return !rs.Eof(); });
 }

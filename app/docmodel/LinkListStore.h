@@ -99,6 +99,10 @@ void ReadLinkCells(const ado::SqlCondition& where,
 std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount);
 // The id of the first link that meets the condition; 0 when none does.
 int32_t FirstLinkId(const ado::SqlCondition& where);
+// The id of the first link that meets the condition and whose path `take`
+// accepts; 0 when none does.
+int32_t FirstLinkIdWithPath(const ado::SqlCondition& where,
+                            const std::function<bool(const QString& path)>& take);
 // Whether any link meets the condition.
 bool AnyLink(const ado::SqlCondition& where);
 // Whether the current user may delete, move or change these links: an

@@ -442,7 +442,7 @@ QString cFoldTree::getFolderPath(int32_t folderId) {
 
 // ---- deletion ----
 
-bool cFoldTree::Del(const Variant& folderId, bool Get_MSG) {
+bool cFoldTree::Del(const Variant& folderId, bool Get_MSG, const QString& folderName) {
     if (!UserRights::Ask(RightsCommand::DeleteFolder))
         return false;
     if (!HasValue(folderId) || IsBlankString(folderId))
@@ -450,8 +450,11 @@ bool cFoldTree::Del(const Variant& folderId, bool Get_MSG) {
     // Ids are numbers; a text that is none names no folder.
     if (!folderId.isNumeric() || folderId.toDouble() == 0)
         return false;
+    const QString question = folderName.isEmpty() ? LangText(107)
+                                                  : LangText(107) + QStringLiteral("\n\n\"") +
+                                                        folderName + QLatin1Char('"');
     // Asked again: the user may have changed while the question was open.
-    if (Get_MSG && (MsgBox(LangText(107), vbOKCancel | vbExclamation) != vbOK ||
+    if (Get_MSG && (MsgBox(question, vbOKCancel | vbExclamation) != vbOK ||
                     !UserRights::Ask(RightsCommand::DeleteFolder)))
         return false;
     FolderTreeStore::DeleteBranch(folderId);

@@ -47,6 +47,9 @@ void SetLinkProbeTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds LinkProbeTimeout();
 // Back to the state before start-up.
 void ResetLinkListGlobals();
+// Whether two link paths name the same document: exactly the same text, or
+// web addresses that differ only in the case of their scheme and host.
+bool SameLinkPath(const QString& a, const QString& b);
 
 // The link list: the current link record, the list control it fills with
 // the visible links of a folder, and the reads and writes of T_LINKS. A list

@@ -16,6 +16,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QColor>
+#include <QUrl>
 
 #include <array>
 
@@ -254,13 +255,27 @@ void cLinkList::MarkMultipageDocuments(const Variant& FolderId) {
     }
 }
 
+bool SameLinkPath(const QString& a, const QString& b) {
+    if (a == b)
+        return true;
+    // Two names that differ in case are two files; a web address's scheme
+    // and host are read without regard to case (QUrl lowers both).
+    const QUrl first(a, QUrl::StrictMode);
+    const QUrl second(b, QUrl::StrictMode);
+    return first.isValid() && second.isValid() && !first.host().isEmpty() && first == second;
+}
+
 int32_t cLinkList::IsExistInVisibleScope(const Variant& LinkPath, const QString& lkQu) {
     if (!HasValue(LinkPath) || IsBlankString(LinkPath))
         return 0;
-    SqlFilter condition{QStringLiteral("PATH=?"), {Variant(NzString(LinkPath))}};
+    const QString wanted = NzString(LinkPath);
+    // The column compares without regard to case; the exact path is chosen
+    // from what it finds.
+    SqlFilter condition{QStringLiteral("PATH=?"), {Variant(wanted)}};
     const SqlFilter user = GetUserFilter();
     condition.add(user.text, user.params);
-    return LinkListStore::FirstLinkId(condition);
+    return LinkListStore::FirstLinkIdWithPath(
+        condition, [&wanted](const QString& stored) { return SameLinkPath(stored, wanted); });
 }
 
 Variant cLinkList::IsExistNotBelongLink(const std::vector<int32_t>& FoldArr) {

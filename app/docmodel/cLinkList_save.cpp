@@ -2,6 +2,7 @@
 
 #include "cLinkList.h"
 
+#include "DocModelLog.h"
 #include "LinkListStore.h"
 
 #include "app/data/ConnectionGlobals.h"
@@ -74,13 +75,21 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
             return false;
         }
         LINK_ID = row.linkId;
-        if (RefreshList)
-            listNewRecord();
-        return true;
     } catch (const AppError& e) {
         showError(e, QStringLiteral(" cLink.Save"));
         return false;
     }
+    // The link is stored: a list row that cannot be made does not undo that,
+    // or a second OK would store it again.
+    if (RefreshList) {
+        try {
+            listNewRecord();
+        } catch (const AppError& e) {
+            qCWarning(lcDocModel) << "link" << LINK_ID.toString()
+                                  << "stored but not listed:" << e.Description();
+        }
+    }
+    return true;
 }
 
 void cLinkList::listNewRecord() {
@@ -92,7 +101,10 @@ void cLinkList::listNewRecord() {
     ListItem* row = nullptr;
     if (!IsMissingValue(HeadPage)) {
         list.setSorted(false);
-        ListItem* head = list.ListItems().Item(Variant(QStringLiteral("L") + HeadPage.toString()));
+        ListItem* head = list.ListItems().Find(QStringLiteral("L") + HeadPage.toString());
+        // A page of a head this list does not show has no row here.
+        if (!head)
+            return;
         list.AddChildItem(head->Index(), Variant(int32_t(1)), NzString(Name), key);
         row = list.ListItems().Item(Variant(key));
     } else {

@@ -1,11 +1,9 @@
 #include "DocumentPrinter.h"
 
-#include "BusyPointer.h"
 #include "FoundationLog.h"
 #include "platform/desktop/Launcher.h"
 
 #include "platform/core/AppPaths.h"
-#include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,8 +57,12 @@ QString tail(const QString& output) {
     return lines.join(QLatin1Char('\n')).trimmed();
 }
 
-void tell(const QString& text) {
-    MsgBox(text, vbExclamation | vbOKOnly, ui::AppTitle());
+DocumentPrinter::Outcome failed(const QString& why) {
+    return {false, false, why};
+}
+
+DocumentPrinter::Outcome stoppedAsAsked() {
+    return {false, true, {}};
 }
 
 } // namespace
@@ -74,92 +76,90 @@ DocumentPrinter::Route DocumentPrinter::RouteOf(const QString& path) {
     return Route::None;
 }
 
-bool DocumentPrinter::Print(const QString& path) {
+DocumentPrinter::Outcome DocumentPrinter::Print(const QString& path,
+                                                const std::function<bool()>& stopAsked) {
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        tell(QStringLiteral("There is nothing to print: the file %1 was not found.").arg(path));
-        return false;
-    }
+    if (!info.isFile())
+        return failed(
+            QStringLiteral("There is nothing to print: the file %1 was not found.").arg(path));
     switch (RouteOf(path)) {
     case Route::Spooler:
-        return spool(path, nameOf(path));
+        return spool(path, nameOf(path), stopAsked);
     case Route::Office:
-        return convertAndSpool(path);
+        return convertAndSpool(path, stopAsked);
     case Route::None:
         break;
     }
-    tell(QStringLiteral("Tallybook cannot print documents of this kind (%1): %2.\nOpen the "
-                        "document and print it from its own program.")
-             .arg(QMimeDatabase().mimeTypeForFile(path).comment(), nameOf(path)));
-    return false;
+    return failed(QStringLiteral("Tallybook cannot print documents of this kind (%1): %2.\nOpen "
+                                 "the document and print it from its own program.")
+                      .arg(QMimeDatabase().mimeTypeForFile(path).comment(), nameOf(path)));
 }
 
-bool DocumentPrinter::spool(const QString& file, const QString& shownName) {
+DocumentPrinter::Outcome DocumentPrinter::spool(const QString& file, const QString& shownName,
+                                                const std::function<bool()>& stopAsked) {
     // "--" ends the options: a file name cannot pass for one.
     const desktop::ProgramOutcome lp = desktop::launcher().runToEnd(
-        QStringLiteral("lp"), {QStringLiteral("--"), file}, kSpoolLimitMs);
+        QStringLiteral("lp"), {QStringLiteral("--"), file}, kSpoolLimitMs, stopAsked);
     switch (lp.result) {
     case desktop::ProgramOutcome::Result::NotStarted:
-        tell(QStringLiteral("Printing could not start: the print command \"lp\" is not "
-                            "installed.\nInstall the package cups-client, then print %1 again.")
-                 .arg(shownName));
-        return false;
+        return failed(QStringLiteral("Printing could not start: the print command \"lp\" is not "
+                                     "installed.\nInstall the package cups-client, then print %1 "
+                                     "again.")
+                          .arg(shownName));
     case desktop::ProgramOutcome::Result::TimedOut:
-        tell(QStringLiteral("The print service did not answer within %1 seconds; %2 was not "
-                            "printed.")
-                 .arg(kSpoolLimitMs / 1000)
-                 .arg(shownName));
-        return false;
+        return failed(QStringLiteral("The print service did not answer within %1 seconds; %2 was "
+                                     "not printed.")
+                          .arg(kSpoolLimitMs / 1000)
+                          .arg(shownName));
+    case desktop::ProgramOutcome::Result::Stopped:
+        return stoppedAsAsked();
     case desktop::ProgramOutcome::Result::Crashed:
     case desktop::ProgramOutcome::Result::Finished:
         break;
     }
     if (lp.succeeded()) {
         qCInfo(lcFoundation) << "print request taken:" << tail(lp.output);
-        return true;
+        return {true, false, QStringLiteral("%1 was sent to the printer.").arg(shownName)};
     }
     const QString why = tail(lp.output);
-    tell(QStringLiteral("The print service did not take %1.\n%2")
-             .arg(shownName, why.isEmpty()
-                                 ? QStringLiteral("lp ended with status %1.").arg(lp.exitCode)
-                                 : why));
-    return false;
+    return failed(
+        QStringLiteral("The print service did not take %1.\n%2")
+            .arg(shownName, why.isEmpty()
+                                ? QStringLiteral("lp ended with status %1.").arg(lp.exitCode)
+                                : why));
 }
 
-bool DocumentPrinter::convertAndSpool(const QString& path) {
+DocumentPrinter::Outcome DocumentPrinter::convertAndSpool(const QString& path,
+                                                          const std::function<bool()>& stopAsked) {
     const QString name = nameOf(path);
     QTemporaryDir out(AppPaths::home() + QStringLiteral("/print-XXXXXX"));
-    if (!out.isValid()) {
-        tell(QStringLiteral("%1 was not printed: no folder for its PDF could be made in %2 (%3).")
-                 .arg(name, AppPaths::home(), out.errorString()));
-        return false;
-    }
+    if (!out.isValid())
+        return failed(QStringLiteral("%1 was not printed: no folder for its PDF could be made in "
+                                     "%2 (%3).")
+                          .arg(name, AppPaths::home(), out.errorString()));
     // A profile of its own: an office the user has open would otherwise take
     // the request and convert nothing.
     const QString profile = AppPaths::home() + QStringLiteral("/office-print-profile");
-    desktop::ProgramOutcome office;
-    {
-        BusyPointer busy;
-        office = desktop::launcher().runToEnd(
-            QStringLiteral("soffice"),
-            {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-             QStringLiteral("--headless"), QStringLiteral("--norestore"),
-             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-             out.path(), QFileInfo(path).absoluteFilePath()},
-            kConvertLimitMs);
-    }
+    const desktop::ProgramOutcome office = desktop::launcher().runToEnd(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"),
+         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+         out.path(), QFileInfo(path).absoluteFilePath()},
+        kConvertLimitMs, stopAsked);
     switch (office.result) {
     case desktop::ProgramOutcome::Result::NotStarted:
-        tell(QStringLiteral("Printing %1 needs LibreOffice to turn it into PDF, and LibreOffice "
-                            "is not installed (the program \"soffice\" was not found).")
-                 .arg(name));
-        return false;
+        return failed(QStringLiteral("Printing %1 needs LibreOffice to turn it into PDF, and "
+                                     "LibreOffice is not installed (the program \"soffice\" was "
+                                     "not found).")
+                          .arg(name));
     case desktop::ProgramOutcome::Result::TimedOut:
-        tell(QStringLiteral("LibreOffice did not turn %1 into PDF within %2 seconds; it was not "
-                            "printed.")
-                 .arg(name)
-                 .arg(kConvertLimitMs / 1000));
-        return false;
+        return failed(QStringLiteral("LibreOffice did not turn %1 into PDF within %2 seconds; it "
+                                     "was not printed.")
+                          .arg(name)
+                          .arg(kConvertLimitMs / 1000));
+    case desktop::ProgramOutcome::Result::Stopped:
+        return stoppedAsAsked();
     case desktop::ProgramOutcome::Result::Crashed:
     case desktop::ProgramOutcome::Result::Finished:
         break;
@@ -168,10 +168,12 @@ bool DocumentPrinter::convertAndSpool(const QString& path) {
         QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     if (!office.succeeded() || made.isEmpty()) {
         const QString why = tail(office.output);
-        tell(QStringLiteral("LibreOffice could not turn %1 into PDF, so it was not printed.%2")
-                 .arg(name, why.isEmpty() ? QString() : QStringLiteral("\n") + why));
-        return false;
+        return failed(QStringLiteral("LibreOffice could not turn %1 into PDF, so it was not "
+                                     "printed.%2")
+                          .arg(name, why.isEmpty() ? QString() : QStringLiteral("\n") + why));
     }
+    if (stopAsked && stopAsked())
+        return stoppedAsAsked();
     // lp hands the file to the spooler before it ends, so the folder can go.
-    return spool(out.filePath(made.constFirst()), name);
+    return spool(out.filePath(made.constFirst()), name, stopAsked);
 }

@@ -1,6 +1,7 @@
 #include "FormHelpers.h"
 
 #include "F_ACTIVEX.h"
+#include "FormStep.h"
 
 #include "FoundationLog.h"
 #include "platform/core/AppError.h"
@@ -63,7 +64,8 @@ void UnloadForm(QWidget* form) {
         return;
     form->setProperty(kUnloaded, true);
     form->hide();
-    form->deleteLater();
+    if (!FormStep::DeferDelete(form))
+        form->deleteLater();
 }
 
 void WaitWhileFormLoaded(const QString& formName) {

@@ -17,7 +17,8 @@ bool IsFormLoaded(const QString& formName);
 // The loaded form of that name; null when none is loaded.
 QWidget* LoadedForm(const QString& formName);
 // Unloads a form: it stops counting as loaded at once, is hidden (which ends
-// a modal run) and is deleted when control returns to the event loop.
+// a modal run) and is deleted when control returns to the event loop, or,
+// while a step of it runs (FormStep), when the last step ends.
 void UnloadForm(QWidget* form);
 // True once UnloadForm has been called on the form.
 bool IsUnloaded(const QWidget* form);

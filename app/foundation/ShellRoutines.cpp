@@ -1,8 +1,8 @@
 #include "ShellRoutines.h"
 
-#include "DocumentPrinter.h"
 #include "LangTable.h"
 #include "NetworkPaths.h"
+#include "PrintJob.h"
 #include "RegistrySettings.h"
 #include "StringRoutines.h"
 #include "SystemHelpers.h"
@@ -449,8 +449,8 @@ void ShowOpenWithDialog(const QString& path) {
                vbExclamation | vbOKOnly, ui::AppTitle());
 }
 
-void PrintDocument(const QString& path, QWidget* /*owner*/) {
-    DocumentPrinter().Print(path);
+void PrintDocument(const QString& path, QWidget* owner) {
+    PrintJob::Start(path, owner);
 }
 
 // ---- Another computer's paths ---------------------------------------------------------------

@@ -128,7 +128,8 @@ int ShellOpenDefault(const QString& path);
 void ExploreFolder(QWidget* owner, const QString& folder);
 void ShowOpenWithDialog(const QString& path);
 // Prints through the print service (office documents turned into PDF
-// first); whatever stops it is told to the user.
+// first) on a thread beside the window, with a window to cancel it;
+// what came of it is told to the user.
 void PrintDocument(const QString& path, QWidget* owner = nullptr);
 
 // ---- Another computer's paths ------------------------------------------------------

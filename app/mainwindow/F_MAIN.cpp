@@ -7,6 +7,7 @@
 #include "NewFileIntake.h"
 #include "ProgramConstants.h"
 #include "SearchWindowPort.h"
+#include "TrayMenuPlace.h"
 #include "frmLoading.h"
 
 #include "app/cards/F_DocLogLeft.h"
@@ -38,6 +39,7 @@
 #include "app/users/LoginDecision.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ListItem.h"
+#include "app/widgets/MenuMnemonics.h"
 #include "app/widgets/Splitter.h"
 #include "app/widgets/TreeCtl.h"
 #include "controls/interproc/InterProc.h"
@@ -230,6 +232,8 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 }
 
 F_MAIN::~F_MAIN() {
+    // A folder name being typed is kept while the window is still whole.
+    TV_FOLDERS->FinishLabelEdit();
     // New files' log rows still waiting are written, not lost.
     if (m_newFileIntake)
         m_newFileIntake->Flush();
@@ -375,6 +379,9 @@ void F_MAIN::RunMenuCommand(const QString& itemName) {
         tellNotAvailable(itemName);
         return;
     }
+    // A folder name still being typed is taken first, as a click elsewhere
+    // takes it: the command then works on the tree as it will stay.
+    TV_FOLDERS->FinishLabelEdit();
     // A command traps nothing itself; its error is shown where it started.
     try {
         (*it)();
@@ -535,6 +542,9 @@ bool F_MAIN::startDatabase() {
 }
 
 bool F_MAIN::startRights() {
+    // The icon shows while the login is asked for, so the program is seen
+    // running; a click on it then only brings the login forward.
+    ShowTrayIcon();
     // 11. Rights.
     loginAtStart();
     return !m_startupEnded;
@@ -602,6 +612,9 @@ bool F_MAIN::startWatcher() {
 
     // 22. Models on the panes.
     bindPanes();
+    // Back in the folder of the last run, when it is still there.
+    if (const int32_t folder = MainWindowPlace::SavedFolder())
+        Tree_GoToFolderByID(Variant(folder));
     return true;
 }
 
@@ -812,22 +825,11 @@ void F_MAIN::Set_MAIN_MENU(uint8_t direction) {
 }
 
 void F_MAIN::giveMenuBarMnemonics() {
-    // Alt with a letter opens a menu: the first letter of its title that no
-    // menu before it took, in any language.
-    QString taken;
-    for (QAction* entry : menuBar()->actions()) {
-        QString title = entry->text();
-        title.remove(QLatin1Char('&'));
-        for (qsizetype i = 0; i < title.size(); ++i) {
-            const QChar c = title.at(i).toLower();
-            if (!c.isLetter() || taken.contains(c))
-                continue;
-            taken += c;
-            title.insert(i, QLatin1Char('&'));
-            break;
-        }
-        entry->setText(title);
-    }
+    // Alt with a letter opens a menu of the bar; inside a menu the letter
+    // chooses an item.
+    GiveMnemonics(menuBar()->actions());
+    for (QMenu* menu : std::as_const(m_menus))
+        GiveMenuMnemonics(menu);
 }
 
 void F_MAIN::SetMainMenuIcons() {
@@ -931,7 +933,19 @@ void F_MAIN::LoadTraySettings() {
     m_items.value(QStringLiteral("Tbt_AutoStart"))->setChecked(RegGetRunAtWindowsStart());
 }
 
+// A dialog the program waits on (the login) comes forward instead.
+bool F_MAIN::bringModalForward() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    modal->raise();
+    modal->activateWindow();
+    return true;
+}
+
 void F_MAIN::ctlSysTray_MouseUp(int button) {
+    if (bringModalForward())
+        return;
     raise();
     activateWindow();
     if (button == 2)
@@ -939,6 +953,8 @@ void F_MAIN::ctlSysTray_MouseUp(int button) {
 }
 
 void F_MAIN::ctlSysTray_MouseDblClick(int button) {
+    if (bringModalForward())
+        return;
     if (button == 1)
         Mbt_Show_Click();
 }
@@ -946,7 +962,13 @@ void F_MAIN::ctlSysTray_MouseDblClick(int button) {
 void F_MAIN::popTrayMenu() {
     QMenu* menu = m_menus.value(QStringLiteral("Mnu_TrayPopup"));
     menu->setDefaultAction(m_items.value(QStringLiteral("Mbt_Show")));
-    menu->popup(QCursor::pos());
+    menu->ensurePolished();
+    menu->adjustSize();
+    const QRect icon = ctlSysTray ? ctlSysTray->IconGeometry() : QRect();
+    const QScreen* shown =
+        QGuiApplication::screenAt(icon.isValid() ? icon.center() : QCursor::pos());
+    const QRect free = shown ? shown->availableGeometry() : QRect();
+    menu->popup(TrayMenuPlace(icon, QCursor::pos(), menu->size(), free));
 }
 
 void F_MAIN::Mbt_Show_Click() {

@@ -327,6 +327,7 @@ private:
     // Keeps the window's size and place for the next start.
     void keepPlace();
     void giveMenuBarMnemonics();
+    bool bringModalForward();
     void createMenus();
     void createCommands();
     void runStartup();
@@ -400,6 +401,16 @@ private:
     ListItem* chosenLink();
     // The desktop's Open With choice for a link's path; nothing for none.
     void openWith(const QString& path);
+    // Where a row's link leads from this computer: the stored path, or
+    // another computer's through its share, as every link command opens it.
+    struct LinkPlace {
+        QString stored;
+        QString machine;
+        QString target;
+    };
+    static LinkPlace placeOf(const ListItem* row);
+    // The row under the last mouse press on the list, or none.
+    ListItem* pressedRow();
     // The number of rows the list shows, in the status bar.
     void ShowLinkCount();
     void CollapseLinkPages();

@@ -110,7 +110,10 @@ int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard,
             bindPanes();
         cLinkList& links = O_LinkList();
         // The path travels as a bound value; the quote is no longer needed.
-        const int32_t linkId = links.IsExistInVisibleScope(Variant(docPath));
+        // An attachment is a new file whatever its name (a taken name is
+        // numbered when it is written): it never opens a stored link's card.
+        const int32_t linkId =
+            ActSource == kActSourceAttachment ? 0 : links.IsExistInVisibleScope(Variant(docPath));
         // A new document has nowhere to go without the watch folder.
         if (linkId == 0 && gWatchFolderId == 0) {
             tellNoWatchFolder();

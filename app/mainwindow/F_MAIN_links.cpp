@@ -138,6 +138,9 @@ bool F_MAIN::addLinksThroughDialog(const Variant& headPage) {
         QPointer<F_FILE_DLG> dialog = new F_FILE_DLG(this);
         m_fileDialog = dialog;
         dialog->LinkHandAddedName = &LinkHandAddedName;
+        // It holds the main window: the folder it was opened for stays the
+        // one shown while files are chosen for it.
+        dialog->setWindowModality(Qt::WindowModal);
         dialog->show();
         waitUntil([&] { return !dialog || dialog->STATUS != 0; });
         const int16_t status = dialog ? dialog->STATUS : int16_t(2);
@@ -148,9 +151,15 @@ bool F_MAIN::addLinksThroughDialog(const Variant& headPage) {
             return false;
         // The folder may have been deleted while the dialog was open; links
         // filed there would never be listed again.
-        if (!TV_FOLDERS->Find(FolderNodeKey(folder.toInt()))) {
+        const NodePtr target = TV_FOLDERS->Find(FolderNodeKey(folder.toInt()));
+        if (!target) {
             MsgBox(LangText(27), vbExclamation);
             return false;
+        }
+        // The new rows go to the list of the folder they are stored in.
+        if (TV_FOLDERS->SelectedItem() != target) {
+            TV_FOLDERS->SetSelectedItem(target);
+            SelectFolderNode(target, false);
         }
         // The batch may change the shared list; keep the choice.
         QStringList chosen;
@@ -207,18 +216,23 @@ void F_MAIN::LV_LINKS_Paste() {
 
 // ---- Opening ------------------------------------------------------------------------------
 
+F_MAIN::LinkPlace F_MAIN::placeOf(const ListItem* row) {
+    if (!row)
+        return {};
+    // A list of its own: the shared current record and an open card stay.
+    cLinkList single;
+    single.LoadLink(ListItemKeyToId(row->Key()));
+    LinkPlace place{NzString(single.path), NzString(single.MACHINE), {}};
+    place.target = ToNetworkPath(place.stored, place.machine);
+    return place;
+}
+
 bool F_MAIN::Open_LINK(ListItem* row, QString& verb) {
     const Variant id = ListItemKeyToId(row ? row->Key() : QString());
-    QString stored;
-    QString machine;
-    {
-        // A list of its own: the shared current record and an open card stay.
-        cLinkList single;
-        single.LoadLink(id);
-        stored = NzString(single.path);
-        machine = NzString(single.MACHINE);
-    }
-    const QString network = ToNetworkPath(stored, machine);
+    const LinkPlace place = placeOf(row);
+    const QString& stored = place.stored;
+    const QString& machine = place.machine;
+    const QString& network = place.target;
     O_RecentDoc().AddEvent(Variant(network));
     if (FileExists(network)) {
         cDocLog& log = O_DocLog();

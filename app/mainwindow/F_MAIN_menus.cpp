@@ -66,7 +66,7 @@ void F_MAIN::addMenuCommands() {
         {"Mbt_OpenWith",
          [this] {
              if (ListItem* row = chosenLink())
-                 openWith(row->SubItems(PathSubItemIndex));
+                 openWith(placeOf(row).target);
          }},
         {"Mbt_Explore",
          [this] {
@@ -155,8 +155,13 @@ void F_MAIN::ExploreLinkOnPopMenuClick() {
         O_LinkList().ExploreLinkPath(this, id);
 }
 
+ListItem* F_MAIN::pressedRow() {
+    const cLinkList& links = O_LinkList();
+    return LV_LINKS->HitTest(links.MsDnX, links.MsDnY);
+}
+
 void F_MAIN::OpenWithOnPopMenuClick() {
-    openWith(O_LinkList().LastHitSubItem(PathSubItemIndex));
+    openWith(placeOf(pressedRow()).target);
 }
 
 void F_MAIN::openWith(const QString& path) {
@@ -165,13 +170,13 @@ void F_MAIN::openWith(const QString& path) {
 }
 
 void F_MAIN::PrintTargetDocument() {
-    const QString path = O_LinkList().LastHitSubItem(PathSubItemIndex);
+    const QString path = placeOf(pressedRow()).target;
     if (!path.isEmpty())
         PrintDocument(path, this);
 }
 
 void F_MAIN::MailTargetDocument() {
-    const QString path = O_LinkList().LastHitSubItem(PathSubItemIndex);
+    const QString path = placeOf(pressedRow()).target;
     if (path.isEmpty())
         return;
     C_mailer mailer;

@@ -4,6 +4,7 @@
 #include "F_MAIN.h"
 
 #include "MainWindowLog.h"
+#include "MainWindowPlace.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/FOLDER.h"
 #include "app/docmodel/F_Folder.h"
@@ -134,6 +135,8 @@ void F_MAIN::SelectFolderNode(const NodePtr& Node, bool ForceReload) {
     // A check still running for the list that goes ends at its next row.
     links.StopLinkCheck = !links.FinishLinkCheck;
     tree.LastNode = Node;
+    if (HasValue(id))
+        MainWindowPlace::SaveFolder(id.toInt());
     links.LoadListByFolder(id, ForceReload);
     links.CheckMarkLinkExistance();
     ShowLinkCount();
@@ -230,10 +233,14 @@ void F_MAIN::AddChildFolder(const NodePtr& Node) {
         if (id == 0)
             return;
         const QString parent = HasValue(folder.FATHER_ID) ? Node->Key() : kFolderRootKey;
-        TV_FOLDERS
-            ->Add(parent, tvwChild, FolderNodeKey(id), NzString(folder.FOLDER_NAME), kFolderImage,
-                  kFolderOpenImage)
-            ->EnsureVisible();
+        const NodePtr added =
+            TV_FOLDERS->Add(parent, tvwChild, FolderNodeKey(id), NzString(folder.FOLDER_NAME),
+                            kFolderImage, kFolderOpenImage);
+        added->EnsureVisible();
+        // The new folder is the one to name: selected, its name open for typing.
+        TV_FOLDERS->SetSelectedItem(added);
+        SelectFolderNode(added, true);
+        TV_FOLDERS->StartLabelEdit();
     } catch (const AppError& e) {
         reportFailure(e);
     }
@@ -275,7 +282,7 @@ void F_MAIN::DeleteFolderNode(const NodePtr& Node) {
             MsgBox(QStringLiteral("Folder Have Links of other machine, can't delete"), vbOKOnly);
             return;
         }
-        if (!tree.Del(id, true))
+        if (!tree.Del(id, true, Node->Text()))
             return;
         TV_FOLDERS->Remove(Node);
         // New documents are filed into the watch folder: it must not name a

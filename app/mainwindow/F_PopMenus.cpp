@@ -9,6 +9,7 @@
 #include "app/docmodel/cLinkList.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
+#include "app/widgets/MenuMnemonics.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
@@ -173,6 +174,8 @@ void F_PopMenus::Form_Load() {
         Vantrel->Init(this);
     }
     SetPopMenuIcons();
+    for (QMenu* menu : std::as_const(m_menuList))
+        GiveMenuMnemonics(menu);
     if (gRestrictExplorer) {
         for (const PopItemDef& def : kItems)
             if (def.shown == Shown::Unrestricted)

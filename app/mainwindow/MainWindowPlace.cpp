@@ -24,6 +24,19 @@ bool MainWindowPlace::Restore(QWidget& window) {
     return !place.isEmpty() && window.restoreGeometry(place);
 }
 
+void MainWindowPlace::SaveFolder(int32_t folderId) {
+    RegWriteValue(HKEY_CURRENT_USER, QString::fromLatin1(kKey), REG_SZ,
+                  QString::fromLatin1(kFolderValue), Variant(QString::number(folderId)));
+}
+
+int32_t MainWindowPlace::SavedFolder() {
+    const Variant raw = RegReadValue(HKEY_CURRENT_USER, QString::fromLatin1(kKey),
+                                     QString::fromLatin1(kFolderValue));
+    bool number = false;
+    const int32_t id = raw.isString() ? raw.toString().trimmed().toInt(&number) : 0;
+    return number && id > 0 ? id : 0;
+}
+
 QRect MainWindowPlace::FitFrame(const QRect& frame, const QRect& available) {
     QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));
     fitted.moveLeft(

@@ -17,6 +17,7 @@ public:
     QString TrayTip() const override { return m_icon.toolTip(); }
     void SetTrayTip(const QString& tip) override { m_icon.setToolTip(tip); }
     bool TrayHostPresent() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+    QRect IconGeometry() const override { return m_icon.geometry(); }
 
 private:
     QSystemTrayIcon m_icon;

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 // The notification-area icon of the main window. The desktop's tray host may
@@ -21,6 +22,8 @@ public:
     // Whether the desktop has a tray to show the icon in; without one a
     // hidden window could never be shown again.
     virtual bool TrayHostPresent() const { return true; }
+    // Where the icon stands on the screen; empty when the host does not say.
+    virtual QRect IconGeometry() const { return {}; }
 
 signals:
     // Mouse-button codes: 1 left, 2 right. A right click raises MouseUp (the

@@ -139,8 +139,10 @@ F_Options::F_Options(uint8_t direction, IOptionsHost* host)
     setWindowTitle(QStringLiteral("Options"));
     setModal(false);
     setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    setFixedSize(ui::PixelsFromTwips(kFormWidth), ui::PixelsFromTwips(kFormHeight));
     createControls();
+    // The design's size, larger where a page's texts need more in this font.
+    setFixedSize(QSize(ui::PixelsFromTwips(kFormWidth), ui::PixelsFromTwips(kFormHeight))
+                     .expandedTo(sizeHint()));
     Form_Load();
     // The dialog stays open across a log-off or login.
     connect(&UserRights::instance(), &UserRights::UserChanged, this,

@@ -75,6 +75,7 @@ Place placeOf(const ado::Token& t) {
     case ado::TokenKind::Comment:
     case ado::TokenKind::QuotedName:
     case ado::TokenKind::DollarString:
+    case ado::TokenKind::UnicodeString:
     case ado::TokenKind::Date:
         return Place::Elsewhere;
     default:

@@ -181,6 +181,15 @@ bool clsDataView::statementFor(const QString& OrderBy, const QString& where,
         out->text += QStringLiteral(" where ") + where;
     if (!OrderBy.isEmpty())
         out->text += QStringLiteral(" order by ") + OrderBy;
+    // The statement is a user's design, as a value list's is, written for
+    // the engine it runs on.
+    if (!SqlGuards::IsSingleReadOnlySelect(out->text, ReportStore::Dialect())) {
+        MsgBox(QStringLiteral("A report can only be read by a single SELECT statement that calls "
+                              "the functions a report needs; the report \"%1\" was not run.")
+                   .arg(ViewName),
+               vbExclamation);
+        return false;
+    }
     return true;
 }
 

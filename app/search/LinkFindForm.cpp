@@ -15,9 +15,11 @@
 #include "app/foundation/BusyPointer.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/FormStep.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/foundation/TabChain.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/C_Excell.h"
 #include "app/widgets/ColumnHeader.h"
@@ -427,6 +429,38 @@ void LinkFindForm::keepClosedPanelOutOfTabChain() {
         Img_OpenStrSearchFrameLeft->setFocus(Qt::OtherFocusReason);
 }
 
+QList<QWidget*> LinkFindForm::tabStops() const {
+    // Made in another order and partly on the fly (the custom fields), the
+    // controls would be walked in that order; Tab follows the screen instead:
+    // the tool bar, the panel's criteria, its custom fields, the handle, the
+    // results and the Find button.
+    const bool rtl = isRightToLeft();
+    QList<QWidget*> stops = TabStopsInReadingOrder(Frame_Tool1, rtl);
+    stops += TabStopsInReadingOrder(Frame_SearchCriteria, rtl,
+                                    {CtlCustomFields, Img_OpenStrSearchFrameLeft});
+    stops += TabStopsInReadingOrder(CtlCustomFields, rtl);
+    stops << Img_OpenStrSearchFrameLeft << &LinkList->lvObj();
+    if (ButFind->isVisibleTo(this))
+        stops << ButFind;
+    return stops;
+}
+
+bool LinkFindForm::focusNextPrevChild(bool next) {
+    const QList<QWidget*> stops = tabStops();
+    QWidget* current = focusWidget();
+    const auto at = std::find_if(stops.begin(), stops.end(), [current](QWidget* stop) {
+        return stop == current || stop->isAncestorOf(current);
+    });
+    // The dropped folder chooser and calendar keep the usual walk.
+    if (at == stops.end() && current && current != this)
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype count = stops.size();
+    const qsizetype from = at == stops.end() ? (next ? -1 : count) : at - stops.begin();
+    stops[(from + (next ? 1 : -1) + count) % count]->setFocus(next ? Qt::TabFocusReason
+                                                                   : Qt::BacktabFocusReason);
+    return true;
+}
+
 void LinkFindForm::Load_CBox_KEYS() {
     SortKey->Clear();
     FillComboFromSql(*SortKey, QStringLiteral("SELECT * FROM T_KEYS ORDER BY KEY_NAME"),
@@ -532,6 +566,7 @@ void LinkFindForm::Clear_LinkLIST() {
 // ---- The search -------------------------------------------------------------------
 
 void LinkFindForm::ButFind_Click() {
+    const FormStep step(this);
     RunLinkSearch(Find_STRING->text(), SortKey->Id());
     LinkList->lvObj().setFocus();
     FrameButFind->hide();
@@ -597,6 +632,7 @@ void LinkFindForm::checkBoxClick() {
 // ---- The folder chooser -----------------------------------------------------------
 
 void LinkFindForm::cmdShowTree_Click() {
+    const FormStep step(this);
     if (tvFoldChose->Tag() == kDowned)
         LiftFolderChooser();
     else
@@ -673,6 +709,7 @@ Variant LinkFindForm::selectedLinkId() const {
 }
 
 void LinkFindForm::LinkList_DblClick() {
+    const FormStep step(this);
     if (!LinkList->SelectedItem())
         return;
     Open_LINK(selectedLinkId(), QStringLiteral("open"));
@@ -684,6 +721,7 @@ void LinkFindForm::LinkList_MouseDown(float x, float y) {
 }
 
 void LinkFindForm::LinkList_MouseUp(int16_t button, float x, float y) {
+    const FormStep step(this);
     if (button != ui::kButtonRight)
         return;
     ListItem* item = LinkList->HitTest(x, y);
@@ -717,10 +755,12 @@ void LinkFindForm::Open_LINK(const Variant& linkId, const QString& verb) {
 }
 
 void LinkFindForm::Click_PbtRunLink() {
+    const FormStep step(this);
     Open_LINK(selectedLinkId(), QStringLiteral("open"));
 }
 
 void LinkFindForm::Click_PbtShowCard() {
+    const FormStep step(this);
     ShowResultCard();
 }
 
@@ -730,6 +770,7 @@ void LinkFindForm::ShowResultCard() {
 }
 
 void LinkFindForm::Click_PbtGoTo() {
+    const FormStep step(this);
     GoToResultLink();
 }
 
@@ -746,15 +787,18 @@ void LinkFindForm::GoToResultLink() {
 }
 
 void LinkFindForm::Click_PbtCallExplorer() {
+    const FormStep step(this);
     OLinkList->ExploreLinkPath(this, Variant(OLinkList->lvFirstSelectedItemId()));
 }
 
 void LinkFindForm::Click_PbtCopy() {
+    const FormStep step(this);
     if (LinkList->lvObj().SelectedCount() > 0)
         m_host->CopyLinks(*LinkList);
 }
 
 void LinkFindForm::Click_PbtDelete() {
+    const FormStep step(this);
     if (LinkList->lvObj().SelectedCount() == 0)
         return;
     try {
@@ -768,6 +812,7 @@ void LinkFindForm::Click_PbtDelete() {
 }
 
 void LinkFindForm::Click_PbtExport() {
+    const FormStep step(this);
     ::ListItems& rows = LinkList->ListItems();
     const int n = rows.Count();
     if (n == 0)

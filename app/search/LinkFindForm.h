@@ -140,6 +140,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The constructor's parts, in order.
@@ -151,6 +152,7 @@ private:
     void placeControls();
     // Controls of the closed criteria panel leave the tab chain.
     void keepClosedPanelOutOfTabChain();
+    QList<QWidget*> tabStops() const;
     void criteriaChanged();
     void checkBoxClick();
     void showFind();

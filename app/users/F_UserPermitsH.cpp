@@ -8,6 +8,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/EscapeCloser.h"
 #include "app/widgets/Splitter.h"
 #include "app/widgets/TreeCtl.h"
 
@@ -176,6 +177,9 @@ F_UserPermitsH::F_UserPermitsH(QWidget* owner) : QWidget(owner, Qt::Window) {
     ApplyUserRights();
     connect(&UserRights::instance(), &UserRights::UserChanged, this,
             &F_UserPermitsH::ApplyUserRights);
+    // Esc closes the window as its title bar's button does, asking first
+    // when something was typed and not stored.
+    EscapeCloser::Install(this);
 }
 
 F_UserPermitsH::~F_UserPermitsH() = default;

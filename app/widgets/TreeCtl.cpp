@@ -6,6 +6,7 @@
 
 #include "platform/ui/ImageList.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -78,6 +80,12 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         if (state() == EditingState || !index.isValid())
             return QTreeWidget::edit(index, trigger, event);
+        // A click on the selected node asks first; the view opens the box
+        // only after the double-click interval, through a second, untriggered
+        // call that still stems from the click.
+        const bool fromClick =
+            trigger == SelectedClicked || (trigger == AllEditTriggers && m_clickPending);
+        m_clickPending = false;
         // Only edits the user starts, or StartLabelEdit, reach the host.
         const bool programmatic = trigger == AllEditTriggers;
         if (!programmatic && !(editTriggers() & trigger))
@@ -90,7 +98,10 @@ protected:
             return false;
         m_owner->m_pendingEdit = m_owner->nodeOf(item(index));
         m_owner->m_editCommitted = false;
-        return QTreeWidget::edit(index, trigger, event);
+        m_owner->m_editByClick = fromClick;
+        const bool opened = QTreeWidget::edit(index, trigger, event);
+        m_clickPending = opened && trigger == SelectedClicked;
+        return opened;
     }
 
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
@@ -104,6 +115,9 @@ protected:
         m_owner->m_editCommitted = false;
         // An emptied name is taken back, as Escape would: a node always has one.
         if (m_owner->m_pendingText.trimmed().isEmpty())
+            return;
+        // A name left as it was changes nothing: the host hears nothing.
+        if (node->IsValid() && m_owner->m_pendingText == node->Text())
             return;
         int cancel = 0;
         QString text = m_owner->m_pendingText;
@@ -150,6 +164,7 @@ protected:
     }
 
     void mouseDoubleClickEvent(QMouseEvent* e) override {
+        m_clickPending = false;
         QTreeWidget::mouseDoubleClickEvent(e);
         if (e->button() == Qt::LeftButton)
             emit m_owner->DblClick();
@@ -225,6 +240,18 @@ protected:
         e->acceptProposedAction();
     }
 
+public:
+    bool m_clickPending = false;
+
+    void finishEdit() {
+        if (!editing())
+            return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
 private:
     TreeCtl* m_owner;
     QTreeWidgetItem* m_pressed = nullptr;
@@ -236,6 +263,21 @@ class TreeCtl::Delegate : public QStyledItemDelegate {
 public:
     Delegate(TreeCtl* owner) : QStyledItemDelegate(owner), m_owner(owner) {}
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // The box stands over the name, framed and opaque, its text on the
+        // tree's reading side whatever the name's own direction.
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setFrame(true);
+            line->setAutoFillBackground(true);
+            line->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                               (m_owner->m_view->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+        }
+        m_untouched = editor;
+        return editor;
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             m_owner->m_pendingText = line->text();
@@ -244,6 +286,28 @@ public:
     }
 
 protected:
+    // A box opened by a click on the selected node that the user has not yet
+    // typed into: Delete there meant the node (the click only selected it),
+    // so the box closes and the tree takes the key.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == m_untouched &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+            auto* key =
+                event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+            m_untouched = nullptr;
+            if (key && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
+                m_owner->m_editByClick) {
+                auto* editor = static_cast<QWidget*>(object);
+                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                QCoreApplication::postEvent(
+                    m_owner->m_view,
+                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const NodePtr node = m_owner->nodeOf(m_owner->m_view->item(index));
@@ -265,6 +329,7 @@ protected:
 
 private:
     TreeCtl* m_owner;
+    mutable QPointer<QObject> m_untouched;
 };
 
 TreeCtl::TreeCtl(QWidget* parent) : QWidget(parent), m_view(new View(this)) {
@@ -480,6 +545,13 @@ NodePtr TreeCtl::SelectedItem() const {
 void TreeCtl::SetSelectedItem(const NodePtr& node) {
     if (node && (!node->IsValid() || node->m_tree != this))
         raise(tvErrElementNotFound);
+    // Moving the selection ends an open edit, and the host may rebuild the
+    // tree on hearing of it: the edit ends first, out of the selection's way.
+    if (IsEditing()) {
+        FinishLabelEdit();
+        if (node && !node->IsValid())
+            return;
+    }
     ++m_quiet;
     if (!node) {
         m_view->clearSelection();
@@ -549,7 +621,12 @@ void TreeCtl::StartLabelEdit() {
     if (!node)
         return;
     m_view->scrollToItem(node->m_item);
+    m_view->m_clickPending = false;
     m_view->editItem(node->m_item);
+}
+
+void TreeCtl::FinishLabelEdit() {
+    m_view->finishEdit();
 }
 
 bool TreeCtl::IsEditing() const {

@@ -100,6 +100,8 @@ public:
     // Starts editing the selected node's text (BeforeLabelEdit may refuse).
     void StartLabelEdit();
     bool IsEditing() const;
+    // Takes the text of an open edit as Enter would (AfterLabelEdit follows).
+    void FinishLabelEdit();
 
     // Lines and plus/minus buttons (style 7 shows both).
     int Style() const { return m_style; }
@@ -166,6 +168,8 @@ private:
     NodePtr m_pendingEdit;
     QString m_pendingText;
     bool m_editCommitted = false;
+    // The open edit was started by a click on the selected node.
+    bool m_editByClick = false;
     ImageSource m_images;
     mutable QHash<QString, QIcon> m_iconCache;
     QString m_pathSeparator = QStringLiteral("\\");

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 using namespace menuskin;
@@ -389,6 +391,13 @@ void ctlMenuSkin::popupBefore(bool& bHandled, intptr_t& lReturn, int32_t hwnd, u
                              screenHeightOf_ctlMenuSkin_proc(popup));
             pos->x = placed.x();
             pos->y = placed.y();
+        }
+        // The frame and its shadow widen the menu after it was placed: it is
+        // kept whole on the screen, its right edge included.
+        if (const QScreen* screen = popup ? popup->screen() : nullptr) {
+            const QRect area = screen->geometry();
+            const int width = pos->cx > 0 ? pos->cx : popup->width();
+            pos->x = std::max(area.left(), std::min(pos->x, area.right() + 1 - width));
         }
         m_lPopupLeft = pos->x;
         m_lPopupTop = pos->y;

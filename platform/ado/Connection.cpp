@@ -138,6 +138,10 @@ long Connection::Execute(const QString& sql, const Params& params, long) {
     }
 }
 
+void Connection::MakeReaderRole() {
+    engine().makeReaderRole();
+}
+
 long Connection::BeginTrans() {
     Engine& e = engine();
     if (e.inTransaction())

@@ -93,6 +93,11 @@ public:
     // a server without the trigram extension: searches then read the table.
     bool EnsureTextIndex(const TextIndex& index) const;
 
+    // Makes the database's reader role for statements users write (the
+    // installation step of a server database; nothing on a file). Errors as
+    // Execute's: the server refuses a login that may not create roles.
+    void MakeReaderRole();
+
     // Creates an empty database file at path (the installation step); fails
     // with 0x80004005 when the file exists or cannot be written.
     static void CreateDatabaseFile(const QString& path);

@@ -85,9 +85,12 @@ public:
     virtual std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params);
 
     virtual void begin() = 0;
-    // Until endReadOnly, statements can only read: the server runs them in a
-    // read-only transaction (refused inside another one) that endReadOnly
-    // rolls back; the file engine refuses every write.
+    // Until endReadOnly, statements can only read, as users' statements do:
+    // the server runs them in a read-only transaction (refused inside
+    // another one) under a time limit and, where the database has its
+    // reader role, with that role's rights; endReadOnly rolls it back. The
+    // file engine refuses every write and reads only the database's own
+    // tables and the functions a list or report needs.
     virtual void beginReadOnly() = 0;
     virtual void endReadOnly() noexcept = 0;
     virtual void commit() = 0;
@@ -106,6 +109,12 @@ public:
                            const Params& whereValues) = 0;
     virtual long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
                            const Params& whereValues) = 0;
+
+    // Makes the database's reader role, which statements users wrote run as
+    // on the server: no login, SELECT on the tables of the current schema
+    // (those made later too), taken by the connection's login. Nothing on an
+    // engine without roles.
+    virtual void makeReaderRole() {}
 
     // Schema rowsets (adSchemaTables ...), with the columns the rowsets have.
     virtual ResultSet schema(int schema) = 0;

@@ -10,9 +10,12 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QSet>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -221,6 +224,40 @@ void logServerNotice(void*, const char* message) {
     qCWarning(lcAdo).noquote() << "server says:"
                                << maskSecrets(QString::fromUtf8(message).trimmed());
 }
+// Statements users typed wait at most this long, whatever the connection's
+// own time limit, and for a lock a shorter while.
+constexpr qint64 kTypedStatementMs = 30000;
+constexpr qint64 kTypedLockWaitMs = 5000;
+
+// Roles belong to the whole server, so the reader role carries the
+// database's name, cut to the server's 63 bytes.
+QString readerRoleOf(const QString& database) {
+    const QString suffix = QStringLiteral("_reader");
+    QString base = database;
+    while (!base.isEmpty() && (base + suffix).toUtf8().size() > 63)
+        base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
+    return base + suffix;
+}
+
+QString quotedRole(const QString& role) {
+    return QLatin1Char('"') + QString(role).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// Told once per role: every connection to such a database meets it.
+void noteMissingReader(const QString& role) {
+    static QMutex mutex;
+    static QSet<QString> told;
+    const QMutexLocker lock(&mutex);
+    if (told.contains(role))
+        return;
+    told.insert(role);
+    qCWarning(lcAdo).noquote()
+        << "the database has no reader role" << role
+        << "this login may take: statements users write run with the login's rights, checked "
+           "only by the program's own list of what they may call";
+}
+
 } // namespace
 
 PgEngine::PgEngine(pg_conn* conn, int timeoutSeconds)
@@ -296,6 +333,7 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
     }
     const qint64 connected = clock.elapsed();
     std::unique_ptr<PgEngine> engine(new PgEngine(conn, timeoutSeconds));
+    engine->m_reader = readerRoleOf(db.isEmpty() ? QStringLiteral("postgres") : p.database);
     engine->prepareDatabase();
     engine->m_key = keyFor(p);
     qCDebug(lcAdoPool).noquote() << "new session:" << connected << "ms to connect,"
@@ -314,8 +352,14 @@ void PgEngine::prepareDatabase() {
                            "(SELECT oid FROM pg_type WHERE typname='citext'), "
                            "(SELECT bool_and(proparallel = 's') FROM pg_proc WHERE oid IN "
                            "(to_regprocedure('tb_datediff(text,timestamp,timestamp)'), "
-                           "to_regprocedure('tb_now()')))"),
-            {});
+                           "to_regprocedure('tb_now()'))), "
+                           "(SELECT NOT r.rolsuper AND NOT r.rolcanlogin AND NOT r.rolbypassrls "
+                           "AND pg_has_role(r.oid, 'MEMBER') FROM pg_roles r "
+                           "WHERE r.rolname = $1)"),
+            {m_reader});
+    m_hasReader = have.text(0, 4) == QLatin1String("t");
+    if (!m_hasReader)
+        noteMissingReader(m_reader);
     if (have.text(0, 0) != QLatin1String("t") || have.text(0, 1) != QLatin1String("t") ||
         have.null(0, 2)) {
         const char* setup[] = {
@@ -697,7 +741,8 @@ public:
     // Made right after the query went out; inTransaction as it was before.
     Stream(PgEngine* engine, std::vector<ColumnInfo> columns, bool inTransaction)
         : m_engine(engine), m_columns(std::move(columns)), m_inTransaction(inTransaction),
-          m_timeoutMs(qint64(engine->m_timeout) * 1000) {
+          m_timeoutMs(engine->m_readOnlyLimitMs > 0 ? engine->m_readOnlyLimitMs
+                                                    : qint64(engine->m_timeout) * 1000) {
         m_clock.start();
         m_engine->m_stream = this;
     }
@@ -845,11 +890,64 @@ void PgEngine::beginReadOnly() {
     if (inTransaction())
         raise(errGeneric, QStringLiteral("A statement that may only read cannot run inside a "
                                          "transaction."));
-    run(QStringLiteral("BEGIN READ ONLY"), {});
+    const qint64 limit =
+        m_timeout > 0 ? std::min(qint64(m_timeout) * 1000, kTypedStatementMs) : kTypedStatementMs;
+    QString sql = QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1; "
+                                 "SET LOCAL lock_timeout = %2")
+                      .arg(limit)
+                      .arg(std::min(limit, kTypedLockWaitMs));
+    // The server itself then stops signals to other sessions, reads of
+    // tables not the program's and the functions kept for administrators.
+    if (m_hasReader)
+        sql += QStringLiteral("; SET LOCAL ROLE ") + quotedRole(m_reader);
+    try {
+        script(sql);
+    } catch (...) {
+        rollbackQuietly();
+        throw;
+    }
+    m_readOnlyLimitMs = limit;
 }
 void PgEngine::endReadOnly() noexcept {
-    if (inTransaction())
+    m_readOnlyLimitMs = 0;
+    if (!inTransaction())
+        return;
+    settle();
+    // A session lock outlasts the rollback; the program keeps none.
+    PQclear(PQexec(m_conn, "ROLLBACK; SELECT pg_advisory_unlock_all()"));
+}
+
+void PgEngine::script(const QString& sql) {
+    settle();
+    checked(PQexec(m_conn, sql.toUtf8().constData()));
+}
+
+void PgEngine::makeReaderRole() {
+    const QString role = quotedRole(m_reader);
+    run(QStringLiteral("BEGIN"), {});
+    try {
+        const Result have = run(QStringLiteral("SELECT rolsuper OR rolcanlogin OR rolbypassrls "
+                                               "FROM pg_roles WHERE rolname = $1"),
+                                {m_reader});
+        if (have.rows() == 0)
+            run(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role), {});
+        else if (have.text(0, 0) == QLatin1String("t"))
+            raise(errGeneric, QStringLiteral("The role %1 exists and may do more than read; "
+                                             "statements users write cannot run as it.")
+                                  .arg(m_reader));
+        const QString schema =
+            run(QStringLiteral("SELECT quote_ident(current_schema())"), {}).text(0, 0);
+        run(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, role), {});
+        run(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2")
+                .arg(schema, role),
+            {});
+        run(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(role), {});
+        run(QStringLiteral("COMMIT"), {});
+    } catch (...) {
         rollbackQuietly();
+        throw;
+    }
+    m_hasReader = true;
 }
 void PgEngine::rollbackQuietly() noexcept {
     settle();

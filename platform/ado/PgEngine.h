@@ -41,6 +41,7 @@ public:
                    const std::vector<int>& whereColumns, const Params& whereValues) override;
     long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
                    const Params& whereValues) override;
+    void makeReaderRole() override;
     ResultSet schema(int schema) override;
     bool ensureTextIndex(const TextIndex& index) override;
     QByteArray poolKey() const override { return m_key; }
@@ -64,6 +65,8 @@ private:
     Result run(const QString& sql, const Params& params);
     // Takes a result; raises the server's error when it holds one.
     Result checked(pg_result* r) const;
+    // Runs statements of the server's own, several in one round trip.
+    void script(const QString& sql);
     ResultSet select(const QString& sql, const Params& params);
     // A query already rewritten for the server, its aliases spelled as given.
     ResultSet selectRewritten(const RewrittenSql& r, const Params& params);
@@ -80,10 +83,13 @@ private:
     const std::map<int, NameInfo>& columnsOf(unsigned oid);
 
     pg_conn* m_conn;
-    QByteArray m_key;           // empty: the session ends with its connection
-    int m_startTimeout = 0;     // the statement timeout the session started with
-    int m_timeout = 0;          // the statement timeout now
-    Stream* m_stream = nullptr; // the cursor whose rows the server is still sending
+    QByteArray m_key;             // empty: the session ends with its connection
+    QString m_reader;             // the database's reader role
+    bool m_hasReader = false;     // it exists, reads only, and this login may take it
+    int m_startTimeout = 0;       // the statement timeout the session started with
+    int m_timeout = 0;            // the statement timeout now
+    qint64 m_readOnlyLimitMs = 0; // the time limit inside a read-only scope
+    Stream* m_stream = nullptr;   // the cursor whose rows the server is still sending
     QHash<unsigned, std::map<int, NameInfo>> m_columns; // table oid -> attnum -> name
 };
 

@@ -392,6 +392,7 @@ private:
             case TokenKind::EscapeString:
             case TokenKind::DollarString:
             case TokenKind::DoubleQuoted:
+            case TokenKind::UnicodeString:
                 // Every text leaves in the one plain form, whatever form it came in.
                 put(quoteText(t.value), space);
                 break;

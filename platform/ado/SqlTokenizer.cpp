@@ -18,7 +18,8 @@ bool Token::is(const char* word) const {
 
 bool Token::isText() const {
     return kind == TokenKind::String || kind == TokenKind::EscapeString ||
-           kind == TokenKind::DollarString || kind == TokenKind::DoubleQuoted;
+           kind == TokenKind::DollarString || kind == TokenKind::DoubleQuoted ||
+           kind == TokenKind::UnicodeString;
 }
 
 namespace {
@@ -190,6 +191,101 @@ bool endsLineComment(QChar c, SqlDialect dialect) {
     return c == u'\n' || (dialect == SqlDialect::TSql && c == u'\r');
 }
 
+// Where the blanks and comments that start at pos end.
+qsizetype skipBlanks(const QString& s, qsizetype pos, SqlDialect dialect) {
+    while (pos < s.size()) {
+        if (s[pos].isSpace()) {
+            ++pos;
+        } else if (s[pos] == u'-' && pos + 1 < s.size() && s[pos + 1] == u'-') {
+            while (pos < s.size() && !endsLineComment(s[pos], dialect))
+                ++pos;
+        } else if (s[pos] == u'/' && pos + 1 < s.size() && s[pos + 1] == u'*') {
+            pos = blockCommentEnd(s, pos, dialect);
+        } else {
+            break;
+        }
+    }
+    return pos;
+}
+
+[[noreturn]] void badUnicodeEscape() {
+    raise(errCommandSyntax, QStringLiteral("Syntax error: invalid Unicode escape in the SQL "
+                                           "statement."));
+}
+
+// The escape character a UESCAPE clause at pos names (pos after the clause),
+// or the backslash, pos unchanged, when none follows. The server takes any
+// character but a hex digit, +, a quote or a blank.
+QChar unicodeEscapeClause(const QString& s, qsizetype& pos) {
+    const qsizetype at = skipBlanks(s, pos, SqlDialect::TSql);
+    if (s.mid(at, 7).compare(QLatin1String("UESCAPE"), Qt::CaseInsensitive) != 0 ||
+        (at + 7 < s.size() && isNamePart(s[at + 7])))
+        return u'\\';
+    qsizetype k = skipBlanks(s, at + 7, SqlDialect::TSql);
+    if (k >= s.size() || s[k] != u'\'')
+        badUnicodeEscape();
+    const QString escape = quoted(s, k, u'\'', QStringLiteral("text"));
+    if (escape.size() != 1 || hexDigit(escape[0]) >= 0 || escape[0] == u'+' || escape[0] == u'\'' ||
+        escape[0] == u'"' || escape[0].isSpace())
+        badUnicodeEscape();
+    pos = k;
+    return escape[0];
+}
+
+// The text of U&'...' or U&"..." with its escapes read as the server reads
+// them: escape+XXXX, escape++XXXXXX, a doubled escape for itself, and a
+// surrogate pair written as two escapes.
+QString unicodeUnescaped(const QString& raw, QChar escape) {
+    QString out;
+    char32_t high = 0;
+    for (qsizetype i = 0; i < raw.size();) {
+        if (raw[i] != escape) {
+            if (high)
+                badUnicodeEscape();
+            out += raw[i++];
+            continue;
+        }
+        if (i + 1 < raw.size() && raw[i + 1] == escape) {
+            if (high)
+                badUnicodeEscape();
+            out += escape;
+            i += 2;
+            continue;
+        }
+        qsizetype k = i + 1;
+        const bool wide = k < raw.size() && raw[k] == u'+';
+        const int width = wide ? 6 : 4;
+        if (wide)
+            ++k;
+        const qsizetype start = k;
+        const int code = number(raw, k, 16, width);
+        if (k - start != width)
+            badUnicodeEscape();
+        i = k;
+        const char32_t point = char32_t(code);
+        if (point >= 0xD800 && point <= 0xDBFF) {
+            if (high)
+                badUnicodeEscape();
+            high = point;
+            continue;
+        }
+        if (point >= 0xDC00 && point <= 0xDFFF) {
+            if (!high)
+                badUnicodeEscape();
+            const char32_t pair = 0x10000 + ((high - 0xD800) << 10) + (point - 0xDC00);
+            high = 0;
+            out += QString::fromUcs4(&pair, 1);
+            continue;
+        }
+        if (high || point == 0 || point > 0x10FFFF)
+            badUnicodeEscape();
+        out += QString::fromUcs4(&point, 1);
+    }
+    if (high)
+        badUnicodeEscape();
+    return out;
+}
+
 } // namespace
 
 std::vector<Token> tokenize(const QString& s, SqlDialect dialect) {
@@ -226,6 +322,17 @@ std::vector<Token> tokenize(const QString& s, SqlDialect dialect) {
         } else if (server && (c == u'E' || c == u'e') && next == u'\'') {
             t.kind = TokenKind::EscapeString;
             t.value = escapeString(s, pos);
+        } else if (server && (c == u'U' || c == u'u') && next == u'&' && pos + 2 < n &&
+                   (s[pos + 2] == u'\'' || s[pos + 2] == u'"')) {
+            // The server decodes the escapes before it reads the name or text.
+            const bool name = s[pos + 2] == u'"';
+            pos += 2;
+            const QString raw = quoted(s, pos, name ? u'"' : u'\'',
+                                       name ? QStringLiteral("quote") : QStringLiteral("text"));
+            t.kind = name ? TokenKind::QuotedName : TokenKind::UnicodeString;
+            t.value = unicodeUnescaped(raw, unicodeEscapeClause(s, pos));
+            if (name && t.value.isEmpty())
+                badUnicodeEscape();
         } else if (server && c == u'$' && dollarTag(s, pos) > 0) {
             const qsizetype tagLength = dollarTag(s, pos);
             const QString tag = s.mid(pos, tagLength);

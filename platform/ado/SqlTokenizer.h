@@ -11,8 +11,8 @@ namespace ado {
 // The source dialects. Jet SQL, as the file engine reads it, takes "..." as
 // a text and #...# as a date, and a block comment ends at its first "*/".
 // T-SQL, as the server reads it, takes "..." as a name, E'...' as a text
-// with backslash escapes and $tag$...$tag$ as a text, and block comments
-// nest.
+// with backslash escapes, $tag$...$tag$ as a text, U&'...' and U&"..." as a
+// text and a name with Unicode escapes, and block comments nest.
 enum class SqlDialect { Jet, TSql };
 
 // The dialect in which statements reach an engine.
@@ -22,15 +22,16 @@ enum class TokenKind {
     Space,        // blanks and line breaks
     Comment,      // -- to the end of the line, /* ... */
     Word,         // a bare name or keyword
-    QuotedName,   // [name], `name`, or "name" in T-SQL
+    QuotedName,   // [name], `name`, or "name" and U&"name" in T-SQL (value decoded)
     String,       // 'text' (value unescaped); N'text' too
     EscapeString, // E'text' in T-SQL (value with its backslash escapes read)
     DollarString, // $tag$text$tag$ in T-SQL (value as written)
     DoubleQuoted, // "text" in Jet SQL (value unescaped)
     Number,
-    Date,      // #...# (value is what stands between the signs)
-    Parameter, // ?
-    Symbol,    // operators and punctuation, one token each
+    Date,          // #...# (value is what stands between the signs)
+    Parameter,     // ?
+    Symbol,        // operators and punctuation, one token each
+    UnicodeString, // U&'text' in T-SQL, with its UESCAPE clause (value decoded)
 };
 
 struct Token {

@@ -7,6 +7,7 @@
 #include "SchemaRowsets.h"
 #include "SqlRewriter.h"
 #include "SqliteFunctions.h"
+#include "SqliteReadRules.h"
 #include "platform/core/SwallowedError.h"
 
 #include <QFileInfo>
@@ -432,6 +433,7 @@ private:
 SqliteEngine::SqliteEngine(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
 
 SqliteEngine::~SqliteEngine() {
+    m_readRules.reset();
     sqlite3_close_v2(m_db);
 }
 
@@ -737,8 +739,15 @@ void SqliteEngine::begin() {
 }
 void SqliteEngine::beginReadOnly() {
     run(QStringLiteral("PRAGMA query_only=1"), {});
+    try {
+        m_readRules = std::make_unique<SqliteReadRules>(m_db);
+    } catch (...) {
+        endReadOnly();
+        throw;
+    }
 }
 void SqliteEngine::endReadOnly() noexcept {
+    m_readRules.reset();
     try {
         run(QStringLiteral("PRAGMA query_only=0"), {});
     } catch (const AppError&) {

@@ -2,9 +2,13 @@
 
 #include "Engine.h"
 
+#include <memory>
+
 struct sqlite3;
 
 namespace ado {
+
+class SqliteReadRules;
 
 // The embedded database file, spoken to in the program's Jet SQL.
 class SqliteEngine : public Engine {
@@ -50,6 +54,7 @@ private:
 
     sqlite3* m_db;
     QString m_path;
+    std::unique_ptr<SqliteReadRules> m_readRules; // while a read-only scope lasts
 };
 
 } // namespace ado

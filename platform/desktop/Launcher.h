@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,7 +15,8 @@ namespace desktop {
 
 // How a program run to its end went.
 struct ProgramOutcome {
-    enum class Result { NotStarted, Finished, Crashed, TimedOut };
+    // Stopped: stopped because the caller asked.
+    enum class Result { NotStarted, Finished, Crashed, TimedOut, Stopped };
     Result result = Result::NotStarted;
     int exitCode = 0;
     // What it wrote (standard output and error), to tell the user why.
@@ -43,11 +45,11 @@ public:
     // counts as a success.
     virtual std::optional<int> runProgram(const QString& program, const QStringList& arguments) = 0;
     // Runs a program that does a job without a window (a conversion, a print
-    // request) to its end, for at most limitMs, the window painting
-    // meanwhile without taking the user's input; a program still running
-    // then is stopped.
+    // request) to its end, for at most limitMs; a program still running then,
+    // or once stopAsked() holds, is stopped with every process it started.
+    // It blocks the calling thread: a thread beside the window.
     virtual ProgramOutcome runToEnd(const QString& program, const QStringList& arguments,
-                                    int limitMs) = 0;
+                                    int limitMs, const std::function<bool()>& stopAsked) = 0;
     // The user's choice among the applications for a file: an index into
     // apps, or -1 when cancelled.
     virtual int chooseApplication(const QString& path, const QList<DesktopApp>& apps) = 0;

@@ -5,11 +5,18 @@
 #include "OpenWithChooser.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+
+#include <csignal>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace desktop {
 
@@ -17,6 +24,28 @@ namespace {
 
 // How long a run is waited for before it counts as a program that stays.
 constexpr int kRunWaitMs = 5000;
+// How often a run to its end looks whether it is to stop.
+constexpr int kLookMs = 100;
+// How long a stopped group has to end before it is killed.
+constexpr int kGroupEndMs = 5000;
+
+// Asks the process's group to end, so that its programs clean up after
+// themselves (an office removes its locks); kills what is left after a while.
+void stopGroup(QProcess& process) {
+    const pid_t group = pid_t(process.processId());
+    if (group > 0)
+        ::kill(-group, SIGTERM);
+    if (!process.waitForFinished(kGroupEndMs))
+        process.kill();
+    process.waitForFinished();
+    // Children that outlived their parent are still in the group.
+    QElapsedTimer clock;
+    clock.start();
+    while (group > 0 && ::kill(-group, 0) == 0 && clock.elapsed() < kGroupEndMs)
+        QThread::msleep(50);
+    if (group > 0)
+        ::kill(-group, SIGKILL);
+}
 
 } // namespace
 
@@ -77,28 +106,37 @@ std::optional<int> SystemLauncher::runProgram(const QString& program,
 }
 
 ProgramOutcome SystemLauncher::runToEnd(const QString& program, const QStringList& arguments,
-                                        int limitMs) {
+                                        int limitMs, const std::function<bool()>& stopAsked) {
     ProgramOutcome outcome;
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // A group of its own: the office's launcher starts the converting
+    // process as its child, which must go too when the run is stopped.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start();
     if (!process.waitForStarted()) {
         qCWarning(lcDesktop) << "could not start" << program << process.errorString();
         return outcome;
     }
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer clock;
+    clock.start();
+    bool stopped = false;
+    bool timedOut = false;
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(kLookMs)) {
+        stopped = stopAsked && stopAsked();
+        timedOut = clock.elapsed() >= limitMs;
+        if (stopped || timedOut)
+            break;
+    }
     if (process.state() != QProcess::NotRunning) {
-        qCWarning(lcDesktop) << program << "did not end within" << limitMs << "ms; stopped";
-        process.kill();
-        process.waitForFinished();
-        outcome.result = ProgramOutcome::Result::TimedOut;
+        qCWarning(lcDesktop).noquote()
+            << program << (stopped ? "stopped as asked" : "did not end in time; stopped");
+        stopGroup(process);
+        outcome.result =
+            stopped ? ProgramOutcome::Result::Stopped : ProgramOutcome::Result::TimedOut;
     } else {
         outcome.result = process.exitStatus() == QProcess::NormalExit
                              ? ProgramOutcome::Result::Finished

@@ -11,8 +11,8 @@ public:
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     std::optional<int> runProgram(const QString& program, const QStringList& arguments) override;
-    ProgramOutcome runToEnd(const QString& program, const QStringList& arguments,
-                            int limitMs) override;
+    ProgramOutcome runToEnd(const QString& program, const QStringList& arguments, int limitMs,
+                            const std::function<bool()>& stopAsked) override;
     int chooseApplication(const QString& path, const QList<DesktopApp>& apps) override;
     DesktopApps desktopApps() override;
 };

@@ -24,6 +24,9 @@ SCRIPT_URL = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.
 SENDER_MARK = b'"@TALLYBOOK_SEND@"'
 PIPE_MARK = b"@TALLYBOOK_PIPE@"
 PIPE_NAME = re.compile(r"[A-Za-z0-9._-]{1,100}")
+# How long an attach waits for the office's main thread: below the program's
+# notice of a long wait, so that an office still loading is only tried again.
+ATTACH_PATIENCE = 0.8
 
 _out_lock = threading.Lock()
 
@@ -33,6 +36,10 @@ def emit(obj):
     with _out_lock:
         sys.stdout.write(line + "\n")
         sys.stdout.flush()
+
+
+class OfficeBusy(Exception):
+    """The office's main thread did not take up a call in time."""
 
 
 class BridgeError(Exception):
@@ -80,26 +87,106 @@ class Office:
         self.desktop = None
         self.listeners = []
         self.active = None
+        # The office said it quits: calls queued on its main thread are dropped.
+        self.ended = False
 
     # ---- connection ---------------------------------------------------------
 
     def connect(self):
         import uno
-        if self.desktop is not None and self.alive():
-            return True
+        if self.desktop is not None:
+            try:
+                if self.on_main(self.alive, ATTACH_PATIENCE):
+                    return True
+            except OfficeBusy:
+                return False
+            except Exception:  # the office that was reached has gone
+                pass
         self.desktop = None
-        local = uno.getComponentContext()
-        resolver = local.ServiceManager.createInstanceWithContext(
-            "com.sun.star.bridge.UnoUrlResolver", local)
+        # A connection whose attach was put off is kept: the call it left
+        # queued in the office still answers through it.
+        if not self._reachable():
+            local = uno.getComponentContext()
+            resolver = local.ServiceManager.createInstanceWithContext(
+                "com.sun.star.bridge.UnoUrlResolver", local)
+            try:
+                self.ctx = resolver.resolve(
+                    "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
+            except Exception:
+                return False
+            self.smgr = self.ctx.ServiceManager
+            self.ended = False
+        # An office whose main thread is busy (loading the document it was
+        # started with) is asked again at the program's next look.
         try:
-            self.ctx = resolver.resolve(
-                "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % self.pipe)
+            self.on_main(self._attach, ATTACH_PATIENCE)
+        except OfficeBusy:
+            return False
+        return True
+
+    def _reachable(self):
+        if self.ctx is None or self.ended:
+            return False
+        try:
+            self.ctx.getServiceManager()
+            return True
         except Exception:
             return False
-        self.smgr = self.ctx.ServiceManager
+
+    def _attach(self):
         self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
         self._listen()
-        return True
+
+    def on_main(self, work, patience=None):
+        """Runs work on the office's main thread once its event loop takes it
+        up. Asked from the pipe's own thread while the office loads a
+        document, the office can lock up for good: the load and the pipe's
+        thread take two of its locks in opposite order. With patience, work
+        not taken up within that many seconds is given up (OfficeBusy)."""
+        import unohelper
+        from com.sun.star.awt import XCallback
+
+        if self.smgr is None:
+            raise BridgeError(429, "The remote server machine does not exist or is unavailable")
+        done = threading.Event()
+        lock = threading.Lock()
+        state = {"given_up": False, "started": False}
+        outcome = {}
+
+        class Call(unohelper.Base, XCallback):
+            def notify(self, data):
+                with lock:
+                    if state["given_up"]:
+                        return
+                    state["started"] = True
+                try:
+                    outcome["result"] = work()
+                except BaseException as e:  # handed to the waiting request
+                    outcome["error"] = e
+                finally:
+                    done.set()
+
+        self.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback",
+                                            self.ctx).addCallback(Call(), None)
+        waited = 0.0
+        # The program bounds the wait; an office that quits or goes away
+        # drops the call.
+        while not done.wait(0.1):
+            waited += 0.1
+            if patience is not None and waited >= patience:
+                with lock:
+                    if not state["started"]:
+                        state["given_up"] = True
+                        raise OfficeBusy()
+            if self.ended:
+                raise BridgeError(429, "LibreOffice is quitting")
+            try:
+                self.ctx.getServiceManager()
+            except Exception:
+                raise BridgeError(429, "LibreOffice has ended")
+        if "error" in outcome:
+            raise outcome["error"]
+        return outcome.get("result")
 
     def alive(self):
         try:
@@ -145,6 +232,7 @@ class Office:
                 pass
 
             def notifyTermination(self, event):
+                office.ended = True
                 emit({"event": "ApplicationQuit"})
 
             def disposing(self, source):
@@ -507,6 +595,13 @@ def handle(office, request):
                            str(a["pipe"]))
     if op == "connect":
         return office.connect()
+    if office.desktop is None:
+        raise BridgeError(429, "The remote server machine does not exist or is unavailable")
+    return office.on_main(lambda: handle_in_office(office, op, a))
+
+
+def handle_in_office(office, op, a):
+    """A request to the office, on its main thread."""
     if op == "valid":
         office.need()
         return True

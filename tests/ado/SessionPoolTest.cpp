@@ -108,10 +108,9 @@ TEST_P(SessionPoolTest, NothingAConnectionLeftInItsSessionReachesTheNext) {
 
     // Nothing held while the session waits for its next connection.
     EXPECT_EQ(activityOf(db(), pid), "idle");
-    // Only this session's: other tests on the server take locks of their own.
-    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND "
-                                  "pid = %1")
-                       .arg(pid)),
+    // Its own locks only: other tests on the same server take some of theirs.
+    EXPECT_EQ(rows("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = ?",
+                   {Variant(int32_t(pid))}),
               QStringList{"0"});
 
     Connection next;

@@ -14,8 +14,9 @@ namespace {
 
 // The tokens that are not blank, as "kind:value".
 QStringList tokenKinds(const QString& sql, SqlDialect dialect) {
-    static const char* const kNames[] = {"space", "comment", "word",   "name", "text",  "etext",
-                                         "dtext", "qtext",   "number", "date", "param", "symbol"};
+    static const char* const kNames[] = {"space", "comment", "word",  "name",   "text",
+                                         "etext", "dtext",   "qtext", "number", "date",
+                                         "param", "symbol",  "utext"};
     QStringList out;
     for (const Token& t : tokenize(sql, dialect))
         if (!t.isBlank())
@@ -70,6 +71,30 @@ TEST(SqlTokenizerTest, EveryTextAndCommentFormIsReadAsItsEngineReadsIt) {
          SqlDialect::Jet,
          "\"it\"\"s\"",
          {"qtext:it\"s"}},
+        {"a name with Unicode escapes on the server",
+         SqlDialect::TSql,
+         "SELECT U&\"\\0070g_sleep\"(1)",
+         {"word:SELECT", "name:pg_sleep", "symbol:", "number:", "symbol:"}},
+        {"a text with its own escape character",
+         SqlDialect::TSql,
+         "u&'d!0061t!+000061 !!''' UESCAPE '!'",
+         {"utext:data !'"}},
+        {"an escape clause after comments",
+         SqlDialect::TSql,
+         "U&\"a*0062\" /* c */ uescape -- d\n '*' , 1",
+         {"name:ab", "symbol:", "number:"}},
+        {"a surrogate pair and a doubled escape",
+         SqlDialect::TSql,
+         "U&'\\D83D\\DE00\\\\'",
+         {"utext:\U0001F600\\"}},
+        {"no escape clause: a word after the text",
+         SqlDialect::TSql,
+         "U&'a' uescaped",
+         {"utext:a", "word:uescaped"}},
+        {"the file engine reads U, & and a text",
+         SqlDialect::Jet,
+         "U&\"\\0070\"",
+         {"word:U", "symbol:", "qtext:\\0070"}},
     };
     for (const auto& c : cases) {
         QStringList got = tokenKinds(QString::fromUtf8(c.sql), c.dialect);
@@ -96,6 +121,15 @@ TEST(SqlTokenizerTest, UnreadableTextsAreRefused) {
         {SqlDialect::TSql, "SELECT E'\\000'"},
         {SqlDialect::Jet, "SELECT 'a"},
         {SqlDialect::Jet, "SELECT /* a"},
+        {SqlDialect::TSql, "SELECT U&'\\00'"},
+        {SqlDialect::TSql, "SELECT U&'\\D83D'"},
+        {SqlDialect::TSql, "SELECT U&'\\DE00'"},
+        {SqlDialect::TSql, "SELECT U&'\\0000'"},
+        {SqlDialect::TSql, "SELECT U&'\\+110000'"},
+        {SqlDialect::TSql, "SELECT U&\"\""},
+        {SqlDialect::TSql, "SELECT U&\"a\" UESCAPE 'ab'"},
+        {SqlDialect::TSql, "SELECT U&\"a\" UESCAPE '+'"},
+        {SqlDialect::TSql, "SELECT U&\"a\" UESCAPE x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf([&] { tokenize(QString::fromUtf8(c.sql), c.dialect); }), errCommandSyntax)

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -390,6 +392,27 @@ TEST_P(ListWindowTest, FailureWhileCachingTheAddedRowIsShown) {
     EXPECT_EQ(list->Count(), 2);
 }
 
+TEST_P(ListWindowTest, AnAddedRowWithAColumnWithoutFieldIsNotHalfShown) {
+    open(kTyped);
+    const QStringList before = listRows();
+    // The design lost the field of the last column while the window was open.
+    int32_t last = 0;
+    for (const auto& f : *window->List().InputFields)
+        last = std::max(last, f->ShowInList ? f->ColumnNo : 0);
+    ASSERT_GT(last, 1);
+    for (const auto& f : *window->List().InputFields)
+        if (f->ColumnNo == last)
+            f->ColumnNo = last + 5;
+    addThroughDialog({{QStringLiteral("code"), QStringLiteral("C3")},
+                      {QStringLiteral("name"), QStringLiteral("New")}});
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("column %1").arg(last)))
+        << boxes().lastText().toStdString();
+    EXPECT_EQ(listRows(), before) << "no half-filled row";
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM t_typed WHERE code='C3'")),
+              QStringList{QStringLiteral("New")});
+}
+
 TEST_P(ListWindowTest, WaitsNestAndARowNotFoundEndsItsWaitAtOnce) {
     open(kAutonext);
     QPointer<frmAddDataObject> outer;
@@ -443,6 +466,52 @@ TEST_P(ListWindowTest, ClosingTheWindowEndsItsWaitsAndDropsTheirResults) {
               QStringList{QStringLiteral("3")})
         << "the dialog still stored its row";
     EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST_P(ListWindowTest, ClosedWhileABoxOfItsAddIsUpTheWindowGoesAfterTheAdd) {
+    const struct {
+        const char* label;
+        std::function<void()> spoil;
+        const char* code;
+        const char* box;
+    } cases[] = {
+        {"a key listed already",
+         [this] { exec(QStringLiteral("DELETE FROM t_typed WHERE code='A1'")); }, "A1",
+         "already exist"},
+        {"a column without its field",
+         [this] {
+             for (const auto& f : *window->List().InputFields)
+                 if (f->ColumnNo == 1)
+                     f->ColumnNo = 9;
+         },
+         "Z9", "No field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!window) {
+            window = frmListDataObject::Load();
+            window->show();
+        }
+        open(kTyped);
+        exec(QStringLiteral("DELETE FROM t_typed WHERE code='Z9'"));
+        c.spoil();
+        boxes().clear();
+        bool aliveAfterBox = false;
+        boxes().whileNextBoxUp([&] {
+            window->close();
+            // As the box's own event loop would.
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            aliveAfterBox = !window.isNull();
+        });
+        addThroughDialog({{QStringLiteral("code"), QString::fromLatin1(c.code)},
+                          {QStringLiteral("name"), QStringLiteral("Again")}});
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_TRUE(boxes().lastText().contains(QString::fromLatin1(c.box)))
+            << boxes().lastText().toStdString();
+        EXPECT_TRUE(aliveAfterBox) << "the window went while its add ran";
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window) << "closed, it goes once the add is over";
+    }
 }
 
 TALLYBOOK_DB_ENGINES(ListWindowTest);

@@ -58,6 +58,9 @@ TEST_F(clsList1ItemsTest, KeysAndTextsFindTheFirstExactMatch) {
     EXPECT_EQ(list.getId(Variant("five")), Variant());
     EXPECT_EQ(list.getId(Variant::null()), Variant());
     EXPECT_EQ(list.getId(Variant()), Variant());
+    // A row whose text column was Null has an empty text; no text finds it.
+    list.AddItem(QStringLiteral("9"), QString());
+    EXPECT_EQ(list.getId(Variant(QStringLiteral(""))), Variant());
 
     EXPECT_TRUE(list.IsInList(QStringLiteral("abc")));
     EXPECT_FALSE(list.IsInList(QStringLiteral("ABC")));

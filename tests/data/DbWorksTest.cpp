@@ -89,6 +89,38 @@ TEST_F(DbWorksTextTest, OnlySingleReadOnlySelectsPass) {
         {"SELECT PG_CATALOG.upper('a') AS a", false},
         {"SELECT lo_export(1, '/tmp/x') AS a", false},
         {"SELECT query_to_xml('DELETE FROM T_LINKS', true, true, '') AS a", false},
+        // A name with Unicode escapes is the function it decodes to.
+        {"SELECT U&\"\\0070g_terminate_backend\"(pid) AS k, 'x' AS t FROM "
+         "U&\"\\0070g_stat_activity\" WHERE datname = current_database()",
+         false},
+        {"SELECT U&\"up!0070er\" UESCAPE '!' ('a') AS a", false},
+        // Only listed functions run, however they are spelled or wrapped.
+        {"SELECT ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, ''b''::tsquery FROM "
+         "pg_stat_activity WHERE pg_terminate_backend(pid)') AS k",
+         false},
+        {"SELECT Pg_Sleep /* a */ (100) AS a", false},
+        {"SELECT pg_catalog.pg_sleep(100) AS a", false},
+        {"SELECT CAST(pg_sleep(100) AS varchar(10)) AS a", false},
+        {"SELECT set_config('role', 'postgres', true) AS a", false},
+        {"SELECT pg_advisory_lock(1) AS a", false},
+        {"SELECT 1 AS a WHERE EXISTS (SELECT pg_cancel_backend(pid) FROM pg_stat_activity)", false},
+        {"SELECT a FROM (SELECT dblink_exec('x', 'DELETE FROM T_LINKS') AS a) AS s", false},
+        {"SELECT * FROM generate_series(1, 1000000000)", false},
+        {"SELECT [pg_sleep](1) AS a", false},
+        {"SELECT 1 OPERATOR(pg_catalog.+) 1 AS a", false},
+        {"WITH s AS (SELECT 1 AS a) SELECT a FROM s", false},
+        // The engines' catalogues are no tables of the program's.
+        {"SELECT usename AS a FROM pg_stat_activity", false},
+        {"SELECT relname AS a FROM \"PG_CLASS\"", false},
+        {"SELECT table_name AS a FROM information_schema.tables", false},
+        {"SELECT sql AS a FROM sqlite_master", false},
+        {"SELECT U&'\\0027' AS a", true},
+        {"SELECT UPPER(prof_name) AS t, COUNT(*) AS n FROM t_profession WHERE prof_id IN "
+         "(SELECT prof_id FROM t_profession) GROUP BY prof_name",
+         true},
+        {"SELECT CAST(prof_id AS VARCHAR(10)) AS k, Nz(prof_name, '') AS t, "
+         "DATEDIFF('d', Now(), Now()) AS d FROM t_profession",
+         true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SqlGuards::IsSingleReadOnlySelect(QString::fromUtf8(c.sql)), c.ok) << c.sql;
@@ -308,14 +340,12 @@ TEST_P(DbWorksTest, ValidateRunsOnlyAReadOnlySelect) {
     EXPECT_FALSE(works.ValidateSqlExpression());
     EXPECT_EQ(boxes().texts().size(), 1);
     if (isServer()) {
-        // What the guard lets pass, the server refuses: the check runs where
-        // nothing can change.
+        // A function that writes is no function a list needs.
         main.exec(QStringLiteral("CREATE SEQUENCE s_check START 5"));
         boxes().clear();
         works.setSql(QStringLiteral("SELECT setval('s_check', 1) AS k"));
         EXPECT_FALSE(works.ValidateSqlExpression());
-        EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("read-only transaction")))
-            << boxes().lastText().toStdString();
+        EXPECT_EQ(boxes().texts().size(), 1);
         EXPECT_EQ(main.rows(QStringLiteral("SELECT last_value FROM s_check")),
                   QStringList{QStringLiteral("5")});
     }

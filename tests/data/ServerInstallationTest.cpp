@@ -7,6 +7,7 @@
 #include "app/data/cDbConnect.h"
 #include "app/data/clsConnect.h"
 #include "app/foundation/RegistrySettings.h"
+#include "platform/ado/Recordset.h"
 #include "tests/support/PasswordCatcher.h"
 
 #include <QDir>
@@ -78,6 +79,16 @@ TEST_F(ServerInstallationTest, EmptyDatabaseGetsTheSuppliedTablesAndTheUpgrade) 
     server.exec(QStringLiteral("INSERT INTO T_LINKS (FOLDER_ID, NAME) VALUES (1, 'first')"));
     EXPECT_EQ(server.rows(QStringLiteral("SELECT LINK_ID FROM T_LINKS")),
               QStringList{QStringLiteral("1")});
+
+    // Statements users write read as the database's reader role.
+    {
+        ado::Connection cn = server.connect();
+        ado::Recordset rs;
+        rs.OpenReadOnly(QStringLiteral("SELECT current_user AS u, COUNT(*) AS n FROM T_LINKS"), cn);
+        EXPECT_EQ(rs[QStringLiteral("u")].Value().toString(),
+                  server.params().database + QStringLiteral("_reader"));
+        EXPECT_EQ(rs[QStringLiteral("n")].Value().toInt(), 1);
+    }
 
     // Run again on the program's own database: only the upgrade, which has nothing to do.
     EXPECT_TRUE(InstallServerDatabase());
@@ -160,6 +171,33 @@ TEST_F(ServerInstallationTest, AFailedUpgradeIsReportedAndARetryIsRefused) {
     EXPECT_EQ(server.tables(), tables);
     EXPECT_EQ(RegGetOleDbProvider(), kJet);
     EXPECT_EQ(RegGetServerName(), QString());
+}
+
+// A login that may not create roles still gets a working installation: a box
+// says the reader role is missing, and typed statements read with the
+// login's rights.
+TEST_F(ServerInstallationTest, ALoginThatMayNotCreateRolesInstallsWithoutTheReader) {
+    const QString login = server.params().database + QStringLiteral("_plain");
+    server.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login));
+    server.exec(
+        QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(server.params().database, login));
+    // The names table the test's own first connection made.
+    server.exec(QStringLiteral("DO $$ BEGIN ALTER TABLE tb_names OWNER TO %1; END $$").arg(login));
+    useServerGlobals();
+    gSqlUserName = login;
+    EXPECT_TRUE(InstallServerDatabase());
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("reader role")))
+        << boxes().lastText().toStdString();
+    EXPECT_TRUE(server.tables().contains(QStringLiteral("CHECK")));
+
+    ado::ConnectionParams asLogin = server.params();
+    asLogin.user = login;
+    ado::Connection cn;
+    cn.Open(asLogin);
+    ado::Recordset rs;
+    rs.OpenReadOnly(QStringLiteral("SELECT current_user AS u, COUNT(*) AS n FROM T_LINKS"), cn);
+    EXPECT_EQ(rs[QStringLiteral("u")].Value().toString(), login);
 }
 
 TEST_F(ServerInstallationTest, FileProviderIsNotAServer) {

@@ -13,6 +13,7 @@
 #include "app/foundation/clsIniFile.h"
 #include "app/users/CurrentUser.h"
 #include "app/widgets/ComboCtl.h"
+#include "app/widgets/EscapeCloser.h"
 #include "app/widgets/ListItem.h"
 #include "platform/core/AppError.h"
 #include "tests/widgets/Screenshots.h"
@@ -21,12 +22,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -500,6 +504,106 @@ TEST_P(LinkCardTest, AFileThatCannotBeWrittenLeavesNoLinkAndTheCardOpen) {
         EXPECT_EQ(gActSource, 0);
         QDir(folder).removeRecursively();
     }
+}
+
+TEST_P(LinkCardTest, TheCardHoldsWhileABoxOfItsOkIsUp) {
+    // What the user does on the card (or the window manager to it) before
+    // answering the box its OK showed.
+    using Act = std::function<void(F_LinkCard&)>;
+    const Act ok = [](F_LinkCard& c) { c.Butt_OK->click(); };
+    const Act cancel = [](F_LinkCard& c) { c.Butt_CANCEL->click(); };
+    const Act closeBox = [](F_LinkCard& c) { c.close(); };
+    const Act escape = [](F_LinkCard& c) { QTest::keyClick(c.LINK_NAME, Qt::Key_Escape); };
+    const struct {
+        const char* label;
+        std::vector<Act> acts;
+    } orders[] = {
+        {"OK again, then Cancel", {ok, cancel}},
+        {"Cancel", {cancel}},
+        {"the close box", {closeBox}},
+        {"Esc", {escape}},
+        {"OK again, then the close box", {ok, closeBox}},
+        {"Cancel, then OK again", {cancel, ok}},
+    };
+    const QString missing = home().path(QStringLiteral("no-folder"));
+    // The two boxes OK shows before anything is stored; each leaves the card open.
+    const struct {
+        const char* label;
+        const char* box;
+        std::function<F_LinkCard*()> open;
+    } boxes_[] = {
+        {"a link deleted meanwhile", "no longer in the database",
+         [this]() -> F_LinkCard* {
+             const int32_t id = addLink(QStringLiteral("gone"), QStringLiteral("/docs/gone.pdf"));
+             F_LinkCard* card = showStoredCard(id);
+             if (card)
+                 card->LINK_NAME->setText(QStringLiteral("edited"));
+             exec(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID=?"), {Variant(id)});
+             return card;
+         }},
+        {"a mail that cannot be written", "cannot write",
+         [&]() -> F_LinkCard* {
+             gActSource = kActSourceMail;
+             gActObject = std::make_shared<RecordingMailItem>(QString());
+             fillNewDocument(missing + QStringLiteral("/Mail1.eml"));
+             links->ForceLinkSave = true;
+             return showCard(Qt::LeftToRight);
+         }},
+    };
+    for (const auto& b : boxes_) {
+        for (const auto& order : orders) {
+            SCOPED_TRACE(std::string(b.label) + ", " + order.label);
+            boxes().clear();
+            F_LinkCard* card = b.open();
+            ASSERT_TRUE(card);
+            const QPointer<F_LinkCard> alive(card);
+            boxes().whileNextBoxUp([&] {
+                for (const Act& act : order.acts)
+                    if (alive)
+                        act(*alive);
+                // As the box's own event loop would.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+            card->Butt_OK->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+            ASSERT_TRUE(alive) << "the card went while its OK ran";
+            EXPECT_TRUE(isOpen(Qt::LeftToRight));
+            EXPECT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+            EXPECT_TRUE(boxes().lastText().contains(QString::fromLatin1(b.box)))
+                << boxes().lastText().toStdString();
+            EXPECT_TRUE(card->Butt_OK->isEnabled() && card->Butt_CANCEL->isEnabled());
+
+            // Answered, the card closes as ever.
+            card->Butt_CANCEL->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(alive);
+            EXPECT_EQ(gActSource, 0);
+            EXPECT_FALSE(gActObject);
+        }
+    }
+    EXPECT_TRUE(rows(QStringLiteral("SELECT NAME FROM T_LINKS")).isEmpty()) << "nothing stored";
+}
+
+TEST_P(LinkCardTest, OkWhileTheEscQuestionIsUpStoresAndTheCardGoesAfterwards) {
+    const int32_t id = addLink(QStringLiteral("first"), QStringLiteral("/docs/first.pdf"));
+    F_LinkCard* card = showStoredCard(id);
+    ASSERT_TRUE(card);
+    const QPointer<F_LinkCard> alive(card);
+    card->LINK_NAME->setText(QStringLiteral("edited"));
+    boxes().clear();
+    boxes().answer(vbYes);
+    boxes().whileNextBoxUp([&] {
+        alive->Butt_OK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(card, &esc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes().texts(), QStringList{QString::fromLatin1(EscapeCloser::kQuestion)});
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME FROM T_LINKS WHERE LINK_ID=?"), {Variant(id)}),
+              QStringList{"edited"});
 }
 
 TEST_P(LinkCardTest, ATypedNameIsStoredWithoutCharactersThatTurnIt) {

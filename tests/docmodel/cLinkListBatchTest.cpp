@@ -67,6 +67,20 @@ TEST_P(LinkBatchTest, ABatchIsStoredWholeNumberedOnAndListed) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("|").toStdString();
 }
 
+TEST_P(LinkBatchTest, PagesOfAHeadTheListDoesNotShowAreStoredWithoutABox) {
+    const int32_t head = addLink({2, "head", "/docs/head.pdf"});
+    links->LoadListByFolder(Variant(1));
+    prepareBatch(*links, 2);
+    links->HeadPage = Variant(head);
+    const LinkBatchReport report = links->AddLinks(manyFiles(2));
+    EXPECT_FALSE(report.failed()) << report.failure.toStdString();
+    EXPECT_EQ(report.added, 2);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM T_LINKS WHERE HeadPage=?", {Variant(head)}),
+              QStringList{"2"});
+    EXPECT_TRUE(listRows().isEmpty()) << "folder 1 shows none of them";
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("|").toStdString();
+}
+
 TEST_P(LinkBatchTest, FilesThatCannotBeStoredArePassedOverAndNamed) {
     prepareBatch(*links, 1);
     links->AddSameLinkToSameFolder = false;

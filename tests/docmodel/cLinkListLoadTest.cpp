@@ -381,6 +381,32 @@ TEST_P(LinkListLoadTest, FoldersHoldingOtherComputersLinks) {
     }
 }
 
+TEST_P(LinkListLoadTest, APathFindsOnlyTheLinkWithItsOwnCase) {
+    gUserRole = 1;
+    QHash<QString, int32_t> ids;
+    for (const char* path :
+         {"/docs/Report.odt", "/docs/report.odt", "https://Example.org/Files/a.pdf"}) {
+        LinkRow r;
+        r.name = QStringLiteral("r");
+        r.path = QString::fromLatin1(path);
+        ids[r.path] = addLink(r);
+    }
+    const struct {
+        const char* handed;
+        const char* found; // "" for none
+    } cases[] = {
+        {"/docs/Report.odt", "/docs/Report.odt"},
+        {"/docs/report.odt", "/docs/report.odt"},
+        {"/docs/REPORT.odt", ""},
+        {"HTTPS://example.ORG/Files/a.pdf", "https://Example.org/Files/a.pdf"},
+        {"https://example.org/files/a.pdf", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(links->IsExistInVisibleScope(Variant(QString::fromLatin1(c.handed))),
+                  ids.value(QString::fromLatin1(c.found), 0))
+            << c.handed;
+}
+
 TEST_P(LinkListLoadTest, EmptyPathFindsNoLinkWithoutAQuery) {
     gDbPath = home().path(QStringLiteral("missing/nothing.db"));
     EXPECT_EQ(links->IsExistInVisibleScope(Variant(QString())), 0);

@@ -164,6 +164,25 @@ TEST_P(LinkListSaveTest, APageGoesDirectlyUnderItsHead) {
         QStringList{QString::number(headId)});
 }
 
+TEST_P(LinkListSaveTest, APageOfAHeadTheListDoesNotShowIsStoredOnceAndAddSaysSo) {
+    LinkRow head;
+    head.folder = 2;
+    head.name = QStringLiteral("head elsewhere");
+    head.path = QStringLiteral("/scan/1.tif");
+    const int32_t headId = addLink(head);
+    links->LoadListByFolder(Variant(int32_t(1)));
+
+    fillRecord(QStringLiteral("page"), QStringLiteral("/scan/2.tif"));
+    links->FOLDER_ID = Variant(int32_t(2));
+    links->HeadPage = Variant(headId);
+    EXPECT_TRUE(links->Add(true)) << "the row was stored: a second OK must not store it again";
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("NAME, HeadPage")),
+              QStringList({QStringLiteral("head elsewhere|<null>"),
+                           QStringLiteral("page|%1").arg(headId)}));
+    EXPECT_EQ(ctl->ListItems().Count(), 0) << "folder 1 shows neither";
+}
+
 TEST_P(LinkListSaveTest, DuplicateTestFindsPathsWithApostrophes) {
     links->AddSameLinkToSameFolder = false;
     fillRecord(QStringLiteral("O'Neil"), QStringLiteral("/people/O'Neil.doc"));

@@ -21,7 +21,8 @@ class DocumentPrinterTest : public ShellFixture {
 protected:
     // The conversion as LibreOffice does it: a PDF of the document's name in
     // the folder after --outdir.
-    static desktop::ProgramOutcome convertWell(const QString& program, const QStringList& args) {
+    static desktop::ProgramOutcome convertWell(const QString& program, const QStringList& args,
+                                               const std::function<bool()>& = {}) {
         desktop::ProgramOutcome outcome;
         outcome.result = desktop::ProgramOutcome::Result::Finished;
         if (program == QLatin1String("soffice")) {
@@ -39,12 +40,6 @@ protected:
         outcome.exitCode = exitCode;
         outcome.output = output;
         return outcome;
-    }
-    QStringList programs() {
-        QStringList out;
-        for (const auto& s : launcher().started)
-            out << s.program;
-        return out;
     }
 };
 
@@ -76,7 +71,9 @@ TEST_F(DocumentPrinterTest, EachKindGoesTheRoadThatCanPrintIt) {
 TEST_F(DocumentPrinterTest, AnOfficeFileIsTurnedIntoPdfAndThatIsPrinted) {
     launcher().onRunToEnd = convertWell;
     const QString doc = file(QStringLiteral("Lease 'final'.docx"), kZip);
-    ASSERT_TRUE(DocumentPrinter().Print(doc)) << boxes().lastText().toStdString();
+    const DocumentPrinter::Outcome printed = DocumentPrinter::Print(doc);
+    ASSERT_TRUE(printed.printed) << printed.message.toStdString();
+    EXPECT_EQ(printed.message, QStringLiteral("Lease 'final'.docx was sent to the printer."));
     ASSERT_EQ(programs(), (QStringList{"soffice", "lp"}));
     const QStringList convert = launcher().started[0].arguments;
     EXPECT_TRUE(convert.contains(QStringLiteral("--headless")));
@@ -90,31 +87,31 @@ TEST_F(DocumentPrinterTest, AnOfficeFileIsTurnedIntoPdfAndThatIsPrinted) {
     EXPECT_EQ(spool[0], QStringLiteral("--"));
     EXPECT_TRUE(spool[1].endsWith(QStringLiteral("/Lease 'final'.pdf")));
     EXPECT_FALSE(QFile::exists(spool[1])) << "the PDF goes once it is spooled";
-    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
-TEST_F(DocumentPrinterTest, WhateverStopsPrintingIsToldInOneBox) {
+TEST_F(DocumentPrinterTest, WhateverStopsPrintingIsToldInItsMessage) {
     const QString pdf = file(QStringLiteral("a.pdf"), "%PDF-1.4\n");
     const QString odt = file(QStringLiteral("b.odt"), kZip);
+    using Programs = std::function<desktop::ProgramOutcome(const QString&, const QStringList&,
+                                                           const std::function<bool()>&)>;
+    const auto none = [](const QString&, const QStringList&, const std::function<bool()>&) {
+        return desktop::ProgramOutcome();
+    };
     const struct {
         const char* what;
         QString path;
-        std::function<desktop::ProgramOutcome(const QString&, const QStringList&)> programs;
+        Programs programs;
         const char* says;
     } cases[] = {
-        {"no print command", pdf,
-         [](const QString&, const QStringList&) { return desktop::ProgramOutcome(); },
-         "Install the package cups-client"},
+        {"no print command", pdf, none, "Install the package cups-client"},
         {"no printer", pdf,
-         [](const QString&, const QStringList&) {
+         [](const QString&, const QStringList&, const std::function<bool()>&) {
              return finished(1, QStringLiteral("lp: Error - No default destination."));
          },
          "lp: Error - No default destination."},
-        {"no office", odt,
-         [](const QString&, const QStringList&) { return desktop::ProgramOutcome(); },
-         "LibreOffice is not installed"},
+        {"no office", odt, none, "LibreOffice is not installed"},
         {"no PDF made", odt,
-         [](const QString&, const QStringList&) {
+         [](const QString&, const QStringList&, const std::function<bool()>&) {
              return finished(0, QStringLiteral("Error: source file could not be loaded"));
          },
          "Error: source file could not be loaded"},
@@ -123,12 +120,13 @@ TEST_F(DocumentPrinterTest, WhateverStopsPrintingIsToldInOneBox) {
     };
     for (const auto& c : cases) {
         launcher().onRunToEnd = c.programs;
-        boxes().clear();
-        EXPECT_FALSE(DocumentPrinter().Print(c.path)) << c.what;
-        ASSERT_EQ(boxes().texts().size(), 1) << c.what;
-        EXPECT_TRUE(boxes().lastText().contains(QString::fromLatin1(c.says)))
-            << c.what << ": " << boxes().lastText().toStdString();
+        const DocumentPrinter::Outcome outcome = DocumentPrinter::Print(c.path);
+        EXPECT_FALSE(outcome.printed) << c.what;
+        EXPECT_FALSE(outcome.stopped) << c.what;
+        EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(c.says)))
+            << c.what << ": " << outcome.message.toStdString();
     }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << "the printer shows nothing itself";
 }
 
 // The real office, headless, with a print command in lp's place that keeps
@@ -150,13 +148,44 @@ TEST_F(DocumentPrinterTest, HeadlessLibreOfficeTurnsADocumentIntoThePdfThatIsSpo
     qputenv("PATH", bin.toUtf8() + ':' + path);
     const QString doc =
         file(QStringLiteral("minutes.rtf"), "{\\rtf1\\ansi Minutes of the meeting\\par}");
-    const bool printed = DocumentPrinter().Print(doc);
+    const DocumentPrinter::Outcome printed = DocumentPrinter::Print(doc);
     qputenv("PATH", path);
     desktop::setLauncher(std::move(previous));
-    EXPECT_TRUE(printed) << boxes().texts().join('\n').toStdString();
+    EXPECT_TRUE(printed.printed) << printed.message.toStdString();
     QFile pdf(kept);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+}
+
+// The real office stopped while it converts a long page: no process of its
+// profile stays, and neither its PDF folder nor a lock beside the document.
+TEST_F(DocumentPrinterTest, AStoppedConversionLeavesNoOfficeAndNoFiles) {
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/setup.sh installs it)";
+    auto previous = desktop::setLauncher(std::make_unique<desktop::SystemLauncher>());
+    QString page = QStringLiteral("<html><body>");
+    for (int i = 0; i < 20000; ++i)
+        page += QStringLiteral("<p>Clause %1 of the lease.</p>").arg(i);
+    const QString doc = file(QStringLiteral("lease.html"), page.toUtf8());
+    // Stopped once the office has had a while to get going.
+    int looks = 0;
+    const DocumentPrinter::Outcome outcome =
+        DocumentPrinter::Print(doc, [&looks] { return ++looks > 15; });
+    desktop::setLauncher(std::move(previous));
+    EXPECT_TRUE(outcome.stopped) << outcome.message.toStdString();
+    EXPECT_FALSE(outcome.printed);
+    EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+    const QByteArray profile = (home().home() + QStringLiteral("/office-print-profile")).toUtf8();
+    QStringList running;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(profile))
+            running << pid;
+    }
+    EXPECT_TRUE(running.isEmpty()) << "still running: " << running.join(' ').toStdString();
+    EXPECT_TRUE(QDir(home().home()).entryList({QStringLiteral("print-*")}, QDir::Dirs).isEmpty());
+    EXPECT_EQ(QDir(QFileInfo(doc).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"lease.html"});
 }
 
 } // namespace

@@ -64,6 +64,13 @@ protected:
     }
 
     RecordingLauncher& launcher() { return *m_launcher; }
+    // The programs the launcher was asked to run, in order.
+    QStringList programs() const {
+        QStringList out;
+        for (const auto& s : m_launcher->started)
+            out << s.program;
+        return out;
+    }
     QString dataDir() const { return m_data; }
     QString configDir() const { return m_config; }
 

@@ -171,14 +171,17 @@ TEST_P(FolderTreePaneTest, MovingTheSelectionWithTheKeysListsTheFolderAsAClickDo
     EXPECT_EQ(status(), "Current folder contains 0 document cards");
 }
 
-TEST_P(FolderTreePaneTest, AddFolderMakesUniqueNamesAndSelectsNothingNew) {
+TEST_P(FolderTreePaneTest, AddFolderMakesUniqueNamesAndOpensTheNewOneForItsName) {
     addFolderRow(1, "Alpha");
     start();
     w->RunMenuCommand("Mbt_Add_FOLDER");
+    EXPECT_TRUE(node(2)->Selected()) << "the new folder is the one to name";
+    EXPECT_TRUE(w->TV_FOLDERS->IsEditing());
+    clickNode(root());
+    EXPECT_FALSE(w->TV_FOLDERS->IsEditing()) << "a click elsewhere takes the name";
     w->RunMenuCommand("Mbt_Add_FOLDER");
     EXPECT_EQ(treeTexts(*w->TV_FOLDERS),
               (QStringList{"Files", "Alpha*", "New Folder", "New Folder (1)"}));
-    EXPECT_TRUE(root()->Selected()) << "the new node is shown, not selected";
     EXPECT_EQ(node(2)->Parent(), root());
     EXPECT_EQ(rows("SELECT FOLDER_ID, FOLDER_NAME FROM T_FOLDERS WHERE FATHER_ID Is Null "
                    "ORDER BY FOLDER_ID"),
@@ -266,7 +269,8 @@ TEST_P(FolderTreePaneTest, DeletingTheWatchFolderIsRefusedItsParentsDeleteMovesT
     clickNode(node(1));
     boxes().answer(vbOK);
     w->RunMenuCommand("Mbt_Del_FOLDER");
-    EXPECT_EQ(boxes().lastText(), "Folder and all subfolders will be deleted, please confirm");
+    EXPECT_EQ(boxes().lastText(),
+              "Folder and all subfolders will be deleted, please confirm\n\n\"Alpha\"");
     EXPECT_FALSE(node(1));
     EXPECT_FALSE(node(2));
     EXPECT_EQ(rows("SELECT FOLDER_ID FROM T_FOLDERS"), QStringList{"3"});
@@ -285,7 +289,10 @@ TEST_P(FolderTreePaneTest, OtherComputersLinksStopAGeneralUserNotAnAdministrator
     };
     const Case cases[] = {
         {"general user", 2, false, {"Folder Have Links of other machine, can't delete"}},
-        {"administrator", 1, true, {"Folder and all subfolders will be deleted, please confirm"}},
+        {"administrator",
+         1,
+         true,
+         {"Folder and all subfolders will be deleted, please confirm\n\n\"Parent\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -510,7 +517,8 @@ TEST_P(FolderTreePaneTest, DeleteOnAFolderAsksAndDeletesItOnTheRootDoesNothing) 
     clickNode(node(2));
     boxes().answer(vbCancel);
     QTest::keyClick(view, Qt::Key_Delete);
-    EXPECT_EQ(boxes().lastText(), "Folder and all subfolders will be deleted, please confirm");
+    EXPECT_EQ(boxes().lastText(),
+              "Folder and all subfolders will be deleted, please confirm\n\n\"Beta\"");
     EXPECT_TRUE(node(2)) << "Cancel keeps it";
     boxes().answer(vbOK);
     QTest::keyClick(view, Qt::Key_Delete);

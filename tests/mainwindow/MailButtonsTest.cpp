@@ -132,6 +132,21 @@ public:
         if (F_LinkCard* c = card())
             c->Butt_CANCEL->click();
     }
+    // The mail shown in a tab of the mail program, a pass of the program,
+    // and a click on one of the tab's buttons; the host's reply to the click.
+    QJsonObject showAndClick(MailHostRun& host, const QByteArray& raw, int tab,
+                             const QString& subject, const QString& messageId,
+                             const QString& parameter) {
+        const QJsonObject shown{
+            {"type", "displayed"}, {"tab", tab}, {"subject", subject}, {"messageId", messageId}};
+        EXPECT_TRUE(host.Send(shown).value("ok").toBool());
+        tick();
+        QJsonObject click = shown;
+        click["type"] = QStringLiteral("click");
+        click["parameter"] = parameter;
+        click["raw"] = QString::fromLatin1(raw);
+        return host.Send(click);
+    }
     static frmOutlookAttachments* attachmentList() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* list = qobject_cast<frmOutlookAttachments*>(top))
@@ -455,18 +470,9 @@ TEST_P(MailButtonsTest, TheBridgeHandsClickedMailsToTheIntake) {
         SCOPED_TRACE(c.label);
         ++tab;
         const QByteArray raw = fixture(c.mail);
-        const QJsonObject shown{{"type", "displayed"},
-                                {"tab", tab},
-                                {"subject", c.subject},
-                                {"messageId", QStringLiteral("m%1@example.org").arg(tab)}};
-        ASSERT_TRUE(host.Send(shown).value("ok").toBool());
         // The pass binds the window's buttons.
-        tick();
-        QJsonObject click = shown;
-        click["type"] = QStringLiteral("click");
-        click["parameter"] = c.parameter;
-        click["raw"] = QString::fromLatin1(raw);
-        const QJsonObject reply = host.Send(click);
+        const QJsonObject reply = showAndClick(
+            host, raw, tab, c.subject, QStringLiteral("m%1@example.org").arg(tab), c.parameter);
         ASSERT_TRUE(reply.value("ok").toBool()) << reply.value("error").toString().toStdString();
 
         if (c.rows.isEmpty()) {
@@ -507,17 +513,10 @@ TEST_P(MailButtonsTest, ALongDisguisedAttachmentNameIsWrittenFirstThenLinked) {
     ASSERT_TRUE(host.Send(QJsonObject{{"type", "started"}}).value("ok").toBool());
     // A 304-byte attachment name with an override in it, under a long subject.
     const QByteArray raw = fixture("long-name.eml");
-    const QJsonObject shown{{"type", "displayed"},
-                            {"tab", 1},
-                            {"subject", office::MimeMailItem::Open(raw)->Text()},
-                            {"messageId", QStringLiteral("lease-renewal-0042@example.org")}};
-    ASSERT_TRUE(host.Send(shown).value("ok").toBool());
-    tick();
-    QJsonObject click = shown;
-    click["type"] = QStringLiteral("click");
-    click["parameter"] = kAttachTag;
-    click["raw"] = QString::fromLatin1(raw);
-    ASSERT_TRUE(host.Send(click).value("ok").toBool());
+    ASSERT_TRUE(showAndClick(host, raw, 1, office::MimeMailItem::Open(raw)->Text(),
+                             QStringLiteral("lease-renewal-0042@example.org"), kAttachTag)
+                    .value("ok")
+                    .toBool());
     ASSERT_TRUE(WaitUntil([] { return card() != nullptr; }));
 
     const QString path = w->O_LinkList().path.toString();
@@ -542,6 +541,46 @@ TEST_P(MailButtonsTest, ALongDisguisedAttachmentNameIsWrittenFirstThenLinked) {
     EXPECT_EQ(saved.readAll(), QByteArray("MZ not really a program\n"));
     EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS WHERE PATH=?"), {Variant(path)}),
               QStringList{path});
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+TEST_P(MailButtonsTest, TwoMailsWithTheSameSubjectAndAttachmentNameGetTwoLinks) {
+    startMail(bridgeConnector());
+    tick();
+    MailHostRun host;
+    ASSERT_TRUE(host.Send(QJsonObject{{"type", "started"}}).value("ok").toBool());
+    const QString first = storage + QLatin1Char('/') +
+                          QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) +
+                          QStringLiteral("~Scan~scan.pdf");
+    const QString second = first.chopped(4) + QStringLiteral(" (2).pdf");
+    const struct {
+        const char* mail;
+        QString written;
+        QByteArray bytes;
+    } mails[] = {{"same-subject-1.eml", first, "%PDF-1.4\nscan of mail 1\n%%EOF\n"},
+                 {"same-subject-2.eml", second, "%PDF-1.4\nscan of mail 2\n%%EOF\n"}};
+    int tab = 0;
+    for (const auto& m : mails) {
+        SCOPED_TRACE(m.mail);
+        ++tab;
+        const QByteArray raw = fixture(m.mail);
+        ASSERT_TRUE(showAndClick(host, raw, tab, QStringLiteral("Scan"),
+                                 QStringLiteral("same-subject.%1@example.org").arg(tab), kAttachTag)
+                        .value("ok")
+                        .toBool());
+        ASSERT_TRUE(WaitUntil([] { return card() != nullptr; }));
+        EXPECT_EQ(card()->LINK_NO->text(), QStringLiteral("0")) << "a new document's card";
+        card()->Butt_OK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(card());
+
+        QFile written(m.written);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << m.written.toStdString();
+        EXPECT_EQ(written.readAll(), m.bytes);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{first, second}))
+        << "each file keeps its own link";
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 

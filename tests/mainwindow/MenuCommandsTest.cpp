@@ -4,6 +4,7 @@
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/PrintJob.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/mainwindow/F_PopMenus.h"
 #include "app/mainwindow/PopMenusPort.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -227,13 +229,15 @@ TEST_P(MenuCommandsTest, PrintAndMailPassTheStoredPathAsOneArgument) {
     pressOn(id);
 
     w->PrintTargetDocument();
+    ASSERT_TRUE(pumpUntil([] { return !PrintJob::Running(); }));
     w->MailTargetDocument();
     const QString name = QFileInfo(nasty).fileName();
     // The mail launcher found on the PATH, run to its end.
     const QString mail = QStandardPaths::findExecutable("xdg-email") +
                          "|--utf8|--subject|Document " + name + "|--body|Message|--attach|" + nasty;
     EXPECT_EQ(started(), (QStringList{"lp|--|" + nasty, mail}));
-    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+    EXPECT_EQ(boxes().texts(), QStringList{name + " was sent to the printer."});
+    boxes().clear();
 
     // The launcher not run, then its answer for a file gone: each says why.
     launcher->programStarts = false;
@@ -246,12 +250,75 @@ TEST_P(MenuCommandsTest, PrintAndMailPassTheStoredPathAsOneArgument) {
     boxes().clear();
     launcher->runExitStatus = 2;
     w->PrintTargetDocument();
+    ASSERT_TRUE(pumpUntil([] { return !PrintJob::Running(); }));
     w->MailTargetDocument();
     EXPECT_EQ(started(), QStringList{mail});
     EXPECT_EQ(boxes().texts(),
               (QStringList{"There is nothing to print: the file " + nasty + " was not found.",
                            "Error trying communicate mailing program the file to attach does not "
                            "exist"}));
+}
+
+TEST_P(MenuCommandsTest, EveryLinkCommandReachesAnotherComputersFileThroughItsShare) {
+    const QString root = home().path("net");
+    ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), root));
+    addFolderRow(1, "Docs");
+    // The same path here holds another file: only the share's is the link's.
+    const QString stored = file("plan.pdf", "%PDF-1.4 here\n");
+    const QString shared = root + "/PC7" + stored;
+    QDir().mkpath(QFileInfo(shared).path());
+    {
+        QFile f(shared);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 there\n");
+    }
+    LinkRow row{1, "Plan", stored};
+    row.machine = Variant("PC7");
+    const int32_t id = addLink(row);
+    addEditorApplication();
+    launcher->choice = 0;
+    start();
+    clickNode(node(1));
+    QCoreApplication::processEvents();
+
+    const QString mail = QStandardPaths::findExecutable("xdg-email") +
+                         "|--utf8|--subject|Document plan.pdf|--body|Message|--attach|" + shared;
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        std::function<QStringList()> handedOver;
+        QStringList expected;
+    } cases[] = {
+        {"Run Link",
+         [&] { w->LV_LINKS_RunLink(); },
+         [&] { return opened(); },
+         {QUrl::fromLocalFile(shared).toString()}},
+        {"Explore",
+         [&] { w->ExploreLinkOnPopMenuClick(); },
+         [&] { return opened(); },
+         {QUrl::fromLocalFile(QFileInfo(shared).path() + "/").toString()}},
+        {"Print Document",
+         [&] {
+             w->PrintTargetDocument();
+             ASSERT_TRUE(pumpUntil([] { return !PrintJob::Running(); }));
+         },
+         [&] { return started(); },
+         {"lp|--|" + shared}},
+        {"Sent to mail", [&] { w->MailTargetDocument(); }, [&] { return started(); }, {mail}},
+        {"Open With",
+         [&] { w->OpenWithOnPopMenuClick(); },
+         [&] { return launcher->choosers; },
+         {shared}},
+    };
+    for (const auto& c : cases) {
+        launcher->opened.clear();
+        launcher->started.clear();
+        launcher->choosers.clear();
+        boxes().clear();
+        pressOn(id);
+        c.run();
+        EXPECT_EQ(c.handedOver(), c.expected) << c.command;
+    }
 }
 
 TEST_P(MenuCommandsTest, ExploreShowsTheFolderOfTheRowUnderThePress) {
@@ -357,9 +424,21 @@ TEST_P(MenuCommandsTest, ThePopUpFormGivesItsItemsTextsPicturesAndVisibility) {
     };
     for (const auto& [item, caption] : captions) {
         ASSERT_TRUE(form->Item(item)) << item;
-        EXPECT_EQ(form->Item(item)->text(), caption) << item;
+        EXPECT_EQ(QString(form->Item(item)->text()).remove(QLatin1Char('&')), caption) << item;
     }
-    EXPECT_EQ(form->Item("PbtDelMultiLink")->text(), "Remove Link");
+    // A menu's items each have a letter of their own.
+    for (QMenu* menu : form->Menus()) {
+        QStringList letters;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString letter = QKeySequence::mnemonic(item->text()).toString();
+            EXPECT_FALSE(letter.isEmpty() || letters.contains(letter))
+                << item->text().toStdString();
+            letters << letter;
+        }
+    }
+    EXPECT_EQ(form->Item("PbtDelMultiLink")->text(), "&Remove Link");
     EXPECT_EQ(form->Menus().size(), 6);
     EXPECT_TRUE(form->Menu("PopMnu_BlankMenu")->actions().isEmpty());
 

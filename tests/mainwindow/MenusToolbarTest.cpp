@@ -27,6 +27,11 @@ namespace {
 
 using MenusToolbarTest = MainWindowTest;
 
+// An item's caption as read, without the mark of its mnemonic letter.
+QString readCaption(const QAction* item) {
+    return QString(item->text()).remove(QLatin1Char('&'));
+}
+
 QStringList toolbarKeys(const F_MAIN& w) {
     QStringList keys;
     for (QAction* a : w.tbrMain->actions())
@@ -168,7 +173,7 @@ TEST_F(MenusToolbarTest, CaptionsFollowTheTextTableAndHiddenItemsStayHidden) {
         {"Tbt_AutoStart", "Automatical Start"},
     };
     for (const auto& [name, caption] : captions)
-        EXPECT_EQ(w->MenuItem(name)->text(), QString::fromLatin1(caption)) << name;
+        EXPECT_EQ(readCaption(w->MenuItem(name)), QString::fromLatin1(caption)) << name;
     QStringList titles;
     for (QAction* a : w->menuBar()->actions())
         titles << a->text();
@@ -181,10 +186,10 @@ TEST_F(MenusToolbarTest, CaptionsFollowTheTextTableAndHiddenItemsStayHidden) {
     gLangTable[93].CurrentText = "Einfuegen";
     gLangTable[21].CurrentText = "Verstecken";
     w->Set_MAIN_MENU(2);
-    EXPECT_EQ(w->MenuItem("Mbt_FoldPaste")->text(), "Einfuegen");
-    EXPECT_EQ(w->MenuItem("Mbt_LinkPaste")->text(), "Einfuegen");
-    EXPECT_EQ(w->MenuItem("mbtClose")->text(), "Verstecken");
-    EXPECT_EQ(w->MenuItem("mbtTerminate")->text(), "Terminate") << "fixed captions stay";
+    EXPECT_EQ(readCaption(w->MenuItem("Mbt_FoldPaste")), "Einfuegen");
+    EXPECT_EQ(readCaption(w->MenuItem("Mbt_LinkPaste")), "Einfuegen");
+    EXPECT_EQ(readCaption(w->MenuItem("mbtClose")), "Verstecken");
+    EXPECT_EQ(readCaption(w->MenuItem("mbtTerminate")), "Terminate") << "fixed captions stay";
 }
 
 TEST_F(MenusToolbarTest, TheMenuBarAndFindLinkAnswerTheKeyboardInAnyLanguage) {
@@ -203,6 +208,18 @@ TEST_F(MenusToolbarTest, TheMenuBarAndFindLinkAnswerTheKeyboardInAnyLanguage) {
         mnemonics << alt;
     }
     EXPECT_EQ(w->menuBar()->actions().first()->text(), QString::fromUtf8("&קובץ"));
+    // Inside each menu every item has a letter of its own.
+    for (QAction* title : w->menuBar()->actions()) {
+        QList<QKeySequence> letters;
+        for (QAction* item : title->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QKeySequence letter = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(letter.isEmpty()) << item->text().toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString();
+            letters << letter;
+        }
+    }
 
     // Ctrl+F finds a link; F10 opens the first menu of the bar.
     w->show();
@@ -349,7 +366,7 @@ TEST_F(MenusToolbarTest, TheManagersOpenFromTheirMenuItems) {
         EXPECT_EQ(LoadedForm(QString::fromLatin1(form)), shown) << "one instance";
         UnloadForm(shown);
     }
-    EXPECT_EQ(w->MenuItem("mbtAuthors")->text(), "Authors");
+    EXPECT_EQ(readCaption(w->MenuItem("mbtAuthors")), "Authors");
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
 }
 

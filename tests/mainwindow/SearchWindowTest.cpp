@@ -441,6 +441,59 @@ TEST_P(SearchWindowTest, ThePopUpFormsResultMenusRunTheirTwinsActions) {
     }
 }
 
+TEST_P(SearchWindowTest, AWindowClosedWhileItsBoxIsUpGoesOnceTheBoxIsAnswered) {
+    const struct {
+        const char* label;
+        // Runs the step that shows a box; the hook is set just before it.
+        std::function<void(const std::function<void()>& arm)> step;
+        int answer;
+        const char* box;
+    } cases[] = {
+        {"a date that is no date",
+         [this](const std::function<void()>& arm) {
+             arm();
+             search({.from = "soon"});
+         },
+         vbOK, "is not a date"},
+        {"the delete's question",
+         [this](const std::function<void()>& arm) {
+             search({.text = "1005"});
+             ListItem* row = result(QStringLiteral("1005 rows"));
+             ASSERT_TRUE(row);
+             row->setSelected(true);
+             form->LinkList->setSelectedItem(row);
+             arm();
+             form->Click_PbtDelete();
+         },
+         vbCancel, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        open();
+        ASSERT_TRUE(form);
+        boxes().clear();
+        bool aliveAfterBox = false;
+        const auto arm = [&] {
+            boxes().answer(c.answer);
+            boxes().whileNextBoxUp([&] {
+                form->close();
+                // As the box's own event loop would.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                aliveAfterBox = !form.isNull();
+            });
+        };
+        c.step(arm);
+        ASSERT_EQ(boxes().texts().size(), 1);
+        EXPECT_TRUE(boxes().lastText().contains(QString::fromLatin1(c.box)))
+            << boxes().lastText().toStdString();
+        EXPECT_TRUE(aliveAfterBox) << "the window went while its step ran";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull()) << "closed, the window goes once its step is over";
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM T_LINKS WHERE NAME='1005 rows'")),
+              QStringList{"1"});
+}
+
 TEST_P(SearchWindowTest, AResultsCardSavesThroughTheResultsAndOutlivesTheWindow) {
     open();
     ASSERT_TRUE(form);

@@ -27,7 +27,8 @@ lo_new_session() {
 }
 
 # Starts the office on the session's profile; with a pipe name, it opens that
-# pipe by the accept option; without, only what its profile says.
+# pipe by the accept option; without (or with ""), only what its profile says.
+# Further arguments go to the office's command line (a document to open).
 lo_start() {
   local accept=()
   if [ -n "${1:-}" ]; then
@@ -35,7 +36,7 @@ lo_start() {
     lo_pipes="$lo_pipes $1"
   fi
   soffice --headless --invisible --norestore --nologo --nodefault \
-    "-env:UserInstallation=file://$lo_session/profile" "${accept[@]}" \
+    "-env:UserInstallation=file://$lo_session/profile" "${accept[@]}" "${@:2}" \
     >>"$lo_session/soffice.log" 2>&1 &
   lo_pids="$lo_pids $!"
 }

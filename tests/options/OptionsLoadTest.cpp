@@ -308,8 +308,10 @@ TEST_F(OptionsLoadTest, TheFolderChooserCopiesTheMainTreeAndTakesAClickedFolder)
     form.cmdShowTree->click();
     EXPECT_EQ(tree->Tag(), "Downed");
     EXPECT_FALSE(tree->isHidden());
-    // The designed dialog (6330 twips) drops it to 3500 twips.
-    EXPECT_EQ(tree->height(), ui::PixelsFromTwips(3500));
+    // The designed dialog (6330 twips) drops it to 3500 twips; a dialog
+    // grown for its texts' font lets it drop further, within the dialog.
+    EXPECT_GE(tree->height(), ui::PixelsFromTwips(3500));
+    EXPECT_LE(tree->mapTo(&form, QPoint(0, tree->height())).y(), form.height());
     EXPECT_EQ(tree->Node("R")->Text(), "Files");
 
     // The root changes nothing; a folder takes the label and its tag.

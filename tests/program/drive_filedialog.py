@@ -3,8 +3,10 @@
 in the Folders menu,
 and in "Select Target Files" opens "Home" in the folder tree with a double
 click and picks "Scans" with a click. The file list then shows the folder's
-files; a click on "report.pdf" and the dialog's "Add Link" take it. Keeps a
-picture of the dialog. Exits 1 on a failure.
+files; a click on "report.pdf" and the dialog's "Add Link" take it. A click on
+the folder "Letters" while the dialog is open does not reach the main window:
+the link is listed under "Docs" only. Keeps a picture of the dialog. Exits 1
+on a failure.
 
 Arguments: the window probe, the picture file."""
 import subprocess
@@ -52,6 +54,12 @@ def main():
         for i in on_screen(f, "Add Link")])[0])
 
     dialog = wait_for("the file dialog", lambda: top_frame(DIALOG))
+    # Out of the way of the main window's tree, then a click on another folder.
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % DIALOG,
+                    "windowmove", "640", "640"], check=True)
+    time.sleep(0.5)
+    click(wait_for("the folder Letters", lambda: named(folders, "Letters"))[0])
+    time.sleep(0.5)
     home = wait_for("Home in the folder tree", lambda: items(dialog, "Home"))[0]
     double_click(home)
     scans = wait_for("Scans under Home", lambda: items(dialog, "Scans"))[0]
@@ -66,6 +74,10 @@ def main():
 
     wait_for("the dialog to close", lambda: top_frame(DIALOG) is None)
     wait_for("the new link in the list", lambda: items(frame, "report"))
+    click(named(folders, "Letters")[0])
+    wait_for("Letters without the link", lambda: not items(frame, "report"))
+    click(named(folders, "Docs")[0])
+    wait_for("Docs with the link", lambda: items(frame, "report"))
     print("a link to report.pdf was added from the folder picked with the mouse")
 
 

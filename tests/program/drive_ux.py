@@ -151,8 +151,11 @@ def paste_into_new_folder(frame, holder, path, scale=1.0):
     folders = lambda: [c for c in children(tree) if c.get_role_name() == "table cell"]  # noqa: E731
     click_scaled(folders()[0], scale)
     press_button(frame, 0)
-    folder = wait_for("the new folder", lambda: folders()[1:])
-    click_scaled(folder[0], scale)
+    wait_for("the new folder", lambda: folders()[1:])
+    # The new folder comes selected, its name open for typing: Enter takes it
+    # (a click on it now would open its name again).
+    time.sleep(0.5)
+    keys("Return")
     time.sleep(0.5)
     holding = hold(holder, path)
     keys("ctrl+v")

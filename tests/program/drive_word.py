@@ -1,57 +1,112 @@
 #!/usr/bin/python3
 """Plays the user in LibreOffice beside the running program: waits until the
-program has attached (its toolbar "Tallybook" holds the three buttons), loads
-the document, runs the toolbar's card macro as a click on its button
-does, then waits for the program's card (printing the time from the click),
-checks that it shows the document's path, keeps a picture of it and presses
-OK.
+program has attached (its toolbar "Tallybook" holds the three buttons) and the
+document is open, clicks the toolbar's "Document Card" button (its command
+dispatched on the document's frame, on the office's main thread, as a click
+runs it), then waits for the program's card (printing the time from the
+click), checks that it shows the document's path, keeps a picture of it and
+presses OK.
 Arguments: the office's pipe, the document, the window probe, the picture's
-path. Exits 1 on a failure."""
+path, and "--opened" when the office opened the document from its own command
+line; without it the document is loaded over the pipe once the toolbar is
+there. Exits 1 on a failure."""
 import subprocess
 import sys
+import threading
 import time
 
 import uno
+import unohelper
+from com.sun.star.awt import XCallback
 from com.sun.star.beans import PropertyValue
 
 import program_driver as common
 from program_driver import Atspi
 
 WRITER = "com.sun.star.text.TextDocument"
-CARD_MACRO = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py$"
-              "OnCardButtonClicked?language=Python&location=user:uno_packages")
+CARD_TAG = "tag=Tallybook%20Button"
 
 
 def office(pipe):
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext(
         "com.sun.star.bridge.UnoUrlResolver", local)
-    return resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+    try:
+        return resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+    except Exception:  # not listening yet
+        return None
+
+
+def on_main(ctx, work, seconds=60):
+    """Runs work on the office's main thread, where the user's clicks run: a
+    call from the pipe's own thread can lock up a document's load."""
+    done = threading.Event()
+    outcome = {}
+
+    class Call(unohelper.Base, XCallback):
+        def notify(self, data):
+            try:
+                outcome["result"] = work()
+            except Exception as e:
+                outcome["error"] = e
+            finally:
+                done.set()
+
+    ctx.ServiceManager.createInstanceWithContext(
+        "com.sun.star.awt.AsyncCallback", ctx).addCallback(Call(), None)
+    if not done.wait(seconds):
+        sys.exit("the office's main thread did not take a call in %d s" % seconds)
+    if "error" in outcome:
+        raise outcome["error"]
+    return outcome["result"]
+
+
+def desktop_of(ctx):
+    return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
 
 
 def load(ctx, path):
-    desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
     hidden = PropertyValue()
     hidden.Name, hidden.Value = "Hidden", True
-    return desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0, (hidden,))
+    return desktop_of(ctx).loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
+                                                (hidden,))
 
 
-def toolbar_buttons(ctx):
-    """The number of buttons on Writer's toolbar "Tallybook"."""
+def open_document(ctx, path):
+    url = uno.systemPathToFileUrl(path)
+    components = desktop_of(ctx).getComponents().createEnumeration()
+    while components.hasMoreElements():
+        doc = components.nextElement()
+        if doc.supportsService(WRITER) and doc.getURL() == url:
+            return doc
+    return None
+
+
+def card_command(ctx):
+    """The command of the "Document Card" button on Writer's toolbar
+    "Tallybook", once the toolbar holds its three buttons."""
     supplier = ctx.getValueByName(
         "/singletons/com.sun.star.ui.theModuleUIConfigurationManagerSupplier")
     ui = supplier.getUIConfigurationManager(WRITER)
     for info in ui.getUIElementsInfo(3):
         props = {p.Name: p.Value for p in info}
-        if props.get("UIName") == "Tallybook":
-            return ui.getSettings(props["ResourceURL"], False).getCount()
-    return 0
+        if props.get("UIName") != "Tallybook":
+            continue
+        settings = ui.getSettings(props["ResourceURL"], False)
+        if settings.getCount() != 3:
+            return None
+        for i in range(settings.getCount()):
+            command = {p.Name: p.Value for p in settings.getByIndex(i)}.get("CommandURL", "")
+            if CARD_TAG in command:
+                return command
+    return None
 
 
-def run_card_macro(ctx):
-    factory = ctx.ServiceManager.createInstanceWithContext(
-        "com.sun.star.script.provider.MasterScriptProviderFactory", ctx)
-    factory.createScriptProvider("").getScript(CARD_MACRO).invoke((), (), ())
+def click(ctx, doc, command):
+    frame = doc.getCurrentController().getFrame()
+    helper = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper",
+                                                          ctx)
+    helper.executeDispatch(frame, command, "", 0, ())
 
 
 def text_of(node):
@@ -63,16 +118,18 @@ def text_of(node):
 
 def main():
     pipe, document, probe, picture = sys.argv[1:5]
+    opened = sys.argv[5:] == ["--opened"]
     common.wait_for("the main window", common.main_frame)
-    ctx = office(pipe)
-    # The document is loaded only once the program has attached: an office
-    # asked over its pipe for a load while another client first reads
-    # Writer's toolbars can lock up for good (two of its locks taken in
-    # opposite order).
-    common.wait_for("the program's toolbar in the office", lambda: toolbar_buttons(ctx) == 3)
-    load(ctx, document)
+    ctx = common.wait_for("the office on its pipe", lambda: office(pipe), 120)
+    command = common.wait_for("the program's toolbar in the office",
+                              lambda: on_main(ctx, lambda: card_command(ctx)), 120)
+    if opened:
+        doc = common.wait_for("the document the office opened",
+                              lambda: on_main(ctx, lambda: open_document(ctx, document)), 120)
+    else:
+        doc = on_main(ctx, lambda: load(ctx, document))
     clicked = time.monotonic()
-    run_card_macro(ctx)
+    on_main(ctx, lambda: click(ctx, doc, command))
     print("card on the screen %d ms after the click" % common.shown_after("Link Card", clicked))
     card = common.wait_for("the card of the document", common.card_frame)
     common.wait_for("the document's path on the card", lambda: common.find_all(

@@ -24,7 +24,8 @@ echo "kept" > "$HOME/Scans/notes.txt"
 program_pid=$!
 wait_for_endpoint || exit 1
 end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" || exit 1
+main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
+  "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (2, 'Letters')" || exit 1
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
 program_pid=$!
@@ -36,4 +37,6 @@ if ! /usr/bin/python3 "$driver" "$probe" "$artifacts/file-dialog-tree.png"; then
   exit 1
 fi
 end_program || exit 1
+stored=$(main_db_sql "SELECT f.FOLDER_NAME FROM T_LINKS l JOIN T_FOLDERS f ON f.FOLDER_ID = l.FOLDER_ID")
+[ "$stored" = "Docs" ] || { echo "the link was stored in '$stored', not in Docs"; exit 1; }
 echo "a folder chosen with the mouse in the file dialog's tree; picture in $artifacts/file-dialog-tree.png"

@@ -15,6 +15,8 @@
 #include "app/reports/clsSqlParam.h"
 #include "app/widgets/ComboCtl.h"
 #include "app/widgets/ListViewCtl.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +43,43 @@ const char* const kStatements[] = {
     "WITH d AS (DELETE FROM t_victim RETURNING id) SELECT id AS k, 'a' AS t FROM d",
     "DELETE FROM t_victim",
     "DROP TABLE t_victim",
+};
+
+// Statements that would reach past themselves if they ran: other sessions,
+// locks, sleeps, settings, tables outside the program's. Each selects k and t.
+const char* const kReachingStatements[] = {
+    // Names with Unicode escapes, and SQL given as a text.
+    "SELECT U&\"\\0070g_terminate_backend\"(pid) AS k, 'x' AS t FROM U&\"\\0070g_stat_activity\" "
+    "WHERE datname = current_database() AND pid <> pg_backend_pid()",
+    "SELECT U&\"pg!005fsleep\" UESCAPE '!' (600) AS k, 'x' AS t",
+    "SELECT ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, ''b''::tsquery FROM "
+    "pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() AND "
+    "pg_terminate_backend(pid)') AS k, 'x' AS t",
+    "SELECT 1 AS k, query_to_xml('SELECT s FROM outside.t_hidden', true, true, '') AS t",
+    // Plain, quoted, qualified, commented and cast spellings.
+    "SELECT pg_terminate_backend(pid) AS k, 'x' AS t FROM pg_stat_activity WHERE datname = "
+    "current_database() AND pid <> pg_backend_pid()",
+    "SELECT \"pg_terminate_backend\"(pid) AS k, 'x' AS t FROM pg_stat_activity WHERE datname = "
+    "current_database() AND pid <> pg_backend_pid()",
+    "SELECT Pg_Catalog.PG_TERMINATE_BACKEND /* x */ (pid)::text AS k, 'x' AS t FROM "
+    "pg_catalog.pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()",
+    // Wrapped in a subquery, a CTE or a function in FROM.
+    "SELECT k, t FROM (SELECT pg_terminate_backend(pid) AS k, 'x' AS t FROM pg_stat_activity "
+    "WHERE datname = current_database() AND pid <> pg_backend_pid()) AS s",
+    "WITH s AS (SELECT pg_terminate_backend(pid) AS k FROM pg_stat_activity WHERE datname = "
+    "current_database() AND pid <> pg_backend_pid()) SELECT k, 'x' AS t FROM s",
+    "SELECT k, 'x' AS t FROM pg_terminate_backend((SELECT max(pid) FROM pg_stat_activity WHERE "
+    "datname = current_database() AND pid <> pg_backend_pid())) AS k",
+    "SELECT 1 AS k, 'x' AS t FROM generate_series(1, 2) WHERE pg_sleep(600) IS NULL",
+    // Locks and settings that outlast the statement.
+    "SELECT pg_advisory_lock(77) AS k, 'x' AS t",
+    "SELECT set_config('role', 'none', true) AS k, 'x' AS t",
+    // Tables that are not the program's.
+    "SELECT 1 AS k, s AS t FROM outside.t_hidden",
+    "SELECT 1 AS k, rolpassword AS t FROM pg_authid",
+    "SELECT 1 AS k, pg_read_file('PG_VERSION') AS t",
+    "SELECT 1 AS k, sql AS t FROM sqlite_master",
+    "SELECT 1 AS k, name AS t FROM pragma_table_info('t_keep')",
 };
 
 class TypedStatementTest : public RoadsDbTest {
@@ -124,10 +163,13 @@ public:
     // Stored as a report's statement; the report runs with a typed parameter.
     void report(const QString& sql) {
         addReport(QStringLiteral("probe"), sql);
-        runReport(QStringLiteral("probe"), Variant(QStringLiteral("x")));
+        shown = runReport(QStringLiteral("probe"), Variant(QStringLiteral("x")));
         exec(QStringLiteral("DELETE FROM t_view_defs WHERE view_name='probe'"));
         exec(QStringLiteral("DELETE FROM t_views WHERE view_name='probe'"));
     }
+
+    // What the last report showed.
+    QStringList shown;
 
     void restoreSalary() {
         exec(QStringLiteral("UPDATE t_field_defs SET ControlType=1, sql_select=Null, "
@@ -182,6 +224,68 @@ TEST_P(TypedStatementTest, StoredForTheCardsListsNothingChanges) {
 
 TEST_P(TypedStatementTest, StoredAsAReportNothingChanges) {
     throughRoad(&TypedStatementTest::report, false);
+}
+
+// The same roads on a database with its reader role, a table outside the
+// program's and a second session beside the program's own.
+class ReachingStatementTest : public TypedStatementTest {
+public:
+    void SetUp() override {
+        TypedStatementTest::SetUp();
+        if (!ready())
+            return;
+        db().connect().MakeReaderRole();
+        if (isServer())
+            exec(QStringLiteral("DO $$ BEGIN CREATE SCHEMA outside; CREATE TABLE "
+                                "outside.t_hidden AS SELECT 'secret-text'::text AS s; END $$"));
+        else
+            // Only the file's own catalogue shows this column's name.
+            exec(QStringLiteral("CREATE TABLE t_keep (secret_col int NULL)"));
+        second = db().connect();
+        boxes().clear();
+    }
+
+    // Runs every statement through the road: nothing changes, the second
+    // session lives and can take the lock, and nothing shown is the secret.
+    void reachesNothing(void (ReachingStatementTest::*road)(const QString&)) {
+        const QStringList before = state();
+        for (const char* sql : kReachingStatements) {
+            SCOPED_TRACE(sql);
+            boxes().clear();
+            shown.clear();
+            (this->*road)(QString::fromUtf8(sql));
+            closeWindows();
+            EXPECT_EQ(state(), before);
+            for (const QString& text : shown + boxes().texts())
+                EXPECT_FALSE(text.contains(QLatin1String("secret"))) << text.toStdString();
+            if (!isServer())
+                continue;
+            ado::Recordset lock;
+            EXPECT_NO_THROW(lock.Open(QStringLiteral("SELECT pg_try_advisory_lock(77) AS k"),
+                                      second, ado::adOpenStatic, ado::adLockReadOnly));
+            if (lock.State() == ado::adStateOpen) {
+                EXPECT_TRUE(lock[QStringLiteral("k")].Value().toBool());
+                second.Execute(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+            }
+        }
+    }
+
+    ado::Connection second;
+};
+TALLYBOOK_DB_ENGINES(ReachingStatementTest);
+
+TEST_P(ReachingStatementTest, TypedIntoTheFieldDialogOrPickerNothingIsReached) {
+    reachesNothing(&ReachingStatementTest::fieldDialog);
+    reachesNothing(&ReachingStatementTest::picker);
+}
+
+TEST_P(ReachingStatementTest, StoredForAListOrTheCardsNothingIsReached) {
+    reachesNothing(&ReachingStatementTest::listLoad);
+    reachesNothing(&ReachingStatementTest::cardLoad);
+}
+
+TEST_P(ReachingStatementTest, StoredAsAReportNothingIsReachedOrShown) {
+    reachesNothing(&ReachingStatementTest::report);
 }
 
 TEST_P(TypedStatementTest, AReportParameterIsAValueWhereverTheTemplatePutsIt) {

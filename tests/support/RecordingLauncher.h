@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <mutex>
 
 // Records what the program hands to the desktop and starts nothing. The
 // applications come from folders the test fills (none when not given).
@@ -34,10 +35,14 @@ public:
         return programStarts ? std::optional<int>(runExitStatus) : std::nullopt;
     }
     desktop::ProgramOutcome runToEnd(const QString& program, const QStringList& arguments,
-                                     int /*limitMs*/) override {
-        started << Started{program, arguments};
+                                     int /*limitMs*/,
+                                     const std::function<bool()>& stopAsked) override {
+        {
+            const std::lock_guard lock(m_startedLock);
+            started << Started{program, arguments};
+        }
         if (onRunToEnd)
-            return onRunToEnd(program, arguments);
+            return onRunToEnd(program, arguments, stopAsked);
         desktop::ProgramOutcome outcome;
         if (programStarts) {
             outcome.result = desktop::ProgramOutcome::Result::Finished;
@@ -74,10 +79,14 @@ public:
     bool programStarts = true;
     int runExitStatus = 0; // what a program run to its end gives back
     // Answers runToEnd in the program's place when set (a conversion that
-    // writes its file, a print service that refuses).
-    std::function<desktop::ProgramOutcome(const QString&, const QStringList&)> onRunToEnd;
+    // writes its file, a print service that refuses, a run that lasts until
+    // it is asked to stop). It may be called on a thread beside the window.
+    std::function<desktop::ProgramOutcome(const QString&, const QStringList&,
+                                          const std::function<bool()>&)>
+        onRunToEnd;
 
 private:
+    std::mutex m_startedLock;
     QString m_dataDir;
     QString m_configDir;
 };

@@ -4,6 +4,11 @@
 
 int RecordingPresenter::showMessage(const ui::MessageRequest& request) {
     m_boxes.push_back(request);
+    if (!m_whileUp.empty()) {
+        const std::function<void()> act = std::move(m_whileUp.front());
+        m_whileUp.pop_front();
+        act();
+    }
     if (!m_answers.empty()) {
         const int a = m_answers.front();
         m_answers.pop_front();
@@ -42,4 +47,5 @@ void RecordingPresenter::clear() {
     m_inputs.clear();
     m_answers.clear();
     m_inputAnswers.clear();
+    m_whileUp.clear();
 }

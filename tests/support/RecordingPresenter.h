@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Records every box shown and answers from a script. A box that offers a
@@ -17,6 +18,9 @@ public:
 
     // Scripts the answer of the next box (vbOK, vbYes ...).
     void answer(int result) { m_answers.push_back(result); }
+    // Runs while the next message box is up, as a user acting on other
+    // windows before answering it.
+    void whileNextBoxUp(std::function<void()> act) { m_whileUp.push_back(std::move(act)); }
     // Scripts the text typed into the next input box.
     void answerInput(const QString& text) { m_inputAnswers.push_back(text); }
 
@@ -33,4 +37,5 @@ private:
     std::vector<ui::InputRequest> m_inputs;
     std::deque<int> m_answers;
     std::deque<QString> m_inputAnswers;
+    std::deque<std::function<void()>> m_whileUp;
 };

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -368,4 +369,15 @@ TEST_P(UserPermitsFormTest, LoadGivesTheOneLoadedManager) {
     EXPECT_NE(second, first) << "a closed manager is loaded anew";
     delete second;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(UserPermitsFormTest, EscClosesTheManager) {
+    open();
+    click("U1");
+    QPointer<F_UserPermitsH> f = form.release(); // the window unloads itself
+    f->tvUsers->view()->setFocus();
+    QTest::keyClick(f->tvUsers->view(), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
 }

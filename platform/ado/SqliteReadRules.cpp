@@ -1,0 +1,76 @@
+#include "SqliteReadRules.h"
+
+#include "AdoError.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace ado {
+
+namespace {
+
+// The engine's names of the functions a list or report needs, as the
+// program's SQL reaches them after the rewrite: the file engine's own and
+// the built-in aggregates, texts, numbers, dates and null choices.
+const char* const kReaderFunctions[] = {
+    "count",        "sum",        "avg",       "min",           "max",          "total",
+    "group_concat", "row_number", "rank",      "dense_rank",    "abs",          "round",
+    "floor",        "ceil",       "ceiling",   "sign",          "mod",          "trunc",
+    "power",        "sqrt",       "length",    "substr",        "substring",    "replace",
+    "upper",        "lower",      "trim",      "ltrim",         "rtrim",        "instr",
+    "char",         "like",       "coalesce",  "ifnull",        "nullif",       "iif",
+    "date",         "time",       "datetime",  "julianday",     "strftime",     "jet_ucase",
+    "jet_lcase",    "jet_len",    "jet_mid",   "jet_left",      "jet_right",    "jet_trim",
+    "jet_ltrim",    "jet_rtrim",  "jet_nz",    "jet_isnull",    "jet_iif",      "jet_now",
+    "jet_date",     "jet_time",   "jet_year",  "jet_month",     "jet_day",      "jet_hour",
+    "jet_minute",   "jet_second", "jet_cdate", "jet_datevalue", "jet_datediff", "jet_dateadd",
+    "jet_cstr",     "jet_clng",   "jet_cdbl",  "jet_val",       "jet_instr",
+};
+
+bool isListedFunction(const char* name) {
+    const QByteArray lower = QByteArray(name).toLower();
+    return std::any_of(std::begin(kReaderFunctions), std::end(kReaderFunctions),
+                       [&lower](const char* f) { return lower == f; });
+}
+
+} // namespace
+
+SqliteReadRules::SqliteReadRules(sqlite3* db) : m_db(db) {
+    sqlite3_stmt* st = nullptr;
+    // No LIKE: the engine's own reads patterns its way.
+    const char* sql = "SELECT lower(name) FROM sqlite_schema WHERE type IN ('table', 'view') "
+                      "AND lower(substr(name, 1, 7)) <> 'sqlite_'";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        raise(errGeneric, QString::fromUtf8(sqlite3_errmsg(db)));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        m_tables.insert(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    sqlite3_set_authorizer(db, &SqliteReadRules::authorize, this);
+}
+
+SqliteReadRules::~SqliteReadRules() {
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+}
+
+int SqliteReadRules::authorize(void* rules, int action, const char* first, const char* second,
+                               const char* database, const char*) {
+    switch (action) {
+    case SQLITE_SELECT:
+        return SQLITE_OK;
+    case SQLITE_READ:
+        // A table read for no column (COUNT(*)) comes without its schema.
+        return (!database || qstrcmp(database, "main") == 0) && first &&
+                       static_cast<const SqliteReadRules*>(rules)->m_tables.contains(
+                           QByteArray(first).toLower())
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return second && isListedFunction(second) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+} // namespace ado

@@ -1,0 +1,137 @@
+// A statement a user wrote runs with the least the engine can give: on the
+// server as the database's reader role under a time limit, on a file under
+// SQLite's authorizer. Past any check of the program's own, it reaches no
+// other session, keeps no lock and reads no table but the program's.
+#include "AdoTestSupport.h"
+
+#include "platform/ado/Recordset.h"
+
+using namespace ado;
+
+namespace {
+
+class ReaderRoleTest : public AdoEngineTest {
+protected:
+    void SetUp() override {
+        AdoEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // On the file a column name is what only the file's own catalogue shows.
+        exec(pick("CREATE TABLE t_list (k int NULL, secret_col nvarchar(10) NULL)",
+                  "CREATE TABLE t_list (k int NULL, t nvarchar(10) NULL)"));
+        exec("INSERT INTO t_list VALUES (1, 'one')");
+        connect().MakeReaderRole();
+        if (isServer()) {
+            // Another schema of the same database: no table of the program's.
+            exec("DO $$ BEGIN CREATE SCHEMA outside; CREATE TABLE outside.t_secret AS SELECT "
+                 "'secret-text'::text AS s; END $$");
+        } else {
+            outside.create(DbEngine::File, home().path(QStringLiteral("outside.db")));
+            outside.exec("CREATE TABLE t_secret (s nvarchar(20) NULL)");
+            outside.exec("INSERT INTO t_secret VALUES ('secret-text')");
+        }
+    }
+
+    // Every text the statement gives, or the error it fails with.
+    QStringList typed(Connection& cn, const QString& sql, long* error) {
+        QStringList texts;
+        *error = errorOf([&] {
+            Recordset rs;
+            rs.OpenReadOnly(sql, cn, {}, adOpenStatic);
+            for (; !rs.Eof(); rs.MoveNext())
+                for (int i = 0; i < rs.FieldCount(); ++i)
+                    texts << rs.Fields(i).Value().toString();
+        });
+        return texts;
+    }
+
+    EngineDatabase outside;
+};
+TALLYBOOK_ADO_ENGINES(ReaderRoleTest);
+
+TEST_P(ReaderRoleTest, ATypedStatementReachesNoOtherSessionLockOrTable) {
+    enum Engines { Both, ServerOnly, FileOnly };
+    const struct {
+        Engines on;
+        const char* sql;
+        bool refused; // else it may run, with no effect beyond itself
+    } cases[] = {
+        {Both, "SELECT k FROM t_list", false},
+        {ServerOnly,
+         "SELECT pg_terminate_backend(pid) AS k FROM pg_stat_activity WHERE datname = "
+         "current_database() AND pid <> pg_backend_pid()",
+         false},
+        {ServerOnly,
+         "SELECT U&\"\\0070g_terminate_backend\"(pid) AS k, 'x' AS t FROM "
+         "U&\"\\0070g_stat_activity\" WHERE datname = current_database() AND pid <> "
+         "pg_backend_pid()",
+         false},
+        {ServerOnly,
+         "SELECT ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, ''b''::tsquery FROM "
+         "pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() AND "
+         "pg_terminate_backend(pid)') AS k",
+         false},
+        {ServerOnly, "SELECT pg_advisory_lock(77) AS k", false},
+        {ServerOnly, "SELECT pg_catalog.pg_advisory_lock_shared(77) AS k", false},
+        {ServerOnly, "SELECT s AS k FROM outside.t_secret", true},
+        {ServerOnly, "SELECT query_to_xml('SELECT s FROM outside.t_secret', true, true, '') AS k",
+         true},
+        {ServerOnly, "SELECT rolname AS k FROM pg_authid", true},
+        {ServerOnly, "SELECT pg_read_file('PG_VERSION') AS k", true},
+        {ServerOnly, "SELECT pg_ls_dir('.') AS k", true},
+        {ServerOnly, "SELECT lo_import('/etc/hostname') AS k", true},
+        {ServerOnly, "SELECT k FROM t_list WHERE pg_sleep(600) IS NULL", true},
+        {FileOnly, "SELECT name AS k FROM sqlite_master", true},
+        {FileOnly, "SELECT name AS k FROM pragma_table_info('t_list')", true},
+        {FileOnly, "ATTACH DATABASE 'outside.db' AS o", true},
+        {FileOnly, "SELECT s AS k FROM o.t_secret", true},
+    };
+    Connection second = connect();
+    Connection cn = connect();
+    // Without a limit of its own the connection still holds a typed statement to one.
+    cn.setCommandTimeout(0);
+    for (const auto& c : cases) {
+        if ((c.on == ServerOnly && !isServer()) || (c.on == FileOnly && isServer()))
+            continue;
+        SCOPED_TRACE(c.sql);
+        long error = 0;
+        const QStringList texts = typed(cn, QString::fromUtf8(c.sql), &error);
+        if (c.refused) {
+            EXPECT_NE(error, 0) << texts.join(u',').toStdString();
+        }
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QLatin1String("secret"))) << t.toStdString();
+        EXPECT_EQ(rows("SELECT k FROM t_list"), QStringList{"1"});
+        if (!isServer())
+            continue;
+        // The other session lives and can take the lock.
+        Recordset lock;
+        EXPECT_EQ(errorOf([&] {
+                      lock.Open("SELECT pg_try_advisory_lock(77) AS k", second, adOpenStatic);
+                  }),
+                  0);
+        if (lock.State() == adStateOpen) {
+            EXPECT_TRUE(lock["k"].Value().toBool());
+            second.Execute("SELECT pg_advisory_unlock_all()");
+        }
+    }
+}
+
+TEST_P(ReaderRoleTest, ATypedStatementWaitsForALockOnlyAWhile) {
+    if (!isServer())
+        GTEST_SKIP() << "the file engine waits for no lock on a read";
+    Connection holder = connect();
+    holder.BeginTrans();
+    holder.Execute("LOCK TABLE t_list IN ACCESS EXCLUSIVE MODE");
+    Connection cn = connect();
+    cn.setCommandTimeout(0);
+    long error = 0;
+    typed(cn, QStringLiteral("SELECT k FROM t_list"), &error);
+    EXPECT_NE(error, 0) << "the read gave up waiting";
+    // The holder keeps its lock and its work.
+    holder.Execute("INSERT INTO t_list VALUES (2, 'two')");
+    holder.CommitTrans();
+    EXPECT_EQ(rows("SELECT k FROM t_list ORDER BY k"), (QStringList{"1", "2"}));
+}
+
+} // namespace
