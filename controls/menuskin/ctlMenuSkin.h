@@ -310,6 +310,9 @@ public:
     // Lays the pushed bar item's shadow again over what was painted right
     // of it.
     void paintBarShadow(QPainter* p, const QRect& painted) const;
+    // A right-to-left bar casts the pushed item's shadow to its left, where
+    // the next item is, so that it stays inside the bar.
+    bool barShadowLeft() const;
     // Watches the host's menus for their showing, hiding and hovering.
     void WatchMenus();
 

@@ -239,6 +239,9 @@ struct ctlMenuSkin::ItemPaint {
     int32_t b; // bottom
     cMemoryDC& dc;
     QImage& surface;
+    // The surface's first columns hold a bar item's shadow; the item starts
+    // after them.
+    bool shadowLeft;
 };
 
 bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
@@ -267,7 +270,8 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
                          r,
                          b,
                          dc,
-                         surface};
+                         surface,
+                         record.isBar && barShadowLeft()};
     if (record.isBar)
         pvDrawBarItem(item);
     else
@@ -277,7 +281,8 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
     p->save();
     if (record.isBar && item.selected)
         p->setClipping(false);
-    p->drawImage(dis->rcItem.left, dis->rcItem.top, surface);
+    p->drawImage(dis->rcItem.left - (item.shadowLeft ? kBarShadowWidth : 0), dis->rcItem.top,
+                 surface);
     p->restore();
     if (record.isBar)
         paintBarShadow(p, QRect(QPoint(dis->rcItem.left, dis->rcItem.top),
@@ -288,9 +293,10 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
 void ctlMenuSkin::pvDrawBarItem(const ItemPaint& item) const {
     const MenuScheme& s = m_scheme;
     cMemoryDC& dc = item.dc;
-    constexpr int32_t l = 0, t = 0;
-    const int32_t r = item.r, b = item.b;
-    dc.FillRect(l, t, r + 3, b, s.m_clrBarBack);
+    const int32_t l = item.shadowLeft ? kBarShadowWidth : 0;
+    constexpr int32_t t = 0;
+    const int32_t r = l + item.r, b = item.b;
+    dc.FillRect(0, t, item.r + kBarShadowWidth, b, s.m_clrBarBack);
     if (item.state & MF_GRAYED) {
         dc.SetForeColor(s.m_clrGrayText);
     } else {
@@ -306,15 +312,17 @@ void ctlMenuSkin::pvDrawBarItem(const ItemPaint& item) const {
                cMemoryDC::DT_CENTER | cMemoryDC::DT_VCENTER | cMemoryDC::DT_SINGLELINE);
     if (!item.selected)
         return;
-    // The shadow darkens the three columns right of the item.
+    // The shadow darkens the three columns after the item, right of it or,
+    // on a right-to-left bar, left of it.
     const QRgb plain = argbOf(dc.TranslateColor(SysColor(COLOR_BTNSHADOW)));
     for (int i = 0; i < (s.m_bSysColors ? 2 : 3); ++i) {
         const int w = static_cast<int>(std::lround(64 - 64.0 * i / 3));
         auto keep = [w](int c) { return static_cast<int>(std::lround((255 - w) * c / 255.0)); };
+        const int x = item.shadowLeft ? l - 1 - i : r + i;
         for (int j = 3; j <= b - t - 1; ++j) {
-            const QRgb p = item.surface.pixel(r + i, t + j);
+            const QRgb p = item.surface.pixel(x, t + j);
             item.surface.setPixel(
-                r + i, t + j,
+                x, t + j,
                 s.m_bSysColors ? plain : qRgb(keep(qRed(p)), keep(qGreen(p)), keep(qBlue(p))));
         }
     }
@@ -460,7 +468,9 @@ void ctlMenuSkin::paintBarShadow(QPainter* p, const QRect& painted) const {
     const QRect pushed = bar->actionGeometry(active);
     if (pushed == painted)
         return;
-    const QRect strip(pushed.right() + 1, pushed.top() + 3, 3, pushed.height() - 3);
+    const bool left = barShadowLeft();
+    const QRect strip(left ? pushed.left() - kBarShadowWidth : pushed.right() + 1, pushed.top() + 3,
+                      kBarShadowWidth, pushed.height() - 3);
     if (!strip.intersects(painted))
         return;
     p->save();
@@ -472,7 +482,14 @@ void ctlMenuSkin::paintBarShadow(QPainter* p, const QRect& painted) const {
             m_scheme.m_bSysColors
                 ? plain
                 : QColor(0, 0, 0, static_cast<int>(std::lround(64 - 64.0 * i / 3)));
-        p->fillRect(QRect(strip.left() + i, strip.top(), 1, strip.height()), shade);
+        p->fillRect(
+            QRect(left ? strip.right() - i : strip.left() + i, strip.top(), 1, strip.height()),
+            shade);
     }
     p->restore();
+}
+
+bool ctlMenuSkin::barShadowLeft() const {
+    const auto* bar = qobject_cast<const QMenuBar*>(m_hMenu.data());
+    return bar && bar->isRightToLeft();
 }

@@ -154,7 +154,9 @@ void ctlMenuSkin::updatePushedItem(QWidget* menu) {
         return;
     for (QAction* item : bar->actions())
         if (item->menu() == menu)
-            bar->update(bar->actionGeometry(item).adjusted(0, 0, kBarShadowWidth, 0));
+            bar->update(bar->actionGeometry(item).adjusted(barShadowLeft() ? -kBarShadowWidth : 0,
+                                                           0, barShadowLeft() ? 0 : kBarShadowWidth,
+                                                           0));
 }
 
 void ctlMenuSkin::menuShown(QWidget* menu) {

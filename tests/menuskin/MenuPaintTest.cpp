@@ -55,8 +55,9 @@ protected:
     QAction* mnuAbout() const { return form->mnuHebrew->actions().first(); }
 
     // The item painted at (0, 0) with the given width and height.
-    QImage paint(QAction* action, QWidget* menu, int state, int width = 200, int height = 0) {
-        QImage image(width + 10, (height ? height : H) + 10, QImage::Format_ARGB32);
+    QImage paint(QAction* action, QWidget* menu, int state, int width = 200, int height = 0,
+                 int left = 0) {
+        QImage image(left + width + 10, (height ? height : H) + 10, QImage::Format_ARGB32);
         image.fill(kCanvas);
         QPainter p(&image);
         DRAWITEMSTRUCT dis;
@@ -64,7 +65,7 @@ protected:
         dis.itemState = state;
         dis.hwndItem = msghook::HandleOf(menu);
         dis.hDC = &p;
-        dis.rcItem = {0, 0, width, height ? height : H};
+        dis.rcItem = {left, 0, left + width, height ? height : H};
         dis.itemData = ctlMenuSkin::ItemData(action);
         EXPECT_TRUE(skin->pvDrawItem(&dis)) << action->objectName().toStdString();
         return image;
@@ -316,6 +317,31 @@ TEST_F(MenuPaintTest, PushedBarItemShadow) {
     EXPECT_TRUE(is(plain, 61, 19, SysColor(COLOR_BTNSHADOW)));
     EXPECT_EQ(plain.pixel(62, 10), colour(s().m_clrBarBack));
     EXPECT_EQ(plain.pixel(60, 2), colour(s().m_clrBarBack));
+}
+
+// On a right-to-left bar the pushed item's shadow falls to its left, inside
+// the bar, darkest next to the item; nothing is drawn right of it.
+TEST_F(MenuPaintTest, PushedBarItemShadowFallsLeftOnARightToLeftBar) {
+    form->menuBar()->setLayoutDirection(Qt::RightToLeft);
+    skin->pvInitMenu(form->menuBar(), true);
+    QAction* file = form->menuBar()->actions().first();
+    const QRgb bar = colour(s().m_clrBarBack);
+    auto darkened = [bar](int w) {
+        auto keep = [w](int c) { return static_cast<int>(std::lround((255 - w) * c / 255.0)); };
+        return qRgb(keep(qRed(bar)), keep(qGreen(bar)), keep(qBlue(bar)));
+    };
+    const QImage pushed = paint(file, form->menuBar(), ODS_SELECTED, 60, 20, 10);
+    EXPECT_TRUE(is(pushed, 10, 0, s().m_clrBorder));
+    EXPECT_TRUE(is(pushed, 69, 0, s().m_clrBorder));
+    EXPECT_TRUE(is(pushed, 12, 2, s().m_clrGutter));
+    const int weights[] = {64, 43, 21};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pushed.pixel(9 - i, 2), bar) << i;
+        EXPECT_EQ(pushed.pixel(9 - i, 3), darkened(weights[i])) << i;
+        EXPECT_EQ(pushed.pixel(9 - i, 19), darkened(weights[i])) << i;
+    }
+    EXPECT_EQ(pushed.pixel(6, 10), kCanvas);
+    EXPECT_EQ(pushed.pixel(70, 10), kCanvas);
 }
 
 TEST_F(MenuPaintTest, TwoItemsWithOneCaptionTakeTheFirstOnesIcon) {
