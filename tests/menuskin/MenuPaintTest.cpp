@@ -74,6 +74,14 @@ protected:
         const OLE_COLOR rgb = cMemoryDC().TranslateColor(c);
         return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
     }
+    // The menu bar's colour under a shadow of the weight (0 to 255).
+    QRgb darkenedBar(int weight) const {
+        const QRgb bar = colour(s().m_clrBarBack);
+        auto keep = [weight](int c) {
+            return static_cast<int>(std::lround((255 - weight) * c / 255.0));
+        };
+        return qRgb(keep(qRed(bar)), keep(qGreen(bar)), keep(qBlue(bar)));
+    }
     // The pixel is the colour, each channel within 1.
     ::testing::AssertionResult is(const QImage& image, int x, int y, OLE_COLOR c) const {
         const QRgb want = colour(c);
@@ -288,10 +296,7 @@ TEST_F(MenuPaintTest, PushedBarItemShadow) {
     skin->pvInitMenu(form->menuBar(), true);
     QAction* file = form->menuBar()->actions().first();
     const QRgb bar = colour(s().m_clrBarBack);
-    auto darkened = [bar](int w) {
-        auto keep = [w](int c) { return static_cast<int>(std::lround((255 - w) * c / 255.0)); };
-        return qRgb(keep(qRed(bar)), keep(qGreen(bar)), keep(qBlue(bar)));
-    };
+    auto darkened = [this](int weight) { return darkenedBar(weight); };
     const QImage pushed = paint(file, form->menuBar(), ODS_SELECTED, 60, 20);
     EXPECT_TRUE(is(pushed, 0, 0, s().m_clrBorder));
     EXPECT_TRUE(is(pushed, 2, 2, s().m_clrGutter));
@@ -326,10 +331,7 @@ TEST_F(MenuPaintTest, PushedBarItemShadowFallsLeftOnARightToLeftBar) {
     skin->pvInitMenu(form->menuBar(), true);
     QAction* file = form->menuBar()->actions().first();
     const QRgb bar = colour(s().m_clrBarBack);
-    auto darkened = [bar](int w) {
-        auto keep = [w](int c) { return static_cast<int>(std::lround((255 - w) * c / 255.0)); };
-        return qRgb(keep(qRed(bar)), keep(qGreen(bar)), keep(qBlue(bar)));
-    };
+    auto darkened = [this](int weight) { return darkenedBar(weight); };
     const QImage pushed = paint(file, form->menuBar(), ODS_SELECTED, 60, 20, 10);
     EXPECT_TRUE(is(pushed, 10, 0, s().m_clrBorder));
     EXPECT_TRUE(is(pushed, 69, 0, s().m_clrBorder));

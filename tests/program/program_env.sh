@@ -73,14 +73,28 @@ end_program() {
   [ ! -e "$endpoint" ] || { echo "the endpoint was left behind"; return 1; }
 }
 
-# Starts the program once, so that it makes its databases, then stores the
-# folder "Inbox" (number 1) as its watch folder through the seed program named.
-seed_watch_folder() {
+# Starts the program once, so that it makes its databases, then runs the
+# statements given on its main database.
+seed_main_db() {
   "$program" &
   program_pid=$!
   wait_for_endpoint || return 1
   end_program || return 1
-  main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')" || return 1
+  [ $# -eq 0 ] || main_db_sql "$@"
+}
+
+# Starts the program with the arguments given and its accessibility tree on,
+# and waits until it holds its endpoint.
+start_program_read() {
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" "$@" &
+  program_pid=$!
+  wait_for_endpoint
+}
+
+# Starts the program once, so that it makes its databases, then stores the
+# folder "Inbox" (number 1) as its watch folder through the seed program named.
+seed_watch_folder() {
+  seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')" || return 1
   "$1" 1
 }
 

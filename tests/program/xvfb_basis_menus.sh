@@ -13,16 +13,10 @@ if command -v openbox >/dev/null; then start_window_manager || exit 1; fi
 mkdir -p "$artifacts"
 
 # A first run makes the databases; two professions for the Combo field.
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO t_profession (prof_id, prof_name) VALUES (1, 'painter')" \
+seed_main_db "INSERT INTO t_profession (prof_id, prof_name) VALUES (1, 'painter')" \
   "INSERT INTO t_profession (prof_id, prof_name) VALUES (2, 'baker')" || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 if ! /usr/bin/python3 -B "$driver" "$probe" "$artifacts" "$TALLYBOOK_HOME/tallybook.db"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/basis-menus-failed.png" 5
   echo "the File and Options menus failed; the screen is in $artifacts/basis-menus-failed.png"

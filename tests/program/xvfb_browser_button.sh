@@ -25,9 +25,7 @@ manifest="$HOME/.mozilla/native-messaging-hosts/tallybook_send.json"
 [ -f "$manifest" ] || { echo "no host manifest at $manifest"; exit 1; }
 
 address="https://example.org/reports/annual?year=2026&lang=en"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 if ! /usr/bin/python3 -B "$driver" "$manifest" "$address" "$probe" \
     "$artifacts/browser-button-card.png"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/browser-button-failed.png" 5

@@ -38,9 +38,7 @@ db.execute("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) VALUES (1, 1, '
 db.commit()
 PY
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 mkdir -p "$artifacts"
 if ! /usr/bin/python3 "$driver" "Lease" "$document" "$recorded" "$(id -un)"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/doclog-failed.png" 5

@@ -20,16 +20,10 @@ echo "scanned" > "$HOME/Scans/report.pdf"
 echo "kept" > "$HOME/Scans/notes.txt"
 
 # The first start makes the databases; the folder goes in between.
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
   "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (2, 'Letters')" || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 mkdir -p "$artifacts"
 if ! /usr/bin/python3 "$driver" "$probe" "$artifacts/file-dialog-tree.png"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/file-dialog-failed.png" 5

@@ -44,9 +44,7 @@ page="$run_root/docs/Quarterly report.html"
 mkdir -p "$(dirname "$page")"
 printf '<html><head><title>Quarterly report</title></head><body><h1>Q3</h1></body></html>\n' >"$page"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 firefox-esr --no-remote --profile "$profile" --new-window "file://$page" >"$run_root/firefox.log" 2>&1 &
 browser_pid=$!
 if ! /usr/bin/python3 -B "$driver" "$page" "$probe" "$artifacts/firefox-button-card.png"; then

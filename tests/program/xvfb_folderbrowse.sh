@@ -15,15 +15,9 @@ export HOME=$run_root/user
 mkdir -p "$HOME/Letters" "$HOME/Scans"
 
 # The first start makes the databases; the folder goes in between.
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" || exit 1
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 mkdir -p "$artifacts"
 if ! /usr/bin/python3 "$driver" "$HOME/Scans" "$probe" "$artifacts/folder-browse.png"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/folder-browse-failed.png" 5

@@ -11,18 +11,12 @@ trap cleanup_program EXIT
 start_xvfb || exit 1
 start_window_manager || exit 1
 
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
   "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (2, 'Keep')" \
   "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (3, 'Spare')" || exit 1
 
 for phase in delete again; do
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-  program_pid=$!
-  wait_for_endpoint || exit 1
+  start_program_read || exit 1
   /usr/bin/python3 -B "$driver" "$phase" || { echo "phase $phase failed"; exit 1; }
   end_program || exit 1
 done

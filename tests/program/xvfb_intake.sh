@@ -19,9 +19,7 @@ document="$run_root/docs/Lease O'Neil.pdf"
 mkdir -p "$(dirname "$document")"
 printf '%%PDF-1.4\n' > "$document"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 "$sender" "$document" || { echo "the sender failed"; exit 1; }
 if ! /usr/bin/python3 -B "$driver" "Lease O'Neil" "$probe" "$artifacts/intake-card.png" \
     "$artifacts/intake-list.png"; then

@@ -19,9 +19,7 @@ end_program || exit 1
 
 QT_QPA_PLATFORM=offscreen "$seed" boss 'Right pass 1' || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 out=$(/usr/bin/python3 -B "$driver" boss 'wrong pass' 'Right pass 1') || { echo "$out"; exit 1; }
 echo "$out"
 echo "$out" | grep -q '^status: .*\. user boss:Administrator$' ||

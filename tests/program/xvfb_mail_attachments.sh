@@ -26,9 +26,7 @@ seed_watch_folder "$intake_seed" || exit 1
 # No storage folder set and no Documents folder: the default is made.
 "$seed" "" || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 if ! /usr/bin/python3 -B "$driver" "$manifest" "$mail" "$probe" \
     "$artifacts/mail-attachments-list.png" "$long_mail" "$artifacts/mail-attachment-card.png"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/mail-attachments-failed.png" 5

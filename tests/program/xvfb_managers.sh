@@ -9,9 +9,7 @@ source "$(dirname "$0")/program_env.sh"
 trap cleanup_program EXIT
 start_xvfb || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 mkdir -p "$artifacts"
 while IFS='|' read -r menu item title text picture; do
   if ! /usr/bin/python3 -B "$driver" "$menu" "$item" "$title" "$text"; then

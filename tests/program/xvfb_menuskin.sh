@@ -15,16 +15,10 @@ start_xvfb || exit 1
 start_window_manager || exit 1
 mkdir -p "$artifacts"
 
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
     "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, [NO], NAME, PATH, teudat_z) VALUES (1, 1, 1, 'Lease', '/srv/docs/lease.txt', '111')" \
     || exit 1
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 if ! /usr/bin/python3 -B "$driver" "$probe" "$artifacts"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/menuskin-failed.png" 3
   echo "the menus are not the skin's; the screen is in $artifacts/menuskin-failed.png"

@@ -17,9 +17,7 @@ xprop -root _NET_SYSTEM_TRAY_S0 2>/dev/null | grep -q 'window id' && { echo "a t
 # Whether the main window is on the screen (mapped), not only alive.
 on_screen() { [ -n "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null)" ]; }
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 "$probe" "$title" "$run_root/before.png" 30 >/dev/null || exit 1
 /usr/bin/python3 -B "$driver" close || { echo "(closing)"; exit 1; }
 kill -0 "$program_pid" 2>/dev/null || { echo "closing ended the program"; exit 1; }
@@ -35,9 +33,7 @@ echo "closed and brought back; pictures kept in $artifacts/no-tray-*.png"
 
 # The hidden start of the session's autostart entry.
 rm -rf "$TALLYBOOK_HOME"/* "$XDG_RUNTIME_DIR"/*
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" HIDE &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read HIDE || exit 1
 /usr/bin/python3 -B "$driver" box || { echo "(hidden start)"; exit 1; }
 on_screen || { echo "the hidden start left no window on the screen"; exit 1; }
 "$probe" "$title" "$artifacts/no-tray-hidden-start.png" 30 >/dev/null || exit 1

@@ -33,9 +33,7 @@ failed() {
   exit 1
 }
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 drive open || failed "Options > Settings did not open the dialog"
 drive tick_apply "$raise" || failed "the box could not be ticked"
 value=$(stored AutoShowLinkCard)
@@ -49,9 +47,7 @@ drive language HEB || failed "the language could not be set"
 [ "$(stored Language)" = HEB ] || failed "the language was not stored"
 end_program || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 drive open || failed "the dialog did not open after the restart in Hebrew"
 "$probe" "Options" "$artifacts/F_Options_H.png" 30 || exit 1
 drive ticked "הצג כרטיסים בצורה אוטומטית עבור קבצים שנפתחו:" ||

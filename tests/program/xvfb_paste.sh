@@ -30,9 +30,7 @@ for _ in $(seq 300); do
 done
 grep -q '^holding' "$run_root/holder.out" || { echo "the clipboard holder did not take the clipboard"; exit 1; }
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 /usr/bin/python3 -B "$driver" "Contract 2024" "Invoice" || { echo "the panes did not show the links"; exit 1; }
 
 stored=$(/usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" <<'PY'

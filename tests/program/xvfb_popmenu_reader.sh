@@ -14,16 +14,10 @@ document="$run_root/files/Lease.txt"
 mkdir -p "$(dirname "$document")"
 echo "terms" >"$document"
 
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
   "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) VALUES (1, 1, 'Lease', '$document')" || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 /usr/bin/python3 -B "$driver" Docs Lease || { echo "a pop-up menu could not be read"; exit 1; }
 end_program || exit 1
 echo "the pop-up menus were read with their items"

@@ -52,19 +52,13 @@ printf 'PK\003\004' >"$run_root/files/Lease.odt"
 printf 'PK\003\004' >"$run_root/files/Deed.odt"
 
 # The first start makes the databases; the folders and links go in between.
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
   "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (2, 'Other')" \
   "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) VALUES (1, 1, 'Lease', '$run_root/files/Lease.odt')" \
   "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) VALUES (2, 2, 'Deed', '$run_root/files/Deed.odt')" ||
   exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 if ! /usr/bin/python3 "$driver" "$pinger" "$probe" "$pid_file" "$recorded" "$artifacts"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/print-failed.png" 5
   echo "the screen is in $artifacts/print-failed.png"

@@ -41,9 +41,7 @@ os.chmod(tmp, 0o600)
 os.replace(tmp, path)
 PY
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 if ! /usr/bin/python3 -B "$driver" "$probe" "$artifacts/scan-window.png"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/scan-failed.png" 5
   echo "the scan was not filed; the screen is in $artifacts/scan-failed.png"

@@ -22,15 +22,9 @@ mkdir -p "$scans"
 start_xvfb || exit 1
 start_window_manager || exit 1
 
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME, SCAN_STORE) VALUES (1, 'Docs', '$scans')" || exit 1
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME, SCAN_STORE) VALUES (1, 'Docs', '$scans')" || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 /usr/bin/python3 -B "$driver" "$TALLYBOOK_HOME" || exit 1
 end_program || exit 1
 echo "both scan windows kept to one scan and went when closed"

@@ -24,15 +24,9 @@ mkdir -p "$artifacts"
 
 # The first start makes the databases; the folder with its scan directory
 # goes in between.
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME, SCAN_STORE) VALUES (1, 'Docs', '$scans')" || exit 1
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME, SCAN_STORE) VALUES (1, 'Docs', '$scans')" || exit 1
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 if ! /usr/bin/python3 -B "$driver" "$probe" "$artifacts/scan-buffer-window.png" "$scans/page.jpg"; then
   "$probe" "Tallybook Document Management Shell" "$artifacts/scan-buffer-failed.png" 5
   echo "the page was not filed; the screen is in $artifacts/scan-buffer-failed.png"

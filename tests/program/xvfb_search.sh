@@ -40,9 +40,7 @@ db.execute("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) VALUES (2, 1, '
 db.commit()
 PY
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 mkdir -p "$artifacts"
 if ! /usr/bin/python3 "$driver" "budget" "Annual budget" "$document" "$recorded"; then
   "$probe" "Search Link by key, name or note" "$artifacts/search-failed.png" 5 ||

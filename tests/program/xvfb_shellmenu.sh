@@ -18,11 +18,7 @@ mkdir -p "$artifacts"
 service_menu="$XDG_DATA_HOME/kio/servicemenus/tallybook-files.desktop"
 
 # The first start makes the databases; the watch folder goes in between.
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')" || exit 1
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')" || exit 1
 "$seed" 1 || exit 1
 
 document="$run_root/docs/Lease O'Neil \"v2\" \$1 \`x\`; a\\b.pdf"
@@ -32,9 +28,7 @@ chosen=("$run_root/docs/Minutes 1.odt" "$run_root/docs/Minutes 2 -x.txt" "$run_r
 for f in "${chosen[@]}"; do printf 'text\n' > "$f"; done
 script="$XDG_DATA_HOME/nautilus/scripts/Tallybook Card"
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 for _ in $(seq 1 50); do [ -f "$service_menu" ] && break; sleep 0.2; done
 [ -x "$service_menu" ] || { echo "no service menu at $service_menu"; exit 1; }
 if ! /usr/bin/python3 -B "$driver" "$service_menu" "$document" "$probe" \

@@ -17,9 +17,7 @@ for direction in ltr rtl; do
   rm -rf "$TALLYBOOK_HOME" "$XDG_CONFIG_HOME"
   mkdir -p "$TALLYBOOK_HOME" "$XDG_CONFIG_HOME"
   if [ "$direction" = rtl ]; then "$seed" HEB >/dev/null || { echo "no language stored"; exit 1; }; fi
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-  program_pid=$!
-  wait_for_endpoint || exit 1
+  start_program_read || exit 1
   /usr/bin/python3 -B "$driver" "$direction" || { echo "the $direction walk failed"; exit 1; }
   end_program || exit 1
 done

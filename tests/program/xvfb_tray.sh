@@ -28,17 +28,11 @@ failed() {
 }
 
 start_program() {
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" "$@" &
-  program_pid=$!
-  wait_for_endpoint || exit 1
+  start_program_read "$@" || exit 1
 }
 
 # The first start makes the databases; the folder and the link go in between.
-"$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
-end_program || exit 1
-main_db_sql "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
+seed_main_db "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Docs')" \
   "INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, [NO], NAME, PATH) VALUES (1, 1, 1, 'Lease', '/srv/docs/lease.txt')" \
   || exit 1
 

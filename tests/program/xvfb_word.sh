@@ -77,9 +77,7 @@ run_card() {
 # The README: the program runs, then Writer is started with the pipe open.
 # The office shares the program's runtime folder: its macros' sender finds
 # the main window's endpoint there.
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 lo_new_session "$XDG_RUNTIME_DIR"
 lo_start "$pipe"
 if ! lo_wait_pipe "$pipe"; then
@@ -95,9 +93,7 @@ if ! lo_wait_pipe "$pipe"; then
   echo "Writer started again did not open the program's pipe: the extension went"
   cat "$lo_session/soffice.log"; exit 1
 fi
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 run_card "$second" "$artifacts/word-card-later.png" || exit 1
 end_program || exit 1
 
@@ -105,9 +101,7 @@ end_program || exit 1
 # its command line (a file manager's double-click); the extension opens the
 # pipe while the document still loads.
 lo_stop
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_program_read || exit 1
 lo_start "" --writer "$opened"
 run_card "$opened" "$artifacts/word-card-opened.png" --opened || exit 1
 end_program || exit 1
