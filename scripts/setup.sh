@@ -14,6 +14,7 @@ fi
 PACKAGES=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libpq-dev
   libxlsxwriter-dev libsane-dev libsane1 sane-utils libtiff-dev poppler-utils libgmime-3.0-dev
   libsodium-dev libgtest-dev libgmock-dev libminizip-dev libglib2.0-dev libxcb1-dev
+  libxcb-damage0-dev
   fonts-noto-core culmus sqlite3 dbus python3-uno libreoffice-script-provider-python
   xdg-utils cups-client ccache lld)
 if [ "$road" = program ]; then
@@ -24,7 +25,7 @@ else
   # the program under Xvfb and a PostgreSQL server of their own.
   PACKAGES+=("libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc"
     postgresql libbenchmark-dev xvfb xauth clang-format at-spi2-core python3-gi
-    gir1.2-atspi-2.0 xdotool openbox x11-utils nodejs thunderbird firefox-esr)
+    gir1.2-atspi-2.0 xdotool openbox trayer x11-utils nodejs thunderbird firefox-esr)
 fi
 
 installed() {
