@@ -7,7 +7,7 @@ PACKAGES=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libpq-dev postgresql
   libxlsxwriter-dev libsane-dev libsane1 sane-utils libtiff-dev poppler-utils libgmime-3.0-dev
   libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format
   libminizip-dev dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool
-  fonts-noto-core culmus sqlite3 openbox x11-utils libglib2.0-dev libxcb1-dev
+  fonts-noto-core culmus sqlite3 openbox x11-utils libglib2.0-dev libxcb1-dev libxcb-damage0-dev
   libreoffice-writer-nogui libreoffice-calc-nogui python3-uno libreoffice-script-provider-python
   nodejs xdg-utils cups-client
   thunderbird firefox-esr ccache lld)
