@@ -203,12 +203,12 @@ int main(int argc, char** argv) {
     const auto deadline = start + std::chrono::milliseconds(long(timeoutS * 1000));
     while (Clock::now() < deadline) {
         // A first window may go (a splash, a box): a ping that waits long is
-        // sent again to the window the program has now.
+        // sent again to the window the program has now (the lost one counts
+        // for nothing: the new ping waits through any block as well).
         if (spawn && (pinger.window ? pinger.pending() > 500 && msSince(lookedAt) > 500
                                     : msSince(lookedAt) > 5)) {
             const xcb_window_t now = windowOf(c, root, clientList, pidAtom, child);
             if (now && now != pinger.window) {
-                pinger.longest = std::max(pinger.longest, pinger.pending());
                 pinger.waiting = false;
                 pinger.window = now;
             }
