@@ -35,6 +35,8 @@ constexpr int kRetryTimeoutSeconds = 15;
 // The columns the list shows, in the order both load roads read them.
 const QString kLinkListColumns =
     QStringLiteral("LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE");
+// Lists come in the keys' order: a server hands rows written again last.
+const QString kByKey = QStringLiteral(" ORDER BY LINK_ID");
 
 bool isAdministrator() {
     return gUserRole == 1;
@@ -234,7 +236,7 @@ void ReadLinks(const ado::SqlCondition& where,
                const std::function<void(std::vector<LinkRecord>&)>& batch) {
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly,
+    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(where.text + kByKey), ado::adOpenForwardOnly,
                                      where.params, kLinkListColumns);
     const ado::Field id = rs["LINK_ID"];
     const ado::Field number = rs["NO"];
@@ -273,7 +275,7 @@ void ReadLinkCells(const ado::SqlCondition& where,
     db.Connect(gDbPath);
     ado::RowReader rows(db.CNJET,
                         QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") +
-                            kLinks + QStringLiteral(" WHERE ") + where.text,
+                            kLinks + QStringLiteral(" WHERE ") + where.text + kByKey,
                         where.params);
     enum { Id, Number, Name, Path, DateOpen, User, Machine };
     while (rows.Next()) {

@@ -120,6 +120,8 @@ def make_home(build, where, big, total, folders):
     """A home of the program with a generated database, kept for later runs."""
     home = os.path.join(where, "home")
     if os.path.exists(os.path.join(where, "ready")):
+        # A newer program may upgrade it: once here, not in a timed start.
+        Program(build.program, home_env(home), offscreen=True).end()
         return home
     shutil.rmtree(where, ignore_errors=True)
     env = home_env(home)
