@@ -13,6 +13,7 @@
 #include "platform/core/AppError.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -20,6 +21,8 @@
 namespace {
 
 const QString kUrl = QStringLiteral("URL");
+// How long checked icons wait to be shown together.
+constexpr int kShowCheckedMs = 100;
 
 // The icon the check gives a row; current is the icon the load gave it.
 Variant checkedIcon(bool checkFiles, const QString& target, const TargetProbeResult& found,
@@ -178,6 +181,29 @@ void cLinkList::checkShownRows() {
     FinishLinkCheck = false;
     const QPointer<lvPwCtl> list = lvLinks;
     const std::shared_ptr<const NetworkPaths> share = m_checkShare;
+    // Icons are set a few at a time: each one set repaints the list.
+    struct Checked {
+        int row;
+        QString key;
+        QString target;
+        TargetProbeResult found;
+        bool checkFiles;
+    };
+    std::vector<Checked> pending;
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto show = [&] {
+        for (const Checked& c : pending) {
+            ListItem* item = !list ? nullptr
+                             : c.key.isEmpty()
+                                 ? (c.row <= list->ListItems().Count() ? itemAt(c.row) : nullptr)
+                                 : list->ListItems().Find(c.key);
+            if (item)
+                item->setSmallIcon(checkedIcon(c.checkFiles, c.target, c.found, item->SmallIcon()));
+        }
+        pending.clear();
+        sinceShown.restart();
+    };
     try {
         do {
             m_shownAgain = false;
@@ -190,30 +216,25 @@ void cLinkList::checkShownRows() {
                     continue;
                 if (!key.isEmpty())
                     m_checkedKeys.insert(key);
-                const QString target = item->SubItems(2);
-                const QString computer = item->SubItems(5);
-                const bool checkFiles = gCheckBrokenLinks;
-                TargetProbeResult found;
-                if (checkFiles) {
-                    found = probeTarget(target, computer, share);
+                Checked checked{i, key, item->SubItems(2), {}, gCheckBrokenLinks};
+                if (checked.checkFiles) {
+                    checked.found = probeTarget(checked.target, item->SubItems(5), share);
                     if (overtaken())
                         return;
-                    // The row is found again: the list may have changed meanwhile.
-                    item = !list           ? nullptr
-                           : key.isEmpty() ? (i <= list->ListItems().Count() ? itemAt(i) : nullptr)
-                                           : list->ListItems().Find(key);
                 }
-                if (item)
-                    item->setSmallIcon(checkedIcon(checkFiles, target, found, item->SmallIcon()));
+                pending.push_back(std::move(checked));
                 if (StopLinkCheck) {
                     StopLinkCheck = false;
                     m_checkActive = false;
                     break;
                 }
+                if (sinceShown.elapsed() >= kShowCheckedMs)
+                    show();
                 QCoreApplication::processEvents();
                 if (overtaken())
                     return;
             }
+            show();
         } while (m_shownAgain && m_checkActive && list);
     } catch (const AppError& e) {
         showError(e);
