@@ -19,6 +19,7 @@
 #include <QDateTime>
 
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace LinkListStore {
@@ -640,21 +641,38 @@ void LogRename(const QString& before, const QString& after) {
     db.CloseConnection();
 }
 
-QStringList FollowedLinkPaths() {
+int64_t LastLinkKey() {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::RowReader rows(db.CNJET, QStringLiteral("SELECT Max(LINK_ID) FROM ") + kLinks);
+    const Variant last = rows.Next() ? rows.Value(0) : Variant();
+    db.CloseConnection();
+    return HasValue(last) ? last.toLongLong() : 0;
+}
+
+QStringList FollowedLinkPaths(int64_t after, int64_t upTo) {
     const QString shared = likeLiteral(AddBackslash(Variant(ShareRoot()))) + QLatin1Char('%');
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs =
-        db.OpenTABLE(kLinks, Variant(QStringLiteral("MACHINE=? OR PATH LIKE ? ESCAPE '\\'")),
-                     ado::adOpenForwardOnly, {GetMachineName(), Variant(shared)}, kPath);
+    // A range of keys reads through the key's index, whatever else it holds.
+    ado::RowReader rows(db.CNJET,
+                        QStringLiteral("SELECT PATH FROM ") + kLinks +
+                            QStringLiteral(" WHERE LINK_ID>? AND LINK_ID<=? AND "
+                                           "(MACHINE=? OR PATH LIKE ? ESCAPE '\\')") +
+                            kByKey,
+                        {Variant(after), Variant(upTo), GetMachineName(), Variant(shared)});
     QStringList paths;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString path = NzString(rs[kPath].Value());
+    while (rows.Next()) {
+        const QByteArrayView path = rows.Utf8(0);
         if (!path.isEmpty())
-            paths.append(path);
+            paths.append(QString::fromUtf8(path));
     }
     db.CloseConnection();
     return paths;
+}
+
+QStringList FollowedLinkPaths() {
+    return FollowedLinkPaths(std::numeric_limits<int32_t>::min(), LastLinkKey());
 }
 
 } // namespace LinkListStore

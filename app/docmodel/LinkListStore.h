@@ -148,5 +148,9 @@ void LogRename(const QString& before, const QString& after);
 // The paths a rename on this computer can move: this computer's links and
 // every link under the share root.
 QStringList FollowedLinkPaths();
+// The same among the links with keys in (after, upTo], in the keys' order.
+QStringList FollowedLinkPaths(int64_t after, int64_t upTo);
+// The highest link key; 0 without links.
+int64_t LastLinkKey();
 
 } // namespace LinkListStore

@@ -30,6 +30,7 @@ class cLinkList;
 class cRecent;
 class ColumnHeader;
 class F_FILE_DLG;
+class FollowedPathsRead;
 class F_SCAN;
 class f_Scan2;
 class InterProc;
@@ -264,8 +265,9 @@ public:
     void QSpyActX_WatchLimitReached(const QString& warning);
     // The documents whose renames the watcher follows even through missed
     // changes: the links' files, read again after a catch-up and every few
-    // minutes.
+    // minutes. The list is read a slice at a time, the window answering.
     void FollowLinkedFiles();
+    void followNextSlice();
     // The new files' log rows waiting to be written, and the watched types.
     NewFileIntake& newFileIntake();
 
@@ -467,6 +469,8 @@ private:
     std::unique_ptr<NewFileIntake> m_newFileIntake;
     bool m_watchLimitTold = false;
     QTimer m_followTimer;
+    QTimer m_followSlices;
+    std::unique_ptr<FollowedPathsRead> m_followRead;
     ShellMessageQueue m_shellMessages;
     // Documents that came while a card was open, each shown in turn.
     CardRequestQueue m_cardRequests;

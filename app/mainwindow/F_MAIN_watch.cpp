@@ -9,6 +9,7 @@
 
 #include "NewFileIntake.h"
 
+#include "app/docmodel/FollowedPathsRead.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/ShellRoutines.h"
@@ -52,6 +53,8 @@ void followInRows(ListItems& rows, const QString& from, const QString& to, bool 
 // The links' files are read again this often, so that links added since are
 // followed through missed changes too.
 constexpr int kFollowRefreshMs = 5 * 60 * 1000;
+// Keys read between two turns of the event loop: a few milliseconds.
+constexpr int64_t kFollowSliceKeys = 20000;
 
 } // namespace
 
@@ -63,19 +66,34 @@ void F_MAIN::connectWatch() {
     connect(QSpyActX, &Orriswatch::WatchCaughtUp, this, &F_MAIN::FollowLinkedFiles);
     m_followTimer.setInterval(kFollowRefreshMs);
     connect(&m_followTimer, &QTimer::timeout, this, &F_MAIN::FollowLinkedFiles);
+    connect(&m_followSlices, &QTimer::timeout, this, &F_MAIN::followNextSlice);
 }
 
 void F_MAIN::FollowLinkedFiles() {
     if (m_unloaded)
         return;
     m_followTimer.start();
+    // A read under way starts again: links may have moved since it began.
+    m_followRead = std::make_unique<FollowedPathsRead>();
+    m_followSlices.start(0);
+}
+
+void F_MAIN::followNextSlice() {
+    if (m_unloaded || !m_followRead) {
+        m_followSlices.stop();
+        return;
+    }
     try {
-        QSpyActX->SetFollowedFiles(O_LinkList().FollowedLinkPaths());
+        if (!m_followRead->Step(kFollowSliceKeys))
+            return;
+        QSpyActX->SetFollowedFiles(m_followRead->Paths());
     } catch (const AppError& e) {
         // Renames seen as they happen are still followed.
         qCWarning(lcMainWindow).noquote()
             << "the links' files could not be read for the watcher:" << e.Description();
     }
+    m_followSlices.stop();
+    m_followRead.reset();
 }
 
 void F_MAIN::QSpyActX_WatchLimitReached(const QString& warning) {

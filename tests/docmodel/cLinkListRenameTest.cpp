@@ -1,5 +1,7 @@
 #include "cLinkListTest.h"
 
+#include "app/docmodel/FollowedPathsRead.h"
+#include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
 #include "platform/core/AppError.h"
@@ -226,6 +228,38 @@ TEST_P(LinkRenameTest, ARenameIsLoggedWithFinalSeparators) {
     links->WriteRenamingEvent(other, empty);
     EXPECT_EQ(other, "/x");
     EXPECT_EQ(rows(QStringLiteral("SELECT RENAME_ID FROM T_RENAMELOG")).size(), 1);
+}
+
+// The watcher's files read a slice of keys at a time are the list read whole:
+// this computer's links and every link under the share root, none twice.
+TEST_P(LinkRenameTest, FollowedFilesReadInSlicesAreTheWholeList) {
+    const QString shares = home().path(QStringLiteral("shares"));
+    ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), shares));
+    const std::vector<Expect> given = {
+        {nullptr, "/docs/a.doc", "followed"},
+        {"OTHER-PC", "/docs/b.doc", ""},
+        {"OTHER-PC", shares + "/OTHER-PC/docs/c.doc", "followed"},
+        {nullptr, "", ""},
+        {nullptr, "/docs/d.doc", "followed"},
+        {"OTHER-PC", "/docs/e.doc", ""},
+        {nullptr, "/docs/f.doc", "followed"},
+    };
+    addAll(given);
+    // A gap in the keys.
+    exec(QStringLiteral("DELETE FROM T_LINKS WHERE PATH='/docs/d.doc'"));
+    QStringList whole;
+    for (const Expect& e : given)
+        if (!e.after.isEmpty() && e.before != QStringLiteral("/docs/d.doc"))
+            whole << e.before;
+    EXPECT_EQ(links->FollowedLinkPaths(), whole);
+    for (const int64_t keys : {1, 2, 3, 100}) {
+        FollowedPathsRead read;
+        int steps = 1;
+        while (!read.Step(keys) && steps < 100)
+            ++steps;
+        EXPECT_EQ(read.Paths(), whole) << keys << " keys a slice";
+        EXPECT_TRUE(read.Step(keys));
+    }
 }
 
 LINK_LIST_ENGINES(LinkRenameTest);
