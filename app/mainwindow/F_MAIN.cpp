@@ -1111,6 +1111,7 @@ void F_MAIN::unloadAndEnd() {
     m_unloaded = true;
     if (m_newFileIntake)
         m_newFileIntake->Flush();
+    FollowGatheredRenames();
     if (m_word && m_word->IsWordSubclassed()) {
         // The extension stays: a word processor started later still opens
         // the pipe for the program's next run.

@@ -53,6 +53,8 @@ void followInRows(ListItems& rows, const QString& from, const QString& to, bool 
 // The links' files are read again this often, so that links added since are
 // followed through missed changes too.
 constexpr int kFollowRefreshMs = 5 * 60 * 1000;
+// Renames seen within this long are written in one transaction.
+constexpr int kRenameGatherMs = 50;
 // Keys read between two turns of the event loop: a few milliseconds.
 constexpr int64_t kFollowSliceKeys = 20000;
 
@@ -67,6 +69,9 @@ void F_MAIN::connectWatch() {
     m_followTimer.setInterval(kFollowRefreshMs);
     connect(&m_followTimer, &QTimer::timeout, this, &F_MAIN::FollowLinkedFiles);
     connect(&m_followSlices, &QTimer::timeout, this, &F_MAIN::followNextSlice);
+    m_renameFlush.setSingleShot(true);
+    m_renameFlush.setInterval(kRenameGatherMs);
+    connect(&m_renameFlush, &QTimer::timeout, this, &F_MAIN::FollowGatheredRenames);
 }
 
 void F_MAIN::FollowLinkedFiles() {
@@ -120,23 +125,28 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
     }
     if (EventID != QItemRenamed && EventID != QFolderRenamed)
         return;
+    // Gathered while the events come, then written together.
+    m_renames.push_back({Path, Path2, EventID == QFolderRenamed});
+    if (!m_renameFlush.isActive())
+        m_renameFlush.start();
+    followInRows(LV_LINKS->ListItems(), Path, Path2, EventID == QFolderRenamed);
+    qCInfo(lcMainWindow).noquote() << "renamed:" << Path << "->" << Path2;
+}
+
+void F_MAIN::FollowGatheredRenames() {
+    m_renameFlush.stop();
+    if (m_renames.empty())
+        return;
+    std::vector<PathRename> renames;
+    renames.swap(m_renames);
     try {
-        if (EventID == QItemRenamed) {
-            O_LinkList().UpdateOnChangeItem(Variant(Path), Variant(Path2));
-        } else {
-            Variant from(Path);
-            Variant to(Path2);
-            O_LinkList().UpdateOnChangePath(from, to);
-        }
-        QString before = Path;
-        QString after = Path2;
-        O_LinkList().WriteRenamingEvent(before, after);
-        followInRows(LV_LINKS->ListItems(), Path, Path2, EventID == QFolderRenamed);
-        qCInfo(lcMainWindow).noquote() << "renamed:" << Path << "->" << Path2;
+        O_LinkList().FollowRenames(renames);
     } catch (const AppError& e) {
         // The watcher's dispatch would swallow it; the user's links were not
         // followed, so it is said where it can be read.
-        qCWarning(lcMainWindow).noquote() << "the links under" << Path << "did not follow its "
-                                          << "rename to" << Path2 << ":" << e.Description();
+        for (const PathRename& r : renames)
+            qCWarning(lcMainWindow).noquote()
+                << "the links under" << r.from << "did not follow its rename to" << r.to << ":"
+                << e.Description();
     }
 }
