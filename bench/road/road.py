@@ -5,6 +5,7 @@ paint (road_probe), runs the floor of each road in the same interleaved
 rounds and prints the medians and their ratios. Run through run.sh."""
 import argparse
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -40,7 +41,13 @@ class Session:
                                  "-nolisten", "tcp"], pass_fds=(fd_w,),
                                 stderr=subprocess.DEVNULL)
         os.close(fd_w)
-        display = os.read(fd_r, 16).decode().strip()
+        display = b""
+        while not display.endswith(b"\n"):
+            chunk = os.read(fd_r, 16)
+            if not chunk:
+                sys.exit("Xvfb did not start")
+            display += chunk
+        display = display.decode().strip()
         os.close(fd_r)
         self.procs.append(xvfb)
         os.makedirs(work + "/run", mode=0o700)
@@ -50,7 +57,7 @@ class Session:
         for _ in range(3):
             wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
-            for _ in range(100):
+            for _ in range(300):
                 out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                      capture_output=True, text=True).stdout
                 if "window id" in out or wm.poll() is not None:
@@ -141,6 +148,16 @@ def fresh_copy(home, work, name):
     target = os.path.join(work, name, "home")
     shutil.rmtree(os.path.dirname(target), ignore_errors=True)
     shutil.copytree(home, target)
+    # The settings name the databases by their whole paths: the copy's.
+    settings = os.path.join(target, "settings")
+    for name in os.listdir(settings) if os.path.isdir(settings) else []:
+        path = os.path.join(settings, name)
+        with open(path) as f:
+            text = f.read()
+        text = re.sub(r'"[^"]*/(tallybook[^"/]*\.db)"', lambda m: '"%s/%s"' % (target, m[1]),
+                      text)
+        with open(path, "w") as f:
+            f.write(text)
     return target
 
 
@@ -256,7 +273,73 @@ def round_list(build, homes, work, results):
         floor.wait()
 
 
-ROADS = {"startup": round_startup, "list": round_list}
+RENAMES = 5000
+
+
+def round_renames(build, homes, work, results):
+    """5,000 linked files renamed in the watched home: the time until every
+    link follows, and the window's longest unanswered ping meanwhile."""
+    home = fresh_copy(homes["click"], work, "renames")
+    env = home_env(home)
+    user = os.path.join(os.path.dirname(home), "user")
+    env["HOME"] = user
+    folder = os.path.join(user, "renamed")
+    os.makedirs(folder)
+    for i in range(RENAMES):
+        open(os.path.join(folder, "f%05d.txt" % i), "w").close()
+    db = os.path.join(home, "tallybook.db")
+    subprocess.run([sys.executable, "-c", RENAME_SEED, db, build.extension, folder,
+                    str(RENAMES)], check=True)
+    env["QT_LOGGING_RULES"] = "tallybook.shellwatch.info=true;tallybook.mainwindow.info=true"
+    program = Program(build.program, env)
+    try:
+        wid, _, _ = program.window()
+        settle(3)
+        ping = subprocess.Popen([build.ping, str(wid), os.path.join(work, "stop-ping"), "120",
+                                 "2"], stdout=subprocess.PIPE, text=True)
+        start = time.monotonic()
+        for i in range(RENAMES):
+            os.rename(os.path.join(folder, "f%05d.txt" % i),
+                      os.path.join(folder, "g%05d.txt" % i))
+        followed = None
+        while time.monotonic() - start < 30:
+            out = subprocess.run(["sqlite3", "-readonly", "-cmd", ".timeout 2000", "-cmd",
+                                  ".load " + build.extension, db,
+                                  "SELECT Count(*) FROM T_LINKS WHERE PATH LIKE '%/g%';"],
+                                 capture_output=True, text=True).stdout.strip()
+            if out == str(RENAMES):
+                followed = (time.monotonic() - start) * 1000
+                break
+            time.sleep(0.05)
+        open(os.path.join(work, "stop-ping"), "w").close()
+        last = ping.communicate()[0].strip().splitlines()[-1:]
+        os.remove(os.path.join(work, "stop-ping"))
+        if followed is None:
+            log("renames: %s of %d links followed after 60 s" % (out, RENAMES))
+        results.add("renames", followed if followed is not None else 60000)
+        if last and "longest" in last[0]:
+            results.add("renames ping", float(last[0].split()[-2]))
+    finally:
+        program.end()
+
+
+# Links to the files to be renamed, on this computer, in a folder of their own.
+RENAME_SEED = """
+import socket, sqlite3, sys
+db, ext, folder, n = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+cn = sqlite3.connect(db)
+cn.enable_load_extension(True)
+cn.load_extension(ext)
+first = cn.execute("SELECT Max(LINK_ID) FROM T_LINKS").fetchone()[0] or 0
+cn.execute("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (99999, 'Renamed')")
+cn.executemany("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, MACHINE) "
+               "VALUES (?, 99999, ?, ?, ?)",
+               [(first + 1 + i, "f%05d" % i, "%s/f%05d.txt" % (folder, i), socket.gethostname())
+                for i in range(n)])
+cn.commit()
+"""
+
+ROADS = {"startup": round_startup, "list": round_list, "renames": round_renames}
 
 
 def report(results, load):
@@ -282,6 +365,8 @@ def report(results, load):
          ratio("startup million", "startup empty"), "<= 1.5x empty"),
         ("start-up, 1M links: CPU ms after the paint", m("startup after million"), None, "-",
          "-", "-"),
+        ("5,000 renames in the watched home, all links followed (ms)", m("renames"),
+         m("renames ping"), "-", "-", "< 2000 ms"),
     ]
     print("\nroad bench: medians of %d rounds; %s" % (
         max((len(v) for v in results.values.values()), default=0), load))
@@ -296,17 +381,21 @@ def main():
     parser.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--roads", default=",".join(ROADS))
+    parser.add_argument("--program", help="another build folder whose program is timed "
+                        "(an older one, for figures before a change)")
     parser.add_argument("--cache", help="where generated homes are kept between runs")
     args = parser.parse_args()
+    program = args.program or args.build
     build = argparse.Namespace(
-        program=os.path.join(args.build, "app", "tallybook"),
-        extension=os.path.join(args.build, "app", "tallybook-sqlite.so"),
+        program=os.path.join(program, "app", "tallybook"),
+        extension=os.path.join(program, "app", "tallybook-sqlite.so"),
         probe=os.path.join(args.build, "bench", "road", "road_probe"),
-        floor=os.path.join(args.build, "bench", "road", "road_floor"))
-    for f in (build.program, build.extension, build.probe, build.floor):
+        floor=os.path.join(args.build, "bench", "road", "road_floor"),
+        ping=os.path.join(args.build, "tests", "program", "tallybook_window_ping"))
+    for f in (build.program, build.extension, build.probe, build.floor, build.ping):
         if not os.path.exists(f):
             sys.exit("missing %s: build tallybook tallybook_sqlite_extension road_probe "
-                     "road_floor" % f)
+                     "road_floor tallybook_window_ping" % f)
     cache = os.path.realpath(args.cache or os.path.join(args.build, "road-homes"))
     work = tempfile.mkdtemp(prefix="road-")
     session = Session(work)
@@ -329,7 +418,8 @@ def main():
         report(results, load)
     finally:
         session.close()
-        shutil.rmtree(work, ignore_errors=True)
+        if not os.environ.get("ROAD_KEEP"):
+            shutil.rmtree(work, ignore_errors=True)
 
 
 main()
