@@ -301,7 +301,8 @@ UpgradeStep create(const char* table, bool sql, QStringList seed = {}) {
 }
 
 // An index changes no stored row; the loads by folder, by page, by date and
-// by topic read through these instead of the whole table.
+// by topic read through these instead of the whole table (a folder's links
+// in their keys' order, unsorted).
 UpgradeStep index(const char* table, const char* name, const char* columns) {
     UpgradeStep s{};
     s.kind = UpgradeStep::CreateIndex;
@@ -373,7 +374,7 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
     steps.push_back(create("t_profession", sql));
     steps.push_back(add(S::Main, "T_LINKS", "teudat_z", "TEXT", n12));
     steps.push_back(add(S::Main, "T_LINKS", "profession", "INT"));
-    for (const UpgradeStep& s : {index("T_LINKS", "idxLinksFolder", "FOLDER_ID"),
+    for (const UpgradeStep& s : {index("T_LINKS", "idxLinksFolderKey", "FOLDER_ID, LINK_ID"),
                                  index("T_LINKS", "idxLinksHeadPage", "HeadPage"),
                                  index("T_LINKS", "idxLinksDateOpen", "DATE_OPEN"),
                                  index("T_LINK_INDEX", "idxLinkIndexLink", "LINK_ID"),

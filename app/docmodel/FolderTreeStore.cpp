@@ -55,8 +55,12 @@ void deleteFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain)
 std::vector<FolderRow> Folders() {
     cDbConnect cn;
     cn.Connect(gDbPath);
+    // In the keys' order on both engines (a key is never Null: the filter
+    // only carries the order).
     ado::Recordset rs =
-        cn.OpenTABLE(QStringLiteral("T_FOLDERS"), Variant(), ado::adOpenForwardOnly);
+        cn.OpenTABLE(QStringLiteral("T_FOLDERS"),
+                     Variant(QStringLiteral("FOLDER_ID Is Not Null ORDER BY FOLDER_ID")),
+                     ado::adOpenForwardOnly);
     std::vector<FolderRow> rows;
     for (; !rs.Eof(); rs.MoveNext())
         rows.push_back({RoundedId(rs[QStringLiteral("FOLDER_ID")].Value()),

@@ -18,8 +18,11 @@
 #include "platform/core/AppError.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <iterator>
+#include <limits>
+#include <map>
 #include <optional>
 
 namespace LinkListStore {
@@ -36,6 +39,8 @@ constexpr int kRetryTimeoutSeconds = 15;
 // The columns the list shows, in the order both load roads read them.
 const QString kLinkListColumns =
     QStringLiteral("LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE");
+// Lists come in the keys' order: a server hands rows written again last.
+const QString kByKey = QStringLiteral(" ORDER BY LINK_ID");
 
 bool isAdministrator() {
     return gUserRole == 1;
@@ -235,7 +240,7 @@ void ReadLinks(const ado::SqlCondition& where,
                const std::function<void(std::vector<LinkRecord>&)>& batch) {
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(where.text), ado::adOpenForwardOnly,
+    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(where.text + kByKey), ado::adOpenForwardOnly,
                                      where.params, kLinkListColumns);
     const ado::Field id = rs["LINK_ID"];
     const ado::Field number = rs["NO"];
@@ -274,7 +279,7 @@ void ReadLinkCells(const ado::SqlCondition& where,
     db.Connect(gDbPath);
     ado::RowReader rows(db.CNJET,
                         QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") +
-                            kLinks + QStringLiteral(" WHERE ") + where.text,
+                            kLinks + QStringLiteral(" WHERE ") + where.text + kByKey,
                         where.params);
     enum { Id, Number, Name, Path, DateOpen, User, Machine };
     while (rows.Next()) {
@@ -661,21 +666,150 @@ void LogRename(const QString& before, const QString& after) {
     db.CloseConnection();
 }
 
-QStringList FollowedLinkPaths() {
+namespace {
+
+// The links a run of renames of one scope may move, by their paths (exact,
+// in code-unit order, so a folder's links lie side by side), read once.
+using LinksByPath = std::map<QString, std::vector<Variant>>;
+
+LinksByPath linksUnder(cDbConnect& db, const std::vector<PathRename>& run, bool network) {
+    // Every path of the run starts with their common start: only links
+    // under it are read.
+    QString common = run.front().from;
+    for (const PathRename& r : run) {
+        qsizetype n = 0;
+        while (n < common.size() && n < r.from.size() && common[n] == r.from[n])
+            ++n;
+        common.truncate(n);
+    }
+    ado::SqlCondition where{QStringLiteral("PATH LIKE ? ESCAPE '\\'"),
+                            {Variant(likeLiteral(common) + QLatin1Char('%'))}};
+    if (!network) {
+        where.text = QStringLiteral("MACHINE=? AND ") + where.text;
+        where.params.insert(where.params.begin(), GetMachineName());
+    }
+    ado::RowReader rows(db.CNJET,
+                        QStringLiteral("SELECT LINK_ID, PATH FROM ") + kLinks +
+                            QStringLiteral(" WHERE ") + where.text,
+                        where.params);
+    LinksByPath links;
+    while (rows.Next()) {
+        // The engines compare without regard to case; file names do not.
+        QString path = QString::fromUtf8(rows.Utf8(1));
+        if (path.startsWith(common))
+            links[std::move(path)].push_back(rows.Value(0));
+    }
+    return links;
+}
+
+// Moves the links of each rename of the run to their new paths, in the run's
+// order; the links moved, by key, with their last path.
+void followRun(const std::vector<PathRename>& run, LinksByPath& links,
+               QHash<QString, QString>& moved) {
+    for (const PathRename& r : run) {
+        std::vector<std::pair<QString, std::vector<Variant>>> taken;
+        if (r.folder) {
+            for (auto it = links.lower_bound(r.from);
+                 it != links.end() && it->first.startsWith(r.from);)
+                taken.emplace_back(r.to + it->first.mid(r.from.size()), std::move(it->second)),
+                    it = links.erase(it);
+        } else if (auto it = links.find(r.from); it != links.end()) {
+            taken.emplace_back(r.to, std::move(it->second));
+            links.erase(it);
+        }
+        for (auto& [path, ids] : taken) {
+            for (const Variant& id : ids)
+                moved[id.toString()] = path;
+            auto& there = links[path];
+            there.insert(there.end(), ids.begin(), ids.end());
+        }
+    }
+}
+
+} // namespace
+
+void FollowRenames(const std::vector<PathRename>& renames) {
+    if (renames.empty())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime minute(now.time().hour(), now.time().minute());
+    cDbConnect db;
+    db.Connect(gDbPath);
+    inTransaction(db, [&] {
+        // Runs of one scope: a network path moves every computer's links,
+        // a local one this computer's.
+        QHash<QString, QString> moved;
+        for (size_t begin = 0; begin < renames.size();) {
+            const bool network = PathKind(renames[begin].from).toInt() == 2;
+            size_t end = begin + 1;
+            while (end < renames.size() && (PathKind(renames[end].from).toInt() == 2) == network)
+                ++end;
+            const std::vector<PathRename> run(renames.begin() + qsizetype(begin),
+                                              renames.begin() + qsizetype(end));
+            LinksByPath links = linksUnder(db, run, network);
+            followRun(run, links, moved);
+            begin = end;
+        }
+        // A path that no longer fits fails as a recordset's write fails.
+        const long room = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID Is Null")),
+                                       ado::adOpenForwardOnly, {}, kPath)[kPath]
+                              .DefinedSize();
+        for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+            if (room > 0 && it.value().size() > room)
+                throw AppError(ado::errMultipleStep,
+                               QStringLiteral("The value for %1 is %2 characters long; %1 holds "
+                                              "at most %3.")
+                                   .arg(kPath)
+                                   .arg(it.value().size())
+                                   .arg(room));
+        for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+            db.CNJET.Execute(QStringLiteral("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=?"),
+                             {Variant(it.value()), idValue(Variant(it.key()))});
+        // Logged with a final separator, files as well as folders.
+        for (const PathRename& r : renames)
+            db.CNJET.Execute(
+                QStringLiteral("INSERT INTO T_RENAMELOG "
+                               "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
+                               "VALUES (?,?,?,?,?,?)"),
+                {AddBackslash(Variant(r.from)), AddBackslash(Variant(r.to)),
+                 Variant::date(now.date(), minute), Variant(gUserName), gWindowsUserName,
+                 gComputerName});
+    });
+    db.CloseConnection();
+}
+
+int64_t LastLinkKey() {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::RowReader rows(db.CNJET, QStringLiteral("SELECT Max(LINK_ID) FROM ") + kLinks);
+    const Variant last = rows.Next() ? rows.Value(0) : Variant();
+    db.CloseConnection();
+    return HasValue(last) ? last.toLongLong() : 0;
+}
+
+QStringList FollowedLinkPaths(int64_t after, int64_t upTo) {
     const QString shared = likeLiteral(AddBackslash(Variant(ShareRoot()))) + QLatin1Char('%');
     cDbConnect db;
     db.Connect(gDbPath);
-    ado::Recordset rs =
-        db.OpenTABLE(kLinks, Variant(QStringLiteral("MACHINE=? OR PATH LIKE ? ESCAPE '\\'")),
-                     ado::adOpenForwardOnly, {GetMachineName(), Variant(shared)}, kPath);
+    // A range of keys reads through the key's index, whatever else it holds.
+    ado::RowReader rows(db.CNJET,
+                        QStringLiteral("SELECT PATH FROM ") + kLinks +
+                            QStringLiteral(" WHERE LINK_ID>? AND LINK_ID<=? AND "
+                                           "(MACHINE=? OR PATH LIKE ? ESCAPE '\\')") +
+                            kByKey,
+                        {Variant(after), Variant(upTo), GetMachineName(), Variant(shared)});
     QStringList paths;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString path = NzString(rs[kPath].Value());
+    while (rows.Next()) {
+        const QByteArrayView path = rows.Utf8(0);
         if (!path.isEmpty())
-            paths.append(path);
+            paths.append(QString::fromUtf8(path));
     }
     db.CloseConnection();
     return paths;
+}
+
+QStringList FollowedLinkPaths() {
+    return FollowedLinkPaths(std::numeric_limits<int32_t>::min(), LastLinkKey());
 }
 
 } // namespace LinkListStore

@@ -2,6 +2,7 @@
 
 #include "LinkBatchReport.h"
 #include "LinkRecord.h"
+#include "PathRename.h"
 
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/Variant.h"
@@ -152,8 +153,17 @@ void MoveLinkPaths(const QString& oldPath, const QString& newPath);
 bool RenameLinkPath(const QString& oldPath, const Variant& newPath);
 // Appends a row to the rename log.
 void LogRename(const QString& before, const QString& after);
+// Follows the renames in their order, each as RenameLinkPath or
+// MoveLinkPaths does, and logs each (LogRename), in one transaction: all of
+// them or, on an error, none. Links are found by their exact path or path
+// prefix.
+void FollowRenames(const std::vector<PathRename>& renames);
 // The paths a rename on this computer can move: this computer's links and
 // every link under the share root.
 QStringList FollowedLinkPaths();
+// The same among the links with keys in (after, upTo], in the keys' order.
+QStringList FollowedLinkPaths(int64_t after, int64_t upTo);
+// The highest link key; 0 without links.
+int64_t LastLinkKey();
 
 } // namespace LinkListStore

@@ -2,6 +2,7 @@
 
 #include "LinkBatchReport.h"
 #include "LinkRecord.h"
+#include "PathRename.h"
 #include "app/cards/FieldCollection.h"
 #include "lvPwCtl.h"
 
@@ -9,6 +10,7 @@
 #include "platform/core/Variant.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -132,6 +134,9 @@ public:
 
     // ---- Target check and page rows ----
     void LoadLinkPages(ListItem* HeadItmX);
+    // Checks the targets of the rows on screen, then of the rows that come
+    // on screen (scrolled to, the list grown or shown) until the next check,
+    // load or stop: a row never shown is never probed.
     void CheckMarkLinkExistance();
 
     // ---- Rename tracking ----
@@ -147,6 +152,10 @@ public:
     // The paths a rename on this computer can move: this computer's links
     // and every link under the share root. Errors reach the caller.
     QStringList FollowedLinkPaths();
+    // Renames gathered while the watcher's events came, followed and logged
+    // in one transaction (folders as UpdateOnChangePath, files as
+    // UpdateOnChangeItem); errors reach the caller and change nothing.
+    void FollowRenames(std::vector<PathRename> renames);
 
     // ---- Add, validate and save ----
     Variant GetNewID();
@@ -251,6 +260,22 @@ private:
     // Counts the target checks started, so an older check sees that a newer
     // one has taken over.
     uint64_t m_checkGeneration = 0;
+    // The rows of the current check: on screen, not checked yet.
+    void checkShownRows();
+    // A list filled anew ends the check of the rows it had.
+    void endCheck() {
+        ++m_checkGeneration;
+        m_checkActive = false;
+    }
+    void followShownRows();
+    bool m_checkActive = false;
+    bool m_passRunning = false;
+    uint64_t m_passGeneration = 0;
+    bool m_shownAgain = false;
+    bool m_shownCheckQueued = false;
+    QSet<QString> m_checkedKeys;
+    std::shared_ptr<const NetworkPaths> m_checkShare;
+    QPointer<lvPwCtl> m_followedList;
     // Expires with the object, so a check that pumped messages can tell
     // that its list went away meanwhile.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

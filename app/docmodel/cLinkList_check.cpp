@@ -13,10 +13,16 @@
 #include "platform/core/AppError.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
 const QString kUrl = QStringLiteral("URL");
+// How long checked icons wait to be shown together.
+constexpr int kShowCheckedMs = 100;
 
 // The icon the check gives a row; current is the icon the load gave it.
 Variant checkedIcon(bool checkFiles, const QString& target, const TargetProbeResult& found,
@@ -69,13 +75,47 @@ void cLinkList::LoadLinkPages(ListItem* HeadItmX) {
     }
 }
 
-void cLinkList::CheckMarkLinkExistance() {
-    const uint64_t generation = ++m_checkGeneration;
-    const std::weak_ptr<int> alive = m_alive;
-    // True when this check has to end at once: the list object went away or
-    // a newer check took over while events were pumped.
-    const auto overtaken = [&] { return alive.expired() || generation != m_checkGeneration; };
+namespace {
 
+// Calls back on the list's view showing or changing size.
+class ShownRowsWatch : public QObject {
+public:
+    ShownRowsWatch(QObject* parent, std::function<void()> changed)
+        : QObject(parent), m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            m_changed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+// The first and last rows (from 1) the list shows; none while it is hidden.
+std::pair<int, int> shownRows(lvPwCtl& list) {
+    ListViewCtl& view = list.lvObj();
+    const QRect area = view.viewport()->rect();
+    const int count = list.ListItems().Count();
+    if (!view.isVisible() || area.height() <= 0 || count == 0)
+        return {1, 0};
+    const QModelIndex top = view.indexAt(area.topLeft());
+    const QModelIndex bottom = view.indexAt(QPoint(area.left(), area.bottom()));
+    const ListItem* first = top.isValid() ? view.listItemAt(top) : nullptr;
+    const ListItem* last = bottom.isValid() ? view.listItemAt(bottom) : nullptr;
+    return {first ? int(first->Index()) : 1, last ? int(last->Index()) : count};
+}
+
+} // namespace
+
+void cLinkList::CheckMarkLinkExistance() {
+    ++m_checkGeneration;
+    const uint64_t generation = m_checkGeneration;
+    const std::weak_ptr<int> alive = m_alive;
+    m_checkActive = false;
+    m_checkedKeys.clear();
     FinishLinkCheck = false;
     StopLinkCheck = false;
     try {
@@ -83,42 +123,124 @@ void cLinkList::CheckMarkLinkExistance() {
         // A sort the list has posted is done first, so rows keep their places
         // while they are walked.
         QCoreApplication::processEvents();
-        if (overtaken())
+        if (alive.expired() || generation != m_checkGeneration)
             return;
-        const QPointer<lvPwCtl> list = lvLinks;
-        // Read once for all rows; a setting changed meanwhile counts from the
-        // next check.
-        const auto share = std::make_shared<const NetworkPaths>(NetworkPaths::Read());
-        for (int i = 1; list && i <= list->ListItems().Count(); ++i) {
-            ListItem* item = itemAt(i);
-            const QString key = item->Key();
-            const QString target = item->SubItems(2);
-            const QString computer = item->SubItems(5);
-            const bool checkFiles = gCheckBrokenLinks;
-            TargetProbeResult found;
-            if (checkFiles) {
-                found = probeTarget(target, computer, share);
+        // Read once for the check; a setting changed meanwhile counts from
+        // the next check.
+        m_checkShare = std::make_shared<const NetworkPaths>(NetworkPaths::Read());
+    } catch (const AppError& e) {
+        showError(e);
+        if (alive.expired() || generation != m_checkGeneration)
+            return;
+        FinishLinkCheck = true;
+        return;
+    }
+    m_checkActive = true;
+    followShownRows();
+    checkShownRows();
+}
+
+void cLinkList::followShownRows() {
+    if (!lvLinks || m_followedList == lvLinks)
+        return;
+    m_followedList = lvLinks;
+    const std::weak_ptr<int> alive = m_alive;
+    const auto later = [this, alive] {
+        if (alive.expired() || m_shownCheckQueued || !m_checkActive)
+            return;
+        m_shownCheckQueued = true;
+        // Once the scroll or resize is painted, and once for a burst of them.
+        QTimer::singleShot(0, lvLinks, [this, alive] {
+            if (alive.expired())
+                return;
+            m_shownCheckQueued = false;
+            checkShownRows();
+        });
+    };
+    ListViewCtl& view = lvLinks->lvObj();
+    QObject::connect(view.verticalScrollBar(), &QScrollBar::valueChanged, lvLinks, later);
+    QObject::connect(view.verticalScrollBar(), &QScrollBar::rangeChanged, lvLinks, later);
+    view.viewport()->installEventFilter(new ShownRowsWatch(view.viewport(), later));
+}
+
+void cLinkList::checkShownRows() {
+    if (!m_checkActive || !lvLinks)
+        return;
+    const uint64_t generation = m_checkGeneration;
+    // A scroll during a pass widens that pass.
+    if (m_passRunning && m_passGeneration == generation) {
+        m_shownAgain = true;
+        return;
+    }
+    const std::weak_ptr<int> alive = m_alive;
+    // True when this pass has to end at once: the list object went away or
+    // a newer check or load took over while events were pumped.
+    const auto overtaken = [&] { return alive.expired() || generation != m_checkGeneration; };
+    m_passRunning = true;
+    m_passGeneration = generation;
+    FinishLinkCheck = false;
+    const QPointer<lvPwCtl> list = lvLinks;
+    const std::shared_ptr<const NetworkPaths> share = m_checkShare;
+    // Icons are set a few at a time: each one set repaints the list.
+    struct Checked {
+        int row;
+        QString key;
+        QString target;
+        TargetProbeResult found;
+        bool checkFiles;
+    };
+    std::vector<Checked> pending;
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto show = [&] {
+        for (const Checked& c : pending) {
+            ListItem* item = !list ? nullptr
+                             : c.key.isEmpty()
+                                 ? (c.row <= list->ListItems().Count() ? itemAt(c.row) : nullptr)
+                                 : list->ListItems().Find(c.key);
+            if (item)
+                item->setSmallIcon(checkedIcon(c.checkFiles, c.target, c.found, item->SmallIcon()));
+        }
+        pending.clear();
+        sinceShown.restart();
+    };
+    try {
+        do {
+            m_shownAgain = false;
+            const auto [first, last] = shownRows(*list);
+            for (int i = first; list && i <= last && i <= list->ListItems().Count(); ++i) {
+                ListItem* item = itemAt(i);
+                const QString key = item->Key();
+                // Page rows keep their page icon.
+                if (m_checkedKeys.contains(key) || list->GetIndent(i) > 0)
+                    continue;
+                if (!key.isEmpty())
+                    m_checkedKeys.insert(key);
+                Checked checked{i, key, item->SubItems(2), {}, gCheckBrokenLinks};
+                if (checked.checkFiles) {
+                    checked.found = probeTarget(checked.target, item->SubItems(5), share);
+                    if (overtaken())
+                        return;
+                }
+                pending.push_back(std::move(checked));
+                if (StopLinkCheck) {
+                    StopLinkCheck = false;
+                    m_checkActive = false;
+                    break;
+                }
+                if (sinceShown.elapsed() >= kShowCheckedMs)
+                    show();
+                QCoreApplication::processEvents();
                 if (overtaken())
                     return;
-                // The row is found again: the list may have changed meanwhile.
-                item = !list           ? nullptr
-                       : key.isEmpty() ? (i <= list->ListItems().Count() ? itemAt(i) : nullptr)
-                                       : list->ListItems().Find(key);
             }
-            if (item)
-                item->setSmallIcon(checkedIcon(checkFiles, target, found, item->SmallIcon()));
-            if (StopLinkCheck) {
-                StopLinkCheck = false;
-                break;
-            }
-            QCoreApplication::processEvents();
-            if (overtaken())
-                return;
-        }
+            show();
+        } while (m_shownAgain && m_checkActive && list);
     } catch (const AppError& e) {
         showError(e);
         if (overtaken())
             return;
     }
+    m_passRunning = false;
     FinishLinkCheck = true;
 }

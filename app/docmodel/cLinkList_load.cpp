@@ -76,6 +76,7 @@ std::vector<LinkRecord> cLinkList::ReadPageRows(const Variant& headId) const {
 
 void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
     lvPwCtl& list = lv();
+    endCheck();
     list.ListItems().Clear();
     AppendListRows(rows);
     list.setSelectedItem(nullptr);
@@ -213,6 +214,7 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
 
 void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
     lvPwCtl& list = lv();
+    endCheck();
     list.ListItems().Clear();
     if (!HasValue(FOLDER))
         return;

@@ -18,6 +18,7 @@
 #include "app/data/f_DbConnect.h"
 #include "app/doccard/LinkCardHost.h"
 #include "app/docmodel/C_Clipboard.h"
+#include "app/docmodel/FollowedPathsRead.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -599,7 +600,9 @@ bool F_MAIN::startWatcher() {
     // 21. Shell watcher on the desktop and below.
     if (m_services.shellWatchRoots)
         QSpyActX->SetDesktopRoots(m_services.shellWatchRoots());
-    FollowLinkedFiles();
+    // Read once the window is up: the watcher follows renames as they come
+    // meanwhile.
+    QTimer::singleShot(0, this, &F_MAIN::FollowLinkedFiles);
     try {
         QSpyActX->ReadProperties({});
     } catch (const AppError& e) {
@@ -1147,6 +1150,7 @@ void F_MAIN::unloadAndEnd() {
     m_unloaded = true;
     if (m_newFileIntake)
         m_newFileIntake->Flush();
+    FollowGatheredRenames();
     if (m_word && m_word->IsWordSubclassed()) {
         // The extension stays: a word processor started later still opens
         // the pipe for the program's next run.

@@ -4,6 +4,7 @@
 #include "MainWindowServices.h"
 #include "ShellMessageQueue.h"
 
+#include "app/docmodel/PathRename.h"
 #include "app/options/IOptionsHost.h"
 #include "app/widgets/TreeNode.h"
 #include "platform/core/Variant.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class C_Clipboard;
 namespace office {
@@ -30,6 +32,7 @@ class cLinkList;
 class cRecent;
 class ColumnHeader;
 class F_FILE_DLG;
+class FollowedPathsRead;
 class F_SCAN;
 class f_Scan2;
 class InterProc;
@@ -267,8 +270,11 @@ public:
     void QSpyActX_WatchLimitReached(const QString& warning);
     // The documents whose renames the watcher follows even through missed
     // changes: the links' files, read again after a catch-up and every few
-    // minutes.
+    // minutes. The list is read a slice at a time, the window answering.
     void FollowLinkedFiles();
+    void followNextSlice();
+    // Writes the renames gathered from the watcher's events; also on the end.
+    void FollowGatheredRenames();
     // The new files' log rows waiting to be written, and the watched types.
     NewFileIntake& newFileIntake();
 
@@ -483,6 +489,10 @@ private:
     std::unique_ptr<NewFileIntake> m_newFileIntake;
     bool m_watchLimitTold = false;
     QTimer m_followTimer;
+    QTimer m_followSlices;
+    QTimer m_renameFlush;
+    std::vector<PathRename> m_renames;
+    std::unique_ptr<FollowedPathsRead> m_followRead;
     ShellMessageQueue m_shellMessages;
     // Documents that came while a card was open, each shown in turn.
     CardRequestQueue m_cardRequests;

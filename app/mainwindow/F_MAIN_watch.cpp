@@ -9,6 +9,7 @@
 
 #include "NewFileIntake.h"
 
+#include "app/docmodel/FollowedPathsRead.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/ShellRoutines.h"
@@ -52,6 +53,10 @@ void followInRows(ListItems& rows, const QString& from, const QString& to, bool 
 // The links' files are read again this often, so that links added since are
 // followed through missed changes too.
 constexpr int kFollowRefreshMs = 5 * 60 * 1000;
+// Renames seen within this long are written in one transaction.
+constexpr int kRenameGatherMs = 50;
+// Keys read between two turns of the event loop: a few milliseconds.
+constexpr int64_t kFollowSliceKeys = 20000;
 
 } // namespace
 
@@ -63,19 +68,37 @@ void F_MAIN::connectWatch() {
     connect(QSpyActX, &Orriswatch::WatchCaughtUp, this, &F_MAIN::FollowLinkedFiles);
     m_followTimer.setInterval(kFollowRefreshMs);
     connect(&m_followTimer, &QTimer::timeout, this, &F_MAIN::FollowLinkedFiles);
+    connect(&m_followSlices, &QTimer::timeout, this, &F_MAIN::followNextSlice);
+    m_renameFlush.setSingleShot(true);
+    m_renameFlush.setInterval(kRenameGatherMs);
+    connect(&m_renameFlush, &QTimer::timeout, this, &F_MAIN::FollowGatheredRenames);
 }
 
 void F_MAIN::FollowLinkedFiles() {
     if (m_unloaded)
         return;
     m_followTimer.start();
+    // A read under way starts again: links may have moved since it began.
+    m_followRead = std::make_unique<FollowedPathsRead>();
+    m_followSlices.start(0);
+}
+
+void F_MAIN::followNextSlice() {
+    if (m_unloaded || !m_followRead) {
+        m_followSlices.stop();
+        return;
+    }
     try {
-        QSpyActX->SetFollowedFiles(O_LinkList().FollowedLinkPaths());
+        if (!m_followRead->Step(kFollowSliceKeys))
+            return;
+        QSpyActX->SetFollowedFiles(m_followRead->Paths());
     } catch (const AppError& e) {
         // Renames seen as they happen are still followed.
         qCWarning(lcMainWindow).noquote()
             << "the links' files could not be read for the watcher:" << e.Description();
     }
+    m_followSlices.stop();
+    m_followRead.reset();
 }
 
 void F_MAIN::QSpyActX_WatchLimitReached(const QString& warning) {
@@ -102,23 +125,28 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
     }
     if (EventID != QItemRenamed && EventID != QFolderRenamed)
         return;
+    // Gathered while the events come, then written together.
+    m_renames.push_back({Path, Path2, EventID == QFolderRenamed});
+    if (!m_renameFlush.isActive())
+        m_renameFlush.start();
+    followInRows(LV_LINKS->ListItems(), Path, Path2, EventID == QFolderRenamed);
+    qCInfo(lcMainWindow).noquote() << "renamed:" << Path << "->" << Path2;
+}
+
+void F_MAIN::FollowGatheredRenames() {
+    m_renameFlush.stop();
+    if (m_renames.empty())
+        return;
+    std::vector<PathRename> renames;
+    renames.swap(m_renames);
     try {
-        if (EventID == QItemRenamed) {
-            O_LinkList().UpdateOnChangeItem(Variant(Path), Variant(Path2));
-        } else {
-            Variant from(Path);
-            Variant to(Path2);
-            O_LinkList().UpdateOnChangePath(from, to);
-        }
-        QString before = Path;
-        QString after = Path2;
-        O_LinkList().WriteRenamingEvent(before, after);
-        followInRows(LV_LINKS->ListItems(), Path, Path2, EventID == QFolderRenamed);
-        qCInfo(lcMainWindow).noquote() << "renamed:" << Path << "->" << Path2;
+        O_LinkList().FollowRenames(renames);
     } catch (const AppError& e) {
         // The watcher's dispatch would swallow it; the user's links were not
         // followed, so it is said where it can be read.
-        qCWarning(lcMainWindow).noquote() << "the links under" << Path << "did not follow its "
-                                          << "rename to" << Path2 << ":" << e.Description();
+        for (const PathRename& r : renames)
+            qCWarning(lcMainWindow).noquote()
+                << "the links under" << r.from << "did not follow its rename to" << r.to << ":"
+                << e.Description();
     }
 }

@@ -84,6 +84,7 @@ public:
     // The files whose renames the host wants to hear of even when changes
     // were missed (the documents it links to); replaces the earlier list.
     void SetFollowedFiles(const QStringList& paths);
+    const QStringList& FollowedFiles() const { return m_followedFiles; }
 
     // Where the drives are read from while the desktop is watched, and how
     // often (the system's mount table, every two seconds, unless set).

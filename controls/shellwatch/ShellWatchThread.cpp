@@ -47,6 +47,7 @@ void ShellWatchThread::SetFollowedFiles(const QStringList& paths) {
     {
         std::lock_guard lock(m_inboxMutex);
         m_followInbox = paths;
+        m_followPending = true;
     }
     m_api->Wake();
 }
@@ -61,6 +62,10 @@ void ShellWatchThread::takeFollowedFiles() {
         return;
     m_followed.Set(*paths);
     m_followedUnsettled = true;
+    m_ready = false;
+    std::lock_guard lock(m_inboxMutex);
+    // A newer list handed over meanwhile is still pending.
+    m_followPending = m_followInbox.has_value();
 }
 
 void ShellWatchThread::addRoot(const QString& root, FolderScan::Mode mode) {

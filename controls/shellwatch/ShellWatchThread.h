@@ -75,7 +75,8 @@ public:
 
     // Every root has been gone through, the followed files are known, and
     // no check after lost events is under way.
-    bool IsReady() const { return m_ready.load(); }
+    // Not while followed files handed over wait to be taken.
+    bool IsReady() const { return m_ready.load() && !m_followPending.load(); }
     int WatchCount() const { return m_watchCount.load(); }
 
     // How long a moved-from waits for its moved-to among the events read
@@ -164,6 +165,7 @@ private:
     std::unordered_set<uint32_t> m_heldCookies;
 
     std::atomic<bool> m_ready{false};
+    std::atomic<bool> m_followPending{false};
     std::atomic<int> m_watchCount{0};
     bool m_limitTold = false;
     QStringList m_drives;

@@ -126,7 +126,7 @@ TEST_P(UpgradeTest, LinkLookupsGetTheirIndexesOnce) {
     const struct {
         const char* table;
         const char* index;
-    } indexes[] = {{"T_LINKS", "idxLinksFolder"},
+    } indexes[] = {{"T_LINKS", "idxLinksFolderKey"},
                    {"T_LINKS", "idxLinksHeadPage"},
                    {"T_LINKS", "idxLinksDateOpen"},
                    {"T_LINK_INDEX", "idxLinkIndexLink"},
@@ -136,7 +136,7 @@ TEST_P(UpgradeTest, LinkLookupsGetTheirIndexesOnce) {
             IndexExists(main.path(), QString::fromLatin1(i.table), QString::fromLatin1(i.index)))
             << i.index;
     EXPECT_FALSE(
-        IndexExists(main.path(), QStringLiteral("T_KEYS"), QStringLiteral("idxLinksFolder")));
+        IndexExists(main.path(), QStringLiteral("T_KEYS"), QStringLiteral("idxLinksFolderKey")));
     // Present indexes are left as they are.
     EXPECT_TRUE(UpgradeDatabaseSchema());
     EXPECT_EQ(boxes().texts(), QStringList());

@@ -57,6 +57,8 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
         SetLinkTargetProbe(log.probe());
+        // The check probes the rows on screen.
+        ctl->show();
     }
     void TearDown() override {
         SetLinkTargetProbe(nullptr);
@@ -308,6 +310,60 @@ TEST_P(LinkListCheckTest, PagesOpenUnderTheirHeadInDatabaseOrder) {
         EXPECT_NE(row(QStringLiteral("L%1").arg(after)), nullptr);
     }
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
+// A folder of many links: the check probes the rows on screen, then each row
+// that scrolls into view, once; a hidden list is probed once shown.
+TEST_P(LinkListCheckTest, OnlyRowsOnScreenAreProbedEachOnce) {
+    constexpr int kLinks = 300;
+    for (int i = 1; i <= kLinks; ++i)
+        add(QStringLiteral("doc %1").arg(i), dir + QStringLiteral("/gone%1.doc").arg(i));
+    const auto probedRows = [&] {
+        QStringList rows;
+        for (const QString& path : log.paths())
+            rows << path.section(QStringLiteral("/gone"), 1).section('.', 0, 0);
+        return rows;
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    links->LoadListByFolder(Variant(int32_t(1)));
+    links->CheckMarkLinkExistance();
+    settle();
+    const QStringList onScreen = probedRows();
+    ASSERT_FALSE(onScreen.isEmpty());
+    EXPECT_LT(onScreen.size(), kLinks / 2) << onScreen.join(' ').toStdString();
+    EXPECT_EQ(onScreen.front(), QStringLiteral("1"));
+    EXPECT_EQ(ctl->ListItems().Item(Variant(int32_t(1)))->SmallIcon().toString(),
+              QStringLiteral("STOP"));
+    EXPECT_EQ(ctl->ListItems().Item(Variant(int32_t(kLinks)))->SmallIcon().toString(),
+              QStringLiteral("doc"));
+
+    ctl->lvObj().scrollToBottom();
+    settle();
+    ctl->lvObj().scrollToTop();
+    settle();
+    QStringList probed = probedRows();
+    EXPECT_TRUE(probed.contains(QString::number(kLinks)));
+    EXPECT_EQ(ctl->ListItems().Item(Variant(int32_t(kLinks)))->SmallIcon().toString(),
+              QStringLiteral("STOP"));
+    EXPECT_LT(probed.size(), kLinks);
+    probed.removeDuplicates();
+    EXPECT_EQ(probed.size(), log.paths().size()) << "a row was probed twice";
+    EXPECT_TRUE(links->FinishLinkCheck);
+
+    ctl->hide();
+    links->LoadListByFolder(Variant(int32_t(1)));
+    links->CheckMarkLinkExistance();
+    const int before = int(log.paths().size());
+    settle();
+    EXPECT_EQ(int(log.paths().size()), before) << "a hidden list was probed";
+    ctl->show();
+    settle();
+    EXPECT_GT(int(log.paths().size()), before);
+    EXPECT_EQ(ctl->ListItems().Item(Variant(int32_t(1)))->SmallIcon().toString(),
+              QStringLiteral("STOP"));
 }
 
 LINK_LIST_ENGINES(LinkListCheckTest);

@@ -1,6 +1,7 @@
 #include "cLinkListTest.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/docmodel/FolderTreeStore.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
 
@@ -412,6 +413,54 @@ TEST_P(LinkListLoadTest, EmptyPathFindsNoLinkWithoutAQuery) {
     EXPECT_EQ(links->IsExistInVisibleScope(Variant(QString())), 0);
     EXPECT_EQ(links->IsExistInVisibleScope(Variant::null()), 0);
     EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+// A row written again keeps its place: a folder's links, a head's pages and
+// the folders come in their keys' order on both engines.
+TEST_P(LinkListLoadTest, ARowWrittenAgainKeepsItsPlace) {
+    std::vector<int32_t> links3, pages3;
+    for (const char* name : {"a1", "a2", "a3"}) {
+        LinkRow r;
+        r.name = QString::fromLatin1(name);
+        r.path = QStringLiteral("/docs/") + r.name;
+        links3.push_back(addLink(r));
+    }
+    for (const char* name : {"p1", "p2", "p3"}) {
+        LinkRow r;
+        r.name = QString::fromLatin1(name);
+        r.path = QStringLiteral("/scans/") + r.name;
+        r.headPage = Variant(links3[0]);
+        pages3.push_back(addLink(r));
+    }
+    for (const int32_t folder : {11, 12, 13})
+        exec(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (?, ?)"),
+             {Variant(folder), Variant(QStringLiteral("f%1").arg(folder))});
+    // Written again through the columns the reads look up by: a server then
+    // files the rows anew.
+    exec(QStringLiteral("UPDATE T_LINKS SET FOLDER_ID=2 WHERE LINK_ID=?"), {Variant(links3[0])});
+    exec(QStringLiteral("UPDATE T_LINKS SET FOLDER_ID=1 WHERE LINK_ID=?"), {Variant(links3[0])});
+    exec(QStringLiteral("UPDATE T_LINKS SET HeadPage=Null WHERE LINK_ID=?"), {Variant(pages3[0])});
+    exec(QStringLiteral("UPDATE T_LINKS SET HeadPage=? WHERE LINK_ID=?"),
+         {Variant(links3[0]), Variant(pages3[0])});
+    exec(QStringLiteral("UPDATE T_FOLDERS SET Description='again' WHERE FOLDER_ID=11"));
+
+    const auto keys = [](std::initializer_list<int32_t> ids) {
+        QStringList out;
+        for (const int32_t id : ids)
+            out << QStringLiteral("L%1").arg(id);
+        return out;
+    };
+    links->LoadListByFolder(Variant(int32_t(1)));
+    EXPECT_EQ(listKeys(), keys({links3[0], links3[1], links3[2]})) << "the folder's links";
+    links->LoadLinkPages(row(QStringLiteral("L%1").arg(links3[0])));
+    EXPECT_EQ(listKeys(), keys({links3[0], pages3[0], pages3[1], pages3[2], links3[1], links3[2]}))
+        << "the head's pages";
+    std::vector<int32_t> folders;
+    for (const FolderRow& f : FolderTreeStore::Folders())
+        if (f.id > 10)
+            folders.push_back(f.id);
+    EXPECT_EQ(folders, (std::vector<int32_t>{11, 12, 13})) << "the folders";
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
 LINK_LIST_ENGINES(LinkListLoadTest);

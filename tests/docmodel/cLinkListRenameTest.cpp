@@ -1,5 +1,7 @@
 #include "cLinkListTest.h"
 
+#include "app/docmodel/FollowedPathsRead.h"
+#include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
 #include "platform/core/AppError.h"
@@ -226,6 +228,82 @@ TEST_P(LinkRenameTest, ARenameIsLoggedWithFinalSeparators) {
     links->WriteRenamingEvent(other, empty);
     EXPECT_EQ(other, "/x");
     EXPECT_EQ(rows(QStringLiteral("SELECT RENAME_ID FROM T_RENAMELOG")).size(), 1);
+}
+
+// Renames gathered from a burst of events follow one another in their order,
+// each moving only what it names, and are logged; one that cannot be written
+// leaves every link and the log as they were.
+TEST_P(LinkRenameTest, GatheredRenamesFollowInTheirOrderAllOrNone) {
+    const std::vector<Expect> given = {
+        {nullptr, "/docs/a.doc", "/papers/c.doc"},
+        {nullptr, "/docs/sub/b.doc", "/papers/sub/b.doc"},
+        {nullptr, "/Docs/a.doc", "/Docs/a.doc"},
+        {nullptr, "/docs2/e.doc", "/docs2/e.doc"},
+        {nullptr, "/old/docs/e.doc", "/old/docs/e.doc"},
+        {nullptr, "/x/100%_a'.doc", "/x/ok.doc"},
+        {nullptr, "/x/100a.doc", "/x/100a.doc"},
+        {"OTHER-PC", "/docs/a.doc", "/docs/a.doc"},
+        {"OTHER-PC", "/net/srv/share/n.doc", "/net/srv/share/m.doc"},
+    };
+    addAll(given);
+    const std::vector<PathRename> renames = {
+        {QStringLiteral("/docs/a.doc"), QStringLiteral("/docs/c.doc"), false},
+        // The folder that holds the file renamed just before.
+        {QStringLiteral("/docs"), QStringLiteral("/papers"), true},
+        {QStringLiteral("/x/100%_a'.doc"), QStringLiteral("/x/ok.doc"), false},
+        {QStringLiteral("/net/srv/share/n.doc"), QStringLiteral("/net/srv/share/m.doc"), false},
+        // A name that no link has.
+        {QStringLiteral("/nowhere/z.doc"), QStringLiteral("/nowhere/y.doc"), false},
+    };
+    links->FollowRenames(renames);
+    EXPECT_EQ(stored(), expected(given));
+    const QStringList logged =
+        rows(QStringLiteral("SELECT PathBefore, PathAfter FROM T_RENAMELOG ORDER BY RENAME_ID"));
+    ASSERT_EQ(logged.size(), int(renames.size()));
+    EXPECT_EQ(logged[1], QStringLiteral("/docs/|/papers/"));
+
+    // The second rename's new path no longer fits the column.
+    const QStringList before = stored();
+    const QStringList loggedBefore = rows(QStringLiteral("SELECT RENAME_ID FROM T_RENAMELOG"));
+    EXPECT_THROW(links->FollowRenames(
+                     {{QStringLiteral("/papers/c.doc"), QStringLiteral("/papers/d.doc"), false},
+                      {QStringLiteral("/papers/sub"),
+                       QStringLiteral("/papers/") + QString(1990, QLatin1Char('s')), true}}),
+                 AppError);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT RENAME_ID FROM T_RENAMELOG")), loggedBefore);
+}
+
+// The watcher's files read a slice of keys at a time are the list read whole:
+// this computer's links and every link under the share root, none twice.
+TEST_P(LinkRenameTest, FollowedFilesReadInSlicesAreTheWholeList) {
+    const QString shares = home().path(QStringLiteral("shares"));
+    ASSERT_TRUE(RegSetSetting(QStringLiteral("ShareRoot"), shares));
+    const std::vector<Expect> given = {
+        {nullptr, "/docs/a.doc", "followed"},
+        {"OTHER-PC", "/docs/b.doc", ""},
+        {"OTHER-PC", shares + "/OTHER-PC/docs/c.doc", "followed"},
+        {nullptr, "", ""},
+        {nullptr, "/docs/d.doc", "followed"},
+        {"OTHER-PC", "/docs/e.doc", ""},
+        {nullptr, "/docs/f.doc", "followed"},
+    };
+    addAll(given);
+    // A gap in the keys.
+    exec(QStringLiteral("DELETE FROM T_LINKS WHERE PATH='/docs/d.doc'"));
+    QStringList whole;
+    for (const Expect& e : given)
+        if (!e.after.isEmpty() && e.before != QStringLiteral("/docs/d.doc"))
+            whole << e.before;
+    EXPECT_EQ(links->FollowedLinkPaths(), whole);
+    for (const int64_t keys : {1, 2, 3, 100}) {
+        FollowedPathsRead read;
+        int steps = 1;
+        while (!read.Step(keys) && steps < 100)
+            ++steps;
+        EXPECT_EQ(read.Paths(), whole) << keys << " keys a slice";
+        EXPECT_TRUE(read.Step(keys));
+    }
 }
 
 LINK_LIST_ENGINES(LinkRenameTest);

@@ -99,7 +99,9 @@ TEST_P(ShellWatchPaneTest, LinksFollowRenamesMadeWhileEventsWereLost) {
         });
         QObject::connect(w->QSpyActX, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
     });
-    ASSERT_TRUE(pumpUntil([&] { return w->QSpyActX->IsWatchReady(); }));
+    // Ready once the links' files, read after the start-up, are followed.
+    ASSERT_TRUE(pumpUntil(
+        [&] { return w->QSpyActX->FollowedFiles().size() == 3 && w->QSpyActX->IsWatchReady(); }));
     ASSERT_TRUE(gap);
 
     gap->OpenGap();
@@ -119,6 +121,25 @@ TEST_P(ShellWatchPaneTest, LinksFollowRenamesMadeWhileEventsWereLost) {
                                   "RENAME_ID")),
               (QStringList{base + "/Docs/|" + base + "/Papers/",
                            base + "/Keep/c.txt/|" + base + "/Keep/c2.txt/"}));
+}
+
+// The start-up leaves the links' files unread until the window is up, then
+// hands the watcher this computer's links, however many slices that takes.
+TEST_P(ShellWatchPaneTest, TheLinksFilesAreReadForTheWatcherAfterTheStartUp) {
+    const QString folder = QFileInfo(file(QStringLiteral("a.txt"))).path();
+    addFolderRow(1, QStringLiteral("Watched"));
+    QStringList expected;
+    for (int32_t id : {1, 2, 30000, 70001}) {
+        const QString path = folder + QStringLiteral("/%1.txt").arg(id);
+        addLocalLink(id, path);
+        expected << path;
+    }
+    exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, MACHINE) "
+                        "VALUES (3, 1, 'elsewhere', '/there/b.txt', 'OTHER-PC')"));
+    startWatching(folder);
+    EXPECT_EQ(w->QSpyActX->FollowedFiles(), QStringList());
+    EXPECT_TRUE(pumpUntil([&] { return w->QSpyActX->FollowedFiles() == expected; }))
+        << w->QSpyActX->FollowedFiles().join('\n').toStdString();
 }
 
 TEST_P(ShellWatchPaneTest, TheWatchLimitIsToldOnceASession) {

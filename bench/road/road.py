@@ -1,0 +1,441 @@
+#!/usr/bin/python3
+"""The road bench: drives the real program under its own X server and window
+manager with real input events, times each road from the input to the last
+paint (road_probe), runs the floor of each road in the same interleaved
+rounds and prints the medians and their ratios. Run through run.sh."""
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TITLE = "Tallybook Document Management Shell"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Points in the main window's client area, as the program lays it out on a
+# fresh home on this X server (1280x1024, openbox): the tree's first folder
+# under the root, the second, and the number cell of the list's first row.
+ROW = 19
+FIRST_FOLDER = (88, 66)
+SECOND_FOLDER = (88, 66 + ROW)
+FIRST_LINK = (438, 68)
+
+
+def log(*what):
+    print(*what, file=sys.stderr, flush=True)
+
+
+class Session:
+    """An X server, a window manager and the fresh folders of one home."""
+
+    def __init__(self, work):
+        self.work = work
+        self.procs = []
+        fd_r, fd_w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(fd_w), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"], pass_fds=(fd_w,),
+                                stderr=subprocess.DEVNULL)
+        os.close(fd_w)
+        display = b""
+        while not display.endswith(b"\n"):
+            chunk = os.read(fd_r, 16)
+            if not chunk:
+                sys.exit("Xvfb did not start")
+            display += chunk
+        display = display.decode().strip()
+        os.close(fd_r)
+        self.procs.append(xvfb)
+        os.makedirs(work + "/run", mode=0o700)
+        os.environ.update(DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
+                          XDG_RUNTIME_DIR=work + "/run")
+        # Under load openbox now and then ends at once: it gets three tries.
+        for _ in range(3):
+            wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            for _ in range(300):
+                out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                     capture_output=True, text=True).stdout
+                if "window id" in out or wm.poll() is not None:
+                    break
+                time.sleep(0.1)
+            if wm.poll() is None:
+                self.procs.append(wm)
+                return
+        sys.exit("the window manager did not start")
+
+    def close(self):
+        for p in reversed(self.procs):
+            p.terminate()
+            p.wait()
+
+
+def home_env(home):
+    env = dict(os.environ)
+    root = os.path.dirname(home)
+    env.update(TALLYBOOK_HOME=home, XDG_CONFIG_HOME=root + "/config", XDG_DATA_HOME=root + "/data",
+               XDG_CACHE_HOME=root + "/cache")
+    for d in ("config", "data", "cache"):
+        os.makedirs(root + "/" + d, mode=0o700, exist_ok=True)
+    os.makedirs(home, exist_ok=True)
+    return env
+
+
+def endpoint_of(env):
+    import hashlib
+    digest = hashlib.sha256(TITLE.encode()).hexdigest()[:32]
+    return os.path.join(env["XDG_RUNTIME_DIR"], "tallybook", "ipc-" + digest)
+
+
+class Program:
+    def __init__(self, binary, env, offscreen=False):
+        self.env = dict(env)
+        if offscreen:
+            self.env["QT_QPA_PLATFORM"] = "offscreen"
+        self.proc = subprocess.Popen([binary], env=self.env, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(env["TALLYBOOK_HOME"], "..",
+                                                              "program.log"), "a"))
+        end = time.monotonic() + 120
+        while not os.path.exists(endpoint_of(env)):
+            if self.proc.poll() is not None or time.monotonic() > end:
+                sys.exit("the program did not start")
+            time.sleep(0.1)
+
+    def window(self):
+        end = time.monotonic() + 120
+        while True:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                  "^%s$" % TITLE], capture_output=True, text=True,
+                                 env=self.env).stdout.split()
+            if out:
+                break
+            if self.proc.poll() is not None or time.monotonic() > end:
+                sys.exit("the program showed no window")
+            time.sleep(0.1)
+        wid = int(out[0])
+        geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(wid)],
+                             capture_output=True, text=True).stdout
+        values = dict(line.split("=") for line in geo.split())
+        return wid, int(values["X"]), int(values["Y"])
+
+    def end(self):
+        self.proc.send_signal(signal.SIGTERM)
+        try:
+            self.proc.wait(60)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            # A killed program leaves its endpoint, which the next start takes.
+            if os.path.exists(endpoint_of(self.env)):
+                os.remove(endpoint_of(self.env))
+
+
+def make_home(build, where, big, total, folders):
+    """A home of the program with a generated database, kept for later runs."""
+    home = os.path.join(where, "home")
+    if os.path.exists(os.path.join(where, "ready")):
+        # A newer program may upgrade it: once here, not in a timed start.
+        Program(build.program, home_env(home), offscreen=True).end()
+        return home
+    shutil.rmtree(where, ignore_errors=True)
+    env = home_env(home)
+    Program(build.program, env, offscreen=True).end()
+    if total:
+        subprocess.run([sys.executable, os.path.join(HERE, "make_db.py"),
+                        os.path.join(home, "tallybook.db"), build.extension, str(big),
+                        str(total), str(folders)], check=True)
+    # The program upgrades the database on its first start with the links.
+    Program(build.program, env, offscreen=True).end()
+    open(os.path.join(where, "ready"), "w").close()
+    return home
+
+
+def fresh_copy(home, work, name):
+    """A copy of a kept home, so that no run changes the next one's start."""
+    target = os.path.join(work, name, "home")
+    shutil.rmtree(os.path.dirname(target), ignore_errors=True)
+    shutil.copytree(home, target)
+    # The settings name the databases by their whole paths: the copy's.
+    settings = os.path.join(target, "settings")
+    for name in os.listdir(settings) if os.path.isdir(settings) else []:
+        path = os.path.join(settings, name)
+        with open(path) as f:
+            text = f.read()
+        text = re.sub(r'"[^"]*/(tallybook[^"/]*\.db)"', lambda m: '"%s/%s"' % (target, m[1]),
+                      text)
+        with open(path, "w") as f:
+            f.write(text)
+    return target
+
+
+def probe(build, args, command, env=None):
+    out = subprocess.run([build.probe] + args + ["--ignore-narrow", "10", "--"] + command,
+                         capture_output=True, text=True, env=env)
+    fields = out.stdout.split()
+    if len(fields) < 5 or "timeout" in fields:
+        log("probe failed:", out.stdout.strip(), out.stderr.strip())
+        return None
+    paint, ping, cpu, after, after_ping = map(float, fields[:5])
+    return dict(paint=paint, ping=ping, cpu=cpu, after=after, after_ping=after_ping)
+
+
+def click(x, y, double=False):
+    return ["xdotool", "mousemove", str(x), str(y), "click"] + \
+        (["--repeat", "2", "--delay", "80"] if double else []) + ["1"]
+
+
+def second_click(x, y):
+    """A double click timed from its second click: the first goes ahead."""
+    subprocess.run(click(x, y), check=True)
+    return ["xdotool", "click", "1"]
+
+
+def settle(seconds=0.5):
+    time.sleep(seconds)
+
+
+class Results:
+    def __init__(self):
+        self.values = {}
+
+    def add(self, key, value):
+        if value is not None:
+            self.values.setdefault(key, []).append(value)
+
+    def median(self, key):
+        v = self.values.get(key)
+        return statistics.median(v) if v else None
+
+
+def sqlite_floor(build, db, sql):
+    start = time.monotonic()
+    subprocess.run(["sqlite3", "-readonly", "-cmd", ".load " + build.extension, db, sql],
+                   stdout=subprocess.DEVNULL, check=True)
+    return (time.monotonic() - start) * 1000
+
+
+FOLDER_SQL = ("SELECT LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE FROM T_LINKS "
+              "WHERE FOLDER_ID=1 AND HeadPage Is Null;")
+
+
+def round_startup(build, homes, work, results):
+    for name in ("empty", "million"):
+        home = fresh_copy(homes[name], work, "start-" + name)
+        env = home_env(home)
+        r = probe(build, ["--spawn", "--quiet", "1500", "--timeout", "120"], [build.program], env)
+        if r:
+            results.add("startup " + name, r["paint"])
+            results.add("startup ping " + name, r["ping"])
+            results.add("startup after " + name, r["after"])
+    r = probe(build, ["--spawn", "--quiet", "1500"],
+              [build.floor, "tree", os.path.join(homes["million"], "tallybook.db"),
+               build.extension])
+    if r:
+        results.add("startup floor", r["paint"])
+
+
+def round_list(build, homes, work, results):
+    home = fresh_copy(homes["click"], work, "click")
+    env = home_env(home)
+    program = Program(build.program, env)
+    try:
+        wid, x, y = program.window()
+        pid = str(program.proc.pid)
+        settle(2)
+        # Another folder first, so that the big one is loaded anew.
+        probe(build, ["--window", str(wid), "--pid", pid],
+              click(x + SECOND_FOLDER[0], y + SECOND_FOLDER[1]))
+        r = probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000"],
+                  click(x + FIRST_FOLDER[0], y + FIRST_FOLDER[1]))
+        if r:
+            results.add("click", r["paint"])
+            results.add("click ping", r["ping"])
+            results.add("after click cpu", r["after"])
+            results.add("after click ping", r["after_ping"])
+        r = probe(build, ["--window", str(wid), "--pid", pid],
+                  second_click(x + FIRST_LINK[0], y + FIRST_LINK[1]))
+        if r:
+            results.add("card", r["paint"])
+            results.add("card ping", r["ping"])
+        subprocess.run(["xdotool", "key", "Escape"])
+        settle(1)
+    finally:
+        program.end()
+    results.add("click floor sqlite3",
+                sqlite_floor(build, os.path.join(homes["click"], "tallybook.db"), FOLDER_SQL))
+    floor = subprocess.Popen([build.floor, "list", os.path.join(homes["click"], "tallybook.db"),
+                              build.extension], stdout=subprocess.PIPE, text=True)
+    try:
+        points = {}
+        for _ in range(2):
+            what, px, py = floor.stdout.readline().split()
+            points[what] = (int(px), int(py))
+        wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                              "^Road floor$"], capture_output=True, text=True).stdout.split()[0]
+        settle(1)
+        r = probe(build, ["--window", wid, "--pid", str(floor.pid), "--quiet", "1000"],
+                  click(*points["folder"]))
+        if r:
+            results.add("click floor qt", r["paint"])
+        r = probe(build, ["--window", wid, "--pid", str(floor.pid)], second_click(*points["row"]))
+        if r:
+            results.add("card floor", r["paint"])
+    finally:
+        floor.terminate()
+        floor.wait()
+
+
+RENAMES = 5000
+
+
+def round_renames(build, homes, work, results):
+    """5,000 linked files renamed in the watched home: the time until every
+    link follows, and the window's longest unanswered ping meanwhile."""
+    home = fresh_copy(homes["click"], work, "renames")
+    env = home_env(home)
+    user = os.path.join(os.path.dirname(home), "user")
+    env["HOME"] = user
+    folder = os.path.join(user, "renamed")
+    os.makedirs(folder)
+    for i in range(RENAMES):
+        open(os.path.join(folder, "f%05d.txt" % i), "w").close()
+    db = os.path.join(home, "tallybook.db")
+    subprocess.run([sys.executable, "-c", RENAME_SEED, db, build.extension, folder,
+                    str(RENAMES)], check=True)
+    env["QT_LOGGING_RULES"] = "tallybook.shellwatch.info=true;tallybook.mainwindow.info=true"
+    program = Program(build.program, env)
+    try:
+        wid, _, _ = program.window()
+        settle(3)
+        ping = subprocess.Popen([build.ping, str(wid), os.path.join(work, "stop-ping"), "120",
+                                 "2"], stdout=subprocess.PIPE, text=True)
+        start = time.monotonic()
+        for i in range(RENAMES):
+            os.rename(os.path.join(folder, "f%05d.txt" % i),
+                      os.path.join(folder, "g%05d.txt" % i))
+        followed = None
+        while time.monotonic() - start < 30:
+            out = subprocess.run(["sqlite3", "-readonly", "-cmd", ".timeout 2000", "-cmd",
+                                  ".load " + build.extension, db,
+                                  "SELECT Count(*) FROM T_LINKS WHERE PATH LIKE '%/g%';"],
+                                 capture_output=True, text=True).stdout.strip()
+            if out == str(RENAMES):
+                followed = (time.monotonic() - start) * 1000
+                break
+            time.sleep(0.05)
+        open(os.path.join(work, "stop-ping"), "w").close()
+        last = ping.communicate()[0].strip().splitlines()[-1:]
+        os.remove(os.path.join(work, "stop-ping"))
+        if followed is None:
+            log("renames: %s of %d links followed after 30 s" % (out, RENAMES))
+        results.add("renames", followed if followed is not None else 30000)
+        if last and "longest" in last[0]:
+            results.add("renames ping", float(last[0].split()[-2]))
+    finally:
+        program.end()
+
+
+# Links to the files to be renamed, on this computer, in a folder of their own.
+RENAME_SEED = """
+import socket, sqlite3, sys
+db, ext, folder, n = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+cn = sqlite3.connect(db)
+cn.enable_load_extension(True)
+cn.load_extension(ext)
+first = cn.execute("SELECT Max(LINK_ID) FROM T_LINKS").fetchone()[0] or 0
+cn.execute("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (99999, 'Renamed')")
+cn.executemany("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, MACHINE) "
+               "VALUES (?, 99999, ?, ?, ?)",
+               [(first + 1 + i, "f%05d" % i, "%s/f%05d.txt" % (folder, i), socket.gethostname())
+                for i in range(n)])
+cn.commit()
+"""
+
+ROADS = {"startup": round_startup, "list": round_list, "renames": round_renames}
+
+
+def report(results, load):
+    def fmt(v):
+        return "-" if v is None else "%.0f" % v
+
+    def ratio(a, b):
+        a, b = results.median(a), results.median(b)
+        return "-" if a is None or not b else "%.2f" % (a / b)
+
+    m = results.median
+    rows = [
+        ("click a 100k-link folder (ms to last paint)", m("click"), m("click ping"),
+         "sqlite3 %s / Qt %s" % (fmt(m("click floor sqlite3")), fmt(m("click floor qt"))),
+         ratio("click", "click floor sqlite3"), "< 300 ms and <= 2x"),
+        ("after that click (CPU ms after the paint)", m("after click cpu"),
+         m("after click ping"), "-", "-", "<= 1000 ms"),
+        ("open a link's card (ms from the second click to last paint)", m("card"), m("card ping"),
+         fmt(m("card floor")), ratio("card", "card floor"), "< 100 ms"),
+        ("start-up, 1M links (ms to answering, painted)", m("startup million"),
+         m("startup ping million"), "empty %s / Qt tree %s" % (
+             fmt(m("startup empty")), fmt(m("startup floor"))),
+         ratio("startup million", "startup empty"), "<= 1.5x empty"),
+        ("start-up, 1M links: CPU ms after the paint", m("startup after million"), None, "-",
+         "-", "-"),
+        ("5,000 renames in the watched home, all links followed (ms)", m("renames"),
+         m("renames ping"), "-", "-", "< 2000 ms"),
+    ]
+    print("\nroad bench: medians of %d rounds; %s" % (
+        max((len(v) for v in results.values.values()), default=0), load))
+    print("| road | program | longest ping | floor | ratio | goal |")
+    print("|---|---|---|---|---|---|")
+    for name, value, ping, floor, r, goal in rows:
+        print("| %s | %s | %s | %s | %s | %s |" % (name, fmt(value), fmt(ping), floor, r, goal))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--roads", default=",".join(ROADS))
+    parser.add_argument("--program", help="another build folder whose program is timed "
+                        "(an older one, for figures before a change)")
+    parser.add_argument("--cache", help="where generated homes are kept between runs")
+    args = parser.parse_args()
+    program = args.program or args.build
+    build = argparse.Namespace(
+        program=os.path.join(program, "app", "tallybook"),
+        extension=os.path.join(program, "app", "tallybook-sqlite.so"),
+        probe=os.path.join(args.build, "bench", "road", "road_probe"),
+        floor=os.path.join(args.build, "bench", "road", "road_floor"),
+        ping=os.path.join(args.build, "tests", "program", "tallybook_window_ping"))
+    for f in (build.program, build.extension, build.probe, build.floor, build.ping):
+        if not os.path.exists(f):
+            sys.exit("missing %s: build tallybook tallybook_sqlite_extension road_probe "
+                     "road_floor tallybook_window_ping" % f)
+    cache = os.path.realpath(args.cache or os.path.join(args.build, "road-homes"))
+    work = tempfile.mkdtemp(prefix="road-")
+    session = Session(work)
+    try:
+        roads = args.roads.split(",")
+        homes = {"empty": make_home(build, os.path.join(cache, "empty"), 0, 0, 0)}
+        log("generating the homes (kept in %s)" % cache)
+        homes["click"] = make_home(build, os.path.join(cache, "click"), 100000, 200000, 10000)
+        if "startup" in roads:
+            homes["million"] = make_home(build, os.path.join(cache, "million"), 100000, 1000000,
+                                         10000)
+        results = Results()
+        for n in range(args.rounds):
+            log("round %d of %d" % (n + 1, args.rounds))
+            for road in roads:
+                ROADS[road](build, homes, work, results)
+        load = "load average %s at the end; bench on CPUs %s" % (
+            " ".join("%.1f" % v for v in os.getloadavg()),
+            ",".join(str(c) for c in sorted(os.sched_getaffinity(0))))
+        report(results, load)
+    finally:
+        session.close()
+        if not os.environ.get("ROAD_KEEP"):
+            shutil.rmtree(work, ignore_errors=True)
+
+
+main()

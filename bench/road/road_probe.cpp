@@ -1,0 +1,287 @@
+// Times one road as the user meets it: runs the input command (xdotool), then
+// watches every paint on the screen (Damage on the root window) and pings the
+// program's window as a window manager does (_NET_WM_PING). The road ends at
+// the last paint once the screen stayed still and every ping was answered for
+// the quiet time. Then it keeps reading the program's CPU time until the
+// program is idle, the work left after the road.
+//
+// With --spawn the command is the program itself (a start-up): its window is
+// found by its process and pinged once mapped, and it is ended at the end.
+//
+// usage: road_probe [--window ID] [--pid PID] [--spawn] [--quiet MS]
+//                   [--timeout S] [--ignore-narrow PX] -- command args...
+// prints one line: paint_ms ping_ms cpu_ms after_cpu_ms after_ping_ms
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point from, Clock::time_point to = Clock::now()) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// User and system time of a process in ms; -1 when it is gone.
+double cpuMs(long pid) {
+    if (pid <= 0)
+        return 0;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return -1;
+    // The name may hold spaces: fields are counted after its closing bracket.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; rest >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15) {
+            system = std::stoull(field);
+            break;
+        }
+    }
+    return double(user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+// The managed window of a process, 0 while it has none.
+xcb_window_t windowOf(xcb_connection_t* c, xcb_window_t root, xcb_atom_t list, xcb_atom_t pidAtom,
+                      pid_t pid) {
+    xcb_window_t found = 0;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (!r)
+        return 0;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+    const int n = xcb_get_property_value_length(r) / int(sizeof(xcb_window_t));
+    for (int i = 0; i < n && !found; ++i) {
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, windows[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        if (p && xcb_get_property_value_length(p) == 4 &&
+            *static_cast<const uint32_t*>(xcb_get_property_value(p)) == uint32_t(pid))
+            found = windows[i];
+        std::free(p);
+    }
+    std::free(r);
+    return found;
+}
+
+struct Pinger {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = 0;
+    xcb_atom_t protocols = 0, ping = 0;
+    uint32_t serial = 0;
+    bool waiting = false;
+    Clock::time_point sentAt;
+    double longest = 0;
+
+    void send() {
+        if (!window || waiting)
+            return;
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = window;
+        ev.type = protocols;
+        ev.data.data32[0] = ping;
+        ev.data.data32[1] = ++serial;
+        ev.data.data32[2] = window;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+        xcb_flush(c);
+        sentAt = Clock::now();
+        waiting = true;
+    }
+    void answered(const xcb_client_message_event_t* m) {
+        if (waiting && m->data.data32[0] == ping && m->data.data32[1] == serial) {
+            waiting = false;
+            longest = std::max(longest, msSince(sentAt));
+        }
+    }
+    // A ping still waiting counts as long as it has waited so far.
+    double pending() const { return waiting ? msSince(sentAt) : 0; }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    unsigned long window = 0;
+    long pid = 0;
+    double quietMs = 1500;
+    double timeoutS = 120;
+    int ignoreNarrow = 0;
+    bool spawn = false;
+    int i = 1;
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : "0";
+        if (a == "--window")
+            window = std::strtoul(v, nullptr, 0), ++i;
+        else if (a == "--pid")
+            pid = std::atol(v), ++i;
+        else if (a == "--quiet")
+            quietMs = std::atof(v), ++i;
+        else if (a == "--timeout")
+            timeoutS = std::atof(v), ++i;
+        else if (a == "--spawn")
+            spawn = true;
+        else if (a == "--ignore-narrow")
+            ignoreNarrow = std::atoi(v), ++i;
+    }
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "usage: road_probe [options] -- command...\n");
+        return 2;
+    }
+    std::vector<char*> command(argv + i + 1, argv + argc);
+    command.push_back(nullptr);
+
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "no X server\n");
+        return 2;
+    }
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!ext || !ext->present) {
+        std::fprintf(stderr, "the X server has no Damage extension\n");
+        return 2;
+    }
+    std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_damage_damage_t damage = xcb_generate_id(c);
+    xcb_damage_create(c, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    Pinger pinger;
+    pinger.c = c;
+    pinger.window = xcb_window_t(window);
+    pinger.protocols = atom(c, "WM_PROTOCOLS");
+    pinger.ping = atom(c, "_NET_WM_PING");
+    xcb_flush(c);
+    // Paints already queued belong to what came before.
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+        std::free(e);
+
+    const double cpuStart = spawn ? 0 : cpuMs(pid);
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(command[0], command.data());
+        _exit(127);
+    }
+    if (spawn)
+        pid = child;
+    const xcb_atom_t clientList = atom(c, "_NET_CLIENT_LIST");
+    const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
+    auto lookedAt = start;
+    bool inputDone = spawn;
+    auto lastPaint = start;
+    double cpuAtPaint = cpuStart;
+    bool painted = false;
+    const auto deadline = start + std::chrono::milliseconds(long(timeoutS * 1000));
+    while (Clock::now() < deadline) {
+        // A first window may go (a splash, a box): a ping that waits long is
+        // sent again to the window the program has now (the lost one counts
+        // for nothing: the new ping waits through any block as well).
+        if (spawn && (pinger.window ? pinger.pending() > 500 && msSince(lookedAt) > 500
+                                    : msSince(lookedAt) > 5)) {
+            const xcb_window_t now = windowOf(c, root, clientList, pidAtom, child);
+            if (now && now != pinger.window) {
+                pinger.waiting = false;
+                pinger.window = now;
+            }
+            lookedAt = Clock::now();
+        }
+        if (!inputDone) {
+            int status = 0;
+            inputDone = waitpid(child, &status, WNOHANG) == child;
+        }
+        pinger.send();
+        bool any = false;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            any = true;
+            const uint8_t type = e->response_type & 0x7f;
+            if (type == ext->first_event + XCB_DAMAGE_NOTIFY) {
+                const auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+                if (d->area.width > ignoreNarrow) {
+                    lastPaint = Clock::now();
+                    cpuAtPaint = cpuMs(pid);
+                    painted = true;
+                }
+            } else if (type == XCB_CLIENT_MESSAGE) {
+                pinger.answered(reinterpret_cast<const xcb_client_message_event_t*>(e));
+            }
+            std::free(e);
+        }
+        if (xcb_connection_has_error(c))
+            return 2;
+        if (inputDone && painted && (pinger.window || !spawn) && !pinger.waiting &&
+            msSince(lastPaint) >= quietMs)
+            break;
+        if (!any)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const bool timedOut = Clock::now() >= deadline;
+    const double paintMs = painted ? msSince(start, lastPaint) : -1;
+    const double pingMs = std::max(pinger.longest, pinger.pending());
+
+    // The work left: CPU time until a second in which the program used next
+    // to none (its timers at rest).
+    pinger.longest = 0;
+    double afterCpu = 0;
+    if (pid > 0 && !timedOut) {
+        double windowStart = cpuMs(pid);
+        auto windowAt = Clock::now();
+        const auto afterEnd = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < afterEnd) {
+            pinger.send();
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
+                    pinger.answered(reinterpret_cast<const xcb_client_message_event_t*>(e));
+                std::free(e);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (msSince(windowAt) < 1000)
+                continue;
+            const double now = cpuMs(pid);
+            if (now < 0 || now - windowStart < 20)
+                break;
+            afterCpu = now - cpuAtPaint;
+            windowStart = now;
+            windowAt = Clock::now();
+        }
+    }
+    std::printf("%.1f %.1f %.1f %.1f %.1f%s\n", paintMs, pingMs,
+                pid > 0 ? cpuAtPaint - cpuStart : 0.0, afterCpu,
+                std::max(pinger.longest, pinger.pending()), timedOut ? " timeout" : "");
+    std::fflush(stdout);
+    if (spawn) {
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+    }
+    xcb_damage_destroy(c, damage);
+    xcb_disconnect(c);
+    return timedOut ? 1 : 0;
+}
