@@ -107,8 +107,21 @@ items = [n for n in anywhere() if n.get_role_name() == "menu item" and n.get_nam
          extents(n)[1] > fy + fh]
 bx, by, bw, bh = extents(basis)
 subprocess.run(["xdotool", "mousemove", str(bx + bw // 2), str(by + bh // 2)], check=True)
-time.sleep(1)
-width, height, pixel = read_png(shot("menuskin-file-menu"))
+
+
+def hover_painted(pixel):
+    border, fill = pixel(bx + 1, by), pixel(bx + 3, by + 3)
+    return border != fill and pixel(bx + bw // 2, by) == border
+
+
+# A loaded machine paints the hovered item late: the picture is taken again
+# until it shows the hover, for a while.
+deadline = time.monotonic() + 15
+while True:
+    time.sleep(0.5)
+    width, height, pixel = read_png(shot("menuskin-file-menu"))
+    if hover_painted(pixel) or time.monotonic() > deadline:
+        break
 
 # Another item, not hovered: its gutter (left) and its text area.
 other = next(n for n in items if n.get_name() != "Tallybook Basis")
