@@ -63,7 +63,7 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
     return added;
 }
 
-ListItem* ListItems::AddUtf8(uint64_t numberKey, std::initializer_list<QByteArrayView> cells,
+ListItem* ListItems::AddUtf8(uint64_t numberKey, std::span<const QByteArrayView> cells,
                              const Variant& smallIcon) {
     // Filled before it joins the list: nothing to announce yet. Made in the
     // list's arena: a big load makes no heap record per row.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 class ListItem;
 class ListViewCtl;
@@ -34,8 +35,12 @@ public:
     // Adds a row at the end from its cells' UTF-8 texts, keyed by a code of
     // ListItem::numberKeyOf (0: no key); 35602 for a key already used. A big
     // load adds its rows so, making no text per cell.
-    ListItem* AddUtf8(uint64_t numberKey, std::initializer_list<QByteArrayView> cells,
+    ListItem* AddUtf8(uint64_t numberKey, std::span<const QByteArrayView> cells,
                       const Variant& smallIcon = Variant());
+    ListItem* AddUtf8(uint64_t numberKey, std::initializer_list<QByteArrayView> cells,
+                      const Variant& smallIcon = Variant()) {
+        return AddUtf8(numberKey, std::span(cells.begin(), cells.size()), smallIcon);
+    }
     // Room for this many rows in all, made before a big load.
     void Reserve(int rows);
 

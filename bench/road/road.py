@@ -152,7 +152,11 @@ def probe(build, args, command, env=None):
         log("probe failed:", out.stdout.strip(), out.stderr.strip())
         return None
     paint, ping, cpu, after, after_ping = map(float, fields[:5])
-    return dict(paint=paint, ping=ping, cpu=cpu, after=after, after_ping=after_ping)
+    # Probes of other branches may print fewer fields.
+    busy, first = (float(f) for f in fields[5:7]) if len(fields) > 6 and "timeout" not in \
+        fields[5:7] else (paint, paint)
+    return dict(paint=paint, ping=ping, cpu=cpu, after=after, after_ping=after_ping, busy=busy,
+                paint_first=first)
 
 
 def click(x, y, double=False):
@@ -259,6 +263,115 @@ def round_list(build, homes, work, results):
 ROADS = {"startup": round_startup, "list": round_list}
 
 
+# ---- The big lists: the opening log, the basis list window, the export of a
+# folder and the start-up's preload of value lists. Their homes and roads are
+# kept together here.
+
+LOG_ROWS = 100000
+BASIS_ROWS = 1000000
+EXPORT_LINKS = 10000
+PRELOAD_LISTS = (20, 10000)
+# Points in the main window's client area (as FIRST_FOLDER): the toolbar's log
+# and export buttons; in the log viewer's: its Find button once shown.
+LOG_BUTTON = (223, 17)
+EXPORT_BUTTON = (248, 17)
+FIND_BUTTON = (634, 600)
+LOG_TITLE = "File opening events log"
+LOG_SQL = ("SELECT DATE_ID, PATH, NAME, SysUser, MACHINE FROM T_LOG WHERE "
+           "DATE_ID>='2023-01-01 00:00:00' AND DATE_ID<'2024-01-01 00:00:00' "
+           "ORDER BY DATE_ID, LOG_ID;")
+BASIS_SQL = "SELECT * FROM t_big ORDER BY id;"
+
+
+def make_list_home(build, where, links, *lists):
+    """A home of make_home's with make_lists.py's lists added."""
+    if not os.path.exists(os.path.join(where, "ready")):
+        home = make_home(build, where, links, links, 12 if links else 0)
+        os.remove(os.path.join(where, "ready"))
+        subprocess.run([sys.executable, os.path.join(HERE, "make_lists.py"), home,
+                        build.extension] + list(lists), check=True)
+        # The program's first start with the lists settles the database.
+        Program(build.program, home_env(home), offscreen=True).end()
+        open(os.path.join(where, "ready"), "w").close()
+    return make_home(build, where, links, links, 12 if links else 0)
+
+
+def make_big_list_homes(build, cache, roads, homes):
+    if {"log", "basis", "export"} & set(roads):
+        homes["lists"] = make_list_home(build, os.path.join(cache, "lists"), EXPORT_LINKS,
+                                        "log=%d" % LOG_ROWS, "basis=%d" % BASIS_ROWS)
+    if "preload" in roads:
+        homes["preload"] = make_list_home(build, os.path.join(cache, "preload"), 0,
+                                          "lists=%dx%d" % PRELOAD_LISTS)
+
+
+def window_named(title, env=None):
+    out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                          "^%s$" % title], capture_output=True, text=True, env=env)
+    wid = int(out.stdout.split()[0])
+    geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(wid)],
+                         capture_output=True, text=True).stdout
+    values = dict(line.split("=") for line in geo.split())
+    return wid, int(values["X"]), int(values["Y"])
+
+
+def add_fill(results, name, r):
+    """A list filled in slices: its last row in (the program's last busy
+    moment), its first paint and the longest ping meanwhile."""
+    if r:
+        results.add(name, r["busy"])
+        results.add(name + " first", r["paint_first"])
+        results.add(name + " ping", r["ping"])
+
+
+def probe_fill(build, wid, pid, x, y):
+    """Times a click that fills a list, from the click to its last row in.
+    The pointer is moved there first: a hover paint is no first page."""
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)])
+    settle(0.5)
+    return probe(build, ["--window", str(wid), "--pid", str(pid), "--quiet", "1000", "--busy"],
+                 ["xdotool", "click", "1"])
+
+
+def round_log(build, homes, work, results):
+    env = home_env(homes["lists"])
+    program = Program(build.program, env)
+    try:
+        wid, x, y = program.window()
+        settle(2)
+        subprocess.run(click(x + LOG_BUTTON[0], y + LOG_BUTTON[1]))
+        lwid, lx, ly = window_named(LOG_TITLE, env)
+        settle(1)
+        # The From box has the focus; Enter moves on to the To box.
+        subprocess.run(["xdotool", "type", "--delay", "20", "01-01-2023"])
+        subprocess.run(["xdotool", "key", "Return"])
+        subprocess.run(["xdotool", "type", "--delay", "20", "31-12-2023"])
+        subprocess.run(["xdotool", "key", "Return"])
+        settle(1)
+        r = probe_fill(build, lwid, program.proc.pid, lx + FIND_BUTTON[0], ly + FIND_BUTTON[1])
+        add_fill(results, "log", r)
+    finally:
+        program.end()
+    results.add("log floor", sqlite_floor(
+        build, os.path.join(homes["lists"], "tallybook-log.db"), LOG_SQL))
+
+
+BIG_LIST_ROADS = {"log": round_log}
+
+
+def big_list_rows(results, fmt, ratio):
+    m = results.median
+    return [
+        ("opening log, %dk rows: every row in (first page %s ms)" % (
+            LOG_ROWS // 1000, fmt(m("log first"))), m("log"), m("log ping"),
+         "full read %s" % fmt(m("log floor")), ratio("log", "log floor"),
+         "<= 2x, first page < 300 ms"),
+    ]
+
+
+ROADS.update(BIG_LIST_ROADS)
+
+
 def report(results, load):
     def fmt(v):
         return "-" if v is None else "%.0f" % v
@@ -283,6 +396,7 @@ def report(results, load):
         ("start-up, 1M links: CPU ms after the paint", m("startup after million"), None, "-",
          "-", "-"),
     ]
+    rows += big_list_rows(results, fmt, ratio)
     print("\nroad bench: medians of %d rounds; %s" % (
         max((len(v) for v in results.values.values()), default=0), load))
     print("| road | program | longest ping | floor | ratio | goal |")
@@ -315,6 +429,7 @@ def main():
         homes = {"empty": make_home(build, os.path.join(cache, "empty"), 0, 0, 0)}
         log("generating the homes (kept in %s)" % cache)
         homes["click"] = make_home(build, os.path.join(cache, "click"), 100000, 200000, 10000)
+        make_big_list_homes(build, cache, roads, homes)
         if "startup" in roads:
             homes["million"] = make_home(build, os.path.join(cache, "million"), 100000, 1000000,
                                          10000)

@@ -5,12 +5,17 @@
 // the quiet time. Then it keeps reading the program's CPU time until the
 // program is idle, the work left after the road.
 //
+// With --busy the road ends only once the program's CPU is at rest too: a
+// list that fills in slices changes next to nothing on screen after its
+// first page, so its last row is timed by the program's last busy moment.
+//
 // With --spawn the command is the program itself (a start-up): its window is
 // found by its process and pinged once mapped, and it is ended at the end.
 //
 // usage: road_probe [--window ID] [--pid PID] [--spawn] [--quiet MS]
-//                   [--timeout S] [--ignore-narrow PX] -- command args...
-// prints one line: paint_ms ping_ms cpu_ms after_cpu_ms after_ping_ms
+//                   [--timeout S] [--ignore-narrow PX] [--busy] -- command args...
+// prints one line: paint_ms ping_ms cpu_ms after_cpu_ms after_ping_ms busy_ms
+// first_paint_ms
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -20,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -133,6 +139,7 @@ int main(int argc, char** argv) {
     double timeoutS = 120;
     int ignoreNarrow = 0;
     bool spawn = false;
+    bool busy = false;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         const std::string a = argv[i];
@@ -147,6 +154,8 @@ int main(int argc, char** argv) {
             timeoutS = std::atof(v), ++i;
         else if (a == "--spawn")
             spawn = true;
+        else if (a == "--busy")
+            busy = true;
         else if (a == "--ignore-narrow")
             ignoreNarrow = std::atoi(v), ++i;
     }
@@ -198,8 +207,13 @@ int main(int argc, char** argv) {
     auto lookedAt = start;
     bool inputDone = spawn;
     auto lastPaint = start;
+    auto firstPaint = start;
     double cpuAtPaint = cpuStart;
     bool painted = false;
+    // The program's CPU time every few ms; busy while it used at least
+    // half of the last 50 ms.
+    std::deque<std::pair<Clock::time_point, double>> cpuSamples;
+    auto busyEnd = start;
     const auto deadline = start + std::chrono::milliseconds(long(timeoutS * 1000));
     while (Clock::now() < deadline) {
         // A first window may go (a splash, a box): a ping that waits long is
@@ -227,6 +241,8 @@ int main(int argc, char** argv) {
                 const auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
                 if (d->area.width > ignoreNarrow) {
                     lastPaint = Clock::now();
+                    if (!painted)
+                        firstPaint = lastPaint;
                     cpuAtPaint = cpuMs(pid);
                     painted = true;
                 }
@@ -237,8 +253,18 @@ int main(int argc, char** argv) {
         }
         if (xcb_connection_has_error(c))
             return 2;
+        if (pid > 0 && (cpuSamples.empty() || msSince(cpuSamples.back().first) >= 5)) {
+            const auto now = Clock::now();
+            const double cpu = cpuMs(pid);
+            while (cpuSamples.size() > 1 && msSince(cpuSamples[1].first, now) >= 50)
+                cpuSamples.pop_front();
+            if (!cpuSamples.empty() && msSince(cpuSamples.front().first, now) >= 50 &&
+                cpu - cpuSamples.front().second >= 25)
+                busyEnd = now;
+            cpuSamples.emplace_back(now, cpu);
+        }
         if (inputDone && painted && (pinger.window || !spawn) && !pinger.waiting &&
-            msSince(lastPaint) >= quietMs)
+            msSince(lastPaint) >= quietMs && (!busy || msSince(busyEnd) >= quietMs))
             break;
         if (!any)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -273,9 +299,11 @@ int main(int argc, char** argv) {
             windowAt = Clock::now();
         }
     }
-    std::printf("%.1f %.1f %.1f %.1f %.1f%s\n", paintMs, pingMs,
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f%s\n", paintMs, pingMs,
                 pid > 0 ? cpuAtPaint - cpuStart : 0.0, afterCpu,
-                std::max(pinger.longest, pinger.pending()), timedOut ? " timeout" : "");
+                std::max(pinger.longest, pinger.pending()),
+                std::max(paintMs, msSince(start, busyEnd)),
+                painted ? msSince(start, firstPaint) : -1.0, timedOut ? " timeout" : "");
     std::fflush(stdout);
     if (spawn) {
         kill(child, SIGTERM);
