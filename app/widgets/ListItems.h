@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <utility>
+#include <vector>
 
 class ListItem;
 class ListViewCtl;
@@ -73,9 +75,22 @@ private:
     }
     // The slot of a new number key; 35602 when the key is taken.
     ListItem*& newNumberSlot(uint64_t number, const char* source);
+    // The slot of a number key in the ascending run, or none.
+    ListItem** ascendingSlot(uint64_t number);
+    ListItem* const* ascendingSlot(uint64_t number) const;
+    // True when a new number key can end the ascending run.
+    bool endsAscending(uint64_t number) const {
+        return (m_ascending.empty() || number > m_ascending.back().first) && number > m_numbersMax;
+    }
 
     ListViewCtl* m_view;
+    // Number keys that came in rising order, as a list read in its keys'
+    // order brings them: appended without hashing, found by bisection. A
+    // removed row leaves its key's slot empty. The others go to the shards.
+    std::vector<std::pair<uint64_t, ListItem*>> m_ascending;
     std::array<NumberIndex, kNumberShards> m_numbers;
+    // No key in the shards is above it.
+    uint64_t m_numbersMax = 0;
     // Other keys by text.
     QHash<QString, ListItem*> m_keys;
 };

@@ -277,6 +277,9 @@ LOG_BUTTON = (223, 17)
 EXPORT_BUTTON = (248, 17)
 FIND_BUTTON = (634, 600)
 LOG_TITLE = "File opening events log"
+# In the basis manager's client area: the open button of the big list's row.
+MANAGER_TITLE = "Tallybook Basis List Management"
+BASIS_OPEN = (212, 73)
 LOG_SQL = ("SELECT DATE_ID, PATH, NAME, SysUser, MACHINE FROM T_LOG WHERE "
            "DATE_ID>='2023-01-01 00:00:00' AND DATE_ID<'2024-01-01 00:00:00' "
            "ORDER BY DATE_ID, LOG_ID;")
@@ -329,8 +332,8 @@ def probe_fill(build, wid, pid, x, y):
     The pointer is moved there first: a hover paint is no first page."""
     subprocess.run(["xdotool", "mousemove", str(x), str(y)])
     settle(0.5)
-    return probe(build, ["--window", str(wid), "--pid", str(pid), "--quiet", "1000", "--busy"],
-                 ["xdotool", "click", "1"])
+    return probe(build, ["--window", str(wid), "--pid", str(pid), "--quiet", "1000", "--busy",
+                         "--first-wider", "200"], ["xdotool", "click", "1"])
 
 
 def round_log(build, homes, work, results):
@@ -356,7 +359,27 @@ def round_log(build, homes, work, results):
         build, os.path.join(homes["lists"], "tallybook-log.db"), LOG_SQL))
 
 
-BIG_LIST_ROADS = {"log": round_log}
+def round_basis(build, homes, work, results):
+    env = home_env(homes["lists"])
+    program = Program(build.program, env)
+    try:
+        program.window()
+        settle(2)
+        # File > Tallybook Basis, the menu's second item.
+        subprocess.run(["xdotool", "key", "alt+f"])
+        settle(0.5)
+        subprocess.run(["xdotool", "key", "Down", "Return"])
+        mwid, mx, my = window_named(MANAGER_TITLE, env)
+        settle(1)
+        r = probe_fill(build, mwid, program.proc.pid, mx + BASIS_OPEN[0], my + BASIS_OPEN[1])
+        add_fill(results, "basis", r)
+    finally:
+        program.end()
+    results.add("basis floor", sqlite_floor(
+        build, os.path.join(homes["lists"], "tallybook.db"), BASIS_SQL))
+
+
+BIG_LIST_ROADS = {"log": round_log, "basis": round_basis}
 
 
 def big_list_rows(results, fmt, ratio):
@@ -366,6 +389,9 @@ def big_list_rows(results, fmt, ratio):
             LOG_ROWS // 1000, fmt(m("log first"))), m("log"), m("log ping"),
          "full read %s" % fmt(m("log floor")), ratio("log", "log floor"),
          "<= 2x, first page < 300 ms"),
+        ("basis list, %dk rows: every row in (first page %s ms)" % (
+            BASIS_ROWS // 1000, fmt(m("basis first"))), m("basis"), m("basis ping"),
+         "full read %s" % fmt(m("basis floor")), ratio("basis", "basis floor"), "<= 2x"),
     ]
 
 

@@ -5,6 +5,9 @@
 // the quiet time. Then it keeps reading the program's CPU time until the
 // program is idle, the work left after the road.
 //
+// first_paint_ms is the first paint wider than --first-wider pixels (a
+// pressed button's is narrower than a list's first page).
+//
 // With --busy the road ends only once the program's CPU is at rest too: a
 // list that fills in slices changes next to nothing on screen after its
 // first page, so its last row is timed by the program's last busy moment.
@@ -13,7 +16,8 @@
 // found by its process and pinged once mapped, and it is ended at the end.
 //
 // usage: road_probe [--window ID] [--pid PID] [--spawn] [--quiet MS]
-//                   [--timeout S] [--ignore-narrow PX] [--busy] -- command args...
+//                   [--timeout S] [--ignore-narrow PX] [--busy] [--first-wider PX]
+//                   -- command args...
 // prints one line: paint_ms ping_ms cpu_ms after_cpu_ms after_ping_ms busy_ms
 // first_paint_ms
 #include <xcb/damage.h>
@@ -140,6 +144,7 @@ int main(int argc, char** argv) {
     int ignoreNarrow = 0;
     bool spawn = false;
     bool busy = false;
+    int firstWider = 0;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         const std::string a = argv[i];
@@ -156,6 +161,8 @@ int main(int argc, char** argv) {
             spawn = true;
         else if (a == "--busy")
             busy = true;
+        else if (a == "--first-wider")
+            firstWider = std::atoi(v), ++i;
         else if (a == "--ignore-narrow")
             ignoreNarrow = std::atoi(v), ++i;
     }
@@ -208,6 +215,7 @@ int main(int argc, char** argv) {
     bool inputDone = spawn;
     auto lastPaint = start;
     auto firstPaint = start;
+    bool firstPainted = false;
     double cpuAtPaint = cpuStart;
     bool painted = false;
     // The program's CPU time every few ms; busy while it used at least
@@ -241,8 +249,10 @@ int main(int argc, char** argv) {
                 const auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
                 if (d->area.width > ignoreNarrow) {
                     lastPaint = Clock::now();
-                    if (!painted)
+                    if (!firstPainted && d->area.width > firstWider) {
                         firstPaint = lastPaint;
+                        firstPainted = true;
+                    }
                     cpuAtPaint = cpuMs(pid);
                     painted = true;
                 }
@@ -303,7 +313,7 @@ int main(int argc, char** argv) {
                 pid > 0 ? cpuAtPaint - cpuStart : 0.0, afterCpu,
                 std::max(pinger.longest, pinger.pending()),
                 std::max(paintMs, msSince(start, busyEnd)),
-                painted ? msSince(start, firstPaint) : -1.0, timedOut ? " timeout" : "");
+                firstPainted ? msSince(start, firstPaint) : -1.0, timedOut ? " timeout" : "");
     std::fflush(stdout);
     if (spawn) {
         kill(child, SIGTERM);
