@@ -308,6 +308,16 @@ def make_big_list_homes(build, cache, roads, homes):
                                           "lists=%dx%d" % PRELOAD_LISTS)
 
 
+def start_program(build, env):
+    """The program, once the socket a program ended before left is gone:
+    the wait for the new one's would end at once."""
+    try:
+        os.remove(endpoint_of(env))
+    except FileNotFoundError:
+        pass
+    return Program(build.program, env)
+
+
 def window_named(title, env=None):
     out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                           "^%s$" % title], capture_output=True, text=True, env=env)
@@ -338,7 +348,7 @@ def probe_fill(build, wid, pid, x, y):
 
 def round_log(build, homes, work, results):
     env = home_env(homes["lists"])
-    program = Program(build.program, env)
+    program = start_program(build, env)
     try:
         wid, x, y = program.window()
         settle(2)
@@ -361,7 +371,7 @@ def round_log(build, homes, work, results):
 
 def round_basis(build, homes, work, results):
     env = home_env(homes["lists"])
-    program = Program(build.program, env)
+    program = start_program(build, env)
     try:
         program.window()
         settle(2)
@@ -379,12 +389,58 @@ def round_basis(build, homes, work, results):
         build, os.path.join(homes["lists"], "tallybook.db"), BASIS_SQL))
 
 
-BIG_LIST_ROADS = {"log": round_log, "basis": round_basis}
+def round_export(build, homes, work, results):
+    home = homes["lists"]
+    env = home_env(home)
+    # The workbook is shown by xdg-open: here one that shows nothing.
+    stub = os.path.join(work, "opener")
+    os.makedirs(stub, exist_ok=True)
+    with open(os.path.join(stub, "xdg-open"), "w") as f:
+        f.write("#!/bin/sh\nexit 0\n")
+    os.chmod(os.path.join(stub, "xdg-open"), 0o755)
+    env["PATH"] = stub + os.pathsep + env["PATH"]
+    program = start_program(build, env)
+    try:
+        wid, x, y = program.window()
+        settle(2)
+        subprocess.run(click(x + FIRST_FOLDER[0], y + FIRST_FOLDER[1]))
+        settle(3)
+        r = probe_fill(build, wid, program.proc.pid, x + EXPORT_BUTTON[0], y + EXPORT_BUTTON[1])
+        if r:
+            results.add("export", r["busy"])
+            results.add("export ping", r["ping"])
+    finally:
+        program.end()
+        shutil.rmtree(os.path.join(home, "export"), ignore_errors=True)
+    out = os.path.join(work, "floor.xlsx")
+    start = time.monotonic()
+    subprocess.run([build.floor, "xlsx", os.path.join(home, "tallybook.db"), build.extension, out],
+                   check=True)
+    results.add("export floor", (time.monotonic() - start) * 1000)
+    os.remove(out)
+
+
+def round_preload(build, homes, work, results):
+    """The preload's share of the start-up: the start with the lists less
+    the same start without them, beside the lists' reads alone."""
+    for name in ("empty", "preload"):
+        r = probe(build, ["--spawn", "--quiet", "1500", "--timeout", "120"], [build.program],
+                  home_env(homes[name]))
+        if r:
+            results.add("preload start " + name, r["paint"])
+    lists, _ = PRELOAD_LISTS
+    results.add("preload floor", sqlite_floor(
+        build, os.path.join(homes["preload"], "tallybook.db"),
+        "".join("SELECT id, name FROM t_list%d ORDER BY name;" % (l + 1) for l in range(lists))))
+
+
+BIG_LIST_ROADS = {"log": round_log, "basis": round_basis, "export": round_export,
+                  "preload": round_preload}
 
 
 def big_list_rows(results, fmt, ratio):
     m = results.median
-    return [
+    rows = [
         ("opening log, %dk rows: every row in (first page %s ms)" % (
             LOG_ROWS // 1000, fmt(m("log first"))), m("log"), m("log ping"),
          "full read %s" % fmt(m("log floor")), ratio("log", "log floor"),
@@ -392,7 +448,18 @@ def big_list_rows(results, fmt, ratio):
         ("basis list, %dk rows: every row in (first page %s ms)" % (
             BASIS_ROWS // 1000, fmt(m("basis first"))), m("basis"), m("basis ping"),
          "full read %s" % fmt(m("basis floor")), ratio("basis", "basis floor"), "<= 2x"),
+        ("export %dk links (ms to the workbook saved)" % (EXPORT_LINKS // 1000), m("export"),
+         m("export ping"), "libxlsxwriter %s" % fmt(m("export floor")),
+         ratio("export", "export floor"), "<= 2x"),
     ]
+    with_lists, without = m("preload start preload"), m("preload start empty")
+    preload = None if with_lists is None or without is None else with_lists - without
+    reads = m("preload floor")
+    rows.append(("value-list preload, %d lists x %d (start-up %s less %s without)" % (
+        PRELOAD_LISTS + (fmt(with_lists), fmt(without))), preload, None,
+        "reads alone %s" % fmt(reads), "-" if preload is None or not reads else
+        "%.2f" % (preload / reads), "<= 1.5x the reads"))
+    return rows
 
 
 ROADS.update(BIG_LIST_ROADS)
