@@ -318,9 +318,24 @@ def start_program(build, env):
     return Program(build.program, env)
 
 
+def shown_window(program):
+    """The program's window; xdotool's search now and then ends empty while
+    windows come and go (a splash), and is asked again."""
+    for _ in range(20):
+        try:
+            return program.window()
+        except IndexError:
+            settle(0.5)
+    sys.exit("the program's window did not show")
+
+
 def window_named(title, env=None):
-    out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                          "^%s$" % title], capture_output=True, text=True, env=env)
+    for _ in range(20):
+        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                              "^%s$" % title], capture_output=True, text=True, env=env)
+        if out.stdout.split():
+            break
+        settle(0.5)
     wid = int(out.stdout.split()[0])
     geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(wid)],
                          capture_output=True, text=True).stdout
@@ -346,47 +361,51 @@ def probe_fill(build, wid, pid, x, y):
                          "--first-wider", "200"], ["xdotool", "click", "1"])
 
 
-def round_log(build, homes, work, results):
+def fill_road(build, homes, results, name, open_list_window, db, sql):
+    """A list window of the program filled from a click, timed beside a full
+    read of its rows; open_list_window(x, y, env) brings up the window to
+    click in and gives its id, its place and the point to click."""
     env = home_env(homes["lists"])
     program = start_program(build, env)
     try:
-        wid, x, y = program.window()
+        _, x, y = shown_window(program)
         settle(2)
-        subprocess.run(click(x + LOG_BUTTON[0], y + LOG_BUTTON[1]))
-        lwid, lx, ly = window_named(LOG_TITLE, env)
+        wid, wx, wy, at = open_list_window(x, y, env)
         settle(1)
-        # The From box has the focus; Enter moves on to the To box.
-        subprocess.run(["xdotool", "type", "--delay", "20", "01-01-2023"])
-        subprocess.run(["xdotool", "key", "Return"])
-        subprocess.run(["xdotool", "type", "--delay", "20", "31-12-2023"])
-        subprocess.run(["xdotool", "key", "Return"])
-        settle(1)
-        r = probe_fill(build, lwid, program.proc.pid, lx + FIND_BUTTON[0], ly + FIND_BUTTON[1])
-        add_fill(results, "log", r)
+        add_fill(results, name, probe_fill(build, wid, program.proc.pid, wx + at[0], wy + at[1]))
     finally:
         program.end()
-    results.add("log floor", sqlite_floor(
-        build, os.path.join(homes["lists"], "tallybook-log.db"), LOG_SQL))
+    results.add(name + " floor", sqlite_floor(
+        build, os.path.join(homes["lists"], db), sql))
+
+
+def open_log(x, y, env):
+    subprocess.run(click(x + LOG_BUTTON[0], y + LOG_BUTTON[1]))
+    wid, wx, wy = window_named(LOG_TITLE, env)
+    settle(1)
+    # The From box has the focus; Enter moves on to the To box.
+    subprocess.run(["xdotool", "type", "--delay", "20", "01-01-2023"])
+    subprocess.run(["xdotool", "key", "Return"])
+    subprocess.run(["xdotool", "type", "--delay", "20", "31-12-2023"])
+    subprocess.run(["xdotool", "key", "Return"])
+    return wid, wx, wy, FIND_BUTTON
+
+
+def open_basis(x, y, env):
+    # File > Tallybook Basis, the menu's second item.
+    subprocess.run(["xdotool", "key", "alt+f"])
+    settle(0.5)
+    subprocess.run(["xdotool", "key", "Down", "Return"])
+    wid, wx, wy = window_named(MANAGER_TITLE, env)
+    return wid, wx, wy, BASIS_OPEN
+
+
+def round_log(build, homes, work, results):
+    fill_road(build, homes, results, "log", open_log, "tallybook-log.db", LOG_SQL)
 
 
 def round_basis(build, homes, work, results):
-    env = home_env(homes["lists"])
-    program = start_program(build, env)
-    try:
-        program.window()
-        settle(2)
-        # File > Tallybook Basis, the menu's second item.
-        subprocess.run(["xdotool", "key", "alt+f"])
-        settle(0.5)
-        subprocess.run(["xdotool", "key", "Down", "Return"])
-        mwid, mx, my = window_named(MANAGER_TITLE, env)
-        settle(1)
-        r = probe_fill(build, mwid, program.proc.pid, mx + BASIS_OPEN[0], my + BASIS_OPEN[1])
-        add_fill(results, "basis", r)
-    finally:
-        program.end()
-    results.add("basis floor", sqlite_floor(
-        build, os.path.join(homes["lists"], "tallybook.db"), BASIS_SQL))
+    fill_road(build, homes, results, "basis", open_basis, "tallybook.db", BASIS_SQL)
 
 
 def round_export(build, homes, work, results):
@@ -401,7 +420,7 @@ def round_export(build, homes, work, results):
     env["PATH"] = stub + os.pathsep + env["PATH"]
     program = start_program(build, env)
     try:
-        wid, x, y = program.window()
+        wid, x, y = shown_window(program)
         settle(2)
         subprocess.run(click(x + FIRST_FOLDER[0], y + FIRST_FOLDER[1]))
         settle(3)

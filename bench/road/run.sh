@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The road bench in one command: builds what it needs (Release) and runs the
 # rounds pinned to two CPUs. Arguments go to road.py (--rounds N,
-# --roads startup,list). Generated homes are kept in the build folder.
+# --roads startup,list,log,basis,export,preload). Generated homes are kept in
+# the build folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/../../build}
