@@ -1,5 +1,6 @@
 #include "DataObjectStore.h"
 
+#include "BasisLog.h"
 #include "BasisMetadata.h"
 
 #include "app/data/ConnectionErrors.h"
@@ -8,6 +9,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/AdoError.h"
+#include "platform/core/SwallowedError.h"
 
 namespace {
 
@@ -135,6 +137,8 @@ bool DataObjectStore::Rows::HasColumn(const QString& column) const {
         m_rows->FieldIndex(column);
         return true;
     } catch (const AppError&) {
+        // No such column: the answer asked for.
+        noteSwallowed(lcBasis);
         return false;
     }
 }
