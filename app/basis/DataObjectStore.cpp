@@ -1,5 +1,6 @@
 #include "DataObjectStore.h"
 
+#include "BasisLog.h"
 #include "BasisMetadata.h"
 
 #include "app/data/ConnectionErrors.h"
@@ -9,6 +10,7 @@
 #include "app/users/UserRights.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/AdoError.h"
+#include "platform/core/SwallowedError.h"
 
 namespace {
 
@@ -102,25 +104,69 @@ std::unique_ptr<DataObjectStore::Rows> DataObjectStore::OpenRows(const QString& 
     if (!order.isEmpty())
         cn.sql += QStringLiteral(" order by ") + order;
     // Forward only: the rows are read as the caller needs them.
-    rows->m_rs = cn.OpenRecordset(ado::adOpenForwardOnly, condition.params);
-    RequireOpen(rows->m_rs);
+    try {
+        rows->m_rows = std::make_unique<ado::RowReader>(cn.Conn, cn.sql, condition.params);
+    } catch (const AppError& e) {
+        // Told once, as a recordset that failed to open is.
+        ShowDescriptionBox(e);
+        AppError closed(ado::errObjectClosed,
+                        QStringLiteral("Operation is not allowed when the object is closed."));
+        closed.MarkFollowsFailure();
+        throw closed;
+    }
     return rows;
+}
+
+DataObjectStore::Rows::Rows() = default;
+
+DataObjectStore::Rows::~Rows() {
+    // The cursor goes before its connection.
+    m_rows.reset();
+}
+
+bool DataObjectStore::Rows::fetch() {
+    if (!m_fetched) {
+        m_hasRow = m_rows->Next();
+        m_fetched = true;
+    }
+    return m_hasRow;
+}
+
+bool DataObjectStore::Rows::AtEnd() {
+    return !fetch();
+}
+
+bool DataObjectStore::Rows::HasColumn(const QString& column) const {
+    try {
+        m_rows->FieldIndex(column);
+        return true;
+    } catch (const AppError&) {
+        // No such column: the answer asked for.
+        noteSwallowed(lcBasis);
+        return false;
+    }
 }
 
 void DataObjectStore::Rows::Bind(const QStringList& columns) {
     m_bound.clear();
     m_bound.reserve(static_cast<size_t>(columns.size()));
     for (const QString& c : columns)
-        m_bound.push_back(m_rs[c]);
+        m_bound.push_back(m_rows->FieldIndex(c));
+}
+
+bool DataObjectStore::Rows::NextRow() {
+    if (!fetch())
+        return false;
+    m_fetched = false;
+    return true;
 }
 
 bool DataObjectStore::Rows::Next(std::vector<Variant>& cells) {
-    if (m_rs.Eof())
+    if (!NextRow())
         return false;
     cells.resize(m_bound.size());
     for (size_t i = 0; i < m_bound.size(); ++i)
-        cells[i] = m_bound[i].Value();
-    m_rs.MoveNext();
+        cells[i] = Value(i);
     return true;
 }
 

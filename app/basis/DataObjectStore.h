@@ -2,10 +2,12 @@
 
 #include "app/data/clsConnect.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/RowReader.h"
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Variant.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -51,19 +53,32 @@ public:
     // connection until it goes.
     class Rows {
     public:
-        bool AtEnd() const { return m_rs.Eof(); }
-        bool HasColumn(const QString& column) const { return m_rs.hasField(column); }
+        Rows();
+        ~Rows();
+        bool AtEnd();
+        bool HasColumn(const QString& column) const;
         // Reads these columns from now on, in this order.
         void Bind(const QStringList& columns);
         // The current row's cells of the bound columns, then moves on; false
         // after the last row.
         bool Next(std::vector<Variant>& cells);
+        // Moves to the next row, whose bound cells Text and Value then give;
+        // false after the last row.
+        bool NextRow();
+        // A bound cell's text in UTF-8, as its value's text; valid until the
+        // next row. A big list is filled from these, making no value per cell.
+        QByteArrayView Text(size_t bound) { return m_rows->Utf8(m_bound[bound]); }
+        Variant Value(size_t bound) { return m_rows->Value(m_bound[bound]); }
 
     private:
         friend class DataObjectStore;
+        bool fetch();
         clsConnect m_cn;
-        ado::Recordset m_rs;
-        std::vector<ado::Field> m_bound;
+        std::unique_ptr<ado::RowReader> m_rows;
+        std::vector<int> m_bound;
+        // A row read ahead (by AtEnd) and not handed out yet.
+        bool m_fetched = false;
+        bool m_hasRow = false;
     };
 
     // Connects; a failure reaches the caller.

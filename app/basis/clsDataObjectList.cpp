@@ -14,6 +14,8 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QHash>
+
 #include <optional>
 #include <vector>
 
@@ -31,6 +33,11 @@ struct MissingColumn {
 void showMissingColumn(const MissingColumn& missing) {
     MsgBox(QStringLiteral("Error Loading Data Fields ") + QLatin1Char('\n') +
            QStringLiteral("Please check configuration for field ") + missing.field);
+}
+
+bool isWholeNumber(const Variant& value) {
+    return value.kind() == Variant::Integer || value.kind() == Variant::Long ||
+           value.kind() == Variant::LongLong;
 }
 
 void requireColumn(const DataObjectStore::Rows& rows, const QString& field) {
@@ -160,7 +167,12 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
     struct Source {
         std::unique_ptr<DataObjectStore::Rows> rows;
         std::vector<std::shared_ptr<clsField>> fields;
-        std::vector<Variant> cells;
+        // The row's cells as UTF-8, and the translated texts they point into.
+        std::vector<QByteArrayView> cells;
+        std::vector<QByteArray> translated;
+        // Per Combo column, the texts of the whole-number keys met so far:
+        // a big list repeats the few keys of its value list.
+        std::vector<QHash<qint64, QByteArray>> known;
     };
     auto src = std::make_shared<Source>();
     try {
@@ -185,6 +197,9 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
         requireColumn(rows, PrimaryKey);
         columns << PrimaryKey;
         rows.Bind(columns);
+        src->cells.resize(src->fields.size());
+        src->translated.resize(src->fields.size());
+        src->known.resize(src->fields.size());
     } catch (const MissingColumn& missing) {
         showMissingColumn(missing);
         return;
@@ -192,31 +207,52 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
         MsgBox(e.Description());
         return;
     }
-    const QString itemPrefix = QStringLiteral("L");
-    const auto addRow = [src, itemPrefix, view = &lv] {
-        std::vector<Variant>& cells = src->cells;
-        if (!src->rows->Next(cells))
+    // Each row is made from the texts the engine holds: no value per cell
+    // but the key and a Combo field's.
+    const auto addRow = [src, view = &lv] {
+        DataObjectStore::Rows& rows = *src->rows;
+        if (!rows.NextRow())
             return false;
         const std::vector<std::shared_ptr<clsField>>& fields = src->fields;
-        ListItem* item = view->ListItems().Add(
-            Variant(), Variant(itemPrefix + NzString(cells.back())), NzString(cells.front()));
+        std::vector<QByteArrayView>& cells = src->cells;
+        cells[0] = rows.Text(0);
         for (size_t c = 1; c < fields.size(); ++c) {
             const clsField& f = *fields[c];
-            const Variant& v = cells[c];
             switch (f.CtlType) {
             case clsField::ctlText:
-                item->setSubItems(static_cast<int>(c), NzString(v));
+                cells[c] = rows.Text(c);
                 break;
             case clsField::ctlCombo: {
-                QString text = f.TranslateListKey(v);
-                if (text.isEmpty())
-                    text = NzString(v);
-                item->setSubItems(static_cast<int>(c), text);
+                const Variant key = rows.Value(c);
+                const QByteArray* text = nullptr;
+                if (isWholeNumber(key)) {
+                    auto known = src->known[c].find(key.toLongLong());
+                    if (known == src->known[c].end())
+                        known = src->known[c].insert(key.toLongLong(),
+                                                     f.TranslateListKey(key).toUtf8());
+                    text = &*known;
+                } else {
+                    src->translated[c] = f.TranslateListKey(key).toUtf8();
+                    text = &src->translated[c];
+                }
+                cells[c] = text->isEmpty() ? rows.Text(c) : QByteArrayView(*text);
                 break;
             }
             default:
+                cells[c] = QByteArrayView();
                 break;
             }
+        }
+        ::ListItems& items = view->ListItems();
+        // A whole-number key is indexed as a number: no key text is made.
+        const Variant key = rows.Value(fields.size());
+        const uint64_t code =
+            isWholeNumber(key) ? ListItem::numberKeyOf(QLatin1Char('L'), key.toLongLong()) : 0;
+        if (code) {
+            items.AddUtf8(code, cells);
+        } else {
+            ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + NzString(key)));
+            item->setCellsUtf8(cells);
         }
         return true;
     };

@@ -7,6 +7,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/RowReader.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
@@ -226,8 +227,9 @@ std::function<bool(cDocLog::ListRow&)> cDocLog::openList(const ado::SqlCondition
     // What the reader reads from between the list's slices.
     struct Source {
         cDbConnect db;
-        ado::Recordset rs;
+        std::unique_ptr<ado::RowReader> rows;
         ~Source() {
+            rows.reset();
             try {
                 db.CloseConnection();
             } catch (const AppError&) {
@@ -240,21 +242,26 @@ std::function<bool(cDocLog::ListRow&)> cDocLog::openList(const ado::SqlCondition
     // A connection that failed has said why.
     if (!src->db.Connect(LogLocation).toBool())
         return {};
-    src->rs = src->db.OpenSQLRS(sql, ado::adOpenForwardOnly, where.params);
-    // A query that failed was reported where it was opened.
-    if (src->rs.State() != ado::adStateOpen)
+    try {
+        // The texts come as the engine holds them: no value is made per cell.
+        src->rows = std::make_unique<ado::RowReader>(src->db.CNJET, sql, where.params);
+    } catch (const AppError& e) {
+        // Told as a query the connection opens is: once, here.
+        ShowDescriptionBox(e);
+        if (IsErrorNumber(e, ado::errTableNotFound))
+            ShowInvalidDatabaseBox();
         return {};
-    ado::Recordset& rs = src->rs;
-    return [src, date = rs["DATE_ID"], docPath = rs["PATH"], name = rs["NAME"],
-            user = rs["SysUser"], machine = rs["MACHINE"]](ListRow& row) {
-        if (src->rs.Eof())
+    }
+    enum { Date, Path, Name, User, Machine };
+    return [src](ListRow& row) {
+        ado::RowReader& rows = *src->rows;
+        if (!rows.Next())
             return false;
-        row.DATE_ID = date.Value();
-        row.PATH = NzString(docPath.Value());
-        row.NAME = NzString(name.Value());
-        row.SysUser = NzString(user.Value());
-        row.MACHINE = NzString(machine.Value());
-        src->rs.MoveNext();
+        row.DATE_ID = rows.Value(Date);
+        row.PATH = rows.Utf8(Path);
+        row.NAME = rows.Utf8(Name);
+        row.SysUser = rows.Utf8(User);
+        row.MACHINE = rows.Utf8(Machine);
         return true;
     };
 }

@@ -3,6 +3,7 @@
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/Variant.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -106,13 +107,13 @@ private:
     bool withNewIds(const std::function<void()>& write);
     enum class Columns { Full, Brief };
     void loadList(ListViewCtl& list, const ado::SqlCondition& where, Columns columns);
-    // One row of the lists.
+    // One row of the lists; the texts are UTF-8, valid until the next row.
     struct ListRow {
         Variant DATE_ID;
-        QString PATH;
-        QString NAME;
-        QString SysUser;
-        QString MACHINE;
+        QByteArrayView PATH;
+        QByteArrayView NAME;
+        QByteArrayView SysUser;
+        QByteArrayView MACHINE;
     };
     // The rows matching the filter, oldest first, from one query kept open
     // for as long as the reader lives: each call reads the next row, false

@@ -92,14 +92,14 @@ char* writeBytes(char* out, const char* from, qsizetype size) {
     return out + size;
 }
 
-qsizetype utf8CellsSize(std::initializer_list<QByteArrayView> cells) {
+qsizetype utf8CellsSize(std::span<const QByteArrayView> cells) {
     qsizetype size = 0;
     for (QByteArrayView cell : cells)
         size += varintBytes(cell.size()) + cell.size();
     return size;
 }
 
-void writeUtf8Cells(char* at, std::initializer_list<QByteArrayView> cells) {
+void writeUtf8Cells(char* at, std::span<const QByteArrayView> cells) {
     for (QByteArrayView cell : cells)
         at = writeBytes(writeVarint(at, cell.size()), cell.data(), cell.size());
 }
@@ -277,7 +277,7 @@ void ListItem::setCellTexts(std::initializer_list<QStringView> texts) {
     changed();
 }
 
-void ListItem::setCellsUtf8(std::initializer_list<QByteArrayView> cells) {
+void ListItem::setCellsUtf8(std::span<const QByteArrayView> cells) {
     const qsizetype size = utf8CellsSize(cells);
     std::unique_ptr<char[]> out = newCells(size);
     writeUtf8Cells(out.get(), cells);
@@ -294,7 +294,7 @@ void ListItem::setCells(std::unique_ptr<char[]> cells, qsizetype size) {
 }
 
 ListItem* ListItem::newInArena(RowArena& arena, ListViewCtl* view,
-                               std::initializer_list<QByteArrayView> cells) {
+                               std::span<const QByteArrayView> cells) {
     static_assert(alignof(ListItem) <= RowArena::kAlign);
     static_assert(sizeof(ListItem) <= 48, "a big list holds a million rows");
     const qsizetype size = utf8CellsSize(cells);

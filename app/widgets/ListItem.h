@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 class ListViewCtl;
@@ -30,7 +31,7 @@ public:
     // A row with its cells' UTF-8 texts, both made in the arena: the row
     // must end (through Deleter) before the arena is released.
     static ListItem* newInArena(RowArena& arena, ListViewCtl* view,
-                                std::initializer_list<QByteArrayView> cells);
+                                std::span<const QByteArrayView> cells);
     ListItem(const ListItem&) = delete;
     ListItem& operator=(const ListItem&) = delete;
 
@@ -96,7 +97,10 @@ public:
     // Every cell at once, from column 0; the cells after them are emptied.
     void setCellTexts(std::initializer_list<QStringView> texts);
     // The same from texts already in UTF-8.
-    void setCellsUtf8(std::initializer_list<QByteArrayView> cells);
+    void setCellsUtf8(std::span<const QByteArrayView> cells);
+    void setCellsUtf8(std::initializer_list<QByteArrayView> cells) {
+        setCellsUtf8(std::span(cells.begin(), cells.size()));
+    }
 
     // Used by the list when it empties itself.
     void detach() { m_view = nullptr; }

@@ -5,6 +5,7 @@
 #include "ListViewModel.h"
 #include "platform/core/AppError.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -63,7 +64,7 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
     return added;
 }
 
-ListItem* ListItems::AddUtf8(uint64_t numberKey, std::initializer_list<QByteArrayView> cells,
+ListItem* ListItems::AddUtf8(uint64_t numberKey, std::span<const QByteArrayView> cells,
                              const Variant& smallIcon) {
     // Filled before it joins the list: nothing to announce yet. Made in the
     // list's arena: a big load makes no heap record per row.
@@ -82,21 +83,39 @@ ListItem* ListItems::AddUtf8(uint64_t numberKey, std::initializer_list<QByteArra
     return added;
 }
 
+ListItem** ListItems::ascendingSlot(uint64_t number) {
+    const auto it = std::lower_bound(m_ascending.begin(), m_ascending.end(), number,
+                                     [](const auto& slot, uint64_t n) { return slot.first < n; });
+    return it != m_ascending.end() && it->first == number ? &it->second : nullptr;
+}
+
+ListItem* const* ListItems::ascendingSlot(uint64_t number) const {
+    return const_cast<ListItems*>(this)->ascendingSlot(number);
+}
+
 ListItem*& ListItems::newNumberSlot(uint64_t number, const char* source) {
+    if (endsAscending(number))
+        return m_ascending.emplace_back(number, nullptr).second;
+    if (ListItem** slot = ascendingSlot(number)) {
+        if (*slot)
+            notUnique(source);
+        return *slot;
+    }
     // The key is looked up once: the slot found is the one filled.
     NumberIndex& index = numbersOf(number);
     const qsizetype before = index.size();
     ListItem*& slot = index[number];
     if (index.size() == before)
         notUnique(source);
+    m_numbersMax = std::max(m_numbersMax, number);
     return slot;
 }
 
 void ListItems::Reserve(int rows) {
     if (rows <= Count())
         return;
-    for (NumberIndex& index : m_numbers)
-        index.reserve(rows / qsizetype(kNumberShards) + 1);
+    // A big load mostly brings its keys in order: the run gets the room.
+    m_ascending.reserve(size_t(rows));
     m_view->m_model->reserve(rows);
 }
 
@@ -116,8 +135,11 @@ ListItem* ListItems::Item(const Variant& indexOrKey) const {
 }
 
 ListItem* ListItems::Find(const QString& key) const {
-    if (const uint64_t number = ListItem::numberKeyOf(key))
+    if (const uint64_t number = ListItem::numberKeyOf(key)) {
+        if (ListItem* const* slot = ascendingSlot(number))
+            return *slot;
         return numbersOf(number).value(number, nullptr);
+    }
     return m_keys.value(key, nullptr);
 }
 
@@ -128,8 +150,10 @@ void ListItems::Remove(const Variant& indexOrKey) {
 
 void ListItems::Clear() {
     m_keys.clear();
+    std::vector<std::pair<uint64_t, ListItem*>>().swap(m_ascending);
     for (NumberIndex& index : m_numbers)
         index.clear();
+    m_numbersMax = 0;
     m_view->clearRows();
 }
 
@@ -143,7 +167,7 @@ void ListItems::keyChanged(ListItem* item, const QString& oldKey, const QString&
     if (newKey.isEmpty())
         return;
     if (const uint64_t number = ListItem::numberKeyOf(newKey))
-        numbersOf(number).insert(number, item);
+        newNumberSlot(number, "ListItem") = item;
     else
         m_keys.insert(newKey, item);
 }
@@ -152,6 +176,11 @@ void ListItems::forgetKey(ListItem* item, const QString& key) {
     if (key.isEmpty())
         return;
     if (const uint64_t number = ListItem::numberKeyOf(key)) {
+        if (ListItem** slot = ascendingSlot(number)) {
+            if (*slot == item)
+                *slot = nullptr;
+            return;
+        }
         NumberIndex& index = numbersOf(number);
         if (index.value(number, nullptr) == item)
             index.remove(number);

@@ -9,6 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <utility>
+#include <vector>
 
 class ListItem;
 class ListViewCtl;
@@ -34,8 +37,12 @@ public:
     // Adds a row at the end from its cells' UTF-8 texts, keyed by a code of
     // ListItem::numberKeyOf (0: no key); 35602 for a key already used. A big
     // load adds its rows so, making no text per cell.
-    ListItem* AddUtf8(uint64_t numberKey, std::initializer_list<QByteArrayView> cells,
+    ListItem* AddUtf8(uint64_t numberKey, std::span<const QByteArrayView> cells,
                       const Variant& smallIcon = Variant());
+    ListItem* AddUtf8(uint64_t numberKey, std::initializer_list<QByteArrayView> cells,
+                      const Variant& smallIcon = Variant()) {
+        return AddUtf8(numberKey, std::span(cells.begin(), cells.size()), smallIcon);
+    }
     // Room for this many rows in all, made before a big load.
     void Reserve(int rows);
 
@@ -68,9 +75,22 @@ private:
     }
     // The slot of a new number key; 35602 when the key is taken.
     ListItem*& newNumberSlot(uint64_t number, const char* source);
+    // The slot of a number key in the ascending run, or none.
+    ListItem** ascendingSlot(uint64_t number);
+    ListItem* const* ascendingSlot(uint64_t number) const;
+    // True when a new number key can end the ascending run.
+    bool endsAscending(uint64_t number) const {
+        return (m_ascending.empty() || number > m_ascending.back().first) && number > m_numbersMax;
+    }
 
     ListViewCtl* m_view;
+    // Number keys that came in rising order, as a list read in its keys'
+    // order brings them: appended without hashing, found by bisection. A
+    // removed row leaves its key's slot empty. The others go to the shards.
+    std::vector<std::pair<uint64_t, ListItem*>> m_ascending;
     std::array<NumberIndex, kNumberShards> m_numbers;
+    // No key in the shards is above it.
+    uint64_t m_numbersMax = 0;
     // Other keys by text.
     QHash<QString, ListItem*> m_keys;
 };

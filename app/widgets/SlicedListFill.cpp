@@ -11,8 +11,11 @@
 
 namespace {
 
-// Well under what a user notices, and long enough that a slice does real work.
-constexpr qint64 kSliceMs = 40;
+// The first page comes in a short slice; the rest in slices still under
+// what a user notices, each long enough that the view's work after it (a
+// layout over every row so far) stays a small part of a big list's fill.
+constexpr qint64 kFirstSliceMs = 40;
+constexpr qint64 kSliceMs = 80;
 // The first slice always brings a page, however slow the machine.
 constexpr int kFirstPageRows = 200;
 int g_sliceRows = 0;
@@ -37,7 +40,7 @@ SlicedListFill* SlicedListFill::Start(ListViewCtl& list, AddRow addRow, ErrorHan
     Stop(list);
     auto* fill = new SlicedListFill(list, std::move(addRow), std::move(onError));
     const QPointer<SlicedListFill> alive = fill;
-    if (fill->runSlice(kFirstPageRows))
+    if (fill->runSlice(kFirstPageRows, false, kFirstSliceMs))
         return nullptr;
     // An error handler may have taken the list, and the fill, away.
     if (!alive)
@@ -60,17 +63,17 @@ void SlicedListFill::Stop(ListViewCtl& list) {
 
 void SlicedListFill::Complete(ListViewCtl& list) {
     if (SlicedListFill* fill = Of(list))
-        fill->runSlice(std::numeric_limits<int>::max(), true);
+        fill->runSlice(std::numeric_limits<int>::max(), true, kSliceMs);
 }
 
 void SlicedListFill::scheduleSlice() {
     QTimer::singleShot(0, this, [this] {
-        if (m_filling && !runSlice(1))
+        if (m_filling && !runSlice(1, false, kSliceMs))
             scheduleSlice();
     });
 }
 
-bool SlicedListFill::runSlice(int leastRows, bool toTheEnd) {
+bool SlicedListFill::runSlice(int leastRows, bool toTheEnd, qint64 sliceMs) {
     if (!m_filling)
         return true;
     if (!m_list) {
@@ -87,7 +90,7 @@ bool SlicedListFill::runSlice(int leastRows, bool toTheEnd) {
     clock.start();
     int rows = 0;
     try {
-        while (toTheEnd || ((rows < leastRows || clock.elapsed() < kSliceMs) &&
+        while (toTheEnd || ((rows < leastRows || clock.elapsed() < sliceMs) &&
                             (g_sliceRows <= 0 || rows < g_sliceRows))) {
             if (!m_addRow()) {
                 finish(true);

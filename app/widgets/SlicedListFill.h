@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtGlobal>
 
 #include <exception>
 #include <functional>
@@ -45,7 +46,7 @@ signals:
 private:
     SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError);
     // True when the fill is over.
-    bool runSlice(int leastRows, bool toTheEnd = false);
+    bool runSlice(int leastRows, bool toTheEnd, qint64 sliceMs);
     void scheduleSlice();
     void finish(bool complete);
 

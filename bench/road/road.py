@@ -180,7 +180,11 @@ def probe(build, args, command, env=None):
         log("probe failed:", out.stdout.strip(), out.stderr.strip())
         return None
     paint, ping, cpu, after, after_ping = map(float, fields[:5])
-    return dict(paint=paint, ping=ping, cpu=cpu, after=after, after_ping=after_ping)
+    # Probes of other branches may print fewer fields.
+    busy, first = (float(f) for f in fields[5:7]) if len(fields) > 6 and "timeout" not in \
+        fields[5:7] else (paint, paint)
+    return dict(paint=paint, ping=ping, cpu=cpu, after=after, after_ping=after_ping, busy=busy,
+                paint_first=first)
 
 
 def click(x, y, double=False):
@@ -358,6 +362,227 @@ cn.commit()
 ROADS = {"startup": round_startup, "list": round_list, "renames": round_renames}
 
 
+# ---- The big lists: the opening log, the basis list window, the export of a
+# folder and the start-up's preload of value lists. Their homes and roads are
+# kept together here.
+
+LOG_ROWS = 100000
+BASIS_ROWS = 1000000
+EXPORT_LINKS = 10000
+PRELOAD_LISTS = (20, 10000)
+# Points in the main window's client area (as FIRST_FOLDER): the toolbar's log
+# and export buttons; in the log viewer's: its Find button once shown.
+LOG_BUTTON = (223, 17)
+EXPORT_BUTTON = (248, 17)
+FIND_BUTTON = (634, 600)
+LOG_TITLE = "File opening events log"
+# In the basis manager's client area: the open button of the big list's row.
+MANAGER_TITLE = "Tallybook Basis List Management"
+BASIS_OPEN = (212, 73)
+LOG_SQL = ("SELECT DATE_ID, PATH, NAME, SysUser, MACHINE FROM T_LOG WHERE "
+           "DATE_ID>='2023-01-01 00:00:00' AND DATE_ID<'2024-01-01 00:00:00' "
+           "ORDER BY DATE_ID, LOG_ID;")
+BASIS_SQL = "SELECT * FROM t_big ORDER BY id;"
+
+
+def make_list_home(build, where, links, *lists):
+    """A home of make_home's with make_lists.py's lists added."""
+    if not os.path.exists(os.path.join(where, "ready")):
+        home = make_home(build, where, links, links, 12 if links else 0)
+        os.remove(os.path.join(where, "ready"))
+        subprocess.run([sys.executable, os.path.join(HERE, "make_lists.py"), home,
+                        build.extension] + list(lists), check=True)
+        # The program's first start with the lists settles the database.
+        Program(build.program, home_env(home), offscreen=True).end()
+        open(os.path.join(where, "ready"), "w").close()
+    return make_home(build, where, links, links, 12 if links else 0)
+
+
+def make_big_list_homes(build, cache, roads, homes):
+    if {"log", "basis", "export"} & set(roads):
+        homes["lists"] = make_list_home(build, os.path.join(cache, "lists"), EXPORT_LINKS,
+                                        "log=%d" % LOG_ROWS, "basis=%d" % BASIS_ROWS)
+    if "preload" in roads:
+        homes["preload"] = make_list_home(build, os.path.join(cache, "preload"), 0,
+                                          "lists=%dx%d" % PRELOAD_LISTS)
+
+
+def start_program(build, env):
+    """The program, once the socket a program ended before left is gone:
+    the wait for the new one's would end at once."""
+    try:
+        os.remove(endpoint_of(env))
+    except FileNotFoundError:
+        pass
+    return Program(build.program, env)
+
+
+def shown_window(program):
+    """The program's window; xdotool's search now and then ends empty while
+    windows come and go (a splash), and is asked again."""
+    for _ in range(20):
+        try:
+            return program.window()
+        except IndexError:
+            settle(0.5)
+    sys.exit("the program's window did not show")
+
+
+def window_named(title, env=None):
+    for _ in range(20):
+        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                              "^%s$" % title], capture_output=True, text=True, env=env)
+        if out.stdout.split():
+            break
+        settle(0.5)
+    wid = int(out.stdout.split()[0])
+    geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(wid)],
+                         capture_output=True, text=True).stdout
+    values = dict(line.split("=") for line in geo.split())
+    return wid, int(values["X"]), int(values["Y"])
+
+
+def add_fill(results, name, r):
+    """A list filled in slices: its last row in (the program's last busy
+    moment), its first paint and the longest ping meanwhile."""
+    if r:
+        results.add(name, r["busy"])
+        results.add(name + " first", r["paint_first"])
+        results.add(name + " ping", r["ping"])
+
+
+def probe_fill(build, wid, pid, x, y):
+    """Times a click that fills a list, from the click to its last row in.
+    The pointer is moved there first: a hover paint is no first page."""
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)])
+    settle(0.5)
+    return probe(build, ["--window", str(wid), "--pid", str(pid), "--quiet", "1000", "--busy",
+                         "--first-wider", "200"], ["xdotool", "click", "1"])
+
+
+def fill_road(build, homes, results, name, open_list_window, db, sql):
+    """A list window of the program filled from a click, timed beside a full
+    read of its rows; open_list_window(x, y, env) brings up the window to
+    click in and gives its id, its place and the point to click."""
+    env = home_env(homes["lists"])
+    program = start_program(build, env)
+    try:
+        _, x, y = shown_window(program)
+        settle(2)
+        wid, wx, wy, at = open_list_window(x, y, env)
+        settle(1)
+        add_fill(results, name, probe_fill(build, wid, program.proc.pid, wx + at[0], wy + at[1]))
+    finally:
+        program.end()
+    results.add(name + " floor", sqlite_floor(
+        build, os.path.join(homes["lists"], db), sql))
+
+
+def open_log(x, y, env):
+    subprocess.run(click(x + LOG_BUTTON[0], y + LOG_BUTTON[1]))
+    wid, wx, wy = window_named(LOG_TITLE, env)
+    settle(1)
+    # The From box has the focus; Enter moves on to the To box.
+    subprocess.run(["xdotool", "type", "--delay", "20", "01-01-2023"])
+    subprocess.run(["xdotool", "key", "Return"])
+    subprocess.run(["xdotool", "type", "--delay", "20", "31-12-2023"])
+    subprocess.run(["xdotool", "key", "Return"])
+    return wid, wx, wy, FIND_BUTTON
+
+
+def open_basis(x, y, env):
+    # File > Tallybook Basis, the menu's second item.
+    subprocess.run(["xdotool", "key", "alt+f"])
+    settle(0.5)
+    subprocess.run(["xdotool", "key", "Down", "Return"])
+    wid, wx, wy = window_named(MANAGER_TITLE, env)
+    return wid, wx, wy, BASIS_OPEN
+
+
+def round_log(build, homes, work, results):
+    fill_road(build, homes, results, "log", open_log, "tallybook-log.db", LOG_SQL)
+
+
+def round_basis(build, homes, work, results):
+    fill_road(build, homes, results, "basis", open_basis, "tallybook.db", BASIS_SQL)
+
+
+def round_export(build, homes, work, results):
+    home = homes["lists"]
+    env = home_env(home)
+    # The workbook is shown by xdg-open: here one that shows nothing.
+    stub = os.path.join(work, "opener")
+    os.makedirs(stub, exist_ok=True)
+    with open(os.path.join(stub, "xdg-open"), "w") as f:
+        f.write("#!/bin/sh\nexit 0\n")
+    os.chmod(os.path.join(stub, "xdg-open"), 0o755)
+    env["PATH"] = stub + os.pathsep + env["PATH"]
+    program = start_program(build, env)
+    try:
+        wid, x, y = shown_window(program)
+        settle(2)
+        subprocess.run(click(x + FIRST_FOLDER[0], y + FIRST_FOLDER[1]))
+        settle(3)
+        r = probe_fill(build, wid, program.proc.pid, x + EXPORT_BUTTON[0], y + EXPORT_BUTTON[1])
+        if r:
+            results.add("export", r["busy"])
+            results.add("export ping", r["ping"])
+    finally:
+        program.end()
+        shutil.rmtree(os.path.join(home, "export"), ignore_errors=True)
+    out = os.path.join(work, "floor.xlsx")
+    start = time.monotonic()
+    subprocess.run([build.floor, "xlsx", os.path.join(home, "tallybook.db"), build.extension, out],
+                   check=True)
+    results.add("export floor", (time.monotonic() - start) * 1000)
+    os.remove(out)
+
+
+def round_preload(build, homes, work, results):
+    """The preload's share of the start-up: the start with the lists less
+    the same start without them, beside the lists' reads alone."""
+    for name in ("empty", "preload"):
+        r = probe(build, ["--spawn", "--quiet", "1500", "--timeout", "120"], [build.program],
+                  home_env(homes[name]))
+        if r:
+            results.add("preload start " + name, r["paint"])
+    lists, _ = PRELOAD_LISTS
+    results.add("preload floor", sqlite_floor(
+        build, os.path.join(homes["preload"], "tallybook.db"),
+        "".join("SELECT id, name FROM t_list%d ORDER BY name;" % (l + 1) for l in range(lists))))
+
+
+BIG_LIST_ROADS = {"log": round_log, "basis": round_basis, "export": round_export,
+                  "preload": round_preload}
+
+
+def big_list_rows(results, fmt, ratio):
+    m = results.median
+    rows = [
+        ("opening log, %dk rows: every row in (first page %s ms)" % (
+            LOG_ROWS // 1000, fmt(m("log first"))), m("log"), m("log ping"),
+         "full read %s" % fmt(m("log floor")), ratio("log", "log floor"),
+         "<= 2x, first page < 300 ms"),
+        ("basis list, %dk rows: every row in (first page %s ms)" % (
+            BASIS_ROWS // 1000, fmt(m("basis first"))), m("basis"), m("basis ping"),
+         "full read %s" % fmt(m("basis floor")), ratio("basis", "basis floor"), "<= 2x"),
+        ("export %dk links (ms to the workbook saved)" % (EXPORT_LINKS // 1000), m("export"),
+         m("export ping"), "libxlsxwriter %s" % fmt(m("export floor")),
+         ratio("export", "export floor"), "<= 2x"),
+    ]
+    with_lists, without = m("preload start preload"), m("preload start empty")
+    preload = None if with_lists is None or without is None else with_lists - without
+    reads = m("preload floor")
+    rows.append(("value-list preload, %d lists x %d (start-up %s less %s without)" % (
+        PRELOAD_LISTS + (fmt(with_lists), fmt(without))), preload, None,
+        "reads alone %s" % fmt(reads), "-" if preload is None or not reads else
+        "%.2f" % (preload / reads), "<= 1.5x the reads"))
+    return rows
+
+
+ROADS.update(BIG_LIST_ROADS)
+
+
 def report(results, load):
     def fmt(v):
         return "-" if v is None else "%.0f" % v
@@ -384,6 +609,7 @@ def report(results, load):
         ("5,000 renames in the watched home, all links followed (ms)", m("renames"),
          m("renames ping"), "-", "-", "< 2000 ms"),
     ]
+    rows += big_list_rows(results, fmt, ratio)
     print("\nroad bench: medians of %d rounds; %s" % (
         max((len(v) for v in results.values.values()), default=0), load))
     print("| road | program | longest ping | floor | ratio | goal |")
@@ -420,6 +646,7 @@ def main():
         homes = {"empty": make_home(build, os.path.join(cache, "empty"), 0, 0, 0)}
         log("generating the homes (kept in %s)" % cache)
         homes["click"] = make_home(build, os.path.join(cache, "click"), 100000, 200000, 10000)
+        make_big_list_homes(build, cache, roads, homes)
         if "startup" in roads:
             homes["million"] = make_home(build, os.path.join(cache, "million"), 100000, 1000000,
                                          10000)

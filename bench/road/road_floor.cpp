@@ -5,6 +5,10 @@
 //       a click on the first folder reads its links with the program's
 //       SELECT; a double click on a link opens a dialog with its row.
 // Prints the screen points to click once shown: "folder X Y" and "row X Y".
+//   road_floor xlsx DB EXTENSION OUT  the first folder's links written to a
+//       workbook straight through the spreadsheet library (the export's floor).
+#include "bench/LinkListFloor.h"
+
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -106,7 +111,26 @@ void tellPoint(const char* what, QWidget* w, QPoint at) {
 
 } // namespace
 
+// The export's floor: the rows read, then written as the export writes them.
+int writeWorkbook(Db& db, const char* out) {
+    std::vector<std::array<QString, 2>> rows;
+    db.each("SELECT NAME, PATH FROM T_LINKS WHERE FOLDER_ID=? AND HeadPage Is Null "
+            "ORDER BY LINK_ID",
+            1, [&](sqlite3_stmt* st) {
+                rows.push_back({text(st, 0), text(st, 1)});
+            });
+    WriteLinkListFloor(
+        out, "Tallybook Report for folder: A big folder", int(rows.size()),
+        [&](int i) { return rows[size_t(i - 1)][0]; },
+        [&](int i) { return rows[size_t(i - 1)][1]; }, [](int) { return 0.0; });
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::strcmp(argv[1], "xlsx") == 0) {
+        Db db(argv[2], argv[3]);
+        return writeWorkbook(db, argv[4]);
+    }
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;

@@ -5,12 +5,21 @@
 // the quiet time. Then it keeps reading the program's CPU time until the
 // program is idle, the work left after the road.
 //
+// first_paint_ms is the first paint wider than --first-wider pixels (a
+// pressed button's is narrower than a list's first page).
+//
+// With --busy the road ends only once the program's CPU is at rest too: a
+// list that fills in slices changes next to nothing on screen after its
+// first page, so its last row is timed by the program's last busy moment.
+//
 // With --spawn the command is the program itself (a start-up): its window is
 // found by its process and pinged once mapped, and it is ended at the end.
 //
 // usage: road_probe [--window ID] [--pid PID] [--spawn] [--quiet MS]
-//                   [--timeout S] [--ignore-narrow PX] -- command args...
-// prints one line: paint_ms ping_ms cpu_ms after_cpu_ms after_ping_ms
+//                   [--timeout S] [--ignore-narrow PX] [--busy] [--first-wider PX]
+//                   -- command args...
+// prints one line: paint_ms ping_ms cpu_ms after_cpu_ms after_ping_ms busy_ms
+// first_paint_ms
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -20,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -133,6 +143,8 @@ int main(int argc, char** argv) {
     double timeoutS = 120;
     int ignoreNarrow = 0;
     bool spawn = false;
+    bool busy = false;
+    int firstWider = 0;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         const std::string a = argv[i];
@@ -147,6 +159,10 @@ int main(int argc, char** argv) {
             timeoutS = std::atof(v), ++i;
         else if (a == "--spawn")
             spawn = true;
+        else if (a == "--busy")
+            busy = true;
+        else if (a == "--first-wider")
+            firstWider = std::atoi(v), ++i;
         else if (a == "--ignore-narrow")
             ignoreNarrow = std::atoi(v), ++i;
     }
@@ -198,8 +214,14 @@ int main(int argc, char** argv) {
     auto lookedAt = start;
     bool inputDone = spawn;
     auto lastPaint = start;
+    auto firstPaint = start;
+    bool firstPainted = false;
     double cpuAtPaint = cpuStart;
     bool painted = false;
+    // The program's CPU time every few ms; busy while it used at least
+    // half of the last 50 ms.
+    std::deque<std::pair<Clock::time_point, double>> cpuSamples;
+    auto busyEnd = start;
     const auto deadline = start + std::chrono::milliseconds(long(timeoutS * 1000));
     while (Clock::now() < deadline) {
         // A first window may go (a splash, a box): a ping that waits long is
@@ -227,6 +249,10 @@ int main(int argc, char** argv) {
                 const auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
                 if (d->area.width > ignoreNarrow) {
                     lastPaint = Clock::now();
+                    if (!firstPainted && d->area.width > firstWider) {
+                        firstPaint = lastPaint;
+                        firstPainted = true;
+                    }
                     cpuAtPaint = cpuMs(pid);
                     painted = true;
                 }
@@ -237,8 +263,18 @@ int main(int argc, char** argv) {
         }
         if (xcb_connection_has_error(c))
             return 2;
+        if (pid > 0 && (cpuSamples.empty() || msSince(cpuSamples.back().first) >= 5)) {
+            const auto now = Clock::now();
+            const double cpu = cpuMs(pid);
+            while (cpuSamples.size() > 1 && msSince(cpuSamples[1].first, now) >= 50)
+                cpuSamples.pop_front();
+            if (!cpuSamples.empty() && msSince(cpuSamples.front().first, now) >= 50 &&
+                cpu - cpuSamples.front().second >= 25)
+                busyEnd = now;
+            cpuSamples.emplace_back(now, cpu);
+        }
         if (inputDone && painted && (pinger.window || !spawn) && !pinger.waiting &&
-            msSince(lastPaint) >= quietMs)
+            msSince(lastPaint) >= quietMs && (!busy || msSince(busyEnd) >= quietMs))
             break;
         if (!any)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -273,9 +309,11 @@ int main(int argc, char** argv) {
             windowAt = Clock::now();
         }
     }
-    std::printf("%.1f %.1f %.1f %.1f %.1f%s\n", paintMs, pingMs,
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f%s\n", paintMs, pingMs,
                 pid > 0 ? cpuAtPaint - cpuStart : 0.0, afterCpu,
-                std::max(pinger.longest, pinger.pending()), timedOut ? " timeout" : "");
+                std::max(pinger.longest, pinger.pending()),
+                std::max(paintMs, msSince(start, busyEnd)),
+                firstPainted ? msSince(start, firstPaint) : -1.0, timedOut ? " timeout" : "");
     std::fflush(stdout);
     if (spawn) {
         kill(child, SIGTERM);

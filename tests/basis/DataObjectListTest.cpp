@@ -193,6 +193,24 @@ TEST_P(DataObjectListTest, AGapOrARepeatedKeyStopsTheFill) {
     EXPECT_EQ(boxes().boxes().size(), 1u);
 }
 
+TEST_P(DataObjectListTest, KeysThatAreNotWholeNumbersKeepTheirText) {
+    exec(QStringLiteral("CREATE TABLE t_codes (k nvarchar(5) NULL, a nvarchar(5) NULL)"));
+    for (const char* key : {"007", "x1", "-3"})
+        exec(
+            QStringLiteral("INSERT INTO t_codes (k, a) VALUES (?, ?)"),
+            {Variant(QString::fromLatin1(key)), Variant(QStringLiteral("v") + QLatin1String(key))});
+    addTableRow(QStringLiteral("t_codes"), QStringLiteral("k"), QStringLiteral("a"), 0);
+    addFieldRow(QStringLiteral("t_codes"), QStringLiteral("k"), 1, 1, 2, 1, 0, 0);
+    addFieldRow(QStringLiteral("t_codes"), QStringLiteral("a"), 2, 1, 1, 1, 1, 1, 5);
+    ListViewCtl lv;
+    EXPECT_EQ(filled(QStringLiteral("t_codes"), lv, QStringLiteral("a")),
+              (QStringList{"L-3|v-3", "L007|v007", "Lx1|vx1"}));
+    for (const char* key : {"L007", "Lx1", "L-3"})
+        EXPECT_EQ(lv.ListItems().Item(Variant(QString::fromLatin1(key)))->Key(),
+                  QString::fromLatin1(key));
+    EXPECT_TRUE(boxes().boxes().empty()) << boxes().lastText().toStdString();
+}
+
 TEST_P(DataObjectListTest, SameNamedComboColumnsKeepTheirOwnLists) {
     exec(QStringLiteral("CREATE TABLE t_colors (id int NULL, name nvarchar(10) NULL)"));
     exec(QStringLiteral("INSERT INTO t_colors (id, name) VALUES (1, 'Red')"));

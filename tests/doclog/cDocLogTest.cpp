@@ -273,6 +273,9 @@ TEST_P(cDocLogTest, ListsShowTheRowsOldestFirst) {
               QStringLiteral("/a/late.doc"));
     addLogRow(2, QDateTime(QDate(2024, 3, 10), QTime(18, 30)), QStringLiteral("bob"),
               QStringLiteral("/a/early.doc"));
+    // Texts beyond Latin-1, and midnight.
+    addLogRow(3, QDateTime(QDate(2024, 3, 12), QTime(0, 0)), QStringLiteral("אנה"),
+              QStringLiteral("/מסמכים/חוזה.pdf"));
     cDocLog log;
     ListViewCtl list;
     defineColumns(list);
@@ -280,14 +283,16 @@ TEST_P(cDocLogTest, ListsShowTheRowsOldestFirst) {
     filter.add(QStringLiteral("LOG_ID>?"), {Variant(int32_t(0))});
     log.LoadDocLog(list, filter);
     EXPECT_EQ(listed(list), (QStringList{"10-03-2024 18:30|/a/early.doc|n2|bob|PC1",
-                                         "11-03-2024 09:05|/a/late.doc|n1|ann|PC1"}));
+                                         "11-03-2024 09:05|/a/late.doc|n1|ann|PC1",
+                                         "12-03-2024 00:00|/מסמכים/חוזה.pdf|n3|אנה|PC1"}));
     EXPECT_EQ(list.ListItems().Item(Variant(int32_t(1)))->SmallIcon().toString(),
               QStringLiteral("Record"));
 
     ListViewCtl brief;
     defineColumns(brief, 3);
     log.LoadBriefHistoryLog(brief, filter);
-    EXPECT_EQ(listed(brief), (QStringList{"10-03-2024 18:30|bob|PC1", "11-03-2024 09:05|ann|PC1"}));
+    EXPECT_EQ(listed(brief), (QStringList{"10-03-2024 18:30|bob|PC1", "11-03-2024 09:05|ann|PC1",
+                                          "12-03-2024 00:00|אנה|PC1"}));
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 

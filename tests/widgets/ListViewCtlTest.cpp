@@ -123,6 +123,37 @@ TEST_F(ListViewFixture, ManyNumberKeysFindTheirRowsAndGoFreeWithAClear) {
     lv.reset();
 }
 
+TEST_F(ListViewFixture, NumberKeysInAnyOrderAreFoundOnceAndRefusedTwice) {
+    // Rising keys with some out of order among them, also below the first.
+    const int keys[] = {10, 20, 15, 30, 5, 40, 35, 50, 1, 60};
+    for (const int k : keys)
+        add(QStringLiteral("L%1").arg(k), QString::number(k));
+    for (const int k : keys)
+        EXPECT_EQ(lv->ListItems().Item(Variant(QStringLiteral("L%1").arg(k)))->Text(),
+                  QString::number(k));
+    for (const int k : {2, 25, 45, 70})
+        EXPECT_EQ(lv->ListItems().Find(QStringLiteral("L%1").arg(k)), nullptr) << k;
+    for (const int k : keys)
+        EXPECT_EQ(raisedBy([&] { add(QStringLiteral("L%1").arg(k), "again"); }).number, 35602) << k;
+
+    // A key given up is free again, wherever it was kept; a key moves both ways.
+    for (const int k : {20, 15}) {
+        const QString key = QStringLiteral("L%1").arg(k);
+        lv->ListItems().Remove(Variant(key));
+        EXPECT_EQ(lv->ListItems().Find(key), nullptr);
+        add(key, "back");
+        EXPECT_EQ(lv->ListItems().Item(Variant(key))->Text(), QStringLiteral("back"));
+    }
+    ListItem* thirty = lv->ListItems().Item(Variant("L30"));
+    thirty->setKey("L33");
+    EXPECT_EQ(lv->ListItems().Find("L30"), nullptr);
+    EXPECT_EQ(raisedBy([&] { add("L33", "x"); }).number, 35602);
+    thirty->setKey("L30");
+    EXPECT_EQ(lv->ListItems().Find("L33"), nullptr);
+    EXPECT_EQ(lv->ListItems().Find("L30"), thirty);
+    EXPECT_EQ(raisedBy([&] { lv->ListItems().Item(Variant("L40"))->setKey("L30"); }).number, 35602);
+}
+
 TEST_F(ListViewFixture, CollectionErrors) {
     add("a", "first");
     add("b", "second");
