@@ -87,6 +87,10 @@ public:
         } else if (event->type() == QEvent::Hide && watched->isWidgetType() &&
                    MenuSkinStyle::IsCaught(static_cast<QWidget*>(watched))) {
             msghook::SendMessage(msghook::HandleOf(watched), WM_SHOWWINDOW, 0, 0);
+        } else if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched)) {
+            // The bar item is pushed only while its menu shows; a paint of it
+            // that ran while the menu was still opening drew it unpushed.
+            m_skin->updatePushedItem(static_cast<QWidget*>(watched));
         }
         return false;
     }
