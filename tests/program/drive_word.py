@@ -10,6 +10,7 @@ Arguments: the office's pipe, the document, the window probe, the picture's
 path, and "--opened" when the office opened the document from its own command
 line; without it the document is loaded over the pipe once the toolbar is
 there. Exits 1 on a failure."""
+import faulthandler
 import subprocess
 import sys
 import threading
@@ -22,6 +23,10 @@ from com.sun.star.beans import PropertyValue
 
 import program_driver as common
 from program_driver import Atspi
+
+# The office's bridge calls into this process from threads of its own; should
+# the process crash, the stacks of all its threads tell where.
+faulthandler.enable(all_threads=True)
 
 WRITER = "com.sun.star.text.TextDocument"
 CARD_TAG = "tag=Tallybook%20Button"
