@@ -58,10 +58,14 @@ QString logged(const QString& userName) {
 // was typed: the server may match names that Qt folds apart. A name that
 // matches nobody is slowed under its own text; the two kinds of key never
 // meet.
+QString throttleKey(const UserRow& user) {
+    return QStringLiteral("#") + user.Id.toString();
+}
+
 QStringList throttleKeys(const QString& typed, const std::vector<UserRow>& users) {
     QStringList keys;
     for (const UserRow& user : users)
-        keys << QStringLiteral("#") + user.Id.toString();
+        keys << throttleKey(user);
     if (keys.isEmpty())
         keys << QStringLiteral("?") + typed;
     return keys;
@@ -274,7 +278,7 @@ bool C_Users::Login(const QString& userName, const QString& password) {
             const Variant& stored = user.Password;
             if (!passwordMatches(stored, password))
                 continue;
-            throttle.Succeeded(throttleKeys(userName, {user}).front());
+            throttle.Succeeded(throttleKey(user));
             gUserId = user.Id;
             gUserName = NzString(user.Name);
             gUserEmail = NzString(user.Email);

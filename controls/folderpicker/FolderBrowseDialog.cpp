@@ -2,6 +2,7 @@
 
 #include "controls/shellpath/ShellNamespace.h"
 #include "controls/shellpath/ShellPath.h"
+#include "platform/core/FileNames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -346,14 +347,10 @@ void FolderBrowseDialog::renamed(QTreeWidgetItem* item) {
     const QString newPath = QDir::cleanPath(old.absolutePath() + QLatin1Char('/') + newName);
     // A format character (a direction override, a zero-width mark) would
     // make the name read as another: "report\u202Efdp.exe".
-    const auto format = std::find_if(newName.begin(), newName.end(),
-                                     [](QChar c) { return c.category() == QChar::Other_Format; });
-    if (format != newName.end()) {
-        showError(
-            tr("Cannot rename \"%1\": the new name holds a character (U+%2) that changes "
-               "how it reads.")
-                .arg(oldName)
-                .arg(QString::number(format->unicode(), 16).toUpper().rightJustified(4, u'0')));
+    if (const char32_t format = filenames::FirstFormatCharacter(newName)) {
+        showError(tr("Cannot rename \"%1\": the new name holds a character (%2) that changes "
+                     "how it reads.")
+                      .arg(oldName, filenames::CodePointName(format)));
         const QSignalBlocker quiet(m_tree);
         item->setText(0, oldName);
         return;
