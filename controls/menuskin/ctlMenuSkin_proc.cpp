@@ -156,11 +156,12 @@ void ctlMenuSkin::updatePushedItem(QWidget* menu) {
     auto* bar = qobject_cast<QMenuBar*>(m_hMenu.data());
     if (!bar)
         return;
+    // The item and the columns its shadow falls on.
+    const QMargins shadow =
+        barShadowLeft() ? QMargins(kBarShadowWidth, 0, 0, 0) : QMargins(0, 0, kBarShadowWidth, 0);
     for (QAction* item : bar->actions())
         if (item->menu() == menu)
-            bar->update(bar->actionGeometry(item).adjusted(barShadowLeft() ? -kBarShadowWidth : 0,
-                                                           0, barShadowLeft() ? 0 : kBarShadowWidth,
-                                                           0));
+            bar->update(bar->actionGeometry(item).marginsAdded(shadow));
 }
 
 void ctlMenuSkin::menuShown(QWidget* menu) {
