@@ -603,6 +603,7 @@ bool F_MAIN::startWatcher() {
     // Read once the window is up: the watcher follows renames as they come
     // meanwhile.
     QTimer::singleShot(0, this, &F_MAIN::FollowLinkedFiles);
+    keepFollowedIdentities();
     try {
         QSpyActX->ReadProperties({});
     } catch (const AppError& e) {

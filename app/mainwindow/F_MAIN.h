@@ -272,6 +272,8 @@ public:
     // changes: the links' files, read again after a catch-up and every few
     // minutes. The list is read a slice at a time, the window answering.
     void FollowLinkedFiles();
+    // Where the watcher keeps the linked files' identities between runs.
+    void keepFollowedIdentities();
     void followNextSlice();
     // Writes the renames gathered from the watcher's events; also on the end.
     void FollowGatheredRenames();

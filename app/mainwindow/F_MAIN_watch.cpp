@@ -9,6 +9,7 @@
 
 #include "NewFileIntake.h"
 
+#include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/FollowedPathsRead.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
@@ -18,6 +19,7 @@
 #include "app/widgets/ListItems.h"
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/core/AppError.h"
+#include "platform/core/AppPaths.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -72,6 +74,16 @@ void F_MAIN::connectWatch() {
     m_renameFlush.setSingleShot(true);
     m_renameFlush.setInterval(kRenameGatherMs);
     connect(&m_renameFlush, &QTimer::timeout, this, &F_MAIN::FollowGatheredRenames);
+}
+
+void F_MAIN::keepFollowedIdentities() {
+    // Identities are this computer's: a shared database is used from others
+    // too, and another database in this home has links of its own.
+    const QString database =
+        gDbKind == 2 ? QStringLiteral("server:%1/%2").arg(gSqlServerName, gSqlDatabaseName)
+                     : QStringLiteral("file:") + gDbPath;
+    QSpyActX->SetIdentityStore(
+        AppPaths::home(), (GetMachineName().toString() + QLatin1Char('\n') + database).toUtf8());
 }
 
 void F_MAIN::FollowLinkedFiles() {

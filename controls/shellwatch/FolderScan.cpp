@@ -74,11 +74,13 @@ void FolderScan::scanOne(const Item& item) {
     m_entries.clear();
     if (!fswatch::ListFolder(path, m_entries))
         return;
+    const bool files =
+        item.mode == Mode::Check || (item.mode == Mode::Watch && m_sink.LooksForFiles());
     for (const fswatch::FolderEntry& e : m_entries) {
         const bool folder = e.kind == fswatch::FolderEntry::Kind::Folder;
         if (item.mode == Mode::Created)
             m_sink.FoundEntry(JoinPath(path, e.name), folder);
-        else if (item.mode == Mode::Check && e.kind == fswatch::FolderEntry::Kind::File)
+        else if (files && e.kind == fswatch::FolderEntry::Kind::File)
             m_sink.FileSeen(JoinPath(path, e.name), {r.id.dev, e.ino});
         if (!item.recursive || !folder || IsHiddenName(e.name))
             continue;

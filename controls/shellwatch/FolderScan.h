@@ -38,8 +38,10 @@ public:
         virtual void FolderAppeared(const QString& path) = 0;
         // Check: the watch's path is current.
         virtual void FolderConfirmed(int wd) = 0;
-        // Check: a file found in a checked folder.
+        // Check: a file found in a checked folder; Watch: one found while
+        // LooksForFiles.
         virtual void FileSeen(const QString& path, const fswatch::FileId& id) = 0;
+        virtual bool LooksForFiles() const { return false; }
         // A folder left unwatched because no watch is left.
         virtual void LimitReached(const QString& folder) = 0;
     };

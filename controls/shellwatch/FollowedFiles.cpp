@@ -2,22 +2,31 @@
 
 #include "WatchTree.h"
 
-#include <QSet>
-
 #include <vector>
 
+void FollowedFiles::Restore(std::vector<fswatch::StoredIdentity> records) {
+    for (fswatch::StoredIdentity& r : records)
+        if (r.id.valid() && !m_byPath.count(r.path))
+            addLost(r.path, Entry{r.id, std::move(r.handle)});
+}
+
 void FollowedFiles::Set(const QStringList& paths) {
-    const QSet<QString> wanted(paths.begin(), paths.end());
+    QSet<QString> wanted(paths.begin(), paths.end());
     for (auto it = m_byPath.begin(); it != m_byPath.end();) {
         const auto next = std::next(it);
         if (!wanted.contains(it->first))
             drop(it);
         it = next;
     }
+    // Paths renamed away before this list was read are in it when their
+    // rename was not written yet.
+    m_pool.merge(m_aliases);
+    m_aliases.clear();
     m_unsettled.clear();
     for (const QString& path : wanted)
         if (!m_byPath.count(path))
             m_unsettled.push_back(path);
+    m_wanted = std::move(wanted);
 }
 
 bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
@@ -27,9 +36,17 @@ bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
             const QString path = std::move(m_unsettled.front());
             m_unsettled.pop_front();
             const fswatch::FileId id = fswatch::IdOf(path);
-            // A missing file has nothing to follow; a file named twice is
-            // followed under its first name.
-            if (!id.valid() || m_byId.count(id) || m_byPath.count(path))
+            if (!id.valid()) {
+                // A dead path keeps the identity it had, to be found again.
+                if (const auto old = m_pool.find(path); old != m_pool.end() && !m_lost.count(path))
+                    addLost(path, old->second);
+                continue;
+            }
+            // A file at the path again (the same or a new one): the link is
+            // right where it is.
+            removeLost(path);
+            // A file named twice is followed under its first name.
+            if (m_byId.count(id) || m_byPath.count(path))
                 continue;
             m_byPath[path] = Entry{id, fswatch::HandleOf(path)};
             m_byId[id] = path;
@@ -37,7 +54,37 @@ bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
         if (std::chrono::steady_clock::now() >= deadline)
             break;
     }
-    return !m_unsettled.empty();
+    if (!m_unsettled.empty())
+        return true;
+    // Lost files no link names any more are no longer looked for.
+    for (auto it = m_lost.begin(); it != m_lost.end();) {
+        const auto next = std::next(it);
+        if (!m_wanted.contains(it->first))
+            removeLost(it->first);
+        it = next;
+    }
+    m_pool.clear();
+    m_changed = true;
+    return false;
+}
+
+void FollowedFiles::addLost(const QString& path, const Entry& entry) {
+    m_lost[path] = entry;
+    m_lostById.emplace(entry.id, path);
+}
+
+void FollowedFiles::removeLost(const QString& path) {
+    const auto it = m_lost.find(path);
+    if (it == m_lost.end())
+        return;
+    auto [first, last] = m_lostById.equal_range(it->second.id);
+    for (; first != last; ++first)
+        if (first->second == path) {
+            m_lostById.erase(first);
+            break;
+        }
+    m_lost.erase(it);
+    m_changed = true;
 }
 
 void FollowedFiles::drop(std::map<QString, Entry>::iterator it) {
@@ -45,22 +92,26 @@ void FollowedFiles::drop(std::map<QString, Entry>::iterator it) {
         byId != m_byId.end() && byId->second == it->first)
         m_byId.erase(byId);
     m_byPath.erase(it);
+    m_changed = true;
 }
 
-void FollowedFiles::moveEntry(const QString& from, const QString& to) {
+bool FollowedFiles::moveEntry(const QString& from, const QString& to) {
     const auto it = m_byPath.find(from);
     if (it == m_byPath.end())
-        return;
+        return false;
     const Entry entry = it->second;
     drop(it);
     if (const auto there = m_byPath.find(to); there != m_byPath.end())
         drop(there);
     m_byPath[to] = entry;
     m_byId[entry.id] = to;
+    m_aliases[from] = entry;
+    return true;
 }
 
 void FollowedFiles::FileRenamed(const QString& from, const QString& to) {
-    moveEntry(from, to);
+    if (moveEntry(from, to))
+        m_moves.push_back({from, to, false});
 }
 
 void FollowedFiles::FolderRenamed(const QString& from, const QString& to) {
@@ -70,6 +121,8 @@ void FollowedFiles::FolderRenamed(const QString& from, const QString& to) {
         moved.push_back(it->first);
     for (const QString& path : moved)
         moveEntry(path, to + path.mid(from.size()));
+    if (!moved.empty())
+        m_moves.push_back({from, to, true});
 }
 
 void FollowedFiles::FileRemoved(const QString& path) {
@@ -86,18 +139,101 @@ void FollowedFiles::FolderRemoved(const QString& folder) {
     }
 }
 
-QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
-    const auto known = m_byId.find(id);
-    if (known == m_byId.end() || known->second == path)
+QStringList FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
+    if (const auto known = m_byId.find(id); known != m_byId.end()) {
+        if (known->second == path)
+            return {};
+        const QString before = known->second;
+        // Still there: a second name of the same file, not a rename.
+        if (fswatch::IdOf(before) == id)
+            return {};
+        // A number given to a new file since is told apart by its handle.
+        const Entry& entry = m_byPath.at(before);
+        if (!entry.handle.isEmpty() && fswatch::HandleOf(path) != entry.handle)
+            return {};
+        if (moveEntry(before, path))
+            m_moves.push_back({before, path, false});
+        return {before};
+    }
+    auto [first, last] = m_lostById.equal_range(id);
+    if (first == last)
         return {};
-    const QString before = known->second;
-    // Still there: a second name of the same file, not a rename.
-    if (fswatch::IdOf(before) == id)
+    QStringList found;
+    QStringList befores;
+    QByteArray handle;
+    bool handleRead = false;
+    for (; first != last; ++first) {
+        const QString& was = first->second;
+        const Entry& entry = m_lost.at(was);
+        // Where it was, as the last run left it.
+        if (was == path) {
+            found.append(was);
+            continue;
+        }
+        // Another file at the old path now: the link stays on it.
+        if (fswatch::IdOf(was).valid())
+            continue;
+        if (!entry.handle.isEmpty()) {
+            if (!handleRead) {
+                handle = fswatch::HandleOf(path);
+                handleRead = true;
+            }
+            if (handle != entry.handle)
+                continue;
+        }
+        found.append(was);
+        befores.append(was);
+    }
+    if (found.isEmpty())
         return {};
-    // A number given to a new file since is told apart by its handle.
-    const Entry& entry = m_byPath.at(before);
-    if (!entry.handle.isEmpty() && fswatch::HandleOf(path) != entry.handle)
-        return {};
-    moveEntry(before, path);
-    return before;
+    const Entry entry = m_lost.at(found.front());
+    for (const QString& was : found)
+        removeLost(was);
+    if (const auto there = m_byPath.find(path); there != m_byPath.end())
+        drop(there);
+    m_byPath[path] = entry;
+    m_byId[entry.id] = path;
+    for (const QString& before : befores) {
+        m_aliases[before] = entry;
+        m_moves.push_back({before, path, false});
+    }
+    return befores;
+}
+
+void FollowedFiles::ForgetLostOn(const std::unordered_set<uint64_t>& devices) {
+    for (auto it = m_lost.begin(); it != m_lost.end();) {
+        const auto next = std::next(it);
+        if (devices.count(it->second.id.dev))
+            removeLost(it->first);
+        it = next;
+    }
+}
+
+std::vector<fswatch::StoredIdentity> FollowedFiles::Records() const {
+    std::vector<fswatch::StoredIdentity> out;
+    out.reserve(m_byPath.size() + m_lost.size());
+    for (const auto& [path, entry] : m_byPath)
+        out.push_back({path, entry.id, entry.handle});
+    QSet<QString> taken;
+    for (const auto* part : {&m_lost, &m_aliases, &m_pool})
+        for (const auto& [path, entry] : *part)
+            if (!m_byPath.count(path) && !taken.contains(path)) {
+                taken.insert(path);
+                out.push_back({path, entry.id, entry.handle});
+            }
+    return out;
+}
+
+std::vector<fswatch::StoredMove> FollowedFiles::TakeMoves() {
+    if (!m_moves.empty())
+        m_changed = true;
+    std::vector<fswatch::StoredMove> out;
+    out.swap(m_moves);
+    return out;
+}
+
+bool FollowedFiles::TakeChanged() {
+    const bool changed = m_changed;
+    m_changed = false;
+    return changed;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/inotify/FileIdentity.h"
+#include "platform/inotify/IdentityStore.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -10,13 +12,19 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 // The files whose renames matter to the host (the documents it links to),
 // each with its identity, so that a file renamed while changes were missed
 // is recognised where it went. Kept in step with the renames the watcher
-// sees. Used by the watching thread only.
+// sees. Identities kept from an earlier run stand for files whose paths are
+// dead until the files are found again or known to be gone. Used by the
+// watching thread only.
 class FollowedFiles {
 public:
+    // The identities of the last run, before the first list.
+    void Restore(std::vector<fswatch::StoredIdentity> records);
     // Replaces the files followed; identities are taken by Settle.
     void Set(const QStringList& paths);
     // Takes the identities still missing until the deadline; true while
@@ -31,8 +39,20 @@ public:
 
     // A file of that identity lies at path. When it is a followed file that
     // was known elsewhere and is no longer there, it is followed here and
-    // the path it had is returned; otherwise the empty text.
-    QString Seen(const QString& path, const fswatch::FileId& id);
+    // the paths it had are returned.
+    QStringList Seen(const QString& path, const fswatch::FileId& id);
+    // Files of an earlier run not found yet: files seen are worth a look.
+    bool LooksForLost() const { return !m_lost.empty(); }
+    // Every folder of those devices was gone through: what was not found
+    // there is gone.
+    void ForgetLostOn(const std::unordered_set<uint64_t>& devices);
+
+    // What to keep for the next run: every path a link may still name.
+    std::vector<fswatch::StoredIdentity> Records() const;
+    // The renames followed since the last call.
+    std::vector<fswatch::StoredMove> TakeMoves();
+    // Something to keep changed since the last call.
+    bool TakeChanged();
 
 private:
     struct Entry {
@@ -40,9 +60,22 @@ private:
         QByteArray handle;
     };
     void drop(std::map<QString, Entry>::iterator it);
-    void moveEntry(const QString& from, const QString& to);
+    bool moveEntry(const QString& from, const QString& to);
+    void addLost(const QString& path, const Entry& entry);
+    void removeLost(const QString& path);
 
     std::map<QString, Entry> m_byPath;
     std::unordered_map<fswatch::FileId, QString, fswatch::FileIdHash> m_byId;
     std::deque<QString> m_unsettled;
+    QSet<QString> m_wanted;
+    // Dead paths of the links with the identity their file had.
+    std::map<QString, Entry> m_lost;
+    std::unordered_multimap<fswatch::FileId, QString, fswatch::FileIdHash> m_lostById;
+    // Paths left by renames since the last list (a link may still name
+    // them until the host has written the rename), and those of before it
+    // while it is settled.
+    std::map<QString, Entry> m_aliases;
+    std::map<QString, Entry> m_pool;
+    std::vector<fswatch::StoredMove> m_moves;
+    bool m_changed = false;
 };

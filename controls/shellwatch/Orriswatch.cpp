@@ -226,6 +226,11 @@ int Orriswatch::WatchShare(long systemLimit) {
     return static_cast<int>(std::min<long>(systemLimit - systemLimit / 4, INT32_MAX));
 }
 
+void Orriswatch::SetIdentityStore(const QString& folder, const QByteArray& key) {
+    m_identityFolder = folder;
+    m_identityKey = key;
+}
+
 void Orriswatch::SetFollowedFiles(const QStringList& paths) {
     m_followedFiles = paths;
     if (m_thread)
@@ -296,6 +301,8 @@ void Orriswatch::RegisterShellNotify() {
     settings.mountPollMs = m_mountPollMs;
     settings.maxWatches = WatchShare(m_limitReader ? m_limitReader() : 0);
     settings.followedFiles = m_followedFiles;
+    settings.identityFolder = m_identityFolder;
+    settings.identityKey = m_identityKey;
     QPointer<Orriswatch> self(this);
     ShellWatchThread::Callbacks callbacks;
     callbacks.queued = [self] {

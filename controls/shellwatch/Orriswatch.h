@@ -85,6 +85,10 @@ public:
     // were missed (the documents it links to); replaces the earlier list.
     void SetFollowedFiles(const QStringList& paths);
     const QStringList& FollowedFiles() const { return m_followedFiles; }
+    // Keeps the followed files' identities in folder across runs, for the
+    // database key names (taken when watching starts; none unless set), so
+    // that files renamed while the program was not running are followed.
+    void SetIdentityStore(const QString& folder, const QByteArray& key);
 
     // Where the drives are read from while the desktop is watched, and how
     // often (the system's mount table, every two seconds, unless set).
@@ -158,6 +162,8 @@ private:
     std::function<std::vector<fswatch::MountEntry>()> m_mountReader;
     std::function<long()> m_limitReader;
     QStringList m_followedFiles;
+    QString m_identityFolder;
+    QByteArray m_identityKey;
     int m_mountPollMs = 2000;
     NotificationQueue m_queue;
     std::unique_ptr<ShellWatchThread> m_thread;

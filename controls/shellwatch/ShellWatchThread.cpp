@@ -29,7 +29,6 @@ ShellWatchThread::ShellWatchThread(std::unique_ptr<fswatch::IInotify> api, Setti
     : m_api(std::move(api)), m_settings(std::move(settings)), m_queue(queue),
       m_callbacks(std::move(callbacks)), m_tree(*m_api), m_scan(m_tree, *this) {
     m_tree.SetMaxWatches(m_settings.maxWatches);
-    m_followed.Set(m_settings.followedFiles);
     m_followedUnsettled = true;
 }
 
@@ -75,6 +74,18 @@ void ShellWatchThread::addRoot(const QString& root, FolderScan::Mode mode) {
 }
 
 void ShellWatchThread::run() {
+    // The identities of the last run are known before the first pass, which
+    // looks for the files whose paths died meanwhile.
+    if (!m_settings.identityFolder.isEmpty()) {
+        m_store = std::make_unique<fswatch::IdentityStore>(m_settings.identityFolder,
+                                                           m_settings.identityKey);
+        m_store->Load();
+    }
+    // Without a list yet, the identities of the last run wait for it.
+    if (!m_settings.followedFiles.isEmpty())
+        m_followed.Set(m_settings.followedFiles);
+    else
+        m_followedUnsettled = false;
     if (m_settings.followDrives && m_settings.readMounts)
         m_drives = shellwatch::DriveMountPoints(m_settings.readMounts());
     m_lastMountCheck = Clock::now();
@@ -114,15 +125,50 @@ void ShellWatchThread::run() {
             if (drives)
                 checkDrives();
         }
+        // Written before the host hears of them: a link it moves next is
+        // found again even when the program is killed.
+        keepIdentities(false);
         publish();
         m_watchCount = m_tree.Count();
         m_ready = m_initialDone && !m_catchUp && !m_followedUnsettled;
     }
+    keepIdentities(true);
+}
+
+void ShellWatchThread::keepIdentities(bool ending) {
+    // Kept once quiet this long, or this often while changes go on.
+    constexpr auto kQuiet = std::chrono::seconds(1);
+    constexpr auto kAtLeastEvery = std::chrono::seconds(30);
+    if (!m_store)
+        return;
+    m_store->Journal(m_followed.TakeMoves());
+    const auto now = Clock::now();
+    if (m_followed.TakeChanged()) {
+        if (!m_identitiesChanged)
+            m_identitiesDirtySince = now;
+        m_identitiesChanged = true;
+        m_identitiesChangedAt = now;
+    }
+    if (m_store->Saving()) {
+        m_store->SaveStep(ending ? Clock::time_point::max() : now + kScanSlice);
+        return;
+    }
+    const bool due =
+        now - m_identitiesChangedAt >= kQuiet || now - m_identitiesDirtySince >= kAtLeastEvery;
+    if (!m_identitiesChanged || m_followedUnsettled || !(due || ending))
+        return;
+    m_identitiesChanged = false;
+    m_store->BeginSave(m_followed.Records());
+    m_store->SaveStep(ending ? Clock::time_point::max() : now + kScanSlice);
 }
 
 void ShellWatchThread::scanDone() {
     if (!m_initialDone) {
         m_initialDone = true;
+        // Linked files of the last run not found on the devices gone
+        // through are gone; past the watch limit some were not looked at.
+        if (!m_limitTold)
+            m_followed.ForgetLostOn(m_firstPassDevices);
         qCInfo(lcShellWatch).noquote() << "watching" << m_tree.Count() << "folders under"
                                        << m_settings.roots.join(QStringLiteral(", "));
     }
@@ -434,9 +480,12 @@ void ShellWatchThread::FolderConfirmed(int wd) {
 }
 
 void ShellWatchThread::FileSeen(const QString& path, const fswatch::FileId& id) {
-    const QString before = m_followed.Seen(path, id);
-    if (!before.isEmpty())
+    if (!m_initialDone)
+        m_firstPassDevices.insert(id.dev);
+    for (const QString& before : m_followed.Seen(path, id)) {
         emitEvent(QItemRenamed, before, path);
+        qCInfo(lcShellWatch).noquote() << "found the linked file" << before << "at" << path;
+    }
 }
 
 void ShellWatchThread::LimitReached(const QString& folder) {

@@ -6,6 +6,7 @@
 #include "WatchTree.h"
 
 #include "platform/inotify/FolderHandle.h"
+#include "platform/inotify/IdentityStore.h"
 #include "platform/inotify/Inotify.h"
 #include "platform/inotify/MountTable.h"
 
@@ -52,6 +53,10 @@ public:
         // The most watches to hold (0: as many as the system gives).
         int maxWatches = 0;
         QStringList followedFiles;
+        // Where the followed files' identities are kept across runs, and
+        // for which database (none when empty).
+        QString identityFolder;
+        QByteArray identityKey;
     };
     struct Callbacks {
         // Notifications were queued into an empty queue.
@@ -132,6 +137,11 @@ private:
     void FolderConfirmed(int wd) override;
     void FileSeen(const QString& path, const fswatch::FileId& id) override;
     void LimitReached(const QString& folder) override;
+    bool LooksForFiles() const override { return m_followed.LooksForLost(); }
+
+    // Journals the renames followed and keeps the identities a while after
+    // they last changed, a slice at a time; all of it when ending.
+    void keepIdentities(bool ending);
 
     std::unique_ptr<fswatch::IInotify> m_api;
     Settings m_settings;
@@ -142,6 +152,12 @@ private:
     FolderScan m_scan;
     FollowedFiles m_followed;
     bool m_followedUnsettled = false;
+    std::unique_ptr<fswatch::IdentityStore> m_store;
+    bool m_identitiesChanged = false;
+    std::chrono::steady_clock::time_point m_identitiesChangedAt;
+    std::chrono::steady_clock::time_point m_identitiesDirtySince;
+    // Devices the first pass went through, where lost files would be found.
+    std::unordered_set<uint64_t> m_firstPassDevices;
     std::mutex m_inboxMutex;
     std::optional<QStringList> m_followInbox;
     std::map<QString, fswatch::FolderHandle> m_rootHandles;

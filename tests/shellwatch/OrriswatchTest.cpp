@@ -1,5 +1,6 @@
 // The shell watcher on real inotify in a temporary tree.
 
+#include "LogCatcher.h"
 #include "TallybookTest.h"
 
 #include "controls/shellpath/ItemIdList.h"
@@ -8,11 +9,13 @@
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/inotify/CappedInotify.h"
 #include "platform/inotify/GapInotify.h"
+#include "platform/inotify/IdentityStore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -661,3 +664,157 @@ TEST_F(ShellWatchTest, AWatchedRootRenamedOrDeletedIsFollowed) {
 }
 
 } // namespace
+
+// The followed files' identities as one run leaves them for the next.
+class AcrossRunsTest : public ShellWatchTest {
+public:
+    static constexpr const char* kKey = "this computer\nfile:/db/one.db";
+
+    void SetUp() override {
+        ShellWatchTest::SetUp();
+        ASSERT_TRUE(m_home.isValid());
+        fswatch::IdentityStore names(m_home.path(), kKey);
+        snapshot = names.SnapshotPath();
+        journal = names.JournalPath();
+    }
+
+    // A run that follows linked until the identities were written and the
+    // files that run renamed were reported; it ends as the program does.
+    void run(const QStringList& linked, const QByteArray& key = kKey,
+             const std::function<void()>& meanwhile = {}) {
+        Orriswatch w;
+        w.SetIdentityStore(m_home.path(), key);
+        w.SetFollowedFiles(linked);
+        watch(w);
+        if (meanwhile)
+            meanwhile();
+        settle();
+    }
+
+    // The next start, with the links where the database has them.
+    void startAgain(Orriswatch& w, const QStringList& linked, const QByteArray& key = kKey) {
+        seen.clear();
+        w.SetIdentityStore(m_home.path(), key);
+        w.SetFollowedFiles(linked);
+        watch(w);
+        settle();
+    }
+
+    bool renamedAway(const QString& path) const {
+        return anySeen([&](const Seen& s) { return s.id == QItemRenamed && s.path == path; });
+    }
+
+    // Waits until a snapshot with records was written.
+    bool snapshotHolds(qint64 moreThan) {
+        return pumpUntil([&] { return QFileInfo(snapshot).size() > moreThan; });
+    }
+
+    QTemporaryDir m_home;
+    QString snapshot;
+    QString journal;
+};
+
+TEST_F(AcrossRunsTest, LinkedFilesRenamedWhileNothingWatchedAreFoundAtTheNextStart) {
+    ASSERT_TRUE(QDir().mkpath(at("Docs/deep")));
+    ASSERT_TRUE(QDir().mkpath(at("Keep")));
+    const QStringList names = {"Docs/a.txt",        "Docs/deep/b.txt", "Keep/c.txt",
+                               "Keep/replaced.txt", "Keep/gone.txt",   "Keep/d.txt"};
+    QStringList linked;
+    for (const QString& name : names) {
+        touch(at(name), name.toUtf8());
+        linked << at(name);
+    }
+    QByteArray killedSnapshot;
+    QByteArray killedJournal;
+    run(linked, kKey, [&] {
+        // The program killed after the watcher saw this rename and before
+        // its link was written: the files as they are then, the link on
+        // the old path.
+        ASSERT_TRUE(snapshotHolds(200));
+        ASSERT_TRUE(QFile::rename(at("Keep/d.txt"), at("Keep/d2.txt")));
+        ASSERT_TRUE(waitForInOrder({{QItemRenamed, at("Keep/d.txt"), at("Keep/d2.txt")}}));
+        QFile s(snapshot);
+        QFile j(journal);
+        ASSERT_TRUE(s.open(QIODevice::ReadOnly) && j.open(QIODevice::ReadOnly));
+        killedSnapshot = s.readAll();
+        killedJournal = j.readAll();
+    });
+    for (const auto& [path, bytes] :
+         {std::pair{snapshot, killedSnapshot}, {journal, killedJournal}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    // Meanwhile: a folder, a file, the file renamed just before the end
+    // moved on; a file replaced by a new one at its path; a file deleted.
+    ASSERT_TRUE(QFile::rename(at("Docs"), at("Papers")));
+    ASSERT_TRUE(QFile::rename(at("Keep/c.txt"), at("Keep/c2.txt")));
+    ASSERT_TRUE(QFile::rename(at("Keep/d2.txt"), at("Papers/deep/d3.txt")));
+    ASSERT_TRUE(QFile::rename(at("Keep/replaced.txt"), at("Keep/replaced-old.txt")));
+    touch(at("Keep/replaced.txt"), "new");
+    ASSERT_TRUE(QFile::remove(at("Keep/gone.txt")));
+
+    Orriswatch w;
+    startAgain(w, linked);
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Docs/a.txt"), at("Papers/a.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Docs/deep/b.txt"), at("Papers/deep/b.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/c.txt"), at("Keep/c2.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/d.txt"), at("Papers/deep/d3.txt")}}));
+    EXPECT_FALSE(renamedAway(at("Keep/replaced.txt")));
+    EXPECT_FALSE(renamedAway(at("Keep/gone.txt")));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path2.endsWith("replaced-old.txt"); }));
+}
+
+// What cannot be trusted is left aside with a line in the log; the watcher
+// runs on and follows nothing it cannot tell.
+TEST_F(AcrossRunsTest, ABadOrForeignStoreIsIgnoredWithALineInTheLog) {
+    touch(at("a.txt"), "a");
+    run({at("a.txt")});
+    QFile good(snapshot);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray written = good.readAll();
+    good.close();
+    ASSERT_GT(written.size(), 40);
+    QByteArray flipped = written;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5a);
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+        QByteArray key;
+        const char* logged;
+        // The rename is still found from what could be read.
+        bool found;
+    } cases[] = {
+        {"not a store", snapshot, "not the program's own file", kKey, "in no format", false},
+        {"truncated", snapshot, written.left(written.size() - 5), kKey, "truncated or damaged",
+         false},
+        {"a byte changed", snapshot, flipped, kKey, "truncated or damaged", false},
+        {"empty", snapshot, QByteArray(), kKey, "in no format", false},
+        // Another database's file under this one's name.
+        {"another database", snapshot, written, "another computer\nfile:/db/two.db",
+         "another database", false},
+        {"a damaged journal", journal, "TBIDJRN1\x05", kKey, "in no format", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::rename(at("a.txt"), at("was-a.txt")));
+        const QString store =
+            c.key == kKey ? c.file : fswatch::IdentityStore(m_home.path(), c.key).SnapshotPath();
+        {
+            QFile f(store);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        LogCatcher log(QStringLiteral("tallybook.inotify.warning=true"));
+        Orriswatch w;
+        startAgain(w, {at("a.txt")}, c.key);
+        const QString text = log.texts(QStringLiteral("tallybook.inotify")).join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.logged))) << text.toStdString();
+        EXPECT_EQ(renamedAway(at("a.txt")), c.found);
+        // The next case starts from a run that knew the file.
+        ASSERT_TRUE(QFile::rename(at("was-a.txt"), at("a.txt")));
+        run({at("a.txt")});
+    }
+}

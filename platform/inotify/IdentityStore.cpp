@@ -1,0 +1,362 @@
+#include "IdentityStore.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+Q_DECLARE_LOGGING_CATEGORY(lcInotify)
+
+namespace fswatch {
+
+namespace {
+
+constexpr char kSnapshotMagic[8] = {'T', 'B', 'I', 'D', 'S', 'N', 'P', '1'};
+constexpr char kJournalMagic[8] = {'T', 'B', 'I', 'D', 'J', 'R', 'N', '1'};
+// Records written between two reads of the clock.
+constexpr size_t kRecordsPerSlice = 2048;
+// No path or handle comes near this; a larger length is damage.
+constexpr uint32_t kMaxField = 1 << 20;
+
+uint64_t checksum(const char* data, qsizetype size, uint64_t h = 0xcbf29ce484222325ULL) {
+    for (qsizetype i = 0; i < size; ++i) {
+        h ^= static_cast<unsigned char>(data[i]);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+template <typename T> void put(QByteArray& out, T value) {
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out.append(static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xff));
+}
+
+void putBytes(QByteArray& out, const QByteArray& bytes) {
+    put<uint32_t>(out, static_cast<uint32_t>(bytes.size()));
+    out.append(bytes);
+}
+
+// Reads what put wrote; any read past the end or oversized field fails it.
+class Reader {
+public:
+    Reader(const char* data, qsizetype size) : m_data(data), m_size(size) {}
+    template <typename T> bool get(T& value) {
+        if (m_size - m_pos < qsizetype(sizeof(T)))
+            return false;
+        uint64_t v = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            v |= uint64_t(static_cast<unsigned char>(m_data[m_pos + qsizetype(i)])) << (8 * i);
+        m_pos += qsizetype(sizeof(T));
+        value = static_cast<T>(v);
+        return true;
+    }
+    bool getBytes(QByteArray& bytes) {
+        uint32_t n = 0;
+        if (!get(n) || n > kMaxField || m_size - m_pos < qsizetype(n))
+            return false;
+        bytes = QByteArray(m_data + m_pos, n);
+        m_pos += n;
+        return true;
+    }
+    bool skipMagic(const char (&magic)[8]) {
+        if (m_size - m_pos < 8 || std::memcmp(m_data + m_pos, magic, 8) != 0)
+            return false;
+        m_pos += 8;
+        return true;
+    }
+    qsizetype pos() const { return m_pos; }
+    bool atEnd() const { return m_pos == m_size; }
+
+private:
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+};
+
+QByteArray header(const char (&magic)[8], const QByteArray& key) {
+    QByteArray out(magic, 8);
+    putBytes(out, key);
+    return out;
+}
+
+QByteArray journalEntry(uint64_t seq, const StoredMove& move) {
+    QByteArray body;
+    put<uint64_t>(body, seq);
+    put<uint8_t>(body, move.folder ? 1 : 0);
+    putBytes(body, move.from.toUtf8());
+    putBytes(body, move.to.toUtf8());
+    QByteArray entry;
+    putBytes(entry, body);
+    put<uint64_t>(entry, checksum(body.constData(), body.size()));
+    return entry;
+}
+
+void ignored(const QString& path, const char* why) {
+    qCWarning(lcInotify).noquote()
+        << "the followed files' identities in" << path << why << "and are ignored";
+}
+
+bool readAll(const QString& path, QByteArray& bytes) {
+    QFile f(path);
+    if (!f.exists())
+        return false;
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcInotify).noquote() << "cannot read" << path << ":" << f.errorString();
+        return false;
+    }
+    bytes = f.readAll();
+    return true;
+}
+
+// Moves of a path keep the old one: a link may still name it.
+void applyMove(std::map<QString, StoredIdentity>& byPath, const StoredMove& m) {
+    if (!m.folder) {
+        if (const auto it = byPath.find(m.from); it != byPath.end()) {
+            StoredIdentity moved = it->second;
+            moved.path = m.to;
+            byPath[m.to] = std::move(moved);
+        }
+        return;
+    }
+    const QString prefix = m.from + QLatin1Char('/');
+    std::vector<StoredIdentity> moved;
+    for (auto it = byPath.lower_bound(prefix); it != byPath.end() && it->first.startsWith(prefix);
+         ++it) {
+        StoredIdentity r = it->second;
+        r.path = m.to + r.path.mid(m.from.size());
+        moved.push_back(std::move(r));
+    }
+    for (StoredIdentity& r : moved)
+        byPath[r.path] = std::move(r);
+}
+
+QString storeName(const QString& folder, const QByteArray& key) {
+    return folder + QStringLiteral("/followed-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+}
+
+} // namespace
+
+struct IdentityStore::Save {
+    explicit Save(const QString& path) : file(path) {}
+    QSaveFile file;
+    std::vector<StoredIdentity> records;
+    size_t next = 0;
+    uint64_t seq = 0;
+    uint64_t sum = 0xcbf29ce484222325ULL;
+
+    bool write(const QByteArray& bytes) {
+        sum = checksum(bytes.constData(), bytes.size(), sum);
+        return file.write(bytes) == bytes.size();
+    }
+};
+
+IdentityStore::IdentityStore(const QString& folder, const QByteArray& key)
+    : m_snapshot(storeName(folder, key) + QStringLiteral(".ids")),
+      m_journal(storeName(folder, key) + QStringLiteral(".journal")), m_key(key) {}
+
+IdentityStore::~IdentityStore() = default;
+
+std::vector<StoredIdentity> IdentityStore::Load() {
+    std::map<QString, StoredIdentity> byPath;
+    QByteArray bytes;
+    if (readAll(m_snapshot, bytes)) {
+        Reader in(bytes.constData(), bytes.size());
+        QByteArray key;
+        uint64_t seq = 0;
+        uint64_t count = 0;
+        bool ok = in.skipMagic(kSnapshotMagic) && in.getBytes(key);
+        if (ok && key != m_key) {
+            ignored(m_snapshot, "belong to another database");
+            ok = false;
+        } else if (ok && in.get(seq) && in.get(count)) {
+            for (uint64_t i = 0; ok && i < count; ++i) {
+                StoredIdentity r;
+                QByteArray path;
+                ok = in.get(r.id.dev) && in.get(r.id.ino) && in.getBytes(r.handle) &&
+                     in.getBytes(path);
+                r.path = QString::fromUtf8(path);
+                if (ok)
+                    byPath[r.path] = std::move(r);
+            }
+            const qsizetype body = in.pos();
+            uint64_t sum = 0;
+            ok = ok && in.get(sum) && in.atEnd() && sum == checksum(bytes.constData(), body);
+            if (!ok)
+                ignored(m_snapshot, "are truncated or damaged");
+        } else if (ok) {
+            ignored(m_snapshot, "are truncated or damaged");
+            ok = false;
+        } else {
+            ignored(m_snapshot, "are in no format of this program");
+        }
+        if (ok) {
+            m_savedSeq = seq;
+        } else {
+            byPath.clear();
+            m_savedSeq = 0;
+        }
+    }
+    m_seq = m_savedSeq;
+    m_sinceSave.clear();
+    bool journalSound = !QFile::exists(m_journal);
+    if (readAll(m_journal, bytes)) {
+        Reader in(bytes.constData(), bytes.size());
+        QByteArray key;
+        if (!in.skipMagic(kJournalMagic) || !in.getBytes(key)) {
+            ignored(m_journal, "are in no format of this program");
+        } else if (key != m_key) {
+            ignored(m_journal, "belong to another database");
+        } else {
+            journalSound = true;
+            while (!in.atEnd()) {
+                QByteArray body;
+                uint64_t sum = 0;
+                if (!in.getBytes(body) || !in.get(sum) ||
+                    sum != checksum(body.constData(), body.size())) {
+                    ignored(m_journal, "end in a damaged entry; the entries before it are kept, "
+                                       "the rest");
+                    journalSound = false;
+                    break;
+                }
+                Reader entry(body.constData(), body.size());
+                uint64_t seq = 0;
+                uint8_t folder = 0;
+                QByteArray from;
+                QByteArray to;
+                if (!entry.get(seq) || !entry.get(folder) || !entry.getBytes(from) ||
+                    !entry.getBytes(to)) {
+                    ignored(m_journal, "hold a damaged entry; the entries before it are kept, "
+                                       "the rest");
+                    journalSound = false;
+                    break;
+                }
+                if (seq <= m_savedSeq)
+                    continue;
+                m_seq = std::max(m_seq, seq);
+                applyMove(byPath, {QString::fromUtf8(from), QString::fromUtf8(to), folder != 0});
+            }
+        }
+    }
+    std::vector<StoredIdentity> out;
+    out.reserve(byPath.size());
+    for (auto& [path, record] : byPath)
+        out.push_back(std::move(record));
+    if (journalSound && QFile::exists(m_journal)) {
+        openJournal();
+    } else {
+        // What could be read goes to a new snapshot, and the journal starts
+        // again behind it: nothing is appended to a damaged one.
+        BeginSave(out);
+        while (SaveStep(std::chrono::steady_clock::time_point::max())) {
+        }
+    }
+    return out;
+}
+
+bool IdentityStore::openJournal() {
+    m_journalFile = std::make_unique<QFile>(m_journal);
+    if (!m_journalFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        qCWarning(lcInotify).noquote()
+            << "cannot write" << m_journal << ":" << m_journalFile->errorString()
+            << "; renames followed now are not kept across runs";
+        m_journalFile.reset();
+        return false;
+    }
+    m_journalFile->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (m_journalFile->size() == 0)
+        m_journalFile->write(header(kJournalMagic, m_key));
+    return true;
+}
+
+void IdentityStore::Journal(const std::vector<StoredMove>& moves) {
+    if (moves.empty())
+        return;
+    QByteArray bytes;
+    for (const StoredMove& m : moves) {
+        const QByteArray entry = journalEntry(++m_seq, m);
+        if (m_save)
+            m_sinceSave.push_back(entry);
+        bytes += entry;
+    }
+    // One write: the kernel holds it even when the program is killed next.
+    if (m_journalFile && m_journalFile->write(bytes) != bytes.size()) {
+        qCWarning(lcInotify).noquote()
+            << "cannot write" << m_journal << ":" << m_journalFile->errorString();
+        m_journalFile.reset();
+    }
+}
+
+void IdentityStore::BeginSave(std::vector<StoredIdentity> records) {
+    m_save = std::make_unique<Save>(m_snapshot);
+    m_sinceSave.clear();
+    if (!m_save->file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcInotify).noquote()
+            << "cannot write" << m_snapshot << ":" << m_save->file.errorString();
+        m_save.reset();
+        return;
+    }
+    m_save->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_save->records = std::move(records);
+    m_save->seq = m_seq;
+    QByteArray head = header(kSnapshotMagic, m_key);
+    put<uint64_t>(head, m_save->seq);
+    put<uint64_t>(head, m_save->records.size());
+    m_save->write(head);
+}
+
+bool IdentityStore::SaveStep(std::chrono::steady_clock::time_point deadline) {
+    if (!m_save)
+        return false;
+    Save& s = *m_save;
+    QByteArray chunk;
+    while (s.next < s.records.size()) {
+        const size_t end = std::min(s.records.size(), s.next + kRecordsPerSlice);
+        chunk.clear();
+        for (; s.next < end; ++s.next) {
+            const StoredIdentity& r = s.records[s.next];
+            put<uint64_t>(chunk, r.id.dev);
+            put<uint64_t>(chunk, r.id.ino);
+            putBytes(chunk, r.handle);
+            putBytes(chunk, r.path.toUtf8());
+        }
+        s.write(chunk);
+        if (s.next < s.records.size() && std::chrono::steady_clock::now() >= deadline)
+            return true;
+    }
+    QByteArray tail;
+    put<uint64_t>(tail, s.sum);
+    s.file.write(tail);
+    const std::unique_ptr<Save> done = std::move(m_save);
+    if (!done->file.commit()) {
+        qCWarning(lcInotify).noquote()
+            << "cannot write" << m_snapshot << ":" << done->file.errorString();
+        return false;
+    }
+    m_savedSeq = done->seq;
+    rewriteJournal();
+    return false;
+}
+
+void IdentityStore::rewriteJournal() {
+    m_journalFile.reset();
+    QSaveFile file(m_journal);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(header(kJournalMagic, m_key));
+        for (const QByteArray& entry : m_sinceSave)
+            file.write(entry);
+        if (!file.commit())
+            qCWarning(lcInotify).noquote()
+                << "cannot write" << m_journal << ":" << file.errorString();
+    }
+    m_sinceSave.clear();
+    openJournal();
+}
+
+} // namespace fswatch
