@@ -79,7 +79,7 @@ void ShellWatchThread::run() {
     if (!m_settings.identityFolder.isEmpty()) {
         m_store = std::make_unique<fswatch::IdentityStore>(m_settings.identityFolder,
                                                            m_settings.identityKey);
-        m_store->Load();
+        m_followed.Restore(m_store->Load());
     }
     // Without a list yet, the identities of the last run wait for it.
     if (!m_settings.followedFiles.isEmpty())
