@@ -718,7 +718,8 @@ TEST_F(AcrossRunsTest, LinkedFilesRenamedWhileNothingWatchedAreFoundAtTheNextSta
     ASSERT_TRUE(QDir().mkpath(at("Docs/deep")));
     ASSERT_TRUE(QDir().mkpath(at("Keep")));
     const QStringList names = {"Docs/a.txt",        "Docs/deep/b.txt", "Keep/c.txt",
-                               "Keep/replaced.txt", "Keep/gone.txt",   "Keep/d.txt"};
+                               "Keep/replaced.txt", "Keep/gone.txt",   "Keep/d.txt",
+                               "Keep/e.txt"};
     QStringList linked;
     for (const QString& name : names) {
         touch(at(name), name.toUtf8());
@@ -727,12 +728,14 @@ TEST_F(AcrossRunsTest, LinkedFilesRenamedWhileNothingWatchedAreFoundAtTheNextSta
     QByteArray killedSnapshot;
     QByteArray killedJournal;
     run(linked, kKey, [&] {
-        // The program killed after the watcher saw this rename and before
-        // its link was written: the files as they are then, the link on
-        // the old path.
+        // The program killed after the watcher saw these renames, before
+        // the identities were written again: one link still on its old
+        // path (the rename was gathered, not written), one on its new path.
         ASSERT_TRUE(snapshotHolds(200));
         ASSERT_TRUE(QFile::rename(at("Keep/d.txt"), at("Keep/d2.txt")));
-        ASSERT_TRUE(waitForInOrder({{QItemRenamed, at("Keep/d.txt"), at("Keep/d2.txt")}}));
+        ASSERT_TRUE(QFile::rename(at("Keep/e.txt"), at("Keep/e2.txt")));
+        ASSERT_TRUE(waitForInOrder({{QItemRenamed, at("Keep/d.txt"), at("Keep/d2.txt")},
+                                    {QItemRenamed, at("Keep/e.txt"), at("Keep/e2.txt")}}));
         QFile s(snapshot);
         QFile j(journal);
         ASSERT_TRUE(s.open(QIODevice::ReadOnly) && j.open(QIODevice::ReadOnly));
@@ -751,16 +754,19 @@ TEST_F(AcrossRunsTest, LinkedFilesRenamedWhileNothingWatchedAreFoundAtTheNextSta
     ASSERT_TRUE(QFile::rename(at("Docs"), at("Papers")));
     ASSERT_TRUE(QFile::rename(at("Keep/c.txt"), at("Keep/c2.txt")));
     ASSERT_TRUE(QFile::rename(at("Keep/d2.txt"), at("Papers/deep/d3.txt")));
+    ASSERT_TRUE(QFile::rename(at("Keep/e2.txt"), at("Papers/e3.txt")));
     ASSERT_TRUE(QFile::rename(at("Keep/replaced.txt"), at("Keep/replaced-old.txt")));
     touch(at("Keep/replaced.txt"), "new");
     ASSERT_TRUE(QFile::remove(at("Keep/gone.txt")));
 
+    linked.replace(linked.indexOf(at("Keep/e.txt")), at("Keep/e2.txt"));
     Orriswatch w;
     startAgain(w, linked);
     EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Docs/a.txt"), at("Papers/a.txt")}}));
     EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Docs/deep/b.txt"), at("Papers/deep/b.txt")}}));
     EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/c.txt"), at("Keep/c2.txt")}}));
     EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/d.txt"), at("Papers/deep/d3.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/e2.txt"), at("Papers/e3.txt")}}));
     EXPECT_FALSE(renamedAway(at("Keep/replaced.txt")));
     EXPECT_FALSE(renamedAway(at("Keep/gone.txt")));
     EXPECT_FALSE(anySeen([](const Seen& s) { return s.path2.endsWith("replaced-old.txt"); }));
