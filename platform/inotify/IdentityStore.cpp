@@ -340,6 +340,8 @@ bool IdentityStore::SaveStep(std::chrono::steady_clock::time_point deadline) {
     }
     m_savedSeq = done->seq;
     rewriteJournal();
+    qCInfo(lcInotify).noquote() << "kept the identities of" << done->records.size()
+                                << "followed files in" << m_snapshot;
     return false;
 }
 
