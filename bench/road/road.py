@@ -362,6 +362,65 @@ cn.commit()
 ROADS = {"startup": round_startup, "list": round_list, "renames": round_renames}
 
 
+def round_renames_kill(build, homes, work, results):
+    """5,000 linked files renamed in the watched home, the program killed
+    (SIGKILL) after the first half and started again while the rest are
+    renamed: the time from the new start until no link is on a dead path."""
+    home = fresh_copy(homes["click"], work, "renames-kill")
+    env = home_env(home)
+    user = os.path.join(os.path.dirname(home), "user")
+    env["HOME"] = user
+    folder = os.path.join(user, "renamed")
+    os.makedirs(folder)
+    for i in range(RENAMES):
+        open(os.path.join(folder, "f%05d.txt" % i), "w").close()
+    db = os.path.join(home, "tallybook.db")
+    subprocess.run([sys.executable, "-c", RENAME_SEED, db, build.extension, folder,
+                    str(RENAMES)], check=True)
+    env["QT_LOGGING_RULES"] = "tallybook.inotify.info=true"
+    program_log = os.path.join(os.path.dirname(home), "program.log")
+
+    def followed():
+        return int(subprocess.run(
+            ["sqlite3", "-readonly", "-cmd", ".timeout 2000", "-cmd", ".load " + build.extension,
+             db, "SELECT Count(*) FROM T_LINKS WHERE PATH LIKE '%/g%';"],
+            capture_output=True, text=True).stdout.strip() or 0)
+
+    program = Program(build.program, env)
+    kept = re.compile(r"kept the identities of (\d+) followed files")
+    end = time.monotonic() + 60
+    while time.monotonic() < end and not any(
+            int(n) >= RENAMES for n in kept.findall(open(program_log).read())):
+        time.sleep(0.1)
+    for i in range(RENAMES):
+        if i == RENAMES // 2:
+            program.proc.kill()
+            program.proc.wait()
+            if os.path.exists(endpoint_of(env)):
+                os.remove(endpoint_of(env))
+            before = followed()
+        os.rename(os.path.join(folder, "f%05d.txt" % i), os.path.join(folder, "g%05d.txt" % i))
+    start = time.monotonic()
+    program = Program(build.program, env)
+    try:
+        done = None
+        while time.monotonic() - start < 60:
+            if followed() == RENAMES:
+                done = (time.monotonic() - start) * 1000
+                break
+            time.sleep(0.05)
+        log("renames killed at %d: %d followed before the kill; all %d on their new paths "
+            "%s after the next start" % (RENAMES // 2, before, RENAMES,
+                                         "%.0f ms" % done if done is not None else
+                                         "never (%d after 60 s)" % followed()))
+        results.add("renames kill", done if done is not None else 60000)
+    finally:
+        program.end()
+
+
+ROADS["renames_kill"] = round_renames_kill
+
+
 # ---- The big lists: the opening log, the basis list window, the export of a
 # folder and the start-up's preload of value lists. Their homes and roads are
 # kept together here.
