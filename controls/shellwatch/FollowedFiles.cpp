@@ -12,9 +12,14 @@ void FollowedFiles::Restore(std::vector<fswatch::StoredIdentity> records) {
 
 void FollowedFiles::Set(const QStringList& paths) {
     QSet<QString> wanted(paths.begin(), paths.end());
+    // A file found for a link of its earlier path stays followed until the
+    // link has moved to it.
+    std::unordered_set<fswatch::FileId, fswatch::FileIdHash> found;
+    for (const auto& [path, entry] : m_found)
+        found.insert(entry.id);
     for (auto it = m_byPath.begin(); it != m_byPath.end();) {
         const auto next = std::next(it);
-        if (!wanted.contains(it->first))
+        if (!wanted.contains(it->first) && !found.count(it->second.id))
             drop(it);
         it = next;
     }
@@ -65,7 +70,27 @@ bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
     }
     m_pool.clear();
     m_changed = true;
+    m_listSettled = true;
     return false;
+}
+
+std::vector<std::pair<QString, QString>> FollowedFiles::TakeFound() {
+    std::vector<std::pair<QString, QString>> out;
+    if (!m_listSettled || !m_unsettled.empty() || m_found.empty())
+        return out;
+    for (const auto& [was, entry] : m_found) {
+        const auto now = m_byId.find(entry.id);
+        // No link names the old path, a file is there again, or the found
+        // one went meanwhile.
+        if (!m_wanted.contains(was) || fswatch::IdOf(was).valid() || now == m_byId.end())
+            continue;
+        out.emplace_back(was, now->second);
+        m_aliases[was] = entry;
+        m_moves.push_back({was, now->second, false});
+    }
+    m_found.clear();
+    m_changed = true;
+    return out;
 }
 
 void FollowedFiles::addLost(const QString& path, const Entry& entry) {
@@ -139,7 +164,7 @@ void FollowedFiles::FolderRemoved(const QString& folder) {
     }
 }
 
-QStringList FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
+QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
     if (const auto known = m_byId.find(id); known != m_byId.end()) {
         if (known->second == path)
             return {};
@@ -153,7 +178,7 @@ QStringList FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) 
             return {};
         if (moveEntry(before, path))
             m_moves.push_back({before, path, false});
-        return {before};
+        return before;
     }
     auto [first, last] = m_lostById.equal_range(id);
     if (first == last)
@@ -193,11 +218,9 @@ QStringList FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) 
         drop(there);
     m_byPath[path] = entry;
     m_byId[entry.id] = path;
-    for (const QString& before : befores) {
-        m_aliases[before] = entry;
-        m_moves.push_back({before, path, false});
-    }
-    return befores;
+    for (const QString& before : befores)
+        m_found[before] = entry;
+    return {};
 }
 
 void FollowedFiles::ForgetLostOn(const std::unordered_set<uint64_t>& devices) {
@@ -215,7 +238,7 @@ std::vector<fswatch::StoredIdentity> FollowedFiles::Records() const {
     for (const auto& [path, entry] : m_byPath)
         out.push_back({path, entry.id, entry.handle});
     QSet<QString> taken;
-    for (const auto* part : {&m_lost, &m_aliases, &m_pool})
+    for (const auto* part : {&m_lost, &m_found, &m_aliases, &m_pool})
         for (const auto& [path, entry] : *part)
             if (!m_byPath.count(path) && !taken.contains(path)) {
                 taken.insert(path);

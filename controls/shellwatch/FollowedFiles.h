@@ -13,6 +13,7 @@
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // The files whose renames matter to the host (the documents it links to),
@@ -39,8 +40,13 @@ public:
 
     // A file of that identity lies at path. When it is a followed file that
     // was known elsewhere and is no longer there, it is followed here and
-    // the paths it had are returned.
-    QStringList Seen(const QString& path, const fswatch::FileId& id);
+    // the path it had is returned. A file of an earlier run found so waits
+    // in TakeFound for the links' list.
+    QString Seen(const QString& path, const fswatch::FileId& id);
+    // Files of an earlier run found elsewhere whose dead paths the links'
+    // list names, each as that path and where the file is now; once a list
+    // was settled.
+    std::vector<std::pair<QString, QString>> TakeFound();
     // Files of an earlier run not found yet: files seen are worth a look.
     bool LooksForLost() const { return !m_lost.empty(); }
     // Every folder of those devices was gone through: what was not found
@@ -76,6 +82,10 @@ private:
     // while it is settled.
     std::map<QString, Entry> m_aliases;
     std::map<QString, Entry> m_pool;
+    // Dead paths of an earlier run whose files were found, until the list
+    // tells whether a link names them.
+    std::map<QString, Entry> m_found;
+    bool m_listSettled = false;
     std::vector<fswatch::StoredMove> m_moves;
     bool m_changed = false;
 };

@@ -117,6 +117,12 @@ void ShellWatchThread::run() {
             scanDone();
         if (m_followedUnsettled)
             m_followedUnsettled = m_followed.Settle(Clock::now() + kScanSlice);
+        // Linked files of the last run found elsewhere, once the links'
+        // list tells which of their old paths a link names.
+        for (const auto& [before, now] : m_followed.TakeFound()) {
+            emitEvent(QItemRenamed, before, now);
+            qCInfo(lcShellWatch).noquote() << "found the linked file" << before << "at" << now;
+        }
         if (Clock::now() - m_lastMountCheck >= std::chrono::milliseconds(m_settings.mountPollMs)) {
             m_lastMountCheck = Clock::now();
             // A root moved with a folder above it tells nothing of itself.
@@ -482,10 +488,9 @@ void ShellWatchThread::FolderConfirmed(int wd) {
 void ShellWatchThread::FileSeen(const QString& path, const fswatch::FileId& id) {
     if (!m_initialDone)
         m_firstPassDevices.insert(id.dev);
-    for (const QString& before : m_followed.Seen(path, id)) {
+    const QString before = m_followed.Seen(path, id);
+    if (!before.isEmpty())
         emitEvent(QItemRenamed, before, path);
-        qCInfo(lcShellWatch).noquote() << "found the linked file" << before << "at" << path;
-    }
 }
 
 void ShellWatchThread::LimitReached(const QString& folder) {

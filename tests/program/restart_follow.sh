@@ -68,6 +68,9 @@ print("plan|" + paths["plan"])
 print("offer|" + paths["offer"])
 print("kept|" + paths["kept"])
 print("burst followed|%d" % moved)
+# Each rename once, whether written before the kill or after the next start.
+print("burst logged|%d" % cn.execute(
+    "SELECT Count(*) FROM T_RENAMELOG WHERE PathBefore LIKE '%/burst/n%'").fetchone()[0])
 log = [a for (b, a) in cn.execute("SELECT PathBefore, PathAfter FROM T_RENAMELOG")
        if b.endswith("/plan.txt/") or b.endswith("/offer.pdf/") or "kept" in b]
 for after in sorted(log):
@@ -78,6 +81,7 @@ expected="plan|$HOME/Projects/Beta/plan.txt
 offer|$HOME/Projects/Beta/drafts/offer.pdf
 kept|$HOME/Notes/kept.txt
 burst followed|$burst
+burst logged|$burst
 logged|$HOME/Projects/Beta/drafts/offer.pdf/
 logged|$HOME/Projects/Beta/plan.txt/"
 QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
