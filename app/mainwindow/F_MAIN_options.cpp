@@ -151,6 +151,8 @@ void F_MAIN::ReloadPanes() {
     LV_LINKS_Clear();
     TV_FOLDERS_Clear();
     TV_FOLDERS_LoadTree();
+    // Another database's links are followed now.
+    FollowLinkedFiles();
 }
 
 void F_MAIN::LogOffUser() {

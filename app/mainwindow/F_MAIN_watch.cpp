@@ -89,6 +89,8 @@ void F_MAIN::keepFollowedIdentities() {
 void F_MAIN::FollowLinkedFiles() {
     if (m_unloaded)
         return;
+    // The database may have been switched since.
+    keepFollowedIdentities();
     m_followTimer.start();
     // A read under way starts again: links may have moved since it began.
     m_followRead = std::make_unique<FollowedPathsRead>();

@@ -55,6 +55,7 @@ bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
                 continue;
             m_byPath[path] = Entry{id, fswatch::HandleOf(path)};
             m_byId[id] = path;
+            m_changed = true;
         }
         if (std::chrono::steady_clock::now() >= deadline)
             break;
@@ -68,8 +69,9 @@ bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
             removeLost(it->first);
         it = next;
     }
+    if (!m_pool.empty())
+        m_changed = true;
     m_pool.clear();
-    m_changed = true;
     m_listSettled = true;
     return false;
 }
@@ -96,6 +98,7 @@ std::vector<std::pair<QString, QString>> FollowedFiles::TakeFound() {
 void FollowedFiles::addLost(const QString& path, const Entry& entry) {
     m_lost[path] = entry;
     m_lostById.emplace(entry.id, path);
+    m_changed = true;
 }
 
 void FollowedFiles::removeLost(const QString& path) {
@@ -220,6 +223,7 @@ QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
     m_byId[entry.id] = path;
     for (const QString& before : befores)
         m_found[before] = entry;
+    m_changed = true;
     return {};
 }
 

@@ -227,8 +227,16 @@ int Orriswatch::WatchShare(long systemLimit) {
 }
 
 void Orriswatch::SetIdentityStore(const QString& folder, const QByteArray& key) {
+    if (folder == m_identityFolder && key == m_identityKey)
+        return;
+    // Another database: its own identities and, once read, its own links'
+    // files, from the start of a new watch.
+    if (!m_identityKey.isEmpty())
+        m_followedFiles.clear();
     m_identityFolder = folder;
     m_identityKey = key;
+    if (m_handle != 0)
+        RegisterShellNotify();
 }
 
 void Orriswatch::SetFollowedFiles(const QStringList& paths) {

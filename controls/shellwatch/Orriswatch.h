@@ -86,8 +86,8 @@ public:
     void SetFollowedFiles(const QStringList& paths);
     const QStringList& FollowedFiles() const { return m_followedFiles; }
     // Keeps the followed files' identities in folder across runs, for the
-    // database key names (taken when watching starts; none unless set), so
-    // that files renamed while the program was not running are followed.
+    // database key names (none unless set; a change starts watching again),
+    // so that files renamed while the program was not running are followed.
     void SetIdentityStore(const QString& folder, const QByteArray& key);
 
     // Where the drives are read from while the desktop is watched, and how

@@ -293,12 +293,16 @@ void IdentityStore::Journal(const std::vector<StoredMove>& moves) {
 }
 
 void IdentityStore::BeginSave(std::vector<StoredIdentity> records) {
+    if (m_failed)
+        return;
     m_save = std::make_unique<Save>(m_snapshot);
     m_sinceSave.clear();
     if (!m_save->file.open(QIODevice::WriteOnly)) {
         qCWarning(lcInotify).noquote()
-            << "cannot write" << m_snapshot << ":" << m_save->file.errorString();
+            << "cannot write" << m_snapshot << ":" << m_save->file.errorString()
+            << "; the followed files' identities are not kept in this run";
         m_save.reset();
+        m_failed = true;
         return;
     }
     m_save->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -335,7 +339,9 @@ bool IdentityStore::SaveStep(std::chrono::steady_clock::time_point deadline) {
     const std::unique_ptr<Save> done = std::move(m_save);
     if (!done->file.commit()) {
         qCWarning(lcInotify).noquote()
-            << "cannot write" << m_snapshot << ":" << done->file.errorString();
+            << "cannot write" << m_snapshot << ":" << done->file.errorString()
+            << "; the followed files' identities are not kept in this run";
+        m_failed = true;
         return false;
     }
     m_savedSeq = done->seq;

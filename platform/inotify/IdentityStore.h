@@ -73,6 +73,8 @@ private:
     std::vector<QByteArray> m_sinceSave;
     std::unique_ptr<QFile> m_journalFile;
     std::unique_ptr<Save> m_save;
+    // A write failed (a full disk, a read-only home): no more tries.
+    bool m_failed = false;
 };
 
 } // namespace fswatch
