@@ -5,9 +5,13 @@
 #include <vector>
 
 void FollowedFiles::Restore(std::vector<fswatch::StoredIdentity> records) {
+    m_lost.reserve(m_lost.size() + records.size());
+    m_lostById.reserve(m_lostById.size() + records.size());
     for (fswatch::StoredIdentity& r : records)
         if (r.id.valid() && !m_byPath.count(r.path))
             addLost(r.path, Entry{r.id, std::move(r.handle)});
+    // As the store already holds them.
+    m_changed = false;
 }
 
 void FollowedFiles::Set(const QStringList& paths) {
@@ -241,13 +245,20 @@ std::vector<fswatch::StoredIdentity> FollowedFiles::Records() const {
     out.reserve(m_byPath.size() + m_lost.size());
     for (const auto& [path, entry] : m_byPath)
         out.push_back({path, entry.id, entry.handle});
+    for (const auto& [path, entry] : m_lost)
+        if (!m_byPath.count(path))
+            out.push_back({path, entry.id, entry.handle});
     QSet<QString> taken;
-    for (const auto* part : {&m_lost, &m_found, &m_aliases, &m_pool})
-        for (const auto& [path, entry] : *part)
-            if (!m_byPath.count(path) && !taken.contains(path)) {
+    const auto add = [&](const std::map<QString, Entry>& part) {
+        for (const auto& [path, entry] : part)
+            if (!m_byPath.count(path) && !m_lost.count(path) && !taken.contains(path)) {
                 taken.insert(path);
                 out.push_back({path, entry.id, entry.handle});
             }
+    };
+    add(m_found);
+    add(m_aliases);
+    add(m_pool);
     return out;
 }
 

@@ -75,7 +75,7 @@ private:
     std::deque<QString> m_unsettled;
     QSet<QString> m_wanted;
     // Dead paths of the links with the identity their file had.
-    std::map<QString, Entry> m_lost;
+    std::unordered_map<QString, Entry> m_lost;
     std::unordered_multimap<fswatch::FileId, QString, fswatch::FileIdHash> m_lostById;
     // Paths left by renames since the last list (a link may still name
     // them until the host has written the rename), and those of before it

@@ -5,9 +5,9 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <QHash>
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 Q_DECLARE_LOGGING_CATEGORY(lcInotify)
 
@@ -112,27 +112,48 @@ bool readAll(const QString& path, QByteArray& bytes) {
     return true;
 }
 
-// Moves of a path keep the old one: a link may still name it.
-void applyMove(std::map<QString, StoredIdentity>& byPath, const StoredMove& m) {
-    if (!m.folder) {
-        if (const auto it = byPath.find(m.from); it != byPath.end()) {
-            StoredIdentity moved = it->second;
-            moved.path = m.to;
-            byPath[m.to] = std::move(moved);
+// The records by path, made once the journal has a move to apply.
+class Records {
+public:
+    explicit Records(std::vector<StoredIdentity>& records) : m_records(records) {}
+
+    // Moves of a path keep the old one: a link may still name it.
+    void apply(const StoredMove& m) {
+        if (m_index.isEmpty())
+            for (size_t i = 0; i < m_records.size(); ++i)
+                m_index.insert(m_records[i].path, i);
+        if (!m.folder) {
+            if (const auto it = m_index.constFind(m.from); it != m_index.cend()) {
+                StoredIdentity moved = m_records[*it];
+                moved.path = m.to;
+                put(std::move(moved));
+            }
+            return;
         }
-        return;
+        const QString prefix = m.from + QLatin1Char('/');
+        std::vector<StoredIdentity> moved;
+        for (const StoredIdentity& r : m_records)
+            if (r.path.startsWith(prefix)) {
+                moved.push_back(r);
+                moved.back().path = m.to + r.path.mid(m.from.size());
+            }
+        for (StoredIdentity& r : moved)
+            put(std::move(r));
     }
-    const QString prefix = m.from + QLatin1Char('/');
-    std::vector<StoredIdentity> moved;
-    for (auto it = byPath.lower_bound(prefix); it != byPath.end() && it->first.startsWith(prefix);
-         ++it) {
-        StoredIdentity r = it->second;
-        r.path = m.to + r.path.mid(m.from.size());
-        moved.push_back(std::move(r));
+
+private:
+    void put(StoredIdentity r) {
+        if (const auto it = m_index.constFind(r.path); it != m_index.cend()) {
+            m_records[*it] = std::move(r);
+            return;
+        }
+        m_index.insert(r.path, m_records.size());
+        m_records.push_back(std::move(r));
     }
-    for (StoredIdentity& r : moved)
-        byPath[r.path] = std::move(r);
-}
+
+    std::vector<StoredIdentity>& m_records;
+    QHash<QString, size_t> m_index;
+};
 
 QString storeName(const QString& folder, const QByteArray& key) {
     return folder + QStringLiteral("/followed-") +
@@ -163,7 +184,7 @@ IdentityStore::IdentityStore(const QString& folder, const QByteArray& key)
 IdentityStore::~IdentityStore() = default;
 
 std::vector<StoredIdentity> IdentityStore::Load() {
-    std::map<QString, StoredIdentity> byPath;
+    std::vector<StoredIdentity> out;
     QByteArray bytes;
     if (readAll(m_snapshot, bytes)) {
         Reader in(bytes.constData(), bytes.size());
@@ -175,6 +196,7 @@ std::vector<StoredIdentity> IdentityStore::Load() {
             ignored(m_snapshot, "belong to another database");
             ok = false;
         } else if (ok && in.get(seq) && in.get(count)) {
+            out.reserve(std::min<uint64_t>(count, uint64_t(bytes.size()) / 24));
             for (uint64_t i = 0; ok && i < count; ++i) {
                 StoredIdentity r;
                 QByteArray path;
@@ -182,7 +204,7 @@ std::vector<StoredIdentity> IdentityStore::Load() {
                      in.getBytes(path);
                 r.path = QString::fromUtf8(path);
                 if (ok)
-                    byPath[r.path] = std::move(r);
+                    out.push_back(std::move(r));
             }
             const qsizetype body = in.pos();
             uint64_t sum = 0;
@@ -198,13 +220,14 @@ std::vector<StoredIdentity> IdentityStore::Load() {
         if (ok) {
             m_savedSeq = seq;
         } else {
-            byPath.clear();
+            out.clear();
             m_savedSeq = 0;
         }
     }
     m_seq = m_savedSeq;
     m_sinceSave.clear();
     bool journalSound = !QFile::exists(m_journal);
+    Records records(out);
     if (readAll(m_journal, bytes)) {
         Reader in(bytes.constData(), bytes.size());
         QByteArray key;
@@ -239,14 +262,10 @@ std::vector<StoredIdentity> IdentityStore::Load() {
                 if (seq <= m_savedSeq)
                     continue;
                 m_seq = std::max(m_seq, seq);
-                applyMove(byPath, {QString::fromUtf8(from), QString::fromUtf8(to), folder != 0});
+                records.apply({QString::fromUtf8(from), QString::fromUtf8(to), folder != 0});
             }
         }
     }
-    std::vector<StoredIdentity> out;
-    out.reserve(byPath.size());
-    for (auto& [path, record] : byPath)
-        out.push_back(std::move(record));
     if (journalSound && QFile::exists(m_journal)) {
         openJournal();
     } else {
