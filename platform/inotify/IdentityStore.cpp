@@ -266,6 +266,9 @@ std::vector<StoredIdentity> IdentityStore::Load() {
             }
         }
     }
+    if (!out.empty())
+        qCInfo(lcInotify).noquote()
+            << "read the identities of" << out.size() << "followed files from" << m_snapshot;
     if (journalSound && QFile::exists(m_journal)) {
         openJournal();
     } else {
