@@ -36,6 +36,7 @@ void FollowedFiles::Set(const QStringList& paths) {
         if (!m_byPath.count(path))
             m_unsettled.push_back(path);
     m_wanted = std::move(wanted);
+    m_listed = true;
 }
 
 bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
@@ -76,13 +77,12 @@ bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
     if (!m_pool.empty())
         m_changed = true;
     m_pool.clear();
-    m_listSettled = true;
     return false;
 }
 
 std::vector<std::pair<QString, QString>> FollowedFiles::TakeFound() {
     std::vector<std::pair<QString, QString>> out;
-    if (!m_listSettled || !m_unsettled.empty() || m_found.empty())
+    if (!m_listed || m_found.empty())
         return out;
     for (const auto& [was, entry] : m_found) {
         const auto now = m_byId.find(entry.id);

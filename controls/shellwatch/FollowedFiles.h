@@ -45,7 +45,7 @@ public:
     QString Seen(const QString& path, const fswatch::FileId& id);
     // Files of an earlier run found elsewhere whose dead paths the links'
     // list names, each as that path and where the file is now; once a list
-    // was settled.
+    // was given.
     std::vector<std::pair<QString, QString>> TakeFound();
     // Files of an earlier run not found yet: files seen are worth a look.
     bool LooksForLost() const { return !m_lost.empty(); }
@@ -85,7 +85,7 @@ private:
     // Dead paths of an earlier run whose files were found, until the list
     // tells whether a link names them.
     std::map<QString, Entry> m_found;
-    bool m_listSettled = false;
+    bool m_listed = false;
     std::vector<fswatch::StoredMove> m_moves;
     bool m_changed = false;
 };

@@ -139,6 +139,8 @@ void ShellWatchThread::run() {
         m_ready = m_initialDone && !m_catchUp && !m_followedUnsettled;
     }
     keepIdentities(true);
+    // Its files belong to this thread.
+    m_store.reset();
 }
 
 void ShellWatchThread::keepIdentities(bool ending) {
