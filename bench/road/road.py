@@ -364,8 +364,9 @@ ROADS = {"startup": round_startup, "list": round_list, "renames": round_renames}
 
 def round_renames_kill(build, homes, work, results):
     """5,000 linked files renamed in the watched home, the program killed
-    (SIGKILL) after the first half and started again while the rest are
-    renamed: the time from the new start until no link is on a dead path."""
+    (SIGKILL) once it writes the first half's links, the rest renamed while
+    it is down: the time from the next start until no link is on a dead
+    path."""
     home = fresh_copy(homes["click"], work, "renames-kill")
     env = home_env(home)
     user = os.path.join(os.path.dirname(home), "user")
@@ -394,6 +395,10 @@ def round_renames_kill(build, homes, work, results):
         time.sleep(0.1)
     for i in range(RENAMES):
         if i == RENAMES // 2:
+            # Killed once it is writing the first half's links.
+            until = time.monotonic() + 5
+            while followed() == 0 and time.monotonic() < until:
+                time.sleep(0.01)
             program.proc.kill()
             program.proc.wait()
             if os.path.exists(endpoint_of(env)):
