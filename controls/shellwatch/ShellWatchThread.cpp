@@ -159,11 +159,14 @@ void ShellWatchThread::keepIdentities(bool ending) {
     }
     if (m_store->Saving()) {
         m_store->SaveStep(ending ? Clock::time_point::max() : now + kScanSlice);
-        return;
+        // Ending, what changed since that write began is written too.
+        if (!ending)
+            return;
     }
     const bool due =
         now - m_identitiesChangedAt >= kQuiet || now - m_identitiesDirtySince >= kAtLeastEvery;
-    if (!m_identitiesChanged || m_followedUnsettled || !(due || ending))
+    // A list being settled changes much: written once it is.
+    if (!m_identitiesChanged || (!ending && (m_followedUnsettled || !due)))
         return;
     m_identitiesChanged = false;
     m_store->BeginSave(m_followed.Records());
