@@ -96,8 +96,7 @@ QByteArray journalEntry(uint64_t seq, const StoredMove& move) {
 }
 
 void ignored(const QString& path, const char* why) {
-    qCWarning(lcInotify).noquote()
-        << "the followed files' identities in" << path << why << "and are ignored";
+    qCWarning(lcInotify).noquote() << "the followed files' identities in" << path << why;
 }
 
 bool readAll(const QString& path, QByteArray& bytes) {
@@ -193,7 +192,7 @@ std::vector<StoredIdentity> IdentityStore::Load() {
         uint64_t count = 0;
         bool ok = in.skipMagic(kSnapshotMagic) && in.getBytes(key);
         if (ok && key != m_key) {
-            ignored(m_snapshot, "belong to another database");
+            ignored(m_snapshot, "belong to another database or computer and are ignored");
             ok = false;
         } else if (ok && in.get(seq) && in.get(count)) {
             out.reserve(std::min<uint64_t>(count, uint64_t(bytes.size()) / 24));
@@ -210,12 +209,12 @@ std::vector<StoredIdentity> IdentityStore::Load() {
             uint64_t sum = 0;
             ok = ok && in.get(sum) && in.atEnd() && sum == checksum(bytes.constData(), body);
             if (!ok)
-                ignored(m_snapshot, "are truncated or damaged");
+                ignored(m_snapshot, "are truncated or damaged and are ignored");
         } else if (ok) {
-            ignored(m_snapshot, "are truncated or damaged");
+            ignored(m_snapshot, "are truncated or damaged and are ignored");
             ok = false;
         } else {
-            ignored(m_snapshot, "are in no format of this program");
+            ignored(m_snapshot, "are in no format of this program and are ignored");
         }
         if (ok) {
             m_savedSeq = seq;
@@ -232,9 +231,9 @@ std::vector<StoredIdentity> IdentityStore::Load() {
         Reader in(bytes.constData(), bytes.size());
         QByteArray key;
         if (!in.skipMagic(kJournalMagic) || !in.getBytes(key)) {
-            ignored(m_journal, "are in no format of this program");
+            ignored(m_journal, "are in no format of this program and are ignored");
         } else if (key != m_key) {
-            ignored(m_journal, "belong to another database");
+            ignored(m_journal, "belong to another database or computer and are ignored");
         } else {
             journalSound = true;
             while (!in.atEnd()) {
@@ -242,8 +241,8 @@ std::vector<StoredIdentity> IdentityStore::Load() {
                 uint64_t sum = 0;
                 if (!in.getBytes(body) || !in.get(sum) ||
                     sum != checksum(body.constData(), body.size())) {
-                    ignored(m_journal, "end in a damaged entry; the entries before it are kept, "
-                                       "the rest");
+                    ignored(m_journal, "end in a damaged entry, ignored with the rest; the "
+                                       "entries before it are kept");
                     journalSound = false;
                     break;
                 }
@@ -254,8 +253,8 @@ std::vector<StoredIdentity> IdentityStore::Load() {
                 QByteArray to;
                 if (!entry.get(seq) || !entry.get(folder) || !entry.getBytes(from) ||
                     !entry.getBytes(to)) {
-                    ignored(m_journal, "hold a damaged entry; the entries before it are kept, "
-                                       "the rest");
+                    ignored(m_journal, "hold a damaged entry, ignored with the rest; the "
+                                       "entries before it are kept");
                     journalSound = false;
                     break;
                 }

@@ -801,7 +801,11 @@ TEST_F(AcrossRunsTest, ABadOrForeignStoreIsIgnoredWithALineInTheLog) {
         // Another database's file under this one's name.
         {"another database", snapshot, written, "another computer\nfile:/db/two.db",
          "another database", false},
-        {"a damaged journal", journal, "TBIDJRN1\x05", kKey, "in no format", true},
+        {"a journal in no format", journal, "TBIDJRN1\x05", kKey, "in no format", true},
+        // Its header sound, its first entry cut short.
+        {"a journal cut short", journal,
+         QByteArray("TBIDJRN1") + char(qstrlen(kKey)) + QByteArray(3, '\0') + kKey + "\x20\0", kKey,
+         "end in a damaged entry", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
