@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace ValueListStore {
 
@@ -76,13 +77,37 @@ void ReadPairs(const QString& sql, const QString& keyField, const QString& textF
     }
     const int key = rows->FieldIndex(keyField);
     const int text = rows->FieldIndex(textField);
-    // The two texts are made again in place for each row.
-    QString k, t;
-    while (rows->Next()) {
-        assignUtf8(k, rows->Utf8(key));
-        assignUtf8(t, rows->Utf8(text));
-        add(k, t);
+    // The rows are stepped through first, their texts kept side by side,
+    // and handed over after: stepping without the list's work in between
+    // keeps the engine's sorted rows in the processor's caches.
+    std::vector<char> texts;
+    std::vector<size_t> ends; // of each key and each text in texts
+    const auto keep = [&texts, &ends](QByteArrayView bytes) {
+        texts.insert(texts.end(), bytes.begin(), bytes.end());
+        ends.push_back(texts.size());
+    };
+    const auto handOver = [&] {
+        // The two texts are made again in place for each row.
+        QString k, t;
+        size_t at = 0;
+        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            assignUtf8(k, QByteArrayView(texts.data() + at, qsizetype(ends[i] - at)));
+            assignUtf8(t, QByteArrayView(texts.data() + ends[i], qsizetype(ends[i + 1] - ends[i])));
+            at = ends[i + 1];
+            add(k, t);
+        }
+    };
+    try {
+        while (rows->Next()) {
+            keep(rows->Utf8(key));
+            keep(rows->Utf8(text));
+        }
+    } catch (const AppError&) {
+        handOver();
+        throw;
     }
+    rows.reset();
+    handOver();
 }
 
 } // namespace ValueListStore
