@@ -39,7 +39,7 @@ bool isListedFunction(const char* name) {
 
 namespace {
 
-// One statement of the engine's own, stepped by each(): errors raise.
+// One statement of the engine's own; a failed step raises.
 class OwnStatement {
 public:
     OwnStatement(sqlite3* db, const char* sql) : m_db(db) {
