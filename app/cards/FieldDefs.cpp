@@ -1,5 +1,6 @@
 #include "FieldDefs.h"
 
+#include "ValueListStore.h"
 #include "clsList1.h"
 #include "clsListBuffer.h"
 
@@ -88,6 +89,7 @@ void PreloadCustomFieldDefs() {
     try {
         const auto fields = ReadFieldDefs(QStringLiteral("T_LINKS"), false);
         ListBufferCollection& cache = *gListBuffer().colGrandList();
+        const ValueListStore::Batch oneConnection;
         for (const auto& field : fields) {
             if (field->CtlType != clsField::ctlCombo)
                 continue;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The rows of a value list's query on the active database.
 namespace ValueListStore {
@@ -13,5 +14,22 @@ namespace ValueListStore {
 // caller; the rows handed over before one stay handed over.
 void ReadPairs(const QString& sql, const QString& keyField, const QString& textField,
                const std::function<void(const QString& key, const QString& text)>& add);
+
+// While one lives, the reads of ReadPairs share one connection: many lists
+// read at once open the database once. Each read is still its own read-only
+// statement.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    struct Shared;
+
+private:
+    std::unique_ptr<Shared> m_shared;
+    Shared* m_outer; // a batch begun while another one lived
+};
 
 } // namespace ValueListStore

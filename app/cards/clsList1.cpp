@@ -173,14 +173,14 @@ qsizetype clsList1::indexOfKey(QStringView key) const {
 
 void clsList1::AddItem(const QString& key, const QString& text) {
     const uint32_t hash = foldedHash(key);
-    if (findFolded(key, hash) >= 0)
-        throw duplicateKey();
-    // At most half full; doubling keeps the cost per item flat.
+    // At most half full; doubling keeps the cost per item flat. Grown first,
+    // so that one probe finds both a key taken and the slot of a new one.
     if ((m_items.size() + 1) * 2 > m_slots.size())
         reindex(std::max<size_t>(16, m_slots.size() * 2));
     size_t slot = 0;
+    if (findFolded(key, hash, &slot) >= 0)
+        throw duplicateKey();
     m_hashes.push_back(hash);
-    findFolded(key, hash, &slot);
     m_slots[slot] = static_cast<int32_t>(m_items.size());
     Entry entry;
     put(entry.keyAt, entry.keyLen, key);

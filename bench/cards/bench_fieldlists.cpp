@@ -1,23 +1,26 @@
 // Loading the link custom fields and their value lists into the list cache
-// at start-up, from a real database file: 20 list fields, each list 10,000
-// entries read from a table of its own.
+// at start-up, on each engine: 20 list fields, each list 10,000 entries read
+// from a table of its own.
 #include "app/cards/FieldDefs.h"
 #include "app/cards/clsListBuffer.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/clsConnect.h"
+#include "app/foundation/LangTable.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
+#include "bench/BenchEngines.h"
 #include "bench/TimeKeepingReporter.h"
-#include "bench/docmodel/BenchDatabase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -34,14 +37,12 @@ public:
 constexpr int kLists = 20;
 constexpr int kEntries = 10000;
 
-void makeDatabase() {
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    ado::Connection cn = OpenBenchDatabase(BenchDatabasePath());
-    // The lists are read through the connection descriptors, as at start-up.
-    InitConnectionConstants();
+BenchEngine g_file;
+BenchEngine g_server;
+
+void fill(BenchEngine& e) {
+    ado::Connection cn;
+    cn.Open(e.params);
     cn.BeginTrans();
     cn.Execute(QStringLiteral("DELETE FROM t_field_defs WHERE [TABLE]='T_LINKS'"));
     for (int l = 1; l <= kLists; ++l) {
@@ -61,8 +62,9 @@ void makeDatabase() {
     cn.CommitTrans();
 }
 
-void BM_PreloadCustomFieldDefs(benchmark::State& state) {
-    makeDatabase();
+// The lists are read through the connection descriptors, as at start-up.
+void preload(benchmark::State& state, const BenchEngine& e) {
+    UseBenchEngine(e);
     for (auto _ : state) {
         ResetListBuffer();
         PreloadCustomFieldDefs();
@@ -74,8 +76,8 @@ void BM_PreloadCustomFieldDefs(benchmark::State& state) {
 
 // The database part alone: the same 20 queries read through the data layer,
 // both columns of every row, into nothing.
-void BM_DatabasePart(benchmark::State& state) {
-    makeDatabase();
+void databasePart(benchmark::State& state, const BenchEngine& e) {
+    UseBenchEngine(e);
     for (auto _ : state) {
         long long rows = 0;
         for (int l = 1; l <= kLists; ++l) {
@@ -95,21 +97,39 @@ void BM_DatabasePart(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_PreloadCustomFieldDefs)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DatabasePart)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
     QApplication app(argc, argv);
     ui::setPresenter(std::make_unique<PrintingPresenter>());
+    LOAD_DEFALT();
+    const bool server = PrepareBenchEngines(g_file, g_server, dir.path(), fill);
+    for (const char* engine : {"File", "Server"}) {
+        const BenchEngine* e = std::string(engine) == "File" ? &g_file : &g_server;
+        if (e == &g_server && !server)
+            continue;
+        benchmark::RegisterBenchmark((std::string("PreloadCustomFieldDefs/") + engine).c_str(),
+                                     [e](benchmark::State& s) { preload(s, *e); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark((std::string("DatabasePart/") + engine).c_str(),
+                                     [e](benchmark::State& s) { databasePart(s, *e); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
     auto times = RunBenchmarksKeepingTimes(&argc, argv);
-    const double preload = times["BM_PreloadCustomFieldDefs"];
-    const double raw = times["BM_DatabasePart"];
-    if (preload > 0 && raw > 0)
-        std::printf("field definitions and %d lists of %d entries: %.0f ms (goal under 100 ms); "
-                    "the database part alone: %.0f ms\n",
-                    kLists, kEntries, preload, raw);
+    for (const char* engine : {"File", "Server"}) {
+        const std::string name(engine);
+        const double preload = times["PreloadCustomFieldDefs/" + name];
+        const double raw = times["DatabasePart/" + name];
+        if (preload > 0 && raw > 0)
+            std::printf("%s: field definitions and %d lists of %d entries: %.0f ms (goal under "
+                        "100 ms); the database part alone: %.0f ms\n",
+                        engine, kLists, kEntries, preload, raw);
+    }
+    DropBenchServer(g_server);
     return 0;
 }

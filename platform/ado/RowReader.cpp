@@ -5,13 +5,16 @@
 
 namespace ado {
 
-RowReader::RowReader(const Connection& connection, const QString& sql, const Params& params)
+RowReader::RowReader(const Connection& connection, const QString& sql, const Params& params,
+                     Source source)
     : m_connection(connection) {
     if (connection.State() != adStateOpen) {
         if (connection.OpenFailed())
             raiseFollowOn(errInvalidConnection);
         raise(errInvalidConnection);
     }
+    if (source == Source::User)
+        m_scope.emplace(connection);
     try {
         m_cells = connection.engine().openCells(sql, params);
     } catch (const AppError& error) {

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Engine.h"
+#include "ReadOnlyScope.h"
 
 #include "platform/core/Variant.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace ado {
 
@@ -21,8 +23,12 @@ namespace ado {
 //   while (rows.Next()) use(rows.Utf8(name));
 class RowReader {
 public:
+    // A statement a user wrote is read in a read-only scope that lasts as
+    // long as the reader, as Recordset::OpenReadOnly's.
+    enum class Source { Program, User };
     // Errors as Recordset::Open's; 3709 when the connection is not open.
-    RowReader(const Connection& connection, const QString& sql, const Params& params = {});
+    RowReader(const Connection& connection, const QString& sql, const Params& params = {},
+              Source source = Source::Program);
     ~RowReader();
     RowReader(const RowReader&) = delete;
     RowReader& operator=(const RowReader&) = delete;
@@ -41,6 +47,9 @@ public:
 
 private:
     Connection m_connection; // keeps the engine alive while the rows are read
+    // Outlives the cells: a statement made again (after a change of the
+    // schema) still meets the rules.
+    std::optional<ReadOnlyScope> m_scope;
     std::unique_ptr<CellCursor> m_cells;
 };
 

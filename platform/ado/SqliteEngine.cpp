@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -565,6 +566,20 @@ bool readsAsText(int type) {
     }
 }
 
+// Whether readValue gives a column of this type, stored as an integer, as a
+// whole number whose text is its decimal digits.
+bool readsAsWhole(int type) {
+    switch (type) {
+    case adSmallInt:
+    case adUnsignedTinyInt:
+    case adInteger:
+    case adBigInt:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isAscii(const char* p, int n) {
     for (int k = 0; k < n; ++k)
         if (static_cast<unsigned char>(p[k]) >= 0x80)
@@ -684,6 +699,16 @@ public:
         // Per column, so that a row's texts stand together.
         m_texts.resize(m_types.size());
         QByteArray& text = m_texts[size_t(column)];
+        if (storage == SQLITE_INTEGER && readsAsWhole(m_types[size_t(column)])) {
+            // A whole number's text is its digits: written into the column's
+            // buffer, with no value made on the way.
+            char digits[24];
+            const auto end =
+                std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(st, column)).ptr;
+            text.resize(end - digits);
+            std::memcpy(text.data(), digits, size_t(end - digits));
+            return text;
+        }
         text = value(column).toString().toUtf8();
         return text;
     }
@@ -740,7 +765,7 @@ void SqliteEngine::begin() {
 void SqliteEngine::beginReadOnly() {
     run(QStringLiteral("PRAGMA query_only=1"), {});
     try {
-        m_readRules = std::make_unique<SqliteReadRules>(m_db);
+        m_readRules = std::make_unique<SqliteReadRules>(m_db, m_readTables);
     } catch (...) {
         endReadOnly();
         throw;

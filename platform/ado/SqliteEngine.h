@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Engine.h"
+#include "SqliteReadRules.h"
 
 #include <memory>
 
 struct sqlite3;
 
 namespace ado {
-
-class SqliteReadRules;
 
 // The embedded database file, spoken to in the program's Jet SQL.
 class SqliteEngine : public Engine {
@@ -54,6 +53,7 @@ private:
 
     sqlite3* m_db;
     QString m_path;
+    SqliteReadRules::Tables m_readTables;
     std::unique_ptr<SqliteReadRules> m_readRules; // while a read-only scope lasts
 };
 

@@ -37,16 +37,54 @@ bool isListedFunction(const char* name) {
 
 } // namespace
 
-SqliteReadRules::SqliteReadRules(sqlite3* db) : m_db(db) {
-    sqlite3_stmt* st = nullptr;
+namespace {
+
+// One statement of the engine's own; a failed step raises.
+class OwnStatement {
+public:
+    OwnStatement(sqlite3* db, const char* sql) : m_db(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
+            raise(errGeneric, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    ~OwnStatement() { sqlite3_finalize(m_st); }
+    OwnStatement(const OwnStatement&) = delete;
+    OwnStatement& operator=(const OwnStatement&) = delete;
+
+    bool step() {
+        const int rc = sqlite3_step(m_st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            raise(errGeneric, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return rc == SQLITE_ROW;
+    }
+    sqlite3_stmt* get() const { return m_st; }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_st = nullptr;
+};
+
+} // namespace
+
+const QSet<QByteArray>& SqliteReadRules::Tables::of(sqlite3* db) {
+    // The file's schema cookie moves with every change of its design, made
+    // by this connection or another one.
+    OwnStatement version(db, "PRAGMA schema_version");
+    const long long now = version.step() ? sqlite3_column_int64(version.get(), 0) : -1;
+    if (now == m_schemaVersion && now != -1)
+        return m_names;
+    m_schemaVersion = -1;
+    m_names.clear();
     // No LIKE: the engine's own reads patterns its way.
-    const char* sql = "SELECT lower(name) FROM sqlite_schema WHERE type IN ('table', 'view') "
-                      "AND lower(substr(name, 1, 7)) <> 'sqlite_'";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        raise(errGeneric, QString::fromUtf8(sqlite3_errmsg(db)));
-    while (sqlite3_step(st) == SQLITE_ROW)
-        m_tables.insert(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-    sqlite3_finalize(st);
+    OwnStatement names(db, "SELECT lower(name) FROM sqlite_schema WHERE type IN ('table', 'view') "
+                           "AND lower(substr(name, 1, 7)) <> 'sqlite_'");
+    while (names.step())
+        m_names.insert(
+            QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0))));
+    m_schemaVersion = now;
+    return m_names;
+}
+
+SqliteReadRules::SqliteReadRules(sqlite3* db, Tables& tables) : m_db(db), m_tables(tables.of(db)) {
     sqlite3_set_authorizer(db, &SqliteReadRules::authorize, this);
 }
 

@@ -13,9 +13,19 @@ namespace ado {
 // schema, no internal table, no pragma, no attach).
 class SqliteReadRules {
 public:
-    // Reads the names of the database's tables and views, then holds db to
-    // the rules until the object goes.
-    explicit SqliteReadRules(sqlite3* db);
+    // The names of a connection's tables and views (lower case), kept from
+    // one scope to the next and read again once the file's schema changed.
+    class Tables {
+    public:
+        const QSet<QByteArray>& of(sqlite3* db);
+
+    private:
+        QSet<QByteArray> m_names;
+        long long m_schemaVersion = -1; // of m_names; -1 before the first read
+    };
+
+    // Holds db to the rules, with the tables it names now, until the object goes.
+    SqliteReadRules(sqlite3* db, Tables& tables);
     ~SqliteReadRules();
     SqliteReadRules(const SqliteReadRules&) = delete;
     SqliteReadRules& operator=(const SqliteReadRules&) = delete;
@@ -25,7 +35,7 @@ private:
                          const char* database, const char* inner);
 
     sqlite3* m_db;
-    QSet<QByteArray> m_tables; // lower case
+    const QSet<QByteArray>& m_tables;
 };
 
 } // namespace ado

@@ -4,6 +4,7 @@
 #include "AdoTestSupport.h"
 
 #include "platform/ado/ReadOnlyScope.h"
+#include "platform/ado/RowReader.h"
 #include "platform/ado/SqlKeywords.h"
 #include "platform/ado/SqlTokenizer.h"
 #include "platform/ado/Transaction.h"
@@ -238,6 +239,13 @@ TEST_P(UserStatementTest, InsideAReadOnlyScopeNothingChanges) {
         Recordset rs;
         EXPECT_NE(errorOf([&] { rs.OpenReadOnly(sql, cn); }), 0);
         EXPECT_EQ(rs.State(), adStateClosed);
+        // A server's rows stream: its refusal may come with the first row.
+        EXPECT_NE(errorOf([&] {
+                      RowReader read(cn, sql, {}, RowReader::Source::User);
+                      while (read.Next()) {
+                      }
+                  }),
+                  0);
     }
     {
         ReadOnlyScope scope(cn);
@@ -269,6 +277,30 @@ TEST_P(UserStatementTest, AReadOnlyRecordsetReadsAndCannotBeEdited) {
     // The connection was left out of any transaction and writes.
     EXPECT_FALSE(cn.inTransaction());
     cn.Execute("UPDATE t_victim SET name='w' WHERE id=2");
+}
+
+// What a connection may read follows changes of the design made meanwhile by
+// another session: a table made since is read, one dropped is refused.
+TEST_P(UserStatementTest, ReadsInScopesFollowTheDesignOfTheMoment) {
+    Connection cn = connect();
+    const auto userRows = [&cn](const char* sql) {
+        QStringList texts;
+        RowReader read(cn, QString::fromLatin1(sql), {}, RowReader::Source::User);
+        while (read.Next())
+            texts << QString::fromUtf8(read.Utf8(0));
+        return texts;
+    };
+    EXPECT_EQ(userRows("SELECT COUNT(*) AS n FROM t_victim"), QStringList{"3"});
+    exec("CREATE TABLE t_later (k int NULL)");
+    exec("INSERT INTO t_later (k) VALUES (7)");
+    EXPECT_EQ(userRows("SELECT k FROM t_later"), QStringList{"7"});
+    Recordset rs;
+    rs.OpenReadOnly("SELECT k FROM t_later", cn, {}, adOpenStatic);
+    EXPECT_EQ(rs["k"].Value().toInt(), 7);
+    rs.Close();
+    exec("DROP TABLE t_later");
+    EXPECT_NE(errorOf([&] { userRows("SELECT k FROM t_later"); }), 0);
+    EXPECT_NE(errorOf([&] { rs.OpenReadOnly("SELECT k FROM t_later", cn, {}, adOpenStatic); }), 0);
 }
 
 TEST_P(UserStatementTest, AScopeIsRefusedInsideATransactionOnTheServer) {
