@@ -692,4 +692,11 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    code = main(sys.argv)
+    # The office may still call in (a listener, a call queued before the
+    # input closed), and a call meeting the interpreter's teardown crashes
+    # the process: it ends without one, after the last whole line.
+    with _out_lock:
+        sys.stdout.flush()
+        sys.stderr.flush()
+        os._exit(code)

@@ -11,10 +11,12 @@ path, and "--opened" when the office opened the document from its own command
 line; without it the document is loaded over the pipe once the toolbar is
 there. Exits 1 on a failure."""
 import faulthandler
+import os
 import subprocess
 import sys
 import threading
 import time
+import traceback
 
 import uno
 import unohelper
@@ -148,4 +150,26 @@ def main():
     print("the card showed:", document)
 
 
-main()
+def run():
+    """Runs main and ends the process without the interpreter's teardown: the
+    office may still call into this process (a callback it has queued, the
+    release of one it ran), and such a call meeting an interpreter halfway
+    through its teardown crashes the process."""
+    code = 0
+    try:
+        main()
+    except SystemExit as e:
+        if isinstance(e.code, str):
+            print(e.code, file=sys.stderr)
+            code = 1
+        else:
+            code = e.code or 0
+    except BaseException:  # told as the interpreter would tell it
+        traceback.print_exc()
+        code = 1
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os._exit(code)
+
+
+run()
