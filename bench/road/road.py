@@ -833,7 +833,7 @@ def report(results, engines, load_start, cpus):
 
     m = results.median
     table = [("file",) + row for row in road_rows(results, FileEngine, fmt, ratio)]
-    table.insert(6, ("file", "5,000 renames in the watched home, all links followed (ms)",
+    table.insert(7, ("file", "5,000 renames in the watched home, all links followed (ms)",
                      m("renames"), m("renames ping"), "-", None, "< 2000 ms",
                      met((m("renames"), 2000))))
     table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
@@ -842,7 +842,8 @@ def report(results, engines, load_start, cpus):
     print("\nroad bench: medians of %d rounds; engines %s; bench, program, floors%s on CPUs %s; "
           "load average %s at the start, %s at the end" % (
               max((len(v) for v in results.values.values()), default=0), ",".join(engines),
-              " and the PostgreSQL server" if "server" in engines else "", cpus, load_start,
+              " and the PostgreSQL server" if "server" in engines and os.environ.get(
+                  "ROAD_PG_PINNED") else "", cpus, load_start,
               loadavg()))
     print("| road | engine | program | longest ping | floor | ratio | goal | met |")
     print("|---|---|---|---|---|---|---|---|")
@@ -937,6 +938,7 @@ def main():
                 for road in roads:
                     if engine_homes is None or (engine != "file" and road not in SERVER_ROADS):
                         continue
+                    log("  %s (%s)" % (road, engine))
                     session.ensure_wm()
                     ROADS[road](build, engine_homes, work, engine_results)
         report(results, engines, load_start,

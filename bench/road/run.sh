@@ -24,6 +24,9 @@ cleanup=()
 trap 'for c in "${cleanup[@]}"; do eval "$c" || true; done' EXIT
 case " $* " in
   *" --engine file "*|*" --engine=file "*) ;;
-  *) [ -n "${TALLYBOOK_PG_HOST:-}" ] || source "$here/../../scripts/services/postgres.sh" ;;
+  *) if [ -z "${TALLYBOOK_PG_HOST:-}" ]; then
+       source "$here/../../scripts/services/postgres.sh"
+       [ -z "${TALLYBOOK_PG_HOST:-}" ] || export ROAD_PG_PINNED=1
+     fi ;;
 esac
 /usr/bin/python3 "$here/road.py" --build "$build" "$@"
