@@ -745,11 +745,11 @@ BIG_LIST_ROADS = {"log": round_log, "basis": round_basis, "export": round_export
 
 
 def met(*checks):
-    """Whether a goal is met: each check a value against its bound, or None
-    when a figure is missing."""
-    if any(value is None for value, _ in checks):
+    """Whether a goal is met: each check a value, "<" or "<=" and its bound;
+    None when a figure is missing."""
+    if any(value is None for value, _, _ in checks):
         return None
-    return all(value <= bound for value, bound in checks)
+    return all(value < bound if op == "<" else value <= bound for value, op, bound in checks)
 
 
 def big_list_rows(results, fmt, ratio):
@@ -759,14 +759,14 @@ def big_list_rows(results, fmt, ratio):
             LOG_ROWS // 1000, fmt(m("log first"))), m("log"), m("log ping"),
          "full read %s" % fmt(m("log floor")), ratio("log", "log floor"),
          "<= 2x, first page < 300 ms",
-         met((ratio("log", "log floor"), 2), (m("log first"), 300))),
+         met((ratio("log", "log floor"), "<=", 2), (m("log first"), "<", 300))),
         ("basis list, %dk rows: every row in (first page %s ms)" % (
             BASIS_ROWS // 1000, fmt(m("basis first"))), m("basis"), m("basis ping"),
          "full read %s" % fmt(m("basis floor")), ratio("basis", "basis floor"), "<= 2x",
-         met((ratio("basis", "basis floor"), 2))),
+         met((ratio("basis", "basis floor"), "<=", 2))),
         ("export %dk links (ms to the workbook saved)" % (EXPORT_LINKS // 1000), m("export"),
          m("export ping"), "libxlsxwriter %s" % fmt(m("export floor")),
-         ratio("export", "export floor"), "<= 2x", met((ratio("export", "export floor"), 2))),
+         ratio("export", "export floor"), "<= 2x", met((ratio("export", "export floor"), "<=", 2))),
     ]
     with_lists, without = m("preload start preload"), m("preload start empty")
     preload = None if with_lists is None or without is None else with_lists - without
@@ -774,7 +774,7 @@ def big_list_rows(results, fmt, ratio):
     share = None if preload is None or not reads else preload / reads
     rows.append(("value-list preload, %d lists x %d (start-up %s less %s without)" % (
         PRELOAD_LISTS + (fmt(with_lists), fmt(without))), preload, None,
-        "reads alone %s" % fmt(reads), share, "<= 1.5x the reads", met((share, 1.5))))
+        "reads alone %s" % fmt(reads), share, "<= 1.5x the reads", met((share, "<=", 1.5))))
     return rows
 
 
@@ -797,26 +797,26 @@ def road_rows(results, engine, fmt, ratio):
          "%s %s" % (floor, fmt(m("click floor sql"))) +
          (" / Qt %s" % fmt(m("click floor qt")) if qt else ""),
          r("click", "click floor sql"), "< 300 ms and <= 2x",
-         met((m("click"), 300), (r("click", "click floor sql"), 2))),
+         met((m("click"), "<", 300), (r("click", "click floor sql"), "<=", 2))),
         ("after that click (CPU ms after the paint)", m("after click cpu"),
-         m("after click ping"), "-", None, "<= 1000 ms", met((m("after click cpu"), 1000))),
+         m("after click ping"), "-", None, "<= 1000 ms", met((m("after click cpu"), "<=", 1000))),
         ("open a link's card (ms from the second click to last paint)", m("card"), m("card ping"),
          ("Qt dialog %s" if qt else "psql %s") % fmt(m("card floor")), r("card", "card floor"),
-         "< 100 ms", met((m("card"), 100))),
+         "< 100 ms", met((m("card"), "<", 100))),
     ]
     for name, text in SEARCHES:
         key = "search " + name
         rows.append(("search 1M links for \"%s\" in names and notes (%s; ms from Find to last "
                      "paint)" % (text, name), m(key), m("search ping " + name),
                      "%s %s" % ("plain scan" if qt else "psql", fmt(m("search floor " + name))),
-                     r(key, "search floor " + name), "< 100 ms", met((m(key), 100))))
+                     r(key, "search floor " + name), "< 100 ms", met((m(key), "<", 100))))
     rows += [
         ("start-up, 1M links (ms to answering, painted; ratio to the empty start)",
          m("startup million"), m("startup ping million"), "empty %s / %s %s" % (
              fmt(m("startup empty")), "Qt tree" if qt else "psql tree",
              fmt(m("startup floor"))),
          r("startup million", "startup empty"), "<= 1.5x empty",
-         met((r("startup million", "startup empty"), 1.5))),
+         met((r("startup million", "startup empty"), "<=", 1.5))),
         ("start-up, 1M links: CPU ms after the paint", m("startup after million"), None, "-",
          None, "-", None),
     ]
@@ -835,7 +835,7 @@ def report(results, engines, load_start, cpus):
     table = [("file",) + row for row in road_rows(results, FileEngine, fmt, ratio)]
     table.insert(7, ("file", "5,000 renames in the watched home, all links followed (ms)",
                      m("renames"), m("renames ping"), "-", None, "< 2000 ms",
-                     met((m("renames"), 2000))))
+                     met((m("renames"), "<", 2000))))
     table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
     if "server" in engines:
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
