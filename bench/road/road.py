@@ -4,6 +4,7 @@ manager with real input events, times each road from the input to the last
 paint (road_probe), runs the floor of each road in the same interleaved
 rounds and prints the medians and their ratios. Run through run.sh."""
 import argparse
+import json
 import os
 import re
 import shutil
@@ -53,8 +54,16 @@ class Session:
         os.makedirs(work + "/run", mode=0o700)
         os.environ.update(DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
                           XDG_RUNTIME_DIR=work + "/run")
-        # Under load openbox now and then ends at once: it gets three tries.
-        for _ in range(3):
+        self.wm = None
+        self.ensure_wm()
+
+    def ensure_wm(self):
+        """A running window manager: openbox now and then ends at once under
+        load, at the bench's start as well as later, so every road begins
+        here and gets one started again, with a few tries."""
+        if self.wm is not None and self.wm.poll() is None:
+            return
+        for attempt in range(5):
             wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
             for _ in range(300):
@@ -63,12 +72,18 @@ class Session:
                 if "window id" in out or wm.poll() is not None:
                     break
                 time.sleep(0.1)
+            # A dead one's check window may linger: the process has the say.
+            time.sleep(0.3)
             if wm.poll() is None:
-                self.procs.append(wm)
+                self.wm = wm
                 return
+            log("the window manager ended at once (try %d of 5)" % (attempt + 1))
+            time.sleep(0.5 * (attempt + 1))
         sys.exit("the window manager did not start")
 
     def close(self):
+        if self.wm is not None:
+            self.procs.append(self.wm)
         for p in reversed(self.procs):
             p.terminate()
             p.wait()
@@ -138,6 +153,7 @@ def make_home(build, where, big, total, folders):
     """A home of the program with a generated database, kept for later runs."""
     home = os.path.join(where, "home")
     if os.path.exists(os.path.join(where, "ready")):
+        own_databases(home)
         # A newer program may upgrade it: once here, not in a timed start.
         Program(build.program, home_env(home), offscreen=True).end()
         return home
@@ -154,21 +170,36 @@ def make_home(build, where, big, total, folders):
     return home
 
 
+def own_databases(home):
+    """Points a home's settings at the database files inside it: a kept home
+    copied from another build folder, or a copy of a kept home, would
+    otherwise open (and upgrade, and change) the databases it came from."""
+    settings = os.path.join(home, "settings")
+    for name in os.listdir(settings) if os.path.isdir(settings) else []:
+        path = os.path.join(settings, name)
+        if not name.endswith(".json"):
+            continue
+        with open(path, encoding="utf-8") as f:
+            hive = json.load(f)
+        changed = False
+        for values in hive.get("keys", {}).values():
+            for value in values.values():
+                data = value.get("data")
+                if isinstance(data, str) and re.fullmatch(r"/.*/tallybook[^/]*\.db", data) and \
+                        os.path.dirname(data) != home:
+                    value["data"] = os.path.join(home, os.path.basename(data))
+                    changed = True
+        if changed:
+            with open(path, "w", encoding="utf-8") as f:
+                json.dump(hive, f, indent=4, ensure_ascii=False)
+
+
 def fresh_copy(home, work, name):
     """A copy of a kept home, so that no run changes the next one's start."""
     target = os.path.join(work, name, "home")
     shutil.rmtree(os.path.dirname(target), ignore_errors=True)
     shutil.copytree(home, target)
-    # The settings name the databases by their whole paths: the copy's.
-    settings = os.path.join(target, "settings")
-    for name in os.listdir(settings) if os.path.isdir(settings) else []:
-        path = os.path.join(settings, name)
-        with open(path) as f:
-            text = f.read()
-        text = re.sub(r'"[^"]*/(tallybook[^"/]*\.db)"', lambda m: '"%s/%s"' % (target, m[1]),
-                      text)
-        with open(path, "w") as f:
-            f.write(text)
+    own_databases(target)
     return target
 
 
@@ -224,6 +255,99 @@ def sqlite_floor(build, db, sql):
 
 FOLDER_SQL = ("SELECT LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE FROM T_LINKS "
               "WHERE FOLDER_ID=1 AND HeadPage Is Null;")
+TREE_SQL = "SELECT FOLDER_ID, FATHER_ID, FOLDER_NAME FROM T_FOLDERS;"
+CARD_SQL = "SELECT NO, NAME, PATH, DATE_OPEN, MACHINE, NOTE FROM T_LINKS WHERE LINK_ID=1;"
+# The search window's SELECT (names and notes searched) with its text's
+# condition; on the server the program puts its trigram-served ILIKE first.
+# The file's floor is a plain scan of the links for the same condition.
+SEARCH_SCAN = ("SELECT LINK_ID, FOLDER_ID, NAME, PATH, DATE_OPEN, NOTE, USERNAME, MACHINE, "
+               "SHARED FROM T_LINKS WHERE %s;")
+SEARCH_SQL = ("SELECT T_LINKS.LINK_ID, T_LINKS.FOLDER_ID, T_FOLDERS.FOLDER_NAME, T_LINKS.NAME, "
+              "T_LINKS.PATH, T_LINKS.DATE_OPEN, T_LINK_INDEX.KEY_ID, T_LINKS.NOTE, "
+              "T_LINKS.USERNAME, T_LINKS.MACHINE, T_LINKS.SHARED FROM (T_FOLDERS RIGHT JOIN "
+              "T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) LEFT JOIN T_LINK_INDEX ON "
+              "T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID WHERE %s;")
+SEARCH_LIKE = "(T_LINKS.NAME LIKE '%{0}%' ESCAPE '\\' OR T_LINKS.NOTE LIKE '%{0}%' ESCAPE '\\')"
+SEARCH_ILIKE = ("(CAST(T_LINKS.NAME AS TEXT) ILIKE '%{0}%' ESCAPE '\\' OR "
+                "CAST(T_LINKS.NOTE AS TEXT) ILIKE '%{0}%' ESCAPE '\\')")
+
+
+class FileEngine:
+    """The embedded file: floors are stock sqlite3 with the program's
+    extension; the search's floor is a plain scan of the same condition."""
+    name = "file"
+    prefix = ""
+
+    def floor(self, build, home, sql):
+        return sqlite_floor(build, os.path.join(home, "tallybook.db"), sql)
+
+    def search_sql(self, text):
+        return SEARCH_SCAN % SEARCH_LIKE.format(text).replace("T_LINKS.", "")
+
+
+class ServerEngine:
+    """A PostgreSQL cluster (TALLYBOOK_PG_HOST, _PORT, _USER, as
+    scripts/services/postgres.sh starts one): floors are psql running the
+    program's SELECT on the home's database."""
+    name = "server"
+    prefix = "server "
+
+    def __init__(self):
+        self.host = os.environ["TALLYBOOK_PG_HOST"]
+        self.port = os.environ.get("TALLYBOOK_PG_PORT", "5432")
+        self.user = os.environ.get("TALLYBOOK_PG_USER", "postgres")
+
+    def psql(self, database):
+        return ["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", self.host, "-p",
+                self.port, "-U", self.user, database]
+
+    def floor(self, build, home, sql):
+        start = time.monotonic()
+        subprocess.run(self.psql(server_database(home)) + ["-c", sql], stdout=subprocess.DEVNULL,
+                       check=True)
+        return (time.monotonic() - start) * 1000
+
+    def search_sql(self, text):
+        return SEARCH_SQL % (SEARCH_ILIKE.format(text) + " AND " + SEARCH_LIKE.format(text))
+
+
+def server_database(home):
+    with open(os.path.join(home, "settings", "HKEY_LOCAL_MACHINE.json"), encoding="utf-8") as f:
+        keys = json.load(f)["keys"]
+    return keys["SOFTWARE\\Tallybook"]["SqlDbName"]["data"]
+
+
+def make_server_home(build, engine, work, name, big, total, folders):
+    """A home on a database of its own in the server's cluster: made by the
+    program's install command, filled as make_home's file, started once.
+    The cluster lives for one run only, so these homes are not kept."""
+    home = os.path.join(work, "server-" + name, "home")
+    env = home_env(home)
+    database = "road_" + name
+    subprocess.run(engine.psql("postgres") + ["-c", "CREATE DATABASE " + database], check=True,
+                   stdout=subprocess.DEVNULL)
+    out = subprocess.run([build.program, "--install-server-database", "--server",
+                          "%s,%s" % (engine.host, engine.port), "--database", database, "--user",
+                          engine.user, "--password-stdin"], input="road\n", text=True,
+                         capture_output=True, env=dict(env, QT_QPA_PLATFORM="offscreen"))
+    if out.returncode != 0:
+        sys.exit("the install command failed on %s: %s" % (database, out.stderr.strip()))
+    if total:
+        subprocess.run([sys.executable, os.path.join(HERE, "make_db.py"), "server:%s,%s,%s,%s" % (
+            engine.host, engine.port, engine.user, database), build.extension, str(big),
+            str(total), str(folders)], check=True)
+    Program(build.program, env, offscreen=True).end()
+    return home
+
+
+class Prefixed:
+    """Results of one engine's roads, kept apart by a prefix of their keys."""
+
+    def __init__(self, results, prefix):
+        self.results, self.prefix = results, prefix
+
+    def add(self, key, value):
+        self.results.add(self.prefix + key, value)
 
 
 def round_startup(build, homes, work, results):
@@ -235,6 +359,10 @@ def round_startup(build, homes, work, results):
             results.add("startup " + name, r["paint"])
             results.add("startup ping " + name, r["ping"])
             results.add("startup after " + name, r["after"])
+    engine = homes["engine"]
+    if engine.name != "file":
+        results.add("startup floor", engine.floor(build, homes["million"], TREE_SQL))
+        return
     r = probe(build, ["--spawn", "--quiet", "1500"],
               [build.floor, "tree", os.path.join(homes["million"], "tallybook.db"),
                build.extension])
@@ -269,8 +397,11 @@ def round_list(build, homes, work, results):
         settle(1)
     finally:
         program.end()
-    results.add("click floor sqlite3",
-                sqlite_floor(build, os.path.join(homes["click"], "tallybook.db"), FOLDER_SQL))
+    engine = homes["engine"]
+    results.add("click floor sql", engine.floor(build, homes["click"], FOLDER_SQL))
+    if engine.name != "file":
+        results.add("card floor", engine.floor(build, homes["click"], CARD_SQL))
+        return
     floor = subprocess.Popen([build.floor, "list", os.path.join(homes["click"], "tallybook.db"),
                               build.extension], stdout=subprocess.PIPE, text=True)
     try:
@@ -291,6 +422,60 @@ def round_list(build, homes, work, results):
     finally:
         floor.terminate()
         floor.wait()
+
+
+# The search window: the main window's toolbar button that opens it; in its
+# client area the striped handle of the criteria panel, the text box and Find
+# Documents (as FIRST_FOLDER, on a fresh home on this X server).
+SEARCH_BUTTON = (199, 17)
+SEARCH_TITLE = "Search Link by key, name or note"
+SEARCH_HANDLE = (158, 13)
+SEARCH_TEXT = (479, 49)
+SEARCH_FIND = (633, 677)
+# Texts searched in names and notes of the 1M links: one link, and 7,725.
+SEARCHES = (("rare", "777777"), ("common", "e 1"))
+
+
+def round_search(build, homes, work, results):
+    """Each text in a search window of its own, timed from the click on Find
+    Documents to the results' last paint; the floor reads the same rows."""
+    engine = homes["engine"]
+    home = fresh_copy(homes["million"], work, "search")
+    env = home_env(home)
+    program = start_program(build, env)
+    try:
+        _, x, y = shown_window(program)
+        settle(2)
+        for name, text in SEARCHES:
+            subprocess.run(click(x + SEARCH_BUTTON[0], y + SEARCH_BUTTON[1]))
+            wid, wx, wy = window_named(SEARCH_TITLE, env)
+            settle(1)
+            subprocess.run(click(wx + SEARCH_HANDLE[0], wy + SEARCH_HANDLE[1]))
+            settle(1)
+            subprocess.run(click(wx + SEARCH_TEXT[0], wy + SEARCH_TEXT[1]))
+            subprocess.run(["xdotool", "type", "--delay", "20", text])
+            subprocess.run(["xdotool", "mousemove", str(wx + SEARCH_FIND[0]),
+                            str(wy + SEARCH_FIND[1])])
+            settle(1)
+            r = probe(build, ["--window", str(wid), "--pid", str(program.proc.pid), "--quiet",
+                              "1000"], ["xdotool", "click", "1"])
+            if r:
+                results.add("search " + name, r["paint"])
+                results.add("search ping " + name, r["ping"])
+            # Esc closes it; the next search opens a fresh one.
+            subprocess.run(["xdotool", "key", "Escape"])
+            for _ in range(20):
+                if not subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                       "^%s$" % SEARCH_TITLE], capture_output=True,
+                                      text=True).stdout.split():
+                    break
+                settle(0.5)
+            settle(1)
+    finally:
+        program.end()
+    for name, text in SEARCHES:
+        results.add("search floor " + name, engine.floor(build, homes["million"],
+                                                          engine.search_sql(text)))
 
 
 RENAMES = 5000
@@ -359,7 +544,10 @@ cn.executemany("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, MACHINE) "
 cn.commit()
 """
 
-ROADS = {"startup": round_startup, "list": round_list, "renames": round_renames}
+ROADS = {"startup": round_startup, "list": round_list, "renames": round_renames,
+         "search": round_search}
+# The roads that touch the database, run on the server too.
+SERVER_ROADS = ("startup", "list", "search")
 
 
 def round_renames_kill(build, homes, work, results):
@@ -620,77 +808,155 @@ BIG_LIST_ROADS = {"log": round_log, "basis": round_basis, "export": round_export
                   "preload": round_preload}
 
 
+def met(*checks):
+    """Whether a goal is met: each check a value, "<" or "<=" and its bound;
+    None when a figure is missing."""
+    if any(value is None for value, _, _ in checks):
+        return None
+    return all(value < bound if op == "<" else value <= bound for value, op, bound in checks)
+
+
 def big_list_rows(results, fmt, ratio):
     m = results.median
     rows = [
         ("opening log, %dk rows: every row in (first page %s ms)" % (
             LOG_ROWS // 1000, fmt(m("log first"))), m("log"), m("log ping"),
          "full read %s" % fmt(m("log floor")), ratio("log", "log floor"),
-         "<= 2x, first page < 300 ms"),
+         "<= 2x, first page < 300 ms",
+         met((ratio("log", "log floor"), "<=", 2), (m("log first"), "<", 300))),
         ("basis list, %dk rows: every row in (first page %s ms)" % (
             BASIS_ROWS // 1000, fmt(m("basis first"))), m("basis"), m("basis ping"),
-         "full read %s" % fmt(m("basis floor")), ratio("basis", "basis floor"), "<= 2x"),
+         "full read %s" % fmt(m("basis floor")), ratio("basis", "basis floor"), "<= 2x",
+         met((ratio("basis", "basis floor"), "<=", 2))),
         ("export %dk links (ms to the workbook saved)" % (EXPORT_LINKS // 1000), m("export"),
          m("export ping"), "libxlsxwriter %s" % fmt(m("export floor")),
-         ratio("export", "export floor"), "<= 2x"),
+         ratio("export", "export floor"), "<= 2x", met((ratio("export", "export floor"), "<=", 2))),
     ]
     with_lists, without = m("preload start preload"), m("preload start empty")
     preload = None if with_lists is None or without is None else with_lists - without
     reads = m("preload floor")
+    share = None if preload is None or not reads else preload / reads
     rows.append(("value-list preload, %d lists x %d (start-up %s less %s without)" % (
         PRELOAD_LISTS + (fmt(with_lists), fmt(without))), preload, None,
-        "reads alone %s" % fmt(reads), "-" if preload is None or not reads else
-        "%.2f" % (preload / reads), "<= 1.5x the reads"))
+        "reads alone %s" % fmt(reads), share, "<= 1.5x the reads", met((share, "<=", 1.5))))
     return rows
 
 
 ROADS.update(BIG_LIST_ROADS)
 
 
-def report(results, load):
+def road_rows(results, engine, fmt, ratio):
+    """The rows of the roads that run on either engine; the server's keys
+    carry its prefix."""
+    def m(key):
+        return results.median(engine.prefix + key)
+
+    def r(a, b):
+        return ratio(engine.prefix + a, engine.prefix + b)
+
+    qt = engine.name == "file"
+    floor = "sqlite3" if qt else "psql"
+    rows = [
+        ("click a 100k-link folder (ms to last paint)", m("click"), m("click ping"),
+         "%s %s" % (floor, fmt(m("click floor sql"))) +
+         (" / Qt %s" % fmt(m("click floor qt")) if qt else ""),
+         r("click", "click floor sql"), "< 300 ms and <= 2x",
+         met((m("click"), "<", 300), (r("click", "click floor sql"), "<=", 2))),
+        ("after that click (CPU ms after the paint)", m("after click cpu"),
+         m("after click ping"), "-", None, "<= 1000 ms", met((m("after click cpu"), "<=", 1000))),
+        ("open a link's card (ms from the second click to last paint)", m("card"), m("card ping"),
+         ("Qt dialog %s" if qt else "psql %s") % fmt(m("card floor")), r("card", "card floor"),
+         "< 100 ms", met((m("card"), "<", 100))),
+    ]
+    for name, text in SEARCHES:
+        key = "search " + name
+        rows.append(("search 1M links for \"%s\" in names and notes (%s; ms from Find to last "
+                     "paint)" % (text, name), m(key), m("search ping " + name),
+                     "%s %s" % ("plain scan" if qt else "psql", fmt(m("search floor " + name))),
+                     r(key, "search floor " + name), "< 100 ms", met((m(key), "<", 100))))
+    rows += [
+        ("start-up, 1M links (ms to answering, painted; ratio to the empty start)",
+         m("startup million"), m("startup ping million"), "empty %s / %s %s" % (
+             fmt(m("startup empty")), "Qt tree" if qt else "psql tree",
+             fmt(m("startup floor"))),
+         r("startup million", "startup empty"), "<= 1.5x empty",
+         met((r("startup million", "startup empty"), "<=", 1.5))),
+        ("start-up, 1M links: CPU ms after the paint", m("startup after million"), None, "-",
+         None, "-", None),
+    ]
+    return rows
+
+
+def report(results, engines, load_start, cpus):
     def fmt(v):
         return "-" if v is None else "%.0f" % v
 
     def ratio(a, b):
         a, b = results.median(a), results.median(b)
-        return "-" if a is None or not b else "%.2f" % (a / b)
+        return None if a is None or not b else a / b
 
     m = results.median
-    rows = [
-        ("click a 100k-link folder (ms to last paint)", m("click"), m("click ping"),
-         "sqlite3 %s / Qt %s" % (fmt(m("click floor sqlite3")), fmt(m("click floor qt"))),
-         ratio("click", "click floor sqlite3"), "< 300 ms and <= 2x"),
-        ("after that click (CPU ms after the paint)", m("after click cpu"),
-         m("after click ping"), "-", "-", "<= 1000 ms"),
-        ("open a link's card (ms from the second click to last paint)", m("card"), m("card ping"),
-         fmt(m("card floor")), ratio("card", "card floor"), "< 100 ms"),
-        ("start-up, 1M links (ms to answering, painted)", m("startup million"),
-         m("startup ping million"), "empty %s / Qt tree %s" % (
-             fmt(m("startup empty")), fmt(m("startup floor"))),
-         ratio("startup million", "startup empty"), "<= 1.5x empty"),
-        ("start-up, 1M links: CPU ms after the paint", m("startup after million"), None, "-",
-         "-", "-"),
-        ("5,000 renames in the watched home, all links followed (ms)", m("renames"),
-         m("renames ping"), "-", "-", "< 2000 ms"),
-    ]
-    rows += big_list_rows(results, fmt, ratio)
-    print("\nroad bench: medians of %d rounds; %s" % (
-        max((len(v) for v in results.values.values()), default=0), load))
-    print("| road | program | longest ping | floor | ratio | goal |")
-    print("|---|---|---|---|---|---|")
-    for name, value, ping, floor, r, goal in rows:
-        print("| %s | %s | %s | %s | %s | %s |" % (name, fmt(value), fmt(ping), floor, r, goal))
+    table = [("file",) + row for row in road_rows(results, FileEngine, fmt, ratio)]
+    table.insert(7, ("file", "5,000 renames in the watched home, all links followed (ms)",
+                     m("renames"), m("renames ping"), "-", None, "< 2000 ms",
+                     met((m("renames"), "<", 2000))))
+    table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
+    if "server" in engines:
+        table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
+    print("\nroad bench: medians of %d rounds; engines %s; bench, program, floors%s on CPUs %s; "
+          "load average %s at the start, %s at the end" % (
+              max((len(v) for v in results.values.values()), default=0), ",".join(engines),
+              " and the PostgreSQL server" if "server" in engines and os.environ.get(
+                  "ROAD_PG_PINNED") else "", cpus, load_start,
+              loadavg()))
+    print("| road | engine | program | longest ping | floor | ratio | goal | met |")
+    print("|---|---|---|---|---|---|---|---|")
+    for engine, name, value, ping, floor, r, goal, ok in table:
+        print("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            name, engine, fmt(value), fmt(ping), floor, "-" if r is None else "%.2f" % r, goal,
+            "-" if ok is None else "yes" if ok else "NO"))
+
+
+def loadavg():
+    return " ".join("%.1f" % v for v in os.getloadavg())
+
+
+def engines_asked(asked):
+    """The engines to run: both when a server is there (run.sh starts one),
+    the file alone otherwise, with a note."""
+    server = bool(os.environ.get("TALLYBOOK_PG_HOST"))
+    if asked is None:
+        if not server:
+            log("note: no PostgreSQL server (TALLYBOOK_PG_HOST unset, or no initdb for "
+                "run.sh to start one): the roads run on the file only")
+        return ["file", "server"] if server else ["file"]
+    engines = asked.split(",")
+    for e in engines:
+        if e not in ("file", "server"):
+            sys.exit("unknown engine %s: --engine takes file, server or both" % e)
+    if "server" in engines and not server:
+        sys.exit("--engine server needs a PostgreSQL server: TALLYBOOK_PG_HOST is not set")
+    return engines
 
 
 def main():
-    parser = argparse.ArgumentParser()
+    parser = argparse.ArgumentParser(
+        description="The road bench. The program's half and the floor's half of each round "
+        "run on the same CPUs (ROAD_CPUS in run.sh), one after the other: a ratio means "
+        "something only when both saw the same machine, and the rounds interleave them so "
+        "that a change of load falls on both.")
     parser.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--roads", default=",".join(ROADS))
+    parser.add_argument("--roads", default=",".join(ROADS),
+                        help="roads to run (%s); on the server: %s" % (
+                            ",".join(ROADS), ",".join(SERVER_ROADS)))
+    parser.add_argument("--engine", help="file, server or file,server (the default when a "
+                        "PostgreSQL server is there)")
     parser.add_argument("--program", help="another build folder whose program is timed "
                         "(an older one, for figures before a change)")
     parser.add_argument("--cache", help="where generated homes are kept between runs")
     args = parser.parse_args()
+    engines = engines_asked(args.engine)
     program = args.program or args.build
     build = argparse.Namespace(
         program=os.path.join(program, "app", "tallybook"),
@@ -707,22 +973,40 @@ def main():
     session = Session(work)
     try:
         roads = args.roads.split(",")
-        homes = {"empty": make_home(build, os.path.join(cache, "empty"), 0, 0, 0)}
+        for road in roads:
+            if road not in ROADS:
+                sys.exit("unknown road %s" % road)
+        homes = {"engine": FileEngine(),
+                 "empty": make_home(build, os.path.join(cache, "empty"), 0, 0, 0)}
         log("generating the homes (kept in %s)" % cache)
         homes["click"] = make_home(build, os.path.join(cache, "click"), 100000, 200000, 10000)
         make_big_list_homes(build, cache, roads, homes)
-        if "startup" in roads:
+        if {"startup", "search"} & set(roads):
             homes["million"] = make_home(build, os.path.join(cache, "million"), 100000, 1000000,
                                          10000)
-        results = Results()
+        by_engine = {"file": (homes, Results())}
+        results = by_engine["file"][1]
+        server_roads = [r for r in roads if r in SERVER_ROADS]
+        if "server" in engines and server_roads:
+            server = ServerEngine()
+            log("generating the server's databases (for this run only)")
+            million = make_server_home(build, server, work, "million", 100000, 1000000, 10000)
+            server_homes = {"engine": server, "click": million, "million": million,
+                            "empty": make_server_home(build, server, work, "empty", 0, 0, 0)}
+            by_engine["server"] = (server_homes, Prefixed(results, server.prefix))
+        load_start = loadavg()
         for n in range(args.rounds):
             log("round %d of %d" % (n + 1, args.rounds))
-            for road in roads:
-                ROADS[road](build, homes, work, results)
-        load = "load average %s at the end; bench on CPUs %s" % (
-            " ".join("%.1f" % v for v in os.getloadavg()),
-            ",".join(str(c) for c in sorted(os.sched_getaffinity(0))))
-        report(results, load)
+            for engine in engines:
+                engine_homes, engine_results = by_engine.get(engine, (None, None))
+                for road in roads:
+                    if engine_homes is None or (engine != "file" and road not in SERVER_ROADS):
+                        continue
+                    log("  %s (%s)" % (road, engine))
+                    session.ensure_wm()
+                    ROADS[road](build, engine_homes, work, engine_results)
+        report(results, engines, load_start,
+               ",".join(str(c) for c in sorted(os.sched_getaffinity(0))))
     finally:
         session.close()
         if not os.environ.get("ROAD_KEEP"):
