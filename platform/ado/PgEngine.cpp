@@ -244,7 +244,8 @@ QString quotedRole(const QString& role) {
            QLatin1Char('"');
 }
 
-// Told once per role: every connection to such a database meets it.
+// Told once per role, when a statement a user wrote first runs without it:
+// the install's own connections come before it makes the role.
 void noteMissingReader(const QString& role) {
     static QMutex mutex;
     static QSet<QString> told;
@@ -358,8 +359,6 @@ void PgEngine::prepareDatabase() {
                            "WHERE r.rolname = $1)"),
             {m_reader});
     m_hasReader = have.text(0, 4) == QLatin1String("t");
-    if (!m_hasReader)
-        noteMissingReader(m_reader);
     if (have.text(0, 0) != QLatin1String("t") || have.text(0, 1) != QLatin1String("t") ||
         have.null(0, 2)) {
         const char* setup[] = {
@@ -900,6 +899,8 @@ void PgEngine::beginReadOnly() {
     // tables not the program's and the functions kept for administrators.
     if (m_hasReader)
         sql += QStringLiteral("; SET LOCAL ROLE ") + quotedRole(m_reader);
+    else
+        noteMissingReader(m_reader);
     try {
         script(sql);
     } catch (...) {

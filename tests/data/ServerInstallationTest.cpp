@@ -8,6 +8,7 @@
 #include "app/data/clsConnect.h"
 #include "app/foundation/RegistrySettings.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/LogCatcher.h"
 #include "tests/support/PasswordCatcher.h"
 
 #include <QDir>
@@ -185,7 +186,14 @@ TEST_F(ServerInstallationTest, ALoginThatMayNotCreateRolesInstallsWithoutTheRead
     server.exec(QStringLiteral("DO $$ BEGIN ALTER TABLE tb_names OWNER TO %1; END $$").arg(login));
     useServerGlobals();
     gSqlUserName = login;
+    const LogCatcher log;
+    const auto toldMissing = [&] {
+        return log.texts(QStringLiteral("tallybook.ado"))
+            .filter(QStringLiteral("no reader role"))
+            .size();
+    };
     EXPECT_TRUE(InstallServerDatabase());
+    EXPECT_EQ(toldMissing(), 0) << "the box says it; nothing a user wrote ran yet";
     ASSERT_EQ(boxes().texts().size(), 1);
     EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("reader role")))
         << boxes().lastText().toStdString();
@@ -196,8 +204,12 @@ TEST_F(ServerInstallationTest, ALoginThatMayNotCreateRolesInstallsWithoutTheRead
     ado::Connection cn;
     cn.Open(asLogin);
     ado::Recordset rs;
-    rs.OpenReadOnly(QStringLiteral("SELECT current_user AS u, COUNT(*) AS n FROM T_LINKS"), cn);
-    EXPECT_EQ(rs[QStringLiteral("u")].Value().toString(), login);
+    for (int i = 0; i < 2; ++i) {
+        rs.OpenReadOnly(QStringLiteral("SELECT current_user AS u, COUNT(*) AS n FROM T_LINKS"), cn);
+        EXPECT_EQ(rs[QStringLiteral("u")].Value().toString(), login);
+        rs.Close();
+    }
+    EXPECT_EQ(toldMissing(), 1) << log.all().toStdString();
 }
 
 TEST_F(ServerInstallationTest, FileProviderIsNotAServer) {
@@ -213,7 +225,11 @@ TEST_F(ServerInstallationTest, CommandInstallsAndSwitchesTheSiteToTheServer) {
         ++asked;
         return QStringLiteral("not used by a trusting server");
     };
+    const LogCatcher log;
     ASSERT_EQ(RunServerInstallCommand(command({QStringLiteral("--password-stdin")}), password), 0);
+    EXPECT_EQ(log.texts(QStringLiteral("tallybook.ado")).filter(QStringLiteral("reader role")),
+              QStringList())
+        << "the install makes the role it would warn of";
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(boxes().texts().size(), 1);
     EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("is ready")));
