@@ -283,8 +283,11 @@ void ReadLinkCells(const ado::SqlCondition& where,
                         where.params);
     enum { Id, Number, Name, Path, DateOpen, User, Machine };
     while (rows.Next()) {
-        row({rows.Value(Id), rows.Value(Number), rows.Value(DateOpen), rows.Utf8(Name),
-             rows.Utf8(Path), rows.Utf8(User), rows.Utf8(Machine)});
+        // A date is read as its day alone: the list shows no more of it.
+        const QDate day = rows.Day(DateOpen);
+        row({rows.Value(Id), rows.Value(Number), day,
+             day.isValid() ? Variant() : rows.Value(DateOpen), rows.Utf8(Name), rows.Utf8(Path),
+             rows.Utf8(User), rows.Utf8(Machine)});
     }
     db.CloseConnection();
 }

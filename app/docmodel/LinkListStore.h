@@ -8,6 +8,7 @@
 #include "platform/core/Variant.h"
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,8 @@ struct StoredLink {
 struct LinkCells {
     Variant linkId;
     Variant number;
+    // The day opened; dateOpen is read only when the cell holds no day.
+    QDate dayOpened;
     Variant dateOpen;
     QByteArrayView name;
     QByteArrayView path;

@@ -113,10 +113,31 @@ QString linkIconOf(QByteArrayView path) {
     return cLinkList::IconOfExtension(QString::fromUtf8(ext));
 }
 
-// A link's row added to the list from its values and its texts in UTF-8.
-void appendRow(::ListItems& items, const Variant& id, const Variant& number,
-               const Variant& dateOpen, QByteArrayView name, QByteArrayView path,
-               QByteArrayView user, QByteArrayView machine) {
+// The icons of the extensions a fill has met: a folder holds a few kinds of
+// document, and each row's icon is then found without making a text.
+class IconsSeen {
+public:
+    const Variant& of(QByteArrayView path) {
+        const qsizetype dot = path.lastIndexOf('.');
+        const QByteArrayView ext = dot < 0 ? QByteArrayView() : path.sliced(dot + 1);
+        for (const auto& [seen, icon] : m_seen)
+            if (seen == ext)
+                return icon;
+        if (m_seen.size() >= kMost)
+            m_seen.erase(m_seen.begin());
+        return m_seen.emplace_back(ext.toByteArray(), Variant(linkIconOf(path))).second;
+    }
+
+private:
+    static constexpr size_t kMost = 16;
+    std::vector<std::pair<QByteArray, Variant>> m_seen;
+};
+
+// A link's row added to the list from its values and its texts in UTF-8; a
+// valid day stands for the date opened.
+void appendRow(::ListItems& items, IconsSeen& icons, const Variant& id, const Variant& number,
+               const QDate& dayOpened, const Variant& dateOpen, QByteArrayView name,
+               QByteArrayView path, QByteArrayView user, QByteArrayView machine) {
     // The number and date texts are short: written in place, kept aside when not.
     char numberText[cLinkList::kShortCellText];
     char dateText[cLinkList::kShortCellText];
@@ -124,14 +145,15 @@ void appendRow(::ListItems& items, const Variant& id, const Variant& number,
     int numberSize = cLinkList::NumberTextInto(number, numberText);
     if (numberSize < 0)
         numberLong = cLinkList::NumberText(number).toUtf8();
-    int dateSize = cLinkList::DateTextInto(dateOpen, dateText);
+    int dateSize = dayOpened.isValid() ? cLinkList::DayTextInto(dayOpened, dateText)
+                                       : cLinkList::DateTextInto(dateOpen, dateText);
     if (dateSize < 0)
         dateLong = cLinkList::DateText(dateOpen).toUtf8();
     const std::initializer_list<QByteArrayView> cells{
         name, numberSize >= 0 ? QByteArrayView(numberText, numberSize) : QByteArrayView(numberLong),
         path, dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
         user, machine};
-    const Variant icon(linkIconOf(path));
+    const Variant& icon = icons.of(path);
     if (const uint64_t key = linkKeyCode(id)) {
         items.AddUtf8(key, cells, icon);
         return;
@@ -173,9 +195,10 @@ void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
     if (lv().ColumnHeaders().Count() >= kListColumns) {
         items.Reserve(items.Count() + int(rows.size()));
         RowTexts texts;
+        IconsSeen icons;
         for (const LinkRecord& row : rows)
-            appendRow(items, row.linkId, row.number, row.dateOpen, texts.utf8(0, row.name),
-                      texts.utf8(1, row.path), texts.utf8(2, row.userName),
+            appendRow(items, icons, row.linkId, row.number, QDate(), row.dateOpen,
+                      texts.utf8(0, row.name), texts.utf8(1, row.path), texts.utf8(2, row.userName),
                       texts.utf8(3, row.machine));
         return;
     }
@@ -196,9 +219,10 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
     if (lv().ColumnHeaders().Count() < kListColumns)
         return false;
     try {
-        LinkListStore::ReadLinkCells(where, [&items](const LinkCells& row) {
-            appendRow(items, row.linkId, row.number, row.dateOpen, row.name, row.path, row.userName,
-                      row.machine);
+        IconsSeen icons;
+        LinkListStore::ReadLinkCells(where, [&items, &icons](const LinkCells& row) {
+            appendRow(items, icons, row.linkId, row.number, row.dayOpened, row.dateOpen, row.name,
+                      row.path, row.userName, row.machine);
         });
     } catch (const AppError& e) {
         // As a recordset that could not open answers its first field: with
