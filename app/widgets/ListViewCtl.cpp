@@ -337,8 +337,8 @@ void ListViewCtl::setSorted(bool on) {
 void ListViewCtl::resort() {
     if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
         return;
-    // Rows already in order, as most loads bring them, stay as they are; the
-    // check reads the texts where the rows keep them, copying none.
+    // Each row's key is found once: a comparison then reads it where the row
+    // keeps it, with no walk over the cells before it and no copy.
     const int count = m_model->count();
     const int column = m_sortKey;
     const bool descending = m_sortOrder == lvwDescending;
@@ -346,22 +346,22 @@ void ListViewCtl::resort() {
         return descending ? ListItem::compareCellUtf8(b, a) < 0
                           : ListItem::compareCellUtf8(a, b) < 0;
     };
+    std::vector<QByteArrayView> keys;
+    keys.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        keys.push_back(m_model->at(row)->cellUtf8(column));
+    // Rows already in order, as most loads bring them, stay as they are.
     bool ordered = true;
-    for (int i = 1; i < count && ordered; ++i)
-        ordered = !less(m_model->at(i)->cellUtf8(column), m_model->at(i - 1)->cellUtf8(column));
+    for (size_t i = 1; i < keys.size() && ordered; ++i)
+        ordered = !less(keys[i], keys[i - 1]);
     if (ordered)
         return;
-    bool ascii = true;
-    for (int row = 0; row < count && ascii; ++row)
-        ascii = isAsciiBytes(m_model->at(row)->cellUtf8(column));
-    // ASCII keys are compared where the rows keep them, and the rows sorted
-    // in place: a million rows need no copy of their keys or of themselves.
-    if (ascii) {
-        m_model->sortRows([&](const ListItem* a, const ListItem* b) {
-            return less(a->cellUtf8(column), b->cellUtf8(column));
-        });
+    // ASCII keys are compared as they are.
+    if (std::all_of(keys.begin(), keys.end(), isAsciiBytes)) {
+        m_model->reorder(stableOrder(keys, less));
         return;
     }
+    keys = {};
     // Other texts are made once each, not at every comparison.
     std::vector<QString> texts;
     texts.reserve(size_t(count));
