@@ -318,8 +318,7 @@ std::optional<int64_t> partingKey(const ado::Connection& cn, const ado::SqlCondi
     if (!first || !last || *first < 1 || *last > std::numeric_limits<int32_t>::max() ||
         *last - *first < kPartedKeys)
         return std::nullopt;
-    // This thread adds the other part's rows too: it reads a little less.
-    return *first + (*last - *first) * 9 / 20;
+    return *first + (*last - *first) / 2;
 }
 
 } // namespace
@@ -362,6 +361,8 @@ void ReadLinkCellsInParts(const ado::SqlCondition& where,
         std::jthread reader([&] {
             try {
                 readLinkCells(other.CNJET, laterKeys, later);
+                // Closed there too: its end takes a moment.
+                other.CloseConnection();
             } catch (...) {
                 laterError = std::current_exception();
             }

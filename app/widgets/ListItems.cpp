@@ -97,19 +97,19 @@ void ListItems::AddBatch(ListRowBatch& batch) {
     // Rows left in the batch by a refused key end with it, in the list's arena now.
     const auto rest = qScopeGuard([&] {
         for (size_t i = done; i < batch.m_rows.size(); ++i)
-            ListItem::Deleter()(batch.m_rows[i].item);
+            ListItem::Deleter()(batch.m_rows[i]);
         batch.m_rows.clear();
     });
     while (done < batch.m_rows.size()) {
-        const ListRowBatch::Row& row = batch.m_rows[done];
-        if (row.numberKey)
-            newNumberSlot(row.numberKey, "ListItems") = row.item;
-        ListItemPtr item(row.item);
+        ListItem* row = batch.m_rows[done];
+        if (row->m_numberKey)
+            newNumberSlot(row->m_numberKey, "ListItems") = row;
+        ListItemPtr item(row);
         ++done;
-        item->m_numberKey = row.numberKey;
-        item->m_smallIcon = icons[row.icon];
+        const uint16_t icon = item->m_smallIcon;
+        item->m_smallIcon = icons[icon];
         if (item->m_smallIcon == 0xFFFF)
-            item->extras().smallIcon = batch.m_icons[row.icon];
+            item->extras().smallIcon = batch.m_icons[icon];
         model.append(std::move(item));
     }
     if (m_view->Sorted())

@@ -6,8 +6,8 @@
 
 ListRowBatch::~ListRowBatch() {
     // Rows never added end here, before their arena.
-    for (const Row& row : m_rows)
-        ListItem::Deleter()(row.item);
+    for (ListItem* row : m_rows)
+        ListItem::Deleter()(row);
 }
 
 void ListRowBatch::add(uint64_t numberKey, std::span<const QByteArrayView> cells,
@@ -21,5 +21,8 @@ void ListRowBatch::add(uint64_t numberKey, std::span<const QByteArrayView> cells
     // Room first, so that a made row always has its place.
     if (m_rows.size() == m_rows.capacity())
         m_rows.reserve(std::max<size_t>(1024, m_rows.size() * 2));
-    m_rows.push_back({ListItem::newInArena(m_arena, m_view, cells), numberKey, uint16_t(icon)});
+    ListItem* row = ListItem::newInArena(m_arena, m_view, cells);
+    row->m_numberKey = numberKey;
+    row->m_smallIcon = uint16_t(icon);
+    m_rows.push_back(row);
 }

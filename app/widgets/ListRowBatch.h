@@ -33,15 +33,11 @@ public:
 
 private:
     friend class ListItems;
-    struct Row {
-        ListItem* item;
-        uint64_t numberKey;
-        uint16_t icon; // into m_icons
-    };
     ListViewCtl* m_view;
     // Before the rows: they end before it does.
     RowArena m_arena;
-    std::vector<Row> m_rows;
+    // Each row holds its key already and, for its icon, a place in m_icons.
+    std::vector<ListItem*> m_rows;
     // The rows' icons, each once.
     std::vector<Variant> m_icons;
 };

@@ -627,8 +627,8 @@ TEST_P(LinkListLoadTest, TextsInAnyScriptShowAlikeOnBothRoads) {
 TEST_P(LinkListLoadTest, AFolderReadInPartsShowsEveryRowInKeyOrder) {
     if (isServer())
         GTEST_SKIP() << "a server's folder is read in one part";
-    // Keys 1 to 60,001: the parts meet after key 27,001.
-    std::vector<int32_t> ids{27002, 60001};
+    // Keys 1 to 60,001: the parts meet after key 30,001.
+    std::vector<int32_t> ids{30002, 60001};
     for (int32_t id = 1; id <= 59701; id += 300)
         ids.push_back(id);
     std::sort(ids.begin(), ids.end());
@@ -636,7 +636,7 @@ TEST_P(LinkListLoadTest, AFolderReadInPartsShowsEveryRowInKeyOrder) {
     int shown = 0;
     for (size_t i = 0; i < ids.size(); ++i) {
         const bool page = i % 11 == 5;
-        const int32_t folder = i % 7 == 3 ? 2 : 1;
+        const int32_t folder = i % 7 == 4 ? 2 : 1;
         shown += !page && folder == 1;
         exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NO, NAME, PATH, DATE_OPEN, "
                             "HeadPage) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -651,7 +651,7 @@ TEST_P(LinkListLoadTest, AFolderReadInPartsShowsEveryRowInKeyOrder) {
     links->LoadListByFolder(Variant(int32_t(1)));
     const QStringList parted = listRows();
     ASSERT_EQ(parted.size(), shown);
-    for (const char* key : {"L27001", "L27002", "L60001"})
+    for (const char* key : {"L30001", "L30002", "L60001"})
         EXPECT_NE(row(QString::fromLatin1(key)), nullptr) << key;
     links->FillList(links->ReadFolderRows(Variant(int32_t(1))));
     EXPECT_EQ(parted, listRows());
