@@ -53,6 +53,19 @@ bool isAsciiBytes(QByteArrayView bytes) {
     return true;
 }
 
+// The first eight bytes of an ASCII text, letters in lower case, as a
+// number that orders as ListItem::compareCellUtf8 does, or ties.
+uint64_t foldedHead(QByteArrayView text) {
+    uint64_t head = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        auto c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+        if (c >= 'A' && c <= 'Z')
+            c += 32;
+        head = head << 8 | c;
+    }
+    return head;
+}
+
 // The positions of the keys in their order; equal keys keep theirs.
 template <typename Key, typename Less>
 std::vector<int> stableOrder(const std::vector<Key>& keys, Less less) {
@@ -356,9 +369,25 @@ void ListViewCtl::resort() {
         ordered = !less(keys[i], keys[i - 1]);
     if (ordered)
         return;
-    // ASCII keys are compared as they are.
+    // ASCII keys are compared as they are, most by their first eight bytes
+    // alone, held beside each row's position: the sort seldom reads a text.
     if (std::all_of(keys.begin(), keys.end(), isAsciiBytes)) {
-        m_model->reorder(stableOrder(keys, less));
+        std::vector<std::pair<uint64_t, int>> heads;
+        heads.reserve(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            heads.emplace_back(foldedHead(keys[i]), int(i));
+        std::sort(heads.begin(), heads.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return descending ? a.first > b.first : a.first < b.first;
+            const int c = ListItem::compareCellUtf8(keys[size_t(a.second)], keys[size_t(b.second)]);
+            // Equal texts keep their order, either way.
+            return c != 0 ? (descending ? c > 0 : c < 0) : a.second < b.second;
+        });
+        std::vector<int> order;
+        order.reserve(heads.size());
+        for (const auto& head : heads)
+            order.push_back(head.second);
+        m_model->reorder(order);
         return;
     }
     keys = {};
