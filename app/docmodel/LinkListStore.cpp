@@ -24,6 +24,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace LinkListStore {
 
@@ -273,20 +274,105 @@ std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where) {
     return all;
 }
 
-void ReadLinkCells(const ado::SqlCondition& where,
+namespace {
+
+void readLinkCells(const ado::Connection& cn, const ado::SqlCondition& where,
                    const std::function<void(const LinkCells&)>& row) {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::RowReader rows(db.CNJET,
+    ado::RowReader rows(cn,
                         QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") +
                             kLinks + QStringLiteral(" WHERE ") + where.text + kByKey,
                         where.params);
     enum { Id, Number, Name, Path, DateOpen, User, Machine };
     while (rows.Next()) {
-        row({rows.Value(Id), rows.Value(Number), rows.Value(DateOpen), rows.Utf8(Name),
-             rows.Utf8(Path), rows.Utf8(User), rows.Utf8(Machine)});
+        // A date is read as its day alone: the list shows no more of it.
+        const QDate day = rows.Day(DateOpen);
+        row({rows.Value(Id), rows.Value(Number), day,
+             day.isValid() ? Variant() : rows.Value(DateOpen), rows.Utf8(Name), rows.Utf8(Path),
+             rows.Utf8(User), rows.Utf8(Machine)});
     }
+}
+
+// Fewer keys than this are read in one part: a thread and a connection cost
+// more than they save.
+constexpr int64_t kPartedKeys = 20000;
+
+// The key the earlier part of a parted read ends at, or none when the rows'
+// keys span too few.
+std::optional<int64_t> partingKey(const ado::Connection& cn, const ado::SqlCondition& where) {
+    const auto bound = [&](const char* function) -> std::optional<int64_t> {
+        ado::RowReader rows(cn,
+                            QStringLiteral("SELECT %1(LINK_ID) AS K FROM ").arg(function) + kLinks +
+                                QStringLiteral(" WHERE ") + where.text,
+                            where.params);
+        if (!rows.Next() || rows.IsNull(0))
+            return std::nullopt;
+        const Variant key = rows.Value(0);
+        if (!key.isNumber() || key.isBoolean())
+            return std::nullopt;
+        return key.toLongLong();
+    };
+    const std::optional<int64_t> first = bound("Min");
+    const std::optional<int64_t> last = first ? bound("Max") : std::nullopt;
+    // Keys of the column's 32 bits from 1 only: each is its row's number key
+    // in the list.
+    if (!first || !last || *first < 1 || *last > std::numeric_limits<int32_t>::max() ||
+        *last - *first < kPartedKeys)
+        return std::nullopt;
+    return *first + (*last - *first) / 2;
+}
+
+} // namespace
+
+void ReadLinkCells(const ado::SqlCondition& where,
+                   const std::function<void(const LinkCells&)>& row) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    readLinkCells(db.CNJET, where, row);
     db.CloseConnection();
+}
+
+void ReadLinkCellsInParts(const ado::SqlCondition& where,
+                          const std::function<void(const LinkCells&)>& row,
+                          const std::function<void(const LinkCells&)>& later) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    const std::optional<int64_t> parting =
+        db.CNJET.State() == ado::adStateOpen && db.CNJET.kind() == ado::EngineKind::File
+            ? partingKey(db.CNJET, where)
+            : std::nullopt;
+    if (!parting) {
+        readLinkCells(db.CNJET, where, row);
+        db.CloseConnection();
+        return;
+    }
+    const auto part = [&](const char* bound) {
+        ado::SqlCondition condition{QStringLiteral("(") + where.text + QStringLiteral(")"),
+                                    where.params};
+        condition.add(QStringLiteral("LINK_ID%1?").arg(QLatin1String(bound)),
+                      {Variant(int64_t(*parting))});
+        return condition;
+    };
+    // The other part's connection is opened here, where a failure is told.
+    cDbConnect other;
+    other.Connect(gDbPath);
+    const ado::SqlCondition laterKeys = part(">");
+    std::exception_ptr laterError;
+    {
+        std::jthread reader([&] {
+            try {
+                readLinkCells(other.CNJET, laterKeys, later);
+                // Closed there too: its end takes a moment.
+                other.CloseConnection();
+            } catch (...) {
+                laterError = std::current_exception();
+            }
+        });
+        readLinkCells(db.CNJET, part("<="), row);
+    }
+    other.CloseConnection();
+    db.CloseConnection();
+    if (laterError)
+        std::rethrow_exception(laterError);
 }
 
 std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount) {

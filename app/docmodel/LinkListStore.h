@@ -8,6 +8,7 @@
 #include "platform/core/Variant.h"
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,8 @@ struct StoredLink {
 struct LinkCells {
     Variant linkId;
     Variant number;
+    // The day opened; dateOpen is read only when the cell holds no day.
+    QDate dayOpened;
     Variant dateOpen;
     QByteArrayView name;
     QByteArrayView path;
@@ -96,6 +99,14 @@ std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where);
 // The same rows without a value per text cell, one call per row.
 void ReadLinkCells(const ado::SqlCondition& where,
                    const std::function<void(const LinkCells&)>& row);
+// The same rows in two parts read at once when the database is a file and
+// the rows' keys span many: the later keys on a thread of their own, with a
+// connection of their own, handed to `later` there, the others to `row` here.
+// Every row reaches `row` when the read is not parted. An error of either
+// part reaches the caller once both have ended.
+void ReadLinkCellsInParts(const ado::SqlCondition& where,
+                          const std::function<void(const LinkCells&)>& row,
+                          const std::function<void(const LinkCells&)>& later);
 // The heads the page count finds.
 std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount);
 // The id of the first link that meets the condition; 0 when none does.

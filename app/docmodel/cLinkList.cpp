@@ -219,8 +219,11 @@ int cLinkList::DateTextInto(const Variant& date, char* out) {
     const QDateTime dt = date.toDateTime();
     if (!dt.isValid())
         return -1;
+    return DayTextInto(dt.date(), out);
+}
+
+int cLinkList::DayTextInto(const QDate& d, char* out) {
     // Written by hand: a whole folder's dates are formatted at every load.
-    const QDate d = dt.date();
     int day = 0, month = 0, year = 0;
     d.getDate(&year, &month, &day);
     if (year < 0 || year > 9999)

@@ -255,6 +255,8 @@ public:
     static constexpr int kShortCellText = 32;
     static int NumberTextInto(const Variant& number, char* out);
     static int DateTextInto(const Variant& date, char* out);
+    // A valid day's text so.
+    static int DayTextInto(const QDate& day, char* out);
 
 private:
     // Counts the target checks started, so an older check sees that a newer

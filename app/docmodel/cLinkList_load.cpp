@@ -10,6 +10,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/ListRowBatch.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/AdoError.h"
 #include "platform/core/AppError.h"
@@ -113,10 +114,33 @@ QString linkIconOf(QByteArrayView path) {
     return cLinkList::IconOfExtension(QString::fromUtf8(ext));
 }
 
-// A link's row added to the list from its values and its texts in UTF-8.
-void appendRow(::ListItems& items, const Variant& id, const Variant& number,
-               const Variant& dateOpen, QByteArrayView name, QByteArrayView path,
-               QByteArrayView user, QByteArrayView machine) {
+// The icons of the extensions a fill has met: a folder holds a few kinds of
+// document, and each row's icon is then found without making a text.
+class IconsSeen {
+public:
+    const Variant& of(QByteArrayView path) {
+        const qsizetype dot = path.lastIndexOf('.');
+        const QByteArrayView ext = dot < 0 ? QByteArrayView() : path.sliced(dot + 1);
+        for (const auto& [seen, icon] : m_seen)
+            if (seen == ext)
+                return icon;
+        if (m_seen.size() >= kMost)
+            m_seen.erase(m_seen.begin());
+        return m_seen.emplace_back(ext.toByteArray(), Variant(linkIconOf(path))).second;
+    }
+
+private:
+    static constexpr size_t kMost = 16;
+    std::vector<std::pair<QByteArray, Variant>> m_seen;
+};
+
+// A link's row from its values and its texts in UTF-8, handed to
+// add(number key, cells, icon) with the key 0 when the id is no whole
+// positive number; a valid day stands for the date opened.
+template <typename Add>
+void linkRow(IconsSeen& icons, const Variant& id, const Variant& number, const QDate& dayOpened,
+             const Variant& dateOpen, QByteArrayView name, QByteArrayView path, QByteArrayView user,
+             QByteArrayView machine, Add add) {
     // The number and date texts are short: written in place, kept aside when not.
     char numberText[cLinkList::kShortCellText];
     char dateText[cLinkList::kShortCellText];
@@ -124,22 +148,32 @@ void appendRow(::ListItems& items, const Variant& id, const Variant& number,
     int numberSize = cLinkList::NumberTextInto(number, numberText);
     if (numberSize < 0)
         numberLong = cLinkList::NumberText(number).toUtf8();
-    int dateSize = cLinkList::DateTextInto(dateOpen, dateText);
+    int dateSize = dayOpened.isValid() ? cLinkList::DayTextInto(dayOpened, dateText)
+                                       : cLinkList::DateTextInto(dateOpen, dateText);
     if (dateSize < 0)
         dateLong = cLinkList::DateText(dateOpen).toUtf8();
     const std::initializer_list<QByteArrayView> cells{
         name, numberSize >= 0 ? QByteArrayView(numberText, numberSize) : QByteArrayView(numberLong),
         path, dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
         user, machine};
-    const Variant icon(linkIconOf(path));
-    if (const uint64_t key = linkKeyCode(id)) {
-        items.AddUtf8(key, cells, icon);
-        return;
-    }
-    // A number no index key can hold: its key written out.
-    ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()), QString(),
-                               Variant(), icon);
-    item->setCellsUtf8(cells);
+    add(linkKeyCode(id), cells, icons.of(path));
+}
+
+// A link's row added to the list (as linkRow).
+void appendRow(::ListItems& items, IconsSeen& icons, const Variant& id, const Variant& number,
+               const QDate& dayOpened, const Variant& dateOpen, QByteArrayView name,
+               QByteArrayView path, QByteArrayView user, QByteArrayView machine) {
+    linkRow(icons, id, number, dayOpened, dateOpen, name, path, user, machine,
+            [&](uint64_t key, std::initializer_list<QByteArrayView> cells, const Variant& icon) {
+                if (key) {
+                    items.AddUtf8(key, cells, icon);
+                    return;
+                }
+                // A number no index key can hold: its key written out.
+                ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()),
+                                           QString(), Variant(), icon);
+                item->setCellsUtf8(cells);
+            });
 }
 
 // The UTF-8 texts of a record's text columns, in buffers kept from row to row.
@@ -173,9 +207,10 @@ void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
     if (lv().ColumnHeaders().Count() >= kListColumns) {
         items.Reserve(items.Count() + int(rows.size()));
         RowTexts texts;
+        IconsSeen icons;
         for (const LinkRecord& row : rows)
-            appendRow(items, row.linkId, row.number, row.dateOpen, texts.utf8(0, row.name),
-                      texts.utf8(1, row.path), texts.utf8(2, row.userName),
+            appendRow(items, icons, row.linkId, row.number, QDate(), row.dateOpen,
+                      texts.utf8(0, row.name), texts.utf8(1, row.path), texts.utf8(2, row.userName),
                       texts.utf8(3, row.machine));
         return;
     }
@@ -196,10 +231,23 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
     if (lv().ColumnHeaders().Count() < kListColumns)
         return false;
     try {
-        LinkListStore::ReadLinkCells(where, [&items](const LinkCells& row) {
-            appendRow(items, row.linkId, row.number, row.dateOpen, row.name, row.path, row.userName,
-                      row.machine);
-        });
+        // The later keys are read meanwhile on another thread, into a batch
+        // added once this thread's rows are in.
+        IconsSeen icons, laterIcons;
+        ListRowBatch later(&lv().lvObj());
+        LinkListStore::ReadLinkCellsInParts(
+            where,
+            [&items, &icons](const LinkCells& row) {
+                appendRow(items, icons, row.linkId, row.number, row.dayOpened, row.dateOpen,
+                          row.name, row.path, row.userName, row.machine);
+            },
+            [&later, &laterIcons](const LinkCells& row) {
+                linkRow(laterIcons, row.linkId, row.number, row.dayOpened, row.dateOpen, row.name,
+                        row.path, row.userName, row.machine,
+                        [&later](uint64_t key, std::initializer_list<QByteArrayView> cells,
+                                 const Variant& icon) { later.add(key, cells, icon); });
+            });
+        items.AddBatch(later);
     } catch (const AppError& e) {
         // As a recordset that could not open answers its first field: with
         // the reason, shown once.

@@ -117,6 +117,7 @@ private:
     friend class ListViewCtl;
     friend class ListViewModel;
     friend class ListItems;
+    friend class ListRowBatch;
 
     // Per-cell look that some rows set.
     struct CellLook {

@@ -1,9 +1,12 @@
 #include "ListItems.h"
 
 #include "ListItem.h"
+#include "ListRowBatch.h"
 #include "ListViewCtl.h"
 #include "ListViewModel.h"
 #include "platform/core/AppError.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -81,6 +84,36 @@ ListItem* ListItems::AddUtf8(uint64_t numberKey, std::span<const QByteArrayView>
     if (m_view->Sorted())
         m_view->scheduleResort();
     return added;
+}
+
+void ListItems::AddBatch(ListRowBatch& batch) {
+    ListViewModel& model = *m_view->m_model;
+    model.arena().adopt(batch.m_arena);
+    std::vector<uint16_t> icons;
+    for (const Variant& icon : batch.m_icons)
+        icons.push_back(model.iconCode(icon));
+    Reserve(Count() + batch.count());
+    size_t done = 0;
+    // Rows left in the batch by a refused key end with it, in the list's arena now.
+    const auto rest = qScopeGuard([&] {
+        for (size_t i = done; i < batch.m_rows.size(); ++i)
+            ListItem::Deleter()(batch.m_rows[i]);
+        batch.m_rows.clear();
+    });
+    while (done < batch.m_rows.size()) {
+        ListItem* row = batch.m_rows[done];
+        if (row->m_numberKey)
+            newNumberSlot(row->m_numberKey, "ListItems") = row;
+        ListItemPtr item(row);
+        ++done;
+        const uint16_t icon = item->m_smallIcon;
+        item->m_smallIcon = icons[icon];
+        if (item->m_smallIcon == 0xFFFF)
+            item->extras().smallIcon = batch.m_icons[icon];
+        model.append(std::move(item));
+    }
+    if (m_view->Sorted())
+        m_view->scheduleResort();
 }
 
 ListItem** ListItems::ascendingSlot(uint64_t number) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ListItem;
+class ListRowBatch;
 class ListViewCtl;
 
 // The rows of a list view, in display order, by 1-based position or by key.
@@ -43,6 +44,9 @@ public:
                       const Variant& smallIcon = Variant()) {
         return AddUtf8(numberKey, std::span(cells.begin(), cells.size()), smallIcon);
     }
+    // Adds a batch's rows at the end, in its order, as AddUtf8 would; 35602
+    // for a key already used, with the rows before it added.
+    void AddBatch(ListRowBatch& batch);
     // Room for this many rows in all, made before a big load.
     void Reserve(int rows);
 

@@ -53,6 +53,19 @@ bool isAsciiBytes(QByteArrayView bytes) {
     return true;
 }
 
+// The first eight bytes of an ASCII text, letters in lower case, as a
+// number that orders as ListItem::compareCellUtf8 does, or ties.
+uint64_t foldedHead(QByteArrayView text) {
+    uint64_t head = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        auto c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+        if (c >= 'A' && c <= 'Z')
+            c += 32;
+        head = head << 8 | c;
+    }
+    return head;
+}
+
 // The positions of the keys in their order; equal keys keep theirs.
 template <typename Key, typename Less>
 std::vector<int> stableOrder(const std::vector<Key>& keys, Less less) {
@@ -337,8 +350,8 @@ void ListViewCtl::setSorted(bool on) {
 void ListViewCtl::resort() {
     if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
         return;
-    // Rows already in order, as most loads bring them, stay as they are; the
-    // check reads the texts where the rows keep them, copying none.
+    // Each row's key is found once: a comparison then reads it where the row
+    // keeps it, with no walk over the cells before it and no copy.
     const int count = m_model->count();
     const int column = m_sortKey;
     const bool descending = m_sortOrder == lvwDescending;
@@ -346,22 +359,38 @@ void ListViewCtl::resort() {
         return descending ? ListItem::compareCellUtf8(b, a) < 0
                           : ListItem::compareCellUtf8(a, b) < 0;
     };
+    std::vector<QByteArrayView> keys;
+    keys.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        keys.push_back(m_model->at(row)->cellUtf8(column));
+    // Rows already in order, as most loads bring them, stay as they are.
     bool ordered = true;
-    for (int i = 1; i < count && ordered; ++i)
-        ordered = !less(m_model->at(i)->cellUtf8(column), m_model->at(i - 1)->cellUtf8(column));
+    for (size_t i = 1; i < keys.size() && ordered; ++i)
+        ordered = !less(keys[i], keys[i - 1]);
     if (ordered)
         return;
-    bool ascii = true;
-    for (int row = 0; row < count && ascii; ++row)
-        ascii = isAsciiBytes(m_model->at(row)->cellUtf8(column));
-    // ASCII keys are compared where the rows keep them, and the rows sorted
-    // in place: a million rows need no copy of their keys or of themselves.
-    if (ascii) {
-        m_model->sortRows([&](const ListItem* a, const ListItem* b) {
-            return less(a->cellUtf8(column), b->cellUtf8(column));
+    // ASCII keys are compared as they are, most by their first eight bytes
+    // alone, held beside each row's position: the sort seldom reads a text.
+    if (std::all_of(keys.begin(), keys.end(), isAsciiBytes)) {
+        std::vector<std::pair<uint64_t, int>> heads;
+        heads.reserve(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            heads.emplace_back(foldedHead(keys[i]), int(i));
+        std::sort(heads.begin(), heads.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return descending ? a.first > b.first : a.first < b.first;
+            const int c = ListItem::compareCellUtf8(keys[size_t(a.second)], keys[size_t(b.second)]);
+            // Equal texts keep their order, either way.
+            return c != 0 ? (descending ? c > 0 : c < 0) : a.second < b.second;
         });
+        std::vector<int> order;
+        order.reserve(heads.size());
+        for (const auto& head : heads)
+            order.push_back(head.second);
+        m_model->reorder(order);
         return;
     }
+    keys = {};
     // Other texts are made once each, not at every comparison.
     std::vector<QString> texts;
     texts.reserve(size_t(count));

@@ -6,7 +6,6 @@
 
 #include <QAbstractTableModel>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -49,16 +48,6 @@ public:
     // Puts the rows in the order of `order` (old positions), keeping the
     // view's selection and current row on their rows.
     void reorder(const std::vector<int>& order);
-    // The same for rows sorted in place by less(const ListItem*, const
-    // ListItem*), equal rows keeping their order: no copy of the rows or
-    // their keys is made, only the sort's own buffer.
-    template <typename Less> void sortRows(Less less) {
-        const std::vector<const ListItem*> held = beginReorder();
-        std::stable_sort(
-            m_rows.begin(), m_rows.end(),
-            [&](const ListItemPtr& a, const ListItemPtr& b) { return less(a.get(), b.get()); });
-        endReorder(held);
-    }
     void columnsChanged();
     void headerChanged(int column);
     void rowChanged(const ListItem* item, int column);

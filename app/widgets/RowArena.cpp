@@ -51,3 +51,11 @@ void RowArena::release() {
     m_next = nullptr;
     m_left = 0;
 }
+
+void RowArena::adopt(RowArena& other) {
+    for (Block& block : other.m_blocks)
+        m_blocks.push_back(std::move(block));
+    other.m_blocks.clear();
+    other.m_next = nullptr;
+    other.m_left = 0;
+}

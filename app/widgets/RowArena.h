@@ -20,6 +20,8 @@ public:
     // the next load: a folder opened again writes into memory the program
     // already has, without a page fault per page; the rest goes back.
     void release();
+    // Takes the other arena's blocks, and with them the ends of its allocations.
+    void adopt(RowArena& other);
 
     static constexpr std::size_t kAlign = alignof(void*);
     static constexpr std::size_t kFirstBlock = std::size_t(4) << 10;

@@ -900,6 +900,9 @@ def report(results, engines, load_start, cpus):
     table.insert(7, ("file", "5,000 renames in the watched home, all links followed (ms)",
                      m("renames"), m("renames ping"), "-", None, "< 2000 ms",
                      met((m("renames"), "<", 2000))))
+    table.insert(8, ("file", "5,000 renames, the program killed half-way: ms from the next "
+                     "start until no link is on a dead path", m("renames kill"), None, "-", None,
+                     "none left dead", met((m("renames kill"), "<", 60000))))
     table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
     if "server" in engines:
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]

@@ -42,6 +42,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How often the window is pinged once the road has ended.
+constexpr double kAfterPingMs = 20;
+
 double msSince(Clock::time_point from, Clock::time_point to = Clock::now()) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -284,7 +287,9 @@ int main(int argc, char** argv) {
     const double pingMs = std::max(pinger.longest, pinger.pending());
 
     // The work left: CPU time until a second in which the program used next
-    // to none (its timers at rest).
+    // to none (its timers at rest). Pings go every 20 ms here: answering one
+    // every 2 ms costs the program about 20 ms of CPU a second, as much as
+    // the rest it is waited for, and would be counted as its work.
     pinger.longest = 0;
     double afterCpu = 0;
     if (pid > 0 && !timedOut) {
@@ -292,7 +297,8 @@ int main(int argc, char** argv) {
         auto windowAt = Clock::now();
         const auto afterEnd = Clock::now() + std::chrono::seconds(60);
         while (Clock::now() < afterEnd) {
-            pinger.send();
+            if (msSince(pinger.sentAt) >= kAfterPingMs)
+                pinger.send();
             while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
                 if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
                     pinger.answered(reinterpret_cast<const xcb_client_message_event_t*>(e));

@@ -21,6 +21,11 @@ int TableDesc::indexOf(const QString& column) const {
     return -1;
 }
 
+QDate CellCursor::day(int column) {
+    const Variant v = value(column);
+    return v.kind() == Variant::Date ? v.toDateTime().date() : QDate();
+}
+
 namespace {
 
 // Cells over a cursor of values: each text made from its value.

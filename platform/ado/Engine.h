@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -60,6 +61,9 @@ public:
     virtual QByteArrayView utf8(int column) = 0;
     // The cell as a recordset reads it.
     virtual Variant value(int column) = 0;
+    // The day of a date cell as value(column) reads it, without making the
+    // value where the engine can; an invalid day when the cell holds no date.
+    virtual QDate day(int column);
 };
 
 // A table's columns as a recordset writes them back.

@@ -44,6 +44,8 @@ public:
     // the reader moves on.
     QByteArrayView Utf8(int field) { return m_cells->utf8(field); }
     Variant Value(int field) { return m_cells->value(field); }
+    // The day of a date cell, as Value's date has it; invalid for any other cell.
+    QDate Day(int field) { return m_cells->day(field); }
 
 private:
     Connection m_connection; // keeps the engine alive while the rows are read

@@ -308,6 +308,8 @@ Variant readValue(sqlite3_stmt* st, int i, int type) {
         // A stored date is a short ASCII text: read where it lies, no text made.
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
         const int n = sqlite3_column_bytes(st, i);
+        if (p && DateText::readCanonical(QByteArrayView(p, n), &d, &t))
+            return Variant::date(d, t);
         char16_t wide[kShortText];
         if (asciiInto(p, n, wide)) {
             if (DateText::parseStored(QStringView(wide, n), &d, &t))
@@ -689,12 +691,14 @@ public:
         if (storage == SQLITE_NULL)
             return {};
         if (storage == SQLITE_TEXT && readsAsText(m_types[size_t(column)])) {
-            // ASCII bytes are their own UTF-8; other texts go through the value
-            // so that what is shown matches a recordset's reading exactly.
+            // Valid UTF-8 is the text a recordset reads; other bytes (and a
+            // leading byte-order mark) go through the value, so that what is
+            // shown matches that reading exactly.
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-            const int n = sqlite3_column_bytes(st, column);
-            if (p && isAscii(p, n))
-                return QByteArrayView(p, n);
+            const QByteArrayView bytes(p, sqlite3_column_bytes(st, column));
+            if (p && (isAscii(p, int(bytes.size())) ||
+                      (!bytes.startsWith("\xEF\xBB\xBF") && bytes.isValidUtf8())))
+                return bytes;
         }
         // Per column, so that a row's texts stand together.
         m_texts.resize(m_types.size());
@@ -715,6 +719,20 @@ public:
 
     Variant value(int column) override {
         return readValue(m_st.get(), column, m_types[size_t(column)]);
+    }
+
+    QDate day(int column) override {
+        sqlite3_stmt* st = m_st.get();
+        // A stored date is read where it lies; any other cell as its value.
+        if (m_types[size_t(column)] == adDate && sqlite3_column_type(st, column) == SQLITE_TEXT) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            QDate d;
+            QTime t;
+            if (p && DateText::readCanonical(QByteArrayView(p, sqlite3_column_bytes(st, column)),
+                                             &d, &t))
+                return d;
+        }
+        return CellCursor::day(column);
     }
 
 private:

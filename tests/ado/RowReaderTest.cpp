@@ -37,7 +37,22 @@ protected:
         for (const auto& r : rows)
             exec("INSERT INTO T_CELLS (ID, NAME, OPENED, SIZE, NO) VALUES (?, ?, ?, ?, ?)",
                  {Variant(r.id), r.name, r.opened, r.size, r.no});
+        if (isServer())
+            return;
+        // Bytes only another program leaves in a file: texts that are no
+        // UTF-8 or start with a byte-order mark, characters beyond 16 bits
+        // and non-characters, dates in another form or none. That program
+        // knows nothing of the trigger that rewrites dates.
+        db().execOnFile(
+            "DROP TRIGGER \"tb_norm_i_T_CELLS\"; INSERT INTO T_CELLS (ID, NAME, OPENED) VALUES "
+            "(7, CAST(X'41C328' AS TEXT), '2024/02/29 17:45'), "
+            "(8, CAST(X'EFBBBF4F6E65' AS TEXT), '2024-02-30 10:00:00'), "
+            "(9, CAST(X'F09F9880EFBFBE' AS TEXT), '2024-02-29T17:45:00'), "
+            "(10, CAST(X'ED9FBFEDA080' AS TEXT), 'soon'), "
+            "(11, CAST(X'C0AF' AS TEXT), '2024-02-29 24:00:00'), "
+            "(12, 'plain', '2024-13-01 00:00:00')");
     }
+    int rowCount() const { return isServer() ? 6 : 12; }
 };
 
 TALLYBOOK_ADO_ENGINES(RowReaderTest);
@@ -69,12 +84,15 @@ TEST_P(RowReaderTest, ReadsWhatAForwardOnlyRecordsetReads) {
                 const Variant value = reader.Value(i);
                 EXPECT_EQ(value.kind(), expected.kind()) << where;
                 EXPECT_EQ(value, expected) << where;
+                EXPECT_EQ(reader.Day(i),
+                          expected.kind() == Variant::Date ? expected.toDateTime().date() : QDate())
+                    << where;
             }
             rs.MoveNext();
             ++rows;
         }
         EXPECT_TRUE(rs.Eof()) << sql.toStdString();
-        EXPECT_EQ(rows, 6) << sql.toStdString();
+        EXPECT_EQ(rows, rowCount()) << sql.toStdString();
         EXPECT_FALSE(reader.Next()) << "a finished read stays finished";
     }
 }
@@ -101,4 +119,23 @@ TEST_P(RowReaderTest, FieldsByNameAndErrorsAsARecordsetGivesThem) {
     EXPECT_EQ(openError(cn, missingTable), recordsetError(cn, missingTable));
     cn.Close();
     EXPECT_EQ(openError(cn, "SELECT ID FROM T_CELLS"), errInvalidConnection);
+}
+
+TEST_P(RowReaderTest, DayOfADateCellAsWrittenOrNoneForAnythingElse) {
+    if (isServer())
+        GTEST_SKIP() << "dates in other forms are left only in a file";
+    const struct {
+        int32_t id;
+        QDate day;
+    } expected[] = {
+        {1, QDate(2024, 2, 29)}, {2, QDate()},  {4, QDate(1999, 12, 31)},
+        {7, QDate(2024, 2, 29)}, {8, QDate()},  {9, QDate(2024, 2, 29)},
+        {10, QDate()},           {11, QDate()}, {12, QDate()},
+    };
+    for (const auto& e : expected) {
+        RowReader reader(connect(), "SELECT OPENED, NAME FROM T_CELLS WHERE ID=?", {e.id});
+        ASSERT_TRUE(reader.Next()) << e.id;
+        EXPECT_EQ(reader.Day(0), e.day) << "row " << e.id;
+        EXPECT_EQ(reader.Day(1), QDate()) << "a text column holds no day, row " << e.id;
+    }
 }

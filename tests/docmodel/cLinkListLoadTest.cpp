@@ -620,3 +620,40 @@ TEST_P(LinkListLoadTest, TextsInAnyScriptShowAlikeOnBothRoads) {
     EXPECT_EQ(sorted(listRows()), sorted(expected));
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
+
+// A folder whose keys span many is read in two parts at once, from a file:
+// every visible row shows once, in key order, as the records' road lists
+// them, the rows on either side of where the parts meet too.
+TEST_P(LinkListLoadTest, AFolderReadInPartsShowsEveryRowInKeyOrder) {
+    if (isServer())
+        GTEST_SKIP() << "a server's folder is read in one part";
+    // Keys 1 to 60,001: the parts meet after key 30,001.
+    std::vector<int32_t> ids{30002, 60001};
+    for (int32_t id = 1; id <= 59701; id += 300)
+        ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    const char* const kinds[] = {"doc", "XLS", "pdf", "tif", "txt"};
+    int shown = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const bool page = i % 11 == 5;
+        const int32_t folder = i % 7 == 4 ? 2 : 1;
+        shown += !page && folder == 1;
+        exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NO, NAME, PATH, DATE_OPEN, "
+                            "HeadPage) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {Variant(ids[i]), Variant(folder), Variant(int32_t(ids.size() - i)),
+              Variant(QStringLiteral("Dokument %1 ä").arg(ids[i])),
+              Variant(QStringLiteral("/docs/%1.%2").arg(ids[i]).arg(kinds[i % 5])),
+              i % 3
+                  ? Variant(QDateTime(QDate(2024, 1 + int(i % 12), 1 + int(i % 28)), QTime(9, 30)))
+                  : Variant::null(),
+              page ? Variant(int32_t(1)) : Variant::null()});
+    }
+    links->LoadListByFolder(Variant(int32_t(1)));
+    const QStringList parted = listRows();
+    ASSERT_EQ(parted.size(), shown);
+    for (const char* key : {"L30001", "L30002", "L60001"})
+        EXPECT_NE(row(QString::fromLatin1(key)), nullptr) << key;
+    links->FillList(links->ReadFolderRows(Variant(int32_t(1))));
+    EXPECT_EQ(parted, listRows());
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}

@@ -274,9 +274,12 @@ TEST(ListItemCompare, CellBytesCompareAsTheirTexts) {
         }
 }
 
-// An ASCII list sorts on the bytes the rows keep, both ways, as the texts do.
+// An ASCII list sorts on the bytes the rows keep, both ways, as the texts do,
+// also texts alike in their first eight letters.
 TEST_F(ListViewFixture, AsciiSortMatchesTheTextOrder) {
-    const QStringList words = {"b_", "B[", "a`", "A_", "", "a", "Z~", "z", "_x", "10", "9", "b"};
+    const QStringList words = {"b_",           "B[",          "a`",         "A_",      "",  "a",
+                               "Z~",           "z",           "_x",         "10",      "9", "b",
+                               "Document 120", "document 12", "DOCUMENT 1", "document"};
     QStringList expected;
     for (int i = 0; i < words.size() * 5; ++i) {
         const QString text = words[(i * 5) % words.size()];
