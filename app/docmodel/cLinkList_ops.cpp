@@ -38,6 +38,8 @@ TALLYBOOK_REGISTER_GLOBALS_RESET(ResetDeleteFileWithLink);
 constexpr int16_t kPathColumn = 2;
 constexpr int16_t kMachineColumn = 5;
 
+LinkExportStepHook g_exportStepHook;
+
 // The file a deleted link takes with it, or none. A link stored on another
 // computer keeps a path of that computer: the file at the same path here is
 // someone else's and is left alone. Only files go; a folder link never takes
@@ -218,10 +220,6 @@ void cLinkList::ExploreLinkPath(QWidget* hwnd, const Variant& LinkID) {
         noteSwallowed(lcDocModel);
     }
 }
-
-namespace {
-LinkExportStepHook g_exportStepHook;
-} // namespace
 
 void SetLinkExportStepHook(LinkExportStepHook hook) {
     g_exportStepHook = std::move(hook);
