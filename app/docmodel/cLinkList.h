@@ -47,6 +47,13 @@ void SetLinkTargetProbe(TargetProbe probe);
 // How long one probe may take before its target counts as missing.
 void SetLinkProbeTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds LinkProbeTimeout();
+// Where the work of an export stands: about to write the rows, or about to
+// compress the workbook, which cannot stop.
+enum class LinkExportStep { WritingRows, Finishing };
+// Told on the work's thread at each step, so a test can act at a known point;
+// an empty function (the default) tells nobody.
+using LinkExportStepHook = std::function<void(LinkExportStep)>;
+void SetLinkExportStepHook(LinkExportStepHook hook);
 // Back to the state before start-up.
 void ResetLinkListGlobals();
 // Whether two link paths name the same document: exactly the same text, or

@@ -38,6 +38,8 @@ TALLYBOOK_REGISTER_GLOBALS_RESET(ResetDeleteFileWithLink);
 constexpr int16_t kPathColumn = 2;
 constexpr int16_t kMachineColumn = 5;
 
+LinkExportStepHook g_exportStepHook;
+
 // The file a deleted link takes with it, or none. A link stored on another
 // computer keeps a path of that computer: the file at the same path here is
 // someone else's and is left alone. Only files go; a folder link never takes
@@ -219,6 +221,10 @@ void cLinkList::ExploreLinkPath(QWidget* hwnd, const Variant& LinkID) {
     }
 }
 
+void SetLinkExportStepHook(LinkExportStepHook hook) {
+    g_exportStepHook = std::move(hook);
+}
+
 void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     lvPwCtl& list = lv();
     const int n = list.ListItems().Count();
@@ -255,8 +261,14 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     // The share root and the mount table read once for every row.
     const NetworkPaths networkPaths = NetworkPaths::Read();
     // Rows are counted twice: once stored, once written to the file.
+    const LinkExportStepHook stepHook = g_exportStepHook;
+    const auto reached = [&](LinkExportStep step) {
+        if (stepHook)
+            stepHook(step);
+    };
     const auto write = [&](BackgroundWork::Progress& progress) {
         progress.setMaximum(2 * n);
+        reached(LinkExportStep::WritingRows);
         bool stopped = false;
         for (int i = 0; i < n; ++i) {
             stopped = progress.cancelled();
@@ -287,6 +299,7 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
                 // The compression counts nothing and cannot stop half-way.
                 progress.setMaximum(0);
                 progress.setLabel(QStringLiteral("Finishing the workbook..."));
+                reached(LinkExportStep::Finishing);
             });
         // A long sheet takes a while to free: not on the main thread.
         xl.ReleaseWorkbook();

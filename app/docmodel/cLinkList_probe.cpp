@@ -196,6 +196,7 @@ void ResetLinkListGlobals() {
     g_probe = nullptr;
     g_timeout = kDefaultProbeTimeout;
     workers().reset();
+    SetLinkExportStepHook(nullptr);
 }
 TALLYBOOK_REGISTER_GLOBALS_RESET(ResetLinkListGlobals);
 

@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -48,25 +51,54 @@ protected:
 
     // Exports while a timer acts on the progress window as a user would: each
     // time the event loop runs, onProgress gets the window (null until it is
-    // made). Returns how often the timer ran during the export.
-    int exportWatched(const std::function<void(QProgressDialog*)>& onProgress) {
-        int ticks = 0;
+    // made).
+    void exportWatched(const std::function<void(QProgressDialog*)>& onProgress) {
         QTimer watch;
         watch.setInterval(1);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            ++ticks;
             onProgress(
                 ctl->window()->findChild<QProgressDialog*>(QStringLiteral("ExportProgress")));
         });
         watch.start();
         links->ExportToExcell(0, QStringLiteral("Inbox"));
-        return ticks;
+    }
+
+    // Exports, holding the work at `step` until act, run on the window's
+    // thread with the progress window, says it is done: what act does then
+    // surely happens at that step however fast the work is. Returns whether
+    // act was done.
+    bool exportHeldAt(LinkExportStep step, const std::function<bool(QProgressDialog*)>& act) {
+        std::atomic<bool> held{false};
+        std::promise<void> release;
+        const std::future<void> released = release.get_future();
+        bool done = false;
+        SetLinkExportStepHook([&](LinkExportStep reached) {
+            if (reached != step)
+                return;
+            held = true;
+            // Bounded only so a broken export fails the test instead of hanging it.
+            released.wait_for(std::chrono::seconds(30));
+        });
+        exportWatched([&](QProgressDialog* progress) {
+            if (held && !done && progress && act(progress)) {
+                done = true;
+                release.set_value();
+            }
+        });
+        SetLinkExportStepHook(nullptr);
+        return done;
+    }
+    static bool clickCancel(QProgressDialog* progress) {
+        auto* button = progress->findChild<QPushButton*>();
+        if (button)
+            button->click();
+        return button;
     }
 };
 
 TEST_P(LinkListExportTest, RunsBesideTheWindowAndWritesEveryRow) {
-    const int ticks = exportWatched([](QProgressDialog*) {});
-    EXPECT_GT(ticks, 0) << "the window's event loop ran during the export";
+    EXPECT_TRUE(exportHeldAt(LinkExportStep::WritingRows, [](QProgressDialog*) { return true; }))
+        << "the window's event loop ran during the export";
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 
     ASSERT_EQ(launches().openedFiles().size(), 1);
@@ -86,15 +118,7 @@ TEST_P(LinkListExportTest, RunsBesideTheWindowAndWritesEveryRow) {
 }
 
 TEST_P(LinkListExportTest, CancelledLeavesNoFile) {
-    bool cancelled = false;
-    exportWatched([&](QProgressDialog* progress) {
-        if (progress && !cancelled) {
-            auto* button = progress->findChild<QPushButton*>();
-            ASSERT_NE(button, nullptr);
-            button->click();
-            cancelled = true;
-        }
-    });
+    const bool cancelled = exportHeldAt(LinkExportStep::WritingRows, clickCancel);
     ASSERT_TRUE(cancelled);
     EXPECT_TRUE(launches().opened.isEmpty());
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
@@ -104,13 +128,9 @@ TEST_P(LinkListExportTest, CancelledLeavesNoFile) {
 // The last step, compressing the whole workbook, cannot stop: the window says
 // so, and a Cancel given then still leaves no workbook and opens none.
 TEST_P(LinkListExportTest, ACancelWhileTheWorkbookIsFinishedLeavesNoFile) {
-    bool cancelled = false;
-    exportWatched([&](QProgressDialog* progress) {
-        if (!progress || cancelled ||
-            progress->labelText() != QStringLiteral("Finishing the workbook..."))
-            return;
-        progress->findChild<QPushButton*>()->click();
-        cancelled = true;
+    const bool cancelled = exportHeldAt(LinkExportStep::Finishing, [](QProgressDialog* progress) {
+        return progress->labelText() == QStringLiteral("Finishing the workbook...") &&
+               clickCancel(progress);
     });
     ASSERT_TRUE(cancelled) << "the window said the workbook was being finished";
     EXPECT_TRUE(launches().opened.isEmpty());
@@ -131,15 +151,13 @@ TEST_P(LinkListExportTest, FailureIsToldOnceAndLeavesNothing) {
         boxes().clear();
         QDir(exportFolder()).removeRecursively();
         QFile::remove(exportFolder());
-        if (!whileWriting) {
+        if (whileWriting) {
+            ASSERT_TRUE(exportHeldAt(LinkExportStep::WritingRows,
+                                     [&](QProgressDialog*) { return blockFolder(); }));
+        } else {
             ASSERT_TRUE(blockFolder());
+            exportWatched([](QProgressDialog*) {});
         }
-        bool blocked = !whileWriting;
-        exportWatched([&](QProgressDialog* progress) {
-            if (progress && !blocked)
-                blocked = blockFolder();
-        });
-        ASSERT_TRUE(blocked);
         const QStringList told = boxes().texts();
         ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
         EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(exportFolder())))
