@@ -481,10 +481,11 @@ def round_search(build, homes, work, results):
 RENAMES = 5000
 
 
-def round_renames(build, homes, work, results):
-    """5,000 linked files renamed in the watched home: the time until every
-    link follows, and the window's longest unanswered ping meanwhile."""
-    home = fresh_copy(homes["click"], work, "renames")
+def renames_home(build, homes, work, name):
+    """A copy of the click home whose own user folder holds RENAMES files,
+    each with a link: the home, its environment, the folder and the
+    database."""
+    home = fresh_copy(homes["click"], work, name)
     env = home_env(home)
     user = os.path.join(os.path.dirname(home), "user")
     env["HOME"] = user
@@ -495,6 +496,13 @@ def round_renames(build, homes, work, results):
     db = os.path.join(home, "tallybook.db")
     subprocess.run([sys.executable, "-c", RENAME_SEED, db, build.extension, folder,
                     str(RENAMES)], check=True)
+    return home, env, folder, db
+
+
+def round_renames(build, homes, work, results):
+    """5,000 linked files renamed in the watched home: the time until every
+    link follows, and the window's longest unanswered ping meanwhile."""
+    home, env, folder, db = renames_home(build, homes, work, "renames")
     env["QT_LOGGING_RULES"] = "tallybook.shellwatch.info=true;tallybook.mainwindow.info=true"
     program = Program(build.program, env)
     try:
@@ -555,17 +563,7 @@ def round_renames_kill(build, homes, work, results):
     (SIGKILL) once it writes the first half's links, the rest renamed while
     it is down: the time from the next start until no link is on a dead
     path."""
-    home = fresh_copy(homes["click"], work, "renames-kill")
-    env = home_env(home)
-    user = os.path.join(os.path.dirname(home), "user")
-    env["HOME"] = user
-    folder = os.path.join(user, "renamed")
-    os.makedirs(folder)
-    for i in range(RENAMES):
-        open(os.path.join(folder, "f%05d.txt" % i), "w").close()
-    db = os.path.join(home, "tallybook.db")
-    subprocess.run([sys.executable, "-c", RENAME_SEED, db, build.extension, folder,
-                    str(RENAMES)], check=True)
+    home, env, folder, db = renames_home(build, homes, work, "renames-kill")
     env["QT_LOGGING_RULES"] = "tallybook.inotify.info=true"
     program_log = os.path.join(os.path.dirname(home), "program.log")
 
