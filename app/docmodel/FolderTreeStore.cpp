@@ -61,11 +61,21 @@ std::vector<FolderRow> Folders() {
         cn.OpenTABLE(QStringLiteral("T_FOLDERS"),
                      Variant(QStringLiteral("FOLDER_ID Is Not Null ORDER BY FOLDER_ID")),
                      ado::adOpenForwardOnly);
+    // The columns are found once: a name looked up at every row of a big
+    // tree cost as much as reading the row.
+    const QStringList names = rs.fieldNames();
+    const auto column = [&names](QLatin1String name) {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const int id = column(QLatin1String("FOLDER_ID"));
+    const int father = column(QLatin1String("FATHER_ID"));
+    const int name = column(QLatin1String("FOLDER_NAME"));
     std::vector<FolderRow> rows;
     for (; !rs.Eof(); rs.MoveNext())
-        rows.push_back({RoundedId(rs[QStringLiteral("FOLDER_ID")].Value()),
-                        rs[QStringLiteral("FATHER_ID")].Value(),
-                        rs[QStringLiteral("FOLDER_NAME")].Value()});
+        rows.push_back({RoundedId(rs[id].Value()), rs[father].Value(), rs[name].Value()});
     return rows;
 }
 

@@ -58,6 +58,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,6 +70,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -79,6 +81,8 @@ constexpr int kUnloadDelayMs = 2000;
 // often the frame is looked at meanwhile.
 constexpr int kFrameSettleMs = 4000;
 constexpr int kFrameCheckMs = 250;
+// The links' files are read for the watcher by then even without a paint.
+constexpr int kFollowGateLatestMs = 3000;
 
 int px(double twips) {
     return ui::PixelsFromTwips(twips);
@@ -415,10 +419,20 @@ void F_MAIN::Form_Load() {
         MsgBox(QString::fromLatin1(kLoadErrorContext) + QString::fromUtf8(e.what()), vbOKOnly);
     }
     // An end of the session while the start-up pumped messages ends it too.
-    if (m_startupEnded || m_unloaded || !m_visibleAfterLoad)
+    if (m_startupEnded || m_unloaded)
         return;
+    if (!m_visibleAfterLoad || m_startMinimised) {
+        // No paint to wait for.
+        openFollowGate(0);
+        if (!m_visibleAfterLoad)
+            return;
+    }
     if (!m_startMinimised) {
         show();
+        // The links' files are read once the window painted, or after a
+        // while when no expose comes (a window kept off the screen).
+        windowHandle()->installEventFilter(this);
+        openFollowGate(kFollowGateLatestMs);
         return;
     }
     showMinimized();
@@ -440,8 +454,13 @@ void F_MAIN::runStartup() {
         &F_MAIN::startCardLists, &F_MAIN::startTextsAndPanes, &F_MAIN::startWatcher,
         &F_MAIN::startHelpers,
     };
+    QElapsedTimer clock;
+    clock.start();
+    int n = 0;
     for (Step step : kSteps) {
-        if (!(this->*step)())
+        const bool goOn = (this->*step)();
+        qCDebug(lcMainWindow) << "start-up step" << ++n << "done at" << clock.elapsed() << "ms";
+        if (!goOn)
             return;
     }
 }

@@ -274,6 +274,8 @@ public:
     void FollowLinkedFiles();
     // Where the watcher keeps the linked files' identities between runs.
     void keepFollowedIdentities();
+    // Lets the read begin, at once or after a wait, and begins one asked for.
+    void openFollowGate(int afterMs);
     void followNextSlice();
     // Writes the renames gathered from the watcher's events; also on the end.
     void FollowGatheredRenames();
@@ -328,6 +330,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The screen the window is laid out for, less the desktop's panels.
@@ -495,6 +498,9 @@ private:
     QTimer m_renameFlush;
     std::vector<PathRename> m_renames;
     std::unique_ptr<FollowedPathsRead> m_followRead;
+    // Shut until the window first painted: the read waits behind it.
+    bool m_followGateOpen = false;
+    bool m_followAsked = false;
     ShellMessageQueue m_shellMessages;
     // Documents that came while a card was open, each shown in turn.
     CardRequestQueue m_cardRequests;

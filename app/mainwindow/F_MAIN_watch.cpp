@@ -23,6 +23,8 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWindow>
 
 namespace {
 
@@ -59,6 +61,9 @@ constexpr int kFollowRefreshMs = 5 * 60 * 1000;
 constexpr int kRenameGatherMs = 50;
 // Keys read between two turns of the event loop: a few milliseconds.
 constexpr int64_t kFollowSliceKeys = 20000;
+// The read of the links' files waits this long after the window's first
+// paint, while the window manager frames it and it is fitted on the screen.
+constexpr int kFollowAfterPaintMs = 500;
 
 } // namespace
 
@@ -89,12 +94,38 @@ void F_MAIN::keepFollowedIdentities() {
 void F_MAIN::FollowLinkedFiles() {
     if (m_unloaded)
         return;
+    // The window answers and paints first; renames meanwhile are followed
+    // as they come.
+    if (!m_followGateOpen) {
+        m_followAsked = true;
+        return;
+    }
     // The database may have been switched since.
     keepFollowedIdentities();
     m_followTimer.start();
     // A read under way starts again: links may have moved since it began.
     m_followRead = std::make_unique<FollowedPathsRead>();
     m_followSlices.start(0);
+}
+
+void F_MAIN::openFollowGate(int afterMs) {
+    QTimer::singleShot(afterMs, this, [this] {
+        if (m_followGateOpen)
+            return;
+        m_followGateOpen = true;
+        if (m_followAsked)
+            FollowLinkedFiles();
+    });
+}
+
+bool F_MAIN::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        // The first paint happens as this expose is handled.
+        windowHandle()->removeEventFilter(this);
+        openFollowGate(kFollowAfterPaintMs);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void F_MAIN::followNextSlice() {

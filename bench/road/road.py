@@ -207,7 +207,7 @@ def probe(build, args, command, env=None):
     out = subprocess.run([build.probe] + args + ["--ignore-narrow", "10", "--"] + command,
                          capture_output=True, text=True, env=env)
     fields = out.stdout.split()
-    if len(fields) < 5 or "timeout" in fields:
+    if len(fields) < 5 or "timeout" in fields or "ended" in fields:
         log("probe failed:", out.stdout.strip(), out.stderr.strip())
         return None
     paint, ping, cpu, after, after_ping = map(float, fields[:5])
@@ -354,7 +354,13 @@ def round_startup(build, homes, work, results):
     for name in ("empty", "million"):
         home = fresh_copy(homes[name], work, "start-" + name)
         env = home_env(home)
-        r = probe(build, ["--spawn", "--quiet", "1500", "--timeout", "120"], [build.program], env)
+        # A runtime folder of its own: a program of another road still
+        # running there would take the start over, and the box saying so
+        # would be timed as a start. Only the main window ends the road.
+        env["XDG_RUNTIME_DIR"] = os.path.join(os.path.dirname(home), "run")
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        r = probe(build, ["--spawn", "--title", TITLE, "--quiet", "1500", "--timeout", "120"],
+                  [build.program], env)
         if r:
             results.add("startup " + name, r["paint"])
             results.add("startup ping " + name, r["ping"])

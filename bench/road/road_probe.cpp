@@ -14,9 +14,13 @@
 //
 // With --spawn the command is the program itself (a start-up): its window is
 // found by its process and pinged once mapped, and it is ended at the end.
+// With --title only a window of that name counts: a splash or a box saying
+// that another instance runs is no start. A program that ends first is
+// reported as "ended".
 //
 // usage: road_probe [--window ID] [--pid PID] [--spawn] [--quiet MS]
 //                   [--timeout S] [--ignore-narrow PX] [--busy] [--first-wider PX]
+//                   [--title NAME]
 //                   -- command args...
 // prints one line: paint_ms ping_ms cpu_ms after_cpu_ms after_ping_ms busy_ms
 // first_paint_ms
@@ -80,9 +84,22 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
-// The managed window of a process, 0 while it has none.
+// Whether a window has that name (any name when it is empty).
+bool named(xcb_connection_t* c, xcb_window_t window, xcb_atom_t nameAtom, xcb_atom_t utf8,
+           const std::string& title) {
+    if (title.empty())
+        return true;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, nameAtom, utf8, 0, 1024), nullptr);
+    const bool same = r && std::string(static_cast<const char*>(xcb_get_property_value(r)),
+                                       size_t(xcb_get_property_value_length(r))) == title;
+    std::free(r);
+    return same;
+}
+
+// The managed window of a process (of that name), 0 while it has none.
 xcb_window_t windowOf(xcb_connection_t* c, xcb_window_t root, xcb_atom_t list, xcb_atom_t pidAtom,
-                      pid_t pid) {
+                      pid_t pid, xcb_atom_t nameAtom, xcb_atom_t utf8, const std::string& title) {
     xcb_window_t found = 0;
     xcb_get_property_reply_t* r = xcb_get_property_reply(
         c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
@@ -94,7 +111,8 @@ xcb_window_t windowOf(xcb_connection_t* c, xcb_window_t root, xcb_atom_t list, x
         xcb_get_property_reply_t* p = xcb_get_property_reply(
             c, xcb_get_property(c, 0, windows[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
         if (p && xcb_get_property_value_length(p) == 4 &&
-            *static_cast<const uint32_t*>(xcb_get_property_value(p)) == uint32_t(pid))
+            *static_cast<const uint32_t*>(xcb_get_property_value(p)) == uint32_t(pid) &&
+            named(c, windows[i], nameAtom, utf8, title))
             found = windows[i];
         std::free(p);
     }
@@ -148,6 +166,7 @@ int main(int argc, char** argv) {
     bool spawn = false;
     bool busy = false;
     int firstWider = 0;
+    std::string title;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         const std::string a = argv[i];
@@ -166,6 +185,8 @@ int main(int argc, char** argv) {
             busy = true;
         else if (a == "--first-wider")
             firstWider = std::atoi(v), ++i;
+        else if (a == "--title")
+            title = v, ++i;
         else if (a == "--ignore-narrow")
             ignoreNarrow = std::atoi(v), ++i;
     }
@@ -214,6 +235,9 @@ int main(int argc, char** argv) {
         pid = child;
     const xcb_atom_t clientList = atom(c, "_NET_CLIENT_LIST");
     const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
+    const xcb_atom_t nameAtom = atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    bool ended = false;
     auto lookedAt = start;
     bool inputDone = spawn;
     auto lastPaint = start;
@@ -232,7 +256,8 @@ int main(int argc, char** argv) {
         // for nothing: the new ping waits through any block as well).
         if (spawn && (pinger.window ? pinger.pending() > 500 && msSince(lookedAt) > 500
                                     : msSince(lookedAt) > 5)) {
-            const xcb_window_t now = windowOf(c, root, clientList, pidAtom, child);
+            const xcb_window_t now =
+                windowOf(c, root, clientList, pidAtom, child, nameAtom, utf8, title);
             if (now && now != pinger.window) {
                 pinger.waiting = false;
                 pinger.window = now;
@@ -242,6 +267,11 @@ int main(int argc, char** argv) {
         if (!inputDone) {
             int status = 0;
             inputDone = waitpid(child, &status, WNOHANG) == child;
+        } else if (spawn && !ended) {
+            int status = 0;
+            ended = waitpid(child, &status, WNOHANG) == child;
+            if (ended)
+                break;
         }
         pinger.send();
         bool any = false;
@@ -282,7 +312,7 @@ int main(int argc, char** argv) {
         if (!any)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    const bool timedOut = Clock::now() >= deadline;
+    const bool timedOut = Clock::now() >= deadline || ended;
     const double paintMs = painted ? msSince(start, lastPaint) : -1;
     const double pingMs = std::max(pinger.longest, pinger.pending());
 
@@ -319,9 +349,12 @@ int main(int argc, char** argv) {
                 pid > 0 ? cpuAtPaint - cpuStart : 0.0, afterCpu,
                 std::max(pinger.longest, pinger.pending()),
                 std::max(paintMs, msSince(start, busyEnd)),
-                firstPainted ? msSince(start, firstPaint) : -1.0, timedOut ? " timeout" : "");
+                firstPainted ? msSince(start, firstPaint) : -1.0,
+                ended      ? " ended"
+                : timedOut ? " timeout"
+                           : "");
     std::fflush(stdout);
-    if (spawn) {
+    if (spawn && !ended) {
         kill(child, SIGTERM);
         waitpid(child, nullptr, 0);
     }
