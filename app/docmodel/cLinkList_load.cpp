@@ -85,19 +85,6 @@ void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
 
 namespace {
 
-// A link's key for the list's number index: 0 when its number is not a
-// whole positive number (the key is then written out).
-uint64_t linkKeyCode(const Variant& id) {
-    switch (id.kind()) {
-    case Variant::Integer:
-    case Variant::Long:
-    case Variant::LongLong:
-        return ListItem::numberKeyOf(QLatin1Char('L'), id.toLongLong());
-    default:
-        return 0;
-    }
-}
-
 // cLinkList::LinkIcon of a path in UTF-8.
 QString linkIconOf(QByteArrayView path) {
     const qsizetype dot = path.lastIndexOf('.');
@@ -131,15 +118,7 @@ void appendRow(::ListItems& items, const Variant& id, const Variant& number,
         name, numberSize >= 0 ? QByteArrayView(numberText, numberSize) : QByteArrayView(numberLong),
         path, dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
         user, machine};
-    const Variant icon(linkIconOf(path));
-    if (const uint64_t key = linkKeyCode(id)) {
-        items.AddUtf8(key, cells, icon);
-        return;
-    }
-    // A number no index key can hold: its key written out.
-    ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()), QString(),
-                               Variant(), icon);
-    item->setCellsUtf8(cells);
+    cLinkList::AppendLinkRow(items, id, cells, Variant(linkIconOf(path)));
 }
 
 // The UTF-8 texts of a record's text columns, in buffers kept from row to row.
@@ -167,6 +146,29 @@ private:
 };
 
 } // namespace
+
+uint64_t cLinkList::LinkKeyCode(const Variant& id) {
+    switch (id.kind()) {
+    case Variant::Integer:
+    case Variant::Long:
+    case Variant::LongLong:
+        return ListItem::numberKeyOf(QLatin1Char('L'), id.toLongLong());
+    default:
+        return 0;
+    }
+}
+
+ListItem* cLinkList::AppendLinkRow(::ListItems& items, const Variant& id,
+                                   std::initializer_list<QByteArrayView> cells,
+                                   const Variant& smallIcon) {
+    if (const uint64_t key = LinkKeyCode(id))
+        return items.AddUtf8(key, cells, smallIcon);
+    // A number no index key can hold: its key written out.
+    ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()), QString(),
+                               Variant(), smallIcon);
+    item->setCellsUtf8(cells);
+    return item;
+}
 
 void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
     ::ListItems& items = lv().ListItems();
