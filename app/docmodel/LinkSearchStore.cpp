@@ -8,25 +8,26 @@
 #include "app/data/cDbConnect.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/RowReader.h"
 
 namespace LinkSearchStore {
 
 namespace {
 
-std::vector<LinkSearchRow> read(cDbConnect& db, const QString& sql, const ado::Params& params) {
-    ado::Recordset rs = db.OpenSQLRS(sql, ado::adOpenForwardOnly, params);
-    const ado::Field id = rs["LINK_ID"];
-    const ado::Field folder = rs["FOLDER_NAME"];
-    const ado::Field name = rs["NAME"];
-    const ado::Field linkPath = rs["PATH"];
-    const ado::Field dateOpen = rs["DATE_OPEN"];
-    const ado::Field owner = rs["USERNAME"];
-    const ado::Field machine = rs["MACHINE"];
-    std::vector<LinkSearchRow> rows;
-    for (; !rs.Eof(); rs.MoveNext())
-        rows.push_back({id.Value(), folder.Value(), name.Value(), linkPath.Value(),
-                        dateOpen.Value(), owner.Value(), machine.Value()});
-    return rows;
+// Reads the cells as the engine gives them: no value made per text cell.
+void read(cDbConnect& db, const QString& sql, const ado::Params& params,
+          const std::function<void(const LinkSearchCells&)>& row) {
+    ado::RowReader rows(db.CNJET, sql, params);
+    const int id = rows.FieldIndex(QStringLiteral("LINK_ID"));
+    const int folder = rows.FieldIndex(QStringLiteral("FOLDER_NAME"));
+    const int name = rows.FieldIndex(QStringLiteral("NAME"));
+    const int linkPath = rows.FieldIndex(QStringLiteral("PATH"));
+    const int dateOpen = rows.FieldIndex(QStringLiteral("DATE_OPEN"));
+    const int owner = rows.FieldIndex(QStringLiteral("USERNAME"));
+    const int machine = rows.FieldIndex(QStringLiteral("MACHINE"));
+    while (rows.Next())
+        row({rows.Value(id), rows.Value(dateOpen), rows.Utf8(folder), rows.Utf8(name),
+             rows.Utf8(linkPath), rows.Utf8(owner), rows.Utf8(machine)});
 }
 
 QStringList searchedColumns(const LinkTextSearch& text) {
@@ -75,17 +76,19 @@ ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
 
 } // namespace
 
-std::vector<LinkSearchRow> Find(const ado::SqlCondition& where, bool withNote,
-                                const LinkTextSearch* text) {
+void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
+          const std::function<void(const LinkSearchCells&)>& row) {
     const QString base =
         (withNote ? GetLinkSearchSqlWithNote() : GetLinkSearchSql()) + QStringLiteral(" WHERE ");
     cDbConnect db;
     db.Connect(gDbPath);
     ado::SqlCondition narrowed = text ? narrowing(db, *text) : ado::SqlCondition();
-    if (narrowed.empty())
-        return read(db, base + where.text, where.params);
+    if (narrowed.empty()) {
+        read(db, base + where.text, where.params, row);
+        return;
+    }
     narrowed.add(where);
-    return read(db, base + narrowed.text, narrowed.params);
+    read(db, base + narrowed.text, narrowed.params, row);
 }
 
 int DecimalScale(const QString& column) {

@@ -3,18 +3,21 @@
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/Variant.h"
 
-#include <vector>
+#include <QByteArrayView>
+
+#include <functional>
 
 // One row of a link search: a link with its folder's name, once per topic
-// that meets the criteria.
-struct LinkSearchRow {
+// that meets the criteria; its texts in UTF-8, valid only during the call
+// that hands it on.
+struct LinkSearchCells {
     Variant linkId;
-    Variant folderName;
-    Variant name;
-    Variant path;
     Variant dateOpen;
-    Variant userName;
-    Variant machine;
+    QByteArrayView folderName;
+    QByteArrayView name;
+    QByteArrayView path;
+    QByteArrayView userName;
+    QByteArrayView machine;
 };
 
 // A text the search looks for in the links' names, notes or both, as typed
@@ -30,11 +33,12 @@ struct LinkTextSearch {
 // caller as AppError.
 namespace LinkSearchStore {
 
-// The links that meet the condition (not empty); withNote searches the note
-// column too. With a text (the condition holds its LIKE already), a
-// substring index narrows the rows read where the engine has one.
-std::vector<LinkSearchRow> Find(const ado::SqlCondition& where, bool withNote,
-                                const LinkTextSearch* text = nullptr);
+// Hands on the links that meet the condition (not empty), in the engine's
+// order; withNote searches the note column too. With a text (the condition
+// holds its LIKE already), a substring index narrows the rows read where the
+// engine has one.
+void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
+          const std::function<void(const LinkSearchCells&)>& row);
 
 // The digits after the point that a decimal column of the links keeps; -1
 // for a column of another type. The column is a checked name.

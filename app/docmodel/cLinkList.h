@@ -264,6 +264,13 @@ public:
     static int DateTextInto(const Variant& date, char* out);
     // A valid day's text so.
     static int DayTextInto(const QDate& day, char* out);
+    // A link's key "L" and its id coded for the list's number index; 0 when
+    // the id is no whole number (its key is then written out).
+    static uint64_t LinkKeyCode(const Variant& id);
+    // Adds a link's row at the end from its cells' UTF-8 texts, keyed by its id.
+    static ListItem* AppendLinkRow(::ListItems& items, const Variant& id,
+                                   std::initializer_list<QByteArrayView> cells,
+                                   const Variant& smallIcon);
 
 private:
     // Counts the target checks started, so an older check sees that a newer

@@ -86,19 +86,6 @@ void cLinkList::FillList(const std::vector<LinkRecord>& rows) {
 
 namespace {
 
-// A link's key for the list's number index: 0 when its number is not a
-// whole positive number (the key is then written out).
-uint64_t linkKeyCode(const Variant& id) {
-    switch (id.kind()) {
-    case Variant::Integer:
-    case Variant::Long:
-    case Variant::LongLong:
-        return ListItem::numberKeyOf(QLatin1Char('L'), id.toLongLong());
-    default:
-        return 0;
-    }
-}
-
 // cLinkList::LinkIcon of a path in UTF-8.
 QString linkIconOf(QByteArrayView path) {
     const qsizetype dot = path.lastIndexOf('.');
@@ -156,7 +143,7 @@ void linkRow(IconsSeen& icons, const Variant& id, const Variant& number, const Q
         name, numberSize >= 0 ? QByteArrayView(numberText, numberSize) : QByteArrayView(numberLong),
         path, dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
         user, machine};
-    add(linkKeyCode(id), cells, icons.of(path));
+    add(cLinkList::LinkKeyCode(id), cells, icons.of(path));
 }
 
 // A link's row added to the list (as linkRow).
@@ -164,15 +151,8 @@ void appendRow(::ListItems& items, IconsSeen& icons, const Variant& id, const Va
                const QDate& dayOpened, const Variant& dateOpen, QByteArrayView name,
                QByteArrayView path, QByteArrayView user, QByteArrayView machine) {
     linkRow(icons, id, number, dayOpened, dateOpen, name, path, user, machine,
-            [&](uint64_t key, std::initializer_list<QByteArrayView> cells, const Variant& icon) {
-                if (key) {
-                    items.AddUtf8(key, cells, icon);
-                    return;
-                }
-                // A number no index key can hold: its key written out.
-                ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()),
-                                           QString(), Variant(), icon);
-                item->setCellsUtf8(cells);
+            [&](uint64_t, std::initializer_list<QByteArrayView> cells, const Variant& icon) {
+                cLinkList::AppendLinkRow(items, id, cells, icon);
             });
 }
 
@@ -201,6 +181,29 @@ private:
 };
 
 } // namespace
+
+uint64_t cLinkList::LinkKeyCode(const Variant& id) {
+    switch (id.kind()) {
+    case Variant::Integer:
+    case Variant::Long:
+    case Variant::LongLong:
+        return ListItem::numberKeyOf(QLatin1Char('L'), id.toLongLong());
+    default:
+        return 0;
+    }
+}
+
+ListItem* cLinkList::AppendLinkRow(::ListItems& items, const Variant& id,
+                                   std::initializer_list<QByteArrayView> cells,
+                                   const Variant& smallIcon) {
+    if (const uint64_t key = LinkKeyCode(id))
+        return items.AddUtf8(key, cells, smallIcon);
+    // A number no index key can hold: its key written out.
+    ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()), QString(),
+                               Variant(), smallIcon);
+    item->setCellsUtf8(cells);
+    return item;
+}
 
 void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
     ::ListItems& items = lv().ListItems();

@@ -14,6 +14,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <cmath>
 
@@ -91,6 +92,13 @@ QString likeAnywhere(const QString& text) {
     }
     out += QLatin1Char('%');
     return out;
+}
+
+// Adds the key; false when it was there already.
+bool addOnce(QSet<uint64_t>& keys, uint64_t key) {
+    const qsizetype before = keys.size();
+    keys.insert(key);
+    return keys.size() != before;
 }
 
 const QString kLike = QStringLiteral(" LIKE ? ESCAPE '\\'");
@@ -214,25 +222,37 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     try {
         list.ListItems().Clear();
         const LinkTextSearch text{typed, likeAnywhere(typed), SearchNames, SearchNotes};
-        const std::vector<LinkSearchRow> rows = LinkSearchStore::Find(
-            criteria, !searchText.isEmpty(),
-            !searchText.isEmpty() && (SearchNames || SearchNotes) ? &text : nullptr);
-        found = !rows.empty();
         ::ListItems& items = list.ListItems();
-        for (const LinkSearchRow& row : rows) {
-            const QString key = QStringLiteral("L") + NzNumber(row.linkId).toString();
-            // A link with several matching topics comes once per topic.
-            if (IsLinkIdListed(key))
-                continue;
-            ListItem* item = items.Add(Variant(), Variant(key), NzString(row.name), Variant(),
-                                       Variant(QStringLiteral("Link")));
-            item->setSubItems(1, NzString(row.folderName));
-            item->setSubItems(2, NzString(row.path));
-            item->setSubItems(3, DateText(DateOrBlank(row.dateOpen, true)));
-            item->setSubItems(4, NzString(row.userName));
-            item->setSubItems(5, NzString(row.machine));
-        }
+        const Variant icon(QStringLiteral("Link"));
+        QSet<uint64_t> listed;
+        LinkSearchStore::Find(
+            criteria, !searchText.isEmpty(),
+            !searchText.isEmpty() && (SearchNames || SearchNotes) ? &text : nullptr,
+            [&](const LinkSearchCells& row) {
+                found = true;
+                // A link with several matching topics comes once per topic.
+                const uint64_t key = LinkKeyCode(row.linkId);
+                if (key ? !addOnce(listed, key)
+                        : IsLinkIdListed(QStringLiteral("L") + NzNumber(row.linkId).toString()))
+                    return;
+                // The date is short: written in place, kept aside when not.
+                const Variant day = DateOrBlank(row.dateOpen, true);
+                char dateText[kShortCellText];
+                QByteArray dateLong;
+                const int dateSize = DateTextInto(day, dateText);
+                if (dateSize < 0)
+                    dateLong = DateText(day).toUtf8();
+                AppendLinkRow(
+                    items, row.linkId,
+                    {row.name, row.folderName, row.path,
+                     dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
+                     row.userName, row.machine},
+                    icon);
+            });
     } catch (const AppError& e) {
+        // A read that fails half-way shows no half result.
+        list.ListItems().Clear();
+        found = false;
         MsgBoxError(e);
     }
     return found;
