@@ -225,6 +225,23 @@ void SetLinkExportStepHook(LinkExportStepHook hook) {
     g_exportStepHook = std::move(hook);
 }
 
+namespace {
+
+// Made out of line: inlined into the export's lambda, the four values' moves
+// trip GCC's maybe-uninitialized warning under the sanitizers.
+[[gnu::noinline]] ExcelRowValues exportRow(const QString& number, const QString& name,
+                                           const QString& path, int64_t size) {
+    ExcelRowValues row;
+    row.reserve(4);
+    row.emplace_back(Variant(number));
+    row.emplace_back(Variant(name));
+    row.emplace_back(Variant(path));
+    row.emplace_back(Variant(size));
+    return row;
+}
+
+} // namespace
+
 void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     lvPwCtl& list = lv();
     const int n = list.ListItems().Count();
@@ -279,8 +296,7 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
             // The size of the file the link opens: another computer's file is
             // measured through its share, not by the same path here.
             const int64_t size = GetFileSizeLow(networkPaths.ToNetworkPath(path, text(k + 3)));
-            xl.StoreExcelRow(
-                {Variant(text(k)), Variant(text(k + 1)), Variant(path), Variant(size)});
+            xl.StoreExcelRow(exportRow(text(k), text(k + 1), path, size));
             progress.setValue(i + 1);
         }
         // Freed here: the window's thread has no work with them.
