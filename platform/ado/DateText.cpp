@@ -133,18 +133,24 @@ bool isCanonical(QStringView s) {
     return true;
 }
 
+bool isCanonical(QByteArrayView s) {
+    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
+    if (s.size() != 19)
+        return false;
+    for (int i = 0; i < 19; ++i)
+        if (kShape[i] == 'd' ? (s[i] < '0' || s[i] > '9') : s[i] != kShape[i])
+            return false;
+    return true;
+}
+
 bool readCanonical(QByteArrayView s, QDate* date, QTime* time) {
-    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' ||
-        s[16] != ':')
+    if (!isCanonical(s))
         return false;
     int part[6] = {};
     constexpr int kStart[6] = {0, 5, 8, 11, 14, 17};
     for (int i = 0; i < 6; ++i)
-        for (int k = kStart[i]; k < (i ? kStart[i] + 2 : 4); ++k) {
-            if (s[k] < '0' || s[k] > '9')
-                return false;
+        for (int k = kStart[i]; k < (i ? kStart[i] + 2 : 4); ++k)
             part[i] = part[i] * 10 + (s[k] - '0');
-        }
     const QDate d(part[0], part[1], part[2]);
     const QTime t(part[3], part[4], part[5]);
     if (!d.isValid() || !t.isValid())

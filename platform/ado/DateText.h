@@ -21,6 +21,7 @@ bool parseStored(QStringView text, QDate* date, QTime* time);
 bool parseLiteral(QStringView text, QDate* date, QTime* time);
 // True for text already in the canonical form.
 bool isCanonical(QStringView text);
+bool isCanonical(QByteArrayView bytes);
 // Reads bytes in the canonical form, as parseStored would; false for any
 // other bytes, which parseStored may still read.
 bool readCanonical(QByteArrayView text, QDate* date, QTime* time);

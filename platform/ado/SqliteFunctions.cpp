@@ -122,22 +122,11 @@ int noCaseCollation(void*, int na, const void* pa, int nb, const void* pb) {
     return sign(na - nb);
 }
 
-// "yyyy-mm-dd hh:mm:ss" in bytes, the stored form.
-bool isCanonicalBytes(const unsigned char* p, int n) {
-    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
-    if (n != 19)
-        return false;
-    for (int i = 0; i < 19; ++i)
-        if (kShape[i] == 'd' ? (p[i] < '0' || p[i] > '9') : p[i] != kShape[i])
-            return false;
-    return true;
-}
-
 // Dates compare by value whatever form they were written in.
 int dateCollation(void*, int na, const void* pa, int nb, const void* pb) {
     // Two stored dates, the common case, compare as their bytes.
-    if (isCanonicalBytes(static_cast<const unsigned char*>(pa), na) &&
-        isCanonicalBytes(static_cast<const unsigned char*>(pb), nb))
+    if (DateText::isCanonical(QByteArrayView(static_cast<const char*>(pa), na)) &&
+        DateText::isCanonical(QByteArrayView(static_cast<const char*>(pb), nb)))
         return sign(std::memcmp(pa, pb, 19));
     const QString a = QString::fromUtf8(static_cast<const char*>(pa), na);
     const QString b = QString::fromUtf8(static_cast<const char*>(pb), nb);
