@@ -350,17 +350,61 @@ class Prefixed:
         self.results.add(self.prefix + key, value)
 
 
+def startup_env(home):
+    """A runtime folder of its own: a program of another road still running
+    there would take the start over, and the box saying so would be timed as
+    a start. Only the main window ends the road."""
+    env = home_env(home)
+    env["XDG_RUNTIME_DIR"] = os.path.join(os.path.dirname(home), "run")
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    return env
+
+
+def startup_home(build, homes, work, name):
+    """The home a timed start copies: the kept one, started once on this X
+    server and ended, as a user's program is started again. The window then
+    opens where the last run left it, fitted on the screen under this window
+    manager; a home whose last run was elsewhere (offscreen when it was made,
+    or under Xvfb by another road) starts too wide and is fitted once shown,
+    a repaint a quarter of a second later that would end its road there."""
+    template = os.path.join(work, "start-home-%s-%s" % (homes["engine"].name, name), "home")
+    if not os.path.exists(template):
+        home = fresh_copy(homes[name], work, os.path.basename(os.path.dirname(template)))
+        program = start_program(build, startup_env(home))
+        try:
+            shown_window(program)
+            # The frame is fitted within the first checks after the show.
+            settle(2)
+        finally:
+            program.end()
+    return template
+
+
+STARTUP_ROUNDS = {}
+
+
 def round_startup(build, homes, work, results):
-    for name in ("empty", "million"):
-        home = fresh_copy(homes[name], work, "start-" + name)
-        env = home_env(home)
-        # A runtime folder of its own: a program of another road still
-        # running there would take the start over, and the box saying so
-        # would be timed as a start. Only the main window ends the road.
-        env["XDG_RUNTIME_DIR"] = os.path.join(os.path.dirname(home), "run")
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-        r = probe(build, ["--spawn", "--title", TITLE, "--quiet", "1500", "--timeout", "120"],
-                  [build.program], env)
+    # Every other round the million start goes first, so that neither is
+    # always the one after the floor or after another road.
+    names = ["empty", "million"]
+    engine_name = homes["engine"].name
+    STARTUP_ROUNDS[engine_name] = STARTUP_ROUNDS.get(engine_name, 0) + 1
+    if STARTUP_ROUNDS[engine_name] % 2 == 0:
+        names.reverse()
+    for name in names:
+        home = fresh_copy(startup_home(build, homes, work, name), work, "start-" + name)
+        env = startup_env(home)
+        command, trace = [build.program], []
+        if os.environ.get("ROAD_TRACE"):
+            # The probe's paints and the program's start-up steps, on one clock
+            # each, for every start (ROAD_TRACE names the folder).
+            at = os.path.join(os.environ["ROAD_TRACE"], "%s-%d" % (name, time.time() * 1000))
+            trace = ["--log", at + ".probe"]
+            env.update(QT_LOGGING_RULES="tallybook.mainwindow.debug=true",
+                       QT_MESSAGE_PATTERN="%{time boot} %{category} %{message}")
+            command = ["sh", "-c", 'exec "$0" 2>"$1"', build.program, at + ".program"]
+        r = probe(build, ["--spawn", "--title", TITLE, "--quiet", "1500", "--timeout", "120"] +
+                  trace, command, env)
         if r:
             results.add("startup " + name, r["paint"])
             results.add("startup ping " + name, r["ping"])

@@ -18,9 +18,12 @@
 // that another instance runs is no start. A program that ends first is
 // reported as "ended".
 //
+// With --log every paint, window found and ping answered late is written
+// to FILE (ms since the command started), to see which paint ended a road.
+//
 // usage: road_probe [--window ID] [--pid PID] [--spawn] [--quiet MS]
 //                   [--timeout S] [--ignore-narrow PX] [--busy] [--first-wider PX]
-//                   [--title NAME]
+//                   [--title NAME] [--log FILE]
 //                   -- command args...
 // prints one line: paint_ms ping_ms cpu_ms after_cpu_ms after_ping_ms busy_ms
 // first_paint_ms
@@ -48,6 +51,11 @@ using Clock = std::chrono::steady_clock;
 
 // How often the window is pinged once the road has ended.
 constexpr double kAfterPingMs = 20;
+// A start's road has ended once this long passed without a paint: pings
+// then go at the rate above while the quiet time runs out, as the program's
+// work after the paint (the watcher's read of every link's file) is counted
+// from its last paint and answering a ping every 2 ms costs it CPU too.
+constexpr double kStartSettledMs = 100;
 
 double msSince(Clock::time_point from, Clock::time_point to = Clock::now()) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -167,6 +175,7 @@ int main(int argc, char** argv) {
     bool busy = false;
     int firstWider = 0;
     std::string title;
+    std::FILE* trace = nullptr;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         const std::string a = argv[i];
@@ -187,6 +196,8 @@ int main(int argc, char** argv) {
             firstWider = std::atoi(v), ++i;
         else if (a == "--title")
             title = v, ++i;
+        else if (a == "--log")
+            trace = std::fopen(v, "a"), ++i;
         else if (a == "--ignore-narrow")
             ignoreNarrow = std::atoi(v), ++i;
     }
@@ -226,6 +237,15 @@ int main(int argc, char** argv) {
 
     const double cpuStart = spawn ? 0 : cpuMs(pid);
     const auto start = Clock::now();
+    // One line of the trace: ms since the start, then what happened.
+    const auto note = [&](const char* what, long a = 0, long b = 0, long c = 0, long d = 0) {
+        if (trace)
+            std::fprintf(trace, "%9.1f %s %ld %ld %ld %ld\n", msSince(start), what, a, b, c, d);
+    };
+    // The start on the monotonic clock, to match other logs against.
+    note("start",
+         long(std::chrono::duration_cast<std::chrono::milliseconds>(start.time_since_epoch())
+                  .count()));
     const pid_t child = fork();
     if (child == 0) {
         execvp(command[0], command.data());
@@ -259,6 +279,7 @@ int main(int argc, char** argv) {
             const xcb_window_t now =
                 windowOf(c, root, clientList, pidAtom, child, nameAtom, utf8, title);
             if (now && now != pinger.window) {
+                note("window", long(now));
                 pinger.waiting = false;
                 pinger.window = now;
             }
@@ -273,13 +294,16 @@ int main(int argc, char** argv) {
             if (ended)
                 break;
         }
-        pinger.send();
+        if (!(spawn && painted && msSince(lastPaint) >= kStartSettledMs) ||
+            msSince(pinger.sentAt) >= kAfterPingMs)
+            pinger.send();
         bool any = false;
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
             any = true;
             const uint8_t type = e->response_type & 0x7f;
             if (type == ext->first_event + XCB_DAMAGE_NOTIFY) {
                 const auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+                note("paint", d->area.x, d->area.y, d->area.width, d->area.height);
                 if (d->area.width > ignoreNarrow) {
                     lastPaint = Clock::now();
                     if (!firstPainted && d->area.width > firstWider) {
@@ -290,7 +314,10 @@ int main(int argc, char** argv) {
                     painted = true;
                 }
             } else if (type == XCB_CLIENT_MESSAGE) {
+                const double waited = pinger.pending();
                 pinger.answered(reinterpret_cast<const xcb_client_message_event_t*>(e));
+                if (waited >= 10 && !pinger.waiting)
+                    note("ping-answered-after", long(waited));
             }
             std::free(e);
         }
@@ -312,6 +339,7 @@ int main(int argc, char** argv) {
         if (!any)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    note("road-ended", long(cpuMs(pid)));
     const bool timedOut = Clock::now() >= deadline || ended;
     const double paintMs = painted ? msSince(start, lastPaint) : -1;
     const double pingMs = std::max(pinger.longest, pinger.pending());
@@ -358,6 +386,8 @@ int main(int argc, char** argv) {
         kill(child, SIGTERM);
         waitpid(child, nullptr, 0);
     }
+    if (trace)
+        std::fclose(trace);
     xcb_damage_destroy(c, damage);
     xcb_disconnect(c);
     return timedOut ? 1 : 0;
