@@ -161,7 +161,9 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     connect(&m_frameSettle, &QTimer::timeout, this, [this] {
         if (m_shownAt.elapsed() > kFrameSettleMs)
             m_frameSettle.stop();
-        MainWindowPlace::FitOnScreen(*this, screenArea());
+        if (MainWindowPlace::FitOnScreen(*this, screenArea()))
+            qCDebug(lcMainWindow) << "frame fitted on the screen" << m_shownAt.elapsed()
+                                  << "ms after the show";
     });
 
     MainStatusBarPanel1 = new QLabel(this);
@@ -428,7 +430,9 @@ void F_MAIN::Form_Load() {
             return;
     }
     if (!m_startMinimised) {
+        qCDebug(lcMainWindow) << "start-up: showing the window";
         show();
+        qCDebug(lcMainWindow) << "start-up: window shown";
         // The links' files are read once the window painted, or after a
         // while when no expose comes (a window kept off the screen).
         windowHandle()->installEventFilter(this);

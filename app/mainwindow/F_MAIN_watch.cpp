@@ -122,6 +122,7 @@ bool F_MAIN::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == windowHandle() &&
         windowHandle()->isExposed()) {
         // The first paint happens as this expose is handled.
+        qCDebug(lcMainWindow) << "start-up: first expose";
         windowHandle()->removeEventFilter(this);
         openFollowGate(kFollowAfterPaintMs);
     }
