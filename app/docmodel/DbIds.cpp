@@ -3,6 +3,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "platform/core/AppError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,12 @@ int32_t RoundedId(const Variant& value) {
 Variant NodeKeyNumber(const QString& key) {
     if (key.isEmpty())
         return Variant();
+    // The keys the program makes are a letter and the id's digits: read
+    // without the locales, as a tree of many folders asks for every node.
+    const QStringView digits = QStringView(key).mid(1);
+    if (!digits.isEmpty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return Variant(int32_t(digits.toInt()));
     const Variant rest(key.mid(1));
     if (!rest.isNumeric())
         return Variant();

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -393,7 +394,7 @@ NodePtr TreeCtl::insert(QTreeWidgetItem* relative, int relationship, const QStri
                         const QString& text, const QString& image, const QString& selectedImage) {
     if (relative && (relationship < tvwFirst || relationship > tvwChild))
         raise(tvErrInvalidArgument);
-    if (!key.isEmpty() && m_byKey.contains(key))
+    if (!key.isEmpty() && m_byKey.count(key) != 0)
         raise(tvErrKeyNotUnique);
 
     auto* item = new QTreeWidgetItem(QStringList{text});
@@ -439,7 +440,7 @@ NodePtr TreeCtl::insert(QTreeWidgetItem* relative, int relationship, const QStri
     node->m_index = static_cast<int>(m_nodes.size());
     m_byItem.insert(item, node.get());
     if (!key.isEmpty())
-        m_byKey.insert(key, node);
+        m_byKey.emplace(key, node);
     return node;
 }
 
@@ -457,7 +458,13 @@ NodePtr TreeCtl::Node(const QString& key) const {
 }
 
 NodePtr TreeCtl::Find(const QString& key) const {
-    return m_byKey.value(key);
+    const auto found = m_byKey.find(key);
+    return found == m_byKey.end() ? NodePtr() : found->second;
+}
+
+size_t TreeCtl::KeyHash::operator()(const QString& key) const noexcept {
+    return std::hash<std::u16string_view>()(
+        std::u16string_view(reinterpret_cast<const char16_t*>(key.utf16()), size_t(key.size())));
 }
 
 NodePtr TreeCtl::nodeOf(const QTreeWidgetItem* item) const {
@@ -509,7 +516,7 @@ void TreeCtl::detach(QTreeWidgetItem* item) {
     if (!node)
         return;
     if (!node->m_key.isEmpty())
-        m_byKey.remove(node->m_key);
+        m_byKey.erase(node->m_key);
     node->m_tree = nullptr;
     node->m_item = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class ImageList;
@@ -71,7 +72,7 @@ public:
     NodePtr Node(const QString& key) const;
     // None when no node has the key.
     NodePtr Find(const QString& key) const;
-    bool Exists(const QString& key) const { return m_byKey.contains(key); }
+    bool Exists(const QString& key) const { return m_byKey.count(key) != 0; }
 
     // Removes the node with everything below it.
     void Remove(int index);
@@ -162,7 +163,13 @@ private:
 
     View* m_view;
     std::vector<NodePtr> m_nodes;
-    QHash<QString, NodePtr> m_byKey;
+    // Keys are hashed as plain text: Qt's seeded string hash is slow, and a
+    // QHash hashes every key again as it grows; a tree of 10,000 folders
+    // spent a third of its fill there.
+    struct KeyHash {
+        size_t operator()(const QString& key) const noexcept;
+    };
+    std::unordered_map<QString, NodePtr, KeyHash> m_byKey;
     QHash<const QTreeWidgetItem*, TreeNode*> m_byItem;
     NodePtr m_dropHighlight;
     NodePtr m_pendingEdit;

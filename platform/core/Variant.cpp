@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +76,15 @@ bool Variant::parseNumber(const QString& text, double* out) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
+    // A Latin letter other than an exponent's is in no locale's number: a
+    // name is told apart without asking the locales, which is slow (a tree
+    // of many folders orders its names by this at every start).
+    const bool hex = t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive);
+    if (!hex && std::any_of(t.cbegin(), t.cend(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')) && u != u'e' && u != u'E';
+        }))
+        return false;
     bool ok = false;
     double d = QLocale::c().toDouble(t, &ok);
     if (!ok) {
@@ -83,7 +93,7 @@ bool Variant::parseNumber(const QString& text, double* out) {
     }
     if (!ok) {
         // A hexadecimal literal as the runtime reads it: &H1F.
-        if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
+        if (hex) {
             const qlonglong h = t.mid(2).toLongLong(&ok, 16);
             d = static_cast<double>(h);
         }
