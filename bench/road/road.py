@@ -383,6 +383,20 @@ def startup_home(build, homes, work, name):
 STARTUP_ROUNDS = {}
 
 
+def empty_screen():
+    """Waits until the window manager manages no window: a window another
+    road left closing, or its program still ending, would paint during the
+    start and be timed as part of it."""
+    out = ""
+    for _ in range(100):
+        out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], capture_output=True,
+                             text=True).stdout
+        if "0x" not in out:
+            return
+        settle(0.1)
+    log("a start-up timed beside windows still shown:", out.strip())
+
+
 def round_startup(build, homes, work, results):
     # Every other round the million start goes first, so that neither is
     # always the one after the floor or after another road.
@@ -394,6 +408,7 @@ def round_startup(build, homes, work, results):
     for name in names:
         home = fresh_copy(startup_home(build, homes, work, name), work, "start-" + name)
         env = startup_env(home)
+        empty_screen()
         command, trace = [build.program], []
         if os.environ.get("ROAD_TRACE"):
             # The probe's paints and the program's start-up steps, on one clock
