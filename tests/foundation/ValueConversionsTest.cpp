@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLocale>
 
 namespace {
@@ -112,6 +114,27 @@ TEST(ValueConversions, ATextIsNumericOnlyWhenItReadsAsAFiniteNumber) {
         EXPECT_EQ(v.toInt(), 0);
     }
     EXPECT_TRUE(Variant("1e300").isNumeric());
+}
+
+TEST(ValueConversions, ALetterInATextIsNumericOnlyAsAnExponentOrInAHexLiteral) {
+    struct Case {
+        const char* text;
+        double value; // NaN: not numeric
+    };
+    const double no = std::nan("");
+    const Case cases[] = {
+        {"1E3", 1000}, {"2.5e-2", 0.025}, {" 4e1 ", 40}, {"&HFF", 255},
+        {"&h1f", 31},  {"Folder 12", no}, {"12a", no},   {"x12", no},
+        {"N123", no},  {"1 e", no},       {"&HFG", no},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Variant v{QString::fromLatin1(c.text)};
+        EXPECT_EQ(v.isNumeric(), !std::isnan(c.value));
+        if (!std::isnan(c.value)) {
+            EXPECT_DOUBLE_EQ(NzDouble(v), c.value);
+        }
+    }
 }
 
 TEST(ValueConversions, IntegerConversionsOutOfRangeOverflow) {
