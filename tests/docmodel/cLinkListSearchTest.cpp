@@ -61,17 +61,31 @@ protected:
         return names;
     }
     static QString joined(const QStringList& l) { return l.join(QLatin1Char(',')); }
-    // The substring index: on the file a trigram table, on the server two indexes.
-    bool hasTextIndex() const {
-        return rows(isServer() ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname "
-                                                "LIKE 't_links_text_%'")
-                               : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
-                                                "name='T_LINKS_TEXT'")) ==
-               QStringList{isServer() ? "2" : "1"};
+    // The substring index as the engine holds it: on the file a trigram
+    // table; on the server the folding function and the indexes of the
+    // columns' texts, each told whether it is over the folded text or the
+    // column's own.
+    QStringList textIndex() const {
+        return rows(
+            isServer()
+                ? QStringLiteral("SELECT indexname, CASE WHEN indexdef LIKE '%tb_text_fold(%' THEN "
+                                 "'folded' ELSE 'own' END FROM pg_indexes WHERE indexname LIKE "
+                                 "'t_links_text_%' UNION ALL SELECT proname, "
+                                 "pg_get_function_arguments(oid) FROM pg_proc WHERE proname = "
+                                 "'tb_text_fold' ORDER BY 1")
+                : QStringLiteral("SELECT name FROM sqlite_master WHERE "
+                                 "name='T_LINKS_TEXT'"));
     }
+    QStringList madeTextIndex() const {
+        return isServer() ? QStringList{"t_links_text_name_folded|folded",
+                                        "t_links_text_note_folded|folded", "tb_text_fold|t text"}
+                          : QStringList{"T_LINKS_TEXT"};
+    }
+    bool hasTextIndex() const { return textIndex() == madeTextIndex(); }
     void dropTextIndex() {
-        exec(isServer() ? QStringLiteral("DROP INDEX t_links_text_name, t_links_text_note")
-                        : QStringLiteral("DROP TABLE T_LINKS_TEXT"));
+        exec(isServer()
+                 ? QStringLiteral("DROP INDEX t_links_text_name_folded, t_links_text_note_folded")
+                 : QStringLiteral("DROP TABLE T_LINKS_TEXT"));
     }
     std::shared_ptr<clsField> customField(const QString& column, int32_t ctlType, int32_t type,
                                           const Variant& value) {
@@ -459,6 +473,12 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
         {"\u212Aelvin ſign", "ΣΊΣΥΦΟΣ σίσυφος"},
         {"ab", "x"},
         {"", "only a note"},
+        {"Invoice 2024-05 (final)", "e 1 and E 12"},
+        {" padded name ", "...!!!"},
+        {"sum\tline", "line\nbreak"},
+        {"aǂb ǂǂǂ", "a b c"},
+        {"price 10 € – net", "mail@example.org"},
+        {"?!.", "--"},
     };
     // A custom field added as the manager adds it: the engine's own triggers
     // are made anew, the index's stay.
@@ -474,12 +494,81 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
     exec(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID=?"), {Variant(ids[11])});
 
     const char* const patterns[] = {
-        "report", "REPORT", "rep*alpha", "port_",     "t_g",    "_",       "%",
-        "50%",    "0%",     "'",         "O'B",       "\"hi\"", "\\dir",   "r\\f",
-        "b_c%",   "שלום",   "לו",        "מסמך*חשוב", "шалом",  "МИР",     "вод",
-        "ВОД",    "од",     "აბგ",       "ᲐᲑᲒ", "äpfel",  "ÄPF",     "pf*und",
-        "kelvin", "ſig",    "sign",      "σίσυφος",   "ΣΊΣ",    "quarter", "ab",
-        "a",      "*",      "a*b",       "later",     "gamma",  "noted",   "rows",
+        "report",
+        "REPORT",
+        "rep*alpha",
+        "port_",
+        "t_g",
+        "_",
+        "%",
+        "50%",
+        "0%",
+        "'",
+        "O'B",
+        "\"hi\"",
+        "\\dir",
+        "r\\f",
+        "b_c%",
+        "שלום",
+        "לו",
+        "מסמך*חשוב",
+        "шалом",
+        "МИР",
+        "вод",
+        "ВОД",
+        "од",
+        "აბგ",
+        "ᲐᲑᲒ",
+        "äpfel",
+        "ÄPF",
+        "pf*und",
+        "kelvin",
+        "ſig",
+        "sign",
+        "σίσυφος",
+        "ΣΊΣ",
+        "quarter",
+        "ab",
+        "a",
+        "*",
+        "a*b",
+        "later",
+        "gamma",
+        "noted",
+        "rows",
+        // Blanks and punctuation inside and around the text, the letter the
+        // server folds them to, and other signs that split its words.
+        "e 1",
+        "E 1",
+        "e 12",
+        "24-05",
+        "(final)",
+        "l)",
+        " padded",
+        "name ",
+        ".!!",
+        "...",
+        "!!!",
+        "?!.",
+        "--",
+        "-",
+        " ",
+        "   ",
+        "\u01C2",
+        "a\u01C2b",
+        "\u01C2\u01C2\u01C2",
+        "a b",
+        "b c",
+        "sum\tl",
+        "m\tl",
+        "e\nb",
+        "10 \u20AC",
+        "\u20AC \u2013",
+        "\u2013 net",
+        "@ex",
+        "e.o",
+        "e*1",
+        "in*e 1",
     };
     struct Columns {
         bool names;
@@ -503,7 +592,7 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
             }
         return out;
     };
-    ASSERT_TRUE(hasTextIndex());
+    ASSERT_EQ(textIndex(), madeTextIndex());
     const QStringList indexed = searchAll();
     if (!isServer()) {
         // The index is what the search read: emptied, it finds nothing more,
@@ -527,8 +616,20 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
     // The fixture shows what it should: matches in names, notes and scripts;
     // on the file also the letters that fold unevenly (the server's lower
     // case leaves them apart).
-    QStringList shown{"report 10: REPORT beta,Report Alpha,renamed Report", "вод 01: Шалом МИР",
-                      "აბგ 10: ᲐᲑᲒ Mtavruli", "noted 01: Report Alpha", "ab 10: "};
+    QStringList shown{"report 10: REPORT beta,Report Alpha,renamed Report",
+                      "вод 01: Шалом МИР",
+                      "აბგ 10: ᲐᲑᲒ Mtavruli",
+                      "noted 01: Report Alpha",
+                      "ab 10: ",
+                      "E 1 11: Invoice 2024-05 (final),price 10 \u20AC \u2013 net",
+                      "name  10:  padded name ",
+                      "... 01:  padded name ",
+                      "?!. 10: ?!.",
+                      "m\tl 10: sum\tline",
+                      "a\u01C2b 10: a\u01C2b \u01C2\u01C2\u01C2",
+                      "a b 10: ",
+                      "a b 01: a\u01C2b \u01C2\u01C2\u01C2",
+                      "\u20AC \u2013 10: price 10 \u20AC \u2013 net"};
     if (!isServer())
         shown << "вод 10: ᲀода ᲂрт"
               << "kelvin 10: \u212Aelvin ſign"
