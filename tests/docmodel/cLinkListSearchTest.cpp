@@ -638,53 +638,81 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
         EXPECT_TRUE(scanned.contains(s)) << s.toStdString();
 }
 
-// A database upgraded before the index existed gets it with the links it holds.
+// A database upgraded before the index existed gets it with the links it
+// holds; on the server also one whose trigram indexes an earlier version
+// made over the columns' own texts, which split a word at each blank: the
+// upgrade leaves the folded ones in their place.
 TEST_P(LinkListSearchTest, TheUpgradeIndexesTheLinksAlreadyThere) {
     dropTextIndex();
-    if (!isServer())
+    if (isServer()) {
+        exec(QStringLiteral("DROP FUNCTION tb_text_fold(text)"));
+        for (const char* column : {"name", "note"})
+            exec(QStringLiteral("CREATE INDEX t_links_text_%1 ON t_links USING gin (%1 "
+                                "gin_trgm_ops)")
+                     .arg(QLatin1String(column)));
+    } else {
         for (const char* trigger : {"tb_text_i_T_LINKS", "tb_text_d_T_LINKS", "tb_text_u_T_LINKS"})
             exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+    }
     link("quarterly report", QDateTime(QDate(2024, 1, 1), QTime()), 1,
          QStringLiteral("made before the index"));
     QStringList failed;
     ASSERT_TRUE(UpgradeDatabaseSchema(&failed));
     EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
     link("another report");
-    EXPECT_TRUE(hasTextIndex());
-    Search s;
-    s.text = QStringLiteral("port");
-    search(s);
-    EXPECT_EQ(joined(found()), QStringLiteral("another report,quarterly report"));
+    EXPECT_EQ(textIndex(), madeTextIndex());
+    for (const auto& [typed, expected] : {std::pair{"port", "another report,quarterly report"},
+                                          std::pair{"y rep", "quarterly report"}}) {
+        Search s;
+        s.text = QString::fromLatin1(typed);
+        search(s);
+        EXPECT_EQ(joined(found()), QString::fromLatin1(expected)) << typed;
+    }
 }
 
-// A server login that may not install the trigram extension: the upgrade
-// passes over the index and the search finds the same by reading the table.
-TEST_P(LinkListSearchTest, WithoutTheTrigramExtensionTheServerSearchReadsTheTable) {
+// A server login that may not make the substring index, or not call its
+// function: the upgrade passes over the index and the search finds the same
+// by reading the table. Each case takes away more than the one before.
+TEST_P(LinkListSearchTest, WithoutTheTextIndexTheServerSearchReadsTheTable) {
     if (!isServer())
         GTEST_SKIP() << "the file engine brings its trigram index along";
     link("quarterly report");
     link("other");
-    exec(QStringLiteral("DROP EXTENSION pg_trgm CASCADE"));
     const QString role = db().params().database + QStringLiteral("_plain");
     exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
     exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role));
     exec(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
     RegSetSqlUserName(role);
     InitConnectionConstants();
-    QStringList failed;
-    EXPECT_TRUE(UpgradeDatabaseSchema(&failed));
-    EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
-    EXPECT_FALSE(hasTextIndex());
-    for (const char* typed : {"port", "RT", "ot*r"}) {
-        Search s;
-        s.text = QString::fromLatin1(typed);
-        s.notes = true;
-        search(s);
-        EXPECT_EQ(joined(found()),
-                  typed[0] == 'o' ? QStringLiteral("other") : QStringLiteral("quarterly report"))
-            << typed;
+    const struct {
+        const char* name;
+        const char* change; // by the database's owner
+        bool indexed;
+    } cases[] = {
+        {"a function it may not call", "REVOKE EXECUTE ON FUNCTION tb_text_fold(text) FROM PUBLIC",
+         true},
+        // The login may not make functions in the schema.
+        {"no function", "DROP FUNCTION tb_text_fold(text) CASCADE", false},
+        {"no trigram extension", "DROP EXTENSION pg_trgm CASCADE", false},
+    };
+    for (const auto& c : cases) {
+        exec(QString::fromLatin1(c.change));
+        QStringList failed;
+        EXPECT_TRUE(UpgradeDatabaseSchema(&failed)) << c.name;
+        EXPECT_TRUE(failed.isEmpty()) << c.name << ": " << failed.join(',').toStdString();
+        EXPECT_EQ(hasTextIndex(), c.indexed) << c.name;
+        for (const auto& [typed, expected] :
+             {std::pair{"port", "quarterly report"}, std::pair{"RT", "quarterly report"},
+              std::pair{"y rep", "quarterly report"}, std::pair{"ot*r", "other"}}) {
+            Search s;
+            s.text = QString::fromLatin1(typed);
+            s.notes = true;
+            search(s);
+            EXPECT_EQ(joined(found()), QString::fromLatin1(expected)) << c.name << ": " << typed;
+        }
+        EXPECT_TRUE(boxes().texts().isEmpty())
+            << c.name << ": " << boxes().texts().join('\n').toStdString();
     }
-    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
     exec(QStringLiteral("DROP OWNED BY %1").arg(role));
     exec(QStringLiteral("DROP ROLE %1").arg(role));
 }
