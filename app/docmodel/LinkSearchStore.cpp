@@ -9,6 +9,7 @@
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RowReader.h"
+#include "platform/ado/TextIndex.h"
 
 namespace LinkSearchStore {
 
@@ -48,6 +49,11 @@ bool hasTextIndex(cDbConnect& db) {
     return rs["N"].Value().toInt() > 0;
 }
 
+// The typed text's pieces between its wildcards ('*' and '"', any text).
+QStringList literalPieces(const QString& typed) {
+    return QString(typed).replace(u'"', u'*').split(u'*', Qt::SkipEmptyParts);
+}
+
 // A condition the engine's substring index answers, put before the search's
 // own: the rows it keeps are a superset of those the LIKE keeps. Empty when
 // the text is too short for the index or there is none.
@@ -63,13 +69,25 @@ ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
                   {Variant(match)});
         return c;
     }
-    if (engine != ado::EngineKind::Server || !HasTrigramStretch(text.typed))
+    if (engine != ado::EngineKind::Server || !HasTrigramStretch(text.typed) ||
+        !db.CNJET.HasTextIndex(LinkTextIndex()))
         return c;
-    // The server's trigram indexes serve the texts' case-blind LIKE, which
-    // is what a LIKE on these columns compares.
+    // The server's indexes hold the columns' folded texts: the typed pieces
+    // between its wildcards, folded alike, are found there in turn wherever
+    // the search's case-blind LIKE finds them.
+    const QString fold = QLatin1String(ado::kTextFold);
+    QStringList pattern;
+    ado::Params pieces;
+    for (const QString& piece : literalPieces(text.typed)) {
+        pattern << fold + QStringLiteral("(?)");
+        pieces.push_back(Variant(piece));
+    }
+    // In parentheses: an escape clause would bind to the first '%' alone.
+    const QString like = QStringLiteral(" LIKE ('%' || ") +
+                         pattern.join(QStringLiteral(" || '%' || ")) + QStringLiteral(" || '%')");
     for (const QString& column : columns)
-        c.add(QStringLiteral("CAST(T_LINKS.%1 AS TEXT) ILIKE ? ESCAPE '\\'").arg(column),
-              {Variant(text.pattern)}, QStringLiteral(" OR "));
+        c.add(fold + QStringLiteral("(CAST(T_LINKS.%1 AS TEXT))").arg(column) + like, pieces,
+              QStringLiteral(" OR "));
     c.text = u'(' + c.text + u')';
     return c;
 }

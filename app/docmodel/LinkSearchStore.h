@@ -21,10 +21,9 @@ struct LinkSearchCells {
 };
 
 // A text the search looks for in the links' names, notes or both, as typed
-// and as the LIKE pattern the condition compares with.
+// ('*' and '"' stand for any text).
 struct LinkTextSearch {
     QString typed;
-    QString pattern; // with '\\' as its escape character
     bool names = false;
     bool notes = false;
 };

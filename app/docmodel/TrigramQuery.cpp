@@ -1,9 +1,12 @@
 #include "TrigramQuery.h"
 
+#include "platform/ado/TextIndex.h"
+
 #include <QChar>
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -78,5 +81,12 @@ QString TrigramMatch(const QString& typed, const QStringList& columns) {
 }
 
 bool HasTrigramStretch(const QString& typed) {
-    return !stretches(typed, [](char32_t) { return false; }).isEmpty();
+    // The server's trigrams take letters and digits as a word, and the
+    // punctuation its index folds into a letter; any other character
+    // splits words there.
+    const std::string_view folded(ado::kTextFoldPunctuation);
+    return !stretches(typed, [folded](char32_t c) {
+                return !QChar::isLetter(c) && !QChar::isDigit(c) &&
+                       (c == 0 || c >= 0x80 || folded.find(char(c)) == std::string_view::npos);
+            }).isEmpty();
 }

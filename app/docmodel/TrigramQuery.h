@@ -12,5 +12,7 @@
 QString TrigramMatch(const QString& typed, const QStringList& columns);
 
 // True when the typed text has a literal stretch of three or more
-// characters, the least a trigram index can look up.
+// characters that the server's trigram index keeps in one word (letters,
+// digits and the punctuation it folds), the least it can look up: a
+// pattern without one would read the whole index.
 bool HasTrigramStretch(const QString& typed);

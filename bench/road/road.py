@@ -258,7 +258,8 @@ FOLDER_SQL = ("SELECT LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE FROM
 TREE_SQL = "SELECT FOLDER_ID, FATHER_ID, FOLDER_NAME FROM T_FOLDERS;"
 CARD_SQL = "SELECT NO, NAME, PATH, DATE_OPEN, MACHINE, NOTE FROM T_LINKS WHERE LINK_ID=1;"
 # The search window's SELECT (names and notes searched) with its text's
-# condition; on the server the program puts its trigram-served ILIKE first.
+# condition; on the server the program puts first the LIKE of the folded
+# texts that its trigram indexes serve.
 # The file's floor is a plain scan of the links for the same condition.
 SEARCH_SCAN = ("SELECT LINK_ID, FOLDER_ID, NAME, PATH, DATE_OPEN, NOTE, USERNAME, MACHINE, "
                "SHARED FROM T_LINKS WHERE %s;")
@@ -268,8 +269,9 @@ SEARCH_SQL = ("SELECT T_LINKS.LINK_ID, T_LINKS.FOLDER_ID, T_FOLDERS.FOLDER_NAME,
               "T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) LEFT JOIN T_LINK_INDEX ON "
               "T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID WHERE %s;")
 SEARCH_LIKE = "(T_LINKS.NAME LIKE '%{0}%' ESCAPE '\\' OR T_LINKS.NOTE LIKE '%{0}%' ESCAPE '\\')"
-SEARCH_ILIKE = ("(CAST(T_LINKS.NAME AS TEXT) ILIKE '%{0}%' ESCAPE '\\' OR "
-                "CAST(T_LINKS.NOTE AS TEXT) ILIKE '%{0}%' ESCAPE '\\')")
+SEARCH_FOLDED = ("(tb_text_fold(CAST(T_LINKS.NAME AS TEXT)) LIKE ('%' || tb_text_fold('{0}') || "
+                 "'%') OR tb_text_fold(CAST(T_LINKS.NOTE AS TEXT)) LIKE ('%' || "
+                 "tb_text_fold('{0}') || '%'))")
 
 
 class FileEngine:
@@ -308,7 +310,7 @@ class ServerEngine:
         return (time.monotonic() - start) * 1000
 
     def search_sql(self, text):
-        return SEARCH_SQL % (SEARCH_ILIKE.format(text) + " AND " + SEARCH_LIKE.format(text))
+        return SEARCH_SQL % (SEARCH_FOLDED.format(text) + " AND " + SEARCH_LIKE.format(text))
 
 
 def server_database(home):

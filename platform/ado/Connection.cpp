@@ -181,6 +181,10 @@ bool Connection::EnsureTextIndex(const TextIndex& index) const {
     return engine().ensureTextIndex(index);
 }
 
+bool Connection::HasTextIndex(const TextIndex& index) const {
+    return engine().hasTextIndex(index);
+}
+
 void Connection::CreateDatabaseFile(const QString& path) {
     SqliteEngine::createFile(path);
 }

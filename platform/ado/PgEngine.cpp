@@ -19,6 +19,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace ado {
 
@@ -1060,19 +1061,67 @@ long PgEngine::deleteRow(const TableDesc& table, const std::vector<int>& whereCo
     return QByteArray(PQcmdTuples(r.get())).toLong();
 }
 
-// Trigram indexes, which serve a LIKE with a leading wildcard. Two programs
-// upgrading at once make them one after the other. Indexes that are there
-// are only looked up: the statements that make them would wait for the
-// table's writers.
-bool PgEngine::ensureTextIndex(const TextIndex& index) {
-    QStringList missing;
+namespace {
+
+QString textFoldSignature() {
+    return QLatin1String(kTextFold) + QStringLiteral("(text)");
+}
+
+// A column's index over its folded text.
+QString foldedIndexName(const TextIndex& index, const QString& column) {
+    return quoted(index.name + u'_' + column + QStringLiteral("_folded"));
+}
+
+// Earlier versions indexed the column's own text, which splits a word at
+// every blank and punctuation mark.
+QString columnIndexName(const TextIndex& index, const QString& column) {
+    return quoted(index.name + u'_' + column);
+}
+
+// An SQL function, so the server inlines it in the index and in the
+// searches alike; a regular expression, as it costs less per row than a
+// translate() of as many characters.
+QString textFoldDefinition() {
+    QString bracket;
+    for (const char c : std::string_view(kTextFoldPunctuation))
+        bracket += u'\\' + QString(QLatin1Char(c));
+    // An E'' text reads alike whatever a session's standard_conforming_strings.
+    bracket.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("CREATE FUNCTION %1(t text) RETURNS text LANGUAGE sql IMMUTABLE "
+                          "PARALLEL SAFE AS $$ SELECT pg_catalog.regexp_replace("
+                          "pg_catalog.lower(t), E'[%2]', '%3', 'g') $$")
+        .arg(QLatin1String(kTextFold), bracket, QString(QChar(0x01C2)));
+}
+
+} // namespace
+
+PgEngine::TextIndexLookup PgEngine::lookUpTextIndex(const TextIndex& index) {
+    QStringList there{QStringLiteral("to_regprocedure($1) IS NOT NULL")};
+    Params names{Variant(textFoldSignature())};
     for (const QString& column : index.columns) {
-        const QString name = quoted(index.name + u'_' + column);
-        if (run(QStringLiteral("SELECT to_regclass($1) IS NULL"), {Variant(name)}).text(0, 0) ==
-            QLatin1String("t"))
-            missing << name;
+        names.push_back(Variant(foldedIndexName(index, column)));
+        there << QStringLiteral("to_regclass($%1) IS NOT NULL").arg(names.size());
     }
-    if (missing.isEmpty())
+    const Result r = run(QStringLiteral("SELECT %1, coalesce(has_function_privilege("
+                                        "to_regprocedure($1), 'EXECUTE'), false)")
+                             .arg(there.join(QStringLiteral(" AND "))),
+                         names);
+    TextIndexLookup found;
+    found.made = r.text(0, 0) == QLatin1String("t");
+    found.usable = found.made && r.text(0, 1) == QLatin1String("t");
+    return found;
+}
+
+bool PgEngine::hasTextIndex(const TextIndex& index) {
+    return lookUpTextIndex(index).usable;
+}
+
+// Trigram indexes of the columns' folded texts, which serve a case-blind
+// LIKE with a leading wildcard. Two programs upgrading at once make them
+// one after the other. Indexes that are there are only looked up: the
+// statements that make them would wait for the table's writers.
+bool PgEngine::ensureTextIndex(const TextIndex& index) {
+    if (lookUpTextIndex(index).made)
         return true;
     const bool own = !inTransaction();
     try {
@@ -1080,10 +1129,19 @@ bool PgEngine::ensureTextIndex(const TextIndex& index) {
             run(QStringLiteral("BEGIN"), {});
         run(QStringLiteral("SELECT pg_advisory_xact_lock(7226002)"), {});
         run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), {});
+        if (run(QStringLiteral("SELECT to_regprocedure($1) IS NULL"),
+                {Variant(textFoldSignature())})
+                .text(0, 0) == QLatin1String("t"))
+            run(textFoldDefinition(), {});
         for (const QString& column : index.columns)
-            run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)")
-                    .arg(quoted(index.name + u'_' + column), quoted(index.table), quoted(column)),
+            run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3(CAST(%4 AS "
+                               "text)) gin_trgm_ops)")
+                    .arg(foldedIndexName(index, column), quoted(index.table),
+                         QLatin1String(kTextFold), quoted(column)),
                 {});
+        // Written on every change of a row and read by no search now.
+        for (const QString& column : index.columns)
+            run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(columnIndexName(index, column)), {});
         if (own)
             run(QStringLiteral("COMMIT"), {});
         return true;

@@ -44,6 +44,7 @@ public:
     void makeReaderRole() override;
     ResultSet schema(int schema) override;
     bool ensureTextIndex(const TextIndex& index) override;
+    bool hasTextIndex(const TextIndex& index) override;
     QByteArray poolKey() const override { return m_key; }
     bool park() noexcept override;
     bool resume(int timeoutSeconds) noexcept override;
@@ -77,6 +78,13 @@ private:
     void prepareDatabase();
     void rollbackQuietly() noexcept;
     void markHelperFunctions();
+    // Whether the folding function and every column's index on it are
+    // there, and whether this login may also call the function.
+    struct TextIndexLookup {
+        bool made = false;
+        bool usable = false;
+    };
+    TextIndexLookup lookUpTextIndex(const TextIndex& index);
     void remember(const QString& table, const QString& column, const QString& name, int size,
                   int kind);
     void refreshTriggers(const QString& table);

@@ -1020,15 +1020,17 @@ QString textLiteral(const QString& text) {
 
 } // namespace
 
+bool SqliteEngine::hasTextIndex(const TextIndex& index) {
+    Statement have(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?"));
+    have.bind({index.name});
+    return have.step();
+}
+
 // An external-content trigram table: it holds only the index, reads the texts
 // from the table, and the table's triggers keep it in step with every writer.
 bool SqliteEngine::ensureTextIndex(const TextIndex& index) {
-    {
-        Statement have(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?"));
-        have.bind({index.name});
-        if (have.step())
-            return true;
-    }
+    if (hasTextIndex(index))
+        return true;
     const QString fts = quoted(index.name);
     const QString table = quoted(index.table);
     QStringList columns, added, removed;

@@ -61,3 +61,25 @@ TEST(TrigramQueryTest, LettersTheIndexFoldsApartAreCutFromItsPhrases) {
 }
 
 } // namespace
+
+// The server's trigrams keep letters, digits and the punctuation its index
+// folds in one word; any other sign splits it. A text with no three of
+// them in a row has no trigram to look up, and the index would be read
+// whole.
+TEST(TrigramQueryTest, AServerStretchIsThreeCharactersItsTrigramsKeepInAWord) {
+    const struct {
+        const char* typed;
+        bool stretch;
+    } cases[] = {
+        {"e 1", true},         {"a.b", true},
+        {"...", true},         {"a\tb", true},
+        {"שלו", true},         {"\u0661\u0662\u0663", true},
+        {"ab", false},         {"a*bc", false},
+        {"a\"bc", false},      {"\u20AC\u20AC\u20AC", false},
+        {"a\u2013b", false},   {"x\U0001F600y", false},
+        {"a\u00A0b", false},   {"ab\u2013cd", false},
+        {"ab\u2013cde", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HasTrigramStretch(QString::fromUtf8(c.typed)), c.stretch) << c.typed;
+}

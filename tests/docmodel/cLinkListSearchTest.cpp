@@ -61,17 +61,31 @@ protected:
         return names;
     }
     static QString joined(const QStringList& l) { return l.join(QLatin1Char(',')); }
-    // The substring index: on the file a trigram table, on the server two indexes.
-    bool hasTextIndex() const {
-        return rows(isServer() ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname "
-                                                "LIKE 't_links_text_%'")
-                               : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
-                                                "name='T_LINKS_TEXT'")) ==
-               QStringList{isServer() ? "2" : "1"};
+    // The substring index as the engine holds it: on the file a trigram
+    // table; on the server the folding function and the indexes of the
+    // columns' texts, each told whether it is over the folded text or the
+    // column's own.
+    QStringList textIndex() const {
+        return rows(
+            isServer()
+                ? QStringLiteral("SELECT indexname, CASE WHEN indexdef LIKE '%tb_text_fold(%' THEN "
+                                 "'folded' ELSE 'own' END FROM pg_indexes WHERE indexname LIKE "
+                                 "'t_links_text_%' UNION ALL SELECT proname, "
+                                 "pg_get_function_arguments(oid) FROM pg_proc WHERE proname = "
+                                 "'tb_text_fold' ORDER BY 1")
+                : QStringLiteral("SELECT name FROM sqlite_master WHERE "
+                                 "name='T_LINKS_TEXT'"));
     }
+    QStringList madeTextIndex() const {
+        return isServer() ? QStringList{"t_links_text_name_folded|folded",
+                                        "t_links_text_note_folded|folded", "tb_text_fold|t text"}
+                          : QStringList{"T_LINKS_TEXT"};
+    }
+    bool hasTextIndex() const { return textIndex() == madeTextIndex(); }
     void dropTextIndex() {
-        exec(isServer() ? QStringLiteral("DROP INDEX t_links_text_name, t_links_text_note")
-                        : QStringLiteral("DROP TABLE T_LINKS_TEXT"));
+        exec(isServer()
+                 ? QStringLiteral("DROP INDEX t_links_text_name_folded, t_links_text_note_folded")
+                 : QStringLiteral("DROP TABLE T_LINKS_TEXT"));
     }
     std::shared_ptr<clsField> customField(const QString& column, int32_t ctlType, int32_t type,
                                           const Variant& value) {
@@ -459,6 +473,12 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
         {"\u212Aelvin ſign", "ΣΊΣΥΦΟΣ σίσυφος"},
         {"ab", "x"},
         {"", "only a note"},
+        {"Invoice 2024-05 (final)", "e 1 and E 12"},
+        {" padded name ", "...!!!"},
+        {"sum\tline", "line\nbreak"},
+        {"aǂb ǂǂǂ", "a b c"},
+        {"price 10 € – net", "mail@example.org"},
+        {"?!.", "--"},
     };
     // A custom field added as the manager adds it: the engine's own triggers
     // are made anew, the index's stay.
@@ -473,13 +493,19 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
          {Variant(QStringLiteral("noted later")), Variant(ids[0])});
     exec(QStringLiteral("DELETE FROM T_LINKS WHERE LINK_ID=?"), {Variant(ids[11])});
 
+    // Last, blanks and punctuation inside and around the text, the letter
+    // the server folds them to, and other signs that split its words.
     const char* const patterns[] = {
-        "report", "REPORT", "rep*alpha", "port_",     "t_g",    "_",       "%",
-        "50%",    "0%",     "'",         "O'B",       "\"hi\"", "\\dir",   "r\\f",
-        "b_c%",   "שלום",   "לו",        "מסמך*חשוב", "шалом",  "МИР",     "вод",
-        "ВОД",    "од",     "აბგ",       "ᲐᲑᲒ", "äpfel",  "ÄPF",     "pf*und",
-        "kelvin", "ſig",    "sign",      "σίσυφος",   "ΣΊΣ",    "quarter", "ab",
-        "a",      "*",      "a*b",       "later",     "gamma",  "noted",   "rows",
+        "report",    "REPORT",    "rep*alpha", "port_",  "t_g",    "_",     "%",       "50%",
+        "0%",        "'",         "O'B",       "\"hi\"", "\\dir",  "r\\f",  "b_c%",    "שלום",
+        "לו",        "מסמך*חשוב", "шалом",     "МИР",    "вод",    "ВОД",   "од",      "აბგ",
+        "ᲐᲑᲒ", "äpfel",     "ÄPF",       "pf*und", "kelvin", "ſig",   "sign",    "σίσυφος",
+        "ΣΊΣ",       "quarter",   "ab",        "a",      "*",      "a*b",   "later",   "gamma",
+        "noted",     "rows",      "e 1",       "E 1",    "e 12",   "24-05", "(final)", "l)",
+        " padded",   "name ",     ".!!",       "...",    "!!!",    "?!.",   "--",      "-",
+        " ",         "   ",       "ǂ",         "aǂb",    "ǂǂǂ",    "a b",   "b c",     "sum\tl",
+        "m\tl",      "e\nb",      "10 €",      "€ –",    "– net",  "@ex",   "e.o",     "e*1",
+        "in*e 1",
     };
     struct Columns {
         bool names;
@@ -503,7 +529,7 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
             }
         return out;
     };
-    ASSERT_TRUE(hasTextIndex());
+    ASSERT_EQ(textIndex(), madeTextIndex());
     const QStringList indexed = searchAll();
     if (!isServer()) {
         // The index is what the search read: emptied, it finds nothing more,
@@ -527,8 +553,20 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
     // The fixture shows what it should: matches in names, notes and scripts;
     // on the file also the letters that fold unevenly (the server's lower
     // case leaves them apart).
-    QStringList shown{"report 10: REPORT beta,Report Alpha,renamed Report", "вод 01: Шалом МИР",
-                      "აბგ 10: ᲐᲑᲒ Mtavruli", "noted 01: Report Alpha", "ab 10: "};
+    QStringList shown{"report 10: REPORT beta,Report Alpha,renamed Report",
+                      "вод 01: Шалом МИР",
+                      "აბგ 10: ᲐᲑᲒ Mtavruli",
+                      "noted 01: Report Alpha",
+                      "ab 10: ",
+                      "E 1 11: Invoice 2024-05 (final),price 10 € – net",
+                      "name  10:  padded name ",
+                      "... 01:  padded name ",
+                      "?!. 10: ?!.",
+                      "m\tl 10: sum\tline",
+                      "aǂb 10: aǂb ǂǂǂ",
+                      "a b 10: ",
+                      "a b 01: aǂb ǂǂǂ",
+                      "€ – 10: price 10 € – net"};
     if (!isServer())
         shown << "вод 10: ᲀода ᲂрт"
               << "kelvin 10: \u212Aelvin ſign"
@@ -537,53 +575,81 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
         EXPECT_TRUE(scanned.contains(s)) << s.toStdString();
 }
 
-// A database upgraded before the index existed gets it with the links it holds.
+// A database upgraded before the index existed gets it with the links it
+// holds; on the server also one whose trigram indexes an earlier version
+// made over the columns' own texts, which split a word at each blank: the
+// upgrade leaves the folded ones in their place.
 TEST_P(LinkListSearchTest, TheUpgradeIndexesTheLinksAlreadyThere) {
     dropTextIndex();
-    if (!isServer())
+    if (isServer()) {
+        exec(QStringLiteral("DROP FUNCTION tb_text_fold(text)"));
+        for (const char* column : {"name", "note"})
+            exec(QStringLiteral("CREATE INDEX t_links_text_%1 ON t_links USING gin (%1 "
+                                "gin_trgm_ops)")
+                     .arg(QLatin1String(column)));
+    } else {
         for (const char* trigger : {"tb_text_i_T_LINKS", "tb_text_d_T_LINKS", "tb_text_u_T_LINKS"})
             exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+    }
     link("quarterly report", QDateTime(QDate(2024, 1, 1), QTime()), 1,
          QStringLiteral("made before the index"));
     QStringList failed;
     ASSERT_TRUE(UpgradeDatabaseSchema(&failed));
     EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
     link("another report");
-    EXPECT_TRUE(hasTextIndex());
-    Search s;
-    s.text = QStringLiteral("port");
-    search(s);
-    EXPECT_EQ(joined(found()), QStringLiteral("another report,quarterly report"));
+    EXPECT_EQ(textIndex(), madeTextIndex());
+    for (const auto& [typed, expected] : {std::pair{"port", "another report,quarterly report"},
+                                          std::pair{"y rep", "quarterly report"}}) {
+        Search s;
+        s.text = QString::fromLatin1(typed);
+        search(s);
+        EXPECT_EQ(joined(found()), QString::fromLatin1(expected)) << typed;
+    }
 }
 
-// A server login that may not install the trigram extension: the upgrade
-// passes over the index and the search finds the same by reading the table.
-TEST_P(LinkListSearchTest, WithoutTheTrigramExtensionTheServerSearchReadsTheTable) {
+// A server login that may not make the substring index, or not call its
+// function: the upgrade passes over the index and the search finds the same
+// by reading the table. Each case takes away more than the one before.
+TEST_P(LinkListSearchTest, WithoutTheTextIndexTheServerSearchReadsTheTable) {
     if (!isServer())
         GTEST_SKIP() << "the file engine brings its trigram index along";
     link("quarterly report");
     link("other");
-    exec(QStringLiteral("DROP EXTENSION pg_trgm CASCADE"));
     const QString role = db().params().database + QStringLiteral("_plain");
     exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
     exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role));
     exec(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
     RegSetSqlUserName(role);
     InitConnectionConstants();
-    QStringList failed;
-    EXPECT_TRUE(UpgradeDatabaseSchema(&failed));
-    EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
-    EXPECT_FALSE(hasTextIndex());
-    for (const char* typed : {"port", "RT", "ot*r"}) {
-        Search s;
-        s.text = QString::fromLatin1(typed);
-        s.notes = true;
-        search(s);
-        EXPECT_EQ(joined(found()),
-                  typed[0] == 'o' ? QStringLiteral("other") : QStringLiteral("quarterly report"))
-            << typed;
+    const struct {
+        const char* name;
+        const char* change; // by the database's owner
+        bool indexed;
+    } cases[] = {
+        {"a function it may not call", "REVOKE EXECUTE ON FUNCTION tb_text_fold(text) FROM PUBLIC",
+         true},
+        // The login may not make functions in the schema.
+        {"no function", "DROP FUNCTION tb_text_fold(text) CASCADE", false},
+        {"no trigram extension", "DROP EXTENSION pg_trgm CASCADE", false},
+    };
+    for (const auto& c : cases) {
+        exec(QString::fromLatin1(c.change));
+        QStringList failed;
+        EXPECT_TRUE(UpgradeDatabaseSchema(&failed)) << c.name;
+        EXPECT_TRUE(failed.isEmpty()) << c.name << ": " << failed.join(',').toStdString();
+        EXPECT_EQ(hasTextIndex(), c.indexed) << c.name;
+        for (const auto& [typed, expected] :
+             {std::pair{"port", "quarterly report"}, std::pair{"RT", "quarterly report"},
+              std::pair{"y rep", "quarterly report"}, std::pair{"ot*r", "other"}}) {
+            Search s;
+            s.text = QString::fromLatin1(typed);
+            s.notes = true;
+            search(s);
+            EXPECT_EQ(joined(found()), QString::fromLatin1(expected)) << c.name << ": " << typed;
+        }
+        EXPECT_TRUE(boxes().texts().isEmpty())
+            << c.name << ": " << boxes().texts().join('\n').toStdString();
     }
-    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
     exec(QStringLiteral("DROP OWNED BY %1").arg(role));
     exec(QStringLiteral("DROP ROLE %1").arg(role));
 }
