@@ -69,25 +69,36 @@ ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
                   {Variant(match)});
         return c;
     }
-    if (engine != ado::EngineKind::Server || !HasTrigramStretch(text.typed) ||
-        !db.CNJET.HasTextIndex(LinkTextIndex()))
+    // The looser rule first: a short text needs no look-up.
+    if (engine != ado::EngineKind::Server ||
+        !HasTrigramStretch(text.typed, ado::TextIndexKind::Folded))
         return c;
-    // The server's indexes hold the columns' folded texts: the typed pieces
-    // between its wildcards, folded alike, are found there in turn wherever
-    // the search's case-blind LIKE finds them.
-    const QString fold = QLatin1String(ado::kTextFold);
-    QStringList pattern;
-    ado::Params pieces;
-    for (const QString& piece : literalPieces(text.typed)) {
-        pattern << fold + QStringLiteral("(?)");
-        pieces.push_back(Variant(piece));
+    const ado::TextIndexKind kind = db.CNJET.TextIndexHeld(LinkTextIndex());
+    if (kind == ado::TextIndexKind::None || !HasTrigramStretch(text.typed, kind))
+        return c;
+    QString column = QStringLiteral("CAST(T_LINKS.%1 AS TEXT)");
+    QString like = QStringLiteral(" ILIKE ? ESCAPE '\\'");
+    ado::Params pieces{Variant(text.pattern)};
+    if (kind == ado::TextIndexKind::Folded) {
+        // The server's indexes hold the columns' folded texts: the typed
+        // pieces between its wildcards, folded alike, are found there in
+        // turn wherever the search's case-blind LIKE finds them.
+        const QString fold = QLatin1String(ado::kTextFold);
+        column = fold + u'(' + column + u')';
+        QStringList pattern;
+        pieces.clear();
+        for (const QString& piece : literalPieces(text.typed)) {
+            pattern << fold + QStringLiteral("(?)");
+            pieces.push_back(Variant(piece));
+        }
+        // In parentheses: an escape clause would bind to the first '%' alone.
+        like = QStringLiteral(" LIKE ('%' || ") + pattern.join(QStringLiteral(" || '%' || ")) +
+               QStringLiteral(" || '%')");
     }
-    // In parentheses: an escape clause would bind to the first '%' alone.
-    const QString like = QStringLiteral(" LIKE ('%' || ") +
-                         pattern.join(QStringLiteral(" || '%' || ")) + QStringLiteral(" || '%')");
-    for (const QString& column : columns)
-        c.add(fold + QStringLiteral("(CAST(T_LINKS.%1 AS TEXT))").arg(column) + like, pieces,
-              QStringLiteral(" OR "));
+    // Otherwise the columns' own trigrams serve the texts' case-blind LIKE,
+    // which is what a LIKE on these columns compares.
+    for (const QString& name : columns)
+        c.add(column.arg(name) + like, pieces, QStringLiteral(" OR "));
     c.text = u'(' + c.text + u')';
     return c;
 }

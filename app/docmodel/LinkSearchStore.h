@@ -21,9 +21,10 @@ struct LinkSearchCells {
 };
 
 // A text the search looks for in the links' names, notes or both, as typed
-// ('*' and '"' stand for any text).
+// and as the LIKE pattern the condition compares with.
 struct LinkTextSearch {
     QString typed;
+    QString pattern; // with '\\' as its escape character
     bool names = false;
     bool notes = false;
 };

@@ -80,13 +80,16 @@ QString TrigramMatch(const QString& typed, const QStringList& columns) {
     return u'{' + columns.join(u' ') + QStringLiteral("} : (") + quoted.join(u' ') + u')';
 }
 
-bool HasTrigramStretch(const QString& typed) {
-    // The server's trigrams take letters and digits as a word, and the
-    // punctuation its index folds into a letter; any other character
-    // splits words there.
+bool HasTrigramStretch(const QString& typed, ado::TextIndexKind kind) {
+    const bool foldedText = kind == ado::TextIndexKind::Folded;
     const std::string_view folded(ado::kTextFoldPunctuation);
-    return !stretches(typed, [folded](char32_t c) {
-                return !QChar::isLetter(c) && !QChar::isDigit(c) &&
-                       (c == 0 || c >= 0x80 || folded.find(char(c)) == std::string_view::npos);
+    // Any character that is no word's splits words there.
+    return !stretches(typed, [foldedText, folded](char32_t c) {
+                if (c >= 0x80)
+                    return !foldedText || (!QChar::isLetter(c) && !QChar::isDigit(c));
+                const bool word =
+                    QChar::isLetterOrNumber(c) ||
+                    (foldedText && c != 0 && folded.find(char(c)) != std::string_view::npos);
+                return !word;
             }).isEmpty();
 }

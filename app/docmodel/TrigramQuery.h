@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/TextIndex.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,9 @@
 QString TrigramMatch(const QString& typed, const QStringList& columns);
 
 // True when the typed text has a literal stretch of three or more
-// characters that the server's trigram index keeps in one word (letters,
-// digits and the punctuation it folds), the least it can look up: a
-// pattern without one would read the whole index.
-bool HasTrigramStretch(const QString& typed);
+// characters that the server's trigram index of that kind keeps in one
+// word, the least it can look up: a pattern without one would read the
+// whole index. Over folded texts, letters, digits and the punctuation the
+// index folds; over the columns' own texts (made where the trigrams know
+// no letters beyond ASCII), ASCII letters and digits.
+bool HasTrigramStretch(const QString& typed, ado::TextIndexKind kind);

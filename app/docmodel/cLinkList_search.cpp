@@ -221,7 +221,7 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     bool found = false;
     try {
         list.ListItems().Clear();
-        const LinkTextSearch text{typed, SearchNames, SearchNotes};
+        const LinkTextSearch text{typed, likeAnywhere(typed), SearchNames, SearchNotes};
         ::ListItems& items = list.ListItems();
         const Variant icon(QStringLiteral("Link"));
         QSet<uint64_t> listed;

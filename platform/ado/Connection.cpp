@@ -181,8 +181,8 @@ bool Connection::EnsureTextIndex(const TextIndex& index) const {
     return engine().ensureTextIndex(index);
 }
 
-bool Connection::HasTextIndex(const TextIndex& index) const {
-    return engine().hasTextIndex(index);
+TextIndexKind Connection::TextIndexHeld(const TextIndex& index) const {
+    return engine().textIndexKind(index);
 }
 
 void Connection::CreateDatabaseFile(const QString& path) {

@@ -92,8 +92,8 @@ public:
     // missing; false (logged) when the engine cannot make one, for instance
     // a server without the trigram extension: searches then read the table.
     bool EnsureTextIndex(const TextIndex& index) const;
-    // Whether the substring index is there for this login's searches.
-    bool HasTextIndex(const TextIndex& index) const;
+    // Which substring index is there for this login's searches.
+    TextIndexKind TextIndexHeld(const TextIndex& index) const;
 
     // Makes the database's reader role for statements users write (the
     // installation step of a server database; nothing on a file). Errors as

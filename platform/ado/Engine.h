@@ -126,8 +126,8 @@ public:
     // Makes the substring index when it is missing, filled from the rows
     // there; false (and why, in the log) when the engine cannot have one.
     virtual bool ensureTextIndex(const TextIndex& /*index*/) { return false; }
-    // Whether the substring index is there for this session's searches.
-    virtual bool hasTextIndex(const TextIndex& /*index*/) { return false; }
+    // Which substring index is there for this session's searches.
+    virtual TextIndexKind textIndexKind(const TextIndex& /*index*/) { return TextIndexKind::None; }
 
     // A session another connection may take over once this one closes: its
     // key names where it goes, as whom and with which settings; empty for

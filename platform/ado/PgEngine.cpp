@@ -1063,6 +1063,9 @@ long PgEngine::deleteRow(const TableDesc& table, const std::vector<int>& whereCo
 
 namespace {
 
+// The letter the folding function makes of blanks and punctuation.
+constexpr QChar kFoldLetter(0x01C2);
+
 QString textFoldSignature() {
     return QLatin1String(kTextFold) + QStringLiteral("(text)");
 }
@@ -1072,8 +1075,8 @@ QString foldedIndexName(const TextIndex& index, const QString& column) {
     return quoted(index.name + u'_' + column + QStringLiteral("_folded"));
 }
 
-// Earlier versions indexed the column's own text, which splits a word at
-// every blank and punctuation mark.
+// A column's index over its own text, which splits a word at every blank
+// and punctuation mark; earlier versions made it everywhere.
 QString columnIndexName(const TextIndex& index, const QString& column) {
     return quoted(index.name + u'_' + column);
 }
@@ -1090,63 +1093,96 @@ QString textFoldDefinition() {
     return QStringLiteral("CREATE FUNCTION %1(t text) RETURNS text LANGUAGE sql IMMUTABLE "
                           "PARALLEL SAFE AS $$ SELECT pg_catalog.regexp_replace("
                           "pg_catalog.lower(t), E'[%2]', '%3', 'g') $$")
-        .arg(QLatin1String(kTextFold), bracket, QString(QChar(0x01C2)));
+        .arg(QLatin1String(kTextFold), bracket, QString(kFoldLetter));
 }
 
 } // namespace
 
 PgEngine::TextIndexLookup PgEngine::lookUpTextIndex(const TextIndex& index) {
-    QStringList there{QStringLiteral("to_regprocedure($1) IS NOT NULL")};
+    QStringList folded{QStringLiteral("to_regprocedure($1) IS NOT NULL")};
+    QStringList own;
     Params names{Variant(textFoldSignature())};
     for (const QString& column : index.columns) {
         names.push_back(Variant(foldedIndexName(index, column)));
-        there << QStringLiteral("to_regclass($%1) IS NOT NULL").arg(names.size());
+        folded << QStringLiteral("to_regclass($%1) IS NOT NULL").arg(names.size());
+        names.push_back(Variant(columnIndexName(index, column)));
+        own << QStringLiteral("to_regclass($%1) IS NOT NULL").arg(names.size());
     }
-    const Result r = run(QStringLiteral("SELECT %1, coalesce(has_function_privilege("
-                                        "to_regprocedure($1), 'EXECUTE'), false)")
-                             .arg(there.join(QStringLiteral(" AND "))),
-                         names);
+    const Result r =
+        run(QStringLiteral("SELECT %1, coalesce(has_function_privilege("
+                           "to_regprocedure($1), 'EXECUTE'), false), %2")
+                .arg(folded.join(QStringLiteral(" AND ")), own.join(QStringLiteral(" AND "))),
+            names);
     TextIndexLookup found;
-    found.made = r.text(0, 0) == QLatin1String("t");
-    found.usable = found.made && r.text(0, 1) == QLatin1String("t");
+    found.folded = r.text(0, 0) == QLatin1String("t");
+    found.usable = found.folded && r.text(0, 1) == QLatin1String("t");
+    found.own = r.text(0, 2) == QLatin1String("t");
     return found;
 }
 
-bool PgEngine::hasTextIndex(const TextIndex& index) {
-    return lookUpTextIndex(index).usable;
+TextIndexKind PgEngine::textIndexKind(const TextIndex& index) {
+    const TextIndexLookup found = lookUpTextIndex(index);
+    if (found.folded)
+        return found.usable ? TextIndexKind::Folded : TextIndexKind::None;
+    return found.own ? TextIndexKind::Own : TextIndexKind::None;
 }
 
-// Trigram indexes of the columns' folded texts, which serve a case-blind
+// Whether the database's trigrams keep the fold letter inside a word, as
+// they do where its character classes know letters beyond ASCII. Where
+// they split words at it (LC_CTYPE C), a folded text's words are those of
+// its own text cut shorter, and the columns' own texts serve better.
+bool PgEngine::trigramsKeepFoldLetter() {
+    return run(QStringLiteral("SELECT show_trgm($1) <> show_trgm($2)"),
+               {Variant(QStringLiteral("a") + kFoldLetter + u'b'), Variant(QStringLiteral("a b"))})
+               .text(0, 0) == QLatin1String("t");
+}
+
+// Trigram indexes of the columns' folded texts, or of their own texts where
+// the trigrams would split the folded ones too; either serves a case-blind
 // LIKE with a leading wildcard. Two programs upgrading at once make them
 // one after the other. Indexes that are there are only looked up: the
 // statements that make them would wait for the table's writers.
 bool PgEngine::ensureTextIndex(const TextIndex& index) {
-    if (lookUpTextIndex(index).made)
+    const TextIndexLookup there = lookUpTextIndex(index);
+    if (there.folded)
         return true;
     const bool own = !inTransaction();
+    bool begun = false;
     try {
+        if (there.own && !trigramsKeepFoldLetter())
+            return true;
         if (own)
             run(QStringLiteral("BEGIN"), {});
+        begun = own;
         run(QStringLiteral("SELECT pg_advisory_xact_lock(7226002)"), {});
         run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), {});
-        if (run(QStringLiteral("SELECT to_regprocedure($1) IS NULL"),
-                {Variant(textFoldSignature())})
-                .text(0, 0) == QLatin1String("t"))
-            run(textFoldDefinition(), {});
-        for (const QString& column : index.columns)
-            run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3(CAST(%4 AS "
-                               "text)) gin_trgm_ops)")
-                    .arg(foldedIndexName(index, column), quoted(index.table),
-                         QLatin1String(kTextFold), quoted(column)),
-                {});
-        // Written on every change of a row and read by no search now.
-        for (const QString& column : index.columns)
-            run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(columnIndexName(index, column)), {});
+        if (trigramsKeepFoldLetter()) {
+            if (run(QStringLiteral("SELECT to_regprocedure($1) IS NULL"),
+                    {Variant(textFoldSignature())})
+                    .text(0, 0) == QLatin1String("t"))
+                run(textFoldDefinition(), {});
+            for (const QString& column : index.columns)
+                run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3(CAST(%4 AS "
+                                   "text)) gin_trgm_ops)")
+                        .arg(foldedIndexName(index, column), quoted(index.table),
+                             QLatin1String(kTextFold), quoted(column)),
+                    {});
+            // Written on every change of a row and read by no search now.
+            for (const QString& column : index.columns)
+                run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(columnIndexName(index, column)),
+                    {});
+        } else {
+            for (const QString& column : index.columns)
+                run(QStringLiteral(
+                        "CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)")
+                        .arg(columnIndexName(index, column), quoted(index.table), quoted(column)),
+                    {});
+        }
         if (own)
             run(QStringLiteral("COMMIT"), {});
         return true;
     } catch (const AppError& e) {
-        if (own)
+        if (begun)
             rollbackQuietly();
         qCWarning(lcAdo).noquote()
             << "no substring index" << index.name << "on" << index.table << ":" << e.Description();

@@ -44,7 +44,7 @@ public:
     void makeReaderRole() override;
     ResultSet schema(int schema) override;
     bool ensureTextIndex(const TextIndex& index) override;
-    bool hasTextIndex(const TextIndex& index) override;
+    TextIndexKind textIndexKind(const TextIndex& index) override;
     QByteArray poolKey() const override { return m_key; }
     bool park() noexcept override;
     bool resume(int timeoutSeconds) noexcept override;
@@ -79,12 +79,15 @@ private:
     void rollbackQuietly() noexcept;
     void markHelperFunctions();
     // Whether the folding function and every column's index on it are
-    // there, and whether this login may also call the function.
+    // there, whether this login may also call the function, and whether
+    // every column's index of its own text is there.
     struct TextIndexLookup {
-        bool made = false;
+        bool folded = false;
         bool usable = false;
+        bool own = false;
     };
     TextIndexLookup lookUpTextIndex(const TextIndex& index);
+    bool trigramsKeepFoldLetter();
     void remember(const QString& table, const QString& column, const QString& name, int size,
                   int kind);
     void refreshTriggers(const QString& table);

@@ -1020,16 +1020,16 @@ QString textLiteral(const QString& text) {
 
 } // namespace
 
-bool SqliteEngine::hasTextIndex(const TextIndex& index) {
+TextIndexKind SqliteEngine::textIndexKind(const TextIndex& index) {
     Statement have(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?"));
     have.bind({index.name});
-    return have.step();
+    return have.step() ? TextIndexKind::Own : TextIndexKind::None;
 }
 
 // An external-content trigram table: it holds only the index, reads the texts
 // from the table, and the table's triggers keep it in step with every writer.
 bool SqliteEngine::ensureTextIndex(const TextIndex& index) {
-    if (hasTextIndex(index))
+    if (textIndexKind(index) != TextIndexKind::None)
         return true;
     const QString fts = quoted(index.name);
     const QString table = quoted(index.table);

@@ -39,7 +39,7 @@ public:
                    const Params& whereValues) override;
     ResultSet schema(int schema) override;
     bool ensureTextIndex(const TextIndex& index) override;
-    bool hasTextIndex(const TextIndex& index) override;
+    TextIndexKind textIndexKind(const TextIndex& index) override;
 
 private:
     explicit SqliteEngine(sqlite3* db, QString path);
