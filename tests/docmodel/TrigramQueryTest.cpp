@@ -63,23 +63,40 @@ TEST(TrigramQueryTest, LettersTheIndexFoldsApartAreCutFromItsPhrases) {
 } // namespace
 
 // The server's trigrams keep letters, digits and the punctuation its index
-// folds in one word; any other sign splits it. A text with no three of
-// them in a row has no trigram to look up, and the index would be read
-// whole.
+// folds in one word; any other sign splits it, and over the columns' own
+// texts (where the trigrams know only ASCII letters) also punctuation and
+// every character beyond ASCII. A text with no three of them in a row has
+// no trigram to look up, and the index would be read whole.
 TEST(TrigramQueryTest, AServerStretchIsThreeCharactersItsTrigramsKeepInAWord) {
     const struct {
         const char* typed;
-        bool stretch;
+        bool folded;
+        bool own;
     } cases[] = {
-        {"e 1", true},         {"a.b", true},
-        {"...", true},         {"a\tb", true},
-        {"שלו", true},         {"\u0661\u0662\u0663", true},
-        {"ab", false},         {"a*bc", false},
-        {"a\"bc", false},      {"\u20AC\u20AC\u20AC", false},
-        {"a\u2013b", false},   {"x\U0001F600y", false},
-        {"a\u00A0b", false},   {"ab\u2013cd", false},
-        {"ab\u2013cde", true},
+        {"e 1", true, false},
+        {"a.b", true, false},
+        {"...", true, false},
+        {"a\tb", true, false},
+        {"שלו", true, false},
+        {"\u0661\u0662\u0663", true, false},
+        {"Äpfel", true, true},
+        {"ÄpÄfÄ", true, false},
+        {"abc", true, true},
+        {"x 12 y", true, false},
+        {"in*e 123", true, true},
+        {"ab", false, false},
+        {"a*bc", false, false},
+        {"a\"bc", false, false},
+        {"\u20AC\u20AC\u20AC", false, false},
+        {"a\u2013b", false, false},
+        {"x\U0001F600y", false, false},
+        {"a\u00A0b", false, false},
+        {"ab\u2013cd", false, false},
+        {"ab\u2013cde", true, true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(HasTrigramStretch(QString::fromUtf8(c.typed)), c.stretch) << c.typed;
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(HasTrigramStretch(typed, ado::TextIndexKind::Folded), c.folded) << c.typed;
+        EXPECT_EQ(HasTrigramStretch(typed, ado::TextIndexKind::Own), c.own) << c.typed;
+    }
 }

@@ -18,9 +18,26 @@ protected:
         LinkListDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        addFolders();
+    }
+    void addFolders() {
         for (const auto& [id, name] : {std::pair{1, "Inbox"}, std::pair{2, "Archive"}})
             exec(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (?, ?)"),
                  {Variant(int32_t(id)), Variant(name)});
+    }
+    // The case's database, or on the server one whose locale is C, where the
+    // trigrams split words at every character beyond ASCII.
+    void useDatabaseOfLocale(bool cLocale) {
+        m_cLocale = cLocale;
+        if (!cLocale)
+            return;
+        useCLocaleServerDatabase();
+        if (!HasFatalFailure())
+            addFolders();
+    }
+    // The locales each engine's databases are tried in.
+    std::vector<bool> cLocales() const {
+        return isServer() ? std::vector<bool>{false, true} : std::vector<bool>{false};
     }
 
     int32_t link(const QString& name,
@@ -76,16 +93,24 @@ protected:
                 : QStringLiteral("SELECT name FROM sqlite_master WHERE "
                                  "name='T_LINKS_TEXT'"));
     }
+    // In a C locale the folded texts' words would be no longer than the
+    // columns' own: their own texts are indexed.
     QStringList madeTextIndex() const {
-        return isServer() ? QStringList{"t_links_text_name_folded|folded",
-                                        "t_links_text_note_folded|folded", "tb_text_fold|t text"}
-                          : QStringList{"T_LINKS_TEXT"};
+        if (!isServer())
+            return {"T_LINKS_TEXT"};
+        if (m_cLocale)
+            return {"t_links_text_name|own", "t_links_text_note|own"};
+        return {"t_links_text_name_folded|folded", "t_links_text_note_folded|folded",
+                "tb_text_fold|t text"};
     }
     bool hasTextIndex() const { return textIndex() == madeTextIndex(); }
     void dropTextIndex() {
-        exec(isServer()
-                 ? QStringLiteral("DROP INDEX t_links_text_name_folded, t_links_text_note_folded")
-                 : QStringLiteral("DROP TABLE T_LINKS_TEXT"));
+        if (!isServer())
+            exec(QStringLiteral("DROP TABLE T_LINKS_TEXT"));
+        else if (m_cLocale)
+            exec(QStringLiteral("DROP INDEX t_links_text_name, t_links_text_note"));
+        else
+            exec(QStringLiteral("DROP INDEX t_links_text_name_folded, t_links_text_note_folded"));
     }
     std::shared_ptr<clsField> customField(const QString& column, int32_t ctlType, int32_t type,
                                           const Variant& value) {
@@ -99,6 +124,8 @@ protected:
         links->CustomFields->Add(f);
         return f;
     }
+    void findsWhatReadingTheTableFinds();
+    bool m_cLocale = false;
 };
 
 TEST_P(LinkListSearchTest, NoCriteriaClearsTheListWithoutAQuery) {
@@ -454,11 +481,9 @@ TEST_P(LinkListSearchTest, ADecimalFieldFindsTheTypedValueAsItIsStored) {
     }
 }
 
-// The substring index only narrows what the search reads: over texts with
-// letter case in several scripts, letters that fold unevenly, LIKE's own
-// characters, quotes and short patterns, it finds exactly what a read of the
-// whole table finds, also after links were renamed, noted and deleted.
-TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
+// Searches a table of texts for a table of patterns with the index, and
+// again reading the table.
+void LinkListSearchTest::findsWhatReadingTheTableFinds() {
     const char* const texts[][2] = {
         {"Report Alpha", "first quarter"},
         {"REPORT beta", "Second QUARTER 50% done"},
@@ -555,7 +580,6 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
     // case leaves them apart).
     QStringList shown{"report 10: REPORT beta,Report Alpha,renamed Report",
                       "вод 01: Шалом МИР",
-                      "აბგ 10: ᲐᲑᲒ Mtavruli",
                       "noted 01: Report Alpha",
                       "ab 10: ",
                       "E 1 11: Invoice 2024-05 (final),price 10 € – net",
@@ -567,6 +591,8 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
                       "a b 10: ",
                       "a b 01: aǂb ǂǂǂ",
                       "€ – 10: price 10 € – net"};
+    if (!m_cLocale)
+        shown << "აბგ 10: ᲐᲑᲒ Mtavruli";
     if (!isServer())
         shown << "вод 10: ᲀода ᲂрт"
               << "kelvin 10: \u212Aelvin ſign"
@@ -575,35 +601,58 @@ TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
         EXPECT_TRUE(scanned.contains(s)) << s.toStdString();
 }
 
+// The substring index only narrows what the search reads: over texts with
+// letter case in several scripts, letters that fold unevenly, LIKE's own
+// characters, quotes and short patterns, it finds exactly what a read of the
+// whole table finds, also after links were renamed, noted and deleted; on
+// the server also in a database whose locale is C (its lower case and
+// character classes know only ASCII).
+TEST_P(LinkListSearchTest, TheTextIndexFindsWhatReadingTheTableFinds) {
+    for (const bool cLocale : cLocales()) {
+        SCOPED_TRACE(cLocale ? "C locale" : "the case's locale");
+        useDatabaseOfLocale(cLocale);
+        ASSERT_FALSE(HasFatalFailure());
+        findsWhatReadingTheTableFinds();
+    }
+}
+
 // A database upgraded before the index existed gets it with the links it
 // holds; on the server also one whose trigram indexes an earlier version
 // made over the columns' own texts, which split a word at each blank: the
-// upgrade leaves the folded ones in their place.
+// upgrade leaves the folded ones in their place, except in a C locale,
+// where the trigrams split the folded texts alike and the old ones stay.
 TEST_P(LinkListSearchTest, TheUpgradeIndexesTheLinksAlreadyThere) {
-    dropTextIndex();
-    if (isServer()) {
-        exec(QStringLiteral("DROP FUNCTION tb_text_fold(text)"));
-        for (const char* column : {"name", "note"})
-            exec(QStringLiteral("CREATE INDEX t_links_text_%1 ON t_links USING gin (%1 "
-                                "gin_trgm_ops)")
-                     .arg(QLatin1String(column)));
-    } else {
-        for (const char* trigger : {"tb_text_i_T_LINKS", "tb_text_d_T_LINKS", "tb_text_u_T_LINKS"})
-            exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
-    }
-    link("quarterly report", QDateTime(QDate(2024, 1, 1), QTime()), 1,
-         QStringLiteral("made before the index"));
-    QStringList failed;
-    ASSERT_TRUE(UpgradeDatabaseSchema(&failed));
-    EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
-    link("another report");
-    EXPECT_EQ(textIndex(), madeTextIndex());
-    for (const auto& [typed, expected] : {std::pair{"port", "another report,quarterly report"},
-                                          std::pair{"y rep", "quarterly report"}}) {
-        Search s;
-        s.text = QString::fromLatin1(typed);
-        search(s);
-        EXPECT_EQ(joined(found()), QString::fromLatin1(expected)) << typed;
+    for (const bool cLocale : cLocales()) {
+        SCOPED_TRACE(cLocale ? "C locale" : "the case's locale");
+        useDatabaseOfLocale(cLocale);
+        ASSERT_FALSE(HasFatalFailure());
+        if (!isServer()) {
+            dropTextIndex();
+            for (const char* trigger :
+                 {"tb_text_i_T_LINKS", "tb_text_d_T_LINKS", "tb_text_u_T_LINKS"})
+                exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+        } else if (!cLocale) {
+            dropTextIndex();
+            exec(QStringLiteral("DROP FUNCTION tb_text_fold(text)"));
+            for (const char* column : {"name", "note"})
+                exec(QStringLiteral("CREATE INDEX t_links_text_%1 ON t_links USING gin (%1 "
+                                    "gin_trgm_ops)")
+                         .arg(QLatin1String(column)));
+        }
+        link("quarterly report", QDateTime(QDate(2024, 1, 1), QTime()), 1,
+             QStringLiteral("made before the index"));
+        QStringList failed;
+        ASSERT_TRUE(UpgradeDatabaseSchema(&failed));
+        EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
+        link("another report");
+        EXPECT_EQ(textIndex(), madeTextIndex());
+        for (const auto& [typed, expected] : {std::pair{"port", "another report,quarterly report"},
+                                              std::pair{"y rep", "quarterly report"}}) {
+            Search s;
+            s.text = QString::fromLatin1(typed);
+            search(s);
+            EXPECT_EQ(joined(found()), QString::fromLatin1(expected)) << typed;
+        }
     }
 }
 

@@ -88,7 +88,21 @@ void EngineDatabase::endKeptSessions() const {
         ado::SessionPool::instance().clear(ado::PgEngine::keyFor(m_params));
 }
 
+void EngineDatabase::createCLocaleServerDatabase() {
+    dropOwnDatabase();
+    const QString name = newServerDatabaseName();
+    ado::Connection admin;
+    admin.Open(serverParams());
+    admin.Execute(QStringLiteral("CREATE DATABASE ") + name +
+                  QStringLiteral(" TEMPLATE template0 LC_CTYPE 'C' LC_COLLATE 'C'"));
+    adoptServerDatabase(name);
+}
+
 EngineDatabase::~EngineDatabase() {
+    dropOwnDatabase();
+}
+
+void EngineDatabase::dropOwnDatabase() noexcept {
     if (m_serverDatabase.isEmpty())
         return;
     ado::ConnectionParams admin = m_params;
@@ -102,6 +116,7 @@ EngineDatabase::~EngineDatabase() {
                    QStringLiteral(" WITH (FORCE)"));
     } catch (const AppError&) {
     }
+    m_serverDatabase.clear();
 }
 
 ado::Connection EngineDatabase::connect() const {

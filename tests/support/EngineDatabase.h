@@ -57,6 +57,9 @@ public:
     // Takes a new database on the test server as its own: dropped when this
     // object goes.
     void adoptServerDatabase(const QString& name);
+    // A new empty database on the test server whose locale is C (character
+    // classes and order), as its own: the one it had goes first.
+    void createCLocaleServerDatabase();
     // A name no database of the test server has yet.
     static QString newServerDatabaseName();
 
@@ -84,6 +87,8 @@ public:
     QStringList tables() const;
 
 private:
+    void dropOwnDatabase() noexcept;
+
     DbEngine m_engine = DbEngine::File;
     ado::ConnectionParams m_params;
     QString m_serverDatabase;

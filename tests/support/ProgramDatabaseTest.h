@@ -20,6 +20,10 @@ protected:
     // The program's next start over the same database: every global back to
     // its start value, then connected again as the set-up left it.
     void restartProgram();
+    // The program on a new upgraded server database in place of the
+    // case's, whose locale is C: made here, as no template copies to
+    // another locale.
+    void useCLocaleServerDatabase();
     EngineDatabase& db() { return m_db; }
     const EngineDatabase& db() const { return m_db; }
 
