@@ -67,6 +67,28 @@ template <typename Cut> QList<QString> stretches(const QString& typed, Cut cut) 
     return out;
 }
 
+// The trigrams of a LIKE pattern over the columns' own texts, where the
+// index knows only ASCII letters and digits as a word's: a word gets two
+// blanks before it when another character (no wildcard) precedes it, one
+// blank after it when another follows; so padded, three characters make a
+// trigram ("e 1" looks up "  1").
+bool hasPaddedAsciiTrigram(const QString& typed) {
+    qsizetype word = 0;
+    qsizetype before = 0;
+    for (const char32_t c : typed.toUcs4()) {
+        if (c < 0x80 && QChar::isLetterOrNumber(c)) {
+            ++word;
+            continue;
+        }
+        const bool literal = !isWildcard(c);
+        if (word > 0 && word + before + (literal ? 1 : 0) >= kTrigram)
+            return true;
+        word = 0;
+        before = literal ? 2 : 0;
+    }
+    return word > 0 && word + before >= kTrigram;
+}
+
 } // namespace
 
 QString TrigramMatch(const QString& typed, const QStringList& columns) {
@@ -81,15 +103,14 @@ QString TrigramMatch(const QString& typed, const QStringList& columns) {
 }
 
 bool HasTrigramStretch(const QString& typed, ado::TextIndexKind kind) {
-    const bool foldedText = kind == ado::TextIndexKind::Folded;
+    if (kind != ado::TextIndexKind::Folded)
+        return hasPaddedAsciiTrigram(typed);
     const std::string_view folded(ado::kTextFoldPunctuation);
-    // Any character that is no word's splits words there.
-    return !stretches(typed, [foldedText, folded](char32_t c) {
+    // Any other character splits words there.
+    return !stretches(typed, [folded](char32_t c) {
                 if (c >= 0x80)
-                    return !foldedText || (!QChar::isLetter(c) && !QChar::isDigit(c));
-                const bool word =
-                    QChar::isLetterOrNumber(c) ||
-                    (foldedText && c != 0 && folded.find(char(c)) != std::string_view::npos);
-                return !word;
+                    return !QChar::isLetter(c) && !QChar::isDigit(c);
+                return !QChar::isLetterOrNumber(c) &&
+                       (c == 0 || folded.find(char(c)) == std::string_view::npos);
             }).isEmpty();
 }

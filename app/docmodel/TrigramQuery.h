@@ -13,10 +13,10 @@
 // stretch is long enough: the search then reads the table.
 QString TrigramMatch(const QString& typed, const QStringList& columns);
 
-// True when the typed text has a literal stretch of three or more
-// characters that the server's trigram index of that kind keeps in one
-// word, the least it can look up: a pattern without one would read the
-// whole index. Over folded texts, letters, digits and the punctuation the
-// index folds; over the columns' own texts (made where the trigrams know
-// no letters beyond ASCII), ASCII letters and digits.
+// True when the server's trigram index of that kind has a trigram to look
+// up for the typed text; without one the whole index would be read. Over
+// folded texts, a literal stretch of three letters, digits or folded
+// punctuation marks; over the columns' own texts (made where the trigrams
+// know no letters beyond ASCII), an ASCII word of three characters counting
+// the blanks the index pads it with where another character is next to it.
 bool HasTrigramStretch(const QString& typed, ado::TextIndexKind kind);

@@ -63,35 +63,38 @@ TEST(TrigramQueryTest, LettersTheIndexFoldsApartAreCutFromItsPhrases) {
 } // namespace
 
 // The server's trigrams keep letters, digits and the punctuation its index
-// folds in one word; any other sign splits it, and over the columns' own
-// texts (where the trigrams know only ASCII letters) also punctuation and
-// every character beyond ASCII. A text with no three of them in a row has
-// no trigram to look up, and the index would be read whole.
+// folds in one word; any other sign splits it. Over the columns' own texts
+// (where the trigrams know only ASCII letters) any other character splits a
+// word, and pads it with two blanks before or one after. A text with no
+// trigram to look up would read the index whole.
 TEST(TrigramQueryTest, AServerStretchIsThreeCharactersItsTrigramsKeepInAWord) {
     const struct {
         const char* typed;
         bool folded;
         bool own;
     } cases[] = {
-        {"e 1", true, false},
-        {"a.b", true, false},
+        {"e 1", true, true},
+        {"a.b", true, true},
         {"...", true, false},
-        {"a\tb", true, false},
+        {"a\tb", true, true},
         {"שלו", true, false},
         {"\u0661\u0662\u0663", true, false},
         {"Äpfel", true, true},
-        {"ÄpÄfÄ", true, false},
         {"abc", true, true},
-        {"x 12 y", true, false},
-        {"in*e 123", true, true},
         {"ab", false, false},
+        {"ab ", true, true},
+        {"e 1*", true, true},
+        {"e *1", false, false},
+        {"1 e", true, true},
+        {"1 *e", false, false},
+        {"e\u00E9", false, false},
+        {"\u00E9e", false, true},
         {"a*bc", false, false},
         {"a\"bc", false, false},
         {"\u20AC\u20AC\u20AC", false, false},
-        {"a\u2013b", false, false},
-        {"x\U0001F600y", false, false},
-        {"a\u00A0b", false, false},
-        {"ab\u2013cd", false, false},
+        {"a\u2013b", false, true},
+        {"x\U0001F600y", false, true},
+        {"ab\u2013cd", false, true},
         {"ab\u2013cde", true, true},
     };
     for (const auto& c : cases) {
