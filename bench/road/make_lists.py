@@ -3,9 +3,10 @@
 program made: opening-log rows, a managed basis list with a text and a Combo
 column (its value list of 1,000 entries), and link custom fields whose value
 lists the start-up preloads.
-Arguments: home, the program's SQLite extension, optionally the home's
-server database as server:HOST,PORT,USER,NAME, what to add, as log=N basis=N
-lists=NxM (any of them). The log is a file on either engine."""
+Arguments: home, the program's SQLite extension, what to add, as log=N
+basis=N lists=NxM (any of them). For a home on a server database, the
+database as server:HOST,PORT,USER,NAME before what to add, which then takes
+basis and lists: such a home's log is a file of its own."""
 import sqlite3
 import subprocess
 import sys
@@ -22,16 +23,6 @@ def connect(path):
     cn.load_extension(extension)
     return cn
 
-
-if "log" in what:
-    # One user's year, every row in it: the viewer lists them all.
-    cn = connect(home + "/tallybook-log.db")
-    cn.executemany(
-        "INSERT INTO T_LOG (LOG_ID, LINK_ID, NAME, DATE_ID, SysUser, MACHINE, PATH) "
-        "VALUES (?, 0, ?, ?, 'ann', 'PC1', ?)",
-        ((i, "doc%d" % i, "2023-%02d-%02d %02d:%02d:00" % (1 + i % 12, 1 + i % 28, i % 24, i % 60),
-          "/srv/docs/f%d/doc%d.odt" % (i % 40, i)) for i in range(1, int(what["log"]) + 1)))
-    cn.commit()
 
 
 # The big list's columns: field, order, control, type, shown in the list,
@@ -82,6 +73,16 @@ def fill_server():
 if server:
     fill_server()
     sys.exit(0)
+
+if "log" in what:
+    # One user's year, every row in it: the viewer lists them all.
+    cn = connect(home + "/tallybook-log.db")
+    cn.executemany(
+        "INSERT INTO T_LOG (LOG_ID, LINK_ID, NAME, DATE_ID, SysUser, MACHINE, PATH) "
+        "VALUES (?, 0, ?, ?, 'ann', 'PC1', ?)",
+        ((i, "doc%d" % i, "2023-%02d-%02d %02d:%02d:00" % (1 + i % 12, 1 + i % 28, i % 24, i % 60),
+          "/srv/docs/f%d/doc%d.odt" % (i % 40, i)) for i in range(1, int(what["log"]) + 1)))
+    cn.commit()
 
 cn = connect(home + "/tallybook.db")
 if "basis" in what:

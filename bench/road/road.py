@@ -530,13 +530,18 @@ def copy_server_database(engine, template, home, name):
     subprocess.run(engine.psql("postgres") + ["-c", "CREATE DATABASE %s TEMPLATE %s STRATEGY "
                                               "FILE_COPY" % (database, server_database(template))],
                    stdout=subprocess.DEVNULL, check=True)
+    set_setting(home, "SqlDbName", database)
+    return database
+
+
+def set_setting(home, name, value):
+    """One of the program's settings for every user of the computer."""
     path = os.path.join(home, "settings", "HKEY_LOCAL_MACHINE.json")
     with open(path, encoding="utf-8") as f:
         hive = json.load(f)
-    hive["keys"]["SOFTWARE\\Tallybook"]["SqlDbName"]["data"] = database
+    hive["keys"]["SOFTWARE\\Tallybook"][name] = {"data": value, "type": "REG_SZ"}
     with open(path, "w", encoding="utf-8") as f:
         json.dump(hive, f, indent=4, ensure_ascii=False)
-    return database
 
 
 def round_renames(build, homes, work, results):
@@ -852,12 +857,17 @@ BIG_LIST_ROADS = {"log": round_log, "basis": round_basis, "export": round_export
 SERVER_ROADS += tuple(BIG_LIST_ROADS)
 
 
-def make_server_list_home(build, engine, work, name, links, *lists):
-    """make_list_home's home on a database of the server's."""
+def make_server_list_home(build, engine, work, name, links, lists, log=None):
+    """make_list_home's home on a database of the server's. The opening log
+    is a file on either engine, and a server's home has none until one is
+    chosen: here a copy of log, a file home's."""
     home = make_server_home(build, engine, work, name, links, links, 12 if links else 0)
     subprocess.run([sys.executable, os.path.join(HERE, "make_lists.py"), home, build.extension,
                     "server:%s,%s,%s,%s" % (engine.host, engine.port, engine.user,
-                                            server_database(home))] + list(lists), check=True)
+                                            server_database(home))] + lists, check=True)
+    if log:
+        shutil.copy(os.path.join(log, "tallybook-log.db"), home)
+        set_setting(home, "Log", os.path.join(home, "tallybook-log.db"))
     Program(build.program, home_env(home), offscreen=True).end()
     return home
 
@@ -866,12 +876,12 @@ def make_server_homes(build, engine, work, roads, homes, file_homes):
     """The homes of the big lists' and renames' roads on the server, as
     make_big_list_homes and the click home make the file's."""
     if {"log", "basis", "export"} & set(roads):
-        homes["lists"] = make_server_list_home(build, engine, work, "lists", EXPORT_LINKS,
-                                               "log=%d" % LOG_ROWS, "basis=%d" % BASIS_ROWS)
         homes["file lists"] = file_homes["lists"]
+        homes["lists"] = make_server_list_home(build, engine, work, "lists", EXPORT_LINKS,
+                                               ["basis=%d" % BASIS_ROWS], file_homes["lists"])
     if "preload" in roads:
         homes["preload"] = make_server_list_home(build, engine, work, "preload", 0,
-                                                 "lists=%dx%d" % PRELOAD_LISTS)
+                                                 ["lists=%dx%d" % PRELOAD_LISTS])
     if {"renames", "renames_kill"} & set(roads):
         homes["renames"] = make_server_home(build, engine, work, "renames", 100000, 200000,
                                             10000)
