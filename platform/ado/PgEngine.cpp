@@ -551,6 +551,100 @@ long PgEngine::execute(const QString& sql, const Params& params) {
     }
 }
 
+namespace {
+
+// Statements sent before their answers are read: few enough that the
+// answers fit in the server's output buffer, which it then never waits to
+// send while the program is still sending.
+constexpr size_t kSentTogether = 256;
+
+// Statements sent together; however that ends, the connection leaves it
+// ready for the next statement.
+class Pipeline {
+public:
+    explicit Pipeline(PGconn* conn) : m_conn(conn) {
+        if (!PQenterPipelineMode(conn))
+            fail();
+    }
+    ~Pipeline() {
+        if (!m_synced)
+            PQpipelineSync(m_conn);
+        // The answers not read are read and dropped.
+        for (int idle = 0; !PQexitPipelineMode(m_conn) && idle < 3;) {
+            PGresult* r = PQgetResult(m_conn);
+            idle = r ? 0 : idle + 1;
+            PQclear(r);
+            if (PQstatus(m_conn) != CONNECTION_OK)
+                break;
+        }
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    void send(const Params& params) {
+        const TextParams tp(params);
+        if (!PQsendQueryPrepared(m_conn, "", int(params.size()), tp.pointers.data(), nullptr,
+                                 nullptr, 0))
+            fail();
+    }
+    void sync() {
+        if (!PQpipelineSync(m_conn))
+            fail();
+        m_synced = true;
+    }
+    [[noreturn]] void fail() const {
+        raise(errGeneric, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    }
+
+private:
+    PGconn* m_conn;
+    bool m_synced = false;
+};
+
+} // namespace
+
+long PgEngine::executeEach(const QString& sql, const std::vector<Params>& rows) {
+    const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
+    // Statements that change the schema keep the bookkeeping execute does
+    // after each.
+    if (rows.size() < 2 || (r.kind != StatementKind::Insert && r.kind != StatementKind::Update &&
+                            r.kind != StatementKind::Delete))
+        return Engine::executeEach(sql, rows);
+    // Every run has as many values as the first (the connection saw to it).
+    const size_t count = rows.front().size();
+    settle();
+    const QByteArray text = r.sql.toUtf8();
+    checked(PQprepare(m_conn, "", text.constData(), int(count), nullptr));
+    long changed = 0;
+    for (size_t begin = 0; begin < rows.size(); begin += kSentTogether) {
+        const size_t end = std::min(rows.size(), begin + kSentTogether);
+        Pipeline pipeline(m_conn);
+        for (size_t i = begin; i < end; ++i)
+            pipeline.send(rows[i]);
+        pipeline.sync();
+        // Each statement's answer and the end of it; after a failure the
+        // server skips the rest.
+        for (size_t i = begin; i < end; ++i) {
+            const Result one(PQgetResult(m_conn));
+            if (!one.get())
+                pipeline.fail();
+            while (PGresult* more = PQgetResult(m_conn))
+                PQclear(more);
+            switch (PQresultStatus(one.get())) {
+            case PGRES_COMMAND_OK:
+                changed += QByteArray(PQcmdTuples(one.get())).toLong();
+                break;
+            case PGRES_PIPELINE_ABORTED:
+                break;
+            default:
+                raiseState(PQresultErrorField(one.get(), PG_DIAG_SQLSTATE),
+                           QString::fromUtf8(PQresultErrorMessage(one.get())));
+            }
+        }
+    }
+    return changed;
+}
+
 const std::map<int, PgEngine::NameInfo>& PgEngine::columnsOf(unsigned oid) {
     auto it = m_columns.find(oid);
     if (it != m_columns.end())

@@ -26,6 +26,7 @@ public:
     EngineKind kind() const override { return EngineKind::Server; }
     void setTimeout(int seconds) override;
     long execute(const QString& sql, const Params& params) override;
+    long executeEach(const QString& sql, const std::vector<Params>& rows) override;
     ResultSet query(const QString& sql, const Params& params) override;
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) override;
     void begin() override;
