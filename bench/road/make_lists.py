@@ -5,8 +5,8 @@ column (its value list of 1,000 entries), and link custom fields whose value
 lists the start-up preloads.
 Arguments: home, the program's SQLite extension, what to add, as log=N
 basis=N lists=NxM (any of them). For a home on a server database, the
-database as server:HOST,PORT,USER,NAME before what to add, which then takes
-basis and lists: such a home's log is a file of its own."""
+database as server:HOST,PORT,USER,NAME before what to add: there the log is
+a table of that database."""
 import sqlite3
 import subprocess
 import sys
@@ -42,6 +42,11 @@ def fill_server():
     """The same tables and definitions on the server, the rows made there."""
     host, port, user, name = server
     sql = []
+    if "log" in what:
+        sql.append("INSERT INTO t_log (log_id, link_id, name, date_id, sysuser, machine, path) "
+                   "SELECT i, 0, 'doc' || i, make_timestamp(2023, 1 + i % 12, 1 + i % 28, i % 24, "
+                   "i % 60, 0), 'ann', 'PC1', '/srv/docs/f' || i % 40 || '/doc' || i || '.odt' "
+                   "FROM generate_series(1, {}) i".format(int(what["log"])))
     if "basis" in what:
         sql += ["CREATE TABLE t_big (id int NOT NULL PRIMARY KEY, name citext NULL, cat int NULL)",
                 "CREATE TABLE t_cat (cat_id int NOT NULL PRIMARY KEY, cat_name citext NULL)",

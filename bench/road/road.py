@@ -768,11 +768,10 @@ def fill_road(build, homes, results, name, open_list_window, db, sql):
         add_fill(results, name, probe_fill(build, wid, program.proc.pid, wx + at[0], wy + at[1]))
     finally:
         program.end()
-    # The log is a file on either engine; the rest of the home is the
-    # engine's.
-    results.add(name + " floor", homes["engine"].floor(build, homes["lists"], sql)
-                if db == "tallybook.db" else sqlite_floor(build, os.path.join(homes["lists"], db),
-                                                          sql))
+    # The file's log is a database of its own; the server's lies in its one.
+    engine = homes["engine"]
+    results.add(name + " floor", sqlite_floor(build, os.path.join(homes["lists"], db), sql)
+                if engine.name == "file" else engine.floor(build, homes["lists"], sql))
 
 
 def open_log(x, y, env):
@@ -857,17 +856,15 @@ BIG_LIST_ROADS = {"log": round_log, "basis": round_basis, "export": round_export
 SERVER_ROADS += tuple(BIG_LIST_ROADS)
 
 
-def make_server_list_home(build, engine, work, name, links, lists, log=None):
-    """make_list_home's home on a database of the server's. The opening log
-    is a file on either engine, and a server's home has none until one is
-    chosen: here a copy of log, a file home's."""
+def make_server_list_home(build, engine, work, name, links, lists):
+    """make_list_home's home on a database of the server's."""
     home = make_server_home(build, engine, work, name, links, links, 12 if links else 0)
     subprocess.run([sys.executable, os.path.join(HERE, "make_lists.py"), home, build.extension,
                     "server:%s,%s,%s,%s" % (engine.host, engine.port, engine.user,
                                             server_database(home))] + lists, check=True)
-    if log:
-        shutil.copy(os.path.join(log, "tallybook-log.db"), home)
-        set_setting(home, "Log", os.path.join(home, "tallybook-log.db"))
+    # The server's log is a table of its database, read once a log location
+    # is set; the install command sets none.
+    set_setting(home, "Log", os.path.join(home, "tallybook-log.db"))
     Program(build.program, home_env(home), offscreen=True).end()
     return home
 
@@ -878,7 +875,7 @@ def make_server_homes(build, engine, work, roads, homes, file_homes):
     if {"log", "basis", "export"} & set(roads):
         homes["file lists"] = file_homes["lists"]
         homes["lists"] = make_server_list_home(build, engine, work, "lists", EXPORT_LINKS,
-                                               ["basis=%d" % BASIS_ROWS], file_homes["lists"])
+                                               ["log=%d" % LOG_ROWS, "basis=%d" % BASIS_ROWS])
     if "preload" in roads:
         homes["preload"] = make_server_list_home(build, engine, work, "preload", 0,
                                                  ["lists=%dx%d" % PRELOAD_LISTS])
