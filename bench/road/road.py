@@ -495,7 +495,7 @@ def renames_home(build, homes, work, name):
     the links on the files' new names. On the server the copy's database is
     a copy of the renames home's, made from it as a template."""
     engine = homes["engine"]
-    home = fresh_copy(homes[engine.name == "file" and "click" or "renames"], work, name)
+    home = fresh_copy(homes["click" if engine.name == "file" else "renames"], work, name)
     env = home_env(home)
     user = os.path.join(os.path.dirname(home), "user")
     env["HOME"] = user
