@@ -509,17 +509,21 @@ def renames_home(build, homes, work, name):
                         str(RENAMES)], check=True)
         return home, env, folder, lambda: int(subprocess.run(
             ["sqlite3", "-readonly", "-cmd", ".timeout 2000", "-cmd", ".load " + build.extension,
-             db, "SELECT Count(*) FROM T_LINKS WHERE PATH LIKE '%/g%';"],
+             db, FOLLOWED_SQL + ";"],
             capture_output=True, text=True).stdout.strip() or 0)
     database = copy_server_database(engine, homes["renames"], home, name)
     subprocess.run(engine.psql(database) + ["-c", RENAME_SEED_SERVER.format(
         folder=folder.replace("'", "''"), machine=socket.gethostname(), n=RENAMES)],
         stdout=subprocess.DEVNULL, check=True)
     return home, env, folder, lambda: int(subprocess.run(
-        engine.psql(database) + ["-c", "SELECT Count(*) FROM t_links WHERE path LIKE '%/g%'"],
+        engine.psql(database) + ["-c", FOLLOWED_SQL],
         capture_output=True, text=True).stdout.strip() or 0)
 
 
+# The renamed files' links on their new names, counted every 50 ms while the
+# program works: read through the folder's index, so that the count costs the
+# CPUs it shares with the program (and the server) little.
+FOLLOWED_SQL = "SELECT Count(*) FROM T_LINKS WHERE FOLDER_ID=99999 AND PATH LIKE '%/g%'"
 DATABASE_COPIES = itertools.count(1)
 
 
