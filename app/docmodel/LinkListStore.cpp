@@ -848,18 +848,22 @@ void FollowRenames(const std::vector<PathRename>& renames) {
                                    .arg(kPath)
                                    .arg(it.value().size())
                                    .arg(room));
+        std::vector<ado::Params> paths;
+        paths.reserve(size_t(moved.size()));
         for (auto it = moved.cbegin(); it != moved.cend(); ++it)
-            db.CNJET.Execute(QStringLiteral("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=?"),
-                             {Variant(it.value()), idValue(Variant(it.key()))});
+            paths.push_back({Variant(it.value()), idValue(Variant(it.key()))});
+        db.CNJET.ExecuteEach(QStringLiteral("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=?"), paths);
         // Logged with a final separator, files as well as folders.
+        std::vector<ado::Params> logged;
+        logged.reserve(renames.size());
         for (const PathRename& r : renames)
-            db.CNJET.Execute(
-                QStringLiteral("INSERT INTO T_RENAMELOG "
-                               "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
-                               "VALUES (?,?,?,?,?,?)"),
-                {AddBackslash(Variant(r.from)), AddBackslash(Variant(r.to)),
-                 Variant::date(now.date(), minute), Variant(gUserName), gWindowsUserName,
-                 gComputerName});
+            logged.push_back({AddBackslash(Variant(r.from)), AddBackslash(Variant(r.to)),
+                              Variant::date(now.date(), minute), Variant(gUserName),
+                              gWindowsUserName, gComputerName});
+        db.CNJET.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
+                                            "(PathBefore,PathAfter,DateChanged,UserName,SysUser,"
+                                            "Machine) VALUES (?,?,?,?,?,?)"),
+                             logged);
     });
     db.CloseConnection();
 }

@@ -4,11 +4,13 @@ manager with real input events, times each road from the input to the last
 paint (road_probe), runs the floor of each road in the same interleaved
 rounds and prints the medians and their ratios. Run through run.sh."""
 import argparse
+import itertools
 import json
 import os
 import re
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -550,9 +552,11 @@ RENAMES = 5000
 
 def renames_home(build, homes, work, name):
     """A copy of the click home whose own user folder holds RENAMES files,
-    each with a link: the home, its environment, the folder and the
-    database."""
-    home = fresh_copy(homes["click"], work, name)
+    each with a link: the home, its environment, the folder and a count of
+    the links on the files' new names. On the server the copy's database is
+    a copy of the renames home's, made from it as a template."""
+    engine = homes["engine"]
+    home = fresh_copy(homes["click" if engine.name == "file" else "renames"], work, name)
     env = home_env(home)
     user = os.path.join(os.path.dirname(home), "user")
     env["HOME"] = user
@@ -560,16 +564,55 @@ def renames_home(build, homes, work, name):
     os.makedirs(folder)
     for i in range(RENAMES):
         open(os.path.join(folder, "f%05d.txt" % i), "w").close()
-    db = os.path.join(home, "tallybook.db")
-    subprocess.run([sys.executable, "-c", RENAME_SEED, db, build.extension, folder,
-                    str(RENAMES)], check=True)
-    return home, env, folder, db
+    if engine.name == "file":
+        db = os.path.join(home, "tallybook.db")
+        subprocess.run([sys.executable, "-c", RENAME_SEED, db, build.extension, folder,
+                        str(RENAMES)], check=True)
+        return home, env, folder, lambda: int(subprocess.run(
+            ["sqlite3", "-readonly", "-cmd", ".timeout 2000", "-cmd", ".load " + build.extension,
+             db, FOLLOWED_SQL + ";"],
+            capture_output=True, text=True).stdout.strip() or 0)
+    database = copy_server_database(engine, homes["renames"], home, name)
+    subprocess.run(engine.psql(database) + ["-c", RENAME_SEED_SERVER.format(
+        folder=folder.replace("'", "''"), machine=socket.gethostname(), n=RENAMES)],
+        stdout=subprocess.DEVNULL, check=True)
+    return home, env, folder, lambda: int(subprocess.run(
+        engine.psql(database) + ["-c", FOLLOWED_SQL],
+        capture_output=True, text=True).stdout.strip() or 0)
+
+
+# The renamed files' links on their new names, counted every 50 ms while the
+# program works: read through the folder's index, so that the count costs the
+# CPUs it shares with the program (and the server) little.
+FOLLOWED_SQL = "SELECT Count(*) FROM T_LINKS WHERE FOLDER_ID=99999 AND PATH LIKE '%/g%'"
+DATABASE_COPIES = itertools.count(1)
+
+
+def copy_server_database(engine, template, home, name):
+    """A new database copied from a server home's, which the copy of that
+    home is pointed at: the database a renames round changes is its own."""
+    database = "road_%s_%d" % (name.replace("-", "_"), next(DATABASE_COPIES))
+    subprocess.run(engine.psql("postgres") + ["-c", "CREATE DATABASE %s TEMPLATE %s STRATEGY "
+                                              "FILE_COPY" % (database, server_database(template))],
+                   stdout=subprocess.DEVNULL, check=True)
+    set_setting(home, "SqlDbName", database)
+    return database
+
+
+def set_setting(home, name, value):
+    """One of the program's settings for every user of the computer."""
+    path = os.path.join(home, "settings", "HKEY_LOCAL_MACHINE.json")
+    with open(path, encoding="utf-8") as f:
+        hive = json.load(f)
+    hive["keys"]["SOFTWARE\\Tallybook"][name] = {"data": value, "type": "REG_SZ"}
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(hive, f, indent=4, ensure_ascii=False)
 
 
 def round_renames(build, homes, work, results):
     """5,000 linked files renamed in the watched home: the time until every
     link follows, and the window's longest unanswered ping meanwhile."""
-    home, env, folder, db = renames_home(build, homes, work, "renames")
+    home, env, folder, followed = renames_home(build, homes, work, "renames")
     env["QT_LOGGING_RULES"] = "tallybook.shellwatch.info=true;tallybook.mainwindow.info=true"
     program = Program(build.program, env)
     try:
@@ -581,22 +624,19 @@ def round_renames(build, homes, work, results):
         for i in range(RENAMES):
             os.rename(os.path.join(folder, "f%05d.txt" % i),
                       os.path.join(folder, "g%05d.txt" % i))
-        followed = None
+        done = None
         while time.monotonic() - start < 30:
-            out = subprocess.run(["sqlite3", "-readonly", "-cmd", ".timeout 2000", "-cmd",
-                                  ".load " + build.extension, db,
-                                  "SELECT Count(*) FROM T_LINKS WHERE PATH LIKE '%/g%';"],
-                                 capture_output=True, text=True).stdout.strip()
-            if out == str(RENAMES):
-                followed = (time.monotonic() - start) * 1000
+            out = followed()
+            if out == RENAMES:
+                done = (time.monotonic() - start) * 1000
                 break
             time.sleep(0.05)
         open(os.path.join(work, "stop-ping"), "w").close()
         last = ping.communicate()[0].strip().splitlines()[-1:]
         os.remove(os.path.join(work, "stop-ping"))
-        if followed is None:
+        if done is None:
             log("renames: %s of %d links followed after 30 s" % (out, RENAMES))
-        results.add("renames", followed if followed is not None else 30000)
+        results.add("renames", done if done is not None else 30000)
         if last and "longest" in last[0]:
             results.add("renames ping", float(last[0].split()[-2]))
     finally:
@@ -618,6 +658,14 @@ cn.executemany("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, MACHINE) "
                 for i in range(n)])
 cn.commit()
 """
+RENAME_SEED_SERVER = """
+INSERT INTO t_folders (folder_id, folder_name) VALUES (99999, 'Renamed');
+INSERT INTO t_links (link_id, folder_id, name, path, machine)
+  SELECT first + 1 + i, 99999, 'f' || lpad(i::text, 5, '0'),
+         '{folder}/f' || lpad(i::text, 5, '0') || '.txt', '{machine}'
+  FROM generate_series(0, {n} - 1) i, (SELECT Coalesce(Max(link_id), 0) AS first FROM t_links) l;
+SELECT setval(pg_get_serial_sequence('t_links', 'link_id'), (SELECT Max(link_id) FROM t_links));
+"""
 
 ROADS = {"startup": round_startup, "list": round_list, "renames": round_renames,
          "search": round_search}
@@ -630,16 +678,9 @@ def round_renames_kill(build, homes, work, results):
     (SIGKILL) once it writes the first half's links, the rest renamed while
     it is down: the time from the next start until no link is on a dead
     path."""
-    home, env, folder, db = renames_home(build, homes, work, "renames-kill")
+    home, env, folder, followed = renames_home(build, homes, work, "renames-kill")
     env["QT_LOGGING_RULES"] = "tallybook.inotify.info=true"
     program_log = os.path.join(os.path.dirname(home), "program.log")
-
-    def followed():
-        return int(subprocess.run(
-            ["sqlite3", "-readonly", "-cmd", ".timeout 2000", "-cmd", ".load " + build.extension,
-             db, "SELECT Count(*) FROM T_LINKS WHERE PATH LIKE '%/g%';"],
-            capture_output=True, text=True).stdout.strip() or 0)
-
     program = Program(build.program, env)
     kept = re.compile(r"kept the identities of (\d+) followed files")
     end = time.monotonic() + 60
@@ -677,6 +718,7 @@ def round_renames_kill(build, homes, work, results):
 
 
 ROADS["renames_kill"] = round_renames_kill
+SERVER_ROADS += ("renames", "renames_kill")
 
 
 # ---- The big lists: the opening log, the basis list window, the export of a
@@ -791,8 +833,10 @@ def fill_road(build, homes, results, name, open_list_window, db, sql):
         add_fill(results, name, probe_fill(build, wid, program.proc.pid, wx + at[0], wy + at[1]))
     finally:
         program.end()
-    results.add(name + " floor", sqlite_floor(
-        build, os.path.join(homes["lists"], db), sql))
+    # The file's log is a database of its own; the server's lies in its one.
+    engine = homes["engine"]
+    results.add(name + " floor", sqlite_floor(build, os.path.join(homes["lists"], db), sql)
+                if engine.name == "file" else engine.floor(build, homes["lists"], sql))
 
 
 def open_log(x, y, env):
@@ -849,7 +893,10 @@ def round_export(build, homes, work, results):
         shutil.rmtree(os.path.join(home, "export"), ignore_errors=True)
     out = os.path.join(work, "floor.xlsx")
     start = time.monotonic()
-    subprocess.run([build.floor, "xlsx", os.path.join(home, "tallybook.db"), build.extension, out],
+    # The floor is writing: on the server too it writes the same cells, read
+    # from the file home that holds them.
+    subprocess.run([build.floor, "xlsx", os.path.join(homes.get("file lists", home),
+                                                      "tallybook.db"), build.extension, out],
                    check=True)
     results.add("export floor", (time.monotonic() - start) * 1000)
     os.remove(out)
@@ -864,13 +911,42 @@ def round_preload(build, homes, work, results):
         if r:
             results.add("preload start " + name, r["paint"])
     lists, _ = PRELOAD_LISTS
-    results.add("preload floor", sqlite_floor(
-        build, os.path.join(homes["preload"], "tallybook.db"),
+    results.add("preload floor", homes["engine"].floor(
+        build, homes["preload"],
         "".join("SELECT id, name FROM t_list%d ORDER BY name;" % (l + 1) for l in range(lists))))
 
 
 BIG_LIST_ROADS = {"log": round_log, "basis": round_basis, "export": round_export,
                   "preload": round_preload}
+SERVER_ROADS += tuple(BIG_LIST_ROADS)
+
+
+def make_server_list_home(build, engine, work, name, links, lists):
+    """make_list_home's home on a database of the server's."""
+    home = make_server_home(build, engine, work, name, links, links, 12 if links else 0)
+    subprocess.run([sys.executable, os.path.join(HERE, "make_lists.py"), home, build.extension,
+                    "server:%s,%s,%s,%s" % (engine.host, engine.port, engine.user,
+                                            server_database(home))] + lists, check=True)
+    # The server's log is a table of its database, read once a log location
+    # is set; the install command sets none.
+    set_setting(home, "Log", os.path.join(home, "tallybook-log.db"))
+    Program(build.program, home_env(home), offscreen=True).end()
+    return home
+
+
+def make_server_homes(build, engine, work, roads, homes, file_homes):
+    """The homes of the big lists' and renames' roads on the server, as
+    make_big_list_homes and the click home make the file's."""
+    if {"log", "basis", "export"} & set(roads):
+        homes["file lists"] = file_homes["lists"]
+        homes["lists"] = make_server_list_home(build, engine, work, "lists", EXPORT_LINKS,
+                                               ["log=%d" % LOG_ROWS, "basis=%d" % BASIS_ROWS])
+    if "preload" in roads:
+        homes["preload"] = make_server_list_home(build, engine, work, "preload", 0,
+                                                 ["lists=%dx%d" % PRELOAD_LISTS])
+    if {"renames", "renames_kill"} & set(roads):
+        homes["renames"] = make_server_home(build, engine, work, "renames", 100000, 200000,
+                                            10000)
 
 
 def met(*checks):
@@ -881,21 +957,33 @@ def met(*checks):
     return all(value < bound if op == "<" else value <= bound for value, op, bound in checks)
 
 
-def big_list_rows(results, fmt, ratio):
-    m = results.median
+def big_list_rows(results, fmt, ratio, prefix=""):
+    """The big lists' rows and the renames' of one engine, whose keys carry
+    its prefix."""
+    def m(key):
+        return results.median(prefix + key)
+
+    def r(a, b):
+        return ratio(prefix + a, prefix + b)
+
     rows = [
+        ("5,000 renames in the watched home, all links followed (ms)", m("renames"),
+         m("renames ping"), "-", None, "< 2000 ms", met((m("renames"), "<", 2000))),
+        ("5,000 renames, the program killed half-way: ms from the next start until no link is "
+         "on a dead path", m("renames kill"), None, "-", None, "none left dead",
+         met((m("renames kill"), "<", 60000))),
         ("opening log, %dk rows: every row in (first page %s ms)" % (
             LOG_ROWS // 1000, fmt(m("log first"))), m("log"), m("log ping"),
-         "full read %s" % fmt(m("log floor")), ratio("log", "log floor"),
+         "full read %s" % fmt(m("log floor")), r("log", "log floor"),
          "<= 2x, first page < 300 ms",
-         met((ratio("log", "log floor"), "<=", 2), (m("log first"), "<", 300))),
+         met((r("log", "log floor"), "<=", 2), (m("log first"), "<", 300))),
         ("basis list, %dk rows: every row in (first page %s ms)" % (
             BASIS_ROWS // 1000, fmt(m("basis first"))), m("basis"), m("basis ping"),
-         "full read %s" % fmt(m("basis floor")), ratio("basis", "basis floor"), "<= 2x",
-         met((ratio("basis", "basis floor"), "<=", 2))),
+         "full read %s" % fmt(m("basis floor")), r("basis", "basis floor"), "<= 2x",
+         met((r("basis", "basis floor"), "<=", 2))),
         ("export %dk links (ms to the workbook saved)" % (EXPORT_LINKS // 1000), m("export"),
          m("export ping"), "libxlsxwriter %s" % fmt(m("export floor")),
-         ratio("export", "export floor"), "<= 2x", met((ratio("export", "export floor"), "<=", 2))),
+         r("export", "export floor"), "<= 2x", met((r("export", "export floor"), "<=", 2))),
     ]
     with_lists, without = m("preload start preload"), m("preload start empty")
     preload = None if with_lists is None or without is None else with_lists - without
@@ -960,17 +1048,12 @@ def report(results, engines, load_start, cpus):
         a, b = results.median(a), results.median(b)
         return None if a is None or not b else a / b
 
-    m = results.median
     table = [("file",) + row for row in road_rows(results, FileEngine, fmt, ratio)]
-    table.insert(7, ("file", "5,000 renames in the watched home, all links followed (ms)",
-                     m("renames"), m("renames ping"), "-", None, "< 2000 ms",
-                     met((m("renames"), "<", 2000))))
-    table.insert(8, ("file", "5,000 renames, the program killed half-way: ms from the next "
-                     "start until no link is on a dead path", m("renames kill"), None, "-", None,
-                     "none left dead", met((m("renames kill"), "<", 60000))))
     table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
     if "server" in engines:
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
+        table += [("server",) + row for row in big_list_rows(results, fmt, ratio,
+                                                              ServerEngine.prefix)]
     print("\nroad bench: medians of %d rounds; engines %s; bench, program, floors%s on CPUs %s; "
           "load average %s at the start, %s at the end" % (
               max((len(v) for v in results.values.values()), default=0), ",".join(engines),
@@ -1061,6 +1144,7 @@ def main():
             million = make_server_home(build, server, work, "million", 100000, 1000000, 10000)
             server_homes = {"engine": server, "click": million, "million": million,
                             "empty": make_server_home(build, server, work, "empty", 0, 0, 0)}
+            make_server_homes(build, server, work, roads, server_homes, homes)
             by_engine["server"] = (server_homes, Prefixed(results, server.prefix))
         load_start = loadavg()
         for n in range(args.rounds):

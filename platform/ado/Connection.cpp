@@ -138,6 +138,35 @@ long Connection::Execute(const QString& sql, const Params& params, long) {
     }
 }
 
+long Connection::ExecuteEach(const QString& sql, const std::vector<Params>& rows) {
+    Engine& e = engine();
+    for (const Params& params : rows)
+        if (params.size() != rows.front().size())
+            raise(errGeneric, QStringLiteral("Each run of the statement needs %1 values.")
+                                  .arg(rows.front().size()));
+    const bool own = !e.inTransaction();
+    if (own)
+        e.begin();
+    try {
+        const long changed = e.executeEach(sql, rows);
+        if (own)
+            e.commit();
+        return changed;
+    } catch (const AppError& error) {
+        qCWarning(lcAdo).noquote()
+            << "statement failed: error" << error.Number() << error.Description() << "-" << sql;
+        if (own) {
+            try {
+                e.rollback();
+            } catch (const AppError&) {
+                // The first failure is the one to report; the connection
+                // that also failed to roll back says so on its next use.
+            }
+        }
+        throw;
+    }
+}
+
 void Connection::MakeReaderRole() {
     engine().makeReaderRole();
 }

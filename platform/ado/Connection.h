@@ -65,6 +65,12 @@ public:
     // own SQL as the program writes it. Rows a query gives are discarded.
     // Returns the number of rows changed.
     long Execute(const QString& sql, const Params& params = {}, long options = -1);
+    // Runs one statement once for each list of values, in order, as Execute
+    // would for each: all of them or, on an error, none (they run in a
+    // transaction of their own unless one is open). A server gets them
+    // together rather than each after the last one's answer. Returns the
+    // number of rows changed in all.
+    long ExecuteEach(const QString& sql, const std::vector<Params>& rows);
 
     // Transactions; BeginTrans returns the nesting level (1).
     long BeginTrans();

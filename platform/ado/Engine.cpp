@@ -51,6 +51,13 @@ private:
 
 } // namespace
 
+long Engine::executeEach(const QString& sql, const std::vector<Params>& rows) {
+    long changed = 0;
+    for (const Params& params : rows)
+        changed += execute(sql, params);
+    return changed;
+}
+
 std::unique_ptr<CellCursor> Engine::openCells(const QString& sql, const Params& params) {
     return std::make_unique<ValueCells>(openCursor(sql, params));
 }

@@ -85,6 +85,8 @@ public:
     virtual long execute(const QString& sql, const Params& params) = 0;
     virtual ResultSet query(const QString& sql, const Params& params) = 0;
     virtual std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) = 0;
+    // execute once for each list of values, in order; the rows changed in all.
+    virtual long executeEach(const QString& sql, const std::vector<Params>& rows);
     // The same rows cell by cell; by default over openCursor's values.
     virtual std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params);
 

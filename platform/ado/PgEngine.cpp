@@ -552,6 +552,100 @@ long PgEngine::execute(const QString& sql, const Params& params) {
     }
 }
 
+namespace {
+
+// Statements sent before their answers are read: few enough that the
+// answers fit in the server's output buffer, which it then never waits to
+// send while the program is still sending.
+constexpr size_t kSentTogether = 256;
+
+// Statements sent together; however that ends, the connection leaves it
+// ready for the next statement.
+class Pipeline {
+public:
+    explicit Pipeline(PGconn* conn) : m_conn(conn) {
+        if (!PQenterPipelineMode(conn))
+            fail();
+    }
+    ~Pipeline() {
+        if (!m_synced)
+            PQpipelineSync(m_conn);
+        // The answers not read are read and dropped.
+        for (int idle = 0; !PQexitPipelineMode(m_conn) && idle < 3;) {
+            PGresult* r = PQgetResult(m_conn);
+            idle = r ? 0 : idle + 1;
+            PQclear(r);
+            if (PQstatus(m_conn) != CONNECTION_OK)
+                break;
+        }
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    void send(const Params& params) {
+        const TextParams tp(params);
+        if (!PQsendQueryPrepared(m_conn, "", int(params.size()), tp.pointers.data(), nullptr,
+                                 nullptr, 0))
+            fail();
+    }
+    void sync() {
+        if (!PQpipelineSync(m_conn))
+            fail();
+        m_synced = true;
+    }
+    [[noreturn]] void fail() const {
+        raise(errGeneric, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    }
+
+private:
+    PGconn* m_conn;
+    bool m_synced = false;
+};
+
+} // namespace
+
+long PgEngine::executeEach(const QString& sql, const std::vector<Params>& rows) {
+    const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
+    // Statements that change the schema keep the bookkeeping execute does
+    // after each.
+    if (rows.size() < 2 || (r.kind != StatementKind::Insert && r.kind != StatementKind::Update &&
+                            r.kind != StatementKind::Delete))
+        return Engine::executeEach(sql, rows);
+    // Every run has as many values as the first (the connection saw to it).
+    const size_t count = rows.front().size();
+    settle();
+    const QByteArray text = r.sql.toUtf8();
+    checked(PQprepare(m_conn, "", text.constData(), int(count), nullptr));
+    long changed = 0;
+    for (size_t begin = 0; begin < rows.size(); begin += kSentTogether) {
+        const size_t end = std::min(rows.size(), begin + kSentTogether);
+        Pipeline pipeline(m_conn);
+        for (size_t i = begin; i < end; ++i)
+            pipeline.send(rows[i]);
+        pipeline.sync();
+        // Each statement's answer and the end of it; after a failure the
+        // server skips the rest.
+        for (size_t i = begin; i < end; ++i) {
+            const Result one(PQgetResult(m_conn));
+            if (!one.get())
+                pipeline.fail();
+            while (PGresult* more = PQgetResult(m_conn))
+                PQclear(more);
+            switch (PQresultStatus(one.get())) {
+            case PGRES_COMMAND_OK:
+                changed += QByteArray(PQcmdTuples(one.get())).toLong();
+                break;
+            case PGRES_PIPELINE_ABORTED:
+                break;
+            default:
+                raiseState(PQresultErrorField(one.get(), PG_DIAG_SQLSTATE),
+                           QString::fromUtf8(PQresultErrorMessage(one.get())));
+            }
+        }
+    }
+    return changed;
+}
+
 const std::map<int, PgEngine::NameInfo>& PgEngine::columnsOf(unsigned oid) {
     auto it = m_columns.find(oid);
     if (it != m_columns.end())
@@ -754,14 +848,33 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     bool next(std::vector<Variant>* row) override {
+        if (!step())
+            return false;
+        if (m_result)
+            readRow(m_result.get(), m_row, m_columns, row);
+        else
+            *row = std::move(m_held[m_next - 1]);
+        return true;
+    }
+
+    // Stands on the next row without making its values; false after the
+    // last. The row is in the server's result until the next step, or among
+    // those read ahead.
+    bool step() {
         // A slow walk would otherwise meet the statement timeout, which runs
         // as long as the server is sending.
         if (m_engine && m_timeoutMs > 0 && m_clock.elapsed() > m_timeoutMs / 2)
             readRest();
-        if (m_engine && m_next >= m_held.size() && receive(row))
+        if (m_result && ++m_row < PQntuples(m_result.get()))
             return true;
+        m_result.reset();
+        if (PGresult* r = receive()) {
+            m_result.reset(r);
+            m_row = 0;
+            return true;
+        }
         if (m_next < m_held.size()) {
-            *row = std::move(m_held[m_next++]);
+            ++m_next;
             return true;
         }
         m_held.clear();
@@ -773,45 +886,85 @@ public:
         }
         return false;
     }
+    bool isNull(int column) const {
+        return m_result ? PQgetisnull(m_result.get(), m_row, column)
+                        : m_held[m_next - 1][size_t(column)].isNull();
+    }
+    // The cell's bytes as the server sent them, where they are the text of
+    // its value; none for a row read ahead or a value written otherwise.
+    std::optional<QByteArrayView> text(int column) const {
+        if (!m_result || !sameText(m_columns[size_t(column)].type))
+            return std::nullopt;
+        return QByteArrayView(PQgetvalue(m_result.get(), m_row, column),
+                              PQgetlength(m_result.get(), m_row, column));
+    }
+    Variant value(int column) const {
+        if (!m_result)
+            return m_held[m_next - 1][size_t(column)];
+        return PQgetisnull(m_result.get(), m_row, column)
+                   ? Variant::null()
+                   : readValue(PQgetvalue(m_result.get(), m_row, column),
+                               PQgetlength(m_result.get(), m_row, column),
+                               m_columns[size_t(column)].type);
+    }
 
     // Reads every row left into the cursor; a failure among them is raised
-    // where the walk meets it.
+    // where the walk meets it. The row stood on stays where it is.
     void readRest() noexcept {
-        std::vector<Variant> row;
         try {
-            while (receive(&row))
-                m_held.push_back(std::move(row));
+            while (PGresult* r = receive()) {
+                const Result rows(r);
+                for (int i = 0; i < rows.rows(); ++i)
+                    readRow(r, i, m_columns, &m_held.emplace_back());
+            }
         } catch (const AppError& e) {
             m_failure = e;
         }
     }
 
 private:
-    // The next row from the server; false at the end, when the connection is
-    // free again and the rows left are those held.
-    bool receive(std::vector<Variant>* row) {
-        for (;;) {
-            const Result r(PQgetResult(m_engine->m_conn));
-            if (!r.get()) {
+    // Values whose text is the one the server sends: texts, whole numbers.
+    static bool sameText(int type) {
+        switch (type) {
+        case adBoolean:
+        case adSingle:
+        case adDouble:
+        case adNumeric:
+        case adCurrency:
+        case adDate:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    // The server's next result with rows; null at the end, when the
+    // connection is free again and the rows left are those held.
+    PGresult* receive() {
+        while (m_engine) {
+            PGresult* r = PQgetResult(m_engine->m_conn);
+            if (!r) {
                 release();
-                return false;
+                break;
             }
-            switch (PQresultStatus(r.get())) {
+            switch (PQresultStatus(r)) {
             case PGRES_SINGLE_TUPLE:
-                readRow(r.get(), 0, m_columns, row);
-                return true;
+                return r;
             case PGRES_TUPLES_OK: // the end; it holds rows only outside single-row mode
-                for (int i = 0; i < r.rows(); ++i)
-                    readRow(r.get(), i, m_columns, &m_held.emplace_back());
+                if (PQntuples(r) > 0)
+                    return r;
+                PQclear(r);
                 continue;
             default: {
-                const QByteArray state(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE));
-                const QString message = QString::fromUtf8(PQresultErrorMessage(r.get()));
+                const Result failed(r);
+                const QByteArray state(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+                const QString message = QString::fromUtf8(PQresultErrorMessage(r));
                 drain();
                 raiseState(state.constData(), message);
             }
             }
         }
+        return nullptr;
     }
 
     // Leaves the connection ready for the next statement, the rows not read
@@ -848,9 +1001,35 @@ private:
     const bool m_inTransaction;
     const qint64 m_timeoutMs;
     QElapsedTimer m_clock;
-    std::vector<std::vector<Variant>> m_held; // read ahead, not yet handed out
+    // The server's result the walk stands in, and the row in it.
+    std::unique_ptr<PGresult, decltype(&PQclear)> m_result{nullptr, &PQclear};
+    int m_row = 0;
+    std::vector<std::vector<Variant>> m_held; // read ahead; the walk stands on m_next - 1
     size_t m_next = 0;
     std::optional<AppError> m_failure;
+};
+
+// The rows of a stream cell by cell: a cell whose text is the one the server
+// sent is handed as those bytes, no value made.
+class PgEngine::StreamCells : public CellCursor {
+public:
+    explicit StreamCells(std::unique_ptr<Stream> rows) : m_rows(std::move(rows)) {}
+    const std::vector<ColumnInfo>& columns() const override { return m_rows->columns(); }
+    bool next() override { return m_rows->step(); }
+    bool isNull(int column) const override { return m_rows->isNull(column); }
+    QByteArrayView utf8(int column) override {
+        if (const std::optional<QByteArrayView> text = m_rows->text(column))
+            return *text;
+        m_texts.resize(m_rows->columns().size());
+        QByteArray& text = m_texts[size_t(column)];
+        text = m_rows->value(column).toString().toUtf8();
+        return text;
+    }
+    Variant value(int column) override { return m_rows->value(column); }
+
+private:
+    std::unique_ptr<Stream> m_rows;
+    std::vector<QByteArray> m_texts; // per column, so a row's texts stand together
 };
 
 void PgEngine::settle() noexcept {
@@ -863,6 +1042,18 @@ std::unique_ptr<RowCursor> PgEngine::openCursor(const QString& sql, const Params
     // Statements that change data run to their end before the call returns.
     if (r.kind != StatementKind::Select)
         return std::make_unique<ListCursor>(selectRewritten(r, params));
+    return openStream(r, params);
+}
+
+std::unique_ptr<CellCursor> PgEngine::openCells(const QString& sql, const Params& params) {
+    const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
+    if (r.kind != StatementKind::Select)
+        return Engine::openCells(sql, params);
+    return std::make_unique<StreamCells>(openStream(r, params));
+}
+
+std::unique_ptr<PgEngine::Stream> PgEngine::openStream(const RewrittenSql& r,
+                                                       const Params& params) {
     settle();
     const QByteArray text = r.sql.toUtf8();
     TextParams tp(params);

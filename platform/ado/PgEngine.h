@@ -26,8 +26,10 @@ public:
     EngineKind kind() const override { return EngineKind::Server; }
     void setTimeout(int seconds) override;
     long execute(const QString& sql, const Params& params) override;
+    long executeEach(const QString& sql, const std::vector<Params>& rows) override;
     ResultSet query(const QString& sql, const Params& params) override;
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) override;
+    std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params) override;
     void begin() override;
     void beginReadOnly() override;
     void endReadOnly() noexcept override;
@@ -63,6 +65,9 @@ private:
     PgEngine(pg_conn* conn, int timeoutSeconds);
     class Result;
     class Stream;
+    class StreamCells;
+    // A query's rows as the server sends them.
+    std::unique_ptr<Stream> openStream(const RewrittenSql& r, const Params& params);
     Result run(const QString& sql, const Params& params);
     // Takes a result; raises the server's error when it holds one.
     Result checked(pg_result* r) const;

@@ -67,6 +67,31 @@ TEST_P(ForwardReadTest, StatementsRunBetweenTheRowsOfAnOpenRead) {
     EXPECT_EQ(rows("SELECT TEXT FROM T_NOTES"), QStringList{"changed"});
 }
 
+// The same for a reader handing out the cells' bytes: the row it stands on
+// keeps its texts while another statement runs, and the rows read ahead
+// meanwhile come after it with the same texts.
+TEST_P(ForwardReadTest, AReaderStandsOnItsRowWhileOtherStatementsRun) {
+    Connection cn = connect();
+    RowReader reader(cn, "SELECT ID, NAME FROM T_MANY ORDER BY ID");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(reader.Next());
+    const QByteArrayView name = reader.Utf8(1);
+    EXPECT_EQ(cn.Execute("INSERT INTO T_NOTES (ID, TEXT) VALUES (?, ?)", {int32_t(1), "first"}), 1);
+    EXPECT_EQ(name, "a name long enough to fill the pipe 3");
+    EXPECT_EQ(reader.Utf8(0), "3");
+    int n = 3;
+    while (reader.Next()) {
+        ++n;
+        if (n % 25000 == 0 || n == kManyRows) {
+            EXPECT_EQ(reader.Utf8(0), QByteArray::number(n));
+            EXPECT_EQ(reader.Utf8(1),
+                      "a name long enough to fill the pipe " + QByteArray::number(n));
+            EXPECT_EQ(reader.Value(0).toInt(), n);
+        }
+    }
+    EXPECT_EQ(n, kManyRows);
+}
+
 TEST_P(ForwardReadTest, AReadGivenUpHalfWayLeavesTheConnectionWorking) {
     struct Case {
         const char* name;
