@@ -403,6 +403,14 @@ void ListViewCtl::resort() {
     m_model->reorder(order);
 }
 
+void ListViewCtl::layOutNewRows() {
+    if (!isVisible())
+        return;
+    executeDelayedItemsLayout();
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
+}
+
 void ListViewCtl::scheduleResort() {
     // One sort after a run of adds, when the caller has filled the new rows.
     if (m_resortPosted)

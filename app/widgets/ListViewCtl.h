@@ -182,6 +182,10 @@ private:
     void freeLetGoSlice();
     void resort();
     void scheduleResort();
+    // Lays out the rows the model announced and the scroll bars they need
+    // before the next paint, which would otherwise paint the rows twice:
+    // once at its own layout, again once the queued scroll bar shows.
+    void layOutNewRows();
     void emitMouse(int which, QMouseEvent* event);
     void commitLabel(ListItem* item, const QString& text);
     bool m_allowManualEdit = false;

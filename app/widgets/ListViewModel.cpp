@@ -121,7 +121,12 @@ void ListViewModel::append(ListItemPtr item) {
     if (m_flushPosted)
         return;
     m_flushPosted = true;
-    QTimer::singleShot(0, this, [this] { flush(); });
+    QTimer::singleShot(0, this, [this] {
+        const int shown = m_shown;
+        flush();
+        if (m_shown != shown)
+            m_view->layOutNewRows();
+    });
 }
 
 void ListViewModel::releaseArenaIfEmpty() {

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -362,6 +363,45 @@ TEST_F(ListViewFixture, RowsOfABigLoadLiveInTheListsBlocks) {
     add("x", "added");
     EXPECT_EQ(texts(0), QStringList({"Doc 1", "Doc 2", "Doc 3", "added"}));
     EXPECT_EQ(lv->ListItems().Item(Variant("L2"))->Index(), 2);
+}
+
+// Counts the paints of a widget and the width each was made at.
+class PaintWidths : public QObject {
+public:
+    explicit PaintWidths(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<int> widths;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            widths.push_back(static_cast<QWidget*>(watched)->width());
+        return false;
+    }
+};
+
+void runEventLoopAFewTimes() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(ListViewFixture, RowsAddedToAShownListArePaintedOnceWithTheirScrollBar) {
+    add("old", "An earlier result");
+    runEventLoopAFewTimes();
+    const int emptyWidth = lv->viewport()->width();
+    PaintWidths paints(lv->viewport());
+    // A new load: the list emptied, then more rows than it shows.
+    lv->ListItems().Clear();
+    for (int i = 1; i <= 500; ++i)
+        lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', i), {"Doc " + QByteArray::number(i)});
+    // The rows are announced; an X11 window paints right after, before any timer.
+    QCoreApplication::sendPostedEvents();
+    lv->viewport()->repaint();
+    runEventLoopAFewTimes();
+
+    ASSERT_TRUE(lv->verticalScrollBar()->isVisible());
+    EXPECT_LT(lv->viewport()->width(), emptyWidth);
+    EXPECT_EQ(paints.widths, std::vector<int>{lv->viewport()->width()})
+        << "painted once, beside the scroll bar the rows need";
 }
 
 TEST_F(ListViewFixture, SelectionAndDropHighlight) {
