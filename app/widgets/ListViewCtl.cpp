@@ -403,6 +403,14 @@ void ListViewCtl::resort() {
     m_model->reorder(order);
 }
 
+void ListViewCtl::holdRowAnnouncements(int belowCount) {
+    m_model->holdAnnouncementsBelow(belowCount);
+}
+
+int ListViewCtl::announcedRows() const {
+    return m_model->announced();
+}
+
 void ListViewCtl::layOutNewRows() {
     if (!isVisible())
         return;

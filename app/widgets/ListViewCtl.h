@@ -123,6 +123,11 @@ public:
     };
     RowParts rowParts(const ListItem* item, const QRect& cell) const;
     ListItem* listItemAt(const QModelIndex& index) const;
+    // While rows come in slices: the view learns of rows appended from the
+    // event loop only once there are at least this many (0: at once).
+    void holdRowAnnouncements(int belowCount);
+    // The rows the view knows of.
+    int announcedRows() const;
     // The model index of a row's cell (the view learns of new rows first).
     QModelIndex indexOf(const ListItem* item, int column = 0) const;
     // The view's rectangle of a row, in viewport pixels.

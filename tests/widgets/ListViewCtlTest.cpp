@@ -1,6 +1,7 @@
 #include "app/widgets/ListViewCtl.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ListItem.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/ImageList.h"
 #include "tests/support/RaisedError.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -402,6 +404,33 @@ TEST_F(ListViewFixture, RowsAddedToAShownListArePaintedOnceWithTheirScrollBar) {
     EXPECT_LT(lv->viewport()->width(), emptyWidth);
     EXPECT_EQ(paints.widths, std::vector<int>{lv->viewport()->width()})
         << "painted once, beside the scroll bar the rows need";
+}
+
+TEST_F(ListViewFixture, AFillInManySlicesLaysOutItsRowsAFewTimes) {
+    // Each time the view learns of new rows it lays out every row so far.
+    int announcements = 0;
+    QObject::connect(lv->model(), &QAbstractItemModel::rowsInserted, [&] { ++announcements; });
+    constexpr int kRows = 6400;
+    int next = 0;
+    SlicedListFill::SetSliceRows(50);
+    const auto resetSlices = qScopeGuard([] { SlicedListFill::SetSliceRows(0); });
+    SlicedListFill::Start(*lv, [&] {
+        if (next == kRows)
+            return false;
+        ++next;
+        lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', next),
+                                {"Doc " + QByteArray::number(next)});
+        return true;
+    });
+    QCoreApplication::processEvents();
+    EXPECT_GT(lv->model()->rowCount(), 0) << "the first slice shows at once";
+    while (SlicedListFill::Of(*lv))
+        QCoreApplication::processEvents();
+    runEventLoopAFewTimes();
+
+    EXPECT_EQ(lv->model()->rowCount(), kRows);
+    // 128 slices; the rows shown double: 50, 100, 200 ... 6400.
+    EXPECT_LE(announcements, 8);
 }
 
 TEST_F(ListViewFixture, SelectionAndDropHighlight) {
