@@ -110,7 +110,8 @@ bool SlicedListFill::runSlice(int leastRows, bool toTheEnd, qint64 sliceMs) {
     // Each time the view learns of new rows it lays out every row so far:
     // the rows shown double at each step, so a fill's layouts cost about two
     // of its last however many slices the machine's pace makes.
-    m_list->holdRowAnnouncements(2 * m_list->announcedRows());
+    if (m_list)
+        m_list->holdRowAnnouncements(2 * m_list->announcedRows());
     return false;
 }
 
