@@ -403,6 +403,22 @@ void ListViewCtl::resort() {
     m_model->reorder(order);
 }
 
+void ListViewCtl::holdRowAnnouncements(int belowCount) {
+    m_model->holdAnnouncementsBelow(belowCount);
+}
+
+int ListViewCtl::announcedRows() const {
+    return m_model->announced();
+}
+
+void ListViewCtl::layOutNewRows() {
+    if (!isVisible())
+        return;
+    executeDelayedItemsLayout();
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
+}
+
 void ListViewCtl::scheduleResort() {
     // One sort after a run of adds, when the caller has filled the new rows.
     if (m_resortPosted)

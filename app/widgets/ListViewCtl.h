@@ -123,6 +123,11 @@ public:
     };
     RowParts rowParts(const ListItem* item, const QRect& cell) const;
     ListItem* listItemAt(const QModelIndex& index) const;
+    // While rows come in slices: the view learns of rows appended from the
+    // event loop only once there are at least this many (0: at once).
+    void holdRowAnnouncements(int belowCount);
+    // The rows the view knows of.
+    int announcedRows() const;
     // The model index of a row's cell (the view learns of new rows first).
     QModelIndex indexOf(const ListItem* item, int column = 0) const;
     // The view's rectangle of a row, in viewport pixels.
@@ -182,6 +187,10 @@ private:
     void freeLetGoSlice();
     void resort();
     void scheduleResort();
+    // Lays out the rows the model announced and the scroll bars they need
+    // before the next paint, which would otherwise paint the rows twice:
+    // once at its own layout, again once the queued scroll bar shows.
+    void layOutNewRows();
     void emitMouse(int which, QMouseEvent* event);
     void commitLabel(ListItem* item, const QString& text);
     bool m_allowManualEdit = false;

@@ -118,10 +118,30 @@ QModelIndex ListViewModel::indexOf(const ListItem* item, int column) {
 void ListViewModel::append(ListItemPtr item) {
     item->m_row = count();
     m_rows.push_back(std::move(item));
+    postFlush();
+}
+
+void ListViewModel::postFlush() {
     if (m_flushPosted)
         return;
     m_flushPosted = true;
-    QTimer::singleShot(0, this, [this] { flush(); });
+    QTimer::singleShot(0, this, [this] {
+        if (count() < m_announceAt) {
+            // The next row appended asks again.
+            m_flushPosted = false;
+            return;
+        }
+        const int shown = m_shown;
+        flush();
+        if (m_shown != shown)
+            m_view->layOutNewRows();
+    });
+}
+
+void ListViewModel::holdAnnouncementsBelow(int rows) {
+    m_announceAt = rows;
+    if (m_shown < count())
+        postFlush();
 }
 
 void ListViewModel::releaseArenaIfEmpty() {

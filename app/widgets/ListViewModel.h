@@ -45,6 +45,10 @@ public:
     std::vector<ListItemPtr> takeAll();
     // Announces appended rows to the view.
     void flush();
+    // Rows appended are announced from the event loop only once there are
+    // this many (0: always); rows already waiting are announced then.
+    void holdAnnouncementsBelow(int rows);
+    int announced() const { return m_shown; }
     // Puts the rows in the order of `order` (old positions), keeping the
     // view's selection and current row on their rows.
     void reorder(const std::vector<int>& order);
@@ -58,6 +62,7 @@ public:
 
 private:
     void renumber() const;
+    void postFlush();
     // Tells the view a reorder begins; the rows its persistent indexes stand on.
     std::vector<const ListItem*> beginReorder();
     // Moves the persistent indexes to their rows' new places.
@@ -71,5 +76,6 @@ private:
     int m_columns = 1;
     mutable bool m_numbersStale = false;
     bool m_flushPosted = false;
+    int m_announceAt = 0;
     std::vector<Variant> m_icons{Variant()};
 };

@@ -107,6 +107,11 @@ bool SlicedListFill::runSlice(int leastRows, bool toTheEnd, qint64 sliceMs) {
         onError(error);
         return true;
     }
+    // Each time the view learns of new rows it lays out every row so far:
+    // the rows shown double at each step, so a fill's layouts cost about two
+    // of its last however many slices the machine's pace makes.
+    if (m_list)
+        m_list->holdRowAnnouncements(2 * m_list->announcedRows());
     return false;
 }
 
@@ -114,6 +119,8 @@ void SlicedListFill::finish(bool complete) {
     m_filling = false;
     // The row source may hold a cursor and a connection: they go now.
     m_addRow = nullptr;
+    if (m_list)
+        m_list->holdRowAnnouncements(0);
     if (m_sortWanted && m_list)
         m_list->setSorted(true);
     m_sortWanted = false;

@@ -1,6 +1,7 @@
 #include "app/widgets/ListViewCtl.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ListItem.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/ImageList.h"
 #include "tests/support/RaisedError.h"
@@ -14,6 +15,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -362,6 +365,72 @@ TEST_F(ListViewFixture, RowsOfABigLoadLiveInTheListsBlocks) {
     add("x", "added");
     EXPECT_EQ(texts(0), QStringList({"Doc 1", "Doc 2", "Doc 3", "added"}));
     EXPECT_EQ(lv->ListItems().Item(Variant("L2"))->Index(), 2);
+}
+
+// Counts the paints of a widget and the width each was made at.
+class PaintWidths : public QObject {
+public:
+    explicit PaintWidths(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<int> widths;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            widths.push_back(static_cast<QWidget*>(watched)->width());
+        return false;
+    }
+};
+
+void runEventLoopAFewTimes() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(ListViewFixture, RowsAddedToAShownListArePaintedOnceWithTheirScrollBar) {
+    add("old", "An earlier result");
+    runEventLoopAFewTimes();
+    const int emptyWidth = lv->viewport()->width();
+    PaintWidths paints(lv->viewport());
+    // A new load: the list emptied, then more rows than it shows.
+    lv->ListItems().Clear();
+    for (int i = 1; i <= 500; ++i)
+        lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', i), {"Doc " + QByteArray::number(i)});
+    // The rows are announced; an X11 window paints right after, before any timer.
+    QCoreApplication::sendPostedEvents();
+    lv->viewport()->repaint();
+    runEventLoopAFewTimes();
+
+    ASSERT_TRUE(lv->verticalScrollBar()->isVisible());
+    EXPECT_LT(lv->viewport()->width(), emptyWidth);
+    EXPECT_EQ(paints.widths, std::vector<int>{lv->viewport()->width()})
+        << "painted once, beside the scroll bar the rows need";
+}
+
+TEST_F(ListViewFixture, AFillInManySlicesLaysOutItsRowsAFewTimes) {
+    // Each time the view learns of new rows it lays out every row so far.
+    int announcements = 0;
+    QObject::connect(lv->model(), &QAbstractItemModel::rowsInserted, [&] { ++announcements; });
+    constexpr int kRows = 6400;
+    int next = 0;
+    SlicedListFill::SetSliceRows(50);
+    const auto resetSlices = qScopeGuard([] { SlicedListFill::SetSliceRows(0); });
+    SlicedListFill::Start(*lv, [&] {
+        if (next == kRows)
+            return false;
+        ++next;
+        lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', next),
+                                {"Doc " + QByteArray::number(next)});
+        return true;
+    });
+    QCoreApplication::processEvents();
+    EXPECT_GT(lv->model()->rowCount(), 0) << "the first slice shows at once";
+    while (SlicedListFill::Of(*lv))
+        QCoreApplication::processEvents();
+    runEventLoopAFewTimes();
+
+    EXPECT_EQ(lv->model()->rowCount(), kRows);
+    // 128 slices; the rows shown double: 50, 100, 200 ... 6400.
+    EXPECT_LE(announcements, 8);
 }
 
 TEST_F(ListViewFixture, SelectionAndDropHighlight) {
