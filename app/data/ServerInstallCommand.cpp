@@ -67,6 +67,11 @@ public:
     QString showInput(const ui::InputRequest&) override { return QString(); }
 };
 
+bool logNeverSet() {
+    const Variant raw = RegGetLogLocation();
+    return raw.isBoolean() && !raw.toBool();
+}
+
 QString readLineFromStdin() {
     QTextStream in(stdin);
     return in.readLine();
@@ -122,6 +127,12 @@ int RunServerInstallCommand(const QStringList& arguments,
 
     bool saved =
         RegSetServerName(s.server) && RegSetSqlDbName(s.database) && RegSetSqlUserName(s.user);
+    // A home never started on its file database has no "Log", which on a server
+    // only switches the log on. It gets what a file site's first start gives,
+    // still a file path should the site go back to the file; a "Log" the user
+    // stored, empty too, stays.
+    if (saved && logNeverSet())
+        saved = RegSetLogLocation(DefaultLogDatabasePath());
     if (saved && s.passwordGiven)
         saved = RegSetSqlParam(s.password);
     // The provider last: until it names the server the site stays on its file

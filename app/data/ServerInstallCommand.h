@@ -19,7 +19,8 @@ bool IsServerInstallCommand(int argc, char* argv[]);
 // stored ones (otherwise none). Creates the supplied tables in the (empty)
 // database and runs the upgrade there (InstallServerDatabase). On success the
 // settings used are stored: "ServerName", "SqlDbName", "SqlUserName", the
-// password when one was read, and last a server provider in "OLEDB Provider";
+// password when one was read, "Log" (the default log file path) when it was
+// never stored, and last a server provider in "OLEDB Provider";
 // the program then starts on the server.
 // Messages go through MsgBox. Returns the exit code: 0 done, 1 failed,
 // 2 wrong usage. readPassword gives the line of --password-stdin.

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -253,6 +254,32 @@ TEST_F(ServerInstallationTest, CommandTakesWhatIsNotGivenFromTheSettings) {
     expectProgramStartsOnTheServer();
 }
 
+// A home set up by the command alone gets the opening log a file site gets
+// at its first start; "Log" keeps naming the log file, for a later switch
+// back to the embedded database. A "Log" already set is the user's.
+TEST_F(ServerInstallationTest, CommandTurnsTheOpeningLogOnWhenItWasNeverSet) {
+    struct Case {
+        const char* what;
+        std::optional<QString> stored; // nothing: never written (the first case)
+        QString expected;
+    };
+    const QString mine = home().path(QStringLiteral("my-log.db"));
+    const Case cases[] = {
+        {"never set", std::nullopt, DefaultLogDatabasePath()},
+        {"a file of the user's", mine, mine},
+        {"FALSE", QStringLiteral("FALSE"), QStringLiteral("FALSE")},
+        {"switched off by an empty text", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stored)
+            RegSetLogLocation(*c.stored);
+        ASSERT_EQ(RunServerInstallCommand(command(), [] { return QString(); }), 0);
+        EXPECT_EQ(GetLogLocation(), c.expected);
+        RegSetOleDbProvider(kJet);
+    }
+}
+
 TEST_F(ServerInstallationTest, CommandFailuresKeepTheSettings) {
     struct Case {
         const char* what;
@@ -277,6 +304,7 @@ TEST_F(ServerInstallationTest, CommandFailuresKeepTheSettings) {
         EXPECT_FALSE(boxes().texts().isEmpty());
         EXPECT_EQ(RegGetOleDbProvider(), kJet);
         EXPECT_EQ(RegGetServerName(), QString());
+        EXPECT_EQ(GetLogLocation(), QString());
     }
     EXPECT_EQ(server.tables(), QStringList());
 }
@@ -446,6 +474,7 @@ TEST_F(ServerInstallationTest, ProgramRunsTheCommandWithoutAWindow) {
     EXPECT_TRUE(output.contains(QStringLiteral("is ready"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("secret")));
     EXPECT_EQ(RegGetSqlParam(), QStringLiteral("secret"));
+    EXPECT_EQ(GetLogLocation(), DefaultLogDatabasePath());
     expectProgramStartsOnTheServer();
 }
 
