@@ -7,7 +7,10 @@
 #include "RecordsetData.h"
 #include "SessionPool.h"
 #include "SqliteEngine.h"
+#include "Transaction.h"
 #include "platform/core/SwallowedError.h"
+
+#include <optional>
 
 namespace ado {
 
@@ -144,25 +147,18 @@ long Connection::ExecuteEach(const QString& sql, const std::vector<Params>& rows
         if (params.size() != rows.front().size())
             raise(errGeneric, QStringLiteral("Each run of the statement needs %1 values.")
                                   .arg(rows.front().size()));
-    const bool own = !e.inTransaction();
-    if (own)
-        e.begin();
+    // Its own transaction unless the caller holds one.
+    std::optional<Transaction> own;
+    if (!e.inTransaction())
+        own.emplace(*this);
     try {
         const long changed = e.executeEach(sql, rows);
         if (own)
-            e.commit();
+            own->Commit();
         return changed;
     } catch (const AppError& error) {
         qCWarning(lcAdo).noquote()
             << "statement failed: error" << error.Number() << error.Description() << "-" << sql;
-        if (own) {
-            try {
-                e.rollback();
-            } catch (const AppError&) {
-                // The first failure is the one to report; the connection
-                // that also failed to roll back says so on its next use.
-            }
-        }
         throw;
     }
 }
