@@ -7,14 +7,27 @@
 #include "platform/ado/RowReader.h"
 #include "platform/core/AppError.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace ValueListStore {
 
+// The texts of one read's rows side by side, and where each key and each
+// text ends in them.
+struct ReadTexts {
+    std::vector<char> chars;
+    std::vector<size_t> ends;
+};
+
 struct Batch::Shared {
     clsConnect cn;
+    // Kept from read to read: the next list's texts go into memory already
+    // in use, not into buffers that grow and fault in their pages again.
+    ReadTexts texts;
+    bool textsInUse = false;
 };
 
 namespace {
@@ -79,9 +92,22 @@ void ReadPairs(const QString& sql, const QString& keyField, const QString& textF
     const int text = rows->FieldIndex(textField);
     // The rows are stepped through first, their texts kept side by side,
     // and handed over after: stepping without the list's work in between
-    // keeps the engine's sorted rows in the processor's caches.
-    std::vector<char> texts;
-    std::vector<size_t> ends; // of each key and each text in texts
+    // keeps the engine's sorted rows in the processor's caches. A read
+    // begun while the batch's texts are handed over (from a box's event
+    // loop) keeps its own.
+    ReadTexts ownTexts;
+    Batch::Shared* const batch = gBatch && !gBatch->textsInUse ? gBatch : nullptr;
+    ReadTexts& kept = batch ? batch->texts : ownTexts;
+    kept.chars.clear();
+    kept.ends.clear();
+    if (batch)
+        batch->textsInUse = true;
+    const auto release = qScopeGuard([batch] {
+        if (batch)
+            batch->textsInUse = false;
+    });
+    std::vector<char>& texts = kept.chars;
+    std::vector<size_t>& ends = kept.ends;
     const auto keep = [&texts, &ends](QByteArrayView bytes) {
         texts.insert(texts.end(), bytes.begin(), bytes.end());
         ends.push_back(texts.size());

@@ -902,16 +902,30 @@ def round_export(build, homes, work, results):
     os.remove(out)
 
 
+PRELOAD_ROUNDS = {}
+
+
 def round_preload(build, homes, work, results):
     """The preload's share of the start-up: the start with the lists less
-    the same start without them, beside the lists' reads alone."""
-    for name in ("empty", "preload"):
-        r = probe(build, ["--spawn", "--quiet", "1500", "--timeout", "120"], [build.program],
-                  home_env(homes[name]))
+    the same start without them, beside the lists' reads alone. Each start
+    is timed as the start-up road times its own, on a copy of a home last
+    ended on this screen: a start in the kept home would save its window's
+    place there and change what the next round's start sees. Every other
+    round the home with the lists goes first."""
+    names = ["empty", "preload"]
+    engine = homes["engine"]
+    PRELOAD_ROUNDS[engine.name] = PRELOAD_ROUNDS.get(engine.name, 0) + 1
+    if PRELOAD_ROUNDS[engine.name] % 2 == 0:
+        names.reverse()
+    for name in names:
+        home = fresh_copy(startup_home(build, homes, work, name), work, "preload-" + name)
+        empty_screen()
+        r = probe(build, ["--spawn", "--title", TITLE, "--quiet", "1500", "--timeout", "120"],
+                  [build.program], startup_env(home))
         if r:
             results.add("preload start " + name, r["paint"])
     lists, _ = PRELOAD_LISTS
-    results.add("preload floor", homes["engine"].floor(
+    results.add("preload floor", engine.floor(
         build, homes["preload"],
         "".join("SELECT id, name FROM t_list%d ORDER BY name;" % (l + 1) for l in range(lists))))
 

@@ -1,11 +1,13 @@
 #include "CardsDbTest.h"
 
 #include "app/cards/InputFieldList.h"
+#include "app/cards/ValueListStore.h"
 #include "app/cards/clsList1.h"
 #include "app/cards/clsListBuffer.h"
 #include "app/widgets/ComboCtl.h"
 #include "tests/support/RaisedError.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -234,6 +236,31 @@ TEST_P(clsList1LoadTest, ListsLoadedOneAfterAnotherKeepTheirOwnItems) {
     EXPECT_EQ(longList.Count(), 40);
     EXPECT_EQ(longList.loaded, vbTrue);
     EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
+// The reads of one batch keep their texts in the batch's buffers: a read
+// begun while another hands its rows over (from a box's event loop) must
+// leave the rows not yet handed over as they are.
+TEST_P(clsList1LoadTest, AReadInsideAnotherOfTheSameBatchLeavesItsRowsAlone) {
+    makeColors({"1=Red", "2=Green", "3=Blue"});
+    const QString key = QStringLiteral("id"), text = QStringLiteral("name");
+    const auto read = [&](const QString& sql, QStringList* into,
+                          const std::function<void()>& during = {}) {
+        ValueListStore::ReadPairs(sql, key, text, [&](const QString& k, const QString& t) {
+            *into << k + QLatin1Char('=') + t;
+            if (during && into->size() == 1)
+                during();
+        });
+    };
+    const ValueListStore::Batch batch;
+    QStringList outer, inner, after;
+    read(colorsSql(), &outer,
+         [&] { read(QStringLiteral("SELECT id, name FROM t_colors WHERE id = '3'"), &inner); });
+    read(QStringLiteral("SELECT id, name FROM t_colors WHERE id = '2'"), &after);
+    EXPECT_EQ(outer, QStringList({"1=Red", "2=Green", "3=Blue"}));
+    EXPECT_EQ(inner, QStringList({"3=Blue"}));
+    EXPECT_EQ(after, QStringList({"2=Green"}));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
 TEST_P(clsList1LoadTest, FailuresAreShownAndLoseNothingElse) {
