@@ -1,5 +1,7 @@
 #include "LinkSearchStore.h"
 
+#include "DocModelLog.h"
+
 #include "LinkSearchSql.h"
 #include "TrigramQuery.h"
 
@@ -10,6 +12,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RowReader.h"
 #include "platform/ado/TextIndex.h"
+
+#include <QElapsedTimer>
 
 namespace LinkSearchStore {
 
@@ -109,15 +113,20 @@ void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* t
           const std::function<void(const LinkSearchCells&)>& row) {
     const QString base =
         (withNote ? GetLinkSearchSqlWithNote() : GetLinkSearchSql()) + QStringLiteral(" WHERE ");
+    QElapsedTimer clock;
+    clock.start();
     cDbConnect db;
     db.Connect(gDbPath);
+    const qint64 connected = clock.elapsed();
     ado::SqlCondition narrowed = text ? narrowing(db, *text) : ado::SqlCondition();
-    if (narrowed.empty()) {
-        read(db, base + where.text, where.params, row);
-        return;
-    }
-    narrowed.add(where);
-    read(db, base + narrowed.text, narrowed.params, row);
+    const qint64 looked = clock.elapsed();
+    const bool plain = narrowed.empty();
+    if (!plain)
+        narrowed.add(where);
+    read(db, base + (plain ? where.text : narrowed.text), plain ? where.params : narrowed.params,
+         row);
+    qCDebug(lcDocModel) << "search read: connected" << connected << "ms, narrowed" << looked
+                        << "ms, rows in" << clock.elapsed() << "ms" << (plain ? "(plain)" : "");
 }
 
 int DecimalScale(const QString& column) {

@@ -1,6 +1,7 @@
 #include "LinkFindForm.h"
 
 #include "ILinkFindHost.h"
+#include "SearchLog.h"
 #include "clsLinkFindForm.h"
 
 #include "app/cards/CtlFieldPanel.h"
@@ -38,6 +39,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -567,9 +569,12 @@ void LinkFindForm::Clear_LinkLIST() {
 
 void LinkFindForm::ButFind_Click() {
     const FormStep step(this);
+    QElapsedTimer clock;
+    clock.start();
     RunLinkSearch(Find_STRING->text(), SortKey->Id());
     LinkList->lvObj().setFocus();
     FrameButFind->hide();
+    qCDebug(lcSearch) << "found and listed in" << clock.elapsed() << "ms";
 }
 
 void LinkFindForm::RunLinkSearch(const QString& text, const Variant& topic) {

@@ -650,24 +650,38 @@ const std::map<int, PgEngine::NameInfo>& PgEngine::columnsOf(unsigned oid) {
     auto it = m_columns.find(oid);
     if (it != m_columns.end())
         return it.value();
-    std::map<int, NameInfo> cols;
+    learnColumnsOf({oid});
+    return m_columns.find(oid).value();
+}
+
+void PgEngine::learnColumnsOf(const std::vector<unsigned>& oids) {
+    QStringList asked;
+    for (const unsigned oid : oids)
+        if (!m_columns.contains(oid) && !asked.contains(QString::number(oid)))
+            asked << QString::number(oid);
+    if (asked.isEmpty())
+        return;
+    // One round trip for the tables of a join: each costs one and a plan.
     Result r =
-        run(QStringLiteral("SELECT a.attnum, coalesce(n.name, a.attname), coalesce(n.size, 0), "
-                           "coalesce(n.kind, 0), coalesce(t.name, c.relname), a.attnotnull, "
-                           "a.attidentity <> '' FROM pg_attribute a "
+        run(QStringLiteral("SELECT a.attrelid, a.attnum, coalesce(n.name, a.attname), "
+                           "coalesce(n.size, 0), coalesce(n.kind, 0), coalesce(t.name, c.relname), "
+                           "a.attnotnull, a.attidentity <> '' FROM pg_attribute a "
                            "JOIN pg_class c ON c.oid = a.attrelid "
                            "LEFT JOIN tb_names n ON n.tbl = c.relname AND n.col = a.attname "
                            "LEFT JOIN tb_names t ON t.tbl = c.relname AND t.col = '' "
-                           "WHERE a.attrelid = $1 AND a.attnum > 0 AND NOT a.attisdropped"),
-            {int64_t(oid)});
-    for (int i = 0; i < r.rows(); ++i)
-        cols[r.text(i, 0).toInt()] =
-            NameInfo{r.text(i, 1), r.text(i, 2).toInt(), r.text(i, 3).toInt(),
-                     r.text(i, 5) == QLatin1String("t"), r.text(i, 6) == QLatin1String("t")};
-    // The table's own name rides along under attnum 0.
-    if (r.rows() > 0)
-        cols[0] = NameInfo{r.text(0, 4), 0, 0};
-    return m_columns.insert(oid, std::move(cols)).value();
+                           "WHERE a.attrelid = ANY($1::oid[]) AND a.attnum > 0 AND NOT "
+                           "a.attisdropped"),
+            {Variant(u'{' + asked.join(u',') + u'}')});
+    for (const QString& oid : asked)
+        m_columns.insert(oid.toUInt(), {});
+    for (int i = 0; i < r.rows(); ++i) {
+        std::map<int, NameInfo>& cols = m_columns[r.text(i, 0).toUInt()];
+        cols[r.text(i, 1).toInt()] =
+            NameInfo{r.text(i, 2), r.text(i, 3).toInt(), r.text(i, 4).toInt(),
+                     r.text(i, 6) == QLatin1String("t"), r.text(i, 7) == QLatin1String("t")};
+        // The table's own name rides along under attnum 0.
+        cols[0] = NameInfo{r.text(i, 5), 0, 0};
+    }
 }
 
 namespace {
@@ -735,6 +749,11 @@ void describeColumn(PGresult* r, int i, const PgEngine::NameInfo* declared, Colu
 std::vector<ColumnInfo> PgEngine::describeFields(const Result& r) {
     const int n = PQnfields(r.get());
     std::vector<ColumnInfo> columns(static_cast<size_t>(n));
+    std::vector<unsigned> tables;
+    for (int i = 0; i < n; ++i)
+        if (PQftable(r.get(), i) != InvalidOid)
+            tables.push_back(PQftable(r.get(), i));
+    learnColumnsOf(tables);
     for (int i = 0; i < n; ++i) {
         ColumnInfo& c = columns[size_t(i)];
         c.name = QString::fromUtf8(PQfname(r.get(), i));

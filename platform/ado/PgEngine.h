@@ -97,6 +97,8 @@ private:
                   int kind);
     void refreshTriggers(const QString& table);
     const std::map<int, NameInfo>& columnsOf(unsigned oid);
+    // Asks once for the columns of every table not asked for before.
+    void learnColumnsOf(const std::vector<unsigned>& oids);
 
     pg_conn* m_conn;
     QByteArray m_key;             // empty: the session ends with its connection
