@@ -424,15 +424,11 @@ void ListViewCtl::scheduleResort() {
     if (m_resortPosted)
         return;
     m_resortPosted = true;
-    QTimer::singleShot(0, this, [this] { resortIfScheduled(); });
-}
-
-void ListViewCtl::resortIfScheduled() {
-    if (!m_resortPosted)
-        return;
-    m_resortPosted = false;
-    if (m_sorted)
-        resort();
+    QTimer::singleShot(0, this, [this] {
+        m_resortPosted = false;
+        if (m_sorted)
+            resort();
+    });
 }
 
 void ListViewCtl::itemDestroyed(ListItem* item) {

@@ -187,9 +187,6 @@ private:
     void freeLetGoSlice();
     void resort();
     void scheduleResort();
-    // The resort a run of adds asked for, run now: rows are then announced
-    // in their order and laid out once.
-    void resortIfScheduled();
     // Lays out the rows the model announced and the scroll bars they need
     // before the next paint, which would otherwise paint the rows twice:
     // once at its own layout, again once the queued scroll bar shows.

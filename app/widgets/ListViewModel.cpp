@@ -132,7 +132,6 @@ void ListViewModel::postFlush() {
             return;
         }
         const int shown = m_shown;
-        m_view->resortIfScheduled();
         flush();
         if (m_shown != shown)
             m_view->layOutNewRows();
@@ -194,21 +193,11 @@ std::vector<ListItemPtr> ListViewModel::takeAll() {
 }
 
 void ListViewModel::reorder(const std::vector<int>& order) {
-    const auto permute = [&] {
-        std::vector<ListItemPtr> rows(m_rows.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            rows[i] = std::move(m_rows[static_cast<size_t>(order[i])]);
-        m_rows = std::move(rows);
-    };
-    // Rows the view has not been told of yet need no layout change: they are
-    // announced in their new order.
-    if (m_shown == 0) {
-        permute();
-        m_numbersStale = true;
-        return;
-    }
     const std::vector<const ListItem*> held = beginReorder();
-    permute();
+    std::vector<ListItemPtr> rows(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rows[i] = std::move(m_rows[static_cast<size_t>(order[i])]);
+    m_rows = std::move(rows);
     endReorder(held);
 }
 

@@ -406,30 +406,6 @@ TEST_F(ListViewFixture, RowsAddedToAShownListArePaintedOnceWithTheirScrollBar) {
         << "painted once, beside the scroll bar the rows need";
 }
 
-TEST_F(ListViewFixture, ANewSortedLoadIsAnnouncedInItsOrderAndLaidOutOnce) {
-    lv->setSortKey(1);
-    lv->setSorted(true);
-    add("old", "An earlier result", "9");
-    runEventLoopAFewTimes();
-    // What the view is told of, in the order it is told.
-    QStringList announced;
-    int layoutChanges = 0;
-    QObject::connect(lv->model(), &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex&, int first, int last) {
-                         for (int row = first; row <= last; ++row)
-                             announced << lv->model()->index(row, 1).data().toString();
-                     });
-    QObject::connect(lv->model(), &QAbstractItemModel::layoutChanged, [&] { ++layoutChanges; });
-    lv->ListItems().Clear();
-    for (const char* number : {"3", "1", "20", "2"})
-        lv->ListItems().AddUtf8(0, {QByteArrayView("Doc"), QByteArrayView(number)});
-    runEventLoopAFewTimes();
-
-    EXPECT_EQ(texts(1), (QStringList{"1", "2", "20", "3"}));
-    EXPECT_EQ(announced, texts(1)) << "the rows reach the view in the order it shows them";
-    EXPECT_EQ(layoutChanges, 0) << "no second layout of rows just laid out";
-}
-
 TEST_F(ListViewFixture, AFillInManySlicesLaysOutItsRowsAFewTimes) {
     // Each time the view learns of new rows it lays out every row so far.
     int announcements = 0;
