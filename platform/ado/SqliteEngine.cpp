@@ -31,6 +31,18 @@ namespace ado {
 namespace {
 
 constexpr int kPageCacheKiB = 16 * 1024; // per connection, at most
+
+// Set before the library's first use: its count of the memory it holds
+// takes one mutex for the whole process at every allocation, which two
+// connections reading at once (a big folder read in two parts) then wait on
+// by turns. Nothing here reads that count.
+void configureLibraryOnce() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
 // The file's user_version from which every table's triggers keep decimals
 // to their scale; older files are brought there once.
 constexpr int kStoredFormsVersion = 2;
@@ -444,6 +456,7 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open(const QString& path, int timeou
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.exists() || info.isDir())
         raise(errTableNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    configureLibraryOnce();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -488,6 +501,7 @@ void SqliteEngine::createFile(const QString& path) {
         raise(errGeneric, QStringLiteral("Cannot create the database '%1': %2.")
                               .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     ::close(fd);
+    configureLibraryOnce();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
