@@ -73,9 +73,10 @@ ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
                   {Variant(match)});
         return c;
     }
-    // The looser rule first: a short text needs no look-up.
+    // A text neither kind of index can look up needs no look-up.
     if (engine != ado::EngineKind::Server ||
-        !HasTrigramStretch(text.typed, ado::TextIndexKind::Folded))
+        (!HasTrigramStretch(text.typed, ado::TextIndexKind::Folded) &&
+         !HasTrigramStretch(text.typed, ado::TextIndexKind::Own)))
         return c;
     const ado::TextIndexKind kind = db.CNJET.TextIndexHeld(LinkTextIndex());
     if (kind == ado::TextIndexKind::None || !HasTrigramStretch(text.typed, kind))
