@@ -971,8 +971,11 @@ bool F_MAIN::bringModalForward() {
 }
 
 void F_MAIN::ctlSysTray_MouseUp(int button) {
-    if (bringModalForward())
+    qCDebug(lcMainWindow) << "tray icon clicked with button" << button;
+    if (bringModalForward()) {
+        qCDebug(lcMainWindow) << "a dialog the program waits on came forward instead";
         return;
+    }
     raise();
     activateWindow();
     if (button == 2)
@@ -995,7 +998,9 @@ void F_MAIN::popTrayMenu() {
     const QScreen* shown =
         QGuiApplication::screenAt(icon.isValid() ? icon.center() : QCursor::pos());
     const QRect free = shown ? shown->availableGeometry() : QRect();
-    menu->popup(TrayMenuPlace(icon, QCursor::pos(), menu->size(), free));
+    const QPoint place = TrayMenuPlace(icon, QCursor::pos(), menu->size(), free);
+    menu->popup(place);
+    qCDebug(lcMainWindow) << "tray menu at" << place << "icon" << icon << "shown" << menu->isVisible();
 }
 
 void F_MAIN::Mbt_Show_Click() {

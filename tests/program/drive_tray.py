@@ -85,9 +85,21 @@ def tray_menu_open():
     return False
 
 
+def screen_state():
+    """What the X server shows, for a failure's message."""
+    return "\n".join(["pointer: " + run("xdotool", "getmouselocation").strip(),
+                      "icon centre: %s" % (tray_icon(),),
+                      "active window: " + active_title(),
+                      run("xwininfo", "-root", "-tree")])
+
+
 def from_tray_menu():
     click_tray(3)
-    common.wait_for("the tray menu", tray_menu_open)
+    try:
+        common.wait_for("the tray menu", tray_menu_open)
+    except SystemExit:
+        print(screen_state(), file=sys.stderr)
+        raise
     # "Open" is the fourth item of the tray menu.
     for _ in range(4):
         common.keys("Down")

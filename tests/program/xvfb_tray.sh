@@ -10,6 +10,8 @@ for tool in openbox trayer xwininfo; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 source "$(dirname "$0")/program_env.sh"
+# What the program did with the tray's clicks goes with a failure's message.
+export QT_LOGGING_RULES="tallybook.mainwindow.debug=true"
 tray_pid=
 stop_all() {
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
@@ -22,7 +24,9 @@ mkdir -p "$artifacts"
 title="Tallybook Document Management Shell"
 
 failed() {
-  "$probe" "$title" "$artifacts/tray-$1-failed.png" 5 >/dev/null
+  # The main window may be hidden in the tray; then the panel is pictured.
+  "$probe" "$title" "$artifacts/tray-$1-failed.png" 5 >/dev/null ||
+    "$probe" panel "$artifacts/tray-$1-failed.png" 5 >/dev/null
   echo "$1 failed; the screen is in $artifacts/tray-$1-failed.png"
   exit 1
 }
