@@ -81,6 +81,8 @@ constexpr int kUnloadDelayMs = 2000;
 // often the frame is looked at meanwhile.
 constexpr int kFrameSettleMs = 4000;
 constexpr int kFrameCheckMs = 250;
+// Longer than the platform waits for a window to take the focus over.
+constexpr int kTrayMenuWaitMs = 600;
 // The links' files are read for the watcher by then even without a paint.
 constexpr int kFollowGateLatestMs = 3000;
 
@@ -195,6 +197,17 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
         ctlSysTray->SetInTray(false);
         ctlSysTray->SetTrayTip(QString::fromLatin1(kTrayTip));
         connect(ctlSysTray, &SysTray::MouseUp, this, &F_MAIN::ctlSysTray_MouseUp);
+        m_trayMenuWait.setSingleShot(true);
+        m_trayMenuWait.setInterval(kTrayMenuWaitMs);
+        connect(&m_trayMenuWait, &QTimer::timeout, this, &F_MAIN::popTrayMenu);
+        connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    // Opened once the change, which closes menus, is over.
+                    if (state != Qt::ApplicationActive && m_trayMenuWait.isActive()) {
+                        m_trayMenuWait.stop();
+                        QTimer::singleShot(0, this, &F_MAIN::popTrayMenu);
+                    }
+                });
         connect(ctlSysTray, &SysTray::MouseDblClick, this, &F_MAIN::ctlSysTray_MouseDblClick);
     }
 
@@ -978,8 +991,19 @@ void F_MAIN::ctlSysTray_MouseUp(int button) {
     }
     raise();
     activateWindow();
-    if (button == 2)
-        popTrayMenu();
+    if (button != 2)
+        return;
+    // A window just hidden keeps the program active until the desktop takes
+    // the focus away, and that change closes every menu open then: the menu
+    // waits for it.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive &&
+        (!focus || !focus->isVisible())) {
+        qCDebug(lcMainWindow) << "the tray menu waits until the program is no longer active";
+        m_trayMenuWait.start();
+        return;
+    }
+    popTrayMenu();
 }
 
 void F_MAIN::ctlSysTray_MouseDblClick(int button) {
@@ -1000,7 +1024,8 @@ void F_MAIN::popTrayMenu() {
     const QRect free = shown ? shown->availableGeometry() : QRect();
     const QPoint place = TrayMenuPlace(icon, QCursor::pos(), menu->size(), free);
     menu->popup(place);
-    qCDebug(lcMainWindow) << "tray menu at" << place << "icon" << icon << "shown" << menu->isVisible();
+    qCDebug(lcMainWindow) << "tray menu at" << place << "icon" << icon << "shown"
+                          << menu->isVisible();
 }
 
 void F_MAIN::Mbt_Show_Click() {

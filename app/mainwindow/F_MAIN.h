@@ -475,6 +475,8 @@ private:
     // Fits the frame on the screen while the window manager may still be
     // framing a window just shown; a loaded desktop frames it late.
     QTimer m_frameSettle;
+    // A tray menu asked for while the program is still losing the focus.
+    QTimer m_trayMenuWait;
     QElapsedTimer m_shownAt;
     // Held for the program's life: a second start on this home ends.
     std::unique_ptr<desktop::InstanceLock> m_instanceLock;

@@ -118,7 +118,9 @@ TEST_F(TrayShutdownTest, TheRightButtonShowsTheTrayMenuWithOpenInBold) {
     EXPECT_EQ(items, (QStringList{"Tbt_AutoStart", "Tbt_AutoCardRaise", "Mbt_TraySearchDocuments",
                                   "Mbt_Show", "Mbt_Stop"}));
     tray->raiseMouseUp(2);
-    EXPECT_TRUE(menu->isVisible());
+    // With no window of the program in the focus, the menu may wait a moment
+    // for the program to lose the focus first.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
     EXPECT_EQ(menu->defaultAction(), w->MenuItem("Mbt_Show"));
     menu->hide();
 }

@@ -93,8 +93,27 @@ def screen_state():
                       run("xwininfo", "-root", "-tree")])
 
 
+def hide_and_right_click():
+    """Alt+F4 on the main window, then a right click on the tray icon the
+    moment the window leaves the screen."""
+    x, y = common.wait_for("the program's icon in the tray", tray_icon)
+    window = common.wait_for("the main window", lambda: on_screen(common.TITLE))[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
+    common.wait_for("the main window active", lambda: active_title() == common.TITLE)
+    common.keys("alt+F4")
+    end = time.monotonic() + 30
+    while on_screen(common.TITLE):
+        if time.monotonic() > end:
+            sys.exit("timed out waiting for the main window to leave the screen")
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True)
+
+
 def from_tray_menu():
     click_tray(3)
+    open_from_tray_menu()
+
+
+def open_from_tray_menu():
     try:
         common.wait_for("the tray menu", tray_menu_open)
     except SystemExit:
@@ -109,6 +128,10 @@ def from_tray_menu():
 
 def hide_main_window():
     close_by_window_manager(common.TITLE)
+    no_tray_box()
+
+
+def no_tray_box():
     if any(common.find_all(w, lambda n: NO_TRAY in n.get_name())
            for app in common.children(Atspi.get_desktop(0)) for w in common.children(app)):
         sys.exit("the program says there is no tray, though a tray host runs")
@@ -153,6 +176,12 @@ def windows():
     # Hidden in the tray, brought back by its icon and by its menu.
     hide_main_window()
     from_tray_icon()
+    # Right-clicked as soon as it is hidden: the program loses the focus just
+    # then, and the menu stays open all the same.
+    hide_and_right_click()
+    open_from_tray_menu()
+    no_tray_box()
+    # ... and a moment later, as the program loses it.
     hide_main_window()
     from_tray_menu()
 
