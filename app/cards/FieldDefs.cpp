@@ -6,6 +6,7 @@
 
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/SqlGuards.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/AdoConstants.h"
@@ -90,6 +91,15 @@ void PreloadCustomFieldDefs() {
         const auto fields = ReadFieldDefs(QStringLiteral("T_LINKS"), false);
         ListBufferCollection& cache = *gListBuffer().colGrandList();
         const ValueListStore::Batch oneConnection;
+        // The lists' rows are read two at a time; each list is then filled
+        // in order from its read, as it would be from its own.
+        std::vector<ValueListStore::ReadAhead::Query> queries;
+        for (const auto& field : fields)
+            if (field->CtlType == clsField::ctlCombo && !field->sqlselect.isEmpty() &&
+                !field->ValueField.isEmpty() && !field->DescrField.isEmpty() &&
+                SqlGuards::IsSingleReadOnlySelect(field->sqlselect))
+                queries.push_back({field->sqlselect, field->ValueField, field->DescrField});
+        const ValueListStore::ReadAhead readAhead(queries);
         for (const auto& field : fields) {
             if (field->CtlType != clsField::ctlCombo)
                 continue;

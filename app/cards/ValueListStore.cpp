@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace ValueListStore {
@@ -30,9 +31,32 @@ struct Batch::Shared {
     bool textsInUse = false;
 };
 
+struct ReadAhead::Shared {
+    // The reads that succeeded, each with its query; taken once.
+    std::vector<std::pair<Query, ReadTexts>> read;
+};
+
 namespace {
 
 Batch::Shared* gBatch = nullptr;
+ReadAhead::Shared* gReadAhead = nullptr;
+
+// The rows of a read made ahead for these names, taken from it.
+std::optional<ReadTexts> takeReadAhead(const QString& sql, const QString& keyField,
+                                       const QString& textField) {
+    if (!gReadAhead)
+        return std::nullopt;
+    auto& read = gReadAhead->read;
+    for (auto it = read.begin(); it != read.end(); ++it) {
+        const ReadAhead::Query& q = it->first;
+        if (q.sql == sql && q.keyField == keyField && q.textField == textField) {
+            ReadTexts texts = std::move(it->second);
+            read.erase(it);
+            return texts;
+        }
+    }
+    return std::nullopt;
+}
 
 // The connection of the batch that lives, opened at its first read (again
 // after a failed one); otherwise a connection of the read's own.
@@ -61,7 +85,77 @@ void assignUtf8(QString& text, QByteArrayView bytes) {
         out[i] = QLatin1Char(p[i]);
 }
 
+// Hands each key and text a read kept over to add, in the read's order.
+void handOverPairs(const ReadTexts& kept,
+                   const std::function<void(const QString& key, const QString& text)>& add) {
+    const std::vector<char>& texts = kept.chars;
+    const std::vector<size_t>& ends = kept.ends;
+    // The two texts are made again in place for each row.
+    QString k, t;
+    size_t at = 0;
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+        assignUtf8(k, QByteArrayView(texts.data() + at, qsizetype(ends[i] - at)));
+        assignUtf8(t, QByteArrayView(texts.data() + ends[i], qsizetype(ends[i + 1] - ends[i])));
+        at = ends[i + 1];
+        add(k, t);
+    }
+}
+
+// Steps through a query's rows on a connection, keeping their key and text
+// side by side; none when anything fails: the read is then made again where
+// its failure can be told.
+std::optional<ReadTexts> readAhead(clsConnect& cn, const ReadAhead::Query& query) {
+    try {
+        ado::RowReader rows(cn.Conn, query.sql, ado::Params{}, ado::RowReader::Source::User);
+        const int key = rows.FieldIndex(query.keyField);
+        const int text = rows.FieldIndex(query.textField);
+        ReadTexts kept;
+        while (rows.Next()) {
+            for (const int column : {key, text}) {
+                const QByteArrayView bytes = rows.Utf8(column);
+                kept.chars.insert(kept.chars.end(), bytes.begin(), bytes.end());
+                kept.ends.push_back(kept.chars.size());
+            }
+        }
+        return kept;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+ReadAhead::ReadAhead(const std::vector<Query>& queries)
+    : m_shared(std::make_unique<Shared>()), m_outer(gReadAhead) {
+    gReadAhead = m_shared.get();
+    if (queries.size() < 2)
+        return;
+    // Two connections of their own, opened here: the reads then go on, one
+    // part on a thread of its own, while this thread reads the other part.
+    clsConnect mine, other;
+    ConnectActive(mine);
+    if (mine.Conn.State() != ado::adStateOpen)
+        return;
+    ConnectActive(other);
+    if (other.Conn.State() != ado::adStateOpen)
+        return;
+    std::vector<std::optional<ReadTexts>> read(queries.size());
+    const auto readEvery = [&](clsConnect& cn, size_t first) {
+        for (size_t i = first; i < queries.size(); i += 2)
+            read[i] = readAhead(cn, queries[i]);
+    };
+    {
+        std::jthread helper([&] { readEvery(other, 1); });
+        readEvery(mine, 0);
+    }
+    for (size_t i = 0; i < queries.size(); ++i)
+        if (read[i])
+            m_shared->read.emplace_back(queries[i], std::move(*read[i]));
+}
+
+ReadAhead::~ReadAhead() {
+    gReadAhead = m_outer;
+}
 
 Batch::Batch() : m_shared(std::make_unique<Shared>()), m_outer(gBatch) {
     gBatch = m_shared.get();
@@ -73,6 +167,10 @@ Batch::~Batch() {
 
 void ReadPairs(const QString& sql, const QString& keyField, const QString& textField,
                const std::function<void(const QString& key, const QString& text)>& add) {
+    if (const std::optional<ReadTexts> ahead = takeReadAhead(sql, keyField, textField)) {
+        handOverPairs(*ahead, add);
+        return;
+    }
     std::optional<clsConnect> own;
     clsConnect& cn = connectionFor(own);
     std::optional<ado::RowReader> rows;
@@ -112,17 +210,7 @@ void ReadPairs(const QString& sql, const QString& keyField, const QString& textF
         texts.insert(texts.end(), bytes.begin(), bytes.end());
         ends.push_back(texts.size());
     };
-    const auto handOver = [&] {
-        // The two texts are made again in place for each row.
-        QString k, t;
-        size_t at = 0;
-        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
-            assignUtf8(k, QByteArrayView(texts.data() + at, qsizetype(ends[i] - at)));
-            assignUtf8(t, QByteArrayView(texts.data() + ends[i], qsizetype(ends[i + 1] - ends[i])));
-            at = ends[i + 1];
-            add(k, t);
-        }
-    };
+    const auto handOver = [&] { handOverPairs(kept, add); };
     try {
         while (rows->Next()) {
             keep(rows->Utf8(key));

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The rows of a value list's query on the active database.
 namespace ValueListStore {
@@ -30,6 +31,29 @@ public:
 private:
     std::unique_ptr<Shared> m_shared;
     Shared* m_outer; // a batch begun while another one lived
+};
+
+// While one lives, the queries it was given have been read ahead, on two
+// connections at once, and ReadPairs hands each one's rows over from there,
+// once, instead of reading it again. A query whose read ahead failed is read
+// again by ReadPairs, which tells why as it always does.
+class ReadAhead {
+public:
+    struct Query {
+        QString sql;
+        QString keyField;
+        QString textField;
+    };
+    explicit ReadAhead(const std::vector<Query>& queries);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    struct Shared;
+
+private:
+    std::unique_ptr<Shared> m_shared;
+    Shared* m_outer; // a read ahead begun while another one lived
 };
 
 } // namespace ValueListStore

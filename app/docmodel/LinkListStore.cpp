@@ -277,10 +277,11 @@ std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where) {
 namespace {
 
 void readLinkCells(const ado::Connection& cn, const ado::SqlCondition& where,
-                   const std::function<void(const LinkCells&)>& row) {
+                   const std::function<void(const LinkCells&)>& row, bool byKey = true) {
     ado::RowReader rows(cn,
                         QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") +
-                            kLinks + QStringLiteral(" WHERE ") + where.text + kByKey,
+                            kLinks + QStringLiteral(" WHERE ") + where.text +
+                            (byKey ? kByKey : QString()),
                         where.params);
     enum { Id, Number, Name, Path, DateOpen, User, Machine };
     while (rows.Next()) {
@@ -341,7 +342,9 @@ void ReadLinkCellsInParts(const ado::SqlCondition& where,
             ? partingKey(db.CNJET, where)
             : std::nullopt;
     if (!parting) {
-        readLinkCells(db.CNJET, where, row);
+        // A server sorts a big folder's rows before it sends the first; as
+        // found, they come while it reads.
+        readLinkCells(db.CNJET, where, row, db.CNJET.kind() == ado::EngineKind::File);
         db.CloseConnection();
         return;
     }

@@ -102,8 +102,10 @@ void ReadLinkCells(const ado::SqlCondition& where,
 // The same rows in two parts read at once when the database is a file and
 // the rows' keys span many: the later keys on a thread of their own, with a
 // connection of their own, handed to `later` there, the others to `row` here.
-// Every row reaches `row` when the read is not parted. An error of either
-// part reaches the caller once both have ended.
+// Every row reaches `row` when the read is not parted, in key order from a
+// file and in the order the server finds them from a server (its sort would
+// hold back the first row until the last is found): the caller orders them.
+// An error of either part reaches the caller once both have ended.
 void ReadLinkCellsInParts(const ado::SqlCondition& where,
                           const std::function<void(const LinkCells&)>& row,
                           const std::function<void(const LinkCells&)>& later);

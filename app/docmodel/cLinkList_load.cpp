@@ -19,7 +19,9 @@
 #include <QColor>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace {
 
@@ -180,6 +182,16 @@ private:
     std::array<QByteArray, 4> m_texts;
 };
 
+// Puts the rows from `first` on in the order of their ids, rows of one id
+// in the order they came.
+void putInKeyOrder(::ListItems& items, int first, const std::vector<int64_t>& ids) {
+    std::vector<int> order(size_t(items.Count()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin() + first, order.begin() + first + qsizetype(ids.size()),
+                     [&](int a, int b) { return ids[size_t(a - first)] < ids[size_t(b - first)]; });
+    items.Reorder(order);
+}
+
 } // namespace
 
 uint64_t cLinkList::LinkKeyCode(const Variant& id) {
@@ -238,9 +250,16 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
         // added once this thread's rows are in.
         IconsSeen icons, laterIcons;
         ListRowBatch later(&lv().lvObj());
+        // The rows may come in any order; the list shows them by key.
+        const int first = items.Count();
+        std::vector<int64_t> ids;
+        bool byKey = true;
         LinkListStore::ReadLinkCellsInParts(
             where,
-            [&items, &icons](const LinkCells& row) {
+            [&items, &icons, &ids, &byKey](const LinkCells& row) {
+                const int64_t id = row.linkId.toLongLong();
+                byKey = byKey && (ids.empty() || ids.back() <= id);
+                ids.push_back(id);
                 appendRow(items, icons, row.linkId, row.number, row.dayOpened, row.dateOpen,
                           row.name, row.path, row.userName, row.machine);
             },
@@ -250,6 +269,8 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
                         [&later](uint64_t key, std::initializer_list<QByteArrayView> cells,
                                  const Variant& icon) { later.add(key, cells, icon); });
             });
+        if (!byKey)
+            putInKeyOrder(items, first, ids);
         items.AddBatch(later);
     } catch (const AppError& e) {
         // As a recordset that could not open answers its first field: with

@@ -181,6 +181,10 @@ void ListItems::Remove(const Variant& indexOrKey) {
     m_view->removeRow(item);
 }
 
+void ListItems::Reorder(const std::vector<int>& order) {
+    m_view->m_model->reorder(order);
+}
+
 void ListItems::Clear() {
     m_keys.clear();
     std::vector<std::pair<uint64_t, ListItem*>>().swap(m_ascending);

@@ -58,6 +58,9 @@ public:
 
     void Remove(const Variant& indexOrKey);
     void Clear();
+    // Puts the rows in the order of `order`, each the old position (from 0)
+    // of the row that goes there; the selection stays on its rows.
+    void Reorder(const std::vector<int>& order);
 
 private:
     friend class ListItem;

@@ -113,6 +113,56 @@ TEST_P(FieldDefsTest, AListThatFailsIsShownAndThePreloadGoesOn) {
     EXPECT_FALSE(boxes().texts().isEmpty());
 }
 
+TEST_P(FieldDefsTest, ListsPreloadedTogetherHoldWhatEachLoadAloneHolds) {
+    exec(QStringLiteral("DELETE FROM t_field_defs WHERE [TABLE]='T_LINKS'"));
+    makeColors({"2=Grün", "1=Red", "3=<null>", "<null>=None", "4=緑"});
+    const struct {
+        const char* column;
+        const char* sql;
+        const char* key;
+    } lists[] = {
+        {"colour", "SELECT id, name FROM t_colors ORDER BY id", "id"},
+        {"missing", "SELECT id, name FROM t_missing", "id"},
+        {"unsorted", "SELECT id, name FROM t_colors", "id"},
+        {"refused", "DELETE FROM t_colors", "id"},
+        {"nokey", "SELECT id, name FROM t_colors", "nope"},
+        {"last", "SELECT name AS id, id AS name FROM t_colors ORDER BY name DESC", "id"},
+    };
+    int order = 0;
+    for (const auto& l : lists)
+        defineLinkField(l.column, ++order, 2, 1, l.sql, l.key);
+    const auto contents = [] {
+        QStringList out;
+        for (const auto& list : *gListBuffer().colGrandList()) {
+            QStringList items;
+            for (const clsListItem& item : list->Items())
+                items << item.key + u'=' + item.Text;
+            out << list->Name + QStringLiteral(" %1: ").arg(list->loaded) + items.join(u',');
+        }
+        return out;
+    };
+
+    PreloadCustomFieldDefs();
+    const QStringList together = contents();
+    const QStringList togetherBoxes = boxes().texts();
+    ASSERT_EQ(together.size(), std::size(lists));
+    // Nulls sort first in a file and last on a server.
+    for (const char* item : {"1=Red", "2=Grün", "3=,", "4=緑", "=None"})
+        EXPECT_TRUE(together[0].contains(QString::fromUtf8(item)) ||
+                    together[0].endsWith(QString::fromUtf8(item).remove(u',')))
+            << item << " in " << together[0].toStdString();
+
+    // Each list loaded alone, in the same order, with nothing read ahead.
+    gListBuffer().colGrandList()->clear();
+    boxes().clear();
+    for (const auto& field : ReadFieldDefs(QStringLiteral("T_LINKS"), false)) {
+        field->LoadList(field->listName());
+        gListBuffer().colGrandList()->push_back(field->objList);
+    }
+    EXPECT_EQ(together, contents());
+    EXPECT_EQ(togetherBoxes, boxes().texts());
+}
+
 TEST_P(FieldDefsTest, TwoEditorsShareOneLoadUntilTheCacheIsRefreshed) {
     exec(QStringLiteral("DELETE FROM t_field_defs WHERE [TABLE]='T_LINKS'"));
     makeColors({"1=Red", "2=Green"});

@@ -417,6 +417,32 @@ TEST_P(LinkListLoadTest, EmptyPathFindsNoLinkWithoutAQuery) {
 
 // A row written again keeps its place: a folder's links, a head's pages and
 // the folders come in their keys' order on both engines.
+TEST_P(LinkListLoadTest, RowsStoredOutOfKeyOrderAreListedByKey) {
+    // Stored in a shuffled order and counted, so that a server reads the
+    // whole table as it lies rather than through the folder's index.
+    constexpr int32_t kLinks = 41;
+    QStringList expected;
+    for (int32_t i = 0; i < kLinks; ++i) {
+        const int32_t id = i * 13 % kLinks + 1;
+        exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NO, NAME, PATH) "
+                            "VALUES (?, 1, 5, ?, ?)"),
+             {Variant(id), Variant(QStringLiteral("doc %1").arg(id)),
+              Variant(QStringLiteral("/docs/%1.doc").arg(id))});
+    }
+    for (int32_t id = 1; id <= kLinks; ++id)
+        expected << QStringLiteral("L%1").arg(id);
+    exec(QStringLiteral("ANALYZE T_LINKS"));
+    links->LoadListByFolder(Variant(int32_t(1)));
+    EXPECT_EQ(listKeys(), expected) << "an unsorted list";
+    // Rows of one number stay in key order when the list sorts by number.
+    ctl->setSortKey(1);
+    ctl->setSorted(true);
+    links->LoadListByFolder(Variant(int32_t(1)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listKeys(), expected) << "a list sorted by number";
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
 TEST_P(LinkListLoadTest, ARowWrittenAgainKeepsItsPlace) {
     std::vector<int32_t> links3, pages3;
     for (const char* name : {"a1", "a2", "a3"}) {
