@@ -1,11 +1,14 @@
 #include "ValueListStore.h"
 
+#include "CardsLog.h"
+
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/clsConnect.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/RowReader.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QScopeGuard>
 
@@ -119,6 +122,7 @@ std::optional<ReadTexts> readAhead(clsConnect& cn, const ReadAhead::Query& query
         }
         return kept;
     } catch (const std::exception&) {
+        noteSwallowed(lcCards);
         return std::nullopt;
     }
 }
