@@ -15,6 +15,7 @@
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/widgets/FontFallbackWarmUp.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/ListItems.h"
 #include "controls/shellwatch/Orriswatch.h"
@@ -125,6 +126,8 @@ bool F_MAIN::eventFilter(QObject* watched, QEvent* event) {
         qCDebug(lcMainWindow) << "start-up: first expose";
         windowHandle()->removeEventFilter(this);
         openFollowGate(kFollowAfterPaintMs);
+        QTimer::singleShot(kFollowAfterPaintMs, this,
+                           [this] { WarmUpFontFallbacks(LV_LINKS->font(), this); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
