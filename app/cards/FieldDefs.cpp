@@ -6,7 +6,6 @@
 
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/SqlGuards.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/AdoConstants.h"
@@ -95,9 +94,7 @@ void PreloadCustomFieldDefs() {
         // in order from its read, as it would be from its own.
         std::vector<ValueListStore::ReadAhead::Query> queries;
         for (const auto& field : fields)
-            if (field->CtlType == clsField::ctlCombo && !field->sqlselect.isEmpty() &&
-                !field->ValueField.isEmpty() && !field->DescrField.isEmpty() &&
-                SqlGuards::IsSingleReadOnlySelect(field->sqlselect))
+            if (field->CtlType == clsField::ctlCombo)
                 queries.push_back({field->sqlselect, field->ValueField, field->DescrField});
         const ValueListStore::ReadAhead readAhead(queries);
         for (const auto& field : fields) {

@@ -4,6 +4,7 @@
 
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/SqlGuards.h"
 #include "app/data/clsConnect.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/RowReader.h"
@@ -104,22 +105,24 @@ void handOverPairs(const ReadTexts& kept,
     }
 }
 
-// Steps through a query's rows on a connection, keeping their key and text
-// side by side; none when anything fails: the read is then made again where
-// its failure can be told.
+// Steps through the rows, keeping each one's key and text side by side.
+void stepPairs(ado::RowReader& rows, int key, int text, ReadTexts& kept) {
+    while (rows.Next()) {
+        for (const int column : {key, text}) {
+            const QByteArrayView bytes = rows.Utf8(column);
+            kept.chars.insert(kept.chars.end(), bytes.begin(), bytes.end());
+            kept.ends.push_back(kept.chars.size());
+        }
+    }
+}
+
+// A query's rows read on a connection; none when anything fails: the read
+// is then made again where its failure can be told.
 std::optional<ReadTexts> readAhead(clsConnect& cn, const ReadAhead::Query& query) {
     try {
         ado::RowReader rows(cn.Conn, query.sql, ado::Params{}, ado::RowReader::Source::User);
-        const int key = rows.FieldIndex(query.keyField);
-        const int text = rows.FieldIndex(query.textField);
         ReadTexts kept;
-        while (rows.Next()) {
-            for (const int column : {key, text}) {
-                const QByteArrayView bytes = rows.Utf8(column);
-                kept.chars.insert(kept.chars.end(), bytes.begin(), bytes.end());
-                kept.ends.push_back(kept.chars.size());
-            }
-        }
+        stepPairs(rows, rows.FieldIndex(query.keyField), rows.FieldIndex(query.textField), kept);
         return kept;
     } catch (const std::exception&) {
         noteSwallowed(lcCards);
@@ -129,17 +132,25 @@ std::optional<ReadTexts> readAhead(clsConnect& cn, const ReadAhead::Query& query
 
 } // namespace
 
-ReadAhead::ReadAhead(const std::vector<Query>& queries)
+ReadAhead::ReadAhead(const std::vector<Query>& asked)
     : m_shared(std::make_unique<Shared>()), m_outer(gReadAhead) {
     gReadAhead = m_shared.get();
+    // Users' statements are run ahead only where a list's load would run
+    // them: whole, and a single SELECT that only reads.
+    std::vector<Query> queries;
+    for (const Query& q : asked)
+        if (!q.sql.isEmpty() && !q.keyField.isEmpty() && !q.textField.isEmpty() &&
+            SqlGuards::IsSingleReadOnlySelect(q.sql))
+            queries.push_back(q);
     if (queries.size() < 2)
         return;
-    // Two connections of their own, opened here: the reads then go on, one
-    // part on a thread of its own, while this thread reads the other part.
-    clsConnect mine, other;
-    ConnectActive(mine);
+    // This thread reads one half on the reads' usual connection, a thread of
+    // its own the other half on a second one, opened here.
+    std::optional<clsConnect> own;
+    clsConnect& mine = connectionFor(own);
     if (mine.Conn.State() != ado::adStateOpen)
         return;
+    clsConnect other;
     ConnectActive(other);
     if (other.Conn.State() != ado::adStateOpen)
         return;
@@ -208,18 +219,9 @@ void ReadPairs(const QString& sql, const QString& keyField, const QString& textF
         if (batch)
             batch->textsInUse = false;
     });
-    std::vector<char>& texts = kept.chars;
-    std::vector<size_t>& ends = kept.ends;
-    const auto keep = [&texts, &ends](QByteArrayView bytes) {
-        texts.insert(texts.end(), bytes.begin(), bytes.end());
-        ends.push_back(texts.size());
-    };
     const auto handOver = [&] { handOverPairs(kept, add); };
     try {
-        while (rows->Next()) {
-            keep(rows->Utf8(key));
-            keep(rows->Utf8(text));
-        }
+        stepPairs(*rows, key, text, kept);
     } catch (const AppError&) {
         handOver();
         throw;

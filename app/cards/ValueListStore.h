@@ -35,8 +35,9 @@ private:
 
 // While one lives, the queries it was given have been read ahead, on two
 // connections at once, and ReadPairs hands each one's rows over from there,
-// once, instead of reading it again. A query whose read ahead failed is read
-// again by ReadPairs, which tells why as it always does.
+// once, instead of reading it again. A query with an empty part or that is
+// not a single SELECT that only reads is not read ahead; one whose read
+// ahead failed is read again by ReadPairs, which tells why as it always does.
 class ReadAhead {
 public:
     struct Query {

@@ -253,13 +253,10 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
         // The rows may come in any order; the list shows them by key.
         const int first = items.Count();
         std::vector<int64_t> ids;
-        bool byKey = true;
         LinkListStore::ReadLinkCellsInParts(
             where,
-            [&items, &icons, &ids, &byKey](const LinkCells& row) {
-                const int64_t id = row.linkId.toLongLong();
-                byKey = byKey && (ids.empty() || ids.back() <= id);
-                ids.push_back(id);
+            [&items, &icons, &ids](const LinkCells& row) {
+                ids.push_back(row.linkId.toLongLong());
                 appendRow(items, icons, row.linkId, row.number, row.dayOpened, row.dateOpen,
                           row.name, row.path, row.userName, row.machine);
             },
@@ -269,7 +266,7 @@ bool cLinkList::AppendFolderRows(const SqlFilter& where) {
                         [&later](uint64_t key, std::initializer_list<QByteArrayView> cells,
                                  const Variant& icon) { later.add(key, cells, icon); });
             });
-        if (!byKey)
+        if (!std::is_sorted(ids.begin(), ids.end()))
             putInKeyOrder(items, first, ids);
         items.AddBatch(later);
     } catch (const AppError& e) {

@@ -1024,8 +1024,7 @@ void F_MAIN::popTrayMenu() {
     const QRect free = shown ? shown->availableGeometry() : QRect();
     const QPoint place = TrayMenuPlace(icon, QCursor::pos(), menu->size(), free);
     menu->popup(place);
-    qCDebug(lcMainWindow) << "tray menu at" << place << "icon" << icon << "shown"
-                          << menu->isVisible();
+    qCDebug(lcMainWindow) << "tray menu at" << place << "icon" << icon;
 }
 
 void F_MAIN::Mbt_Show_Click() {

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QObject>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 
 #include <iterator>
@@ -17,8 +16,8 @@ constexpr const char16_t* kSamples[] = {
     u"Übersicht résumé", u"заметки",  u"σημειώσεις", u"הערות", u"ملاحظات",
     u"会议记录",         u"かなカナ", u"회의",       u"बैठक",   u"ประชุม"};
 
-void warmFrom(size_t next, const QFont& font, QPointer<QObject> context) {
-    if (!context || next >= std::size(kSamples))
+void warmFrom(size_t next, const QFont& font, QObject* context) {
+    if (next >= std::size(kSamples))
         return;
     // Painted, not only measured: the glyphs of the fallback font are then
     // made as well.
@@ -33,6 +32,5 @@ void warmFrom(size_t next, const QFont& font, QPointer<QObject> context) {
 } // namespace
 
 void WarmUpFontFallbacks(const QFont& font, QObject* context) {
-    QTimer::singleShot(
-        0, context, [font, context = QPointer<QObject>(context)] { warmFrom(0, font, context); });
+    warmFrom(0, font, context);
 }

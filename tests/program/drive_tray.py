@@ -43,12 +43,16 @@ def gone(title, what):
     common.wait_for(what + " to leave the screen", lambda: not on_screen(title))
 
 
-def close_by_window_manager(title):
+def press_close(title):
     """Alt+F4, which the window manager turns into its close request."""
     window = common.wait_for("the window " + title, lambda: on_screen(title))[0]
     subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
     common.wait_for(title + " active", lambda: active_title() == title)
     common.keys("alt+F4")
+
+
+def close_by_window_manager(title):
+    press_close(title)
     gone(title, title)
 
 
@@ -97,10 +101,7 @@ def hide_and_right_click():
     """Alt+F4 on the main window, then a right click on the tray icon the
     moment the window leaves the screen."""
     x, y = common.wait_for("the program's icon in the tray", tray_icon)
-    window = common.wait_for("the main window", lambda: on_screen(common.TITLE))[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
-    common.wait_for("the main window active", lambda: active_title() == common.TITLE)
-    common.keys("alt+F4")
+    press_close(common.TITLE)
     end = time.monotonic() + 30
     while on_screen(common.TITLE):
         if time.monotonic() > end:
