@@ -1,5 +1,8 @@
 #include "UpgradeSteps.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 ColumnDef col(const char* name, const char* type, int16_t size = 0, bool notNull = false) {
@@ -313,6 +316,17 @@ UpgradeStep index(const char* table, const char* name, const char* columns) {
     return s;
 }
 
+UpgradeStep dropIndex(const char* table, const char* name) {
+    UpgradeStep s = index(table, name, "");
+    s.kind = UpgradeStep::DropIndex;
+    return s;
+}
+
+UpgradeStep inLog(UpgradeStep s) {
+    s.database = UpgradeStep::Log;
+    return s;
+}
+
 UpgradeStep seededWithPermits(UpgradeStep s) {
     s.seedPermits = true;
     return s;
@@ -397,10 +411,30 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
     roleText.size = Variant(int32_t(50));
     steps.push_back(roleText);
     // The log viewer looks rows up by user and by a range of days.
-    for (UpgradeStep s : {index("T_LOG", "idxLogUserDate", "SysUser, DATE_ID"),
-                          index("T_LOG", "idxLogDate", "DATE_ID")}) {
-        s.database = UpgradeStep::Log;
+    for (const UpgradeStep& s : {inLog(index("T_LOG", "idxLogUserDate", "SysUser, DATE_ID")),
+                                 inLog(index("T_LOG", "idxLogDate", "DATE_ID"))})
         steps.push_back(s);
+
+    // Changes since the database keeps its version: one entry each, under
+    // the version that brings it.
+    const std::pair<int, UpgradeStep> versioned[] = {
+        // The folder's links are read through (FOLDER_ID, LINK_ID).
+        {2, dropIndex("T_LINKS", "idxLinksFolder")},
+        // Renames find a file's links, or a folder's, by the path as the
+        // file system spells it.
+        {2, index("T_LINKS", "idxLinksPath", "EXACTTEXT(PATH)")},
+        {2, inLog(index("T_LOG", "idxLogPath", "EXACTTEXT(PATH)"))},
+    };
+    for (auto [version, step] : versioned) {
+        step.version = version;
+        steps.push_back(std::move(step));
     }
     return steps;
+}
+
+int CurrentSchemaVersion() {
+    int version = 0;
+    for (const UpgradeStep& s : UpgradeStepList(false))
+        version = std::max(version, s.version);
+    return version;
 }

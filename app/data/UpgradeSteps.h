@@ -11,7 +11,8 @@
 
 // The guarded steps that bring an older database up to the current schema,
 // in the order they run. Each step tests first and acts only when its column
-// or table is missing.
+// or table is missing. A database keeps the schema version it was brought
+// to; a step runs on a database of a lower version than its own.
 struct UpgradeStep {
     enum Kind {
         AddColumn,                // add `column` when missing
@@ -22,11 +23,13 @@ struct UpgradeStep {
         ColumnToText,             // make `column` a text of `size` when it holds another type
         TextIndex,                // make `textIndex` when missing; an engine without one is
                                   // passed over (logged)
+        DropIndex,                // drop `index` on `table` when present
     };
     enum Database { Main, Log };
 
     Kind kind;
     Database database;
+    int version = 1;
     QString table;
     QString column;
     QString typeName;
@@ -44,6 +47,9 @@ struct UpgradeStep {
 
 // The steps; `sqlProvider` chooses the column types that differ by engine.
 std::vector<UpgradeStep> UpgradeStepList(bool sqlProvider);
+
+// The schema version the steps bring a database to.
+int CurrentSchemaVersion();
 
 // The substring index of the links' names and notes, which the search reads.
 ado::TextIndex LinkTextIndex();

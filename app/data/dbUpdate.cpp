@@ -8,6 +8,9 @@
 
 #include "DataLog.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/ValueConversions.h"
+#include "platform/ado/RowReader.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
@@ -47,6 +50,10 @@ bool runStep(const UpgradeStep& step) {
         return ExecuteOnDatabase(
             path,
             QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(step.index, step.table, step.column));
+    case UpgradeStep::DropIndex:
+        if (!IndexExists(path, step.table, step.index))
+            return true;
+        return ExecuteOnDatabase(path, QStringLiteral("DROP INDEX %1").arg(step.index));
     case UpgradeStep::ColumnToText:
         if (!ColumnExists(path, step.table, step.column) ||
             IsTextColumn(path, step.table, step.column))
@@ -93,17 +100,80 @@ QString stepName(const UpgradeStep& step) {
            (step.database == UpgradeStep::Log ? QStringLiteral(" (log database)") : QString());
 }
 
+const QString kVersionTable = QStringLiteral("T_SCHEMA");
+
+void storeSchemaVersion(int version) {
+    cDbConnect db;
+    db.Connect(GetDbLocation());
+    if (!TableExists(GetDbLocation(), kVersionTable))
+        db.CNJET.Execute(QStringLiteral("CREATE TABLE ") + kVersionTable +
+                         QStringLiteral(" (SCHEMA_VERSION INT NOT NULL)"));
+    ado::Transaction transaction(db.CNJET);
+    db.CNJET.Execute(QStringLiteral("DELETE FROM ") + kVersionTable);
+    db.CNJET.Execute(QStringLiteral("INSERT INTO ") + kVersionTable +
+                         QStringLiteral(" (SCHEMA_VERSION) VALUES (?)"),
+                     {Variant(int32_t(version))});
+    transaction.Commit();
+}
+
 } // namespace
 
-bool UpgradeDatabaseSchema(QStringList* failedSteps) {
-    // A step that fails is passed over: the upgrade still counts as done, so
-    // it does not come back with its boxes at every start. Only an error that
-    // stops the upgrade itself makes it run again next time.
+QStringList RunUpgradeSteps(const std::vector<UpgradeStep>& steps) {
     QStringList failed;
+    for (const UpgradeStep& step : steps)
+        if (!runStep(step))
+            failed << stepName(step);
+    return failed;
+}
+
+int StoredSchemaVersion() {
+    // Databases of the builds before the version was kept have none.
+    if (!TableExists(GetDbLocation(), kVersionTable))
+        return 0;
+    cDbConnect db;
+    db.Connect(GetDbLocation());
+    ado::RowReader rows(db.CNJET,
+                        QStringLiteral("SELECT Max(SCHEMA_VERSION) FROM ") + kVersionTable);
+    const Variant stored = rows.Next() ? rows.Value(0) : Variant();
+    return HasValue(stored) ? stored.toInt() : 0;
+}
+
+bool IsNewerSchema() {
     try {
-        for (const UpgradeStep& step : UpgradeStepList(IsSqlProvider(gOleDbProvider)))
-            if (!runStep(step))
-                failed << stepName(step);
+        return StoredSchemaVersion() > CurrentSchemaVersion();
+    } catch (const AppError&) {
+        noteSwallowed(lcData);
+        return false;
+    }
+}
+
+bool UpgradeDatabaseSchema(QStringList* failedSteps) {
+    // A step that fails is passed over and the others are made; the version
+    // stays where it was, so the next start tries again what is missing.
+    QStringList failed;
+    const int current = CurrentSchemaVersion();
+    try {
+        const int stored = StoredSchemaVersion();
+        if (stored > current) {
+            MsgBox(
+                QStringLiteral("The database %1 was brought to schema version %2 by a newer "
+                               "version of the program; this version reads up to schema "
+                               "version %3 and does not open it. Use the newer version.")
+                    .arg(IsSqlProvider(gOleDbProvider)
+                             ? QStringLiteral("\"%1\" on %2").arg(gSqlDatabaseName, gSqlServerName)
+                             : GetDbLocation())
+                    .arg(stored)
+                    .arg(current),
+                vbExclamation);
+            return false;
+        }
+        if (stored == current)
+            return true;
+        std::vector<UpgradeStep> steps = UpgradeStepList(IsSqlProvider(gOleDbProvider));
+        std::erase_if(steps, [stored](const UpgradeStep& step) { return step.version <= stored; });
+        failed = RunUpgradeSteps(steps);
+        if (failed.isEmpty())
+            storeSchemaVersion(current);
     } catch (const AppError& e) {
         MsgBoxError(e, QString(), vbOKOnly);
         return false;

@@ -24,7 +24,7 @@ public:
     bool ConnectAtStartup(int16_t searchProvider) override {
         return ::ConnectAtStartup(searchProvider);
     }
-    bool UpgradeDatabaseSchema() override { return ::UpgradeDatabaseSchema(); }
+    bool UpgradeDatabaseSchema() override { return ::UpgradeDatabaseSchema() || !IsNewerSchema(); }
     void LoadCharPrefix() override { ::LoadCharPrefix(); }
     void LoadLanguageTexts() override { ::LoadLanguageTexts(); }
     void ShowDbConnectDialog(std::unique_ptr<DbConnectHost> host, QWidget* owner) override {

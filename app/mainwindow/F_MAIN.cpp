@@ -565,12 +565,13 @@ bool F_MAIN::startDatabase() {
         return false;
     }
 
-    // 9. Schema, once per database revision.
+    // 9. Schema: the database's own version says what is left to do, so
+    // every home reaches this build's schema; one of a newer build is not
+    // used.
     gIniFile().IniFile(DefaultIniPath());
-    // A text that is not a number as a whole counts as 0.
-    if (NzDouble(Variant(GetIniValue(kIniVerifyDatabase))) == 0) {
-        if (m_services.database->UpgradeDatabaseSchema())
-            WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
+    if (!m_services.database->UpgradeDatabaseSchema()) {
+        endStartup();
+        return false;
     }
 
     // 10. String prefix.

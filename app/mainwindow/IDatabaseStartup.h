@@ -14,6 +14,8 @@ public:
     // First run: creates the embedded databases and their settings.
     virtual void InstallDatabasesIfNeeded() = 0;
     virtual bool ConnectAtStartup(int16_t searchProvider) = 0;
+    // False for a database this build must not use (one of a newer schema,
+    // said in a box); a failed upgrade otherwise lets the start-up go on.
     virtual bool UpgradeDatabaseSchema() = 0;
     virtual void LoadCharPrefix() = 0;
     virtual void LoadLanguageTexts() = 0;

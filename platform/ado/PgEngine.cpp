@@ -60,6 +60,9 @@ public:
     QString quoteName(const QString& name) const override {
         return SqlTarget::quoteName(name.toLower());
     }
+    QString exactText() const override {
+        return QStringLiteral("(CAST(%1 AS text) COLLATE \"C\")");
+    }
     QString function(const QString& upper) const override {
         static const std::array<std::pair<const char*, const char*>, 12> kMap{{
             {"UCASE", "upper"},
@@ -1436,16 +1439,18 @@ ResultSet PgEngine::schema(int kind) {
     }
     if (kind == adSchemaIndexes || kind == adSchemaPrimaryKeys) {
         std::vector<IndexEntry> entries;
-        // By table, the primary key first, then the other indexes by name.
+        // By table, the primary key first, then the other indexes by name; an
+        // index on an expression names it in place of a column.
         Result ix =
             run(QStringLiteral(
                     "SELECT coalesce(tn.name, c.relname), coalesce(xn.name, ic.relname), "
-                    "i.indisprimary, i.indisunique, k.n, coalesce(cn.name, a.attname) "
+                    "i.indisprimary, i.indisunique, k.n, coalesce(cn.name, a.attname, "
+                    "pg_get_indexdef(i.indexrelid, k.n::int, true)) "
                     "FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid "
                     "JOIN pg_class ic ON ic.oid = i.indexrelid "
                     "JOIN pg_namespace ns ON ns.oid = c.relnamespace AND ns.nspname = 'public' "
                     "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
-                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
+                    "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
                     "LEFT JOIN tb_names tn ON tn.tbl = c.relname AND tn.col = '' "
                     "LEFT JOIN tb_names xn ON xn.tbl = ic.relname AND xn.col = '' "
                     "LEFT JOIN tb_names cn ON cn.tbl = c.relname AND cn.col = a.attname "

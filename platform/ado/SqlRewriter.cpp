@@ -351,6 +351,15 @@ private:
                 } else if (call && upper == QLatin1String("DATEDIFF") &&
                            m_target.boundsDateDifferences() && dateBound(i, end)) {
                     i = closing(i + 1, end) + 2;
+                } else if (call && upper == QLatin1String("EXACTTEXT")) {
+                    const size_t close = closing(i + 1, end);
+                    QString outer;
+                    outer.swap(m_out);
+                    emitRange(i + 2, close);
+                    const QString inner = m_out.trimmed();
+                    m_out.swap(outer);
+                    put(m_target.exactText().arg(inner), space);
+                    i = close;
                 } else if (call) {
                     const QString mapped = m_target.function(upper);
                     put(mapped.isEmpty() ? t.text : mapped, space);

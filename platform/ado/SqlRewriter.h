@@ -23,6 +23,10 @@ public:
     // itself, so a separate key constraint on it is dropped.
     virtual bool identityCarriesKey() const { return true; }
     virtual QString parameter(int number) const;
+    // The program's EXACTTEXT(x): the text x compared code unit by code unit
+    // (the engines' text columns compare without regard to case), as an
+    // expression an index can be made on; %1 stands for x.
+    virtual QString exactText() const { return QStringLiteral("%1"); }
     virtual QString textLike() const { return QStringLiteral("LIKE"); }
     // Written after a LIKE pattern that names no escape character.
     virtual QString likeEscape() const { return QString(); }

@@ -113,6 +113,7 @@ constexpr std::array kErrorRules{
 class SqliteTarget : public SqlTarget {
 public:
     bool turnsRightJoins() const override { return true; }
+    QString exactText() const override { return QStringLiteral("(%1 COLLATE BINARY)"); }
     QString function(const QString& upper) const override {
         static const std::array<std::pair<const char*, const char*>, 38> kMap{{
             {"UCASE", "jet_ucase"},

@@ -53,6 +53,36 @@ TEST_P(Semantics, TextComparesWithoutRegardToCaseInEveryScript) {
         QStringList{"4"});
 }
 
+// File names differ by case: EXACTTEXT compares them code unit by code unit,
+// as ranges of prefixes do, with or without an index on it.
+TEST_P(Semantics, ExactTextComparesCodeUnitByCodeUnit) {
+    struct Case {
+        const char* where;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"EXACTTEXT(NAME)='Alpha'", {"1"}},
+        {"EXACTTEXT(NAME)=?", {"2"}},
+        {"EXACTTEXT(NAME)>='AL' AND EXACTTEXT(NAME)<'AM'", {"2"}},
+        {"EXACTTEXT(NAME)>='A' AND EXACTTEXT(NAME)<'B'", {"1", "2"}},
+        {"EXACTTEXT(NAME)>='Ш' AND EXACTTEXT(NAME)<'Щ'", {"4"}},
+    };
+    for (const bool indexed : {false, true}) {
+        if (indexed)
+            exec("CREATE INDEX idxNamesExact ON T_NAMES (EXACTTEXT(NAME))");
+        for (const Case& c : cases) {
+            const QString where = QString::fromUtf8(c.where);
+            const ado::Params values =
+                where.contains(u'?') ? ado::Params{QStringLiteral("ALPHA")} : ado::Params{};
+            EXPECT_EQ(column(QStringLiteral("SELECT ID FROM T_NAMES WHERE ") + where +
+                                 QStringLiteral(" ORDER BY ID"),
+                             values),
+                      c.ids)
+                << c.where << (indexed ? " (indexed)" : "");
+        }
+    }
+}
+
 // The file engine takes plain ASCII text a quicker way and keeps a pattern
 // from row to row: the matches stay those of the case-folded comparison.
 TEST_P(Semantics, LikeMatchesTheSameInEveryScriptAndWithEveryWildcard) {

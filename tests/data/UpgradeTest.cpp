@@ -2,6 +2,8 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/DB_CONNECT.h"
+#include "app/data/UpgradeSteps.h"
+#include "app/data/cDbConnect.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/RegistrySettings.h"
 
@@ -182,8 +184,8 @@ TEST_P(UpgradeTest, PresentTablesAreNotSeeded) {
 }
 
 // A step that cannot be done is passed over and named in one box; the
-// upgrade still counts as done, so it does not repeat at every start.
-TEST_P(UpgradeTest, AFailingStepIsShownOnceAndTheUpgradeCountsAsDone) {
+// database keeps its version, so the next run tries again what is missing.
+TEST_P(UpgradeTest, AFailingStepIsShownAndTriedAgainAtTheNextRun) {
     log().exec(QStringLiteral("DROP TABLE T_LOG"));
     EXPECT_TRUE(UpgradeDatabaseSchema());
     EXPECT_TRUE(main.tables().contains(QStringLiteral("t_profession")));
@@ -194,14 +196,79 @@ TEST_P(UpgradeTest, AFailingStepIsShownOnceAndTheUpgradeCountsAsDone) {
         << summary.toStdString();
     EXPECT_TRUE(summary.contains("T_LOG.")) << summary.toStdString();
     EXPECT_FALSE(summary.contains("T_LINKS.")) << summary.toStdString();
+    EXPECT_EQ(StoredSchemaVersion(), 0);
 
     // Mended, a run finishes without a box (the log's index takes its user and date).
     log().exec(QStringLiteral("CREATE TABLE T_LOG (LOG_ID INT NOT NULL PRIMARY KEY, "
-                              "DATE_ID DATETIME NULL, [USER] VARCHAR(25))"));
+                              "DATE_ID DATETIME NULL, PATH VARCHAR(255), [USER] VARCHAR(25))"));
     boxes().clear();
     EXPECT_TRUE(UpgradeDatabaseSchema());
     EXPECT_TRUE(boxes().texts().isEmpty());
     EXPECT_TRUE(log().columns(QStringLiteral("T_LOG")).contains(QStringLiteral("SYSUSER")));
+    EXPECT_EQ(StoredSchemaVersion(), CurrentSchemaVersion());
+}
+
+// Builds before the database kept its version (up to 33601ff) ran the
+// first version's steps, with the folder index on FOLDER_ID alone and no
+// text index, and then marked the home done in its ini file.
+std::vector<UpgradeStep> earlierBuildSteps(bool server) {
+    std::vector<UpgradeStep> steps = UpgradeStepList(server);
+    std::erase_if(steps, [](const UpgradeStep& s) {
+        return s.version > 1 || s.kind == UpgradeStep::TextIndex;
+    });
+    for (UpgradeStep& s : steps)
+        if (s.index == QLatin1String("idxLinksFolderKey")) {
+            s.index = QStringLiteral("idxLinksFolder");
+            s.column = QStringLiteral("FOLDER_ID");
+        }
+    return steps;
+}
+
+TEST_P(UpgradeTest, AHomeOfAnEarlierBuildReachesTheCurrentSchema) {
+    ASSERT_EQ(RunUpgradeSteps(earlierBuildSteps(isServer())), QStringList());
+    main.exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) "
+                             "VALUES (1, 4, 'a', '/docs/a.pdf')"));
+    ASSERT_TRUE(
+        IndexExists(main.path(), QStringLiteral("T_LINKS"), QStringLiteral("idxLinksFolder")));
+    ASSERT_EQ(StoredSchemaVersion(), 0);
+    const auto textIndex = [] {
+        cDbConnect db;
+        db.Connect(gDbPath);
+        return db.CNJET.TextIndexHeld(LinkTextIndex());
+    };
+    ASSERT_EQ(textIndex(), ado::TextIndexKind::None);
+
+    EXPECT_TRUE(UpgradeDatabaseSchema());
+    EXPECT_EQ(boxes().texts(), QStringList());
+    EXPECT_EQ(StoredSchemaVersion(), CurrentSchemaVersion());
+    const struct {
+        const char* table;
+        const char* index;
+        bool held;
+    } indexes[] = {{"T_LINKS", "idxLinksFolderKey", true},
+                   {"T_LINKS", "idxLinksFolder", false},
+                   {"T_LINKS", "idxLinksPath", true}};
+    for (const auto& i : indexes)
+        EXPECT_EQ(
+            IndexExists(main.path(), QString::fromLatin1(i.table), QString::fromLatin1(i.index)),
+            i.held)
+            << i.index;
+    EXPECT_NE(textIndex(), ado::TextIndexKind::None);
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT LINK_ID, FOLDER_ID, NAME, PATH FROM T_LINKS")),
+              QStringList{QStringLiteral("1|4|a|/docs/a.pdf")});
+}
+
+// A database a newer build brought further is neither used nor changed.
+TEST_P(UpgradeTest, ADatabaseOfANewerSchemaIsRefusedAndLeftAlone) {
+    ASSERT_TRUE(UpgradeDatabaseSchema());
+    main.exec(
+        QStringLiteral("UPDATE T_SCHEMA SET SCHEMA_VERSION=%1").arg(CurrentSchemaVersion() + 1));
+    const QStringList before = snapshot();
+    EXPECT_TRUE(IsNewerSchema());
+    EXPECT_FALSE(UpgradeDatabaseSchema());
+    EXPECT_TRUE(boxes().lastText().contains("newer version of the program"))
+        << boxes().lastText().toStdString();
+    EXPECT_EQ(snapshot(), before);
 }
 
 // A configured log database that cannot be opened does not hold the gate.

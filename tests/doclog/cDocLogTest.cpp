@@ -7,6 +7,7 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/DB_CONNECT.h"
 #include "app/data/dbUpdate.h"
+#include "app/doccard/HistoryFilter.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/widgets/ListItem.h"
@@ -296,6 +297,22 @@ TEST_P(cDocLogTest, ListsShowTheRowsOldestFirst) {
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 
+// A card's opening history is that of its own file: a name that differs by
+// case is another file.
+TEST_P(cDocLogTest, TheHistoryOfAPathListsItsOpeningsAlone) {
+    const QDateTime when(QDate(2024, 3, 11), QTime(9, 5));
+    addLogRow(1, when, QStringLiteral("ann"), QStringLiteral("/docs/report.pdf"));
+    addLogRow(2, when.addSecs(60), QStringLiteral("bob"), QStringLiteral("/docs/Report.pdf"));
+    addLogRow(3, when.addSecs(120), QStringLiteral("cid"), QStringLiteral("/docs/report.pdf"));
+    cDocLog log;
+    ListViewCtl brief;
+    defineColumns(brief, 3);
+    log.LoadBriefHistoryLog(
+        brief, BuildHistoryFilter(QStringLiteral("/docs/report.pdf"), gComputerName.toString()));
+    EXPECT_EQ(listed(brief), (QStringList{"11-03-2024 09:05|ann|PC1", "11-03-2024 09:07|cid|PC1"}));
+    EXPECT_TRUE(boxes().texts().isEmpty());
+}
+
 TEST_P(cDocLogTest, ABigListComesInSlicesOldestFirstAndANewFindReplacesIt) {
     for (int id = 1; id <= 5; ++id)
         addLogRow(id, kWhen_cDocLogTest.addSecs(-60 * id),
@@ -421,7 +438,7 @@ TEST_P(cDocLogTest, ABoxThatHoldsNoDateIsRefusedBeforeAnyQuery) {
 
 TEST_P(cDocLogTest, TheUpgradeIndexesTheLogForTheViewerOnce) {
     const QString where = GetLogLocation();
-    for (const char* index : {"idxLogUserDate", "idxLogDate"})
+    for (const char* index : {"idxLogUserDate", "idxLogDate", "idxLogPath"})
         EXPECT_TRUE(IndexExists(where, QStringLiteral("T_LOG"), QString::fromLatin1(index)))
             << index;
     EXPECT_TRUE(UpgradeDatabaseSchema()) << "a second run finds the indexes made";

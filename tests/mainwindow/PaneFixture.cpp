@@ -45,9 +45,6 @@ void PaneTest::SetUp() {
                                SuppliedDatabase::Log);
         RegSetLogLocation(m_logFile.path());
     }
-    // The database is upgraded already.
-    gIniFile().IniFile(DefaultIniPath());
-    WriteIniValue(kIniVerifyDatabase, QStringLiteral("1"));
     programPermits = true;
     QDir().mkpath(home().path(QStringLiteral("desktop/applications")));
     auto recording = std::make_unique<RecordingLauncher>(home().path(QStringLiteral("desktop")),

@@ -203,26 +203,19 @@ TEST_F(StartupTest, OnlyTheExactWordHideStartsHidden) {
     }
 }
 
-TEST_F(StartupTest, TheUpgradeRunsWhileTheIniKeyReadsZero) {
+// The database's own version decides what the upgrade does, so it is asked
+// at every start whatever the ini file says; a database it refuses ends the
+// start-up.
+TEST_F(StartupTest, TheUpgradeIsAskedAtEveryStartAndItsRefusalEndsIt) {
     struct Case {
         const char* what;
         const char* stored; // nullptr: no ini file
         bool upgradeSucceeds;
-        bool upgradeRuns;
-        const char* after;
     };
     const Case cases[] = {
-        {"missing file", nullptr, true, true, "1"},
-        {"missing file, failed upgrade", nullptr, false, true, "0"},
-        {"zero", "0", true, true, "1"},
-        {"two", "2", true, false, "2"},
-        {"one", "1", true, false, "1"},
-        {"a word", "word", true, true, "1"},
-        {"a word, failed upgrade", "word", false, true, "word"},
-        // Read as a whole, as a number conversion reads it.
-        {"a number followed by a word", "1 done", true, true, "1"},
-        {"infinity", "inf", true, true, "1"},
-        {"one with blanks", " 1 ", true, false, "1"},
+        {"missing file", nullptr, true},
+        {"verified by an earlier build", "1", true},
+        {"refused", "1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,9 +225,9 @@ TEST_F(StartupTest, TheUpgradeRunsWhileTheIniKeyReadsZero) {
         db = DatabaseScript{};
         db.upgradeSucceeds = c.upgradeSucceeds;
         auto w = startWindow();
-        EXPECT_EQ(db.calls.contains("Upgrade"), c.upgradeRuns);
-        EXPECT_EQ(GetIniValue(kIniVerifyDatabase), QString::fromLatin1(c.after));
-        EXPECT_FALSE(w->startupEnded()) << "the start-up goes on either way";
+        EXPECT_TRUE(db.calls.contains("Upgrade"));
+        EXPECT_EQ(w->startupEnded(), !c.upgradeSucceeds);
+        EXPECT_EQ(db.calls.contains("CharPrefix"), c.upgradeSucceeds);
     }
 }
 
