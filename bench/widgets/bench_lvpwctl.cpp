@@ -1,6 +1,8 @@
 // Filling the link list control against a bare tree widget filled the same
 // way: 100,000 rows of 6 columns; the time per 1,000 rows is printed.
+#include "app/docmodel/SortListViewByDateColumn.h"
 #include "app/docmodel/lvPwCtl.h"
+#include "app/widgets/ColumnHeaders.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -98,8 +100,29 @@ void BM_FillBareTreeWidgetDetached(benchmark::State& state) {
     perThousand(state);
 }
 
+// A click on the date header of a full list: dates as the list shows them,
+// ten years of days over the rows.
+void BM_SortByDateColumn(benchmark::State& state) {
+    lvPwCtl ctl;
+    for (int c = 0; c < kColumns; ++c)
+        ctl.ColumnHeaders().Add(Variant(), QString(), QStringLiteral("C%1").arg(c));
+    const QDate first(2016, 1, 1);
+    for (int r = 0; r < kRows; ++r) {
+        ListItem* item = ctl.Add(Variant(), texts().keys[r], cell(r, 0));
+        item->setSubItems(1,
+                          first.addDays((r * 7919) % 3650).toString(QStringLiteral("dd-MM-yyyy")));
+    }
+    int16_t order = 0;
+    for (auto _ : state) {
+        SortListViewByDateColumn(ctl, 2, Variant(order));
+        order = int16_t(1 - order);
+    }
+    benchmark::DoNotOptimize(ctl.ListItems().Count());
+}
+
 } // namespace
 
+BENCHMARK(BM_SortByDateColumn)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_FillLvPwCtl)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillBareTreeWidget)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillBareTreeWidgetDetached)->Unit(benchmark::kMillisecond)->Iterations(3);
