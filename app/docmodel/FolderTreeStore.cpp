@@ -36,13 +36,10 @@ void deleteFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain)
         deleteFolder(cn, child, chain);
     }
 
-    ado::Recordset links = cn.OpenTABLE(QStringLiteral("T_LINKS"), QStringLiteral("FOLDER_ID=?"),
-                                        ado::adOpenKeyset, byId);
-    while (!links.Eof()) {
-        KeyListStore::RemoveTopicsOfLink(links[QStringLiteral("LINK_ID")].Value(), cn);
-        links.Delete();
-        links.MoveNext();
-    }
+    // The folder's links and their topics go by two statements, not two a
+    // link: a folder of ten thousand links held the window a second.
+    KeyListStore::RemoveTopicsOfFolderLinks(id, cn);
+    cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINKS WHERE FOLDER_ID=?"), byId);
 
     ado::Recordset folder = cn.OpenTABLE(QStringLiteral("T_FOLDERS"), QStringLiteral("FOLDER_ID=?"),
                                          ado::adOpenKeyset, byId);

@@ -35,4 +35,10 @@ void RemoveTopicsOfLink(const Variant& linkId, cDbConnect& cn) {
     cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID=?"), {IdParam(linkId)});
 }
 
+void RemoveTopicsOfFolderLinks(const Variant& folderId, cDbConnect& cn) {
+    cn.CNJET.Execute(QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID IN "
+                                    "(SELECT LINK_ID FROM T_LINKS WHERE FOLDER_ID=?)"),
+                     {IdParam(folderId)});
+}
+
 } // namespace KeyListStore

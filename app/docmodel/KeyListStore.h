@@ -26,5 +26,8 @@ std::vector<KeyTreeEntry> Topics();
 void RemoveTopicsOfLink(const Variant& linkId);
 // The same on an open connection, inside its caller's transaction.
 void RemoveTopicsOfLink(const Variant& linkId, cDbConnect& cn);
+// Deletes the topic rows of every link of one folder, inside the caller's
+// transaction.
+void RemoveTopicsOfFolderLinks(const Variant& folderId, cDbConnect& cn);
 
 } // namespace KeyListStore
