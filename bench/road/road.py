@@ -216,8 +216,9 @@ def probe(build, args, command, env=None):
     # Probes of other branches may print fewer fields.
     busy, first = (float(f) for f in fields[5:7]) if len(fields) > 6 and "timeout" not in \
         fields[5:7] else (paint, paint)
+    rss, pss = (float(f) for f in fields[7:9]) if len(fields) > 8 else (-1, -1)
     return dict(paint=paint, ping=ping, cpu=cpu, after=after, after_ping=after_ping, busy=busy,
-                paint_first=first)
+                paint_first=first, rss=rss if rss >= 0 else None, pss=pss if pss >= 0 else None)
 
 
 def click(x, y, double=False):
@@ -428,6 +429,8 @@ def round_startup(build, homes, work, results):
             results.add("startup " + name, r["paint"])
             results.add("startup ping " + name, r["ping"])
             results.add("startup after " + name, r["after"])
+            results.add("startup rss " + name, r["rss"])
+            results.add("startup pss " + name, r["pss"])
     engine = homes["engine"]
     if engine.name != "file":
         results.add("startup floor", engine.floor(build, homes["million"], TREE_SQL))
@@ -455,6 +458,8 @@ def round_list(build, homes, work, results):
         if r:
             results.add("click", r["paint"])
             results.add("click ping", r["ping"])
+            results.add("click rss", r["rss"])
+            results.add("click pss", r["pss"])
             results.add("after click cpu", r["after"])
             results.add("after click ping", r["after_ping"])
         r = probe(build, ["--window", str(wid), "--pid", pid],
@@ -1050,6 +1055,13 @@ def road_rows(results, engine, fmt, ratio):
          met((r("startup million", "startup empty"), "<=", 1.5))),
         ("start-up, 1M links: CPU ms after the paint", m("startup after million"), None, "-",
          None, "-", None),
+        # Memory at rest: proportional (shared pages split), resident beside.
+        ("memory, 100k-link folder shown (PSS MB)", m("click pss"), None,
+         "RSS %s" % fmt(m("click rss")), None, "-", None),
+        ("memory, idle after start-up with 1M links, no folder open (PSS MB)",
+         m("startup pss million"), None, "RSS %s / empty PSS %s" % (
+             fmt(m("startup rss million")), fmt(m("startup pss empty"))), None, "< 150 MB",
+         met((m("startup pss million"), "<", 150))),
     ]
     return rows
 

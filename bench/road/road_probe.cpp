@@ -26,7 +26,7 @@
 //                   [--title NAME] [--log FILE]
 //                   -- command args...
 // prints one line: paint_ms ping_ms cpu_ms after_cpu_ms after_ping_ms busy_ms
-// first_paint_ms
+// first_paint_ms rss_mb pss_mb (the program's memory at rest after the road)
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -38,6 +38,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -82,6 +83,26 @@ double cpuMs(long pid) {
         }
     }
     return double(user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Resident and proportional set sizes of a process in MB; -1 when unknown.
+std::pair<double, double> memoryMb(long pid) {
+    std::pair<double, double> mb{-1, -1};
+    if (pid <= 0)
+        return mb;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string name;
+    double kb = 0;
+    std::string unit;
+    while (in >> name) {
+        if (name == "Rss:" && in >> kb >> unit)
+            mb.first = kb / 1024;
+        else if (name == "Pss:" && in >> kb >> unit)
+            mb.second = kb / 1024;
+        else
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return mb;
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -373,11 +394,13 @@ int main(int argc, char** argv) {
             windowAt = Clock::now();
         }
     }
-    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f%s\n", paintMs, pingMs,
+    // Read at rest, once the work after the paint is done.
+    const auto [rssMb, pssMb] = timedOut ? std::pair<double, double>{-1, -1} : memoryMb(pid);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f%s\n", paintMs, pingMs,
                 pid > 0 ? cpuAtPaint - cpuStart : 0.0, afterCpu,
                 std::max(pinger.longest, pinger.pending()),
                 std::max(paintMs, msSince(start, busyEnd)),
-                firstPainted ? msSince(start, firstPaint) : -1.0,
+                firstPainted ? msSince(start, firstPaint) : -1.0, rssMb, pssMb,
                 ended      ? " ended"
                 : timedOut ? " timeout"
                            : "");
