@@ -757,118 +757,80 @@ void LogRename(const QString& before, const QString& after) {
 
 namespace {
 
-// The links a run of renames of one scope may move, by their paths (exact,
-// in code-unit order, so a folder's links lie side by side), read once.
-using LinksByPath = std::map<QString, std::vector<Variant>>;
-
-LinksByPath linksUnder(cDbConnect& db, const std::vector<PathRename>& run, bool network) {
-    // Every path of the run starts with their common start: only links
-    // under it are read.
-    QString common = run.front().from;
-    for (const PathRename& r : run) {
-        qsizetype n = 0;
-        while (n < common.size() && n < r.from.size() && common[n] == r.from[n])
-            ++n;
-        common.truncate(n);
-    }
-    ado::SqlCondition where{QStringLiteral("PATH LIKE ? ESCAPE '\\'"),
-                            {Variant(likeLiteral(common) + QLatin1Char('%'))}};
-    if (!network) {
-        where.text = QStringLiteral("MACHINE=? AND ") + where.text;
-        where.params.insert(where.params.begin(), GetMachineName());
-    }
-    ado::RowReader rows(db.CNJET,
-                        QStringLiteral("SELECT LINK_ID, PATH FROM ") + kLinks +
-                            QStringLiteral(" WHERE ") + where.text,
-                        where.params);
-    LinksByPath links;
-    while (rows.Next()) {
-        // The engines compare without regard to case; file names do not.
-        QString path = QString::fromUtf8(rows.Utf8(1));
-        if (path.startsWith(common))
-            links[std::move(path)].push_back(rows.Value(0));
-    }
-    return links;
-}
-
-// Moves the links of each rename of the run to their new paths, in the run's
-// order; the links moved, by key, with their last path.
-void followRun(const std::vector<PathRename>& run, LinksByPath& links,
-               QHash<QString, QString>& moved) {
-    for (const PathRename& r : run) {
-        std::vector<std::pair<QString, std::vector<Variant>>> taken;
-        if (r.folder) {
-            for (auto it = links.lower_bound(r.from);
-                 it != links.end() && it->first.startsWith(r.from);)
-                taken.emplace_back(r.to + it->first.mid(r.from.size()), std::move(it->second)),
-                    it = links.erase(it);
-        } else if (auto it = links.find(r.from); it != links.end()) {
-            taken.emplace_back(r.to, std::move(it->second));
-            links.erase(it);
-        }
-        for (auto& [path, ids] : taken) {
-            for (const Variant& id : ids)
-                moved[id.toString()] = path;
-            auto& there = links[path];
-            there.insert(there.end(), ids.begin(), ids.end());
-        }
-    }
+// The first text past every text that begins with prefix, in code units.
+QString prefixEnd(QString prefix) {
+    prefix.back() = QChar(prefix.back().unicode() + 1);
+    return prefix;
 }
 
 } // namespace
 
-void FollowRenames(const std::vector<PathRename>& renames) {
-    if (renames.empty())
-        return;
+ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network,
+                                    const Variant& machine) {
+    // A range of the exact path rather than a pattern: the index serves it.
+    ado::SqlCondition query =
+        rename.folder
+            ? ado::SqlCondition{QStringLiteral("EXACTTEXT(PATH)>=? AND EXACTTEXT(PATH)<?"),
+                                {Variant(rename.from), Variant(prefixEnd(rename.from))}}
+            : ado::SqlCondition{QStringLiteral("EXACTTEXT(PATH)=?"), {Variant(rename.from)}};
+    query.text = QStringLiteral("SELECT LINK_ID, PATH FROM ") + kLinks + QStringLiteral(" WHERE ") +
+                 query.text;
+    if (!network) {
+        query.text += QStringLiteral(" AND MACHINE=?");
+        query.params.push_back(machine);
+    }
+    return query;
+}
+
+int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
+                 const RenameContext& context) {
+    if (rename.from.isEmpty() || rename.to.isEmpty())
+        return 0;
+    std::vector<ado::Params> moves;
+    {
+        const ado::SqlCondition query = RenamedLinksQuery(rename, network, context.machine);
+        ado::RowReader rows(cn, query.text, query.params);
+        while (rows.Next()) {
+            QString path = QString::fromUtf8(rows.Utf8(1));
+            QString moved = rename.folder ? rename.to + path.mid(rename.from.size()) : rename.to;
+            moves.push_back({Variant(std::move(moved)), rows.Value(0), Variant(std::move(path))});
+        }
+    }
+    // A rename no link lay on writes nothing.
+    if (moves.empty())
+        return 0;
+    // A path that no longer fits fails as a recordset's write fails.
+    ado::Recordset shape;
+    shape.Open(QStringLiteral("SELECT PATH FROM T_LINKS WHERE LINK_ID Is Null"), cn, ado::Params{},
+               ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const long room = shape[kPath].DefinedSize();
+    shape.Close();
+    for (const ado::Params& move : moves)
+        if (room > 0 && move[0].toString().size() > room)
+            throw AppError(ado::errMultipleStep,
+                           QStringLiteral("The value for %1 is %2 characters long; %1 holds "
+                                          "at most %3.")
+                               .arg(kPath)
+                               .arg(move[0].toString().size())
+                               .arg(room));
     const QDateTime now = QDateTime::currentDateTime();
     const QTime minute(now.time().hour(), now.time().minute());
-    cDbConnect db;
-    db.Connect(gDbPath);
-    inTransaction(db, [&] {
-        // Runs of one scope: a network path moves every computer's links,
-        // a local one this computer's.
-        QHash<QString, QString> moved;
-        for (size_t begin = 0; begin < renames.size();) {
-            const bool network = PathKind(renames[begin].from).toInt() == 2;
-            size_t end = begin + 1;
-            while (end < renames.size() && (PathKind(renames[end].from).toInt() == 2) == network)
-                ++end;
-            const std::vector<PathRename> run(renames.begin() + qsizetype(begin),
-                                              renames.begin() + qsizetype(end));
-            LinksByPath links = linksUnder(db, run, network);
-            followRun(run, links, moved);
-            begin = end;
-        }
-        // A path that no longer fits fails as a recordset's write fails.
-        const long room = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID Is Null")),
-                                       ado::adOpenForwardOnly, {}, kPath)[kPath]
-                              .DefinedSize();
-        for (auto it = moved.cbegin(); it != moved.cend(); ++it)
-            if (room > 0 && it.value().size() > room)
-                throw AppError(ado::errMultipleStep,
-                               QStringLiteral("The value for %1 is %2 characters long; %1 holds "
-                                              "at most %3.")
-                                   .arg(kPath)
-                                   .arg(it.value().size())
-                                   .arg(room));
-        std::vector<ado::Params> paths;
-        paths.reserve(size_t(moved.size()));
-        for (auto it = moved.cbegin(); it != moved.cend(); ++it)
-            paths.push_back({Variant(it.value()), idValue(Variant(it.key()))});
-        db.CNJET.ExecuteEach(QStringLiteral("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=?"), paths);
-        // Logged with a final separator, files as well as folders.
-        std::vector<ado::Params> logged;
-        logged.reserve(renames.size());
-        for (const PathRename& r : renames)
-            logged.push_back({AddBackslash(Variant(r.from)), AddBackslash(Variant(r.to)),
-                              Variant::date(now.date(), minute), Variant(gUserName),
-                              gWindowsUserName, gComputerName});
-        db.CNJET.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
-                                            "(PathBefore,PathAfter,DateChanged,UserName,SysUser,"
-                                            "Machine) VALUES (?,?,?,?,?,?)"),
-                             logged);
-    });
-    db.CloseConnection();
+    ado::Transaction transaction(cn);
+    // Each link moves only from the path it was read with: one another
+    // window moved meanwhile stays where that put it.
+    const long moved = cn.ExecuteEach(
+        QStringLiteral("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=? AND EXACTTEXT(PATH)=?"), moves);
+    if (moved == 0)
+        return 0;
+    // Logged with a final separator, files as well as folders.
+    cn.Execute(QStringLiteral("INSERT INTO T_RENAMELOG "
+                              "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
+                              "VALUES (?,?,?,?,?,?)"),
+               {AddBackslash(Variant(rename.from)), AddBackslash(Variant(rename.to)),
+                Variant::date(now.date(), minute), context.userName, context.windowsUser,
+                context.computer});
+    transaction.Commit();
+    return int(moved);
 }
 
 int64_t LastLinkKey() {

@@ -166,11 +166,17 @@ void MoveLinkPaths(const QString& oldPath, const QString& newPath);
 bool RenameLinkPath(const QString& oldPath, const Variant& newPath);
 // Appends a row to the rename log.
 void LogRename(const QString& before, const QString& after);
-// Follows the renames in their order, each as RenameLinkPath or
-// MoveLinkPaths does, and logs each (LogRename), in one transaction: all of
-// them or, on an error, none. Links are found by their exact path or path
-// prefix.
-void FollowRenames(const std::vector<PathRename>& renames);
+// The query of the links a rename moves: this computer's (every computer's
+// when network) on the file's exact path, or under the folder's (given with
+// its final "/") as an exact prefix, found through the path's index. Reads
+// LINK_ID, PATH.
+ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network, const Variant& machine);
+// Follows one rename on cn, in a transaction of its own: the links move, a
+// link only from the path it was read with, and the rename log gets a row
+// when one did. The links moved. An error (a path too long for the column, a
+// lock held too long) writes nothing and goes to the caller.
+int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
+                 const RenameContext& context);
 // The paths a rename on this computer can move: this computer's links and
 // every link under the share root.
 QStringList FollowedLinkPaths();

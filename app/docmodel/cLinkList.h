@@ -159,10 +159,6 @@ public:
     // The paths a rename on this computer can move: this computer's links
     // and every link under the share root. Errors reach the caller.
     QStringList FollowedLinkPaths();
-    // Renames gathered while the watcher's events came, followed and logged
-    // in one transaction (folders as UpdateOnChangePath, files as
-    // UpdateOnChangeItem); errors reach the caller and change nothing.
-    void FollowRenames(std::vector<PathRename> renames);
 
     // ---- Add, validate and save ----
     Variant GetNewID();

@@ -33,14 +33,3 @@ void cLinkList::WriteRenamingEvent(QString& PathBef, QString& PathAft) {
 QStringList cLinkList::FollowedLinkPaths() {
     return LinkListStore::FollowedLinkPaths();
 }
-
-void cLinkList::FollowRenames(std::vector<PathRename> renames) {
-    std::erase_if(renames, [](const PathRename& r) { return r.from.isEmpty() || r.to.isEmpty(); });
-    for (PathRename& r : renames) {
-        if (!r.folder)
-            continue;
-        r.from = AddBackslash(Variant(r.from));
-        r.to = AddBackslash(Variant(r.to));
-    }
-    LinkListStore::FollowRenames(renames);
-}

@@ -19,6 +19,7 @@
 #include "app/doccard/LinkCardHost.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/FollowedPathsRead.h"
+#include "app/docmodel/RenameFollower.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -1205,6 +1206,8 @@ void F_MAIN::unloadAndEnd() {
     if (m_newFileIntake)
         m_newFileIntake->Flush();
     FollowGatheredRenames();
+    if (m_renameFollower)
+        m_renameFollower->Finish();
     if (m_word && m_word->IsWordSubclassed()) {
         // The extension stays: a word processor started later still opens
         // the pipe for the program's next run.

@@ -38,6 +38,8 @@ class f_Scan2;
 class InterProc;
 class LINK;
 class NewFileIntake;
+class RenameFollower;
+struct RenameResult;
 class ListItem;
 class Orriswatch;
 class lvPwCtl;
@@ -279,6 +281,7 @@ public:
     void followNextSlice();
     // Writes the renames gathered from the watcher's events; also on the end.
     void FollowGatheredRenames();
+    void renamesFollowed(const std::vector<RenameResult>& results, bool retried);
     // The new files' log rows waiting to be written, and the watched types.
     NewFileIntake& newFileIntake();
 
@@ -499,6 +502,7 @@ private:
     QTimer m_followSlices;
     QTimer m_renameFlush;
     std::vector<PathRename> m_renames;
+    std::unique_ptr<RenameFollower> m_renameFollower;
     std::unique_ptr<FollowedPathsRead> m_followRead;
     // Shut until the window first painted: the read waits behind it.
     bool m_followGateOpen = false;

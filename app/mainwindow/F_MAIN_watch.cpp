@@ -11,6 +11,7 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/FollowedPathsRead.h"
+#include "app/docmodel/RenameFollower.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/ShellRoutines.h"
@@ -58,7 +59,7 @@ void followInRows(ListItems& rows, const QString& from, const QString& to, bool 
 // The links' files are read again this often, so that links added since are
 // followed through missed changes too.
 constexpr int kFollowRefreshMs = 5 * 60 * 1000;
-// Renames seen within this long are written in one transaction.
+// Renames seen within this long are handed over together.
 constexpr int kRenameGatherMs = 50;
 // Keys read between two turns of the event loop: a few milliseconds.
 constexpr int64_t kFollowSliceKeys = 20000;
@@ -80,6 +81,8 @@ void F_MAIN::connectWatch() {
     m_renameFlush.setSingleShot(true);
     m_renameFlush.setInterval(kRenameGatherMs);
     connect(&m_renameFlush, &QTimer::timeout, this, &F_MAIN::FollowGatheredRenames);
+    m_renameFollower = std::make_unique<RenameFollower>();
+    connect(m_renameFollower.get(), &RenameFollower::Done, this, &F_MAIN::renamesFollowed);
 }
 
 void F_MAIN::keepFollowedIdentities() {
@@ -174,28 +177,40 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
     }
     if (EventID != QItemRenamed && EventID != QFolderRenamed)
         return;
-    // Gathered while the events come, then written together.
+    // Gathered while the events come, then handed over together; the rows
+    // on show follow once the links are written.
     m_renames.push_back({Path, Path2, EventID == QFolderRenamed});
     if (!m_renameFlush.isActive())
         m_renameFlush.start();
-    followInRows(LV_LINKS->ListItems(), Path, Path2, EventID == QFolderRenamed);
     qCInfo(lcMainWindow).noquote() << "renamed:" << Path << "->" << Path2;
 }
 
 void F_MAIN::FollowGatheredRenames() {
     m_renameFlush.stop();
-    if (m_renames.empty())
+    if (m_renames.empty() || !m_renameFollower)
         return;
     std::vector<PathRename> renames;
     renames.swap(m_renames);
-    try {
-        O_LinkList().FollowRenames(renames);
-    } catch (const AppError& e) {
-        // The watcher's dispatch would swallow it; the user's links were not
-        // followed, so it is said where it can be read.
-        for (const PathRename& r : renames)
-            qCWarning(lcMainWindow).noquote()
-                << "the links under" << r.from << "did not follow its rename to" << r.to << ":"
-                << e.Description();
+    m_renameFollower->Follow(renames);
+}
+
+void F_MAIN::renamesFollowed(const std::vector<RenameResult>& results, bool retried) {
+    if (m_unloaded)
+        return;
+    QStringList failed;
+    for (const RenameResult& r : results) {
+        if (r.error.isEmpty()) {
+            if (r.moved > 0)
+                followInRows(LV_LINKS->ListItems(), r.rename.from, r.rename.to, r.rename.folder);
+        } else if (!retried) {
+            failed << QStringLiteral("%1 -> %2: %3").arg(r.rename.from, r.rename.to, r.error);
+        }
     }
+    // Told once; the log has each later try.
+    if (!failed.isEmpty())
+        MsgBox(QStringLiteral("The links of these renamed files were not moved to their new "
+                              "names; they stay on the old ones for now and are tried again "
+                              "later:\n") +
+                   failed.join(QLatin1Char('\n')),
+               vbExclamation);
 }

@@ -1,12 +1,18 @@
 #include "cLinkListTest.h"
 
 #include "app/docmodel/FollowedPathsRead.h"
+#include "app/docmodel/LinkListStore.h"
+#include "app/docmodel/RenameFollower.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
 #include "platform/core/AppError.h"
 
+#include "platform/ado/RowReader.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 
 namespace {
 
@@ -230,10 +236,29 @@ TEST_P(LinkRenameTest, ARenameIsLoggedWithFinalSeparators) {
     EXPECT_EQ(rows(QStringLiteral("SELECT RENAME_ID FROM T_RENAMELOG")).size(), 1);
 }
 
+// The follower's batch, tried on its thread: what became of each rename.
+std::vector<RenameResult> followOnItsThread(RenameFollower& follower,
+                                            const std::vector<PathRename>& renames) {
+    std::vector<RenameResult> results;
+    bool done = false;
+    const QMetaObject::Connection heard = QObject::connect(
+        &follower, &RenameFollower::Done,
+        [&](const std::vector<RenameResult>& r, bool) { results = r, done = true; });
+    follower.Follow(renames);
+    QDeadlineTimer patience(60000);
+    while (!done && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QObject::disconnect(heard);
+    EXPECT_TRUE(done);
+    return results;
+}
+
 // Renames gathered from a burst of events follow one another in their order,
-// each moving only what it names, and are logged; one that cannot be written
-// leaves every link and the log as they were.
-TEST_P(LinkRenameTest, GatheredRenamesFollowInTheirOrderAllOrNone) {
+// each on its own and moving only what it names; one that cannot be written
+// leaves its links where they were and waits to be tried again, while the
+// others are written. Only a rename that moved a link is logged.
+TEST_P(LinkRenameTest, EachRenameFollowsOnItsOwnAndOneThatFailsWaits) {
+    const QString tooLong = QStringLiteral("/papers/") + QString(1990, QLatin1Char('s'));
     const std::vector<Expect> given = {
         {nullptr, "/docs/a.doc", "/papers/c.doc"},
         {nullptr, "/docs/sub/b.doc", "/papers/sub/b.doc"},
@@ -242,36 +267,65 @@ TEST_P(LinkRenameTest, GatheredRenamesFollowInTheirOrderAllOrNone) {
         {nullptr, "/old/docs/e.doc", "/old/docs/e.doc"},
         {nullptr, "/x/100%_a'.doc", "/x/ok.doc"},
         {nullptr, "/x/100a.doc", "/x/100a.doc"},
+        {nullptr, "/long/f.doc", "/long/f.doc"},
         {"OTHER-PC", "/docs/a.doc", "/docs/a.doc"},
         {"OTHER-PC", "/net/srv/share/n.doc", "/net/srv/share/m.doc"},
     };
     addAll(given);
     const std::vector<PathRename> renames = {
         {QStringLiteral("/docs/a.doc"), QStringLiteral("/docs/c.doc"), false},
-        // The folder that holds the file renamed just before.
+        // No longer fits the column.
+        {QStringLiteral("/long"), tooLong, true},
+        // The folder that holds the file renamed before.
         {QStringLiteral("/docs"), QStringLiteral("/papers"), true},
         {QStringLiteral("/x/100%_a'.doc"), QStringLiteral("/x/ok.doc"), false},
         {QStringLiteral("/net/srv/share/n.doc"), QStringLiteral("/net/srv/share/m.doc"), false},
         // A name that no link has.
         {QStringLiteral("/nowhere/z.doc"), QStringLiteral("/nowhere/y.doc"), false},
     };
-    links->FollowRenames(renames);
+    RenameFollower follower;
+    const std::vector<RenameResult> results = followOnItsThread(follower, renames);
+    ASSERT_EQ(results.size(), renames.size());
+    const int moved[] = {1, 0, 2, 1, 1, 0};
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(renames[i].from.left(40).toStdString());
+        EXPECT_EQ(results[i].rename.from, renames[i].from);
+        EXPECT_EQ(results[i].error.isEmpty(), i != 1) << results[i].error.toStdString();
+        EXPECT_EQ(results[i].moved, moved[i]);
+    }
     EXPECT_EQ(stored(), expected(given));
-    const QStringList logged =
-        rows(QStringLiteral("SELECT PathBefore, PathAfter FROM T_RENAMELOG ORDER BY RENAME_ID"));
-    ASSERT_EQ(logged.size(), int(renames.size()));
-    EXPECT_EQ(logged[1], QStringLiteral("/docs/|/papers/"));
+    ASSERT_EQ(follower.Waiting().size(), 1u);
+    EXPECT_EQ(follower.Waiting()[0].to, tooLong);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT PathBefore, PathAfter FROM T_RENAMELOG ORDER BY "
+                            "RENAME_ID")),
+        (QStringList{"/docs/a.doc/|/docs/c.doc/", "/docs/|/papers/", "/x/100%_a'.doc/|/x/ok.doc/",
+                     "/net/srv/share/n.doc/|/net/srv/share/m.doc/"}));
+}
 
-    // The second rename's new path no longer fits the column.
-    const QStringList before = stored();
-    const QStringList loggedBefore = rows(QStringLiteral("SELECT RENAME_ID FROM T_RENAMELOG"));
-    EXPECT_THROW(links->FollowRenames(
-                     {{QStringLiteral("/papers/c.doc"), QStringLiteral("/papers/d.doc"), false},
-                      {QStringLiteral("/papers/sub"),
-                       QStringLiteral("/papers/") + QString(1990, QLatin1Char('s')), true}}),
-                 AppError);
-    EXPECT_EQ(stored(), before);
-    EXPECT_EQ(rows(QStringLiteral("SELECT RENAME_ID FROM T_RENAMELOG")), loggedBefore);
+// A rename finds its links through the path's index on both engines, for a
+// file and for a folder, of this computer or of every one.
+TEST_P(LinkRenameTest, ARenameFindsItsLinksThroughThePathsIndex) {
+    ado::Connection cn = connectAgain();
+    if (isServer())
+        cn.Execute(QStringLiteral("SET enable_seqscan = off"));
+    const QString explain =
+        isServer() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
+    for (const bool folder : {false, true})
+        for (const bool network : {false, true}) {
+            const PathRename r{folder ? QStringLiteral("/docs/") : QStringLiteral("/docs/a.doc"),
+                               QStringLiteral("/papers/"), folder};
+            const ado::SqlCondition query =
+                LinkListStore::RenamedLinksQuery(r, network, GetMachineName());
+            ado::RowReader plan(cn, explain + query.text, query.params);
+            QStringList lines;
+            while (plan.Next())
+                lines << QString::fromUtf8(plan.Utf8(plan.FieldCount() - 1));
+            EXPECT_TRUE(
+                lines.join('\n').contains(QStringLiteral("idxLinksPath"), Qt::CaseInsensitive))
+                << (folder ? "folder" : "file") << (network ? ", network: " : ": ")
+                << lines.join('\n').toStdString();
+        }
 }
 
 // The watcher's files read a slice of keys at a time are the list read whole:

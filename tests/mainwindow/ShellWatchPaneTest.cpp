@@ -64,11 +64,15 @@ TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged
         return rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID"));
     };
     EXPECT_TRUE(pumpUntil([&] { return paths() == expected; })) << paths().join('\n').toStdString();
-    // The list on show follows as well.
-    QStringList shown;
-    for (const QString& row : paneRows())
-        shown.append(row.section(QLatin1Char('|'), 3, 3));
-    EXPECT_EQ(shown, expected);
+    // The list on show follows as well, once the links are written.
+    const auto shown = [&] {
+        QStringList out;
+        for (const QString& row : paneRows())
+            out.append(row.section(QLatin1Char('|'), 3, 3));
+        return out;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return shown() == expected; }))
+        << shown().join('\n').toStdString();
     const auto logged = [&] {
         return rows(
             QStringLiteral("SELECT PathBefore, PathAfter FROM T_RENAMELOG ORDER BY RENAME_ID"));

@@ -1,0 +1,128 @@
+#include "RenameFollower.h"
+
+#include "DocModelLog.h"
+#include "LinkListStore.h"
+
+#include "app/data/cDbConnect.h"
+#include "app/foundation/ShellRoutines.h"
+#include "app/foundation/SystemHelpers.h"
+#include "app/users/CurrentUser.h"
+#include "platform/core/AppError.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The first try again comes after this long, each next one after twice as
+// long, up to the cap: a lock is soon let go, a path too long stays so.
+constexpr int kFirstRetryMs = 30 * 1000;
+constexpr int kLongestRetryMs = 60 * 60 * 1000;
+
+} // namespace
+
+RenameFollower::RenameFollower(QObject* parent)
+    : QObject(parent), m_retryMs(kFirstRetryMs),
+      m_thread([this](std::stop_token stop) { run(stop); }) {
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, [this] {
+        std::vector<PathRename> again;
+        again.swap(m_waiting);
+        m_retryMs = std::min(m_retryMs * 2, kLongestRetryMs);
+        enqueue(again, true);
+    });
+}
+
+RenameFollower::~RenameFollower() {
+    m_thread.request_stop();
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void RenameFollower::Follow(const std::vector<PathRename>& renames) {
+    enqueue(renames, false);
+}
+
+void RenameFollower::enqueue(const std::vector<PathRename>& renames, bool retried) {
+    if (renames.empty())
+        return;
+    Job job;
+    job.renames = renames;
+    job.retried = retried;
+    // Read here: settings and names belong to the window's thread.
+    for (const PathRename& r : renames)
+        job.network.push_back(PathKind(r.from).toInt() == 2);
+    job.context = {GetMachineName(), Variant(gUserName), gWindowsUserName, gComputerName};
+    // Opened for each batch, so it is always the window's database now.
+    try {
+        job.connection = cDbConnect::OpenMainOrRaise(QStringLiteral("RenameFollower"));
+    } catch (const AppError& e) {
+        job.failure = e.Description();
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_changed.notify_all();
+}
+
+void RenameFollower::run(std::stop_token stop) {
+    std::unique_lock lock(m_mutex);
+    while (m_changed.wait(lock, stop, [this] { return !m_jobs.empty(); })) {
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_busy = true;
+        lock.unlock();
+        std::vector<RenameResult> results;
+        for (size_t i = 0; i < job.renames.size(); ++i) {
+            const PathRename& seen = job.renames[i];
+            RenameResult result{seen, 0, job.failure};
+            if (result.error.isEmpty()) {
+                // Stored as the links name them: a folder with its final "/".
+                PathRename stored = seen;
+                if (stored.folder) {
+                    stored.from = AddBackslash(Variant(stored.from));
+                    stored.to = AddBackslash(Variant(stored.to));
+                }
+                try {
+                    result.moved = LinkListStore::FollowRename(job.connection, stored,
+                                                               job.network[i], job.context);
+                } catch (const AppError& e) {
+                    result.error = e.Description();
+                }
+            }
+            results.push_back(std::move(result));
+        }
+        job.connection = ado::Connection();
+        QMetaObject::invokeMethod(
+            this,
+            [this, results = std::move(results), retried = job.retried]() mutable {
+                finished(std::move(results), retried);
+            },
+            Qt::QueuedConnection);
+        lock.lock();
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+void RenameFollower::finished(std::vector<RenameResult> results, bool retried) {
+    for (const RenameResult& r : results) {
+        if (r.error.isEmpty())
+            continue;
+        m_waiting.push_back(r.rename);
+        qCWarning(lcDocModel).noquote()
+            << "the links of" << r.rename.from << "did not follow its rename to" << r.rename.to
+            << ":" << r.error << "; tried again later";
+    }
+    if (m_waiting.empty())
+        m_retryMs = kFirstRetryMs;
+    else if (!m_retry.isActive())
+        m_retry.start(m_retryMs);
+    emit Done(results, retried);
+}
+
+void RenameFollower::Finish() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "PathRename.h"
+
+#include "platform/ado/Connection.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// What became of one rename: the links it moved, or why it was not written.
+struct RenameResult {
+    PathRename rename;
+    int moved = 0;
+    QString error;
+};
+
+// Follows the watcher's renames into the links on a thread of its own, in
+// their order, each in a transaction of its own: the window only hands them
+// over, so a lookup among a million links or a database another writer holds
+// never stops it. A rename that could not be written is tried again later;
+// its links stay where they are meanwhile.
+class RenameFollower : public QObject {
+    Q_OBJECT
+public:
+    explicit RenameFollower(QObject* parent = nullptr);
+    ~RenameFollower() override;
+    RenameFollower(const RenameFollower&) = delete;
+    RenameFollower& operator=(const RenameFollower&) = delete;
+
+    // Hands renames over as the watcher saw them (a folder without its final
+    // separator), with this computer's and the user's names of now.
+    void Follow(const std::vector<PathRename>& renames);
+    // Waits until every rename handed over was tried (the program's end).
+    void Finish();
+    // Renames that failed and wait to be tried again.
+    const std::vector<PathRename>& Waiting() const { return m_waiting; }
+
+signals:
+    // A batch handed over, tried; retried is true for renames tried again.
+    void Done(const std::vector<RenameResult>& results, bool retried);
+
+private:
+    struct Job {
+        std::vector<PathRename> renames;
+        std::vector<bool> network;
+        RenameContext context;
+        ado::Connection connection;
+        QString failure; // the connection did not open
+        bool retried = false;
+    };
+    void enqueue(const std::vector<PathRename>& renames, bool retried);
+    void run(std::stop_token stop);
+    void finished(std::vector<RenameResult> results, bool retried);
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::deque<Job> m_jobs;
+    bool m_busy = false;
+    std::vector<PathRename> m_waiting;
+    QTimer m_retry;
+    int m_retryMs;
+    // Last: it stops and joins first, while the rest is still there.
+    std::jthread m_thread;
+};
