@@ -641,6 +641,8 @@ TEST_P(LinkListSearchTest, TheUpgradeIndexesTheLinksAlreadyThere) {
         }
         link("quarterly report", QDateTime(QDate(2024, 1, 1), QTime()), 1,
              QStringLiteral("made before the index"));
+        // As a build from before the database kept its version left it.
+        exec(QStringLiteral("DELETE FROM T_SCHEMA"));
         QStringList failed;
         ASSERT_TRUE(UpgradeDatabaseSchema(&failed));
         EXPECT_TRUE(failed.isEmpty()) << failed.join(',').toStdString();
@@ -683,6 +685,8 @@ TEST_P(LinkListSearchTest, WithoutTheTextIndexTheServerSearchReadsTheTable) {
     };
     for (const auto& c : cases) {
         exec(QString::fromLatin1(c.change));
+        // As a build from before the database kept its version left it.
+        exec(QStringLiteral("DELETE FROM T_SCHEMA"));
         QStringList failed;
         EXPECT_TRUE(UpgradeDatabaseSchema(&failed)) << c.name;
         EXPECT_TRUE(failed.isEmpty()) << c.name << ": " << failed.join(',').toStdString();
