@@ -2,12 +2,14 @@
 
 #include "DataLog.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/ado/Engine.h"
 #include "platform/ado/SqlKeywords.h"
 #include "platform/ado/SqlTokenizer.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -89,10 +91,43 @@ bool namesACatalogue(const ado::Token& t) {
            upper == QLatin1String("INFORMATION_SCHEMA");
 }
 
+// A name or text with Unicode escapes (U&"...", U&'...'), or what the
+// rewrite could make one of (U&[...], U&`...`, U&"..." in Jet SQL): lists
+// and reports need none, and escapes hide a name from the checks here.
+bool unicodeEscapeForm(const ado::Token& t, const ado::Token* next) {
+    if (t.text.startsWith(QLatin1String("U&"), Qt::CaseInsensitive))
+        return true;
+    return t.kind == ado::TokenKind::Word &&
+           t.value.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0 && next && next->is("&") &&
+           next->pos == t.pos + t.text.size();
+}
+
+// The engine's names of the listed functions, as the rewrite sends them.
+const QSet<QString>& sentFunctionNames(ado::EngineKind engine) {
+    static const auto namesFor = [](ado::EngineKind kind) {
+        QSet<QString> names;
+        for (const char* f : kAllowedFunctions) {
+            const QString sent =
+                ado::sentText(QStringLiteral("SELECT %1(1)").arg(QLatin1String(f)), kind);
+            const std::vector<ado::Token> tokens =
+                ado::tokenize(sent, ado::receivingDialectOf(kind));
+            for (size_t i = 0; i + 1 < tokens.size(); ++i)
+                if (tokens[i].kind == ado::TokenKind::Word && tokens[i + 1].is("("))
+                    names.insert(tokens[i].value.toUpper());
+        }
+        return names;
+    };
+    static const QSet<QString> file = namesFor(ado::EngineKind::File);
+    static const QSet<QString> server = namesFor(ado::EngineKind::Server);
+    return engine == ado::EngineKind::Server ? server : file;
+}
+
 // The statement as one engine reads it: a single SELECT (a trailing ";"
-// allowed) without a writing word and calling listed functions only,
-// outside its texts and comments. False when it does not read at all.
-bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect) {
+// allowed) without a writing word, a catalogue's name or a Unicode escape,
+// calling listed functions only, outside its texts and comments. A text the
+// rewrite made (sent) has no comment either: the rewrite leaves them out.
+// False when it does not read at all.
+bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect, const QSet<QString>* sentNames) {
     std::vector<ado::Token> tokens;
     try {
         tokens = ado::tokenize(sql, dialect);
@@ -101,9 +136,12 @@ bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect) {
         return false;
     }
     std::vector<const ado::Token*> code;
-    for (const ado::Token& t : tokens)
+    for (const ado::Token& t : tokens) {
+        if (sentNames && t.kind == ado::TokenKind::Comment)
+            return false;
         if (!t.isBlank())
             code.push_back(&t);
+    }
     if (!code.empty() && code.back()->is(";"))
         code.pop_back();
     if (code.empty() || !code.front()->is("SELECT"))
@@ -112,14 +150,31 @@ bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect) {
         const ado::Token* t = code[i];
         if (t->is(";"))
             return false;
+        const ado::Token* next = i + 1 < code.size() ? code[i + 1] : nullptr;
         if ((t->kind == ado::TokenKind::Word && isWritingWord(t->value.toUpper())) ||
-            namesACatalogue(*t))
+            namesACatalogue(*t) || unicodeEscapeForm(*t, next))
             return false;
-        if (i + 1 < code.size() && code[i + 1]->is("(") &&
-            refusedCall(*t, i > 0 ? code[i - 1] : nullptr))
+        if (next && next->is("(") && refusedCall(*t, i > 0 ? code[i - 1] : nullptr) &&
+            !(sentNames && t->kind == ado::TokenKind::Word &&
+              sentNames->contains(t->value.toUpper()) && !(i > 0 && code[i - 1]->is("."))))
             return false;
     }
     return true;
+}
+
+// The statement as written in the engine's dialect, and as the engine
+// receives it after the rewrite.
+bool readsOnlyOn(const QString& sql, ado::EngineKind engine) {
+    if (!readsOnlyIn(sql, ado::dialectOf(engine), nullptr))
+        return false;
+    QString sent;
+    try {
+        sent = ado::sentText(sql, engine);
+    } catch (const AppError&) {
+        noteSwallowed(lcData);
+        return false;
+    }
+    return readsOnlyIn(sent, ado::receivingDialectOf(engine), &sentFunctionNames(engine));
 }
 
 } // namespace
@@ -147,11 +202,12 @@ bool IsMetadataTypeName(const QString& typeName) {
 bool IsSingleReadOnlySelect(const QString& sql) {
     // The statement is checked as either engine would read it: a text or a
     // comment of one engine's own form is code to the other.
-    return readsOnlyIn(sql, ado::SqlDialect::Jet) && readsOnlyIn(sql, ado::SqlDialect::TSql);
+    return readsOnlyOn(sql, ado::EngineKind::File) && readsOnlyOn(sql, ado::EngineKind::Server);
 }
 
 bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect) {
-    return readsOnlyIn(sql, dialect);
+    return readsOnlyOn(sql, dialect == ado::SqlDialect::TSql ? ado::EngineKind::Server
+                                                             : ado::EngineKind::File);
 }
 
 bool IsNewName(const QString& name) {

@@ -62,6 +62,18 @@ std::unique_ptr<CellCursor> Engine::openCells(const QString& sql, const Params& 
     return std::make_unique<ValueCells>(openCursor(sql, params));
 }
 
+QString sentText(const QString& sql, EngineKind engine) {
+    switch (engine) {
+    case EngineKind::File:
+        return SqliteEngine::rewritten(sql);
+    case EngineKind::Server:
+        return PgEngine::rewritten(sql);
+    case EngineKind::None:
+        break;
+    }
+    raise(errProviderNotFound);
+}
+
 std::unique_ptr<Engine> openEngine(const ConnectionParams& params, int timeoutSeconds) {
     switch (ConnectionParams::engineFor(params.provider)) {
     case EngineKind::File:

@@ -142,6 +142,11 @@ public:
     virtual bool resume(int /*timeoutSeconds*/) noexcept { return false; }
 };
 
+// A statement of the program's SQL (in dialectOf(engine)) as that engine
+// receives it, to be read in receivingDialectOf(engine); fails as the
+// engine's rewrite does.
+QString sentText(const QString& sql, EngineKind engine);
+
 // Opens the engine a provider selects; 3706 for a provider no engine serves.
 std::unique_ptr<Engine> openEngine(const ConnectionParams& params, int timeoutSeconds);
 

@@ -516,6 +516,10 @@ void PgEngine::refreshTriggers(const QString& table) {
         {});
 }
 
+QString PgEngine::rewritten(const QString& sql) {
+    return rewriteSql(sql, SqlDialect::TSql, target()).sql;
+}
+
 long PgEngine::execute(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
     Result result = run(r.sql, params);

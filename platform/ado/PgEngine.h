@@ -16,6 +16,8 @@ struct RewrittenSql;
 // The shared server database, spoken to in the program's T-SQL.
 class PgEngine : public Engine {
 public:
+    // The engine's text of a statement of the program's SQL.
+    static QString rewritten(const QString& sql);
     // Connects; 0x80040E4D for a refused login, 0x80004005 for a server out of reach.
     static std::unique_ptr<PgEngine> open(const ConnectionParams& params, int timeoutSeconds);
     ~PgEngine() override;

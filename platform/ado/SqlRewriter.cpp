@@ -210,9 +210,40 @@ private:
     }
 
     void put(const QString& text, bool space) {
-        if (space && !m_out.isEmpty())
+        if (text.isEmpty())
+            return;
+        if ((space || joins(m_out, text.front())) && !m_out.isEmpty())
             m_out += u' ';
         m_out += text;
+    }
+
+    // Whether a token that starts with c, written right after out, would be
+    // read together with out's last token: two names or numbers run into one,
+    // two operators into one or into a comment ("-" and "-1" into "--1"), a
+    // quote after a quote, a prefix letter or U& into a text or name of
+    // another form ("'a''b'", "E'...'", "U&\"...\""), a dot into a number.
+    // The input had a token boundary there; the output keeps one.
+    static bool joins(const QString& out, QChar c) {
+        if (out.isEmpty())
+            return false;
+        const QChar last = out.back();
+        const auto isNameChar = [](QChar ch) {
+            return ch.isLetterOrNumber() || ch == u'_' || ch == u'@' || ch == u'$';
+        };
+        const auto isOperator = [](QChar ch) {
+            return QStringView(u"-+*/<>=!|&~^%:#\\").contains(ch);
+        };
+        const auto isQuote = [](QChar ch) { return QStringView(u"'\"`[]").contains(ch); };
+        if (isNameChar(last) && (isNameChar(c) || isQuote(c)))
+            return true;
+        if (isOperator(last) && (isOperator(c) || (last == u'&' && isQuote(c))))
+            return true;
+        if (isQuote(last) && isQuote(c))
+            return true;
+        // "1." and "5" into "1.5", "?" and "1" into "?1", "1e" and "-1" into "1e-1".
+        if (((last == u'.' || last == u'?') && c.isDigit()) || (last.isDigit() && c == u'.'))
+            return true;
+        return (last == u'e' || last == u'E') && (c == u'+' || c == u'-');
     }
 
     const Token* at(size_t i) const { return i < m_toks.size() ? m_toks[i].t : nullptr; }

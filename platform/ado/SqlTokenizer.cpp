@@ -11,6 +11,10 @@ SqlDialect dialectOf(EngineKind engine) {
     return engine == EngineKind::Server ? SqlDialect::TSql : SqlDialect::Jet;
 }
 
+SqlDialect receivingDialectOf(EngineKind engine) {
+    return engine == EngineKind::Server ? SqlDialect::TSql : SqlDialect::Sqlite;
+}
+
 bool Token::is(const char* word) const {
     return (kind == TokenKind::Word || kind == TokenKind::Symbol) &&
            text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
@@ -343,7 +347,7 @@ std::vector<Token> tokenize(const QString& s, SqlDialect dialect) {
             t.value = s.mid(pos + tagLength, end - pos - tagLength);
             pos = end + tagLength;
         } else if (c == u'"') {
-            t.kind = server ? TokenKind::QuotedName : TokenKind::DoubleQuoted;
+            t.kind = dialect == SqlDialect::Jet ? TokenKind::DoubleQuoted : TokenKind::QuotedName;
             t.value = quoted(s, pos, u'"', QStringLiteral("quote"));
         } else if (c == u'[') {
             t.kind = TokenKind::QuotedName;
@@ -351,7 +355,7 @@ std::vector<Token> tokenize(const QString& s, SqlDialect dialect) {
         } else if (c == u'`') {
             t.kind = TokenKind::QuotedName;
             t.value = quoted(s, pos, u'`', QStringLiteral("name quote"));
-        } else if (c == u'#' && !server) {
+        } else if (c == u'#' && dialect == SqlDialect::Jet) {
             const qsizetype end = s.indexOf(u'#', pos + 1);
             if (end < 0)
                 unclosed(QStringLiteral("date"));

@@ -12,11 +12,15 @@ namespace ado {
 // a text and #...# as a date, and a block comment ends at its first "*/".
 // T-SQL, as the server reads it, takes "..." as a name, E'...' as a text
 // with backslash escapes, $tag$...$tag$ as a text, U&'...' and U&"..." as a
-// text and a name with Unicode escapes, and block comments nest.
-enum class SqlDialect { Jet, TSql };
+// text and a name with Unicode escapes, and block comments nest. Sqlite is
+// how the file engine reads its own SQL, which the rewrite makes of Jet SQL:
+// "..." is a name and # no date sign; otherwise as Jet SQL.
+enum class SqlDialect { Jet, TSql, Sqlite };
 
 // The dialect in which statements reach an engine.
 SqlDialect dialectOf(EngineKind engine);
+// The dialect in which an engine reads the statements it receives.
+SqlDialect receivingDialectOf(EngineKind engine);
 
 enum class TokenKind {
     Space,        // blanks and line breaks

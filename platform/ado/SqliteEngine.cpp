@@ -530,6 +530,10 @@ long SqliteEngine::run(const QString& sql, const Params& params) {
     return sqlite3_changes(m_db);
 }
 
+QString SqliteEngine::rewritten(const QString& sql) {
+    return rewriteSql(sql, SqlDialect::Jet, target()).sql;
+}
+
 long SqliteEngine::execute(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
     const bool changesRows = r.kind == StatementKind::Insert || r.kind == StatementKind::Update ||

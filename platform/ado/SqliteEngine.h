@@ -12,6 +12,8 @@ namespace ado {
 // The embedded database file, spoken to in the program's Jet SQL.
 class SqliteEngine : public Engine {
 public:
+    // The engine's text of a statement of the program's SQL.
+    static QString rewritten(const QString& sql);
     // Opens an existing file read-write; 3078 when it is missing.
     static std::unique_ptr<SqliteEngine> open(const QString& path, int timeoutSeconds);
     // Makes a new, empty database file; 0x80004005 when the file exists.

@@ -114,7 +114,15 @@ TEST_F(DbWorksTextTest, OnlySingleReadOnlySelectsPass) {
         {"SELECT relname AS a FROM \"PG_CLASS\"", false},
         {"SELECT table_name AS a FROM information_schema.tables", false},
         {"SELECT sql AS a FROM sqlite_master", false},
-        {"SELECT U&'\\0027' AS a", true},
+        // Unicode escapes, and what the rewrite could make one of: lists need none.
+        {"SELECT U&'\\0027' AS a", false},
+        {"SELECT 1 AS a FROM U&[\\0070g_class]", false},
+        {"SELECT 1 AS a FROM u&`\\0070g_roles`", false},
+        {"SELECT prof_name AS a FROM t_profession WHERE prof_name = U&\"x\"", false},
+        {"SELECT U & [prof_name] AS a FROM t_profession", true},
+        // A sign before TRUE stays a sign: what follows is no comment.
+        {"SELECT 5 -TRUE AS a", true},
+        {"SELECT 5 -TRUE AS [x\n, set_config('role','none',true) AS k --]", true},
         {"SELECT UPPER(prof_name) AS t, COUNT(*) AS n FROM t_profession WHERE prof_id IN "
          "(SELECT prof_id FROM t_profession) GROUP BY prof_name",
          true},
