@@ -224,6 +224,8 @@ QString CheckDescription(const CustomFieldDef& def) {
         return QStringLiteral("A list field needs its list query, key field and text field");
     if (!SqlGuards::IsSingleReadOnlySelect(def.ListSql))
         return QStringLiteral("Only a single SELECT statement that reads data is allowed here");
+    if (const QString secret = SqlGuards::SecretColumnRefusal(def.ListSql); !secret.isEmpty())
+        return secret;
     if (!SqlGuards::IsIdentifier(def.ValueField) || !SqlGuards::IsIdentifier(def.DescrField))
         return QStringLiteral("The key field and the text field are column names of the query");
     std::optional<clsDbWorks> works = connect();

@@ -254,6 +254,10 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
                vbExclamation);
         return;
     }
+    if (const QString secret = SqlGuards::SecretColumnRefusal(sqlText); !secret.isEmpty()) {
+        MsgBox(secret + QStringLiteral(" The list was not loaded."), vbExclamation);
+        return;
+    }
     sql = sqlText;
     KeyField = keyfld;
     txtField = txtfld;

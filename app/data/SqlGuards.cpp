@@ -3,6 +3,7 @@
 #include "DataLog.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/Engine.h"
+#include "platform/ado/SecretColumns.h"
 #include "platform/ado/SqlKeywords.h"
 #include "platform/ado/SqlTokenizer.h"
 #include "platform/core/AppError.h"
@@ -208,6 +209,28 @@ bool IsSingleReadOnlySelect(const QString& sql) {
 bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect) {
     return readsOnlyOn(sql, dialect == ado::SqlDialect::TSql ? ado::EngineKind::Server
                                                              : ado::EngineKind::File);
+}
+
+QString SecretColumnRefusal(const QString& sql) {
+    for (const ado::SqlDialect dialect : {ado::SqlDialect::Jet, ado::SqlDialect::TSql}) {
+        std::vector<ado::Token> tokens;
+        try {
+            tokens = ado::tokenize(sql, dialect);
+        } catch (const AppError&) {
+            noteSwallowed(lcData);
+            continue;
+        }
+        for (const ado::Token& t : tokens) {
+            if (t.kind != ado::TokenKind::Word && t.kind != ado::TokenKind::QuotedName)
+                continue;
+            for (const ado::SecretColumn& secret : ado::secretColumns())
+                if (t.value.compare(QLatin1String(secret.column), Qt::CaseInsensitive) == 0)
+                    return QStringLiteral("The statement reads the column %1 of %2, which holds "
+                                          "passwords; no list, field or report may read it.")
+                        .arg(QLatin1String(secret.column), QLatin1String(secret.table));
+        }
+    }
+    return QString();
 }
 
 bool IsNewName(const QString& name) {

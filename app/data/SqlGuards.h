@@ -30,6 +30,10 @@ bool IsSingleReadOnlySelect(const QString& sql);
 // The same for a statement that runs only where it was written, as read in
 // that engine's dialect.
 bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect);
+// Why a user's statement may not run when it names a column that holds a
+// secret (the engines refuse to read one to such a statement); empty when
+// it names none.
+QString SecretColumnRefusal(const QString& sql);
 // The default value as a literal of the column's type; false when the value
 // does not read as that type.
 bool DefaultLiteral(const QString& typeName, const Variant& value, QString* literal);

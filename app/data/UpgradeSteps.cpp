@@ -322,6 +322,18 @@ UpgradeStep dropIndex(const char* table, const char* name) {
     return s;
 }
 
+// Passwords an older version kept in the clear are hashed, not at their
+// users' next login; the column then holds hash strings.
+UpgradeStep hashSecrets(const char* table, const char* column) {
+    UpgradeStep s{};
+    s.kind = UpgradeStep::HashSecrets;
+    s.database = UpgradeStep::Main;
+    s.table = QString::fromLatin1(table);
+    s.column = QString::fromLatin1(column);
+    s.size = Variant(int32_t(128));
+    return s;
+}
+
 UpgradeStep inLog(UpgradeStep s) {
     s.database = UpgradeStep::Log;
     return s;
@@ -424,6 +436,9 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
         // file system spells it.
         {2, index("T_LINKS", "idxLinksPath", "EXACTTEXT(PATH)")},
         {2, inLog(index("T_LOG", "idxLogPath", "EXACTTEXT(PATH)"))},
+        // The columns that hold secrets keep no password in the clear.
+        {3, hashSecrets("T_USERS", "UserPwd")},
+        {3, hashSecrets("T_UserPermits", "PermitPwd")},
     };
     for (auto [version, step] : versioned) {
         step.version = version;

@@ -24,6 +24,8 @@ struct UpgradeStep {
         TextIndex,                // make `textIndex` when missing; an engine without one is
                                   // passed over (logged)
         DropIndex,                // drop `index` on `table` when present
+        HashSecrets,              // when `column` holds passwords in the clear: widen it to
+                                  // `size` and store each one's hash instead
     };
     enum Database { Main, Log };
 

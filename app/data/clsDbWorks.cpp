@@ -256,6 +256,10 @@ bool clsDbWorks::ValidateSqlExpression() {
         refuseSql();
         return false;
     }
+    if (const QString secret = SqlGuards::SecretColumnRefusal(objConnect.sql); !secret.isEmpty()) {
+        MsgBox(secret, vbExclamation);
+        return false;
+    }
     // The database has the last word: it runs the statement where nothing
     // can be changed.
     ado::Recordset rs = objConnect.OpenReadOnlyRecordset(ado::adOpenStatic);

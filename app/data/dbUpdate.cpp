@@ -13,9 +13,46 @@
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
+
+// Stores the hash of every password of table.column kept in the clear, the
+// column widened for hashes first; all rows or, on an error, none.
+void hashClearSecrets(const QString& path, const QString& table, const QString& column,
+                      int16_t size) {
+    const QString select =
+        QStringLiteral("SELECT * FROM %1 WHERE %2 IS NOT NULL").arg(table, column);
+    const auto anyClear = [&] {
+        cDbConnect db;
+        db.Connect(path);
+        ado::Recordset rs;
+        rs.Open(select, db.CNJET, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        for (; !rs.Eof(); rs.MoveNext())
+            if (!crypto::IsPasswordHash(rs[column].Value().toString()))
+                return true;
+        return false;
+    };
+    if (!anyClear())
+        return;
+    WidenTextColumn(path, table, column, size);
+    cDbConnect db;
+    db.Connect(path);
+    ado::Transaction trans(db.CNJET);
+    ado::Recordset rs;
+    rs.Open(select, db.CNJET, ado::adOpenKeyset, ado::adLockOptimistic);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString stored = rs[column].Value().toString();
+        if (crypto::IsPasswordHash(stored))
+            continue;
+        // A blank password is none, as a typed one is.
+        rs[column] =
+            stored.trimmed().isEmpty() ? Variant::null() : Variant(crypto::HashPassword(stored));
+        rs.Update();
+    }
+    trans.Commit();
+}
 
 // Runs one step; false when it had work to do and that work failed.
 bool runStep(const UpgradeStep& step) {
@@ -76,6 +113,18 @@ bool runStep(const UpgradeStep& step) {
             noteSwallowed(lcData);
         }
         return true;
+    case UpgradeStep::HashSecrets:
+        // A table made later than this version has hashes only.
+        if (!TableExists(path, step.table) || !ColumnExists(path, step.table, step.column))
+            return true;
+        try {
+            hashClearSecrets(path, step.table, step.column,
+                             static_cast<int16_t>(step.size.toInt()));
+            return true;
+        } catch (const AppError&) {
+            noteSwallowed(lcData);
+            return false;
+        }
     case UpgradeStep::CreateTable: {
         if (TableExists(path, step.table))
             return true;

@@ -190,6 +190,11 @@ bool clsDataView::statementFor(const QString& OrderBy, const QString& where,
                vbExclamation);
         return false;
     }
+    if (const QString secret = SqlGuards::SecretColumnRefusal(out->text); !secret.isEmpty()) {
+        MsgBox(secret + QStringLiteral(" The report \"%1\" was not run.").arg(ViewName),
+               vbExclamation);
+        return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "ColumnTypes.h"
 #include "DateText.h"
 #include "SchemaRowsets.h"
+#include "SecretColumns.h"
 #include "SqlRewriter.h"
 #include "platform/core/SwallowedError.h"
 
@@ -539,6 +540,7 @@ long PgEngine::execute(const QString& sql, const Params& params) {
                 {r.table.toLower(), dropped.toLower()});
         m_columns.clear();
         refreshTriggers(r.table);
+        hideSecretColumns(r.table);
         return 0;
     case StatementKind::CreateView:
         remember(r.table, QString(), r.table, 0, 0);
@@ -1160,6 +1162,8 @@ void PgEngine::makeReaderRole() {
         run(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2")
                 .arg(schema, role),
             {});
+        for (const SecretColumn& secret : secretColumns())
+            hideSecretColumns(QString::fromLatin1(secret.table));
         run(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(role), {});
         run(QStringLiteral("COMMIT"), {});
     } catch (...) {
@@ -1167,6 +1171,33 @@ void PgEngine::makeReaderRole() {
         throw;
     }
     m_hasReader = true;
+}
+void PgEngine::hideSecretColumns(const QString& table) {
+    QStringList secrets;
+    for (const SecretColumn& c : secretColumns())
+        if (table.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0)
+            secrets << QString::fromLatin1(c.column).toLower();
+    if (secrets.isEmpty())
+        return;
+    // A table's privilege covers every column, those added later too: the
+    // reader gets one on each column but the secret ones instead.
+    const Result columns =
+        run(QStringLiteral("SELECT quote_ident(a.attname), lower(a.attname) FROM pg_attribute a "
+                           "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT "
+                           "a.attisdropped AND to_regrole($2) IS NOT NULL ORDER BY a.attnum"),
+            {quoted(table), m_reader});
+    if (columns.rows() == 0)
+        return;
+    QStringList readable;
+    for (int i = 0; i < columns.rows(); ++i)
+        if (!secrets.contains(columns.text(i, 1)))
+            readable << columns.text(i, 0);
+    const QString role = quotedRole(m_reader);
+    run(QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(quoted(table), role), {});
+    if (!readable.isEmpty())
+        run(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3")
+                .arg(readable.join(QStringLiteral(", ")), quoted(table), role),
+            {});
 }
 void PgEngine::rollbackQuietly() noexcept {
     settle();

@@ -84,6 +84,9 @@ private:
     void settle() noexcept;
     void prepareDatabase();
     void rollbackQuietly() noexcept;
+    // Leaves the secret columns of a table out of the reader role's
+    // privileges; nothing for a table without one or without the role.
+    void hideSecretColumns(const QString& table);
     void markHelperFunctions();
     // Whether the folding function and every column's index on it are
     // there, whether this login may also call the function, and whether

@@ -1,6 +1,7 @@
 #include "SqliteReadRules.h"
 
 #include "AdoError.h"
+#include "SecretColumns.h"
 
 #include <sqlite3.h>
 
@@ -101,7 +102,9 @@ int SqliteReadRules::authorize(void* rules, int action, const char* first, const
         // A table read for no column (COUNT(*)) comes without its schema.
         return (!database || qstrcmp(database, "main") == 0) && first &&
                        static_cast<const SqliteReadRules*>(rules)->m_tables.contains(
-                           QByteArray(first).toLower())
+                           QByteArray(first).toLower()) &&
+                       !(second &&
+                         secretColumn(QString::fromUtf8(first), QString::fromUtf8(second)))
                    ? SQLITE_OK
                    : SQLITE_DENY;
     case SQLITE_FUNCTION:

@@ -9,8 +9,8 @@ namespace ado {
 
 // What a statement a user wrote may do on a database file, told to SQLite
 // itself while the statement is prepared: read the database's own tables
-// and call the functions a list or report needs; nothing else (no other
-// schema, no internal table, no pragma, no attach).
+// but their secret columns, and call the functions a list or report needs;
+// nothing else (no other schema, no internal table, no pragma, no attach).
 class SqliteReadRules {
 public:
     // The names of a connection's tables and views (lower case), kept from

@@ -117,6 +117,41 @@ TEST_P(ReaderRoleTest, ATypedStatementReachesNoOtherSessionLockOrTable) {
     }
 }
 
+TEST_P(ReaderRoleTest, ATypedStatementReadsNoSecretColumn) {
+    // One table with secrets made before the reader role, one after it.
+    exec("CREATE TABLE T_USERS (USER_ID int NOT NULL, UserName nvarchar(20) NULL, UserPwd "
+         "nvarchar(128) NULL, CONSTRAINT pkUserID PRIMARY KEY (USER_ID))");
+    exec("INSERT INTO T_USERS VALUES (1, 'ann', 'secret-hash')");
+    connect().MakeReaderRole();
+    exec("CREATE TABLE T_UserPermits (PERMIT_ID int NOT NULL, UserName nvarchar(20) NOT NULL, "
+         "PermitPwd nvarchar(20) NULL)");
+    exec("INSERT INTO T_UserPermits VALUES (1, 'ann', 'secret-role')");
+    const struct {
+        const char* sql;
+        bool refused;
+    } cases[] = {
+        {"SELECT USER_ID, UserName FROM T_USERS", false},
+        {"SELECT COUNT(*) AS n FROM T_USERS", false},
+        {"SELECT PERMIT_ID, UserName FROM T_UserPermits", false},
+        {"SELECT UserPwd FROM T_USERS", true},
+        {"SELECT * FROM T_USERS", true},
+        {"SELECT u.USER_ID FROM T_USERS u WHERE u.UserPwd LIKE 'secret%'", true},
+        {"SELECT k FROM (SELECT USER_ID AS k, UserPwd AS p FROM T_USERS) AS s", true},
+        {"SELECT PermitPwd FROM T_UserPermits", true},
+    };
+    Connection cn = connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        long error = 0;
+        const QStringList texts = typed(cn, QString::fromUtf8(c.sql), &error);
+        EXPECT_EQ(error != 0, c.refused) << texts.join(u',').toStdString();
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QLatin1String("secret"))) << t.toStdString();
+    }
+    // The program's own statements still read them.
+    EXPECT_EQ(rows("SELECT UserPwd FROM T_USERS"), QStringList{"secret-hash"});
+}
+
 TEST_P(ReaderRoleTest, ATypedStatementWaitsForALockOnlyAWhile) {
     if (!isServer())
         GTEST_SKIP() << "the file engine waits for no lock on a read";

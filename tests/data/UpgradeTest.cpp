@@ -6,6 +6,7 @@
 #include "app/data/cDbConnect.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/RegistrySettings.h"
+#include "platform/crypto/PasswordHash.h"
 
 namespace {
 
@@ -165,6 +166,39 @@ TEST_P(UpgradeTest, ReportColumnRolesBecomeTextAndKeepTheirValues) {
         main.rows(QStringLiteral("SELECT view_field, field_role FROM t_view_defs ORDER BY ORDNO")),
         (QStringList{QStringLiteral("a|3"), QStringLiteral("b|<null>"),
                      QStringLiteral("c|link name")}));
+}
+
+TEST_P(UpgradeTest, PasswordsKeptInTheClearAreHashedAtTheUpgrade) {
+    // As an older version made them: a narrow column, passwords in the clear.
+    main.execAll({QStringLiteral("CREATE TABLE T_USERS (USER_ID INT NOT NULL, UserName "
+                                 "VARCHAR(20) NULL, UserPwd VARCHAR(20) NULL, EMAIL VARCHAR(80) "
+                                 "NULL, CONSTRAINT pkUserID PRIMARY KEY (USER_ID))"),
+                  QStringLiteral("INSERT INTO T_USERS VALUES (1, 'ann', 'ann-pw', NULL)"),
+                  QStringLiteral("INSERT INTO T_USERS VALUES (2, 'ben', 'same', NULL)"),
+                  QStringLiteral("INSERT INTO T_USERS VALUES (3, 'cy', 'same', NULL)"),
+                  QStringLiteral("INSERT INTO T_USERS VALUES (4, 'dee', NULL, NULL)"),
+                  QStringLiteral("INSERT INTO T_USERS VALUES (5, 'eve', '  ', NULL)")});
+
+    ASSERT_TRUE(UpgradeDatabaseSchema());
+    EXPECT_EQ(boxes().texts(), QStringList());
+    const QStringList stored =
+        main.rows(QStringLiteral("SELECT UserPwd FROM T_USERS ORDER BY USER_ID"));
+    ASSERT_EQ(stored.size(), 5);
+    const char* const clear[] = {"ann-pw", "same", "same"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(crypto::IsPasswordHash(stored[i])) << stored[i].toStdString();
+        EXPECT_TRUE(crypto::VerifyPassword(stored[i], QString::fromLatin1(clear[i])));
+    }
+    EXPECT_NE(stored[1], stored[2]) << "each row has its own salt";
+    EXPECT_EQ(stored[3], QStringLiteral("<null>"));
+    EXPECT_EQ(stored[4], QStringLiteral("<null>")) << "a blank password is none";
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT USER_ID, UserName FROM T_USERS WHERE USER_ID=1")),
+              QStringList{QStringLiteral("1|ann")});
+
+    // A hash stays as it is: nothing is left to do the next time.
+    const QStringList before = snapshot();
+    ASSERT_TRUE(UpgradeDatabaseSchema());
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_P(UpgradeTest, PresentTablesAreNotSeeded) {
