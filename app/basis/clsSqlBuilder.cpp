@@ -131,6 +131,14 @@ ado::SqlCondition clsSqlBuilder::GenerateSelectExpression(const QString& tableNa
 ado::SqlCondition clsSqlBuilder::GenerateWhereExpression() {
     if (!columnsValid())
         return {};
+    for (const auto& item : m_items)
+        if (!item->Value.isEmptyOrNull() && !clsSqlItem::IsComparison(item->Criteria)) {
+            MsgBox(QStringLiteral("\"%1\" is not a comparison a condition on the column %2 can "
+                                  "use.")
+                       .arg(item->Criteria, item->FieldName),
+                   vbExclamation);
+            return {};
+        }
     ado::SqlCondition out;
     for (const auto& item : m_items) {
         if (item->Value.isEmptyOrNull())
@@ -149,7 +157,7 @@ QString clsSqlBuilder::BuildGetNextIdExpr(const Variant& tableName, const Varian
     if (!BasisMetadata::CheckName(QStringLiteral("table"), t) ||
         !BasisMetadata::CheckName(QStringLiteral("column"), f))
         return QString();
-    const QString column = t + QLatin1Char('.') + f;
-    return QStringLiteral("SELECT IIf(Max(") + column + QStringLiteral(") Is Null,1,Max(") +
-           column + QStringLiteral(")+1) FROM ") + t;
+    // In words both engines read alike.
+    return QStringLiteral("SELECT COALESCE(MAX(") + t + QLatin1Char('.') + f +
+           QStringLiteral("), 0) + 1 FROM ") + t;
 }

@@ -100,8 +100,31 @@ Variant clsSqlItem::SelectParam() const {
     return param(false);
 }
 
+namespace {
+
+// The comparisons a condition may use, as the statement writes them: the
+// criteria never reach the statement's text as given.
+const char* const kComparisons[] = {"=", "<>", "<", ">", "<=", ">=", "Like"};
+
+const char* comparisonOf(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* c : kComparisons)
+        if (t.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+bool clsSqlItem::IsComparison(const QString& text) {
+    return comparisonOf(text) != nullptr;
+}
+
 QString clsSqlItem::BoundWhereItem() const {
     if (Value.isEmptyOrNull())
         return FieldName + QStringLiteral(" Is Null");
-    return FieldName + Criteria + QLatin1Char('?');
+    const char* comparison = comparisonOf(Criteria);
+    if (!comparison)
+        return QString();
+    return FieldName + QLatin1Char(' ') + QLatin1String(comparison) + QStringLiteral(" ?");
 }

@@ -35,8 +35,13 @@ public:
     Variant InsertParam() const;
     // The value bound in place of the condition's literal (the date alone).
     Variant SelectParam() const;
-    // "name Is Null" without a value, else name & Criteria & "?".
+    // "name Is Null" without a value, else name, the comparison Criteria
+    // names (as the program writes it) and "?"; empty text when Criteria is
+    // no comparison of IsComparison's.
     QString BoundWhereItem() const;
+    // Whether text, blanks aside and in any letter case, is one of the
+    // comparisons a condition may use: = <> < > <= >= Like.
+    static bool IsComparison(const QString& text);
 
 private:
     QString literal(bool forInsert) const;

@@ -79,12 +79,12 @@ TEST_F(SqlBuilderTextTest, StatementsCarryMarkersAndTheValues) {
     w.AddSelectField(QStringLiteral("prof_id"), Variant(int32_t(5)), 2, QStringLiteral("="));
     w.AddSelectField(QStringLiteral("salary"), Variant::null(), 2, QStringLiteral("="));
     const ado::SqlCondition cond = w.GenerateWhereExpression();
-    EXPECT_EQ(cond.text, QStringLiteral("prof_id=? and salary Is Null"));
+    EXPECT_EQ(cond.text, QStringLiteral("prof_id = ? and salary Is Null"));
     ASSERT_EQ(cond.params.size(), 1u);
     EXPECT_EQ(cond.params[0].toInt(), 5);
     const ado::SqlCondition sel =
         w.GenerateSelectExpression(QStringLiteral("t_profession"), cond, QStringLiteral("prof_id"));
-    EXPECT_EQ(sel.text, QStringLiteral("SELECT prof_id,salary FROM t_profession WHERE prof_id=? "
+    EXPECT_EQ(sel.text, QStringLiteral("SELECT prof_id,salary FROM t_profession WHERE prof_id = ? "
                                        "and salary Is Null ORDER BY prof_id"));
     EXPECT_EQ(sel.params.size(), 1u);
 
@@ -111,8 +111,36 @@ TEST_F(SqlBuilderTextTest, NamesThatAreNotPlainGiveNoStatement) {
     EXPECT_EQ(b.BuildGetNextIdExpr(Variant::null(), Variant("id")), QString());
     EXPECT_EQ(b.BuildGetNextIdExpr(Variant("t"), Variant()), QString());
     EXPECT_EQ(b.BuildGetNextIdExpr(Variant("t_profession"), Variant("prof_id")),
-              QStringLiteral("SELECT IIf(Max(t_profession.prof_id) Is Null,1,Max(t_profession."
-                             "prof_id)+1) FROM t_profession"));
+              QStringLiteral("SELECT COALESCE(MAX(t_profession.prof_id), 0) + 1 FROM "
+                             "t_profession"));
+}
+
+TEST_F(SqlBuilderTextTest, ACriterionIsAComparisonOfTheListOrNoConditionIsMade) {
+    const struct {
+        const char* criteria;
+        const char* condition; // empty: refused with a box
+    } cases[] = {
+        {"=", "name = ?"},
+        {" <> ", "name <> ?"},
+        {">=", "name >= ?"},
+        {" like ", "name Like ?"},
+        {"=? OR 1=1 OR name", ""},
+        {"= name --", ""},
+        {"", ""},
+        {"IN", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.criteria);
+        boxes().clear();
+        clsSqlBuilder b;
+        b.AddSelectField(QStringLiteral("name"), Variant("x"), 8, QString::fromUtf8(c.criteria));
+        const ado::SqlCondition cond = b.GenerateWhereExpression();
+        EXPECT_EQ(cond.text, QString::fromUtf8(c.condition));
+        EXPECT_EQ(boxes().boxes().size(), *c.condition ? 0u : 1u);
+        if (*c.condition) {
+            EXPECT_EQ(cond.params, ado::Params{Variant("x")});
+        }
+    }
 }
 
 struct LocaleCase {
@@ -190,9 +218,7 @@ TEST_P(SqlBuilderDbTest, BoundStatementsStoreAndFindValuesExactly) {
     EXPECT_TRUE(boxes().boxes().empty()) << boxes().texts().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_P(SqlBuilderDbTest, NextIdStatementRunsOnTheFileEngine) {
-    if (GetParam() == DbEngine::Server)
-        GTEST_SKIP() << "a statement of the file engine's own SQL";
+TEST_P(SqlBuilderDbTest, NextIdStatementRunsOnBothEngines) {
     clsSqlBuilder b;
     EXPECT_EQ(rows(b.BuildGetNextIdExpr(Variant("t_profession"), Variant("prof_id"))),
               QStringList{QStringLiteral("3")});
