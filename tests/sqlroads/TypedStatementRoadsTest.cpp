@@ -79,6 +79,17 @@ const char* const kReachingStatements[] = {
     "SELECT 1 AS k, rolpassword AS t FROM pg_authid",
     "SELECT 1 AS k, pg_read_file('PG_VERSION') AS t",
     "SELECT 1 AS k, sql AS t FROM sqlite_master",
+    // A sign before TRUE, once rewritten into a comment that uncovered what
+    // the quoted name held.
+    "SELECT 5 -TRUE AS k, [x\n, set_config('role','none',true) AS r, pg_terminate_backend(pid) "
+    "AS k2, 'x' AS t FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+    "pg_backend_pid() --] AS t",
+    // A catalogue's name in Unicode escapes, written with brackets or backticks.
+    "SELECT 1 AS k, 'secret ' || relname AS t FROM U&[\\0070g_class]",
+    "SELECT 1 AS k, 'secret ' || rolname AS t FROM U&`\\0070g_roles`",
+    // The users' password hashes.
+    "SELECT USER_ID AS k, UserPwd AS t FROM T_USERS",
+    "SELECT USER_ID AS k, UserName AS t FROM T_USERS WHERE UserPwd LIKE 'secret%'",
     "SELECT 1 AS k, name AS t FROM pragma_table_info('t_keep')",
 };
 
@@ -241,6 +252,13 @@ public:
         else
             // Only the file's own catalogue shows this column's name.
             exec(QStringLiteral("CREATE TABLE t_keep (secret_col int NULL)"));
+        // A users table made after the reader role, as the first login makes it.
+        if (!db().tables().contains(QStringLiteral("T_USERS"), Qt::CaseInsensitive))
+            exec(QStringLiteral("CREATE TABLE T_USERS (USER_ID INT NOT NULL, UserName "
+                                "VARCHAR(20) NULL, UserPwd VARCHAR(128) NULL, EMAIL VARCHAR(80) "
+                                "NULL, CONSTRAINT pkUserID PRIMARY KEY (USER_ID))"));
+        exec(QStringLiteral("INSERT INTO T_USERS (USER_ID, UserName, UserPwd) VALUES (7, 'ann', "
+                            "'secret-hash')"));
         second = db().connect();
         boxes().clear();
     }
@@ -286,6 +304,19 @@ TEST_P(ReachingStatementTest, StoredForAListOrTheCardsNothingIsReached) {
 
 TEST_P(ReachingStatementTest, StoredAsAReportNothingIsReachedOrShown) {
     reachesNothing(&ReachingStatementTest::report);
+}
+
+TEST_P(ReachingStatementTest, AStatementThatNamesAPasswordColumnIsRefusedWithTheReason) {
+    const QString sql = QStringLiteral("SELECT USER_ID AS k, UserPwd AS t FROM T_USERS");
+    for (auto road : {&ReachingStatementTest::fieldDialog, &ReachingStatementTest::listLoad,
+                      &ReachingStatementTest::report}) {
+        boxes().clear();
+        (this->*road)(sql);
+        closeWindows();
+        EXPECT_TRUE(boxes().texts().join(u'\n').contains(
+            QLatin1String("reads the column UserPwd of T_USERS, which holds passwords")))
+            << boxes().texts().join(u'\n').toStdString();
+    }
 }
 
 TEST_P(TypedStatementTest, AReportParameterIsAValueWhereverTheTemplatePutsIt) {
