@@ -18,8 +18,9 @@
 
 namespace {
 
-// Stores the hash of every password of table.column kept in the clear, the
-// column widened for hashes first; all rows or, on an error, none.
+// Takes the reader role's privilege on table.column away, then stores the
+// hash of every password the column keeps in the clear, the column widened
+// for hashes first; all rows or, on an error, none.
 void hashClearSecrets(const QString& path, const QString& table, const QString& column,
                       int16_t size) {
     const QString select =
@@ -34,6 +35,12 @@ void hashClearSecrets(const QString& path, const QString& table, const QString& 
                 return true;
         return false;
     };
+    {
+        // A reader role made before the column was secret may read it.
+        cDbConnect db;
+        db.Connect(path);
+        db.CNJET.HideSecretColumns(table);
+    }
     if (!anyClear())
         return;
     WidenTextColumn(path, table, column, size);

@@ -167,6 +167,10 @@ void Connection::MakeReaderRole() {
     engine().makeReaderRole();
 }
 
+void Connection::HideSecretColumns(const QString& table) {
+    engine().hideSecretColumns(table);
+}
+
 long Connection::BeginTrans() {
     Engine& e = engine();
     if (e.inTransaction())

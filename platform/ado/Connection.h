@@ -105,6 +105,10 @@ public:
     // installation step of a server database; nothing on a file). Errors as
     // Execute's: the server refuses a login that may not create roles.
     void MakeReaderRole();
+    // Leaves the secret columns of a table out of the reader role's
+    // privileges, for a database whose role got them before (nothing on a
+    // file, without the role, or for a table without one).
+    void HideSecretColumns(const QString& table);
 
     // Creates an empty database file at path (the installation step); fails
     // with 0x80004005 when the file exists or cannot be written.

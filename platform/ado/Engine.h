@@ -121,6 +121,9 @@ public:
     // (those made later too), taken by the connection's login. Nothing on an
     // engine without roles.
     virtual void makeReaderRole() {}
+    // Takes the reader role's privilege on the table's secret columns away
+    // (the file's authorizer needs none of this).
+    virtual void hideSecretColumns(const QString& /*table*/) {}
 
     // Schema rowsets (adSchemaTables ...), with the columns the rowsets have.
     virtual ResultSet schema(int schema) = 0;

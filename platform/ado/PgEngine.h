@@ -46,6 +46,8 @@ public:
     long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
                    const Params& whereValues) override;
     void makeReaderRole() override;
+    // Nothing for a table without a secret column or without the role.
+    void hideSecretColumns(const QString& table) override;
     ResultSet schema(int schema) override;
     bool ensureTextIndex(const TextIndex& index) override;
     TextIndexKind textIndexKind(const TextIndex& index) override;
@@ -84,9 +86,6 @@ private:
     void settle() noexcept;
     void prepareDatabase();
     void rollbackQuietly() noexcept;
-    // Leaves the secret columns of a table out of the reader role's
-    // privileges; nothing for a table without one or without the role.
-    void hideSecretColumns(const QString& table);
     void markHelperFunctions();
     // Whether the folding function and every column's index on it are
     // there, whether this login may also call the function, and whether

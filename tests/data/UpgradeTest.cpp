@@ -6,6 +6,7 @@
 #include "app/data/cDbConnect.h"
 #include "app/data/dbUpdate.h"
 #include "app/foundation/RegistrySettings.h"
+#include "platform/ado/Recordset.h"
 #include "platform/crypto/PasswordHash.h"
 
 namespace {
@@ -169,15 +170,28 @@ TEST_P(UpgradeTest, ReportColumnRolesBecomeTextAndKeepTheirValues) {
 }
 
 TEST_P(UpgradeTest, PasswordsKeptInTheClearAreHashedAtTheUpgrade) {
-    // As an older version made them: a narrow column, passwords in the clear.
+    // As older versions left them: passwords in the clear, in a column
+    // widened for hashes and in one still narrow.
     main.execAll({QStringLiteral("CREATE TABLE T_USERS (USER_ID INT NOT NULL, UserName "
-                                 "VARCHAR(20) NULL, UserPwd VARCHAR(20) NULL, EMAIL VARCHAR(80) "
+                                 "VARCHAR(20) NULL, UserPwd VARCHAR(128) NULL, EMAIL VARCHAR(80) "
                                  "NULL, CONSTRAINT pkUserID PRIMARY KEY (USER_ID))"),
                   QStringLiteral("INSERT INTO T_USERS VALUES (1, 'ann', 'ann-pw', NULL)"),
                   QStringLiteral("INSERT INTO T_USERS VALUES (2, 'ben', 'same', NULL)"),
                   QStringLiteral("INSERT INTO T_USERS VALUES (3, 'cy', 'same', NULL)"),
                   QStringLiteral("INSERT INTO T_USERS VALUES (4, 'dee', NULL, NULL)"),
-                  QStringLiteral("INSERT INTO T_USERS VALUES (5, 'eve', '  ', NULL)")});
+                  QStringLiteral("INSERT INTO T_USERS VALUES (5, 'eve', '  ', NULL)"),
+                  QStringLiteral("CREATE TABLE T_UserPermits (PERMIT_ID INT NOT NULL, UserName "
+                                 "VARCHAR(20) NOT NULL, PermitPwd VARCHAR(20) NULL, CONSTRAINT "
+                                 "pkUserPermit PRIMARY KEY (PERMIT_ID, UserName))"),
+                  QStringLiteral("INSERT INTO T_UserPermits VALUES (1, 'ann', 'role-pw')")});
+    if (isServer()) {
+        // A reader role an older version made reads every column.
+        main.connect().MakeReaderRole();
+        const QString reader = main.rows(QStringLiteral("SELECT current_database()")).value(0) +
+                               QStringLiteral("_reader");
+        main.exec(QStringLiteral("GRANT SELECT ON T_USERS TO \"%1\"").arg(reader));
+        main.exec(QStringLiteral("GRANT SELECT ON T_UserPermits TO \"%1\"").arg(reader));
+    }
 
     ASSERT_TRUE(UpgradeDatabaseSchema());
     EXPECT_EQ(boxes().texts(), QStringList());
@@ -194,6 +208,21 @@ TEST_P(UpgradeTest, PasswordsKeptInTheClearAreHashedAtTheUpgrade) {
     EXPECT_EQ(stored[4], QStringLiteral("<null>")) << "a blank password is none";
     EXPECT_EQ(main.rows(QStringLiteral("SELECT USER_ID, UserName FROM T_USERS WHERE USER_ID=1")),
               QStringList{QStringLiteral("1|ann")});
+    const QString permit =
+        main.rows(QStringLiteral("SELECT PermitPwd FROM T_UserPermits")).value(0);
+    EXPECT_TRUE(crypto::VerifyPassword(permit, QStringLiteral("role-pw"))) << permit.toStdString();
+
+    // Nor does a typed statement read them any more.
+    bool refused = false;
+    try {
+        ado::Connection cn = main.connect();
+        ado::Recordset rs;
+        rs.OpenReadOnly(QStringLiteral("SELECT UserPwd FROM T_USERS"), cn);
+    } catch (const AppError&) {
+        refused = true;
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT COUNT(*) FROM T_USERS")), QStringList{"5"});
 
     // A hash stays as it is: nothing is left to do the next time.
     const QStringList before = snapshot();
