@@ -217,7 +217,7 @@ protected:
 };
 
 TEST_P(DiskFullTest, ADiskThatFillsUpHalfWayLeavesNothingAndSaysWhy) {
-    SmallDisk disk(home().path(QStringLiteral("disk")), QStringLiteral("8m"));
+    SmallDisk disk(home().path(QStringLiteral("disk")), QStringLiteral("32m"));
     if (!disk.unavailable().isEmpty()) {
         // Without mount rights the disk fills up under the engine instead.
         RecordProperty("disk", "injected write failure: " + disk.unavailable().toStdString());
