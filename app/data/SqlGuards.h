@@ -22,10 +22,11 @@ bool IsNewName(const QString& name);
 // The refusal of a keyword as the name of a what ("table", "field" ...).
 QString KeywordRefusal(const QString& what, const QString& name);
 // A single SELECT that reads only, as either engine reads it: no second
-// statement, no SELECT ... INTO, no word that changes data or schema, and no
-// call but of the functions a list or report needs (by plain name, neither
-// quoted nor qualified), outside its texts and comments (every text, name
-// and comment form of both engines, Unicode escapes decoded).
+// statement, no SELECT ... INTO, no word that changes data or schema, no
+// catalogue's name, no U& form, and no call but of the functions a list or
+// report needs (by plain name, neither quoted nor qualified), outside its
+// texts and comments (every text, name and comment form of both engines).
+// Judged as written and as each engine receives it after the rewrite.
 bool IsSingleReadOnlySelect(const QString& sql);
 // The same for a statement that runs only where it was written, as read in
 // that engine's dialect.
