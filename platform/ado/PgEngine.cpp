@@ -347,22 +347,31 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
     return engine;
 }
 
+namespace {
+
+// One query asks everything a connection checks: each costs a round trip.
+const char* const kCheckSql =
+    "SELECT to_regclass('tb_names') IS NOT NULL, "
+    "to_regprocedure('tb_datediff(text,timestamp,timestamp)') IS NOT NULL, "
+    "(SELECT oid FROM pg_type WHERE typname='citext'), "
+    "(SELECT bool_and(proparallel = 's') FROM pg_proc WHERE oid IN "
+    "(to_regprocedure('tb_datediff(text,timestamp,timestamp)'), "
+    "to_regprocedure('tb_now()'))), "
+    "(SELECT NOT r.rolsuper AND NOT r.rolcanlogin AND NOT r.rolbypassrls "
+    "AND pg_has_role(r.oid, 'MEMBER') FROM pg_roles r "
+    "WHERE r.rolname = $1)";
+
+} // namespace
+
 // What every database of the program holds besides its tables: texts that
 // compare without regard to case, the names as the program wrote them, and
 // the functions of its SQL.
 void PgEngine::prepareDatabase() {
-    // One query asks everything a connection checks: each costs a round trip.
-    const Result have =
-        run(QStringLiteral("SELECT to_regclass('tb_names') IS NOT NULL, "
-                           "to_regprocedure('tb_datediff(text,timestamp,timestamp)') IS NOT NULL, "
-                           "(SELECT oid FROM pg_type WHERE typname='citext'), "
-                           "(SELECT bool_and(proparallel = 's') FROM pg_proc WHERE oid IN "
-                           "(to_regprocedure('tb_datediff(text,timestamp,timestamp)'), "
-                           "to_regprocedure('tb_now()'))), "
-                           "(SELECT NOT r.rolsuper AND NOT r.rolcanlogin AND NOT r.rolbypassrls "
-                           "AND pg_has_role(r.oid, 'MEMBER') FROM pg_roles r "
-                           "WHERE r.rolname = $1)"),
-            {m_reader});
+    applyChecks(run(QString::fromLatin1(kCheckSql), {m_reader}));
+}
+
+// Sets the session up from the answer to kCheckSql.
+void PgEngine::applyChecks(const Result& have) {
     m_hasReader = have.text(0, 4) == QLatin1String("t");
     if (have.text(0, 0) != QLatin1String("t") || have.text(0, 1) != QLatin1String("t") ||
         have.null(0, 2)) {
@@ -436,23 +445,64 @@ bool PgEngine::park() noexcept {
     try {
         if (inTransaction())
             run(QStringLiteral("ROLLBACK"), {});
-        // Temporary tables, settings, prepared statements, advisory locks,
-        // listeners: nothing of this connection's reaches the next.
-        run(QStringLiteral("DISCARD ALL"), {});
     } catch (const AppError&) {
         noteSwallowed(lcAdoPool);
         return false;
     }
     m_timeout = m_startTimeout;
-    return PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return false;
+    // Temporary tables, settings, prepared statements, advisory locks,
+    // listeners: nothing of this connection's reaches the next. The reset
+    // and the next take's checks are sent now and answered while the
+    // session idles, so that neither costs the next read a round trip.
+    const QByteArray check(kCheckSql);
+    const QByteArray reader = m_reader.toUtf8();
+    const char* values[] = {reader.constData()};
+    if (PQenterPipelineMode(m_conn) &&
+        PQsendQueryParams(m_conn, "DISCARD ALL", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+        PQsendQueryParams(m_conn, check.constData(), 1, nullptr, values, nullptr, nullptr, 0) &&
+        PQpipelineSync(m_conn) && PQflush(m_conn) == 0) {
+        m_parkedChecks = true;
+        return true;
+    }
+    qCDebug(lcAdoPool).noquote() << "a session could not be parked:"
+                                 << QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    return false;
+}
+
+// The answers to what park sent, in order; null when one is not as it
+// should be.
+PgEngine::Result PgEngine::parkedAnswers() {
+    const auto next = [this] { return Result(PQgetResult(m_conn)); };
+    const auto status = [](const Result& r) {
+        return r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    };
+    Result discard = next();
+    const bool discarded = status(discard) == PGRES_COMMAND_OK && !next().get();
+    Result checks = next();
+    const bool checked = status(checks) == PGRES_TUPLES_OK && !next().get();
+    const bool synced = status(next()) == PGRES_PIPELINE_SYNC;
+    if (!discarded || !checked || !synced || !PQexitPipelineMode(m_conn))
+        return Result(nullptr);
+    return checks;
 }
 
 bool PgEngine::resume(int timeoutSeconds) noexcept {
     // Another program may have changed tables while the session was idle.
     m_columns.clear();
     try {
-        // Also tells a session the server dropped while it was idle.
-        prepareDatabase();
+        if (m_parkedChecks) {
+            m_parkedChecks = false;
+            const Result checks = parkedAnswers();
+            // Reads what came while the session idled: a session the server
+            // ended meanwhile is told apart here.
+            if (!checks.get() || !PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK)
+                return false;
+            applyChecks(checks);
+        } else {
+            prepareDatabase();
+        }
         if (timeoutSeconds != m_startTimeout)
             setTimeout(timeoutSeconds);
     } catch (const AppError&) {

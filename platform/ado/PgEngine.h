@@ -85,6 +85,8 @@ private:
     // into the stream, which hands them out later.
     void settle() noexcept;
     void prepareDatabase();
+    void applyChecks(const Result& have);
+    Result parkedAnswers();
     void rollbackQuietly() noexcept;
     void markHelperFunctions();
     // Whether the folding function and every column's index on it are
@@ -112,6 +114,7 @@ private:
     int m_timeout = 0;            // the statement timeout now
     qint64 m_readOnlyLimitMs = 0; // the time limit inside a read-only scope
     Stream* m_stream = nullptr;   // the cursor whose rows the server is still sending
+    bool m_parkedChecks = false;  // park's reset and checks await their answers
     QHash<unsigned, std::map<int, NameInfo>> m_columns; // table oid -> attnum -> name
 };
 
