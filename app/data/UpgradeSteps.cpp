@@ -439,6 +439,9 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
         // The columns that hold secrets keep no password in the clear.
         {3, hashSecrets("T_USERS", "UserPwd")},
         {3, hashSecrets("T_UserPermits", "PermitPwd")},
+        // The identity of a link's file, written with the link, so that the
+        // watcher knows it from the moment the link exists.
+        {4, add(UpgradeStep::Main, "T_LINKS", "FILE_ID", "Varchar", Variant(int32_t(400)))},
     };
     for (auto [version, step] : versioned) {
         step.version = version;

@@ -21,6 +21,28 @@ ado::Connection cDbConnect::OpenMainOrRaise(const QString& source) {
     return db.CNJET;
 }
 
+std::function<ado::Connection()> cDbConnect::MainOpener() {
+    const cDbConnect now;
+    const bool server = IsSqlProvider(now.Provider);
+    const QString provider = now.Provider;
+    const QString source = server ? ServerConnectionString(now.Driver, now.Server, now.DatabaseName)
+                                  : QStringLiteral(";Data Source=") + gDbPath +
+                                        QStringLiteral(";Jet OLEDB:Database Password=") +
+                                        JetDatabasePassword();
+    const QString user = server ? now.User : QString();
+    const QString password = server ? now.Password : QString();
+    const bool noServer = server && now.Server.isEmpty();
+    return [=] {
+        if (noServer)
+            throw AppError(ado::errObjectClosed,
+                           QStringLiteral("No server is set for the database connection."));
+        ado::Connection cn;
+        cn.setProvider(provider);
+        cn.Open(source, user, password, -1);
+        return cn;
+    };
+}
+
 Variant cDbConnect::Connect(const QString& DbName) {
     return ConnectByProvider(
         Provider, [this] { return SqlConnect(); }, [this, &DbName] { return JetConnect(DbName); });

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The connection of one operation. Takes the connection settings from the
 // globals when it is created; reports its own failures in message boxes.
 class cDbConnect {
@@ -28,6 +30,9 @@ public:
     // The main database's connection for `source`; raises when it cannot be
     // opened (the failure's box was shown by Connect).
     static ado::Connection OpenMainOrRaise(const QString& source);
+    // Opens the main database as Connect does, on any thread and without a
+    // box: a failure raises. The settings are those of now.
+    static std::function<ado::Connection()> MainOpener();
     bool JetConnect(const QString& path);
     bool SqlConnect();
     // A recordset on the table, filtered by `where` (a condition without the

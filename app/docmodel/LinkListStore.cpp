@@ -1,5 +1,6 @@
 #include "LinkListStore.h"
 
+#include "DocModelLog.h"
 #include "ItemNames.h"
 #include "cSeparatedList.h"
 
@@ -16,6 +17,8 @@
 #include "platform/ado/RowReader.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
+#include "platform/inotify/FileIdentity.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -124,6 +127,23 @@ void writeCustom(ado::Recordset& rs, const std::vector<LinkCustomValue>& custom)
     }
 }
 
+// The identity of the link's file goes in with the link: a rename made while
+// the program is not running is followed at its next start however soon
+// after the link it came. Known for this computer's own files only; a
+// database the upgrade could not give the column goes without.
+void writeFileIdentity(ado::Recordset& rs, const Variant& path, const Variant& machine) {
+    const QString file = NzString(path);
+    const bool own =
+        PathKind(file).toInt() != 2 && NzString(machine) == GetMachineName().toString();
+    try {
+        rs["FILE_ID"] = own ? BlankToNull(Variant(fswatch::IdentityText(file))) : Variant::null();
+    } catch (const AppError& e) {
+        if (e.Number() != ado::errItemNotFound)
+            throw;
+        noteSwallowed(lcDocModel);
+    }
+}
+
 // The new row's columns from row, with its number, path and name.
 void writeNewRow(ado::Recordset& rs, const StoredLink& row, const Variant& no,
                  const Variant& rowPath, const Variant& rowName) {
@@ -140,6 +160,7 @@ void writeNewRow(ado::Recordset& rs, const StoredLink& row, const Variant& no,
     rs["SHARED"] = row.isShared;
     rs["AuthorId"] = BlankToNull(row.authorId);
     rs["AuthorName"] = BlankToNull(row.authorName);
+    writeFileIdentity(rs, rowPath, row.machine);
     writeCustom(rs, row.custom);
 }
 
@@ -545,6 +566,9 @@ bool SaveLink(const StoredLink& row) {
     }
     std::optional<ado::Transaction> transaction;
     attempt([&] { transaction.emplace(db.CNJET); });
+    if (NzString(rs["PATH"].Value()) != NzString(row.path) ||
+        NzString(rs["MACHINE"].Value()) != NzString(row.machine))
+        attempt([&] { writeFileIdentity(rs, row.path, row.machine); });
     assign(rs, "FOLDER_ID", row.folderId);
     assign(rs, "NO", row.no);
     assign(rs, "PATH", BlankToNull(row.path));
@@ -831,6 +855,28 @@ int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
                 context.computer});
     transaction.Commit();
     return int(moved);
+}
+
+std::function<std::vector<fswatch::StoredIdentity>()> KeptFileIdentities() {
+    return [open = cDbConnect::MainOpener(), machine = GetMachineName()] {
+        std::vector<fswatch::StoredIdentity> out;
+        try {
+            ado::Connection cn = open();
+            ado::RowReader rows(cn,
+                                QStringLiteral("SELECT PATH, FILE_ID FROM ") + kLinks +
+                                    QStringLiteral(" WHERE MACHINE=? AND FILE_ID Is Not Null"),
+                                {machine});
+            while (rows.Next()) {
+                fswatch::StoredIdentity r{QString::fromUtf8(rows.Utf8(0)), {}, {}};
+                if (fswatch::ParseIdentityText(QString::fromUtf8(rows.Utf8(1)), r.id, r.handle))
+                    out.push_back(std::move(r));
+            }
+        } catch (const AppError& e) {
+            qCWarning(lcDocModel).noquote()
+                << "the identities kept with the links could not be read:" << e.Description();
+        }
+        return out;
+    };
 }
 
 int64_t LastLinkKey() {

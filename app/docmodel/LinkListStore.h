@@ -6,6 +6,7 @@
 
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/Variant.h"
+#include "platform/inotify/IdentityStore.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -182,6 +183,10 @@ int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
 QStringList FollowedLinkPaths();
 // The same among the links with keys in (after, upTo], in the keys' order.
 QStringList FollowedLinkPaths(int64_t after, int64_t upTo);
+// The identities of this computer's links' files kept with the links: a read
+// of the main database of now, made on any thread; a failure is logged and
+// reads none.
+std::function<std::vector<fswatch::StoredIdentity>()> KeptFileIdentities();
 // The highest link key; 0 without links.
 int64_t LastLinkKey();
 

@@ -53,12 +53,8 @@ void RenameFollower::enqueue(const std::vector<PathRename>& renames, bool retrie
     for (const PathRename& r : renames)
         job.network.push_back(PathKind(r.from).toInt() == 2);
     job.context = {GetMachineName(), Variant(gUserName), gWindowsUserName, gComputerName};
-    // Opened for each batch, so it is always the window's database now.
-    try {
-        job.connection = cDbConnect::OpenMainOrRaise(QStringLiteral("RenameFollower"));
-    } catch (const AppError& e) {
-        job.failure = e.Description();
-    }
+    // For each batch, so it is always the window's database of now.
+    job.open = cDbConnect::MainOpener();
     {
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
@@ -73,10 +69,17 @@ void RenameFollower::run(std::stop_token stop) {
         m_jobs.pop_front();
         m_busy = true;
         lock.unlock();
+        ado::Connection connection;
+        QString failure;
+        try {
+            connection = job.open();
+        } catch (const AppError& e) {
+            failure = e.Description();
+        }
         std::vector<RenameResult> results;
         for (size_t i = 0; i < job.renames.size(); ++i) {
             const PathRename& seen = job.renames[i];
-            RenameResult result{seen, 0, job.failure};
+            RenameResult result{seen, 0, failure};
             if (result.error.isEmpty()) {
                 // Stored as the links name them: a folder with its final "/".
                 PathRename stored = seen;
@@ -85,15 +88,15 @@ void RenameFollower::run(std::stop_token stop) {
                     stored.to = AddBackslash(Variant(stored.to));
                 }
                 try {
-                    result.moved = LinkListStore::FollowRename(job.connection, stored,
-                                                               job.network[i], job.context);
+                    result.moved = LinkListStore::FollowRename(connection, stored, job.network[i],
+                                                               job.context);
                 } catch (const AppError& e) {
                     result.error = e.Description();
                 }
             }
             results.push_back(std::move(result));
         }
-        job.connection = ado::Connection();
+        connection = ado::Connection();
         QMetaObject::invokeMethod(
             this,
             [this, results = std::move(results), retried = job.retried]() mutable {

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -51,8 +52,8 @@ private:
         std::vector<PathRename> renames;
         std::vector<bool> network;
         RenameContext context;
-        ado::Connection connection;
-        QString failure; // the connection did not open
+        // Opened on the follower's thread: a new server session may take a while.
+        std::function<ado::Connection()> open;
         bool retried = false;
     };
     void enqueue(const std::vector<PathRename>& renames, bool retried);

@@ -11,6 +11,7 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/FollowedPathsRead.h"
+#include "app/docmodel/LinkListStore.h"
 #include "app/docmodel/RenameFollower.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
@@ -91,8 +92,12 @@ void F_MAIN::keepFollowedIdentities() {
     const QString database =
         gDbKind == 2 ? QStringLiteral("server:%1/%2").arg(gSqlServerName, gSqlDatabaseName)
                      : QStringLiteral("file:") + gDbPath;
-    QSpyActX->SetIdentityStore(
-        AppPaths::home(), (GetMachineName().toString() + QLatin1Char('\n') + database).toUtf8());
+    const QByteArray key = (GetMachineName().toString() + QLatin1Char('\n') + database).toUtf8();
+    if (QSpyActX->KeepsIdentitiesFor(key))
+        return;
+    // With the identities written with the links, read by the watcher as it
+    // starts.
+    QSpyActX->SetIdentityStore(AppPaths::home(), key, LinkListStore::KeptFileIdentities());
 }
 
 void F_MAIN::FollowLinkedFiles() {

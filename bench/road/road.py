@@ -678,6 +678,66 @@ ROADS = {"startup": round_startup, "list": round_list, "renames": round_renames,
 SERVER_ROADS = ("startup", "list", "search")
 
 
+SAVES = 20
+
+
+def round_atomic_save(build, homes, work, results):
+    """One file no link names, in the watched tree, saved SAVES times as
+    editors save it (the new text written to a temporary file beside it,
+    which is then renamed over it), with 1M links in the database: the
+    window's longest unanswered ping meanwhile."""
+    engine = homes["engine"]
+    home = fresh_copy(homes["million"], work, "atomic-save")
+    env = home_env(home)
+    user = os.path.join(os.path.dirname(home), "user")
+    env["HOME"] = user
+    folder = os.path.join(user, "documents")
+    os.makedirs(folder)
+    target = os.path.join(folder, "report.txt")
+    with open(target, "w") as f:
+        f.write("draft\n")
+    env["QT_LOGGING_RULES"] = "tallybook.shellwatch.info=true;tallybook.inotify.info=true"
+    program_log = os.path.join(os.path.dirname(home), "program.log")
+    program = Program(build.program, env)
+    try:
+        wid, _, _ = program.window()
+        # The watcher watches the home and has the links' files before the
+        # saves begin.
+        end = time.monotonic() + 180
+        while time.monotonic() < end:
+            with open(program_log, errors="replace") as f:
+                text = f.read()
+            if re.search("watching .* folders under", text) and "kept the identities" in text:
+                break
+            settle(0.5)
+        else:
+            log("atomic save: the watcher was not ready after 180 s; saving anyway")
+        settle(3)
+        ping = subprocess.Popen([build.ping, str(wid), os.path.join(work, "stop-ping"), "120",
+                                 "2"], stdout=subprocess.PIPE, text=True)
+        settle(1)
+        for i in range(SAVES):
+            temporary = os.path.join(folder, ".report.txt.%d.tmp" % i)
+            with open(temporary, "w") as f:
+                f.write("version %d\n" % i)
+                f.flush()
+                os.fsync(f.fileno())
+            os.rename(temporary, target)
+            settle(0.2)
+        settle(2)
+        open(os.path.join(work, "stop-ping"), "w").close()
+        last = ping.communicate()[0].strip().splitlines()[-1:]
+        os.remove(os.path.join(work, "stop-ping"))
+        if last and "longest" in last[0]:
+            results.add("atomic save ping", float(last[0].split()[-2]))
+    finally:
+        program.end()
+
+
+ROADS["atomic_save"] = round_atomic_save
+SERVER_ROADS += ("atomic_save",)
+
+
 def round_renames_kill(build, homes, work, results):
     """5,000 linked files renamed in the watched home, the program killed
     (SIGKILL) once it writes the first half's links, the rest renamed while
@@ -1055,6 +1115,9 @@ def road_rows(results, engine, fmt, ratio):
          met((r("startup million", "startup empty"), "<=", 1.5))),
         ("start-up, 1M links: CPU ms after the paint", m("startup after million"), None, "-",
          None, "-", None),
+        ("atomic save of one unlinked file in the watched tree, 1M links (longest ping ms, "
+         "%d saves)" % SAVES, m("atomic save ping"), m("atomic save ping"), "-", None, "< 50 ms",
+         met((m("atomic save ping"), "<", 50))),
         # Memory at rest: proportional (shared pages split), resident beside.
         ("memory, 100k-link folder shown (PSS MB)", m("click pss"), None,
          "RSS %s" % fmt(m("click rss")), None, "-", None),
@@ -1158,7 +1221,7 @@ def main():
         log("generating the homes (kept in %s)" % cache)
         homes["click"] = make_home(build, os.path.join(cache, "click"), 100000, 200000, 10000)
         make_big_list_homes(build, cache, roads, homes)
-        if {"startup", "search"} & set(roads):
+        if {"startup", "search", "atomic_save"} & set(roads):
             homes["million"] = make_home(build, os.path.join(cache, "million"), 100000, 1000000,
                                          10000)
         by_engine = {"file": (homes, Results())}

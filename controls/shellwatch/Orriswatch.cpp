@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcShellWatch, "tallybook.shellwatch", QtWarningMsg)
 
@@ -226,9 +227,12 @@ int Orriswatch::WatchShare(long systemLimit) {
     return static_cast<int>(std::min<long>(systemLimit - systemLimit / 4, INT32_MAX));
 }
 
-void Orriswatch::SetIdentityStore(const QString& folder, const QByteArray& key) {
+void Orriswatch::SetIdentityStore(
+    const QString& folder, const QByteArray& key,
+    std::function<std::vector<fswatch::StoredIdentity>()> knownIdentities) {
     if (folder == m_identityFolder && key == m_identityKey)
         return;
+    m_knownIdentities = std::move(knownIdentities);
     // Another database: its own identities and, once read, its own links'
     // files, from the start of a new watch.
     if (!m_identityKey.isEmpty())
@@ -311,6 +315,8 @@ void Orriswatch::RegisterShellNotify() {
     settings.followedFiles = m_followedFiles;
     settings.identityFolder = m_identityFolder;
     settings.identityKey = m_identityKey;
+    // Read once: a later watch of the same database has them in its store.
+    settings.knownIdentities = std::exchange(m_knownIdentities, {});
     QPointer<Orriswatch> self(this);
     ShellWatchThread::Callbacks callbacks;
     callbacks.queued = [self] {

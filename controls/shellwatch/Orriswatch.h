@@ -6,6 +6,7 @@
 #include "controls/msghook/MsgHook.h"
 #include "controls/shellpath/ItemIdList.h"
 #include "controls/shellpath/KnownFolders.h"
+#include "platform/inotify/IdentityStore.h"
 #include "platform/inotify/Inotify.h"
 #include "platform/inotify/MountTable.h"
 
@@ -88,7 +89,12 @@ public:
     // Keeps the followed files' identities in folder across runs, for the
     // database key names (none unless set; a change starts watching again),
     // so that files renamed while the program was not running are followed.
-    void SetIdentityStore(const QString& folder, const QByteArray& key);
+    // The host may add the identities it keeps itself, read on the watching
+    // thread as it starts.
+    void
+    SetIdentityStore(const QString& folder, const QByteArray& key,
+                     std::function<std::vector<fswatch::StoredIdentity>()> knownIdentities = {});
+    bool KeepsIdentitiesFor(const QByteArray& key) const { return key == m_identityKey; }
 
     // Where the drives are read from while the desktop is watched, and how
     // often (the system's mount table, every two seconds, unless set).
@@ -164,6 +170,7 @@ private:
     QStringList m_followedFiles;
     QString m_identityFolder;
     QByteArray m_identityKey;
+    std::function<std::vector<fswatch::StoredIdentity>()> m_knownIdentities;
     int m_mountPollMs = 2000;
     NotificationQueue m_queue;
     std::unique_ptr<ShellWatchThread> m_thread;

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShellWatch)
@@ -80,6 +81,10 @@ void ShellWatchThread::run() {
         m_store = std::make_unique<fswatch::IdentityStore>(m_settings.identityFolder,
                                                            m_settings.identityKey);
         m_followed.Restore(m_store->Load());
+        // Links made too shortly before the last run ended for the store to
+        // hear of them are known to the host.
+        if (m_settings.knownIdentities)
+            m_followed.Restore(std::exchange(m_settings.knownIdentities, {})());
     }
     // Without a list yet, the identities of the last run wait for it.
     if (!m_settings.followedFiles.isEmpty())

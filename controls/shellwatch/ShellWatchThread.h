@@ -57,6 +57,8 @@ public:
         // for which database (none when empty).
         QString identityFolder;
         QByteArray identityKey;
+        // The identities the host keeps beside its links, read at the start.
+        std::function<std::vector<fswatch::StoredIdentity>()> knownIdentities;
     };
     struct Callbacks {
         // Notifications were queued into an empty queue.

@@ -1,6 +1,7 @@
 #include "FileIdentity.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -32,6 +33,32 @@ QByteArray HandleOf(const QString& path) {
     QByteArray out(reinterpret_cast<const char*>(&handle->handle_type), sizeof handle->handle_type);
     out.append(reinterpret_cast<const char*>(handle->f_handle), int(handle->handle_bytes));
     return out;
+}
+
+QString IdentityText(const QString& path) {
+    const FileId id = IdOf(path);
+    if (!id.valid())
+        return {};
+    return QStringLiteral("%1:%2:%3")
+        .arg(id.dev)
+        .arg(id.ino)
+        .arg(QString::fromLatin1(HandleOf(path).toHex()));
+}
+
+bool ParseIdentityText(const QString& text, FileId& id, QByteArray& handle) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return false;
+    bool devOk = false;
+    bool inoOk = false;
+    const FileId read{parts[0].toULongLong(&devOk), parts[1].toULongLong(&inoOk)};
+    const QByteArray hex = parts[2].toLatin1();
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    if (!devOk || !inoOk || !read.valid() || bytes.toHex() != hex.toLower())
+        return false;
+    id = read;
+    handle = bytes;
+    return true;
 }
 
 bool ListFolder(const QString& folder, std::vector<FolderEntry>& entries) {

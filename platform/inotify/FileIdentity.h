@@ -36,6 +36,12 @@ FileId IdOf(const QString& path);
 // where the file system has no handles.
 QByteArray HandleOf(const QString& path);
 
+// The identity of the file at path as one text, kept beside its link in the
+// database; empty when no file is there.
+QString IdentityText(const QString& path);
+// What a text of IdentityText holds; false for any other text.
+bool ParseIdentityText(const QString& text, FileId& id, QByteArray& handle);
+
 struct FolderEntry {
     enum class Kind { Folder, File, Other };
     QString name;

@@ -4,13 +4,17 @@
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/inotify/GapInotify.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 
 #include <functional>
 
@@ -71,8 +75,7 @@ TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged
             out.append(row.section(QLatin1Char('|'), 3, 3));
         return out;
     };
-    EXPECT_TRUE(pumpUntil([&] { return shown() == expected; }))
-        << shown().join('\n').toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return shown() == expected; })) << shown().join('\n').toStdString();
     const auto logged = [&] {
         return rows(
             QStringLiteral("SELECT PathBefore, PathAfter FROM T_RENAMELOG ORDER BY RENAME_ID"));
@@ -125,6 +128,34 @@ TEST_P(ShellWatchPaneTest, LinksFollowRenamesMadeWhileEventsWereLost) {
                                   "RENAME_ID")),
               (QStringList{base + "/Docs/|" + base + "/Papers/",
                            base + "/Keep/c.txt/|" + base + "/Keep/c2.txt/"}));
+}
+
+// A link pasted just before the program ends knows its file from the
+// moment it is stored: a rename made while the program is not running is
+// followed at the next start.
+TEST_P(ShellWatchPaneTest, ALinkPastedJustBeforeTheEndFollowsARenameMadeWhileOff) {
+    const QString base = QFileInfo(file(QStringLiteral("Docs/plan.txt"))).path();
+    const QString folder = QFileInfo(base).path();
+    addFolderRow(1, QStringLiteral("Watched"));
+    startWatching(folder);
+    w->resize(1000, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(pumpUntil([&] { return w->QSpyActX->IsWatchReady(); }));
+    clickNode(node(1));
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(base + "/plan.txt")});
+    QApplication::clipboard()->setMimeData(data);
+    w->RunMenuCommand("Mbt_LinkPaste");
+    const auto paths = [&] { return rows(QStringLiteral("SELECT PATH FROM T_LINKS")); };
+    ASSERT_EQ(paths(), QStringList{base + "/plan.txt"});
+    w.reset();
+
+    ASSERT_TRUE(QFile::rename(base + "/plan.txt", base + "/plan-final.txt"));
+    startWatching(folder);
+    EXPECT_TRUE(pumpUntil([&] { return paths() == QStringList{base + "/plan-final.txt"}; }))
+        << paths().join('\n').toStdString();
+    EXPECT_EQ(boxes().texts(), QStringList());
 }
 
 // The start-up leaves the links' files unread until the window is up, then

@@ -8,6 +8,7 @@
 #include "controls/shellwatch/MShellLink.h"
 #include "controls/shellwatch/Orriswatch.h"
 #include "platform/inotify/CappedInotify.h"
+#include "platform/inotify/FileIdentity.h"
 #include "platform/inotify/GapInotify.h"
 #include "platform/inotify/IdentityStore.h"
 
@@ -826,5 +827,27 @@ TEST_F(AcrossRunsTest, ABadOrForeignStoreIsIgnoredWithALineInTheLog) {
         // The next case starts from a run that knew the file.
         ASSERT_TRUE(QFile::rename(at("was-a.txt"), at("a.txt")));
         run({at("a.txt")});
+    }
+}
+
+// The identity a host keeps beside its link reads back as the file's own; a
+// text that is not one (damaged, cut short, another program's) reads as none.
+TEST(FileIdentityTextTest, ATextReadsBackAsTheFilesIdentityAndNothingElseReads) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString text = fswatch::IdentityText(path);
+    fswatch::FileId id;
+    QByteArray handle;
+    ASSERT_TRUE(fswatch::ParseIdentityText(text, id, handle)) << text.toStdString();
+    EXPECT_EQ(id, fswatch::IdOf(path));
+    EXPECT_EQ(handle, fswatch::HandleOf(path));
+    EXPECT_EQ(fswatch::IdentityText(dir.filePath(QStringLiteral("missing"))), QString());
+    for (const char* bad : {"", "1:2", "1:2:3:4", "x:2:00", "1:0:00", "1:2:0g", "1:2:abc"}) {
+        fswatch::FileId none;
+        EXPECT_FALSE(fswatch::ParseIdentityText(QString::fromLatin1(bad), none, handle)) << bad;
+        EXPECT_FALSE(none.valid()) << bad;
     }
 }
