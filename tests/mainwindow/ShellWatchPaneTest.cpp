@@ -130,6 +130,49 @@ TEST_P(ShellWatchPaneTest, LinksFollowRenamesMadeWhileEventsWereLost) {
                            base + "/Keep/c.txt/|" + base + "/Keep/c2.txt/"}));
 }
 
+// A file moved into a folder so deep that its new path no longer fits the
+// link's column: that link stays where it was and the user is told once,
+// while a rename seen with it is written and shown.
+TEST_P(ShellWatchPaneTest, ARenameThatCannotBeWrittenIsToldAndTheOthersAreWritten) {
+    const QString folder = QFileInfo(file(QStringLiteral("a.txt"))).path();
+    file(QStringLiteral("b.txt"));
+    QString deep = folder;
+    for (int level = 0; level < 11; ++level)
+        deep += QLatin1Char('/') + QString(200, QLatin1Char('d' + level % 2));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    addFolderRow(1, QStringLiteral("Watched"));
+    addLocalLink(1, folder + "/a.txt");
+    addLocalLink(2, folder + "/b.txt");
+    startWatching(folder);
+    w->resize(1000, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    clickNode(node(1));
+    ASSERT_TRUE(pumpUntil([&] { return w->QSpyActX->IsWatchReady(); }));
+
+    ASSERT_TRUE(QFile::rename(folder + "/a.txt", deep + "/a.txt"));
+    ASSERT_TRUE(QFile::rename(folder + "/b.txt", folder + "/c.txt"));
+    const QStringList expected = {folder + "/a.txt", folder + "/c.txt"};
+    const auto paths = [&] {
+        return rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID"));
+    };
+    ASSERT_TRUE(pumpUntil([&] { return !boxes().texts().isEmpty(); }));
+    EXPECT_EQ(paths(), expected);
+    const auto shown = [&] {
+        QStringList out;
+        for (const QString& row : paneRows())
+            out.append(row.section(QLatin1Char('|'), 3, 3));
+        return out;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return shown() == expected; })) << shown().join('\n').toStdString();
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+    const QString told = boxes().lastText();
+    EXPECT_TRUE(told.contains(folder + "/a.txt -> " + deep + "/a.txt")) << told.toStdString();
+    EXPECT_FALSE(told.contains("c.txt")) << told.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PathAfter FROM T_RENAMELOG")),
+              QStringList{folder + "/c.txt/"});
+}
+
 // A link pasted just before the program ends knows its file from the
 // moment it is stored: a rename made while the program is not running is
 // followed at the next start.
