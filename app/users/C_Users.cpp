@@ -1,5 +1,6 @@
 #include "C_Users.h"
 
+#include "C_Permits.h"
 #include "CurrentUser.h"
 #include "LoginThrottle.h"
 #include "UserRights.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -170,7 +172,17 @@ bool C_Users::UpdateName() {
                 MsgBox(QStringLiteral("שם המשתמש כבר קיים, פעולה בוטלה"), vbCritical);
             return false;
         }
-        return UsersStore::Rename(USER_ID, User);
+        const std::optional<UserRow> before = UsersStore::UserById(USER_ID);
+        if (!UsersStore::Rename(USER_ID, User))
+            return false;
+        // The session's own user renamed: its roles are stored under the
+        // new name, and the rights are asked by name.
+        if (before && !gUserName.isEmpty() && NzString(before->Name) == gUserName) {
+            gUserName = NzString(User);
+            gPermits().LoadUserAddedPermits(gUserName);
+            ApplyCurrentUserRole();
+        }
+        return true;
     } catch (const AppError& e) {
         showError_C_Users(e);
         return false;

@@ -17,13 +17,9 @@ enum class Who {
     // An administrator, or anybody while no administrator is stored:
     // until then nobody can be told apart.
     AdministratorOnceOneExists,
-    // The folder rights the login applied with the role: only an
-    // administrator, also before any is stored (the full-access start gives
-    // the role in memory).
-    FolderAdder,
-    FolderDeleter,
-    // The role the login applied, which also shows every user's links.
-    AdministratorRole,
+    // Only an administrator, also before any is stored (the full-access
+    // start gives the role in memory).
+    Administrator,
 };
 
 struct Rule {
@@ -75,11 +71,11 @@ const Rule kRules[] = {
      "Only an administrator may rename an author."},
     {RightsCommand::DeleteAuthor, Who::AdministratorOnceOneExists,
      "Only an administrator may delete an author."},
-    {RightsCommand::AddFolder, Who::FolderAdder, "Current user have no rights to add folder",
+    {RightsCommand::AddFolder, Who::Administrator, "Current user have no rights to add folder",
      vbOKOnly},
-    {RightsCommand::DeleteFolder, Who::FolderDeleter,
+    {RightsCommand::DeleteFolder, Who::Administrator,
      "Current user have no rights to delete folder", vbOKOnly},
-    {RightsCommand::ChangeOtherUsersLink, Who::AdministratorRole,
+    {RightsCommand::ChangeOtherUsersLink, Who::Administrator,
      "Only an administrator may change the private links of another user."},
 };
 
@@ -89,8 +85,23 @@ const Rule* ruleOf(RightsCommand command) {
     return found == std::end(kRules) ? nullptr : found;
 }
 
+constexpr int32_t kAdministrator = 1;
+
+// The role as the database holds it now, not as the login read it: a role
+// taken away while the program runs takes the rights with it at once. The
+// full-access start holds the role in memory only, while no administrator
+// is stored. A database that cannot say gives no role.
 bool holdsAdministrator() {
-    return gPermits().IsUserAdded(gUserName, 1);
+    try {
+        if (!gUserName.isEmpty())
+            for (const UserPermitRow& held : UsersStore::PermitsOfUser(gUserName))
+                if (held.PermitId.toInt() == kAdministrator)
+                    return true;
+        return gPermits().IsUserAdded(gUserName, kAdministrator) && !UsersStore::AnyAdministrator();
+    } catch (const AppError& e) {
+        qCWarning(lcUsers) << "roles not read, the command is refused:" << e.Number();
+        return false;
+    }
 }
 
 // A database that cannot say counts as one with an administrator.
@@ -109,12 +120,8 @@ bool allowed(const Rule* rule) {
     switch (rule->who) {
     case Who::AdministratorOnceOneExists:
         return holdsAdministrator() || noAdministratorStored();
-    case Who::FolderAdder:
-        return gCanAddFolders != 0;
-    case Who::FolderDeleter:
-        return gCanDeleteFolders != 0;
-    case Who::AdministratorRole:
-        return gUserRole == 1;
+    case Who::Administrator:
+        return holdsAdministrator();
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/users/C_Permits.h"
 #include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 
 #include <QListWidget>
 
@@ -142,4 +143,27 @@ TEST_P(PermitsTest, LoggingOffLeavesNobodyWithGuestRights) {
     EXPECT_EQ(gCanDeleteFolders, 0);
     EXPECT_EQ(gLoggedIn, -1) << "log-off does not ask for a new login";
     EXPECT_FALSE(gPermits().IsUserAdded("ann", 1));
+}
+
+// The rights follow the stored roles while the program runs, not the ones
+// the login read: each command asks at its own moment.
+TEST_P(PermitsTest, ARoleChangedByAnotherSessionCountsAtTheNextCommand) {
+    insertPermit(1, "ann");
+    insertPermit(1, "root");
+    gUserName = "ann";
+    gPermits().LoadUserAddedPermits("ann");
+    ApplyCurrentUserRole();
+    const RightsCommand commands[] = {RightsCommand::AddUser, RightsCommand::AddBasisRecord,
+                                      RightsCommand::AddFolder, RightsCommand::DeleteFolder,
+                                      RightsCommand::ChangeOtherUsersLink};
+    for (RightsCommand command : commands)
+        EXPECT_TRUE(UserRights::May(command)) << static_cast<int>(command);
+
+    exec("DELETE FROM T_UserPermits WHERE UserName='ann'");
+    for (RightsCommand command : commands)
+        EXPECT_FALSE(UserRights::May(command)) << "taken away: " << static_cast<int>(command);
+
+    exec("INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (1, 'ann')");
+    for (RightsCommand command : commands)
+        EXPECT_TRUE(UserRights::May(command)) << "given back: " << static_cast<int>(command);
 }

@@ -183,6 +183,7 @@ TEST_P(UsersTest, RenamesAreCheckedAndCarryTheRoles) {
     EXPECT_EQ(db().rows("SELECT PERMIT_ID, UserName FROM T_UserPermits ORDER BY PERMIT_ID, "
                         "UserName"),
               (QStringList{"1|o'hara", "2|ben", "2|o'hara"}));
+    EXPECT_EQ(gUserName, "o'hara") << "the session follows its own user's new name";
 
     users.USER_ID = 7;
     users.User = "nobody";

@@ -5,11 +5,8 @@
 
 using UserRightsRulesTest = TallybookTest;
 
-// A command nobody wrote a rule for is refused, even to an administrator.
+// A command nobody wrote a rule for is refused.
 TEST_F(UserRightsRulesTest, ACommandWithoutARuleIsRefused) {
-    gUserRole = 1;
-    gCanAddFolders = -1;
-    EXPECT_TRUE(UserRights::May(RightsCommand::AddFolder));
     const auto unruled = static_cast<RightsCommand>(1000);
     EXPECT_FALSE(UserRights::May(unruled));
     EXPECT_FALSE(UserRights::Ask(unruled));
