@@ -60,19 +60,6 @@ QString logged(const QString& userName) {
 // was typed: the server may match names that Qt folds apart. A name that
 // matches nobody is slowed under its own text; the two kinds of key never
 // meet.
-QString throttleKey(const UserRow& user) {
-    return QStringLiteral("#") + user.Id.toString();
-}
-
-QStringList throttleKeys(const QString& typed, const std::vector<UserRow>& users) {
-    QStringList keys;
-    for (const UserRow& user : users)
-        keys << throttleKey(user);
-    if (keys.isEmpty())
-        keys << QStringLiteral("?") + typed;
-    return keys;
-}
-
 void showError_C_Users(const AppError& e) {
     MsgBox(e.Description(), vbOKOnly);
 }
@@ -91,6 +78,7 @@ void C_Users::ValidateDataTables() {
         return;
     try {
         UsersStore::WidenPasswordColumn();
+        UsersStore::AddFailedLoginColumns();
     } catch (const AppError& e) {
         showError_C_Users(e);
     }
@@ -270,10 +258,14 @@ bool C_Users::Login(const QString& userName, const QString& password) {
     LoginThrottle& throttle = gLoginThrottle();
     try {
         const std::vector<UserRow> users = UsersStore::UsersNamed(userName);
-        const QStringList keys = throttleKeys(userName, users);
-        qint64 wait = 0;
-        for (const QString& key : keys)
-            wait = std::max(wait, throttle.WaitBefore(key));
+        // Each user found keeps its failures on its row; a name that finds
+        // nobody is slowed in memory under what was typed.
+        std::vector<FailedLogins> failed;
+        for (const UserRow& user : users)
+            failed.push_back(UsersStore::FailedLoginsOf(user.Id));
+        qint64 wait = users.empty() ? throttle.WaitBefore(userName) : 0;
+        for (const FailedLogins& record : failed)
+            wait = std::max(wait, throttle.WaitOf(record));
         if (wait > 0) {
             const qint64 seconds = (wait + 999) / 1000;
             ErrMessage =
@@ -286,11 +278,19 @@ bool C_Users::Login(const QString& userName, const QString& password) {
         }
         if (users.empty())
             spendVerifyTime(password);
-        for (const UserRow& user : users) {
+        for (size_t i = 0; i < users.size(); ++i) {
+            const UserRow& user = users[i];
             const Variant& stored = user.Password;
             if (!passwordMatches(stored, password))
                 continue;
-            throttle.Succeeded(throttleKey(user));
+            if (failed[i].Failures != 0) {
+                try {
+                    UsersStore::SetFailedLogins(user.Id, FailedLogins());
+                } catch (const AppError& e) {
+                    qCWarning(lcUsers) << "the failed logins of user id" << user.Id.toString()
+                                       << "stay stored:" << e.Number();
+                }
+            }
             gUserId = user.Id;
             gUserName = NzString(user.Name);
             gUserEmail = NzString(user.Email);
@@ -307,9 +307,15 @@ bool C_Users::Login(const QString& userName, const QString& password) {
         }
         ErrMessage = kLoginFailed;
         int failures = 0;
-        for (const QString& key : keys) {
-            wait = std::max(wait, throttle.Failed(key));
-            failures = std::max(failures, throttle.Failures(key));
+        if (users.empty()) {
+            wait = throttle.Failed(userName);
+            failures = throttle.Failures(userName);
+        }
+        for (size_t i = 0; i < users.size(); ++i) {
+            const FailedLogins next = throttle.AfterFailure(failed[i]);
+            UsersStore::SetFailedLogins(users[i].Id, next);
+            wait = std::max(wait, throttle.WaitOf(next));
+            failures = std::max(failures, static_cast<int>(next.Failures));
         }
         qCWarning(lcUsers) << "failed login as" << logged(userName) << "-" << failures
                            << "in a row, next try in" << wait << "ms";

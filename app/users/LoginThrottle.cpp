@@ -2,18 +2,15 @@
 
 #include "platform/core/GlobalsReset.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-qint64 steadyMilliseconds() {
-    static QElapsedTimer since;
-    if (!since.isValid())
-        since.start();
-    return since.elapsed();
+qint64 systemMilliseconds() {
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 std::unique_ptr<LoginThrottle>& throttleObject() {
@@ -29,48 +26,60 @@ TALLYBOOK_REGISTER_GLOBALS_RESET(resetThrottle);
 } // namespace
 
 LoginThrottle::LoginThrottle(Clock clock)
-    : m_clock(clock ? std::move(clock) : Clock(steadyMilliseconds)) {}
+    : m_clock(clock ? std::move(clock) : Clock(systemMilliseconds)) {}
 
-const LoginThrottle::Record* LoginThrottle::find(const QString& name) const {
-    const auto it = m_records.constFind(name.toCaseFolded());
-    if (it == m_records.cend() || m_clock() - it->last >= kForgetAfterMs)
-        return nullptr;
-    return &*it;
+qint64 LoginThrottle::WaitOf(const FailedLogins& record) const {
+    if (FailuresOf(record) == 0)
+        return 0;
+    return std::clamp<qint64>(record.UntilMs - m_clock(), 0, kLongestWaitMs);
 }
 
-qint64 LoginThrottle::WaitBefore(const QString& name) const {
-    const Record* r = find(name);
-    return r ? std::max<qint64>(0, r->until - m_clock()) : 0;
+int LoginThrottle::FailuresOf(const FailedLogins& record) const {
+    // A clock set back by more than the forgetting time forgets as well.
+    const qint64 since = m_clock() - record.LastMs;
+    return since >= kForgetAfterMs || since <= -kForgetAfterMs ? 0 : record.Failures;
 }
 
-int LoginThrottle::Failures(const QString& name) const {
-    const Record* r = find(name);
-    return r ? r->failures : 0;
-}
-
-qint64 LoginThrottle::Failed(const QString& name) {
+FailedLogins LoginThrottle::AfterFailure(FailedLogins record) const {
     const qint64 now = m_clock();
-    const QString key = name.toCaseFolded();
-    if (!m_records.contains(key) && m_records.size() >= kMaxNames) {
-        const auto quietest =
-            std::min_element(m_records.cbegin(), m_records.cend(),
-                             [](const Record& a, const Record& b) { return a.last < b.last; });
-        m_records.erase(quietest);
-    }
-    Record& r = m_records[key];
-    if (now - r.last >= kForgetAfterMs)
-        r = Record();
-    ++r.failures;
-    r.last = now;
+    if (FailuresOf(record) == 0)
+        record = FailedLogins();
+    ++record.Failures;
+    record.LastMs = now;
     qint64 wait = 0;
-    if (r.failures > kFreeFailures) {
+    if (record.Failures > kFreeFailures) {
         wait = kFirstWaitMs;
-        for (int n = kFreeFailures + 1; n < r.failures && wait < kLongestWaitMs; ++n)
+        for (int n = kFreeFailures + 1; n < record.Failures && wait < kLongestWaitMs; ++n)
             wait *= 2;
         wait = std::min(wait, kLongestWaitMs);
     }
-    r.until = now + wait;
-    return wait;
+    record.UntilMs = now + wait;
+    return record;
+}
+
+FailedLogins LoginThrottle::find(const QString& name) const {
+    return m_records.value(name.toCaseFolded());
+}
+
+qint64 LoginThrottle::WaitBefore(const QString& name) const {
+    return WaitOf(find(name));
+}
+
+int LoginThrottle::Failures(const QString& name) const {
+    return FailuresOf(find(name));
+}
+
+qint64 LoginThrottle::Failed(const QString& name) {
+    const QString key = name.toCaseFolded();
+    if (!m_records.contains(key) && m_records.size() >= kMaxNames) {
+        const auto quietest = std::min_element(
+            m_records.cbegin(), m_records.cend(),
+            [](const FailedLogins& a, const FailedLogins& b) { return a.LastMs < b.LastMs; });
+        m_records.erase(quietest);
+    }
+    FailedLogins& r = m_records[key];
+    r = AfterFailure(r);
+    return WaitOf(r);
 }
 
 void LoginThrottle::Succeeded(const QString& name) {

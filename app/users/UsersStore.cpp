@@ -14,6 +14,13 @@ namespace {
 
 const QString kTable = QStringLiteral("T_USERS");
 
+struct FailedLoginColumn {
+    const char* name;
+    const char* type;
+};
+const FailedLoginColumn kFailedLoginColumns[] = {
+    {"FAILED_LOGINS", "INT"}, {"LAST_FAILED_LOGIN", "BIGINT"}, {"LOGIN_WAIT_UNTIL", "BIGINT"}};
+
 ColumnDef textColumn(const char* name, int16_t size) {
     ColumnDef d;
     d.Name = QString::fromLatin1(name);
@@ -30,8 +37,15 @@ ColumnDefList usersTableDefs() {
     id.IsKey = -1;
     id.KeyName = QStringLiteral("pkUserID");
     id.KeyColumns = QStringLiteral("USER_ID");
-    return {id, textColumn("UserName", 20), textColumn("UserPwd", kPasswordColumnSize),
-            textColumn("EMAIL", 80)};
+    ColumnDefList defs{id, textColumn("UserName", 20), textColumn("UserPwd", kPasswordColumnSize),
+                       textColumn("EMAIL", 80)};
+    for (const FailedLoginColumn& c : kFailedLoginColumns) {
+        ColumnDef d;
+        d.Name = QString::fromLatin1(c.name);
+        d.TypeName = QString::fromLatin1(c.type);
+        defs.push_back(d);
+    }
+    return defs;
 }
 
 // What UserPwd receives for a typed password: Null for none, else its hash.
@@ -74,6 +88,14 @@ bool CreateTableIfMissing() {
 
 void WidenPasswordColumn() {
     WidenTextColumn(GetDbLocation(), kTable, QStringLiteral("UserPwd"), kPasswordColumnSize);
+}
+
+void AddFailedLoginColumns() {
+    const QString dbPath = GetDbLocation();
+    for (const FailedLoginColumn& c : kFailedLoginColumns)
+        if (!ColumnExists(dbPath, kTable, QString::fromLatin1(c.name)))
+            AddColumn(dbPath, kTable, QString::fromLatin1(c.name), QString::fromLatin1(c.type),
+                      Variant(), Variant());
 }
 
 int32_t NewId() {
@@ -166,6 +188,33 @@ bool SavePasswordAndEmail(const Variant& id, const Variant& typedPassword, const
     rs["EMAIL"] = BlankToNull(email);
     rs.Update();
     return true;
+}
+
+FailedLogins FailedLoginsOf(const Variant& id) {
+    ado::Connection cn = OpenUsersDb();
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT FAILED_LOGINS, LAST_FAILED_LOGIN, LOGIN_WAIT_UNTIL FROM T_USERS "
+                           "WHERE USER_ID=?"),
+            cn, ado::Params{KeyParam(id)}, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    FailedLogins out;
+    if (rs.Eof())
+        return out;
+    const auto number = [&rs](const char* column) {
+        const Variant v = rs[QString::fromLatin1(column)].Value();
+        return HasValue(v) ? v.toLongLong() : int64_t{0};
+    };
+    out.Failures = static_cast<int32_t>(number("FAILED_LOGINS"));
+    out.LastMs = number("LAST_FAILED_LOGIN");
+    out.UntilMs = number("LOGIN_WAIT_UNTIL");
+    return out;
+}
+
+void SetFailedLogins(const Variant& id, const FailedLogins& failed) {
+    ado::Connection cn = OpenUsersDb();
+    cn.Execute(QStringLiteral("UPDATE T_USERS SET FAILED_LOGINS=?, LAST_FAILED_LOGIN=?, "
+                              "LOGIN_WAIT_UNTIL=? WHERE USER_ID=?"),
+               ado::Params{Variant(failed.Failures), Variant(failed.LastMs),
+                           Variant(failed.UntilMs), KeyParam(id)});
 }
 
 void SetPassword(const Variant& id, const QString& typedPassword) {

@@ -17,6 +17,15 @@ struct UserRow {
     Variant Email;
 };
 
+// The failed logins in a row of one user, kept on its T_USERS row so that
+// a restart or another computer finds them; times in milliseconds since the
+// epoch, all 0 for none.
+struct FailedLogins {
+    int32_t Failures = 0;
+    int64_t LastMs = 0;  // the last failure
+    int64_t UntilMs = 0; // no try before
+};
+
 // One role of T_PERMITS.
 struct PermitRow {
     int32_t Id = 0;
@@ -42,6 +51,8 @@ constexpr int16_t kPasswordColumnSize = 128;
 bool CreateTableIfMissing();
 // Widens an older UserPwd for hashes.
 void WidenPasswordColumn();
+// Adds the failed-login columns to an older T_USERS.
+void AddFailedLoginColumns();
 
 // The highest USER_ID plus 1 (1 for an empty table).
 int32_t NewId();
@@ -62,6 +73,10 @@ Variant AddUser(const UserRow& row);
 // Writes the typed password and the e-mail address of a user; a password that
 // is the stored hash itself keeps it. False when the user is gone.
 bool SavePasswordAndEmail(const Variant& id, const Variant& typedPassword, const Variant& email);
+// The failed logins of that user (none for a user that is gone).
+FailedLogins FailedLoginsOf(const Variant& id);
+void SetFailedLogins(const Variant& id, const FailedLogins& failed);
+
 // Stores the typed password's hash for the user.
 void SetPassword(const Variant& id, const QString& typedPassword);
 // Renames the user; its role assignments move along, together or not at

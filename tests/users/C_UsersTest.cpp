@@ -26,7 +26,9 @@ bool isHash(const QString& stored) {
 } // namespace
 
 TEST_P(UsersTest, AnEmptyTableGivesTheFirstIdNameAndOnlyTheRootNode) {
-    EXPECT_EQ(db().columns("T_USERS"), (QStringList{"USER_ID", "UserName", "UserPwd", "EMAIL"}));
+    EXPECT_EQ(db().columns("T_USERS"),
+              (QStringList{"USER_ID", "UserName", "UserPwd", "EMAIL", "FAILED_LOGINS",
+                           "LAST_FAILED_LOGIN", "LOGIN_WAIT_UNTIL"}));
     C_Users users;
     EXPECT_EQ(users.NewID(), 1);
     EXPECT_EQ(users.GetNewUserName(), "New User");
@@ -302,6 +304,7 @@ TEST_P(UsersTest, AnOlderUsersTableIsWidenedForHashesAndKeepsItsRows) {
     insertUser(2, "none", Variant::null());
     C_Users users;
     EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_TRUE(db().columns("T_USERS").contains("FAILED_LOGINS"));
     EXPECT_EQ(db().rows("SELECT USER_ID, UserName, UserPwd, EMAIL FROM T_USERS ORDER BY USER_ID"),
               (QStringList{"1|old|plain-pw|old@example.org", "2|none|<null>|<null>"}));
     ASSERT_TRUE(users.Login("old", "plain-pw"));
@@ -329,9 +332,8 @@ TEST_P(UsersTest, AFailedLoginTakesAsLongWhateverThePasswordIsStoredAs) {
     for (const char* name : names)
         fastest[name] = std::numeric_limits<std::clock_t>::max();
     for (int round = 0; round < 3; ++round) {
+        // Three failures in a row bring no wait yet.
         for (const char* name : names) {
-            // No wait from the last round's failure.
-            gLoginThrottle().Succeeded(QString::fromLatin1(name));
             const std::clock_t start = std::clock();
             EXPECT_FALSE(users.Login(name, "wrong"));
             fastest[name] = std::min(fastest[name], std::clock() - start);
@@ -393,6 +395,33 @@ TEST_P(UsersTest, RepeatedFailedLoginsForANameWaitLongerEachTimeAndAreLogged) {
     EXPECT_EQ(lines.filter("\"DANA\" refused").size(), 6);
     EXPECT_TRUE(lines.filter("guess").isEmpty() && lines.filter("pw1").isEmpty())
         << "no password is logged";
+}
+
+// The failures of a user the database found are kept on its row: a restart
+// gives no fresh tries, and a flood of names nobody has cannot push them out.
+TEST_P(UsersTest, AKnownUsersWaitOutlastsARestartAndAFloodOfMadeUpNames) {
+    insertUser(1, "dana", Variant(crypto::HashPassword("pw1")));
+    qint64 now = 1000000;
+    ResetLoginThrottle([&now] { return now; });
+    {
+        C_Users users;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(users.Login("dana", "guess"));
+    }
+    EXPECT_EQ(userField(1, "FAILED_LOGINS"), "4");
+    // What a login does with a name the database does not find.
+    for (int i = 0; i < LoginThrottle::kMaxNames + 10; ++i)
+        gLoginThrottle().Failed(QStringLiteral("ghost%1").arg(i));
+    restartProgram();
+    ResetLoginThrottle([&now] { return now; });
+
+    C_Users users;
+    EXPECT_FALSE(users.Login("dana", "pw1"));
+    EXPECT_EQ(users.ErrMessage, "Too many failed logins, wait 1 second");
+    now += 1000;
+    EXPECT_TRUE(users.Login("dana", "pw1"));
+    EXPECT_EQ(userField(1, "FAILED_LOGINS"), "0") << "a success forgets them";
+    EXPECT_FALSE(users.Login("ghost7", "x")) << "nobody of that name";
 }
 
 // The server matches names its own way (a dotted capital I is no "i" to Qt's
