@@ -16,6 +16,7 @@
 #include "app/foundation/F_dlgOkCancel.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/Module1.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/UserRights.h"
@@ -115,6 +116,7 @@ frmBasisListManage::frmBasisListManage()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmBasisListManage"));
+    SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setWindowTitle(kCaption);
     setFixedSize(ui::PixelsFromTwips(kWidth), ui::PixelsFromTwips(kHeight));
 

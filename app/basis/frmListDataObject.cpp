@@ -9,6 +9,7 @@
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/FormStep.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ColumnHeader.h"
@@ -99,6 +100,7 @@ frmListDataObject* frmListDataObject::loaded() {
 frmListDataObject::frmListDataObject() : QWidget(nullptr, Qt::Window) {
     UseDataObjectDialogs();
     setObjectName(QStringLiteral("frmListDataObject"));
+    SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setWindowTitle(QStringLiteral("data object list"));
     resize(px_frmListDataObject(kWidth_frmListDataObject),
            px_frmListDataObject(kHeight_frmListDataObject));

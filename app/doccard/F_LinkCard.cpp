@@ -13,6 +13,7 @@
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/FormStep.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ComboCtl.h"
@@ -187,6 +188,8 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
       m_controller(std::make_unique<C_LinkCardForm>()) {
     setObjectName(m_rightToLeft ? QStringLiteral("frm_DocCard_H")
                                 : QStringLiteral("frm_DocCard_E"));
+    // A card shows one user's link, which the next user may not see.
+    SessionScope::Bind(this, SessionScope::OnUserChange::Close);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setLayoutDirection(direction);
     setWindowTitle(m_rightToLeft ? QStringLiteral("כרטיס מסמך") : QStringLiteral("Document card"));

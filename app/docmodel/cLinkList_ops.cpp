@@ -7,6 +7,7 @@
 #include "cLinkList.h"
 
 #include "DocModelLog.h"
+#include "app/data/LockWait.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
@@ -105,7 +106,9 @@ bool cLinkList::DeleteSelectedUseSql() {
     if (ids.empty() || !LinkListStore::MayChangeLinks(ids))
         return false;
 
-    LinkListStore::DeleteLinks(ids);
+    if (!WriteAskingAfterLockWaits(QStringLiteral("the deletion"),
+                                   [&] { LinkListStore::DeleteLinks(ids); }))
+        return false;
     if (gDeleteFileWithLink && !files.isEmpty())
         DeleteToRecycleBin(files);
     RemoveSelectedItems();

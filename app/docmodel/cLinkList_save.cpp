@@ -6,6 +6,7 @@
 #include "LinkListStore.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/LockWait.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
@@ -137,8 +138,11 @@ bool cLinkList::Save() {
 
     bool result = false;
     try {
+        bool saved = false;
         if (!LinkListStore::MayChangeLinks({NzString(LINK_ID)}) ||
-            !LinkListStore::SaveLink(recordRow()))
+            !WriteAskingAfterLockWaits(QStringLiteral("the link"),
+                                       [&] { saved = LinkListStore::SaveLink(recordRow()); }) ||
+            !saved)
             return false;
         result = true;
 

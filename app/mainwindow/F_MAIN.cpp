@@ -29,6 +29,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/foundation/clsIniFile.h"
@@ -223,6 +224,9 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 
     TimerUnload.setSingleShot(false);
     connect(&TimerUnload, &QTimer::timeout, this, &F_MAIN::TimerUnload_Timer);
+    // Whoever logs on or off, in whatever way, the status bar names them.
+    connect(&SessionScope::instance(), &SessionScope::userChanged, this,
+            &F_MAIN::showStatusForUser);
 
     tbrMain = new QToolBar(m_surface);
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
@@ -743,6 +747,10 @@ int16_t F_MAIN::Form_LoginAndBecomeVisible(int16_t forceLogin) {
 }
 
 void F_MAIN::showStatusForUser() {
+    if (gUserName.isEmpty()) {
+        setPanel1(gVersionText + QStringLiteral(". No user logged in: General user rights"));
+        return;
+    }
     const bool admin = m_services.permits->IsUserAdded(gUserName, 1);
     setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
               (admin ? QStringLiteral(":Administrator") : QStringLiteral(":General user")));

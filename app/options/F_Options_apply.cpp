@@ -15,6 +15,7 @@
 #include "app/foundation/LangTable.h"
 #include "app/foundation/OpenArgs.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/users/UserRights.h"
 #include "app/widgets/ComboCtl.h"
@@ -188,6 +189,7 @@ bool F_Options::applyConnection() {
                                txtSqlDatabaseName->text(), txtSqlServerUser->text(),
                                txtSqlServerUserPassword->text()))
             return;
+        SessionScope::DatabaseSwitching();
         const SqlBoxSetting boxes[] = {
             {&F_Options::txtSqlServerName, RegSetServerName, &gSqlServerName},
             {&F_Options::txtSqlDatabaseName, RegSetSqlDbName, &gSqlDatabaseName},
@@ -211,6 +213,7 @@ bool F_Options::applyConnection() {
         const QString provider = cbOleDbProvider->ListValue().toString();
         if (!TestProviderConnection(provider))
             return;
+        SessionScope::DatabaseSwitching();
         RegSetOleDbProvider(provider);
         gOleDbProvider = provider;
         reload = true;
@@ -300,6 +303,7 @@ bool F_Options::ApplyDatabasePath() {
     const QString path = txtDatabasePath->text();
     const QString provider = cbOleDbProvider->ListValue().toString();
     if (TestDatabase(path, provider)) {
+        SessionScope::DatabaseSwitching();
         RegSetDbLocation(path);
         gDbPath = path;
         if (m_host)
@@ -309,6 +313,7 @@ bool F_Options::ApplyDatabasePath() {
     const QString found = FindWorkingProvider(path);
     if (found.isEmpty())
         return false;
+    SessionScope::DatabaseSwitching();
     // Stored for the next start; the running program keeps its provider.
     RegSetOleDbProvider(found);
     RegSetDbLocation(path);

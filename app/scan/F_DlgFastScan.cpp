@@ -10,6 +10,7 @@
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
@@ -84,6 +85,7 @@ F_DlgFastScan::F_DlgFastScan(FastScanHost host, QWidget* parent)
       m_host(std::move(host)), m_foldTree(std::make_unique<cFoldTree>()),
       m_tempDir(AppPaths::home() + QStringLiteral("/fastscan-XXXXXX")) {
     setObjectName(QStringLiteral("F_DlgFastScan"));
+    SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Save Scanned Image File"));
     setFixedSize(ui::PixelsFromTwips(kFormWidth), ui::PixelsFromTwips(kFormHeight));

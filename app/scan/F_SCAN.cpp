@@ -10,6 +10,7 @@
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
@@ -70,6 +71,7 @@ F_SCAN::F_SCAN(ScanWindowHost host, QWidget* parent)
     : QWidget(parent, Qt::Window), m_host(std::move(host)),
       m_tempDir(AppPaths::home() + QStringLiteral("/scanwindow-XXXXXX")) {
     setObjectName(QStringLiteral("F_SCAN"));
+    SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
 

@@ -9,6 +9,7 @@
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/Splitter.h"
@@ -82,6 +83,7 @@ f_Scan2::f_Scan2(ScanBufferHost host, QWidget* parent)
     : QWidget(parent, Qt::Window), m_host(std::move(host)),
       m_tempDir(AppPaths::home() + QStringLiteral("/scanbufferwindow-XXXXXX")) {
     setObjectName(QStringLiteral("f_Scan2"));
+    SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromLatin1(kCaption));
 

@@ -18,6 +18,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/FormStep.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/TabChain.h"
@@ -127,6 +128,11 @@ LinkFindForm::LinkFindForm(std::shared_ptr<ILinkFindHost> host, const Twin& twin
       m_foldTree(std::make_unique<cFoldTree>()) {
     OLinkList = m_linkList.get();
     ObjFoldTree = m_foldTree.get();
+    // The results are read again under the next user's visibility.
+    SessionScope::Bind(this, SessionScope::OnUserChange::Reload, [this] {
+        if (m_searched)
+            RunLinkSearch(Find_STRING->text(), SortKey->Id());
+    });
     nameControls();
     setTexts();
     paintPanels();

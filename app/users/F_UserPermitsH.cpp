@@ -6,6 +6,7 @@
 
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/EscapeCloser.h"
@@ -81,6 +82,8 @@ F_UserPermitsH* F_UserPermitsH::Load(QWidget* owner) {
 
 F_UserPermitsH::F_UserPermitsH(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("F_UserPermitsH"));
+    // The rights are read again at a change of user (UserRights::UserChanged).
+    SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setWindowTitle(QStringLiteral("Users and Permits"));
     setWindowIcon(F_ACTIVEX::instance().ImgLst_20x20.Picture(Variant(kUserImage)));
     resize(ui::PixelsFromTwips(8760), ui::PixelsFromTwips(5430));

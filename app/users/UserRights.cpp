@@ -5,6 +5,7 @@
 #include "UsersLog.h"
 #include "UsersStore.h"
 
+#include "app/foundation/SessionScope.h"
 #include "platform/ui/MsgBox.h"
 
 #include <algorithm>
@@ -167,4 +168,5 @@ void UserRights::Require(RightsCommand command) {
 
 void UserRights::CurrentUserChanged() {
     emit instance().UserChanged();
+    SessionScope::UserIs(gUserName);
 }

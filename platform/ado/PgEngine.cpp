@@ -4,6 +4,7 @@
 #include "AdoLog.h"
 #include "ColumnTypes.h"
 #include "DateText.h"
+#include "LockWaitLimit.h"
 #include "SchemaRowsets.h"
 #include "SecretColumns.h"
 #include "SqlRewriter.h"
@@ -40,6 +41,8 @@ constexpr std::array kErrorRules{
     ErrorRule{"28", errLoginFailed},         // invalid authorization
     ErrorRule{"3D000", errLoginFailed},      // the database named in the login is missing
     ErrorRule{"57014", errTimeout},          // statement timeout
+    ErrorRule{"55P03", errLocked},           // lock wait ended
+    ErrorRule{"40P01", errLocked},           // deadlock
     ErrorRule{"22001", errMultipleStep},     // value too long
     ErrorRule{"22P02", errCannotConvert},    // invalid text representation
     ErrorRule{"22007", errCannotConvert},    // invalid date
@@ -302,7 +305,8 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
     QByteArray options = qgetenv("PGOPTIONS");
     options += " -c client_min_messages=warning -c DateStyle=ISO,YMD"
                " -c standard_conforming_strings=on -c statement_timeout=" +
-               QByteArray::number(qint64(timeoutSeconds) * 1000);
+               QByteArray::number(qint64(timeoutSeconds) * 1000) +
+               " -c lock_timeout=" + QByteArray::number(qint64(kLockWaitSeconds) * 1000);
     std::vector<const char*> keys{
         "host", "dbname", "connect_timeout", "client_encoding", "application_name", "options"};
     std::vector<const char*> values{host.constData(),    db.isEmpty() ? "postgres" : db.constData(),
@@ -410,6 +414,8 @@ void PgEngine::applyChecks(const Result& have) {
         // the same objects: the setup runs under one advisory lock.
         run(QStringLiteral("BEGIN"), {});
         try {
+            // The other program's set-up is waited for as long as it takes.
+            run(QStringLiteral("SET LOCAL lock_timeout = 0"), {});
             run(QStringLiteral("SELECT pg_advisory_xact_lock(7226001)"), {});
             for (const char* sql : setup)
                 run(QString::fromUtf8(sql), {});
@@ -1452,6 +1458,7 @@ bool PgEngine::ensureTextIndex(const TextIndex& index) {
         if (own)
             run(QStringLiteral("BEGIN"), {});
         begun = own;
+        run(QStringLiteral("SET LOCAL lock_timeout = 0"), {});
         run(QStringLiteral("SELECT pg_advisory_xact_lock(7226002)"), {});
         run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), {});
         if (trigramsKeepFoldLetter()) {

@@ -4,6 +4,7 @@
 #include "AdoLog.h"
 #include "ColumnTypes.h"
 #include "DateText.h"
+#include "LockWaitLimit.h"
 #include "SchemaRowsets.h"
 #include "SqlRewriter.h"
 #include "SqliteFunctions.h"
@@ -14,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -69,8 +71,8 @@ constexpr std::array kErrorRules{
               "The changes you requested to the table were not successful because they would "
               "create duplicate values in the index, primary key, or relationship, or leave a "
               "required field empty. (%2)"},
-    ErrorRule{SQLITE_BUSY, "", errGeneric, "Could not update; currently locked."},
-    ErrorRule{SQLITE_LOCKED, "", errGeneric, "Could not update; currently locked."},
+    ErrorRule{SQLITE_BUSY, "", errLocked, "Could not update; currently locked."},
+    ErrorRule{SQLITE_LOCKED, "", errLocked, "Could not update; currently locked."},
     ErrorRule{SQLITE_NOTADB, "", errGeneric, "Unrecognized database format."},
     ErrorRule{SQLITE_CORRUPT, "", errGeneric, "Unrecognized database format."},
     ErrorRule{SQLITE_READONLY, "", errGeneric, "Cannot update. Database or object is read-only."},
@@ -518,8 +520,10 @@ void SqliteEngine::createFile(const QString& path) {
 }
 
 void SqliteEngine::setTimeout(int seconds) {
-    // A waiting statement gives up after the timeout; 0 waits a long while.
-    sqlite3_busy_timeout(m_db, seconds > 0 ? seconds * 1000 : std::numeric_limits<int>::max());
+    // Only a lock makes a statement of the file wait: it gives up after the
+    // lock wait, or the connection's timeout when that is shorter.
+    const int wait = seconds > 0 ? std::min(seconds, kLockWaitSeconds) : kLockWaitSeconds;
+    sqlite3_busy_timeout(m_db, wait * 1000);
 }
 
 long SqliteEngine::run(const QString& sql, const Params& params) {

@@ -356,10 +356,11 @@ TEST_F(StartupTest, TheLoginAtStartFollowsItsTable) {
          ". Not yet administrator exist: user get full rights"},
         {"login on start", true, true, false, false, true, 1, true, -1,
          ". user dana:Administrator"},
-        {"login cancelled", true, false, false, false, false, 1, false, 0, ". user :General user"},
+        {"login cancelled", true, false, false, false, false, 1, false, 0,
+         ". No user logged in: General user rights"},
         {"login on start, hidden", true, true, true, false, true, 0, false, 0, ""},
         {"login on start, no users", true, false, false, true, true, 0, true, -1,
-         ". user :General user"},
+         ". No user logged in: General user rights"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,76 @@
+#include "SessionScope.h"
+
+#include "FormHelpers.h"
+#include "FoundationLog.h"
+
+#include "platform/core/GlobalsReset.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+struct State {
+    QString userName;
+    quint64 generation = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void closeBound(QWidget* window) {
+    if (!window || IsUnloaded(window))
+        return;
+    qCInfo(lcFoundation) << "the session moved on: closing" << window->objectName();
+    window->close();
+}
+
+void resetSessionScope() {
+    state() = State();
+}
+
+} // namespace
+TALLYBOOK_REGISTER_GLOBALS_RESET(resetSessionScope);
+
+SessionScope& SessionScope::instance() {
+    static SessionScope scope;
+    return scope;
+}
+
+void SessionScope::Bind(QWidget* window, OnUserChange onUserChange, std::function<void()> reload) {
+    SessionScope& scope = instance();
+    QPointer<QWidget> bound(window);
+    connect(&scope, &SessionScope::databaseSwitching, window, [bound] { closeBound(bound); });
+    switch (onUserChange) {
+    case OnUserChange::Stay:
+        break;
+    case OnUserChange::Close:
+        connect(&scope, &SessionScope::userChanged, window, [bound] { closeBound(bound); });
+        break;
+    case OnUserChange::Reload:
+        connect(&scope, &SessionScope::userChanged, window, [bound, reload] {
+            if (bound && !IsUnloaded(bound) && reload)
+                reload();
+        });
+        break;
+    }
+}
+
+void SessionScope::DatabaseSwitching() {
+    ++state().generation;
+    emit instance().databaseSwitching();
+}
+
+void SessionScope::UserIs(const QString& userName) {
+    if (state().userName == userName)
+        return;
+    state().userName = userName;
+    ++state().generation;
+    emit instance().userChanged();
+}
+
+quint64 SessionScope::Generation() {
+    return state().generation;
+}
