@@ -215,6 +215,10 @@ ado::SqlCondition FolderFilter(const Variant& folder, const QString& q) {
 ado::SqlCondition UserFilter() {
     if (isAdministrator())
         return {};
+    return OwnLinksFilter();
+}
+
+ado::SqlCondition OwnLinksFilter() {
     if (gUserName.isEmpty())
         return {QStringLiteral("(USERNAME Is Null OR USERNAME='0' OR SHARED=-1)"), {}};
     return {QStringLiteral("(USERNAME=? OR USERNAME Is Null OR USERNAME='0' OR SHARED=-1)"),
@@ -431,8 +435,10 @@ bool AnyLink(const ado::SqlCondition& where) {
 }
 
 bool MayChangeLinks(const std::vector<QString>& ids) {
-    const ado::SqlCondition visible = UserFilter();
-    if (visible.text.isEmpty() || ids.empty())
+    // The list may show more while the role lasts; whether it still does
+    // is asked of the database now, for the links that are not the user's.
+    const ado::SqlCondition visible = OwnLinksFilter();
+    if (ids.empty())
         return true;
     // NOT IN over the visible ids: a negated filter would miss its Null cells.
     const bool hidden = AnyLink(

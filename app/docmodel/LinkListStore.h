@@ -85,6 +85,9 @@ namespace LinkListStore {
 ado::SqlCondition FolderFilter(const Variant& folder, const QString& qualifier = QString());
 // The links the user may see, any folder; empty for an administrator.
 ado::SqlCondition UserFilter();
+// The links any user may see and change: the user's own, nobody's and the
+// shared ones.
+ado::SqlCondition OwnLinksFilter();
 // For a plain user, the links of the folders stored on another computer (or
 // on none, when this one has no name); empty for other roles.
 ado::SqlCondition FoldersMachineFilter(const std::vector<int32_t>& folders);

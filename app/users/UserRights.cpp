@@ -18,9 +18,12 @@ enum class Who {
     // An administrator, or anybody while no administrator is stored:
     // until then nobody can be told apart.
     AdministratorOnceOneExists,
-    // Only an administrator, also before any is stored (the full-access
-    // start gives the role in memory).
-    Administrator,
+    // Only an administrator; before any is stored, the folder rights and
+    // the role the start gave in memory (full access gives them).
+    FolderAdder,
+    FolderDeleter,
+    // The role, which also shows every user's links.
+    AdministratorRole,
 };
 
 struct Rule {
@@ -72,11 +75,11 @@ const Rule kRules[] = {
      "Only an administrator may rename an author."},
     {RightsCommand::DeleteAuthor, Who::AdministratorOnceOneExists,
      "Only an administrator may delete an author."},
-    {RightsCommand::AddFolder, Who::Administrator, "Current user have no rights to add folder",
+    {RightsCommand::AddFolder, Who::FolderAdder, "Current user have no rights to add folder",
      vbOKOnly},
-    {RightsCommand::DeleteFolder, Who::Administrator,
+    {RightsCommand::DeleteFolder, Who::FolderDeleter,
      "Current user have no rights to delete folder", vbOKOnly},
-    {RightsCommand::ChangeOtherUsersLink, Who::Administrator,
+    {RightsCommand::ChangeOtherUsersLink, Who::AdministratorRole,
      "Only an administrator may change the private links of another user."},
 };
 
@@ -88,29 +91,22 @@ const Rule* ruleOf(RightsCommand command) {
 
 constexpr int32_t kAdministrator = 1;
 
-// The role as the database holds it now, not as the login read it: a role
-// taken away while the program runs takes the rights with it at once. The
-// full-access start holds the role in memory only, while no administrator
-// is stored. A database that cannot say gives no role.
-bool holdsAdministrator() {
+// Asked at the moment of the command, not as the login read it: a role
+// taken away while the program runs takes the rights with it at once.
+// While no administrator is stored, the rights the start gave in memory
+// hold (full access, or a guest's). A database that cannot say gives none.
+bool administratorNow(bool rightsBeforeAnyAdministrator) {
     try {
-        if (!gUserName.isEmpty())
-            for (const UserPermitRow& held : UsersStore::PermitsOfUser(gUserName))
-                if (held.PermitId.toInt() == kAdministrator)
-                    return true;
-        return gPermits().IsUserAdded(gUserName, kAdministrator) && !UsersStore::AnyAdministrator();
+        if (!UsersStore::AnyAdministrator())
+            return rightsBeforeAnyAdministrator;
+        if (gUserName.isEmpty())
+            return false;
+        for (const UserPermitRow& held : UsersStore::PermitsOfUser(gUserName))
+            if (held.PermitId.toInt() == kAdministrator)
+                return true;
+        return false;
     } catch (const AppError& e) {
         qCWarning(lcUsers) << "roles not read, the command is refused:" << e.Number();
-        return false;
-    }
-}
-
-// A database that cannot say counts as one with an administrator.
-bool noAdministratorStored() {
-    try {
-        return !UsersStore::AnyAdministrator();
-    } catch (const AppError& e) {
-        qCWarning(lcUsers) << "administrators not read, the command is refused:" << e.Number();
         return false;
     }
 }
@@ -120,9 +116,13 @@ bool allowed(const Rule* rule) {
         return false;
     switch (rule->who) {
     case Who::AdministratorOnceOneExists:
-        return holdsAdministrator() || noAdministratorStored();
-    case Who::Administrator:
-        return holdsAdministrator();
+        return administratorNow(true);
+    case Who::FolderAdder:
+        return administratorNow(gCanAddFolders != 0);
+    case Who::FolderDeleter:
+        return administratorNow(gCanDeleteFolders != 0);
+    case Who::AdministratorRole:
+        return administratorNow(gUserRole == 1);
     }
     return false;
 }

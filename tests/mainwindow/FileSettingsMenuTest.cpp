@@ -1,23 +1,44 @@
 #include "PaneFixture.h"
 
+#include "DatabaseContent.h"
+#include "ProgramDatabase.h"
+
+#include "app/doccard/F_LinkCard.h"
+#include "app/docmodel/DocCardForms.h"
+#include "app/docmodel/cLinkList.h"
+#include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/F_SysActiveTaskEnum.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/LangTable.h"
 #include "app/foundation/Module1.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/mainwindow/ProgramConstants.h"
+#include "app/options/F_Options.h"
+#include "app/search/LinkFindForm.h"
+#include "app/search/LinkFindWindows.h"
 #include "app/users/C_Permits.h"
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
 #include "app/users/F_LoginR.h"
+#include "app/users/F_UserPermitsH.h"
+#include "app/widgets/ListItem.h"
 #include "app/widgets/TreeCtl.h"
+#include "platform/ado/Transaction.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -239,4 +260,311 @@ TEST_P(FileSettingsMenuTest, LogOffLeavesGuestRightsAndAListWithoutPrivateLinks)
     logIn("boss", "boss-pw");
     EXPECT_EQ(gCanAddFolders, -1);
     EXPECT_EQ(paneKeys(), (QStringList{"L1", "L2", "L3", "L4", "L5"}));
+}
+
+// ---- Windows left open while the session moves on -----------------------------------
+
+namespace {
+
+enum class SessionWindow { Search, List, Card, UsersAndPermits, Options, BasisLists };
+enum class SessionEvent { LogOff, LogInAsAnother, RoleTakenAway, DatabaseSwitched, RowLocked };
+enum class SessionAction { Save, Delete, ShowCard };
+
+// The users root and boss (administrators) and dana, the links of
+// FileSettingsMenuTest, boss logged in; a second database of the same engine
+// for Options to switch to, with a link 1 and a user of its own.
+class SessionWindowsTest : public FileSettingsMenuTest {
+protected:
+    void SetUp() override {
+        FileSettingsMenuTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        startWithUsers();
+        gUiDirection = 2;
+        exec(QStringLiteral("INSERT INTO T_USERS (USER_ID, UserName) VALUES (9, 'root')"));
+        exec(QStringLiteral("INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (1, 'root')"));
+        CreateUpgradedDatabase(other, GetParam(), home().path(QStringLiteral("other.db")));
+        other.exec(QStringLiteral(
+            "CREATE TABLE T_USERS (USER_ID INT NOT NULL, CONSTRAINT pkUserID PRIMARY KEY "
+            "(USER_ID), UserName TEXT (20) NULL, UserPwd TEXT (128) NULL, EMAIL TEXT (80) NULL, "
+            "FAILED_LOGINS INT NULL, LAST_FAILED_LOGIN BIGINT NULL, LOGIN_WAIT_UNTIL BIGINT "
+            "NULL)"));
+        other.execAll(
+            {QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES "
+                            "(1, 'B folder')"),
+             QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NO, NAME, PATH) "
+                            "VALUES (1, 1, 1, 'B link', '/b/1.txt')"),
+             QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NO, NAME, PATH) "
+                            "VALUES (3, 1, 2, 'B link 3', '/b/3.txt')"),
+             QStringLiteral("INSERT INTO T_USERS (USER_ID, UserName) VALUES (2, 'dave')"),
+             QStringLiteral("INSERT INTO T_USERS (USER_ID, UserName) VALUES (3, 'eve')")});
+    }
+    void TearDown() override {
+        lockHolder.reset();
+        if (holder)
+            holder->Close();
+        FileSettingsMenuTest::TearDown();
+    }
+
+    QWidget* open(SessionWindow window) {
+        switch (window) {
+        case SessionWindow::Search: {
+            LinkFindForm* search = ShowLinkFindWindow(2);
+            if (!search)
+                return nullptr;
+            search->Find_STRING->setText(QStringLiteral("link"));
+            search->ButFind->click();
+            return search;
+        }
+        case SessionWindow::List:
+            return w.get();
+        case SessionWindow::Card:
+            selectRows({QStringLiteral("L3")});
+            w->RunMenuCommand(QStringLiteral("Mbt_LinkCard"));
+            return LoadedDocCardForm(Qt::LeftToRight);
+        case SessionWindow::UsersAndPermits: {
+            w->RunMenuCommand(QStringLiteral("mbtUsers"));
+            auto* users = qobject_cast<F_UserPermitsH*>(LoadedForm("F_UserPermitsH"));
+            if (users) {
+                NodePtr dana = users->tvUsers->Node(QStringLiteral("U2"));
+                users->tvUsers->SetSelectedItem(dana);
+                users->NodeClick(dana);
+            }
+            return users;
+        }
+        case SessionWindow::Options:
+            w->RunMenuCommand(QStringLiteral("Mbt_Options"));
+            return F_Options::Loaded(2);
+        case SessionWindow::BasisLists:
+            w->RunMenuCommand(QStringLiteral("mbtBasisListManagement"));
+            return LoadedForm("frmBasisListManage");
+        }
+        return nullptr;
+    }
+
+    void happen(SessionEvent event) {
+        switch (event) {
+        case SessionEvent::LogOff:
+            w->MenuItem("mbtLogoff")->trigger();
+            break;
+        case SessionEvent::LogInAsAnother:
+            logIn("dana", "dana-pw");
+            break;
+        case SessionEvent::RoleTakenAway:
+            // root, in another session, takes boss's role away.
+            exec(QStringLiteral("DELETE FROM T_UserPermits WHERE UserName='boss'"));
+            break;
+        case SessionEvent::DatabaseSwitched:
+            switchTo(other);
+            break;
+        case SessionEvent::RowLocked:
+            // Another session changes link 3 and has not committed yet.
+            holder = std::make_unique<ado::Connection>(main().connect());
+            lockHolder.emplace(*holder);
+            holder->Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE LINK_ID=3"));
+            break;
+        }
+    }
+
+    // Options, opened for it, switches the program to the database.
+    void switchTo(const EngineDatabase& target) {
+        w->RunMenuCommand(QStringLiteral("Mbt_Options"));
+        F_Options* options = F_Options::Loaded(2);
+        ASSERT_TRUE(options);
+        QLineEdit* box = isServer() ? options->txtSqlDatabaseName : options->txtDatabasePath;
+        box->selectAll();
+        box->setText(isServer() ? target.params().database : target.path());
+        options->cmdApply->click();
+        options->cmdCancel->click();
+    }
+
+    // The action on the window, when it is still open; a lock box, when one
+    // comes, is answered so.
+    void act(SessionWindow window, SessionAction action, QWidget* shown, int lockAnswer) {
+        if (!shown || IsUnloaded(shown) || !shown->isVisible())
+            return;
+        switch (window) {
+        case SessionWindow::Search: {
+            auto* search = static_cast<LinkFindForm*>(shown);
+            // The private link the window listed for the user who left.
+            ListItem* row = nullptr;
+            for (int i = 1; i <= search->LinkList->ListItems().Count(); ++i) {
+                ListItem* item = search->LinkList->ListItems().Item(Variant(int32_t(i)));
+                if (item->Text() == target)
+                    row = item;
+            }
+            if (!row)
+                return;
+            search->LinkList->setSelectedItem(row);
+            row->setSelected(true);
+            if (action == SessionAction::Delete) {
+                boxes().answer(vbOK);
+                if (lockAnswer)
+                    boxes().answer(lockAnswer);
+                search->Click_PbtDelete();
+            } else {
+                search->Click_PbtShowCard();
+            }
+            return;
+        }
+        case SessionWindow::List:
+            if (paneRow(QStringLiteral("L%1").arg(targetId)) == nullptr)
+                return;
+            selectRows({QStringLiteral("L%1").arg(targetId)});
+            if (action == SessionAction::Delete)
+                boxes().answer(vbOK);
+            w->RunMenuCommand(action == SessionAction::Delete ? QStringLiteral("Mbt_LinkDelete")
+                                                              : QStringLiteral("Mbt_LinkCard"));
+            return;
+        case SessionWindow::Card: {
+            auto* card = static_cast<F_LinkCard*>(shown);
+            if (lockAnswer)
+                boxes().answer(lockAnswer);
+            card->LINK_NOTE->setPlainText(QStringLiteral("typed on the card"));
+            card->Butt_OK->click();
+            return;
+        }
+        case SessionWindow::UsersAndPermits: {
+            auto* users = static_cast<F_UserPermitsH*>(shown);
+            users->UserPwd->setText(QStringLiteral("taken-over"));
+            users->btnSaveUserCard->click();
+            return;
+        }
+        case SessionWindow::Options: {
+            auto* options = static_cast<F_Options*>(shown);
+            options->CheckLoginOnStart->click();
+            options->cmdApply->click();
+            return;
+        }
+        case SessionWindow::BasisLists:
+            return;
+        }
+    }
+
+    const EngineDatabase& main() const { return ProgramDatabaseTest::db(); }
+
+    EngineDatabase other;
+    std::unique_ptr<ado::Connection> holder;
+    std::optional<ado::Transaction> lockHolder;
+    // The link the actions aim at, by name and id.
+    QString target;
+    int32_t targetId = 0;
+};
+
+} // namespace
+
+// The rows that went ("-") and came ("+").
+QStringList changes(const QStringList& before, const QStringList& after) {
+    QStringList out;
+    for (const QString& row : before)
+        if (!after.contains(row))
+            out << "- " + row;
+    for (const QString& row : after)
+        if (!before.contains(row))
+            out << "+ " + row;
+    return out;
+}
+
+LINK_LIST_ENGINES(SessionWindowsTest);
+
+TEST_P(SessionWindowsTest, AWindowActsOnlyForTheDatabaseAndUserOfNow) {
+    using W = SessionWindow;
+    using E = SessionEvent;
+    using A = SessionAction;
+    struct Row {
+        W window;
+        E event;
+        A action;
+        const char* user; // logged in when the window opens
+        int32_t link;     // the link acted on
+        // The window is gone after the event.
+        bool closed;
+        // A box containing this text, or none.
+        const char* box;
+        // The one change expected in the first database, "" for none.
+        const char* changed;
+    };
+    const Row table[] = {
+        // A private link leaves every window at Log off or at another user's login.
+        {W::Search, E::LogOff, A::ShowCard, "dana", 1, false, "", ""},
+        {W::Search, E::LogInAsAnother, A::Delete, "boss", 2, false, "", ""},
+        {W::List, E::LogOff, A::Delete, "dana", 1, false, "", ""},
+        {W::Card, E::LogOff, A::Save, "boss", 3, true, "", ""},
+        {W::Card, E::LogInAsAnother, A::Save, "boss", 3, true, "", ""},
+        // A role taken away in another session counts at the next write.
+        {W::UsersAndPermits, E::RoleTakenAway, A::Save, "boss", 0, false,
+         "Only an administrator may change a user's password", ""},
+        {W::Options, E::RoleTakenAway, A::Save, "boss", 0, false,
+         "Only an administrator may change the security options", ""},
+        {W::List, E::RoleTakenAway, A::Delete, "boss", 1, false,
+         "Only an administrator may change the private links of another user", ""},
+        // A database switch closes what the old one filled.
+        {W::Search, E::DatabaseSwitched, A::Delete, "boss", 3, true, "", ""},
+        {W::Card, E::DatabaseSwitched, A::Save, "boss", 3, true, "", ""},
+        {W::UsersAndPermits, E::DatabaseSwitched, A::Save, "boss", 0, true, "", ""},
+        {W::BasisLists, E::DatabaseSwitched, A::Save, "boss", 0, true, "", ""},
+        // A lock another session holds ends in a box after a few seconds.
+        {W::Card, E::RowLocked, A::Save, "boss", 3, false, "was not stored. Try again?", ""},
+        {W::Search, E::RowLocked, A::Delete, "boss", 3, false, "was not stored. Try again?", ""},
+        // ... and Retry, once it is let go, stores the right row.
+        {W::Card, E::RowLocked, A::Save, "boss", 3, false, "was not stored. Try again?",
+         "3|typed on the card"},
+    };
+    const QStringList otherBefore = DatabaseContent(other);
+    for (const Row& row : table) {
+        SCOPED_TRACE(testing::Message()
+                     << "window " << int(row.window) << ", event " << int(row.event) << ", action "
+                     << int(row.action) << ", " << row.changed);
+        logIn(QString::fromLatin1(row.user), QString::fromLatin1(row.user) + "-pw");
+        ASSERT_EQ(gUserName, row.user);
+        clickNode(node(1));
+        targetId = row.link;
+        target = QStringLiteral("link %1").arg(row.link);
+        QPointer<QWidget> shown = open(row.window);
+        ASSERT_TRUE(shown);
+        boxes().clear();
+        happen(row.event);
+        const QStringList before = DatabaseContent(main());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!shown || IsUnloaded(shown) || !shown->isVisible(), row.closed);
+        const bool retry = *row.changed != 0;
+        int lockAnswer = 0;
+        if (row.event == E::RowLocked) {
+            lockAnswer = retry ? vbRetry : vbCancel;
+            if (retry)
+                boxes().whileNextBoxUp([this] { lockHolder->Rollback(); });
+        }
+        act(row.window, row.action, shown, lockAnswer);
+        if (*row.box) {
+            EXPECT_TRUE(boxes().texts().join('\n').contains(QString::fromLatin1(row.box)))
+                << boxes().texts().join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+        }
+        // Show Card on what the user may not see shows no card.
+        if (row.action == A::ShowCard) {
+            EXPECT_EQ(LoadedDocCardForm(Qt::LeftToRight), nullptr);
+        }
+        lockHolder.reset();
+        if (!retry) {
+            EXPECT_EQ(changes(before, DatabaseContent(main())), QStringList{}) << "nothing changed";
+        } else {
+            EXPECT_EQ(rows(QStringLiteral("SELECT LINK_ID, NOTE FROM T_LINKS WHERE LINK_ID=3")),
+                      QStringList{QString::fromLatin1(row.changed)});
+        }
+        EXPECT_EQ(changes(otherBefore, DatabaseContent(other)), QStringList{})
+            << "the other database is untouched";
+        if (row.event == E::DatabaseSwitched) {
+            EXPECT_EQ(w->Panel1Text(), gVersionText + ". No user logged in: General user rights");
+            switchTo(main());
+        }
+        // The next row starts from the whole state again.
+        for (QWidget* left : QApplication::topLevelWidgets())
+            if (left != w.get() && left->isVisible())
+                left->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        exec(QStringLiteral("DELETE FROM T_UserPermits WHERE UserName='boss'"));
+        exec(QStringLiteral("INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (1, 'boss')"));
+        boxes().clear();
+    }
 }
