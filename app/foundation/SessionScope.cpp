@@ -10,14 +10,10 @@
 
 namespace {
 
-struct State {
-    QString userName;
-    quint64 generation = 0;
-};
-
-State& state() {
-    static State s;
-    return s;
+// The user the windows were told of last.
+QString& shownUser() {
+    static QString name;
+    return name;
 }
 
 void closeBound(QWidget* window) {
@@ -28,7 +24,7 @@ void closeBound(QWidget* window) {
 }
 
 void resetSessionScope() {
-    state() = State();
+    shownUser().clear();
 }
 
 } // namespace
@@ -59,18 +55,12 @@ void SessionScope::Bind(QWidget* window, OnUserChange onUserChange, std::functio
 }
 
 void SessionScope::DatabaseSwitching() {
-    ++state().generation;
     emit instance().databaseSwitching();
 }
 
 void SessionScope::UserIs(const QString& userName) {
-    if (state().userName == userName)
+    if (shownUser() == userName)
         return;
-    state().userName = userName;
-    ++state().generation;
+    shownUser() = userName;
     emit instance().userChanged();
-}
-
-quint64 SessionScope::Generation() {
-    return state().generation;
 }

@@ -20,8 +20,7 @@ public:
 
     static SessionScope& instance();
 
-    // The window closes as its own close does (a window that refuses, being
-    // in the middle of a step, closes once that step ends). reload is called
+    // The window closes as its own close button closes it. reload is called
     // at a change of user when onUserChange is Reload.
     static void Bind(QWidget* window, OnUserChange onUserChange, std::function<void()> reload = {});
 
@@ -31,9 +30,6 @@ public:
     // nobody, as before the first login); the same user again changes
     // nothing.
     static void UserIs(const QString& userName);
-    // Counts database switches and changes of user: what began under one
-    // number belongs to another session once it has moved on.
-    static quint64 Generation();
 
 signals:
     void databaseSwitching();
