@@ -68,7 +68,7 @@ const Who kWho[] = {
 };
 
 // How the user came to be current while the windows are open.
-enum class Moment { Fresh, AfterLogOff, AfterLogin };
+enum class Moment { Fresh, AfterLogOff, AfterLogin, RoleTakenAway };
 
 const struct {
     Moment moment;
@@ -77,6 +77,7 @@ const struct {
     {Moment::Fresh, "opened by the user"},
     {Moment::AfterLogOff, "opened by another, then Log off"},
     {Moment::AfterLogin, "opened by another, then Log in as the user"},
+    {Moment::RoleTakenAway, "opened by the user, then boss's role taken away elsewhere"},
 };
 
 class OptionsHost : public IOptionsHost {
@@ -128,7 +129,9 @@ protected:
         };
         if (administratorStored)
             seed << QStringLiteral(
-                "INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (1, 'boss')");
+                        "INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (1, 'boss')")
+                 << QStringLiteral(
+                        "INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (1, 'root')");
         m_case->execAll(seed);
         boxes().clear();
     }
@@ -168,9 +171,12 @@ protected:
             logIn(QStringLiteral("clerk"));
     }
     void arrive(const Who& who, Moment moment) {
-        if (moment == Moment::Fresh) {
+        if (moment == Moment::Fresh || moment == Moment::RoleTakenAway) {
             become(who);
             openWindows();
+            // Another session's administrator takes the role away.
+            if (moment == Moment::RoleTakenAway)
+                m_case->exec(QStringLiteral("DELETE FROM T_UserPermits WHERE UserName='boss'"));
             return;
         }
         becomeOpener(who);
@@ -436,14 +442,20 @@ TEST_P(UserRightsTest, EachRoleIsRefusedOrAllowedEveryWriteWhateverOpenedTheWind
             if (HasFatalFailure())
                 return;
             arrive(who, m.moment);
-            const bool shared = who.role == Role::Administrator || !who.administratorStored;
+            // A role taken away counts at the next command, whatever the
+            // windows still show.
+            const bool demoted = m.moment == Moment::RoleTakenAway && who.administratorStored;
+            const bool administrator = who.role == Role::Administrator && !demoted;
+            const bool shared = administrator || !who.administratorStored;
             // The windows left open follow the user now logged in.
-            EXPECT_EQ(users->IsReadOnly(), !shared);
-            EXPECT_EQ(users->btnSaveUserCard->isVisibleTo(users), shared);
-            EXPECT_EQ(options->CheckLoginOnStart->isEnabled(), shared);
+            if (!demoted) {
+                EXPECT_EQ(users->IsReadOnly(), !shared);
+                EXPECT_EQ(users->btnSaveUserCard->isVisibleTo(users), shared);
+                EXPECT_EQ(options->CheckLoginOnStart->isEnabled(), shared);
+            }
             for (const Command& c : commands()) {
                 SCOPED_TRACE(c.refusal);
-                const bool allowed = c.folder ? who.role == Role::Administrator : shared;
+                const bool allowed = c.folder ? administrator : shared;
                 boxes().clear();
                 const QStringList before = stored();
                 c.run();
