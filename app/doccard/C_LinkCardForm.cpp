@@ -155,6 +155,10 @@ void C_LinkCardForm::InitiateForm() {
                        QStringLiteral("C_LinkCardForm.InitiateForm"));
     LoadAuthorsToComboCtl(*f.cbcAuthors);
     LoadLinkData();
+    // The card shows the path its OK writes: a name already taken (an
+    // earlier mail's attachment of the same name) is numbered now.
+    if (OLinkList->ForceLinkSave && m_pendingSource == kActSourceAttachment)
+        ChooseAttachmentPath();
     LoadCustomFields();
     // Filling raised the change events; only the user's own edits count.
     IS_CHANGED = false;
@@ -288,6 +292,7 @@ void C_LinkCardForm::FillExistingKeyList(QListWidget& list) {
 
 bool C_LinkCardForm::OkClick() {
     F_LinkCard& f = *FormLinkCard;
+    // Taken since the card opened (another card's OK): numbered again.
     if (OLinkList->ForceLinkSave && m_pendingSource == kActSourceAttachment)
         ChooseAttachmentPath();
     // A mail or attachment is written before its link is stored: a link never

@@ -379,6 +379,10 @@ TEST_P(LinkCardTest, AttachmentIsWrittenUnderItsBaseNameAndNeverOverwrites) {
         {"..\\..\\evil.txt", "evil.txt"},
         {"..", "attachment"},
         {"report.pdf", "report (2).pdf"},
+        // Three mails' attachments of one name, stored one after the other.
+        {"scan.pdf", "scan.pdf"},
+        {"scan.pdf", "scan (2).pdf"},
+        {"scan.pdf", "scan (3).pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attachment);
@@ -389,10 +393,12 @@ TEST_P(LinkCardTest, AttachmentIsWrittenUnderItsBaseNameAndNeverOverwrites) {
         links->ForceLinkSave = true;
         F_LinkCard* card = showCard(Qt::LeftToRight);
         ASSERT_TRUE(card);
+        const QString expected = folder + QStringLiteral("/") + QString::fromLatin1(c.written);
+        EXPECT_EQ(card->LINK_PATH->text().toStdString(), expected.toStdString())
+            << "the card shows the path OK stores";
         card->Butt_OK->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        const QString expected = folder + QStringLiteral("/") + QString::fromLatin1(c.written);
         EXPECT_EQ(mail->calls, QStringList({QStringLiteral("attachment 1 ") + expected}));
         EXPECT_EQ(
             rows(QStringLiteral("SELECT PATH FROM T_LINKS WHERE LINK_ID=?"), {links->LINK_ID}),

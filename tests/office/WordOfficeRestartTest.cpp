@@ -1,0 +1,178 @@
+#include "TallybookTest.h"
+
+#include "app/integration/clsWord.h"
+#include "controls/interproc/InterProc.h"
+#include "controls/msghook/Windows.h"
+#include "platform/office/LibreOfficeWord.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+
+const char* kTerminate = R"(
+import sys, uno
+local = uno.getComponentContext()
+r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
+desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+try:
+    desktop.terminate()
+except Exception:
+    pass
+)";
+
+const QString kCaption = QStringLiteral("Tallybook Document Management Shell");
+constexpr int kOffices = 10;
+
+bool waitFor(const std::function<bool()>& condition, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A program run to its end while this process keeps serving its windows.
+struct Ran {
+    int exitCode = -1;
+    QString error;
+};
+
+Ran run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForStarted();
+    waitFor([&] { return p.state() == QProcess::NotRunning; }, 60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardError()).trimmed()};
+}
+
+// Writer started again at once after the last one ended, as a user who
+// closes one document and double-clicks the next: each new office is its
+// own, and a click of its card button either brings the card of its document
+// or is answered as failed with the reason; none is dropped.
+class WordOfficeRestartTest : public TallybookTest {
+protected:
+    static void SetUpTestSuite() {
+        if (qEnvironmentVariableIsEmpty("TALLYBOOK_LO_PROFILE"))
+            GTEST_SKIP() << "runs under lo_restarts.sh";
+    }
+
+    void SetUp() override {
+        TallybookTest::SetUp();
+        pipe = qEnvironmentVariable("TALLYBOOK_WORD_PIPE");
+        home().set("XDG_RUNTIME_DIR", qEnvironmentVariable("TALLYBOOK_LO_RUNTIME"));
+        home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle(kCaption);
+        messenger = std::make_unique<InterProc>();
+        messenger->Start(window.get());
+        ASSERT_TRUE(messenger->HasEndpoint());
+        word = std::make_unique<clsWord>(office::DefaultWordConnector());
+        word->SetProgramFolder(QStringLiteral(TALLYBOOK_PROGRAM_DIR));
+        word->SetParent(msghook::HandleOf(window.get()));
+        // What the main window does with the card button: the card of the
+        // active document.
+        QObject::connect(word.get(), &clsWord::CustomWordButtonClicked, [this](Variant& b) {
+            if (b.toInt() == 1 && word->OpenDocCount() > 0)
+                cards << word->ActiveDocPath();
+        });
+    }
+
+    void TearDown() override {
+        word.reset();
+        if (office && office->state() != QProcess::NotRunning) {
+            run(QStringLiteral("/usr/bin/python3"), {"-c", kTerminate, pipe});
+            if (!office->waitForFinished(20000))
+                office->kill();
+        }
+        office.reset();
+        messenger.reset();
+        window.reset();
+        TallybookTest::TearDown();
+    }
+
+    // A headless office on the session's profile with a document on its
+    // command line, as a file manager's double-click starts one.
+    void startOffice(const QString& document) {
+        office = std::make_unique<QProcess>();
+        office->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        office->start(
+            QStringLiteral("soffice"),
+            {"--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
+             "-env:UserInstallation=file://" + qEnvironmentVariable("TALLYBOOK_LO_PROFILE"),
+             QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe), document});
+        ASSERT_TRUE(office->waitForStarted());
+    }
+
+    // The office quits; its launcher ends with it.
+    void endOffice() {
+        const Ran quit = run(QStringLiteral("/usr/bin/python3"), {"-c", kTerminate, pipe});
+        ASSERT_EQ(quit.exitCode, 0) << quit.error.toStdString();
+        ASSERT_TRUE(waitFor([&] { return office->state() == QProcess::NotRunning; }, 60000));
+    }
+
+    Ran click(const QString& document) {
+        return run(QStringLiteral(TALLYBOOK_SEND),
+                   {"--message", "1081", "--lparam", "1", "--caption", kCaption, document});
+    }
+
+    QString pipe;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<InterProc> messenger;
+    std::unique_ptr<clsWord> word;
+    std::unique_ptr<QProcess> office;
+    QStringList cards;
+};
+
+TEST_F(WordOfficeRestartTest, EachOfficeStartedAtOnceIsAttachedAndNoClickIsDropped) {
+    QDir().mkpath(home().path("docs"));
+    // The attach poll runs from here on.
+    word->SubClassWordApplication();
+    QStringList refusals;
+    for (int n = 1; n <= kOffices; ++n) {
+        SCOPED_TRACE(n);
+        const QString document = home().path(QStringLiteral("docs/Letter %1.txt").arg(n));
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Letter\n");
+        f.close();
+        startOffice(document);
+        // Clicked until the program acts on it; each click it cannot act on
+        // says why.
+        bool carded = false;
+        const QDeadlineTimer deadline(120000);
+        while (!carded && !deadline.hasExpired()) {
+            cards.clear();
+            const Ran sent = click(document);
+            if (sent.exitCode == 0) {
+                EXPECT_TRUE(waitFor([&] { return !cards.isEmpty(); }, 20000))
+                    << "a click taken brings a card";
+                EXPECT_EQ(cards, QStringList{document});
+                carded = !cards.isEmpty();
+                continue;
+            }
+            EXPECT_EQ(sent.exitCode, 1);
+            EXPECT_TRUE(sent.error.contains("Tallybook")) << sent.error.toStdString();
+            refusals << sent.error;
+            waitFor([] { return false; }, 250);
+        }
+        ASSERT_TRUE(carded) << "the office was never attached; refusals: "
+                            << refusals.join('\n').toStdString();
+        endOffice();
+    }
+    // The reasons given are the program's own, not a failed delivery.
+    for (const QString& refusal : refusals)
+        EXPECT_FALSE(refusal.contains("not delivered")) << refusal.toStdString();
+}
+
+} // namespace
