@@ -80,6 +80,7 @@ F_SCAN::F_SCAN(ScanWindowHost host, QWidget* parent)
     Set_O_LINK(gScanLink);
     if (!IsBlankString(Variant(gScanFileName)))
         ScanFileName->setText(ReplaceFileExtension(gScanFileName, GetScanFileExtension()));
+    m_proposed = ScanFileName->text();
     m_targetDirectory = AddBackslash(m_link.path);
     cmdSetFileDirectory->setToolTip(m_targetDirectory);
     m_vScale = 1;
@@ -240,8 +241,25 @@ void F_SCAN::SetImgGraphicFormat() {
 }
 
 void F_SCAN::ChangeFileExtension(const QString& NewExt) {
-    if (!IsBlankString(Variant(ScanFileName->text())))
-        ScanFileName->setText(ReplaceFileExtension(ScanFileName->text(), NewExt));
+    const QString name = ScanFileName->text();
+    if (IsBlankString(Variant(name)))
+        return;
+    const QString renamed = ReplaceFileExtension(name, NewExt);
+    ScanFileName->setText(renamed);
+    // The program's own proposal stays a free name in the chosen format;
+    // a name the user typed is theirs, and Scan asks about it.
+    if (name != m_proposed || !FileExists(m_targetDirectory + renamed)) {
+        if (name == m_proposed)
+            m_proposed = renamed;
+        return;
+    }
+    try {
+        QString numbered = NewExt;
+        m_proposed = NzString(MakeNumberedFileName(numbered, Variant(m_targetDirectory)));
+        ScanFileName->setText(m_proposed);
+    } catch (const AppError& e) {
+        MsgBox(e.Description());
+    }
 }
 
 int F_SCAN::askUnsaved() {
@@ -350,7 +368,8 @@ void F_SCAN::ScanMultipleImgFromFeaderOneOne(bool feeder, int code, bool dialog)
             return;
         // The numbering takes the dot into its own copy of the extension.
         QString numbered = extension;
-        ScanFileName->setText(NzString(MakeNumberedFileName(numbered, gScanLink.path)));
+        m_proposed = NzString(MakeNumberedFileName(numbered, gScanLink.path));
+        ScanFileName->setText(m_proposed);
         m_targetPath = AddBackslash(Variant(m_targetDirectory)) + ScanFileName->text();
         QCoreApplication::processEvents();
     }

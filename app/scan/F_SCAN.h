@@ -120,6 +120,8 @@ private:
     ScanWindowHost m_host;
     LINK m_link;
     QString m_targetDirectory;
+    // The name the program proposed last; one the user typed is theirs.
+    QString m_proposed;
     QString m_tempFileName;
     QString m_targetPath;
     double m_vScale = 1;

@@ -219,6 +219,53 @@ TEST_F(ScanWindowTest, TheChooserRenamesTheProposedFileAndLeavesAnEmptyBoxEmpty)
     }
 }
 
+// Earlier scans left names of several formats: the name the window proposes
+// is free in the format chosen, and Scan takes it without asking; a name the
+// user typed is left as typed.
+TEST_F(ScanWindowTest, TheProposedNameIsFreeInEachChosenFormat) {
+    for (const char* name : {"00000000.tif", "00000000.pdf", "00000001.pdf", "00000000.jpg",
+                             "00000001.jpg", "00000000.bmp", "00000001.bmp", "letter.pdf"})
+        QFile(scanDir + "/" + name).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* opened;
+        const char* typed;
+        QRadioButton* f_dlgSetImgFormat::*option;
+        const char* proposed;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"TIF", nullptr, &f_dlgSetImgFormat::Option_Tif, "00000001.tif", false},
+        {"TIF", nullptr, &f_dlgSetImgFormat::Option_Pdf, "00000002.pdf", false},
+        {"TIF", nullptr, &f_dlgSetImgFormat::Option_Jpg, "00000002.jpg", false},
+        {"TIF", nullptr, &f_dlgSetImgFormat::Option_Bmp, "00000002.bmp", false},
+        {"TIF", "letter.tif", &f_dlgSetImgFormat::Option_Pdf, "letter.pdf", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.opened) + " " + (c.typed ? c.typed : "") + " " + c.proposed);
+        gScanFileName = QStringLiteral("00000001.tif");
+        gScanState = 1;
+        delete window.data();
+        open(QString::fromLatin1(c.opened), false);
+        if (c.typed)
+            window->ScanFileName->setText(QString::fromLatin1(c.typed));
+        window->ScanTbr_ButtonClick("setformat");
+        (window->FormatChooser()->*c.option)->setChecked(true);
+        QTest::mouseClick(window->FormatChooser()->cmdOK, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(box().toStdString(), c.proposed);
+
+        boxes().clear();
+        twain->feed(ScriptedTwain::PageSpec{}, 1);
+        if (c.asks)
+            boxes().answer(vbCancel);
+        press("scan");
+        EXPECT_EQ(boxes().texts().contains("file with above name already exist, get autoname ?"),
+                  c.asks)
+            << boxes().texts().join('|').toStdString();
+        EXPECT_EQ(box().toStdString(), c.proposed);
+    }
+}
+
 TEST_F(ScanWindowTest, TheChooserSelectsTheCurrentFormatAndOnlyOkStoresIt) {
     const struct {
         int code;
