@@ -57,10 +57,24 @@ QTimer* findTimer(int32_t hWnd, int idEvent) {
     return window->findChild<QTimer*>(timerName(idEvent), Qt::FindDirectChildrenOnly);
 }
 
+// The answer to a click the program cannot act on names why, below zero.
+intptr_t refusalAnswer(clsWord::Refusal why) {
+    return -static_cast<intptr_t>(why);
+}
+
+// A click no handler took (none is in the window's chain while no word
+// processor is attached) is answered 0.
+QString refusalText(intptr_t answer) {
+    if (answer == kButtonTaken)
+        return {};
+    return clsWord::RefusalText(answer < 0 ? static_cast<clsWord::Refusal>(-answer)
+                                           : clsWord::Refusal::NotAttached);
+}
+
 // Plain messages other programs may send the main window.
 const bool kAccepted = [] {
     interproc::MessengerEndpoint::AcceptPlainMessage(kMsgDocListChanged);
-    interproc::MessengerEndpoint::AcceptPlainMessage(kMsgButtonClicked);
+    interproc::MessengerEndpoint::AcceptPlainMessage(kMsgButtonClicked, &refusalText);
     return true;
 }();
 
@@ -76,21 +90,22 @@ intptr_t WordHostWindowProc(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr
     case kMsgDocListChanged:
         SetTimer(hWnd, TimerDocList);
         return 0;
-    case kMsgButtonClicked:
-        switch (lParam) {
-        case 1:
-            SetTimer(hWnd, TimerCard);
-            break;
-        case 2:
-            SetTimer(hWnd, TimerPdf);
-            break;
-        case 3:
-            SetTimer(hWnd, TimerScan);
-            break;
-        default:
-            break;
-        }
-        return 0;
+    case kMsgButtonClicked: {
+        const int timer = lParam == 1   ? TimerCard
+                          : lParam == 2 ? TimerPdf
+                          : lParam == 3 ? TimerScan
+                                        : 0;
+        if (!timer)
+            return refusalAnswer(clsWord::Refusal::UnknownButton);
+        // The sender learns at once whether the click will be acted on: one
+        // the program cannot take is answered with the reason, never dropped.
+        const QPointer<clsWord> word = s.bound;
+        const clsWord::Refusal why = word ? word->ButtonRefusal() : clsWord::Refusal::NotAttached;
+        if (why != clsWord::Refusal::None)
+            return refusalAnswer(why);
+        SetTimer(hWnd, timer);
+        return kButtonTaken;
+    }
     case kMsgBindObject:
         if (!s.bound)
             s.bound = WordObjectFromPointer(hWnd);

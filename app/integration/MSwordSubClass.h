@@ -14,8 +14,11 @@ namespace MSwordSubClass {
 constexpr uint32_t WM_USER = 1024;
 // The list of open documents changed.
 constexpr uint32_t kMsgDocListChanged = WM_USER + 56;
-// A toolbar button was clicked; lParam 1 card, 2 PDF, 3 scan.
+// A toolbar button was clicked; lParam 1 card, 2 PDF, 3 scan. Answered
+// kButtonTaken, or below zero with the reason when the click cannot be acted
+// on.
 constexpr uint32_t kMsgButtonClicked = WM_USER + 57;
+constexpr intptr_t kButtonTaken = 1;
 // Binds the object named by the window's "WordObjPtr".
 constexpr uint32_t kMsgBindObject = WM_USER + 59;
 constexpr int kTimerMs = 50;

@@ -154,7 +154,48 @@ int32_t clsWord::UnSubclassForm() {
 }
 
 bool clsWord::WordWindowExists() {
-    return m_connector->MainWindowExists();
+    if (!m_quitRun.Known())
+        return m_connector->MainWindowExists();
+    // Told apart by their processes, a word processor started at once after
+    // the last one ended is never taken for it.
+    if (!m_connector->ProcessRuns(m_quitRun))
+        return false;
+    const office::WordProcess listening = m_connector->ListeningProcess();
+    return !listening.Known() || listening == m_quitRun;
+}
+
+clsWord::Refusal clsWord::ButtonRefusal() {
+    if (!m_word)
+        return Refusal::NotAttached;
+    // Asked while a call waits (the attach): the click is taken up after it.
+    if (m_depth > 0)
+        return Refusal::None;
+    if (!m_vbeInstalled)
+        return Refusal::NoMacros;
+    if (OpenDocCount() <= 0)
+        return Refusal::NoDocument;
+    return Refusal::None;
+}
+
+QString clsWord::RefusalText(Refusal why) {
+    switch (why) {
+    case Refusal::NotAttached:
+        return QStringLiteral("Tallybook has not connected to this Writer yet (Writer has just "
+                              "started, or Tallybook's Writer buttons are off in its Options). "
+                              "Click the button again in a moment.");
+    case Refusal::NoMacros:
+        return QStringLiteral("Tallybook cannot act on Writer's buttons: Writer's Python macro "
+                              "support is not installed.");
+    case Refusal::NoDocument:
+        return QStringLiteral("Tallybook sees no open document in this Writer yet. Click the "
+                              "button again once the document is open.");
+    case Refusal::UnknownButton:
+        return QStringLiteral("Tallybook has no such Writer button; only the card, PDF and "
+                              "scan buttons are its own.");
+    case Refusal::None:
+        break;
+    }
+    return {};
 }
 
 void clsWord::takeWord(std::shared_ptr<office::IWordApplication> word) {
@@ -546,7 +587,9 @@ void clsWord::oWord_Quit() {
         qCInfo(lcWord).noquote() << "quit not followed:" << e.Description();
         return;
     }
+    const office::WordProcess run = m_word ? m_word->Process() : office::WordProcess{};
     UnSubclassWord();
+    m_quitRun = run;
     if (m_parent) {
         emit StatusChanged(Version + QStringLiteral(" quited."));
         MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerWaitWindowGone);

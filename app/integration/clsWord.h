@@ -53,8 +53,15 @@ public:
     void ExecutePrintButton(const QString& usePrinter);
     QString getActiveDocText();
 
-    // A main window of the word processor exists (the wait after a quit).
+    // The word processor that quit still holds on (the wait after a quit):
+    // its own process still runs and no other has taken the program's pipe.
+    // Where the layer cannot tell processes apart, any main window counts.
     bool WordWindowExists();
+
+    // Why a click of the toolbar cannot be acted on now.
+    enum class Refusal { None, NotAttached, NoMacros, NoDocument, UnknownButton };
+    Refusal ButtonRefusal();
+    static QString RefusalText(Refusal why);
     // The folder holding the program's add-in file.
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
 
@@ -119,4 +126,6 @@ private:
     bool m_pendingRemove = false;
     // A failure that leaves the buttons dead was told.
     bool m_told = false;
+    // The run of the word processor that quit last.
+    office::WordProcess m_quitRun;
 };

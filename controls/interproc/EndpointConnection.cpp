@@ -57,10 +57,11 @@ std::optional<int64_t> EndpointConnection::deliver(const QByteArray& request, in
         m_error = QStringLiteral("the message is larger than %1 bytes").arg(kMaxPayload);
         return std::nullopt;
     }
+    m_refusal.clear();
     const auto frame = exchange(request, FrameKind::Ack, timeoutMs);
     if (!frame)
         return std::nullopt;
-    return DecodeAck(frame->payload, &m_error);
+    return DecodeAck(frame->payload, &m_error, &m_refusal);
 }
 
 std::optional<Frame> EndpointConnection::exchange(const QByteArray& request, FrameKind answer,

@@ -29,6 +29,8 @@ public:
     std::optional<int64_t> SendPlainMessage(const PlainMessage& message, int timeoutMs);
     // Why the last call failed.
     QString Error() const { return m_error; }
+    // The reason the window gave with its last answer, if any.
+    QString Refusal() const { return m_refusal; }
 
 private:
     // Sends a message frame (empty: too large) and reads the window's result.
@@ -39,6 +41,7 @@ private:
     QLocalSocket m_socket;
     FrameReader m_reader;
     QString m_error;
+    QString m_refusal;
 };
 
 // Whether a receiver holds the caption's endpoint now, answering or not: a

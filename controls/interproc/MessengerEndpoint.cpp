@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include <map>
-#include <set>
 
 Q_LOGGING_CATEGORY(lcEndpoint, "tallybook.interproc", QtWarningMsg)
 
@@ -31,8 +30,8 @@ std::map<QString, MessengerEndpoint*>& ownEndpoints() {
     return endpoints;
 }
 
-std::set<uint32_t>& acceptedMessages() {
-    static std::set<uint32_t> numbers;
+std::map<uint32_t, MessengerEndpoint::RefusalText>& acceptedMessages() {
+    static std::map<uint32_t, MessengerEndpoint::RefusalText> numbers;
     return numbers;
 }
 
@@ -61,8 +60,8 @@ MessengerEndpoint::~MessengerEndpoint() {
     Close();
 }
 
-void MessengerEndpoint::AcceptPlainMessage(uint32_t number) {
-    acceptedMessages().insert(number);
+void MessengerEndpoint::AcceptPlainMessage(uint32_t number, RefusalText explain) {
+    acceptedMessages()[number] = explain;
 }
 
 bool MessengerEndpoint::IsPlainMessageAccepted(uint32_t number) {
@@ -228,17 +227,26 @@ void MessengerEndpoint::serve(Peer* peer) {
                 break;
             }
             intptr_t result = 0;
-            if (IsPlainMessageAccepted(plain->number))
+            QString refusal;
+            const auto accepted = acceptedMessages().find(plain->number);
+            if (accepted != acceptedMessages().end()) {
+                const RefusalText explain = accepted->second;
                 result = msghook::SendMessage(m_window, plain->number,
                                               static_cast<intptr_t>(plain->wParam),
                                               static_cast<intptr_t>(plain->lParam));
-            else
+                if (explain)
+                    refusal = explain(result);
+            } else {
                 qCWarning(lcEndpoint) << "did not deliver message" << plain->number
                                       << "that no window here takes from outside";
+            }
             if (!self)
                 return;
+            if (!refusal.isEmpty())
+                qCInfo(lcEndpoint).noquote()
+                    << "refused message" << plain->number << ":" << refusal;
             if (alive && !alive->dropped)
-                alive->socket->write(EncodeAck(result));
+                alive->socket->write(EncodeAck(result, refusal));
             continue;
         }
         if (status == FrameReader::Status::Ready && frame.kind == FrameKind::CopyData)

@@ -39,9 +39,15 @@ public:
     // The endpoint of this process at that path, if any.
     static MessengerEndpoint* OwnEndpointAt(const QString& path);
 
+    // Why a window did not act on a message, from its answer; empty when it
+    // did.
+    using RefusalText = QString (*)(intptr_t answer);
+
     // Numbered messages other programs may send to the windows of this
-    // process; every other number is answered 0 and not delivered.
-    static void AcceptPlainMessage(uint32_t number);
+    // process; every other number is answered 0 and not delivered. With
+    // explain, an answer that says the window did not act goes back with the
+    // reason.
+    static void AcceptPlainMessage(uint32_t number, RefusalText explain = nullptr);
     static bool IsPlainMessageAccepted(uint32_t number);
 
     // Connections served at once; a new one beyond them takes the place of

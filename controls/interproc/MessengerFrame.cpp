@@ -108,10 +108,13 @@ QByteArray EncodeCopyData(const CopyDataMessage& message) {
     return EncodeFrame(FrameKind::CopyData, p);
 }
 
-QByteArray EncodeAck(int64_t result) {
+QByteArray EncodeAck(int64_t result, const QString& refusal) {
     char b[8];
     qToLittleEndian(result, b);
-    return EncodeFrame(FrameKind::Ack, QByteArray(b, 8));
+    QByteArray p(b, 8);
+    if (!refusal.isEmpty())
+        putText(p, refusal.left(kMaxRefusalChars).toUtf8());
+    return EncodeFrame(FrameKind::Ack, p);
 }
 
 QByteArray EncodePlainMessage(const PlainMessage& message) {
@@ -149,11 +152,17 @@ std::optional<CopyDataMessage> DecodeCopyData(const QByteArray& payload, QString
     return m;
 }
 
-std::optional<int64_t> DecodeAck(const QByteArray& payload, QString* reason) {
+std::optional<int64_t> DecodeAck(const QByteArray& payload, QString* reason, QString* refusal) {
     Cursor c(payload);
     int64_t result = 0;
-    if (!c.i64(&result) || !c.atEnd())
+    QByteArray why;
+    if (!c.i64(&result) || (!c.atEnd() && !c.bytes(kMaxRefusalBytes, &why)) || !c.atEnd())
         return refuse<int64_t>(reason, "an acknowledgement of the wrong size");
+    QString text;
+    if (!utf8Text(why, &text))
+        return refuse<int64_t>(reason, "a refusal that is not UTF-8");
+    if (refusal)
+        *refusal = text;
     return result;
 }
 

@@ -17,6 +17,8 @@ constexpr int kHeaderSize = 12;
 constexpr uint32_t kMaxPayload = 1024 * 1024;
 // A caption is at most 255 characters; in UTF-8 at most this many bytes.
 constexpr uint32_t kMaxCaptionBytes = 255 * 4;
+constexpr qsizetype kMaxRefusalChars = 1000;
+constexpr uint32_t kMaxRefusalBytes = kMaxRefusalChars * 4;
 
 enum class FrameKind : uint16_t {
     Query = 1,    // sender asks who listens here
@@ -58,13 +60,16 @@ struct PlainMessage {
 QByteArray EncodeFrame(FrameKind kind, const QByteArray& payload);
 QByteArray EncodeInfo(const EndpointInfo& info);
 QByteArray EncodeCopyData(const CopyDataMessage& message);
-QByteArray EncodeAck(int64_t result);
+// With a refusal, the reason a window gave for not acting; a longer one is
+// cut to kMaxRefusalChars.
+QByteArray EncodeAck(int64_t result, const QString& refusal = {});
 QByteArray EncodePlainMessage(const PlainMessage& message);
 
 // Payload decoders: none, with the reason, when the payload is malformed.
 std::optional<EndpointInfo> DecodeInfo(const QByteArray& payload, QString* reason);
 std::optional<CopyDataMessage> DecodeCopyData(const QByteArray& payload, QString* reason);
-std::optional<int64_t> DecodeAck(const QByteArray& payload, QString* reason);
+std::optional<int64_t> DecodeAck(const QByteArray& payload, QString* reason,
+                                 QString* refusal = nullptr);
 std::optional<PlainMessage> DecodePlainMessage(const QByteArray& payload, QString* reason);
 
 // Cuts a byte stream into frames, refusing a bad header at once.

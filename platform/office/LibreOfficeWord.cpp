@@ -441,9 +441,9 @@ QJsonObject args(std::initializer_list<QPair<QString, QJsonValue>> values) {
 class LibreOfficeApplication : public IWordApplication {
 public:
     LibreOfficeApplication(std::shared_ptr<UnoBridge> bridge, QString startupPath,
-                           QString iconFolder)
+                           QString iconFolder, WordProcess process)
         : m_bridge(std::move(bridge)), m_startupPath(std::move(startupPath)),
-          m_iconFolder(std::move(iconFolder)) {
+          m_iconFolder(std::move(iconFolder)), m_run(process) {
         connect(m_bridge.get(), &UnoBridge::Event, this, [this](const QString& e) {
             if (e == QLatin1String("DocumentChange"))
                 emit DocumentChange();
@@ -456,10 +456,12 @@ public:
     }
 
     bool IsObjectValid() override {
-        if (m_quit)
+        // The bridge may reach a newer office by now: this object is not it.
+        if (m_quit || (m_run.Known() && OfficeProcesses::StartTime(m_run.pid) != m_run.started))
             fail(kErrNoServer, QStringLiteral("LibreOffice has ended."));
         return m_bridge->Call(QStringLiteral("valid")).toBool();
     }
+    WordProcess Process() const override { return m_run; }
     void Quit() override { m_bridge->Call(QStringLiteral("quit")); }
     QString Version() override { return m_bridge->Call(QStringLiteral("version")).toString(); }
     QString StartupPath() override { return m_startupPath; }
@@ -592,11 +594,12 @@ private:
     std::shared_ptr<UnoBridge> m_bridge;
     QString m_startupPath;
     QString m_iconFolder;
+    WordProcess m_run;
     bool m_quit = false;
 };
 
-// What is known of the pipe's socket file: the file last looked at and
-// whether an office answered on it.
+// What is known of the pipe's socket file: the file last looked at, whether
+// an office answered on it and which run of the office that was.
 class PipeFileState {
 public:
     bool Listens(const QByteArray& path, const struct stat& st) {
@@ -606,7 +609,8 @@ public:
             return m_listens;
         m_inode = st.st_ino;
         m_changed = st.st_ctim;
-        m_listens = accepts(path);
+        m_owner = {};
+        m_listens = accepts(path, m_owner);
         m_checked.start();
         return m_listens;
     }
@@ -615,11 +619,15 @@ public:
         m_listens = false;
         m_checked.start();
     }
+    // The run that made the file and listens on it; unknown where it could
+    // not be told.
+    WordProcess Owner() const { return m_listens ? m_owner : WordProcess{}; }
 
 private:
     // A stale socket file refuses at once; a live one accepts (or has a full
-    // queue), and the office drops the connection when it closes.
-    static bool accepts(const QByteArray& path) {
+    // queue), and the office drops the connection when it closes. The
+    // listener's credentials name its process.
+    static bool accepts(const QByteArray& path, WordProcess& owner) {
         sockaddr_un address{};
         if (size_t(path.size()) >= sizeof address.sun_path)
             return true;
@@ -630,6 +638,11 @@ private:
             return true;
         const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         const int error = errno;
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if ((rc == 0 || error == EINPROGRESS) &&
+            ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0)
+            owner = {peer.pid, OfficeProcesses::StartTime(peer.pid)};
         ::close(fd);
         return rc == 0 || error == EAGAIN || error == EINPROGRESS;
     }
@@ -637,6 +650,7 @@ private:
     ino_t m_inode = 0;
     timespec m_changed{};
     bool m_listens = false;
+    WordProcess m_owner;
     QElapsedTimer m_checked;
 };
 
@@ -651,6 +665,7 @@ public:
         // No office listens on the pipe: nothing to ask, and no bridge started.
         if (!pipeListens())
             return nullptr;
+        const WordProcess owner = m_pipeState.Owner();
         try {
             if (!m_bridge->Call(QStringLiteral("connect")).toBool()) {
                 m_pipeState.Refused();
@@ -664,8 +679,8 @@ public:
         QDir().mkpath(m_startup);
         QFile::setPermissions(m_startup, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner);
-        return std::make_shared<LibreOfficeApplication>(m_bridge, m_startup,
-                                                        m_startup + QStringLiteral("/icons"));
+        return std::make_shared<LibreOfficeApplication>(
+            m_bridge, m_startup, m_startup + QStringLiteral("/icons"), owner);
     }
 
     bool MainWindowExists() override {
@@ -674,6 +689,14 @@ public:
             m_scanned.start();
         }
         return !m_offices.Offices().empty();
+    }
+
+    WordProcess ListeningProcess() override {
+        return pipeListens() ? m_pipeState.Owner() : WordProcess{};
+    }
+
+    bool ProcessRuns(const WordProcess& process) override {
+        return process.Known() && OfficeProcesses::StartTime(process.pid) == process.started;
     }
 
     void NudgeMainWindow() override {

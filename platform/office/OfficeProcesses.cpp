@@ -87,4 +87,29 @@ bool OfficeProcesses::Scan() {
     return !m_offices.empty();
 }
 
+uint64_t OfficeProcesses::StartTime(int64_t pid, const QByteArray& procRoot) {
+    if (pid <= 0)
+        return 0;
+    const QByteArray path = procRoot + '/' + QByteArray::number(qint64(pid)) + "/stat";
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[1024];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = '\0';
+    // The name in parentheses may hold spaces and parentheses: the fields
+    // are counted from its last closing one. The start time is field 22.
+    const char* field = std::strrchr(text, ')');
+    if (!field)
+        return 0;
+    for (int i = 2; i < 22 && field; ++i)
+        field = std::strchr(field + 1, ' ');
+    if (!field)
+        return 0;
+    return std::strtoull(field + 1, nullptr, 10);
+}
+
 } // namespace office

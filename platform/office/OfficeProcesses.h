@@ -24,6 +24,10 @@ public:
     // Processes whose name and owner were read by the scans so far.
     int64_t Examined() const { return m_examined; }
 
+    // When the process started, in clock ticks since boot; 0 when it does
+    // not run. With its id it names one run of a program.
+    static uint64_t StartTime(int64_t pid, const QByteArray& procRoot = QByteArrayLiteral("/proc"));
+
 private:
     bool isOffice(int dirFd, const char* pid) const;
 

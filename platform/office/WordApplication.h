@@ -37,12 +37,23 @@ struct WordAddIn {
     bool installed = false;
 };
 
+// One run of the word processor: its process and when that started. A new
+// process that got an old one's id is another run.
+struct WordProcess {
+    qint64 pid = 0;
+    quint64 started = 0;
+    bool Known() const { return pid > 0; }
+    bool operator==(const WordProcess&) const = default;
+};
+
 class IWordApplication : public QObject {
     Q_OBJECT
 public:
     ~IWordApplication() override = default;
 
     virtual bool IsObjectValid() = 0;
+    // The run this object reaches; unknown where the layer cannot tell.
+    virtual WordProcess Process() const { return {}; }
     virtual void Quit() = 0;
     virtual QString Version() = 0;
     virtual QString StartupPath() = 0;
@@ -101,6 +112,10 @@ public:
     virtual std::shared_ptr<IWordApplication> GetRunningApplication() = 0;
     // A main window of the word processor exists.
     virtual bool MainWindowExists() = 0;
+    // The run that holds the program's pipe now; unknown when none does.
+    virtual WordProcess ListeningProcess() { return {}; }
+    // That run still goes on.
+    virtual bool ProcessRuns(const WordProcess&) { return false; }
     // Asks a running instance that does not answer to make itself reachable.
     virtual void NudgeMainWindow() = 0;
     // The macro support the add-in's buttons need is installed.

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -25,10 +26,17 @@ std::unique_ptr<QProcess> startMacro(int lParam, uint32_t message = 1081) {
     return sender;
 }
 
-// Waits while this process keeps serving its windows; the sender's output.
+// Waits while this process keeps serving its windows; the sender's output,
+// or "refused: " and the reason it failed with.
 QString finish(QProcess& sender) {
     while (sender.state() != QProcess::NotRunning && !sender.waitForFinished(10))
         QCoreApplication::processEvents();
+    if (sender.exitCode() != 0)
+        return QStringLiteral("refused: ") + QString::fromUtf8(sender.readAllStandardError())
+                                                 .trimmed()
+                                                 .split('\n')
+                                                 .last()
+                                                 .remove(QStringLiteral("tallybook-send: "));
     return QString::fromUtf8(sender.readAllStandardOutput()).trimmed();
 }
 
@@ -61,6 +69,8 @@ protected:
         ASSERT_TRUE(messenger.HasEndpoint());
         office->Start();
     }
+    // The clicks act on an open document.
+    void open() { office->state.documents = QStringList{QStringLiteral("/docs/a.odt")}; }
     void attach() { ASSERT_TRUE(word->SubClassWordApplication()); }
     void settle() {
         waitFor([] { return false; }, 300);
@@ -70,25 +80,77 @@ protected:
 };
 
 TEST_F(WordReceiverTest, ButtonMessagesBecomeOneEventPerButton) {
+    open();
     attach();
+    const QString unknown = "refused: " + clsWord::RefusalText(clsWord::Refusal::UnknownButton);
     struct {
         const char* name;
         int first;
         int second;
+        QStringList answers;
         QStringList events;
     } table[] = {
-        {"the same button twice", 1, 1, {"button:1"}},
-        {"card and PDF", 1, 2, {"button:1", "button:2"}},
-        {"PDF and scan", 2, 3, {"button:2", "button:3"}},
-        {"an unknown button", 0, 4, {}},
+        {"the same button twice", 1, 1, {"1", "1"}, {"button:1"}},
+        {"card and PDF", 1, 2, {"1", "1"}, {"button:1", "button:2"}},
+        {"PDF and scan", 2, 3, {"1", "1"}, {"button:2", "button:3"}},
+        {"an unknown button", 0, 4, {unknown, unknown}, {}},
     };
     for (const auto& row : table) {
         events.clear();
-        EXPECT_EQ(twoMacrosAtOnce(row.first, row.second), (QStringList{"0", "0"})) << row.name;
+        EXPECT_EQ(twoMacrosAtOnce(row.first, row.second), row.answers) << row.name;
         settle();
         QStringList sorted = events;
         sorted.sort();
         EXPECT_EQ(sorted, row.events) << row.name;
+    }
+}
+
+// A click the program cannot act on fails in the sender with the reason,
+// and raises nothing.
+TEST_F(WordReceiverTest, AClickThatCannotBeActedOnIsAnsweredWithWhy) {
+    const auto refused = [](clsWord::Refusal why) {
+        return "refused: " + clsWord::RefusalText(why);
+    };
+    struct {
+        const char* name;
+        std::function<void()> before;
+        QString answer;
+    } table[] = {
+        {"no word processor attached yet", [this] { open(); },
+         refused(clsWord::Refusal::NotAttached)},
+        {"attached, no document open",
+         [this] {
+             office->state.documents.clear();
+             attach();
+         },
+         refused(clsWord::Refusal::NoDocument)},
+        {"attached, macro support missing",
+         [this] {
+             open();
+             office->macroSupport = false;
+             attach();
+         },
+         refused(clsWord::Refusal::NoMacros)},
+        {"detached after the word processor quit",
+         [this] {
+             open();
+             attach();
+             office->Quit();
+         },
+         refused(clsWord::Refusal::NotAttached)},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        row.before();
+        events.clear();
+        auto macro = startMacro(1);
+        EXPECT_EQ(finish(*macro), row.answer);
+        settle();
+        EXPECT_TRUE(events.filter("button").isEmpty()) << events.join('|').toStdString();
+        word->UnSubclassWord();
+        office->state.documents.clear();
+        office->macroSupport = true;
+        office->Start();
     }
 }
 
@@ -132,6 +194,7 @@ TEST_F(WordReceiverTest, RemovedFromAboveAnotherHandlerPutsThatOneBack) {
 }
 
 TEST_F(WordReceiverTest, RemovedFromBelowStaysInactiveAndPassesEverything) {
+    open();
     attach();
     OtherHandler other;
     other.saved = msghook::SetWindowProc(hWnd, &other);
@@ -140,8 +203,9 @@ TEST_F(WordReceiverTest, RemovedFromBelowStaysInactiveAndPassesEverything) {
     EXPECT_TRUE(MSwordSubClass::IsInChain());
     EXPECT_FALSE(MSwordSubClass::IsActive());
 
+    events.clear();
     auto macro = startMacro(1);
-    EXPECT_EQ(finish(*macro), "0");
+    EXPECT_EQ(finish(*macro), "refused: " + clsWord::RefusalText(clsWord::Refusal::NotAttached));
     settle();
     EXPECT_TRUE(events.isEmpty()) << "inactive: passed on, unhandled";
     EXPECT_EQ(other.seen, 1);
@@ -153,7 +217,7 @@ TEST_F(WordReceiverTest, RemovedFromBelowStaysInactiveAndPassesEverything) {
     EXPECT_EQ(msghook::GetWindowProc(hWnd), &other) << "no second copy on top";
     events.clear();
     macro = startMacro(1);
-    EXPECT_EQ(finish(*macro), "0");
+    EXPECT_EQ(finish(*macro), "1");
     settle();
     EXPECT_EQ(events, QStringList{"button:1"});
     EXPECT_EQ(other.seen, 2);

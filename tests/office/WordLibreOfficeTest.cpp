@@ -199,7 +199,7 @@ TEST_F(WordLibreOfficeTest, AMovedSenderIsWrittenIntoTheExtensionAndReached) {
     QDir().mkpath(home().path("moved"));
     QFile wrapper(moved);
     ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
-    wrapper.write(QStringLiteral("#!/bin/sh\necho ran >> '%1'\nexec '%2' \"$@\"\n")
+    wrapper.write(QStringLiteral("#!/bin/sh\necho ran >> '%1'\nexec '%2' \"$@\" 2>>'%1'\n")
                       .arg(ran, QStringLiteral(TALLYBOOK_SEND))
                       .toUtf8());
     wrapper.close();
@@ -209,9 +209,13 @@ TEST_F(WordLibreOfficeTest, AMovedSenderIsWrittenIntoTheExtensionAndReached) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
     events.clear();
     EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
-    EXPECT_TRUE(waitFor([&] { return events.contains("button:1"); }))
-        << events.join('|').toStdString();
-    EXPECT_TRUE(QFile::exists(ran)) << "Writer runs the sender the program names now";
+    QFile sent(ran);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly)) << "Writer runs the sender the program names now";
+    // No document is open yet: the program, reached, answers why it cannot
+    // act, and raises nothing.
+    EXPECT_TRUE(QString::fromUtf8(sent.readAll())
+                    .contains(clsWord::RefusalText(clsWord::Refusal::NoDocument)));
+    EXPECT_FALSE(events.contains("button:1")) << events.join('|').toStdString();
 }
 
 TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {
@@ -278,6 +282,13 @@ TEST_F(WordOfficeStartedPlainlyTest, IsAttachedThroughThePipeItsExtensionOpens) 
     for (const auto& a : app->AddIns())
         copies += a.name == "WordAddIn3.oxt";
     EXPECT_EQ(copies, 1);
+    const QString path = home().path("plain.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Opened in the office started plainly\n");
+    f.close();
+    EXPECT_EQ(python(kLoad, {pipe, path}).toStdString(), "");
+    ASSERT_TRUE(waitFor([&] { return word->OpenDocCount() > 0; }));
     events.clear();
     EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
     EXPECT_TRUE(waitFor([&] { return events.contains("button:1"); }))

@@ -2,7 +2,8 @@
 // (number 1 asks for the document's card). File-manager actions, browser
 // and mail extensions and other programs run it. With --message it sends one
 // numbered message instead (the word processor's toolbar buttons) and prints
-// the window's answer.
+// the window's answer, or fails with the reason the window gave for not
+// acting on it.
 #include "EndpointConnection.h"
 #include "EndpointFolder.h"
 #include "InterProc.h"
@@ -63,6 +64,9 @@ int sendPlain(const QString& caption, const interproc::PlainMessage& message) {
     const auto result = connection.SendPlainMessage(message, kMessageTimeoutMs);
     if (!result)
         return fail(1, QStringLiteral("the message was not delivered: %1").arg(connection.Error()));
+    // A window that says why it did not act has refused the message.
+    if (!connection.Refusal().isEmpty())
+        return fail(1, connection.Refusal());
     std::printf("%lld\n", static_cast<long long>(*result));
     return 0;
 }

@@ -1,7 +1,8 @@
 # The macros of the "Tallybook" toolbar: each hands the active document to
 # the running Tallybook through its sender, as a numbered message to the main
 # window (1081; lParam 1 card, 2 PDF, 3 scan). A click that cannot reach
-# Tallybook says why in a box of the office's own.
+# Tallybook, or that Tallybook cannot act on, says why in a box of the
+# office's own.
 import subprocess
 
 import uno
@@ -57,7 +58,10 @@ def _send(button):
         _tell("Tallybook's sender cannot be run (%s): %s" % (SENDER, e.strerror or e))
         return
     if done.returncode != 0:
-        reason = done.stderr.decode("utf-8", "replace").strip()[:MAX_REASON]
+        reason = done.stderr.decode("utf-8", "replace").strip()
+        if reason.startswith("tallybook-send: "):
+            reason = reason[len("tallybook-send: "):]
+        reason = reason[:MAX_REASON]
         _tell(reason or "Tallybook's sender failed (exit %d)." % done.returncode)
 
 
