@@ -275,6 +275,17 @@ TEST_F(ThunderbirdBridgeTest, AProgramStartedLaterHearsWhatIsShown) {
     EXPECT_EQ(app()->ActiveInspector()->CurrentItem()->Text(), "Later");
 }
 
+TEST_F(ThunderbirdBridgeTest, AProgramThatEndedIsSaidToBeNotRunning) {
+    MailHostRun host;
+    app();
+    ASSERT_TRUE(host.Send(displayed(1, "S", "i")).value("ok").toBool());
+    // The program ends while the mail program keeps its host.
+    application.reset();
+    connector.reset();
+    const QString error = host.Send(displayed(2, "T", "j")).value("error").toString();
+    EXPECT_TRUE(error.contains("Tallybook is not running")) << error.toStdString();
+}
+
 TEST_F(ThunderbirdBridgeTest, QuitWhenTheMailProgramIsGoneNeverStartingIt) {
     const auto quit = counter(app().get(), &office::IMailApplication::Quit);
     MailHostRun host;

@@ -55,11 +55,15 @@ public:
     // The program's reply body, or an empty array with why in error.
     QByteArray Forward(const QByteArray& body, const mb::Message& message, QString& error) {
         // A new connection hears what was shown before this frame.
-        const bool up = connected(error);
+        const bool reused = m_socket && m_socket->state() == QLocalSocket::ConnectedState;
+        QByteArray reply = connected(error) ? exchange(body, error) : QByteArray();
+        // The program may have ended since the last frame: asked anew, which
+        // says plainly that it is not running.
+        if (reply.isEmpty() && reused) {
+            m_socket.reset();
+            reply = connected(error) ? exchange(body, error) : QByteArray();
+        }
         remember(body, message);
-        if (!up)
-            return {};
-        QByteArray reply = exchange(body, error);
         if (reply.isEmpty())
             m_socket.reset();
         return reply;
