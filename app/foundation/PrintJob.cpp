@@ -12,6 +12,8 @@ namespace {
 
 // A print that ends at once leaves no flash of its window.
 constexpr int kPrintWindowAfterMs = 300;
+// What a title bar holds beside the title: its buttons and margins.
+constexpr int kTitleBarRoom = 200;
 
 QPointer<PrintJob>& runningPrint() {
     static QPointer<PrintJob> job;
@@ -42,6 +44,10 @@ PrintJob::PrintJob(const QString& path, QWidget* owner) : QObject(owner), m_path
                                    QStringLiteral("Cancel"), 0, 0, owner);
     m_window->setObjectName(QStringLiteral("PrintProgress"));
     m_window->setWindowTitle(QStringLiteral("Print Document"));
+    // Wide enough that the window manager shows the whole title beside its
+    // buttons.
+    m_window->setMinimumWidth(m_window->fontMetrics().horizontalAdvance(m_window->windowTitle()) +
+                              kTitleBarRoom);
     // Beside the window, not over it: the user goes on working meanwhile.
     m_window->setWindowModality(Qt::NonModal);
     m_window->setMinimumDuration(kPrintWindowAfterMs);

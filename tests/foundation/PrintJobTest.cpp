@@ -73,6 +73,11 @@ TEST_F(PrintJobTest, TheWindowTakesKeysDuringTheConversionAndCancelLeavesNothing
     EXPECT_EQ(m_owner->text(), QStringLiteral("typed"));
     ASSERT_TRUE(QTest::qWaitFor([] { return printWindow() != nullptr; }));
     EXPECT_TRUE(printWindow()->labelText().contains(QStringLiteral("Lease.odt")));
+    // The window manager's buttons take about three lines' height each.
+    EXPECT_GE(printWindow()->width(),
+              printWindow()->fontMetrics().horizontalAdvance(printWindow()->windowTitle()) +
+                  9 * printWindow()->fontMetrics().height())
+        << "the title bar has room for its whole title";
     QTest::mouseClick(printWindow()->findChild<QPushButton*>(), Qt::LeftButton);
     waitUntilEnded();
     EXPECT_EQ(programs(), QStringList{"soffice"}) << "nothing was spooled";
