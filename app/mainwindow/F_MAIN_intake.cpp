@@ -209,6 +209,15 @@ int32_t F_MAIN::AddLinkBySpy(const QString& path, bool ForceCard, int16_t ActSou
 
 // ---- Word processor ---------------------------------------------------------------
 
+namespace {
+
+constexpr const char* kNoPdfPrinter =
+    "No PDF printer is set for Writer's \"Print to Pdf Factory\" button. Choose one in "
+    "Options, on the page \"Custom Tools\", under \"Chose PDF Printer for Word toolbar "
+    "button\".";
+
+} // namespace
+
 void F_MAIN::oWordDocs_CustomWordButtonClicked(int16_t id) {
     clsWord* word = m_word.get();
     if (!word)
@@ -220,9 +229,16 @@ void F_MAIN::oWordDocs_CustomWordButtonClicked(int16_t id) {
         case 1:
             ResponceToItemCreated(word->ActiveDocPath(), true, kSourceWord);
             break;
-        case 2:
-            word->ExecutePrintButton(RegGetPdfPrinter());
+        case 2: {
+            const QString printer = RegGetPdfPrinter();
+            // Writer would only say that it knows no printer named "".
+            if (printer.trimmed().isEmpty()) {
+                MsgBox(QString::fromLatin1(kNoPdfPrinter), vbExclamation);
+                break;
+            }
+            word->ExecutePrintButton(printer);
             break;
+        }
         case 3:
             word->ExecuteInsertFromScanner();
             break;

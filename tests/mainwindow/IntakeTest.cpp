@@ -249,6 +249,14 @@ TEST_P(IntakeTest, AutoRaiseOffOnlyLogsWhileTheWordButtonStillShowsTheCard) {
     EXPECT_EQ(docLog().size(), 1);
     closeCard();
 
+    // With no PDF printer set, the box names the setting to change.
+    RegSetPdfPrinter(QString());
+    w->oWordDocs_CustomWordButtonClicked(2);
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_TRUE(boxes().lastText().contains("Chose PDF Printer for Word toolbar button"))
+        << boxes().lastText().toStdString();
+    EXPECT_TRUE(office->state.printed.isEmpty());
+    boxes().clear();
     RegSetPdfPrinter(QStringLiteral("Pdf Factory"));
     w->oWordDocs_CustomWordButtonClicked(2);
     w->oWordDocs_CustomWordButtonClicked(3);
