@@ -183,9 +183,16 @@ TEST_P(IeButtonReceiverTest, AddressesFromTheBrowserOpenTheirCardAsAnotherProgra
     const QString local = file(QStringLiteral("Jahresbericht März/über blick.pdf"));
     const QString page = QStringLiteral("https://example.org/a?b=1&c=%20d#top");
     // The extension sends a file's path; a file address is taken as one too.
+    const QString localhost = QStringLiteral("file://localhost") +
+                              QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded).mid(7);
     for (const auto& [sent, path] :
          {std::pair{page, page}, std::pair{local, local},
-          std::pair{QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded), local}}) {
+          std::pair{QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded), local},
+          std::pair{localhost, local},
+          std::pair{QStringLiteral("mailto:office@example.org"),
+                    QStringLiteral("mailto:office@example.org")},
+          std::pair{QStringLiteral("ftp://example.org/pub/a.pdf"),
+                    QStringLiteral("ftp://example.org/pub/a.pdf")}}) {
         closeCard();
         record().ClearFields();
         const HostRun run = runHost(request(sent));
@@ -200,7 +207,9 @@ TEST_P(IeButtonReceiverTest, AddressesFromTheBrowserOpenTheirCardAsAnotherProgra
     }
     // The copies below the receiver wait in the queue with number 0, unserved.
     w->TimerEventProcessor_Timer();
-    EXPECT_EQ(queued(), (QStringList{"0|" + page, "0|" + local, "0|" + local}));
+    EXPECT_EQ(queued(),
+              (QStringList{"0|" + page, "0|" + local, "0|" + local, "0|" + local,
+                           "0|mailto:office@example.org", "0|ftp://example.org/pub/a.pdf"}));
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
@@ -212,7 +221,15 @@ TEST_P(IeButtonReceiverTest, RequestsTheHostRefusesNeverReachTheProgram) {
         const char* name;
         QByteArray input;
         QString extension;
+        const char* why = "";
     } table[] = {
+        {"a script address", request("javascript:alert(1)"), {}, "\"javascript:\" addresses"},
+        {"a made-up scheme", request("x:../../etc/passwd"), {}, "\"x:\" addresses"},
+        {"a data address", request("data:text/html,<b>x</b>"), {}, "\"data:\" addresses"},
+        {"a file of another computer",
+         request("file://otherhost/etc/passwd"),
+         {},
+         "another computer (otherhost)"},
         {"announced longer than 64 KiB", frame("{\"path\":\"/a\"}", bh::kMaxRequestBytes + 1), {}},
         {"longer than 64 KiB", frame("{\"path\":\"" + tooLong + "\"}"), {}},
         {"another extension", request("/tmp/a.pdf"), QStringLiteral("other@example.org")},
@@ -243,6 +260,8 @@ TEST_P(IeButtonReceiverTest, RequestsTheHostRefusesNeverReachTheProgram) {
         EXPECT_EQ(run.exitCode, 1) << row.name;
         EXPECT_EQ(run.reply.value("ok"), QJsonValue(false)) << row.name;
         EXPECT_FALSE(run.reply.value("error").toString().isEmpty()) << row.name;
+        EXPECT_TRUE(run.reply.value("error").toString().contains(QString::fromUtf8(row.why)))
+            << row.name << ": " << run.reply.value("error").toString().toStdString();
     }
     EXPECT_TRUE(taken.isEmpty()) << taken.join('\n').toStdString();
     EXPECT_EQ(w->colShellMessages().Count(), 0u) << "nothing reached the window";

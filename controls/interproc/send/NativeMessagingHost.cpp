@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QUrl>
 
 #include <cstdio>
@@ -26,6 +27,9 @@ namespace bh = interproc::browserhost;
 // How long the window may take to show the card before the reply gives up.
 constexpr int kOpenTimeoutMs = 5000;
 constexpr int kTakeInTimeoutMs = 60000;
+// The kinds of address a document has, besides a file's.
+const QStringList kDocumentSchemes{QStringLiteral("http"), QStringLiteral("https"),
+                                   QStringLiteral("ftp"), QStringLiteral("mailto")};
 
 bool readExactly(char* into, size_t size) {
     return std::fread(into, 1, size, stdin) == size;
@@ -84,10 +88,26 @@ Request readRequest() {
     if (!json.isObject() || object.size() != 1 || !object.value(QLatin1String("path")).isString())
         return refused(QStringLiteral("the request must be {\"path\": text}"));
     QString path = object.value(QLatin1String("path")).toString();
-    // A file address goes as its local path, as the extension sends it.
-    if (const QUrl url(path);
-        path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && url.isLocalFile())
-        path = url.toLocalFile();
+    // A tab's address: only the kinds a document can have. A file address
+    // goes as its local path, as the extension sends it; a file of another
+    // computer is none of this one's.
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    if (const QRegularExpressionMatch m = scheme.match(path); m.hasMatch()) {
+        const QString kind = m.captured(1).toLower();
+        if (kind == QLatin1String("file")) {
+            QUrl url(path);
+            const QString host = url.host();
+            if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive))
+                return refused(
+                    QStringLiteral("the file is on another computer (%1)").arg(host.left(100)));
+            url.setHost(QString());
+            path = url.toLocalFile();
+        } else if (!kDocumentSchemes.contains(kind)) {
+            return refused(QStringLiteral("\"%1:\" addresses are no documents; only http, https, "
+                                          "ftp, mailto and files of this computer are taken")
+                               .arg(kind.left(40)));
+        }
+    }
     if (path.isEmpty())
         return refused(QStringLiteral("the path is empty"));
     if (path.contains(QChar(0)))
@@ -100,7 +120,6 @@ Request readRequest() {
                            .arg(filenames::CodePointName(*c)));
     // A tab's address, or a file's path from the root: a relative path would
     // be taken from wherever the browser happened to start us.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     if (!path.startsWith(QLatin1Char('/')) && !scheme.match(path).hasMatch())
         return refused(QStringLiteral("the path is not absolute"));
     if (path.toUtf8().size() > bh::kMaxPathBytes)
