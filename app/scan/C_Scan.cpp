@@ -118,6 +118,11 @@ QString C_Scan::acquireInto(QWidget* owner, const QString& path) {
     const int result = TWAIN_AcquireToFilename(owner, path);
     if (result == twain::kOk)
         return path;
+    // Refused while another scan runs or the scanners are still listed.
+    if (result == twain::kBusy) {
+        MsgBox(twain::library().LastErrorText(), vbExclamation);
+        return {};
+    }
     // A cancel or a failed source stores nothing and says nothing.
     if (result != twain::kWriteFailed)
         return {};

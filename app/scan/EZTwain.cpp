@@ -14,6 +14,7 @@
 #include "platform/core/GlobalsReset.h"
 #include "platform/core/ScanBufferFolder.h"
 #include "platform/twain/Eztwain.h"
+#include "platform/twain/TwainCodes.h"
 #include "platform/twain/TwainLibrary.h"
 #include "platform/ui/MsgBox.h"
 
@@ -119,6 +120,9 @@ QString AcquireToBufferFile(QWidget* owner) {
         const auto result = static_cast<int16_t>(TWAIN_AcquireToFilename(owner, path));
         if (result == 0)
             return path;
+        // Refused while another scan runs or the scanners are still listed.
+        if (result == twain::kBusy)
+            MsgBox(twain::library().LastErrorText(), vbExclamation);
         if (result == -3)
             MsgBox(QStringLiteral("the scanned image is incompatible with graphic format\r\n"
                                   "for instance black-white (2 color) image is incompatible\r\n"

@@ -19,6 +19,8 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/twain/Eztwain.h"
+#include "platform/twain/TwainCodes.h"
+#include "platform/twain/TwainLibrary.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 
@@ -325,12 +327,22 @@ QString F_SCAN::ScanSinglePageImgFromFeaderOneOne(int code, bool dialog) {
     QString result;
     try {
         TWAIN_SetHideUI(dialog ? 0 : 1);
-        if (TWAIN_AcquireToFilename(Img_VIEW, tempPath()) == 0) {
+        setButtons({"stop"}, true);
+        m_pageBeingRead = true;
+        const int read = TWAIN_AcquireToFilename(Img_VIEW, tempPath());
+        m_pageBeingRead = false;
+        m_stopRequested = false;
+        objPageFeader->STATUS = 0;
+        setButtons({"stop"}, false);
+        if (read == 0) {
             setPreview(LoadScannedPagePicture(tempPath()));
             m_scanReady = true;
             result = m_tempFileName;
+        } else if (read == twain::kBusy && !m_closeRequested) {
+            MsgBox(twain::library().LastErrorText(), vbExclamation);
         }
     } catch (const AppError& e) {
+        m_pageBeingRead = false;
         MsgBox(e.Description());
     }
     endRun();
@@ -381,6 +393,10 @@ void F_SCAN::ScanMultipleImgFromFeaderOneOne(bool feeder, int code, bool dialog)
     try {
         if (TWAIN_OpenDefaultSource() != 1) {
             endRun();
+            // The reason: no scanner, one that cannot be opened, or the
+            // scanners still being listed.
+            if (!m_closeRequested)
+                TWAIN_ReportLastError(QStringLiteral("Unable to scan."));
             return;
         }
         TWAIN_SetMultiTransfer(1);
@@ -392,11 +408,18 @@ void F_SCAN::ScanMultipleImgFromFeaderOneOne(bool feeder, int code, bool dialog)
         int result = TWAIN_BeginMultipageFile(tempPath());
         if (result == 0) {
             for (;;) {
-                setButtons({"next", "pause", "stop"}, false);
+                // While a page is read only Stop goes: it cancels the read.
+                setButtons({"next", "pause"}, false);
+                setButtons({"stop"}, true);
                 QCoreApplication::processEvents();
-                if (objPageFeader->Aborted())
+                if (objPageFeader->Aborted() || m_stopRequested)
                     break;
+                m_pageBeingRead = true;
                 PageHandle page = TWAIN_Acquire(this);
+                m_pageBeingRead = false;
+                setButtons({"stop"}, false);
+                // A page that came before the Stop is kept; the wait after
+                // it sees the Stop.
                 if (!page)
                     break;
                 const int written = TWAIN_DibWritePage(page.get());
@@ -420,10 +443,14 @@ void F_SCAN::ScanMultipleImgFromFeaderOneOne(bool feeder, int code, bool dialog)
                 result = ended;
         }
         CloseMultipageRun(this);
-        // A run the user ended by closing the window is no failure.
-        if (result != 0 && !m_closeRequested) {
+        // A run the user ended by closing the window or by Stop is no
+        // failure; the pages read before it are kept.
+        const bool userEnded = m_closeRequested || m_stopRequested;
+        m_stopRequested = false;
+        objPageFeader->STATUS = 0;
+        if (result != 0 && !userEnded) {
             MsgBox(ScanFailedText(result), vbExclamation);
-        } else {
+        } else if (result == 0 || m_closeRequested) {
             m_scanReady = true;
             endRun();
             QCoreApplication::processEvents();
@@ -464,6 +491,16 @@ void F_SCAN::ScanTbr_ButtonClick(const QString& key) {
     } else if (key == QLatin1String("stop")) {
         objPageFeader->STATUS = 3;
         setButtons({"next", "pause", "stop"}, false);
+        if (m_pageBeingRead) {
+            // The page being read is cancelled; the run ends with the pages
+            // read before it.
+            m_stopRequested = true;
+            try {
+                TWAIN_DisableSource();
+            } catch (const AppError&) {
+                noteSwallowed(lcScan);
+            }
+        }
     } else if (key == QLatin1String("save")) {
         SaveScannedImage();
     } else if (key == QLatin1String("close")) {

@@ -130,6 +130,9 @@ private:
     bool m_scanReady = false;
     bool m_busy = false;
     bool m_closeRequested = false;
+    // A page is being read; Stop cancels it and ends the run.
+    bool m_pageBeingRead = false;
+    bool m_stopRequested = false;
     QTemporaryDir m_tempDir;
     QPointer<f_dlgSetImgFormat> m_chooser;
 };

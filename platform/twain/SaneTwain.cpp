@@ -298,7 +298,7 @@ bool SaneTwain::workerInSane() const {
 }
 
 bool SaneTwain::refuseWhileBusy() {
-    if (lateListingRunning()) {
+    if (lateListingRunning() || m_listing) {
         m_files.setLastError(QString::fromLatin1(kStillListingText));
         return true;
     }
@@ -749,7 +749,7 @@ PageHandle SaneTwain::acquireEnabled(QWidget* owner) {
 PageHandle SaneTwain::Acquire(QWidget* owner) {
     bind();
     if (refuseWhileBusy())
-        return fail(QString::fromLatin1(kBusyText));
+        return fail(m_files.lastError());
     // Opening the source lets events run too: a close from one of them
     // stops this acquisition before a page is read.
     m_acquiring = true;
@@ -773,6 +773,10 @@ PageHandle SaneTwain::Acquire(QWidget* owner) {
 int SaneTwain::AcquireToFilename(QWidget* owner, const QString& path) {
     bind();
     m_unwritten.reset();
+    if (refuseWhileBusy()) {
+        fail(m_files.lastError());
+        return kBusy;
+    }
     PageHandle page = Acquire(owner);
     if (!page)
         return kNoImage;

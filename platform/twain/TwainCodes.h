@@ -25,6 +25,7 @@ enum Result : int {
     kNotReady = -4,     // no source open, no multipage file begun
     kEmptyFile = -5,    // a multipage file ended without a page
     kBadFormat = -6,    // not one of the formats above
+    kBusy = -7,         // refused: a scan runs or the scanners are being listed
 };
 
 // TWAIN's states as the layer emulates them.

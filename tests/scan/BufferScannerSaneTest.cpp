@@ -2,6 +2,7 @@
 // run into the buffer, a page that a full buffer cannot take, and a scanner
 // that stalls while a window closes.
 #include "ScanBufferFiles.h"
+#include "SilentScannerServer.h"
 
 #include "Watchdog.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -10,6 +11,7 @@
 #include "app/scan/EZTwain.h"
 #include "app/scan/F_SCAN.h"
 #include "app/scan/ScanHandover.h"
+#include "app/scan/clsPageFeader.h"
 #include "app/scan/f_Scan2.h"
 #include "platform/twain/Eztwain.h"
 #include "platform/twain/SaneTwain.h"
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <sys/mount.h>
@@ -82,6 +85,18 @@ protected:
         delete alive.data();
         EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
     }
+
+    // The scan window's globals: the folder's scan directory and a proposal.
+    void prepareScanWindow(const char* format) {
+        QDir().mkpath(home().path(QStringLiteral("scans")));
+        gScanLink = LINK{};
+        gScanLink.FOLDER_ID = Variant(int32_t(7));
+        gScanLink.path = Variant(home().path(QStringLiteral("scans")));
+        gScanFileName = QStringLiteral("00000001.bmp");
+        gScanState = 1;
+        SaveScanImageFormat(QString::fromLatin1(format));
+    }
+    SaneTestDevice& device() { return *m_device; }
 
     int dialogsShown = 0;
 
@@ -199,6 +214,108 @@ TEST_F(BufferScannerSaneTest, AFeederRunFillsTheBufferWithEverySheet) {
         EXPECT_EQ(QImage(path, "BMP").size(), QSize(157, 196)) << path.toStdString();
     EXPECT_EQ(dialogsShown, 1) << "the source's dialog shows once for the run";
     EXPECT_EQ(TWAIN_State(), twain::kStateManagerOpen) << "the run closes the source";
+}
+
+// Stop while a stalled scanner reads the page: the read is cancelled and the
+// run ends without a failure box; the window stays, and its next Scan reads
+// a page once the scanner answers again.
+TEST_F(BufferScannerSaneTest, StopCancelsThePageBeingReadAndTheWindowStays) {
+    for (const char* format : {"TIF", "BMP"}) {
+        SCOPED_TRACE(format);
+        prepareScanWindow(format);
+        device().configure(SaneTestDevice::stalledPage());
+        auto* window = new F_SCAN(ScanWindowHost{});
+        const QPointer<F_SCAN> alive(window);
+        window->show();
+        bool stopOffered = false;
+        QTimer::singleShot(300, [&] {
+            QAction* stop = alive->ToolbarButton(QStringLiteral("stop"));
+            stopOffered = stop->isEnabled();
+            stop->trigger();
+        });
+        {
+            const Watchdog watchdog(std::chrono::seconds(90), "Stop on a stalled scan");
+            window->ScanTbr_ButtonClick(QStringLiteral("scan"));
+        }
+        EXPECT_TRUE(stopOffered) << "Stop goes while the page is read";
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->ToolbarButton(QStringLiteral("scan"))->isEnabled());
+        EXPECT_FALSE(window->ToolbarButton(QStringLiteral("save"))->isEnabled()) << "no page came";
+        EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+
+        // The scanner answers again; a multipage run is stopped once its
+        // first page is in.
+        device().configure({});
+        QObject::connect(window->objPageFeader, &clsPageFeader::StartWait, window, [&] {
+            QTimer::singleShot(0, [&] { alive->ToolbarButton(QStringLiteral("stop"))->trigger(); });
+        });
+        {
+            const Watchdog watchdog(std::chrono::seconds(90), "a scan after a Stop");
+            window->ScanTbr_ButtonClick(QStringLiteral("scan"));
+        }
+        EXPECT_TRUE(window->ToolbarButton(QStringLiteral("save"))->isEnabled())
+            << twain::library().LastErrorText().toStdString();
+        EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+        delete window;
+        F_ACTIVEX::Unload();
+    }
+}
+
+// While the scanners are still being listed (a network scanner that does not
+// answer), Scan in either window says why it refuses, and reads nothing.
+TEST_F(BufferScannerSaneTest, ScanWhileTheScannersAreStillListedSaysWhy) {
+    using namespace std::chrono_literals;
+    const SilentScannerServer server(8s);
+    ASSERT_TRUE(server.listening()) << server.address().toStdString();
+    device().addNetworkHost(server.address());
+    static_cast<twain::SaneTwain&>(twain::library()).setListLimit(300ms);
+    ASSERT_EQ(TWAIN_OpenDefaultSource(), 0);
+    ASSERT_FALSE(server.gone()) << "the listing was not late";
+
+    const struct {
+        const char* name;
+        std::function<QWidget*()> scan;
+    } windows[] = {
+        {"scan window, Tiff",
+         [this] {
+             prepareScanWindow("TIF");
+             auto* w = new F_SCAN(ScanWindowHost{});
+             w->show();
+             w->ScanTbr_ButtonClick(QStringLiteral("scan"));
+             return w;
+         }},
+        {"scan window, Jpeg",
+         [this] {
+             prepareScanWindow("JPG");
+             auto* w = new F_SCAN(ScanWindowHost{});
+             w->show();
+             w->ScanTbr_ButtonClick(QStringLiteral("scan"));
+             return w;
+         }},
+        {"scan-buffer window",
+         [] {
+             scanbuffer::setCounter(1);
+             auto* w = new f_Scan2(ScanBufferHost{});
+             w->show();
+             w->Timer1_Timer();
+             w->TbrMain_ButtonClick(QStringLiteral("Scan"));
+             return w;
+         }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        boxes().clear();
+        const std::unique_ptr<QWidget> window(w.scan());
+        ASSERT_FALSE(server.gone()) << "the listing came back before the scan";
+        ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('|').toStdString();
+        EXPECT_TRUE(boxes().lastText().contains("still being listed"))
+            << boxes().lastText().toStdString();
+        EXPECT_EQ(dialogsShown, 0) << "no source dialog while SANE is listing";
+    }
+    EXPECT_TRUE(QDir(scanbuffer::folder()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.gone(); }, 20000));
+    F_ACTIVEX::Unload();
 }
 
 } // namespace
