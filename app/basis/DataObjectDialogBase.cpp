@@ -9,6 +9,7 @@
 #include "app/cards/clsListBuffer.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/users/UserRights.h"
+#include "app/widgets/DefaultButton.h"
 #include "app/widgets/EscapeCloser.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -76,8 +77,9 @@ DataObjectDialogBase::DataObjectDialogBase(const Geometry& g, bool panelOnShared
     });
     connect(btnCancel, &QPushButton::clicked, this,
             [this] { Finish(clsDataObject::statusCancelled); });
-    // Esc is Cancel; the user's edits are asked about first.
+    // Esc is Cancel; the user's edits are asked about first. Enter is Ok.
     EscapeCloser::Install(this);
+    DefaultButton::Install(this, btnOk);
 }
 
 void DataObjectDialogBase::setDataObject(const std::shared_ptr<clsDataObject>& dataObject) {

@@ -11,6 +11,7 @@
 #include "app/foundation/FormStep.h"
 #include "app/foundation/SessionScope.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/foundation/TabChain.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/EscapeCloser.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeySequence>
 #include <QToolBar>
 
 #include <algorithm>
@@ -49,15 +51,18 @@ struct ToolbarButton {
     const char* key;
     const char* image;
     const char* tooltip;
+    // The key that does the same: Insert anywhere in the window, F2 on the list.
+    int shortcut;
+    Qt::ShortcutContext context;
 };
 
 // The empty key is the placeholder that pushes "EXIT" to the right.
 const ToolbarButton kToolbar[] = {
-    {"ADD", "NEW", "Add new record"},
-    {"EDIT", "EDIT", "edit existing record"},
-    {"DELETE", "DELETE", "delete current record"},
-    {"", "", ""},
-    {"EXIT", "EXIT", "close this form"},
+    {"ADD", "NEW", "Add new record", Qt::Key_Insert, Qt::WindowShortcut},
+    {"EDIT", "EDIT", "edit existing record", Qt::Key_F2, Qt::WidgetWithChildrenShortcut},
+    {"DELETE", "DELETE", "delete current record", 0, Qt::WindowShortcut},
+    {"", "", "", 0, Qt::WindowShortcut},
+    {"EXIT", "EXIT", "close this form", 0, Qt::WindowShortcut},
 };
 
 int px_frmListDataObject(double twips) {
@@ -116,6 +121,13 @@ frmListDataObject::frmListDataObject() : QWidget(nullptr, Qt::Window) {
     DefineToolbar();
     connect(lvDataObjectList, &ListViewCtl::ColumnClick, this, &frmListDataObject::ColumnClick);
     connect(lvDataObjectList, &ListViewCtl::DblClick, this, &frmListDataObject::DblClick);
+    // Return on a row opens it, as a double click does.
+    connect(lvDataObjectList, &ListViewCtl::KeyDown, this, [this](int16_t* keyCode, int16_t shift) {
+        if (*keyCode == 13 && shift == 0) {
+            *keyCode = 0;
+            EditSelectedObject();
+        }
+    });
     connect(lvDataObjectList, &ListViewCtl::MouseDown, this,
             [this](int16_t, int16_t, float x, float y) {
                 m_lastX = x;
@@ -148,7 +160,14 @@ void frmListDataObject::DefineToolbar() {
         action->setObjectName(key);
         action->setToolTip(QString::fromLatin1(b.tooltip));
         connect(action, &QAction::triggered, this, [this, key] { ButtonClick(key); });
+        if (b.shortcut) {
+            action->setShortcut(QKeySequence(b.shortcut));
+            action->setShortcutContext(b.context);
+            if (b.context == Qt::WidgetWithChildrenShortcut)
+                lvDataObjectList->addAction(action);
+        }
     }
+    TakeToolButtonsIntoTabOrder(tbrMain);
     placeSpacer();
 }
 

@@ -180,6 +180,12 @@ void CtlFieldPanel::UnloadInputFields() {
 void CtlFieldPanel::setUpEditor(QWidget* editor, const clsField& field) {
     setDataField(editor, field.DataField);
     SetCausesValidation(editor, true);
+    // A screen reader names the box by its label.
+    const QString name = field.LabelText.trimmed();
+    if (auto* combo = qobject_cast<ComboCtl*>(editor))
+        combo->SetReaderName(name);
+    else
+        editor->setAccessibleName(name);
     editor->setVisible(field.Visible != 0);
     if (auto* combo = qobject_cast<ComboCtl*>(editor)) {
         combo->setEnabled(field.Enabled != 0);

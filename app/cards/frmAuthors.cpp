@@ -2,6 +2,7 @@
 
 #include "app/foundation/FormHelpers.h"
 #include "app/users/UserRights.h"
+#include "app/widgets/EscapeCloser.h"
 
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +54,21 @@ frmAuthors::frmAuthors(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(btnDelete, &QPushButton::clicked, this, &frmAuthors::DeleteSelected);
     connect(btnClose, &QPushButton::clicked, this, [this] { UnloadForm(this); });
     connect(lstAuthors, &QListWidget::itemChanged, this, &frmAuthors::itemRenamed);
+    // Insert adds, Delete on the list deletes; a name is stored as it is
+    // typed, so Esc closes without asking.
+    const struct {
+        QKeySequence key;
+        QWidget* on;
+        void (frmAuthors::*command)();
+    } keys[] = {{QKeySequence(Qt::Key_Insert), this, &frmAuthors::AddAuthor},
+                {QKeySequence(Qt::Key_Delete), lstAuthors, &frmAuthors::DeleteSelected}};
+    for (const auto& k : keys) {
+        auto* shortcut =
+            new QShortcut(k.key, k.on, nullptr, nullptr,
+                          k.on == this ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, k.command);
+    }
+    EscapeCloser::Install(this, [] { return false; });
     CenterOnOwner(this);
     LoadAuthors();
 }

@@ -14,9 +14,12 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/FormStep.h"
 #include "app/foundation/SessionScope.h"
+#include "app/foundation/TabChain.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ComboCtl.h"
+#include "app/widgets/DefaultButton.h"
+#include "app/widgets/DropDownKeys.h"
 #include "app/widgets/EscapeCloser.h"
 #include "app/widgets/ListViewCtl.h"
 #include "app/widgets/TreeCtl.h"
@@ -32,9 +35,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QToolTip>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +227,8 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
         Butt_SetPath->setEnabled(false);
     limitTexts();
     fitCaptions();
+    // The card opens for typing its name.
+    LINK_NAME->setFocus(Qt::OtherFocusReason);
     // Esc is Cancel; edits not saved yet are asked about first.
     // While a box of OK is up there is nothing to ask: Cancel is refused.
     EscapeCloser::Install(
@@ -230,6 +237,7 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
             return m_busy == 0 && (m_controller->IS_CHANGED || m_controller->SortKeysChanged);
         },
         [this] { Butt_CANCEL_Click(); });
+    DefaultButton::Install(this, Butt_OK);
 }
 
 F_LinkCard::~F_LinkCard() = default;
@@ -243,8 +251,13 @@ void F_LinkCard::fitCaptions() {
         {Label1, cbcAuthors},       {lbl_Sharing, IsShared},      {LINK_NOTE_lbl, LINK_NOTE},
         {IsShared, nullptr},        {CardAutoraise_chk, nullptr}, {Lbl_AllKeys, nullptr},
         {Lbl_AddKeys, nullptr}};
-    for (const auto& [caption, box] : pairs)
+    for (const auto& [caption, box] : pairs) {
         FitCaption(caption, box);
+        // A screen reader names each box by its label.
+        if (auto* label = qobject_cast<QLabel*>(caption); label && box)
+            label->setBuddy(box);
+    }
+    cbcAuthors->SetReaderName(Label1->text());
     CardAutoraise_chk->raise();
 }
 
@@ -373,6 +386,10 @@ void F_LinkCard::connectControls() {
         ObjFoldTree->MouseDownX = static_cast<int32_t>(std::lround(x));
         ObjFoldTree->MouseDownY = static_cast<int32_t>(std::lround(y));
     });
+    new DropDownKeys(tvFoldChose->view(), {cmdShowTree},
+                     {[this] { DropFolderChooser(); },
+                      [this] { tvFoldChose_NodeClick(tvFoldChose->SelectedItem()); },
+                      [this] { LiftFolderChooser(); }});
     connect(BtnAddKey, &QPushButton::clicked, this, &F_LinkCard::BtnAddKey_Click);
     connect(BtnRemKey, &QPushButton::clicked, this, &F_LinkCard::BtnRemKey_Click);
     connect(XTab5, &QTabWidget::currentChanged, this, &F_LinkCard::XTab5_Changed);
@@ -531,6 +548,23 @@ void F_LinkCard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing)
         setTopmost(true);
+}
+
+QList<QWidget*> F_LinkCard::tabStops() const {
+    // The boxes above the pages, the tab strip, what the open page shows in
+    // reading order, then OK and CANCEL: made in another order, and the
+    // custom fields on the fly, the controls would be walked in that order.
+    QList<QWidget*> stops{cmdShowTree, LINK_NAME, LINK_PATH, Butt_SetPath, XTab5->tabBar()};
+    if (QWidget* page = XTab5->currentWidget())
+        stops += TabStopsInReadingOrder(page, m_rightToLeft);
+    stops << Butt_OK << Butt_CANCEL;
+    stops.removeIf([](const QWidget* w) { return !w->isEnabled() || !w->isVisible(); });
+    return stops;
+}
+
+bool F_LinkCard::focusNextPrevChild(bool next) {
+    // The dropped folder chooser keeps the usual walk.
+    return StepThroughTabStops(this, tabStops(), next) || QWidget::focusNextPrevChild(next);
 }
 
 void F_LinkCard::cmdShowTree_Click() {

@@ -113,9 +113,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void fitCaptions();
+    QList<QWidget*> tabStops() const;
     void createControls();
     void placeControls();
     void connectControls();

@@ -1,5 +1,7 @@
 #include "TabChain.h"
 
+#include <QAction>
+#include <QToolBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -52,4 +54,30 @@ QList<QWidget*> TabStopsInReadingOrder(QWidget* container, bool rightToLeft,
         row = end;
     }
     return order;
+}
+
+bool StepThroughTabStops(QWidget* window, const QList<QWidget*>& stops, bool next) {
+    if (stops.isEmpty())
+        return false;
+    QWidget* current = window->focusWidget();
+    const auto at = std::find_if(stops.begin(), stops.end(), [current](QWidget* stop) {
+        return stop == current || stop->isAncestorOf(current);
+    });
+    if (at == stops.end() && current && current != window)
+        return false;
+    const qsizetype count = stops.size();
+    const qsizetype from = at == stops.end() ? (next ? -1 : count) : at - stops.begin();
+    stops[(from + (next ? 1 : -1) + count) % count]->setFocus(next ? Qt::TabFocusReason
+                                                                   : Qt::BacktabFocusReason);
+    return true;
+}
+
+void TakeToolButtonsIntoTabOrder(QToolBar* bar) {
+    for (QAction* action : bar->actions()) {
+        QWidget* button = bar->widgetForAction(action);
+        if (!button || action->isSeparator() || action->toolTip().isEmpty())
+            continue;
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAccessibleName(action->toolTip());
+    }
 }

@@ -12,6 +12,7 @@
 #include "app/users/UserRights.h"
 #include "app/widgets/CheckBoxCtl.h"
 #include "app/widgets/ComboCtl.h"
+#include "app/widgets/DropDownKeys.h"
 #include "app/widgets/TreeCtl.h"
 #include "app/widgets/mPrinters.h"
 #include "platform/core/AppError.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -285,6 +287,13 @@ void F_Options::bindControls() {
     connect(Btn_SetOutlkStoragePath, &QPushButton::clicked, this,
             &F_Options::Btn_SetOutlkStoragePath_Click);
     connect(cmdShowTree, &QPushButton::clicked, this, &F_Options::cmdShowTree_Click);
+    new DropDownKeys(tvFoldChose->view(), {cmdShowTree},
+                     {[this] { DropFolderChooser(); },
+                      [this] {
+                          const NodePtr node = tvFoldChose->SelectedItem();
+                          tvFoldChose_NodeClick(node ? node->Key() : QString());
+                      },
+                      [this] { LiftFolderChooser(); }});
     connect(cbOleDbProvider, &ComboCtl::IdChanged, this, &F_Options::cbOleDbProvider_IdChanged);
 }
 

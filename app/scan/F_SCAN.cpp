@@ -14,6 +14,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/EscapeCloser.h"
 #include "controls/folderpicker/QBrowse.h"
 #include "platform/core/AppError.h"
 #include "platform/core/AppPaths.h"
@@ -76,6 +77,9 @@ F_SCAN::F_SCAN(ScanWindowHost host, QWidget* parent)
     SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
+    // Esc closes the window as its close button does, asking first while a
+    // scanned page waits to be saved.
+    EscapeCloser::Install(this, [] { return gScanState == 2; });
 
     setWindowTitle(LangText(144));
     LoadScanImageFormat();

@@ -26,6 +26,8 @@
 #include "app/integration/C_Excell.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ComboCtl.h"
+#include "app/widgets/DefaultButton.h"
+#include "app/widgets/DropDownKeys.h"
 #include "app/widgets/EscapeCloser.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/SlideCalendar.h"
@@ -50,6 +52,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeWidget>
 
 namespace {
 
@@ -221,6 +224,7 @@ void LinkFindForm::setTexts() {
                          static_cast<QWidget*>(DATE_FR), static_cast<QWidget*>(DATE_TO)})
         box->setAccessibleName(box->objectName());
     Find_STRING->setAccessibleName(lblSearchString->text());
+    SortKey->SetReaderName(SortKey_Lbl->text());
     DATE_FR->setAccessibleName(Lbl_DateFr->text());
     DATE_TO->setAccessibleName(Lbl_DateTo->text());
     txtChosenFolder->setAccessibleName(FolderLabel->text());
@@ -294,7 +298,23 @@ void LinkFindForm::connectControls() {
         ObjFoldTree->MouseDownY = static_cast<int32_t>(std::lround(y));
     });
     connect(tvFoldChose, &TreeCtl::BeforeLabelEdit, this, [](int* cancel) { *cancel = 1; });
+    new DropDownKeys(tvFoldChose->view(), {txtChosenFolder, cmdShowTree},
+                     {[this] { DropFolderChooser(); },
+                      [this] {
+                          const NodePtr node = tvFoldChose->SelectedItem();
+                          tvFoldChose_NodeClick(node ? node->Key() : QString());
+                      },
+                      [this] { LiftFolderChooser(); }});
     connect(LinkList, &lvPwCtl::DblClick, this, [this] { LinkList_DblClick(); });
+    // Return on a found link opens it, as a double click does; elsewhere
+    // Return is Find Documents.
+    connect(LinkList, &lvPwCtl::KeyDown, this, [this](int16_t* keyCode, int16_t shift) {
+        if (*keyCode == 13 && shift == 0 && LinkList->SelectedItem()) {
+            *keyCode = 0;
+            LinkList_DblClick();
+        }
+    });
+    DefaultButton::Install(this, ButFind);
     connect(LinkList, &lvPwCtl::Click, this, [this] { Calendar1->SlideCalendarUp(); });
     connect(LinkList, &lvPwCtl::MouseDown, this,
             [this](int16_t, int16_t, float x, float y) { LinkList_MouseDown(x, y); });
@@ -454,19 +474,8 @@ QList<QWidget*> LinkFindForm::tabStops() const {
 }
 
 bool LinkFindForm::focusNextPrevChild(bool next) {
-    const QList<QWidget*> stops = tabStops();
-    QWidget* current = focusWidget();
-    const auto at = std::find_if(stops.begin(), stops.end(), [current](QWidget* stop) {
-        return stop == current || stop->isAncestorOf(current);
-    });
     // The dropped folder chooser and calendar keep the usual walk.
-    if (at == stops.end() && current && current != this)
-        return QWidget::focusNextPrevChild(next);
-    const qsizetype count = stops.size();
-    const qsizetype from = at == stops.end() ? (next ? -1 : count) : at - stops.begin();
-    stops[(from + (next ? 1 : -1) + count) % count]->setFocus(next ? Qt::TabFocusReason
-                                                                   : Qt::BacktabFocusReason);
-    return true;
+    return StepThroughTabStops(this, tabStops(), next) || QWidget::focusNextPrevChild(next);
 }
 
 void LinkFindForm::Load_CBox_KEYS() {
@@ -894,6 +903,7 @@ bool LinkFindForm::eventFilter(QObject* watched, QEvent* event) {
         if (watched == txtChosenFolder && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
             txtChosenFolder->setProperty(kTagProperty, QString());
             txtChosenFolder->clear();
+            criteriaChanged();
             return true;
         }
     }

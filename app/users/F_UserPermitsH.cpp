@@ -8,6 +8,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/SessionScope.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/foundation/TabChain.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/EscapeCloser.h"
 #include "app/widgets/Splitter.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,15 +44,18 @@ struct ToolbarButton {
     const char* key;
     const char* image;
     const char* tooltip;
+    // The key that does the same; those on a user work in the user list.
+    int shortcut;
+    bool onUser;
 };
 
 // By index from 1; the fourth is a placeholder without key or picture.
 const ToolbarButton kToolbar[] = {
-    {"AddNewUser", "AddUser", "Open new item type folder"},
-    {"EditFoldName", "EditUser", "Edit item type folder Name"},
-    {"DelUser", "DelUser", "Delete selected item type folder"},
-    {"", "", ""},
-    {"EXIT", "EXIT", "Close the window"},
+    {"AddNewUser", "AddUser", "Open new item type folder", Qt::Key_Insert, false},
+    {"EditFoldName", "EditUser", "Edit item type folder Name", Qt::Key_F2, true},
+    {"DelUser", "DelUser", "Delete selected item type folder", Qt::Key_Delete, true},
+    {"", "", "", 0, false},
+    {"EXIT", "EXIT", "Close the window", 0, false},
 };
 
 const QString kRootKey = QStringLiteral("R");
@@ -181,8 +186,12 @@ F_UserPermitsH::F_UserPermitsH(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(&UserRights::instance(), &UserRights::UserChanged, this,
             &F_UserPermitsH::ApplyUserRights);
     // Esc closes the window as its title bar's button does, asking first
-    // when something was typed and not stored.
-    EscapeCloser::Install(this);
+    // when the user card holds something typed and not stored (a name typed
+    // in the list is stored as it is typed).
+    EscapeCloser::Install(this, [this] {
+        return !m_readOnly && m_selectedUserId != 0 &&
+               (!UserPwd->text().isEmpty() || UserEmail->text() != m_shownEmail);
+    });
 }
 
 F_UserPermitsH::~F_UserPermitsH() = default;
@@ -212,10 +221,18 @@ void F_UserPermitsH::DefineToolbar() {
             action->setObjectName(QString::fromLatin1(b.key));
             action->setToolTip(QString::fromLatin1(b.tooltip));
             connect(action, &QAction::triggered, this, [this, index] { ButtonClick(index); });
+            if (b.shortcut) {
+                action->setShortcut(QKeySequence(b.shortcut));
+                action->setShortcutContext(b.onUser ? Qt::WidgetWithChildrenShortcut
+                                                    : Qt::WindowShortcut);
+                if (b.onUser)
+                    tvUsers->addAction(action);
+            }
         }
         m_buttons.push_back(action);
         ++index;
     }
+    TakeToolButtonsIntoTabOrder(T_BAR);
 }
 
 QAction* F_UserPermitsH::ToolButton(int index) const {
@@ -248,9 +265,11 @@ void F_UserPermitsH::ApplyUserRights() {
     // Read again at every change of user: the window may outlive the one
     // who opened it. The commands ask again when they write.
     m_readOnly = !UserRights::May(RightsCommand::AddUser);
-    BtnAddPermit->setVisible(!m_readOnly);
-    BtnDelPermit->setVisible(!m_readOnly);
-    btnSaveUserCard->setVisible(!m_readOnly);
+    // Hidden and off: a hidden button still answers its key and the reader.
+    for (QPushButton* button : {BtnAddPermit, BtnDelPermit, btnSaveUserCard}) {
+        button->setVisible(!m_readOnly);
+        button->setEnabled(!m_readOnly);
+    }
     for (int i = btnAddNewUser; i <= btnPlaceholder; ++i)
         ToolButton(i)->setEnabled(!m_readOnly);
     tvUsers->SetLabelEdit(m_readOnly ? tvwManual : tvwAutomatic);
@@ -352,7 +371,8 @@ bool F_UserPermitsH::ShowUserCard(const Variant& id) {
         m_selectedUserName = NzString(u.User);
         // The stored password stays in the database; the box takes a new one.
         UserPwd->clear();
-        UserEmail->setText(NzString(u.EMAIL));
+        m_shownEmail = NzString(u.EMAIL);
+        UserEmail->setText(m_shownEmail);
         return true;
     } catch (const AppError& e) {
         MsgBox(e.Description());
@@ -396,8 +416,10 @@ void F_UserPermitsH::SaveUserCard() {
         MsgBox(text, vbExclamation);
         return;
     }
-    if (saved)
+    if (saved) {
         UserPwd->clear();
+        m_shownEmail = UserEmail->text();
+    }
 }
 
 void F_UserPermitsH::movePermit(QListWidget* from, QListWidget* to, bool add) {

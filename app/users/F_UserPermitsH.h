@@ -111,6 +111,8 @@ private:
     std::vector<QAction*> m_buttons;
     int32_t m_selectedUserId = 0;
     QString m_selectedUserName;
+    // The e-mail address as the card was shown or last saved.
+    QString m_shownEmail;
     bool m_readOnly = false;
     bool m_placed = false;
 };

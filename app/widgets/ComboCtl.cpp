@@ -251,6 +251,13 @@ QString ComboCtl::Locked() const {
     return m_locked ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+void ComboCtl::SetReaderName(const QString& name) {
+    setAccessibleName(name);
+    m_ocb->setAccessibleName(name);
+    if (QLineEdit* edit = m_ocb->lineEdit())
+        edit->setAccessibleName(name);
+}
+
 void ComboCtl::setLocked(const QString& value) {
     const QString text = value.trimmed();
     double number = 0;

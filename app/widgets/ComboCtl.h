@@ -67,6 +67,8 @@ public:
     int ListIndex() const;
     const std::vector<std::shared_ptr<clsListItem>>& Items() const { return m_items; }
     QComboBox* Ocb() const { return m_ocb; }
+    // The name a screen reader says for the control, its box and its edit.
+    void SetReaderName(const QString& name);
     QLabel* CoverLabel() const { return m_cover; }
 
 signals:
