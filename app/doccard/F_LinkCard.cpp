@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -391,6 +392,24 @@ void F_LinkCard::connectControls() {
                       [this] { tvFoldChose_NodeClick(tvFoldChose->SelectedItem()); },
                       [this] { LiftFolderChooser(); }});
     connect(BtnAddKey, &QPushButton::clicked, this, &F_LinkCard::BtnAddKey_Click);
+    // Return in the existing topics gives the current one; Delete in the
+    // given ones takes it back.
+    const struct {
+        QListWidget* list;
+        int key;
+        void (F_LinkCard::*move)();
+    } topicKeys[] = {{List_ALL_KEYS, Qt::Key_Return, &F_LinkCard::BtnAddKey_Click},
+                     {List_ALL_KEYS, Qt::Key_Enter, &F_LinkCard::BtnAddKey_Click},
+                     {List_ADDED_KEYS, Qt::Key_Delete, &F_LinkCard::BtnRemKey_Click}};
+    for (const auto& k : topicKeys) {
+        auto* shortcut =
+            new QShortcut(QKeySequence(k.key), k.list, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, list = k.list, move = k.move] {
+            if (QListWidgetItem* item = list->currentItem())
+                item->setSelected(true);
+            (this->*move)();
+        });
+    }
     connect(BtnRemKey, &QPushButton::clicked, this, &F_LinkCard::BtnRemKey_Click);
     connect(XTab5, &QTabWidget::currentChanged, this, &F_LinkCard::XTab5_Changed);
 }
@@ -555,7 +574,11 @@ QList<QWidget*> F_LinkCard::tabStops() const {
     // reading order, then OK and CANCEL: made in another order, and the
     // custom fields on the fly, the controls would be walked in that order.
     QList<QWidget*> stops{cmdShowTree, LINK_NAME, LINK_PATH, Butt_SetPath, XTab5->tabBar()};
-    if (QWidget* page = XTab5->currentWidget())
+    QWidget* page = XTab5->currentWidget();
+    // The topics page is two lists with the arrows between them, in that order.
+    if (page && page->isAncestorOf(List_ALL_KEYS))
+        stops << List_ALL_KEYS << BtnAddKey << BtnRemKey << List_ADDED_KEYS;
+    else if (page)
         stops += TabStopsInReadingOrder(page, m_rightToLeft);
     stops << Butt_OK << Butt_CANCEL;
     stops.removeIf([](const QWidget* w) { return !w->isEnabled() || !w->isVisible(); });

@@ -141,6 +141,9 @@ F_UserPermitsH::F_UserPermitsH(QWidget* owner) : QWidget(owner, Qt::Window) {
     UserEmail->setObjectName(QStringLiteral("UserEmail"));
     placeTwips(UserEmail, 1920, 480, 2640, 285);
     UserEmail->setMaxLength(kEmailBoxLength);
+    // A screen reader names each box by its label.
+    Label1->setBuddy(UserPwd);
+    Label2->setBuddy(UserEmail);
     btnSaveUserCard = new QPushButton(QStringLiteral("Save"), card);
     btnSaveUserCard->setObjectName(QStringLiteral("btnSaveUserCard"));
     placeTwips(btnSaveUserCard, 0, 0, 975, 375);
