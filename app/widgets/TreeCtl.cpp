@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -288,21 +289,36 @@ public:
 
 protected:
     // A box opened by a click on the selected node that the user has not yet
-    // typed into: Delete there meant the node (the click only selected it),
-    // so the box closes and the tree takes the key.
+    // typed into: Delete or Ctrl+V there meant the node (the click only
+    // selected it; a paste there adds the clipboard's files, it does not
+    // rename), so the box closes and the tree takes the key.
     bool eventFilter(QObject* object, QEvent* event) override {
+        const QEvent::Type type = event->type();
         if (object == m_untouched &&
-            (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
-            auto* key =
-                event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+            (type == QEvent::KeyPress || type == QEvent::ShortcutOverride ||
+             type == QEvent::MouseButtonPress)) {
+            auto* key = type == QEvent::MouseButtonPress ? nullptr : static_cast<QKeyEvent*>(event);
+            // Ctrl or Shift pressed on its own, on the way to a combination,
+            // types nothing.
+            if (key && (key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift ||
+                        key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta))
+                return false;
+            const bool handedOn =
+                key && m_owner->m_editByClick &&
+                ((key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) ||
+                 key->matches(QKeySequence::Paste));
+            if (type == QEvent::ShortcutOverride) {
+                // The box's own paste must not take Ctrl+V first.
+                if (handedOn)
+                    event->accept();
+                return handedOn;
+            }
             m_untouched = nullptr;
-            if (key && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
-                m_owner->m_editByClick) {
+            if (handedOn) {
                 auto* editor = static_cast<QWidget*>(object);
                 emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
                 QCoreApplication::postEvent(
-                    m_owner->m_view,
-                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
+                    m_owner->m_view, new QKeyEvent(QEvent::KeyPress, key->key(), key->modifiers()));
                 return true;
             }
         }

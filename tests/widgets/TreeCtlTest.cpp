@@ -4,6 +4,7 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -501,6 +502,46 @@ TEST_F(TreeCtlEditTest, KeyStartsTheEditOnlyInAutomaticMode) {
     EXPECT_FALSE(tree->IsEditing());
     tree->StartLabelEdit();
     EXPECT_TRUE(tree->IsEditing()) << "the program may still start it";
+}
+
+TEST_F(TreeCtlEditTest, AKeyForTheFolderClosesABoxAClickOpenedBeforeAnythingIsTyped) {
+    // A click on the selected node opens its box a moment later; Delete or a
+    // paste pressed then meant the node, not its name.
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString reported;
+    } cases[] = {
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, "press 22"},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "down 46"},
+    };
+    QStringList reported;
+    QObject::connect(tree.get(), &TreeCtl::KeyDown, [&](int* code, int) {
+        if (*code == 46)
+            reported << QStringLiteral("down %1").arg(*code);
+    });
+    QObject::connect(tree.get(), &TreeCtl::KeyPress,
+                     [&](int* key) { reported << QStringLiteral("press %1").arg(*key); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reported.clear();
+        QTreeWidget* view = tree->view();
+        const QPoint middle = view->visualItemRect(view->currentItem()).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, middle);
+        for (int i = 0; i < 100 && !editor(); ++i)
+            QTest::qWait(20);
+        ASSERT_NE(editor(), nullptr) << "the click opened no box";
+        QTest::keyClick(editor(), c.key, c.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(tree->IsEditing());
+        EXPECT_EQ(reported, QStringList{c.reported}) << "the tree took the key";
+        EXPECT_TRUE(after.isEmpty()) << "nothing was renamed";
+        EXPECT_EQ(tree->Node("N2")->Text(), QStringLiteral("Beta"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The next click is no double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
 }
 
 TEST_F(TreeCtlEditTest, HostMayRebuildTheTreeFromTheEndOfAnEdit) {
