@@ -31,7 +31,11 @@ int main(int argc, char* argv[]) {
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::SessionEnding, &window, &F_MAIN::EndSession);
     window.Form_Load();
-    if (window.startupEnded() || window.unloaded())
+    // A start refused (already running, no database, no login) says so to
+    // whoever started it.
+    if (window.startupEnded())
+        return 1;
+    if (window.unloaded())
         return 0;
     return QApplication::exec();
 }

@@ -44,11 +44,10 @@ ListItem* cLinkList::itemAt(int index) const {
 void cLinkList::showError(const AppError& e, const QString& place) {
     if (e.FollowsFailure())
         return;
-    if (place.isEmpty())
-        MsgBoxError(e);
-    else
-        MsgBox(e.Description() + QStringLiteral("(%1)").arg(static_cast<int32_t>(e.Number())) +
-               place);
+    // The user reads what went wrong; the code and the place are for the log.
+    if (!place.isEmpty())
+        qCWarning(lcDocModel).noquote() << place.trimmed() << "failed with" << e.Number();
+    MsgBoxError(e);
 }
 
 // ---- Record and list helpers ------------------------------------------------------------

@@ -405,8 +405,11 @@ TEST_P(LinkListSaveTest, AFailingSaveSaysWhyAndStoresNothing) {
         EXPECT_FALSE(links->Save()) << c.name;
         const QStringList shown = boxes().texts();
         ASSERT_EQ(shown.size(), 1) << c.name << shown.join('\n').toStdString();
-        EXPECT_TRUE(
-            shown[0].endsWith(QString::fromLatin1(c.number) + QStringLiteral(" OLinkList.Save")))
+        // The box says what went wrong, without the engine's code or our
+        // method's name.
+        EXPECT_FALSE(shown[0].trimmed().isEmpty()) << c.name;
+        EXPECT_FALSE(shown[0].contains(QString::fromLatin1(c.number)) ||
+                     shown[0].contains(QStringLiteral("Save")))
             << shown[0].toStdString();
         EXPECT_EQ(stored(), QStringList{QStringLiteral("%1|kept|/kept.doc").arg(id)}) << c.name;
     }

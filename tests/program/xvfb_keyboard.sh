@@ -23,6 +23,16 @@ for direction in ltr rtl; do
   start_program_read || exit 1
   /usr/bin/python3 -B "$driver" "$direction" "$TALLYBOOK_HOME/tallybook.db" "$probe" "$artifacts" ||
     { echo "the $direction road failed"; exit 1; }
+  if [ "$direction" = ltr ]; then
+    # A second start is refused with a box; once it is answered the second
+    # program ends with a status that says it did not start.
+    "$program" & second=$!
+    box=$(xdotool search --sync --onlyvisible --name '^Tallybook$' | head -n1)
+    xdotool windowactivate --sync "$box" key Return
+    wait "$second"; status=$?
+    [ "$status" -ne 0 ] || { echo "a refused start ended with status 0"; exit 1; }
+    echo "a refused start ended with status $status"
+  fi
   end_program || exit 1
 done
 echo "every daily task was done with the keyboard alone, both ways"
