@@ -426,6 +426,9 @@ void FieldPanelBase::refuseLeave(QPointer<QWidget> editor, const QString& why) {
     MsgBox(why, flags);
     if (!editor || !editor->isVisible())
         return;
+    // The box's end hands the keyboard to whichever window the system
+    // picks: the box was about this one.
+    editor->window()->activateWindow();
     editor->setFocus(Qt::OtherFocusReason);
     if (auto* box = qobject_cast<QLineEdit*>(editor.data()))
         box->selectAll();

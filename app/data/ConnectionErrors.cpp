@@ -7,6 +7,8 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDir>
+
 #include <cstdint>
 
 namespace {
@@ -41,10 +43,10 @@ QString serverSays(const AppError& error) {
     return QStringLiteral("\r\n\r\n") + error.Description();
 }
 
-void show(Box box, const AppError& error) {
+void show(Box box, const AppError& error, const QString& file) {
     switch (box) {
     case Box::Text100Warning:
-        ShowInvalidDatabaseBox();
+        ShowInvalidDatabaseBox(file);
         break;
     case Box::Text101:
         MsgBox(LangText(101), vbOKOnly);
@@ -77,7 +79,7 @@ bool IsErrorNumber(const AppError& error, long number) {
     return static_cast<uint32_t>(error.Number()) == static_cast<uint32_t>(number);
 }
 
-void ReportConnectError(const AppError& error, ConnectRoad road) {
+void ReportConnectError(const AppError& error, ConnectRoad road, const QString& file) {
     qCWarning(lcData) << "connection failed on road" << static_cast<int>(road) << "- error"
                       << error.Number() << error.Description();
     for (const ErrorRow& row : kErrorTable) {
@@ -85,13 +87,13 @@ void ReportConnectError(const AppError& error, ConnectRoad road) {
             continue;
         switch (road) {
         case ConnectRoad::FileOfDbConnect:
-            show(row.fileOfDbConnect, error);
+            show(row.fileOfDbConnect, error, file);
             break;
         case ConnectRoad::ServerOfDbConnect:
-            show(row.serverOfDbConnect, error);
+            show(row.serverOfDbConnect, error, file);
             break;
         case ConnectRoad::ServerOfConnect:
-            show(row.serverOfConnect, error);
+            show(row.serverOfConnect, error, file);
             break;
         }
         return;
@@ -102,14 +104,17 @@ void ReportConnectError(const AppError& error, ConnectRoad road) {
 void ShowGenericErrorBoxes(const AppError& error) {
     if (error.FollowsFailure())
         return;
-    // The number as the program's runtime printed it: a signed 32-bit value.
-    const auto number = static_cast<int32_t>(error.Number());
-    MsgBox(QStringLiteral("Error Number:  ") + QString::number(number), vbOKOnly);
-    MsgBox(QStringLiteral("Error Descr.:  ") + error.Description(), vbOKOnly);
+    // One box in words; the number is for the log.
+    qCWarning(lcData) << "error" << static_cast<int32_t>(error.Number()) << error.Description();
+    MsgBox(error.Description(), vbOKOnly);
 }
 
-void ShowInvalidDatabaseBox() {
-    MsgBox(LangText(100), vbExclamation);
+void ShowInvalidDatabaseBox(const QString& file) {
+    if (file.isEmpty())
+        MsgBox(LangText(100), vbExclamation);
+    else
+        MsgBox(LangText(100) + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(file),
+               vbExclamation);
 }
 
 void ShowDescriptionBox(const AppError& error) {

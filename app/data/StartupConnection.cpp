@@ -185,7 +185,7 @@ bool OpenCheckTable(const QString& provider, const QString& source) {
         return true;
     } catch (const AppError& e) {
         if (IsErrorNumber(e, ado::errTableNotFound) || IsErrorNumber(e, ado::errLoginFailed))
-            ShowInvalidDatabaseBox();
+            ShowInvalidDatabaseBox(source);
         else
             ShowGenericErrorBoxes(e);
         return false;

@@ -56,7 +56,7 @@ bool cDbConnect::JetConnect(const QString& path) {
                    QString(), QString(), -1);
         return true;
     } catch (const AppError& e) {
-        ReportConnectError(e, ConnectRoad::FileOfDbConnect);
+        ReportConnectError(e, ConnectRoad::FileOfDbConnect, path);
         return false;
     }
 }

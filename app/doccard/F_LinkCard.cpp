@@ -531,8 +531,15 @@ void F_LinkCard::Butt_OK_Click() {
     if (m_busy > 0 || m_closing)
         return;
     const BusyStep step(*this);
-    if (m_controller->OkClick())
+    if (m_controller->OkClick()) {
         m_closing = true;
+        return;
+    }
+    // A refusal's box has closed: the card keeps the keyboard.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void F_LinkCard::Butt_CANCEL_Click() {

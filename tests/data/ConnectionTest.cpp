@@ -7,6 +7,8 @@
 #include "app/foundation/RegistrySettings.h"
 #include "platform/core/AppError.h"
 
+#include <QDir>
+
 namespace {
 
 const QStringList kMainWithCheck = {
@@ -86,11 +88,12 @@ TEST_F(ConnectionTest, FailedConnectShowsTheBoxesOfItsError) {
         QStringList texts;
         int icon;
     } cases[] = {
-        {"missing file",
+        {"missing file, named",
          kJet,
          home().path(QStringLiteral("missing.db")),
          QString(),
-         {QStringLiteral("Invalid Database Or Invalid Location")},
+         {QStringLiteral("Invalid Database Or Invalid Location\r\n\r\n") +
+          QDir::toNativeSeparators(home().path(QStringLiteral("missing.db")))},
          vbExclamation},
         {"unknown provider",
          QStringLiteral("NoSuch.Provider"),

@@ -5,6 +5,7 @@
 #include "app/data/StartupConnection.h"
 #include "app/foundation/RegistrySettings.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -64,13 +65,14 @@ TEST_F(StartupConnectionTest, SearchKeepsTheFirstProviderThatOpensTheDatabase) {
     gDbKind = 0;
     EXPECT_TRUE(ConnectAtStartup(1));
     const QStringList texts = boxes().texts();
-    ASSERT_EQ(texts.size(), 6) << texts.join(QStringLiteral(" / ")).toStdString();
+    // One box for each failure, in words, without the engine's number.
+    ASSERT_EQ(texts.size(), 4) << texts.join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(texts[0], QStringLiteral("Invalid Data Connection Provider"));
-    EXPECT_EQ(texts[1], QStringLiteral("Error Number:  3706"));
-    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Error Descr.:  ")));
-    EXPECT_EQ(texts[3], QStringLiteral("Error Number:  3706"));
-    EXPECT_TRUE(texts[4].startsWith(QStringLiteral("Error Descr.:  ")));
-    EXPECT_EQ(texts[5], QStringLiteral("Found Existing 'Microsoft.Jet.OLEDB.3.51' Provider"));
+    for (const QString& failure : {texts[1], texts[2]}) {
+        EXPECT_FALSE(failure.trimmed().isEmpty());
+        EXPECT_FALSE(failure.contains(QStringLiteral("3706"))) << failure.toStdString();
+    }
+    EXPECT_EQ(texts[3], QStringLiteral("Found Existing 'Microsoft.Jet.OLEDB.3.51' Provider"));
     EXPECT_EQ(gOleDbProvider, QStringLiteral("Microsoft.Jet.OLEDB.3.51"));
     EXPECT_EQ(RegGetOleDbProvider(), QStringLiteral("Microsoft.Jet.OLEDB.3.51"));
     EXPECT_EQ(gDbKind, 0);
@@ -90,14 +92,16 @@ TEST_F(StartupConnectionTest, FindWorkingProviderTriesFiveNamesAndStops) {
     const QString noCheck =
         makeDatabase(QStringLiteral("plain.db"), {QStringLiteral("CREATE TABLE T_X (A INT)")});
     EXPECT_EQ(FindWorkingProvider(noCheck), QString());
-    // Two unknown names (two boxes each), then the missing table for the two
-    // file-engine names; the server name fails in its own way.
+    // Two unknown names (a box each), then the missing table for the two
+    // file-engine names, naming the file; the server name fails in its own way.
     const QStringList texts = boxes().texts();
-    ASSERT_GE(texts.size(), 7) << texts.join(QStringLiteral(" / ")).toStdString();
-    EXPECT_EQ(texts[0], QStringLiteral("Error Number:  3706"));
-    EXPECT_EQ(texts[2], QStringLiteral("Error Number:  3706"));
-    EXPECT_EQ(texts[4], QStringLiteral("Invalid Database Or Invalid Location"));
-    EXPECT_EQ(texts[5], QStringLiteral("Invalid Database Or Invalid Location"));
+    ASSERT_GE(texts.size(), 5) << texts.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("3706")));
+    EXPECT_FALSE(texts[1].contains(QStringLiteral("3706")));
+    for (const QString& invalid : {texts[2], texts[3]}) {
+        EXPECT_TRUE(invalid.startsWith(QStringLiteral("Invalid Database Or Invalid Location")));
+        EXPECT_TRUE(invalid.contains(QDir::toNativeSeparators(noCheck))) << invalid.toStdString();
+    }
 }
 
 // A database counts as the program's own only when its "CHECK" table opens.
@@ -105,6 +109,12 @@ TEST_F(StartupConnectionTest, DatabaseTestNeedsTheCheckTable) {
     const QString own = makeDatabase(QStringLiteral("own.db"), kWithCheck);
     const QString other =
         makeDatabase(QStringLiteral("other.db"), {QStringLiteral("CREATE TABLE T_X (A INT)")});
+    // A refused file is named, so that a moved database can be found.
+    const auto invalid = [](const QString& file) {
+        return QStringList{QStringLiteral("Invalid Database Or Invalid Location\r\n\r\n") +
+                           QDir::toNativeSeparators(file)};
+    };
+    const QString none = home().path(QStringLiteral("none.db"));
     struct Case {
         QString path;
         QString provider;
@@ -112,11 +122,8 @@ TEST_F(StartupConnectionTest, DatabaseTestNeedsTheCheckTable) {
         QStringList texts;
     } cases[] = {
         {own, kJet, true, {}},
-        {other, kJet, false, {QStringLiteral("Invalid Database Or Invalid Location")}},
-        {home().path(QStringLiteral("none.db")),
-         kJet,
-         false,
-         {QStringLiteral("Invalid Database Or Invalid Location")}},
+        {other, kJet, false, invalid(other)},
+        {none, kJet, false, invalid(none)},
     };
     for (const Case& c : cases) {
         boxes().clear();
