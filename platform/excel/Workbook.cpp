@@ -12,7 +12,9 @@
 
 #include <QLoggingCategory>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace excel {
@@ -103,10 +105,22 @@ private:
     std::vector<lxw_format*> m_formats;
 };
 
-void check(lxw_error err, const QString& what) {
+// Why a write failed, in the user's words: a file error of the library
+// carries the system's reason in errno, read right after the call.
+QString reasonOf(lxw_error err, int cause) {
+    const bool onDisk = err == LXW_ERROR_CREATING_XLSX_FILE || err == LXW_ERROR_CREATING_TMPFILE ||
+                        err == LXW_ERROR_READING_TMPFILE || err == LXW_ERROR_ZIP_FILE_OPERATION ||
+                        err == LXW_ERROR_ZIP_FILE_ADD || err == LXW_ERROR_ZIP_CLOSE;
+    if (onDisk && (cause == ENOSPC || cause == EDQUOT))
+        return QStringLiteral("the disk is full");
+    if (onDisk && cause != 0)
+        return QString::fromLocal8Bit(std::strerror(cause));
+    return QString::fromUtf8(lxw_strerror(err));
+}
+
+void check(lxw_error err, const QString& what, int cause = 0) {
     if (err != LXW_NO_ERROR)
-        throw AppError(kWriteError,
-                       what + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(err)), kSource);
+        throw AppError(kWriteError, what + QStringLiteral(": ") + reasonOf(err, cause), kSource);
 }
 
 QString quotedSheet(const QString& name) {
@@ -258,7 +272,10 @@ bool Workbook::save(const QString& path, const SaveProgress& progress,
     }
     if (finishing)
         finishing();
-    check(workbook_close(wb), QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(path)));
+    errno = 0;
+    const lxw_error closed = workbook_close(wb);
+    const int cause = errno;
+    check(closed, QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(path)), cause);
     // Given up while the file was compressed: the whole file goes with temp.
     if (counter.givenUp()) {
         qCInfo(lcExcel) << "the save was given up while the file was compressed";
