@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -104,6 +105,17 @@ bool hasLinkInFolder(ado::Connection& cn, const Variant& folderId, const Variant
     found.Open(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE ") + same.text, cn, same.params,
                ado::adOpenForwardOnly, ado::adLockReadOnly);
     return !found.Eof();
+}
+
+// The largest line number of the folder's stored links; 0 for none. Read
+// after LockFolderForNewLinks, it counts another program's links added just
+// before.
+int32_t largestNumberInFolder(ado::Connection& cn, const Variant& folderId) {
+    ado::Recordset largest;
+    largest.Open(QStringLiteral("SELECT Max(NO) AS MAX_NO FROM T_LINKS WHERE FOLDER_ID=?"), cn,
+                 {idValue(folderId)}, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const Variant max = largest.Eof() ? Variant() : largest["MAX_NO"].Value();
+    return HasValue(max) && max.isNumeric() ? static_cast<int32_t>(max.toLongLong()) : 0;
 }
 
 // Copies the custom values into the row; the caller updates it. A column
@@ -521,15 +533,20 @@ bool AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity) {
     // The new row needs the table's columns, not its rows.
     ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
     ado::Transaction transaction(db.CNJET);
-    // Tested and added in one transaction that holds the folder: two
-    // programs adding the same file at once add it once.
-    if (refuseDuplicate) {
-        LockFolderForNewLinks(db.CNJET, row.folderId);
-        if (hasLinkInFolder(db.CNJET, row.folderId, row.machine, NzString(row.path))) {
-            transaction.Rollback();
-            db.CloseConnection();
-            return false;
-        }
+    // Tested, numbered and added in one transaction that holds the folder:
+    // two programs adding the same file at once add it once, and two adding
+    // at once never give their links one number.
+    LockFolderForNewLinks(db.CNJET, row.folderId);
+    if (refuseDuplicate &&
+        hasLinkInFolder(db.CNJET, row.folderId, row.machine, NzString(row.path))) {
+        transaction.Rollback();
+        db.CloseConnection();
+        return false;
+    }
+    if (row.no.isNumeric()) {
+        const int32_t taken = largestNumberInFolder(db.CNJET, row.folderId);
+        if (row.no.toLongLong() <= taken)
+            row.no = Variant(taken + 1);
     }
     rs.AddNew();
     if (!useIdentity)
@@ -619,9 +636,8 @@ LinkBatchReport AddLinks(const StoredLink& common, const std::vector<NewLinkFile
         }
         ado::Transaction transaction(db.CNJET);
         // Another program adding to the folder at once waits for this batch,
-        // so its duplicate test sees these links.
-        if (refuseDuplicates)
-            LockFolderForNewLinks(db.CNJET, common.folderId);
+        // so its duplicate test and its numbers see these links.
+        LockFolderForNewLinks(db.CNJET, common.folderId);
         // New numbers are counted here: rows of this batch are not committed
         // and another connection would not see them.
         int32_t nextId = 0;
@@ -632,7 +648,7 @@ LinkBatchReport AddLinks(const StoredLink& common, const std::vector<NewLinkFile
             const Variant max = largest["MAX_ID"].Value();
             nextId = HasValue(max) ? static_cast<int32_t>(max.toLongLong()) + 1 : 1;
         }
-        int32_t no = lastNo;
+        int32_t no = std::max(lastNo, largestNumberInFolder(db.CNJET, common.folderId));
         for (size_t i = 0; i < files.size(); ++i) {
             if (progress && !progress(static_cast<int>(i))) {
                 report.cancelled = true;

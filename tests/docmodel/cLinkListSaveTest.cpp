@@ -230,6 +230,38 @@ TEST_P(LinkListSaveTest, TheDuplicateTestHoldsWhileAnotherProgramAddsTheSameFile
               QStringList{QStringLiteral("minutes|/srv/minutes.doc")});
 }
 
+// Two programs file a file into one folder at the same instant, each list
+// showing the same largest number: the second waits for the first and takes
+// the number after its.
+TEST_P(LinkListSaveTest, TwoProgramsAddingAtOnceNeverShareANumber) {
+    exec(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')"));
+    ctl->Add(Variant(), QStringLiteral("L500"), QStringLiteral("shown"))->setSubItems(1, "012");
+    fillRecord(QStringLiteral("scan"), QStringLiteral("/srv/scan.pdf"));
+    ado::Connection other = connectAgain();
+    std::promise<void> holding;
+    std::thread otherProgram([&] {
+        ado::Transaction transaction(other);
+        LinkListStore::LockFolderForNewLinks(other, Variant(int32_t(1)));
+        QString sql = QStringLiteral("INSERT INTO T_LINKS (FOLDER_ID, NO, NAME, PATH, MACHINE) "
+                                     "VALUES (?, 13, ?, ?, ?)");
+        if (!isServer()) {
+            sql = QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NO, NAME, PATH, "
+                                 "MACHINE) VALUES (900, ?, 13, ?, ?, ?)");
+        }
+        other.Execute(sql, {Variant(int32_t(1)), Variant("scan"), Variant("/srv/scan.pdf"),
+                            Variant("DESK7")});
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        transaction.Commit();
+    });
+    holding.get_future().wait();
+    const bool added = links->Add(false);
+    otherProgram.join();
+    EXPECT_TRUE(added);
+    EXPECT_EQ(rows(QStringLiteral("SELECT NO FROM T_LINKS ORDER BY NO")),
+              (QStringList{QStringLiteral("13"), QStringLiteral("14")}));
+}
+
 TEST_P(LinkListSaveTest, AValueItsColumnRefusesFailsTheWholeStoreNamingTheField) {
     exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_pages INT NULL"));
     exec(QStringLiteral("ALTER TABLE T_LINKS ADD COLUMN cf_ref VARCHAR(20) NULL"));
