@@ -180,10 +180,11 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
                          QStringLiteral(") "));
         if (HasValue(KEY_ID))
             criteria.add(QStringLiteral("KEY_ID=? "), {idValue(KEY_ID)});
-        if (!NzString(DATE_FR).isEmpty())
+        // A date box of blanks alone is an empty box.
+        if (!NzString(DATE_FR).trimmed().isEmpty())
             criteria.add(QStringLiteral("T_LINKS.DATE_OPEN>=? "), {Variant(dayOf(DATE_FR))});
         // Up to the end of the to-date: before midnight of the day after.
-        if (!NzString(DATE_TO).isEmpty())
+        if (!NzString(DATE_TO).trimmed().isEmpty())
             criteria.add(QStringLiteral("T_LINKS.DATE_OPEN<? "),
                          {Variant(dayOf(DATE_TO).addDays(1))});
         if (CustomFields) {

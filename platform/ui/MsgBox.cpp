@@ -1,8 +1,11 @@
 #include "MsgBox.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace {
 
@@ -27,6 +30,21 @@ void keepAboveActiveWindow(QWidget& box) {
     const QWidget* active = QApplication::activeWindow();
     if (active && active->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+// A short text makes a narrow box, and the window manager then cuts the
+// title to "...": the box is kept wide enough for its title, the frame's
+// buttons beside it.
+void keepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    // The frame's font is not the box's and is often bold: twice the text's
+    // width is room enough; the icon and three buttons take a bar's height each.
+    const int frameButtons = 5 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int wanted = 2 * box.fontMetrics().horizontalAdvance(box.windowTitle()) + frameButtons;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 class QtPresenter : public ui::Presenter {
@@ -64,6 +82,7 @@ public:
         const size_t def = static_cast<size_t>((r.flags >> 8) & 3);
         if (def < buttons.size())
             box.setDefaultButton(buttons[def].button);
+        keepTitleWhole(box);
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());
         for (const auto& b : buttons)

@@ -269,6 +269,9 @@ TEST_P(SearchWindowTest, EachCriterionAloneAndCombined) {
          {.text = "a", .folder = 1, .from = "10-03-2024", .to = "10-03-2024"},
          "beta memo,gas bill"},
         {"custom field and to-date", {.to = "09-03-2024", .ref = "R"}, "alpha report"},
+        {"a date box of blanks is an empty box",
+         {.text = "alpha", .from = "  ", .to = " "},
+         "alpha report,beta memo,old alpha"},
         {"nothing", {}, ""},
     };
     for (const Case& c : cases) {
