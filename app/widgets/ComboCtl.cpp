@@ -65,6 +65,11 @@ ComboCtl::ComboCtl(QWidget* parent) : QWidget(parent) {
     resize(m_ocb->sizeHint());
 
     connect(m_ocb, &QComboBox::activated, this, [this](int) { clickPath(); });
+    // A choice longer than the box shows its start, not its end ("rimary key").
+    connect(m_ocb, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_ocb->lineEdit()->hasFocus())
+            m_ocb->lineEdit()->setCursorPosition(0);
+    });
     connect(m_ocb->lineEdit(), &QLineEdit::textEdited, this, &ComboCtl::userTyped);
     connect(m_ocb->view()->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { emit ListScrolled(); });

@@ -120,6 +120,17 @@ TEST_F(ComboFixture, KeysAreKeptAsTexts) {
     EXPECT_TRUE(combo->GetListValueByID(Variant("blank")).isNull());
 }
 
+TEST_F(ComboFixture, AChoiceLongerThanTheBoxShowsItsStart) {
+    combo->AddItem(Variant(int32_t(1)), "primary key");
+    combo->AddItem(Variant(int32_t(2)), "description");
+    combo->resize(40, combo->height());
+    for (const int32_t id : {1, 2, 1}) {
+        combo->setId(Variant(id));
+        EXPECT_EQ(combo->Ocb()->lineEdit()->cursorPosition(), 0)
+            << combo->Ocb()->lineEdit()->text().toStdString();
+    }
+}
+
 TEST_F(ComboFixture, IdWithoutAMatchSelectsNothing) {
     struct Case {
         const char* name;
