@@ -186,6 +186,10 @@ bool C_LinkCardForm::LoadLinkData() {
     f.LINK_NO->setText(NzNumber(rec.LINK_ID).toString());
     if (!HasValue(rec.LINK_ID))
         f.LINK_NO->setText(QStringLiteral("0"));
+    // A text longer than its box shows its start: a date or path aligned to
+    // the right of a right-to-left card lost its beginning.
+    for (QLineEdit* box : {f.LINK_NAME, f.LINK_PATH, f.LINK_DATE, f.LINK_USER, f.COMPUTER})
+        box->setCursorPosition(0);
 
     precbcAuthorsId = rec.AuthorId;
     f.cbcAuthors->setId(rec.AuthorId);
