@@ -123,6 +123,7 @@ int32_t fieldTypeOfColumn(int32_t adoType) {
 
 } // namespace
 
+// FILE_ID, the file's identity the watcher follows, is the program's own.
 const QStringList& StandardColumns() {
     static const QStringList names = {
         QStringLiteral("LINK_ID"),  QStringLiteral("FOLDER_ID"), QStringLiteral("NO"),
@@ -130,6 +131,7 @@ const QStringList& StandardColumns() {
         QStringLiteral("USERNAME"), QStringLiteral("MACHINE"),   QStringLiteral("NOTE"),
         QStringLiteral("KIND"),     QStringLiteral("SHARED"),    QStringLiteral("HeadPage"),
         QStringLiteral("SysUser"),  QStringLiteral("AuthorId"),  QStringLiteral("AuthorName"),
+        QStringLiteral("FILE_ID"),
     };
     return names;
 }
