@@ -6,6 +6,7 @@
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
 #include "app/users/F_UserPermitsH.h"
+#include "app/widgets/EscapeCloser.h"
 #include "app/widgets/Splitter.h"
 #include "app/widgets/TreeCtl.h"
 
@@ -21,6 +22,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -328,9 +330,11 @@ TEST_P(UserPermitsFormTest, ANonAdministratorOnlyLooksOnceAnAdministratorExists)
     for (int i = 1; i <= 4; ++i)
         EXPECT_FALSE(f.ToolButton(i)->isEnabled()) << i;
     EXPECT_TRUE(f.ToolButton(5)->isEnabled());
-    EXPECT_FALSE(f.btnSaveUserCard->isVisibleTo(&f));
-    EXPECT_FALSE(f.BtnAddPermit->isVisibleTo(&f));
-    EXPECT_FALSE(f.BtnDelPermit->isVisibleTo(&f));
+    // Hidden and off: a hidden button would still answer its key and a reader.
+    for (QPushButton* button : {f.btnSaveUserCard, f.BtnAddPermit, f.BtnDelPermit}) {
+        EXPECT_FALSE(button->isVisibleTo(&f)) << button->objectName().toStdString();
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    }
     EXPECT_EQ(f.tvUsers->LabelEdit(), tvwManual);
 
     // Browsing still works; commands reached another way are refused.
@@ -380,4 +384,43 @@ TEST_P(UserPermitsFormTest, EscClosesTheManager) {
     EXPECT_FALSE(f->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.isNull());
+}
+
+TEST_P(UserPermitsFormTest, EscAsksOnlyWhileTheUserCardHoldsSomethingUnsaved) {
+    const struct {
+        const char* what;
+        std::function<void(F_UserPermitsH&)> step;
+        bool asks;
+    } cases[] = {
+        {"a user added and renamed in the tree",
+         [this](F_UserPermitsH& f) {
+             boxes().answer(vbOK);
+             f.ToolButton(F_UserPermitsH::btnAddNewUser)->trigger();
+             rename("U3", "carl");
+         },
+         false},
+        {"an address typed and saved",
+         [](F_UserPermitsH& f) {
+             f.UserEmail->setText("saved@example.org");
+             f.btnSaveUserCard->click();
+         },
+         false},
+        {"an address typed, not saved",
+         [](F_UserPermitsH& f) { f.UserEmail->setText("typed@example.org"); }, true},
+        {"a password typed, not saved", [](F_UserPermitsH& f) { f.UserPwd->setText("x1"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        F_UserPermitsH& f = open();
+        click("U1");
+        c.step(f);
+        boxes().clear();
+        boxes().answer(vbNo);
+        QTest::keyClick(f.tvUsers->view(), Qt::Key_Escape);
+        EXPECT_EQ(boxes().texts().contains(QString::fromLatin1(EscapeCloser::kQuestion)), c.asks)
+            << boxes().texts().join('/').toStdString();
+        EXPECT_EQ(f.isVisible(), c.asks) << "No keeps the window; nothing to ask closes it";
+        form.release()->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
