@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -157,4 +159,20 @@ TEST_P(AuthorsFormTest, TheListIsEditedInPlaceAndStoredAtOnce) {
     EXPECT_EQ(boxes().texts(), QStringList{"Author in use in some links, continue with delete"});
     EXPECT_EQ(shown(), (QStringList{"Miri", "Zohar"}));
     EXPECT_EQ(authors(), (QStringList{"1|Zohar", "3|Miri"}));
+}
+
+TEST_P(AuthorsFormTest, EscClosesWithoutAskingForNamesAreStoredAsTyped) {
+    addAuthor(1, "Zohar");
+    form = std::make_unique<frmAuthors>();
+    form->show();
+    form->btnAdd->click();
+    renameRow(0, "Miri");
+    boxes().clear();
+    QPointer<frmAuthors> f = form.release(); // the window unloads itself
+    QTest::keyClick(f->lstAuthors, Qt::Key_Escape);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('/').toStdString();
+    EXPECT_FALSE(f && f->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete f.data();
+    EXPECT_EQ(authors(), (QStringList{"1|Zohar", "2|Miri"}));
 }
