@@ -624,6 +624,9 @@ namespace {
 // send while the program is still sending.
 constexpr size_t kSentTogether = 256;
 
+// Statement texts whose tables a session remembers.
+constexpr qsizetype kTextsGuessed = 512;
+
 // Statements sent together; however that ends, the connection leaves it
 // ready for the next statement.
 class Pipeline {
@@ -719,24 +722,39 @@ const std::map<int, PgEngine::NameInfo>& PgEngine::columnsOf(unsigned oid) {
     return m_columns.find(oid).value();
 }
 
-void PgEngine::learnColumnsOf(const std::vector<unsigned>& oids) {
-    QStringList asked;
-    for (const unsigned oid : oids)
-        if (!m_columns.contains(oid) && !asked.contains(QString::number(oid)))
-            asked << QString::number(oid);
-    if (asked.isEmpty())
-        return;
-    // One round trip for the tables of a join: each costs one and a plan.
-    Result r =
-        run(QStringLiteral("SELECT a.attrelid, a.attnum, coalesce(n.name, a.attname), "
+namespace {
+
+// The columns of the tables in $1 with the names, sizes and kinds the
+// program declared.
+const char kColumnsSql[] = "SELECT a.attrelid, a.attnum, coalesce(n.name, a.attname), "
                            "coalesce(n.size, 0), coalesce(n.kind, 0), coalesce(t.name, c.relname), "
                            "a.attnotnull, a.attidentity <> '' FROM pg_attribute a "
                            "JOIN pg_class c ON c.oid = a.attrelid "
                            "LEFT JOIN tb_names n ON n.tbl = c.relname AND n.col = a.attname "
                            "LEFT JOIN tb_names t ON t.tbl = c.relname AND t.col = '' "
                            "WHERE a.attrelid = ANY($1::oid[]) AND a.attnum > 0 AND NOT "
-                           "a.attisdropped"),
-            {Variant(u'{' + asked.join(u',') + u'}')});
+                           "a.attisdropped";
+
+} // namespace
+
+QStringList PgEngine::notLearnt(const std::vector<unsigned>& oids) const {
+    QStringList asked;
+    for (const unsigned oid : oids)
+        if (!m_columns.contains(oid) && !asked.contains(QString::number(oid)))
+            asked << QString::number(oid);
+    return asked;
+}
+
+void PgEngine::learnColumnsOf(const std::vector<unsigned>& oids) {
+    const QStringList asked = notLearnt(oids);
+    if (asked.isEmpty())
+        return;
+    // One round trip for the tables of a join: each costs one and a plan.
+    keepColumns(run(QString::fromLatin1(kColumnsSql), {Variant(u'{' + asked.join(u',') + u'}')}),
+                asked);
+}
+
+void PgEngine::keepColumns(const Result& r, const QStringList& asked) {
     for (const QString& oid : asked)
         m_columns.insert(oid.toUInt(), {});
     for (int i = 0; i < r.rows(); ++i) {
@@ -1136,6 +1154,44 @@ std::unique_ptr<CellCursor> PgEngine::openCells(const QString& sql, const Params
     return std::make_unique<StreamCells>(openStream(r, params));
 }
 
+// Prepares and describes the statement in one round trip. The columns of
+// the tables the same text read from before are asked for in it too, read
+// anew as every session asks anew: another program may have changed them.
+PgEngine::Result PgEngine::prepared(const QByteArray& text, int params) {
+    auto guess = m_tablesOf.constFind(text);
+    const QStringList asked =
+        guess == m_tablesOf.constEnd() ? QStringList() : notLearnt(guess.value());
+    const QByteArray oids = (u'{' + asked.join(u',') + u'}').toUtf8();
+    const char* values[] = {oids.constData()};
+    Pipeline pipeline(m_conn);
+    if (!PQsendPrepare(m_conn, "", text.constData(), params, nullptr) ||
+        !PQsendDescribePrepared(m_conn, "") ||
+        (!asked.isEmpty() &&
+         !PQsendQueryParams(m_conn, kColumnsSql, 1, nullptr, values, nullptr, nullptr, 0)))
+        pipeline.fail();
+    pipeline.sync();
+    // Each answer ends with a null; after a failure the rest are skipped.
+    const auto next = [this] {
+        PGresult* r = PQgetResult(m_conn);
+        while (PGresult* more = PQgetResult(m_conn))
+            PQclear(more);
+        return r;
+    };
+    checked(next());
+    Result described = checked(next());
+    if (!asked.isEmpty())
+        keepColumns(checked(next()), asked);
+    std::vector<unsigned> tables;
+    for (int i = 0; i < PQnfields(described.get()); ++i)
+        if (PQftable(described.get(), i) != InvalidOid)
+            tables.push_back(PQftable(described.get(), i));
+    // Texts are few; a program making texts without end starts over.
+    if (m_tablesOf.size() >= kTextsGuessed)
+        m_tablesOf.clear();
+    m_tablesOf.insert(text, tables);
+    return described;
+}
+
 std::unique_ptr<PgEngine::Stream> PgEngine::openStream(const RewrittenSql& r,
                                                        const Params& params) {
     settle();
@@ -1143,8 +1199,7 @@ std::unique_ptr<PgEngine::Stream> PgEngine::openStream(const RewrittenSql& r,
     TextParams tp(params);
     // The columns are described before the rows come: naming them may ask
     // the server, which cannot answer while it sends rows.
-    checked(PQprepare(m_conn, "", text.constData(), int(params.size()), nullptr));
-    std::vector<ColumnInfo> columns = describeFields(checked(PQdescribePrepared(m_conn, "")));
+    std::vector<ColumnInfo> columns = describeFields(prepared(text, int(params.size())));
     restoreAliases(r, &columns);
     const bool wasInTransaction = inTransaction();
     // Sent anew: naming the columns may have run statements of its own.

@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <map>
 
@@ -105,6 +106,10 @@ private:
     const std::map<int, NameInfo>& columnsOf(unsigned oid);
     // Asks once for the columns of every table not asked for before.
     void learnColumnsOf(const std::vector<unsigned>& oids);
+    QStringList notLearnt(const std::vector<unsigned>& oids) const;
+    void keepColumns(const Result& r, const QStringList& asked);
+    // The description of the statement prepared unnamed from text.
+    Result prepared(const QByteArray& text, int params);
 
     pg_conn* m_conn;
     QByteArray m_key;             // empty: the session ends with its connection
@@ -116,6 +121,9 @@ private:
     Stream* m_stream = nullptr;   // the cursor whose rows the server is still sending
     bool m_parkedChecks = false;  // park's reset and checks await their answers
     QHash<unsigned, std::map<int, NameInfo>> m_columns; // table oid -> attnum -> name
+    // Statement text -> the tables its columns came from last time; kept
+    // while the session is parked, as only a guess at what to ask for.
+    QHash<QByteArray, std::vector<unsigned>> m_tablesOf;
 };
 
 } // namespace ado

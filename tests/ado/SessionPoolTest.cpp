@@ -128,6 +128,32 @@ TEST_P(SessionPoolTest, NothingAConnectionLeftInItsSessionReachesTheNext) {
     EXPECT_EQ(state, (QStringList{"gone", "ISO, YMD", "0", "30s"}));
 }
 
+// "name:size" of each column of the read, as the program names them.
+QStringList columnsOf(Connection& cn, const QString& sql) {
+    Recordset rs;
+    rs.Open(sql, cn, adOpenForwardOnly, adLockReadOnly);
+    QStringList out;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        out << rs.Fields(i).Name() + ':' + QString::number(rs.Fields(i).DefinedSize());
+    return out;
+}
+
+TEST_P(SessionPoolTest, AKeptSessionSeesColumnsAnotherProgramAddedOrDropped) {
+    exec("CREATE TABLE T_DOCS (ID INT NOT NULL PRIMARY KEY, OldName nvarchar(20))");
+    const QString read = QStringLiteral("SELECT * FROM T_DOCS");
+    Connection other = connect();
+    Connection cn = connect();
+    const long pid = pidOf(cn);
+    EXPECT_EQ(columnsOf(cn, read), (QStringList{"ID:4", "OldName:20"}));
+    cn.Close();
+
+    other.Execute("ALTER TABLE T_DOCS ADD NewNote nvarchar(30) null");
+    other.Execute("ALTER TABLE T_DOCS DROP COLUMN OldName");
+    Connection again = connect();
+    ASSERT_EQ(pidOf(again), pid);
+    EXPECT_EQ(columnsOf(again, read), (QStringList{"ID:4", "NewNote:30"}));
+}
+
 TEST_P(SessionPoolTest, AConnectionLeftOpenGivesItsSessionBackWhenItsLastCopyGoes) {
     exec("CREATE TABLE T_DOCS (ID INT NOT NULL PRIMARY KEY)");
     long pid = 0;
