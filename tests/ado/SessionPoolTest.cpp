@@ -106,7 +106,12 @@ TEST_P(SessionPoolTest, NothingAConnectionLeftInItsSessionReachesTheNext) {
     cn.Execute("INSERT INTO T_DOCS (ID, NAME) VALUES (1, 'draft')");
     cn.Close();
 
-    // Nothing held while the session waits for its next connection.
+    // Nothing held while the session waits for its next connection. Its
+    // reset is answered while it idles, so it may still be at that.
+    QElapsedTimer waited;
+    waited.start();
+    while (activityOf(db(), pid) == "active" && waited.elapsed() < 20000)
+        QThread::msleep(20);
     EXPECT_EQ(activityOf(db(), pid), "idle");
     // Its own locks only: other tests on the same server take some of theirs.
     EXPECT_EQ(rows("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = ?",
