@@ -5,11 +5,13 @@
 
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/KeyCounter.h"
 #include "app/data/SqlGuards.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/UserRights.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/AdoError.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/SwallowedError.h"
 
 namespace {
@@ -75,14 +77,29 @@ bool DataObjectStore::UpdateRow(const QString& table, const QString& column, con
 }
 
 Variant DataObjectStore::AppendRow(const QString& table, const DataRow& cells,
-                                   const QString& readBack) {
+                                   const QString& readBack, const QString& countedKey) {
     UserRights::Require(RightsCommand::AddBasisRecord);
     ado::Recordset rs = m_cn.OpenTableDirect(table, ado::adOpenKeyset);
     RequireOpen(rs);
+    ado::Transaction transaction(m_cn.Conn);
+    DataRow row = cells;
+    Variant counted;
+    if (!countedKey.isEmpty()) {
+        // The counted key takes the place of whatever the key's cell held.
+        counted = Variant(KeyCounter::Take(m_cn.Conn, table, countedKey));
+        const qsizetype at = row.columns.indexOf(countedKey, Qt::CaseInsensitive);
+        if (at < 0)
+            row.set(countedKey, counted);
+        else
+            row.values[static_cast<size_t>(at)] = counted;
+    }
     rs.AddNew();
-    writeCells(rs, cells);
+    writeCells(rs, row);
     rs.Update();
-    const Variant stored = readBack.isEmpty() ? Variant() : rs[readBack].Value();
+    const Variant stored = !countedKey.isEmpty() ? counted
+                           : readBack.isEmpty()  ? Variant()
+                                                 : rs[readBack].Value();
+    transaction.Commit();
     rs.Close();
     return stored;
 }

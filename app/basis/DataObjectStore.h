@@ -92,10 +92,12 @@ public:
     bool UpdateRow(const QString& table, const QString& column, const Variant& value,
                    const DataRow& cells);
     // Appends a row with the cells; the stored row's value of readBack (an
-    // identity the database gave), Empty when readBack is empty. A column
-    // that refuses its value raises RefusedValue.
+    // identity the database gave), Empty when readBack is empty. With
+    // countedKey, that column gets the table's next counted key, in the same
+    // transaction (a deleted row's key is never given again), and the key is
+    // returned. A column that refuses its value raises RefusedValue.
     Variant AppendRow(const QString& table, const DataRow& cells,
-                      const QString& readBack = QString());
+                      const QString& readBack = QString(), const QString& countedKey = QString());
     // Runs one statement (the caller's) with its bound values, when the
     // current user may run that command.
     void RunStatement(const ado::SqlCondition& statement, RightsCommand command);

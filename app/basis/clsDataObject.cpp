@@ -355,14 +355,11 @@ bool clsDataObject::Add() {
         if (!CheckName(QStringLiteral("table"), TableName) ||
             !CheckName(QStringLiteral("column"), PrimaryKey))
             return false;
-        const int32_t next = GetNextKeyValue();
-        if (next <= 0)
-            return false;
+        // Numbered with the row: a deleted row's key is never given again.
         DataObjectStore store;
-        key->Value = Variant(next);
         DataRow cells;
         WriteFieldsToRecord(cells);
-        store.AppendRow(TableName, cells);
+        key->Value = store.AppendRow(TableName, cells, QString(), PrimaryKey);
         return true;
     } catch (const AppError& e) {
         MsgBox(e.Description());

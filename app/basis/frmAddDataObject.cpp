@@ -7,6 +7,7 @@
 #include "clsDataObject.h"
 
 #include "app/cards/CtlFieldPanel.h"
+#include "app/data/SqlGuards.h"
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/AdoConstants.h"
@@ -105,19 +106,17 @@ bool frmAddDataObject::AddRecord() {
             throw AppError(91, QStringLiteral("The key field %1 of the table %2 is not among its "
                                               "fields.")
                                    .arg(key, TableName()));
-        if (DataObject->Incrementation == incAutonext) {
-            // Numbered just before the insert; 0 follows a message.
-            const int32_t next = GetNextKeyValue();
-            if (next <= 0)
-                return false;
-            keyField->Value = Variant(next);
-        }
+        // An automatic number is counted with the row, past any shown before.
+        const bool counted = DataObject->Incrementation == incAutonext;
+        if (counted && !SqlGuards::IsIdentifier(key))
+            return false;
         DataObjectStore store;
         DataRow cells;
         WriteFieldsToRecord(cells);
         const bool identity = DataObject->Incrementation == incIdentity;
-        const Variant stored = store.AppendRow(TableName(), cells, identity ? key : QString());
-        if (identity)
+        const Variant stored = store.AppendRow(TableName(), cells, identity ? key : QString(),
+                                               counted ? key : QString());
+        if (identity || counted)
             keyField->Value = stored;
         return true;
     } catch (const RefusedValue& e) {

@@ -2,6 +2,7 @@
 
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/KeyCounter.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/UserRights.h"
@@ -9,6 +10,7 @@
 #include "CardsLog.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
@@ -52,16 +54,6 @@ std::vector<C_Authors::Row> C_Authors::List() {
     return rows;
 }
 
-int32_t C_Authors::NewID() {
-    ado::Connection cn = openMainDb();
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("SELECT Max(auId) AS MAX_ID FROM T_AUTHORS;"), cn, ado::adOpenStatic,
-            ado::adLockReadOnly);
-    RequireOpen(rs);
-    const Variant max = rs["MAX_ID"].Value();
-    return HasValue(max) ? max.toInt() + 1 : 1;
-}
-
 bool C_Authors::Add(const Variant& name) {
     try {
         ado::Connection cn = openMainDb();
@@ -70,12 +62,16 @@ bool C_Authors::Add(const Variant& name) {
                 ado::adCmdTableDirect);
         RequireOpen(rs);
         currAuName = isBlank(name) ? Variant(Get_NewName(rs, QStringLiteral("auName"))) : name;
-        const int32_t id = NewID();
+        // Counted with the row: a deleted author's key is never handed out again.
+        ado::Transaction transaction(cn);
+        const int32_t id =
+            KeyCounter::Take(cn, QStringLiteral("T_AUTHORS"), QStringLiteral("auId"));
         rs.AddNew();
         rs["auId"] = Variant(id);
         rs["auName"] = BlankToNull(currAuName);
         currAuId = rs["auId"].Value();
         rs.Update();
+        transaction.Commit();
         return true;
     } catch (const AppError&) {
         noteSwallowed(lcCards);

@@ -35,8 +35,6 @@ public:
     // Every author by name (then by id); none when the database cannot be
     // reached (the connection has said why).
     std::vector<Row> List();
-    // The highest auId plus 1 (1 for an empty table).
-    int32_t NewID();
     // Adds a row named `name`, or the first free default name when it is
     // blank; false after any error (no box).
     bool Add(const Variant& name);

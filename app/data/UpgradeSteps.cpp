@@ -1,5 +1,7 @@
 #include "UpgradeSteps.h"
 
+#include "KeyCounter.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -152,6 +154,11 @@ ColumnDefList professionDefs(bool) {
             col("license", "BIT"), col("salary", "INT")};
 }
 
+ColumnDefList keyCountersDefs(bool) {
+    return {keyCol("TABLE_NAME", "varchar", 50, "pkKeyCounters", "TABLE_NAME"),
+            col("LAST_KEY", "INT", 0, true)};
+}
+
 struct TableDefsEntry {
     const char* table;
     ColumnDefList (*defs)(bool);
@@ -171,6 +178,7 @@ const TableDefsEntry kTableDefs[] = {
     {"t_increment_type", incrementTypeDefs},
     {"t_file_types", fileTypesDefs},
     {"t_profession", professionDefs},
+    {"T_KEY_COUNTERS", keyCountersDefs},
 };
 
 QStringList rows(const char* prefix, std::initializer_list<const char*> values) {
@@ -442,6 +450,12 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
         // The identity of a link's file, written with the link, so that the
         // watcher knows it from the moment the link exists.
         {4, add(UpgradeStep::Main, "T_LINKS", "FILE_ID", "Varchar", Variant(int32_t(400)))},
+        // Keys are never handed out twice: the counters start past every key
+        // stored, so a key deleted before the upgrade is not met again either.
+        {5, create("T_KEY_COUNTERS", sql,
+                   KeyCounter::SeedStatements(
+                       {QStringLiteral("T_LINKS.LINK_ID"), QStringLiteral("T_FOLDERS.FOLDER_ID"),
+                        QStringLiteral("T_KEYS.KEY_ID"), QStringLiteral("T_AUTHORS.auId")}))},
     };
     for (auto [version, step] : versioned) {
         step.version = version;

@@ -9,6 +9,7 @@
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/FieldDefs.h"
 #include "app/docmodel/DocCardForms.h"
+#include "app/docmodel/LinkListStore.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/foundation/FormHelpers.h"
@@ -18,6 +19,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/ComboCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/FileNames.h"
@@ -165,6 +167,7 @@ void C_LinkCardForm::InitiateForm() {
     IsSortKeyLoaded = false;
     IsHistoryLoaded = false;
     SortKeysChanged = false;
+    noteShown();
     f.LINK_NO->setEnabled(false);
     // The box shows the link's id, so the label says so in every language;
     // with none chosen yet, in the card's own.
@@ -197,10 +200,7 @@ bool C_LinkCardForm::LoadLinkData() {
 
     // A row older than the sharing column shows unshared.
     f.IsShared->setChecked(HasValue(rec.IsShared) && NzDouble(rec.IsShared) != 0);
-    if (gUserRole == 1)
-        f.IsShared->setEnabled(true);
-    else if (f.COMPUTER->text() != NzString(gComputerName))
-        f.IsShared->setEnabled(false);
+    UpdateSharingBox();
 
     const Variant folder = NzNumber(rec.FOLDER_ID);
     f.Lbl_FOLDER_NAME->setText(HasValue(rec.FOLDER_ID) ? f.FolderPath(folder.toInt()) : QString());
@@ -225,6 +225,9 @@ void C_LinkCardForm::LoadCustomFields() {
         OLinkList->CustomFields = m_customFields;
         OLinkList->LoadLink(OLinkList->LINK_ID);
         OLinkList->CustomFields = copyOfFields();
+        // What a save checks the row against: none for a new document, or
+        // for a link gone before the card opened.
+        m_loaded = HasValue(LinkID) ? OLinkList->LoadedRow : nullptr;
 
         const PanelGeometry& g = f.isRightToLeft() ? kPanelRight : kPanelLeft;
         panel.setBkgColor(kPanelColour);
@@ -276,8 +279,11 @@ void C_LinkCardForm::FillGivenKeyList(QListWidget& list) {
         return;
     try {
         list.clear();
-        for (const TopicRow& topic : LinkCardStore::TopicsOfLink(LinkID))
+        m_topicsLoaded.clear();
+        for (const TopicRow& topic : LinkCardStore::TopicsOfLink(LinkID)) {
             addTopic(list, topic);
+            m_topicsLoaded.insert(topic.id);
+        }
     } catch (const AppError& e) {
         showError(e.Description(), true);
     }
@@ -305,7 +311,9 @@ bool C_LinkCardForm::OkClick() {
     QString created;
     if (OLinkList->ForceLinkSave && !WritePendingOutlookFile(created))
         return false;
-    if (!HasValue(LinkID) || IS_CHANGED) {
+    // A stored link's topics are written with its columns, in one go.
+    const bool newLink = !HasValue(LinkID);
+    if (newLink || IS_CHANGED || SortKeysChanged) {
         // What the user typed stays on the card until it is stored.
         if (!SaveLinkData()) {
             // No link names it: the file this OK made goes again.
@@ -316,7 +324,7 @@ bool C_LinkCardForm::OkClick() {
     }
     if (OLinkList->ForceLinkSave)
         SavePendingOutlookItem();
-    if (SortKeysChanged && !SaveLinkKeys(*f.List_ADDED_KEYS))
+    if (newLink && SortKeysChanged && !SaveLinkKeys(*f.List_ADDED_KEYS))
         return false;
     UnloadForm(&f);
     return true;
@@ -368,40 +376,140 @@ bool C_LinkCardForm::SaveLinkData() {
                    vbInformation);
             f.LINK_NAME->setText(name);
         }
+        if (HasValue(LinkID))
+            return SaveStoredLink(textValue(name), date);
+        const StoredLink row = cardRow(textValue(name), date);
         rec.LINK_ID = LinkID;
-        rec.FOLDER_ID = Variant(NzDouble(Variant(f.Lbl_FOLDER_NAME_Tag)));
-        if (f.Lbl_FOLDER_NAME_Tag.isEmpty())
-            rec.FOLDER_ID = Variant::null();
-        rec.path = textValue(f.LINK_PATH->text());
-        rec.Name = textValue(name);
-        rec.NOTE = textValue(f.LINK_NOTE->toPlainText());
+        rec.FOLDER_ID = row.folderId;
+        rec.path = row.path;
+        rec.Name = row.name;
+        rec.NOTE = row.note;
         rec.DATE_OPEN = date;
-        rec.User = textValue(f.LINK_USER->text());
-        rec.MACHINE = textValue(f.COMPUTER->text());
+        // The owner is the user logged in, never what a box says; the
+        // computer is the one the intake named.
+        rec.User = textValue(gUserName);
         // The link keeps the number the list shows; the id stays in LINK_ID.
-        rec.IsShared = Variant(int16_t(f.IsShared->isChecked() ? -1 : 0));
-        rec.AuthorId = f.cbcAuthors->Id();
-        rec.AuthorName = f.cbcAuthors->ListValue();
-        if (!HasValue(LinkID)) {
-            if (IsMissingValue(rec.No) && rec.lvLinks)
-                rec.No = Variant(rec.MaxNO() + 1);
-            if (!rec.Add(rec.RefreshOnNewLink))
-                return false;
-            LinkID = rec.LINK_ID;
-            return true;
-        }
-        if (rec.Save())
-            return true;
-        // Save says nothing when the row went away meanwhile.
-        if (!LinkCardStore::LinkExists(LinkID))
-            MsgBox(QStringLiteral("This link is no longer in the database; the card was not "
-                                  "stored."),
-                   vbExclamation);
-        return false;
+        rec.IsShared = row.isShared;
+        rec.AuthorId = row.authorId;
+        rec.AuthorName = row.authorName;
+        if (IsMissingValue(rec.No) && rec.lvLinks)
+            rec.No = Variant(rec.MaxNO() + 1);
+        if (!rec.Add(rec.RefreshOnNewLink))
+            return false;
+        LinkID = rec.LINK_ID;
+        return true;
     } catch (const AppError& e) {
         showError(e.Description(), true);
         return false;
     }
+}
+
+StoredLink C_LinkCardForm::cardRow(const Variant& name, const Variant& date) const {
+    const F_LinkCard& f = *FormLinkCard;
+    StoredLink row;
+    row.linkId = LinkID;
+    row.folderId = f.Lbl_FOLDER_NAME_Tag.isEmpty()
+                       ? Variant::null()
+                       : Variant(NzDouble(Variant(f.Lbl_FOLDER_NAME_Tag)));
+    row.path = textValue(f.LINK_PATH->text());
+    row.name = name;
+    row.note = textValue(f.LINK_NOTE->toPlainText());
+    row.dateOpen = date;
+    row.isShared = Variant(int16_t(f.IsShared->isChecked() ? -1 : 0));
+    row.authorId = f.cbcAuthors->Id();
+    row.authorName = f.cbcAuthors->ListValue();
+    if (m_customFields)
+        for (const auto& field : *m_customFields)
+            row.custom.push_back({field->DataField, field->Name, field->Value});
+    return row;
+}
+
+void C_LinkCardForm::noteShown() {
+    const F_LinkCard& f = *FormLinkCard;
+    m_shown = std::make_unique<StoredLink>(cardRow(
+        textValue(f.LINK_NAME->text()), DateOrNull(Variant(f.LINK_DATE->text().trimmed()))));
+}
+
+void C_LinkCardForm::UpdateSharingBox() {
+    // An administrator may share any link, others those stored from this computer.
+    F_LinkCard& f = *FormLinkCard;
+    f.IsShared->setEnabled(UserRights::May(RightsCommand::ShareOtherComputersLink) ||
+                           f.COMPUTER->text() == NzString(gComputerName));
+}
+
+bool C_LinkCardForm::SaveStoredLink(const Variant& name, const Variant& date) {
+    F_LinkCard& f = *FormLinkCard;
+    const StoredLink now = cardRow(name, date);
+    struct Needed {
+        const Variant* value;
+        int text;
+        int icon;
+    };
+    for (const Needed& n :
+         {Needed{&now.path, 113, vbExclamation}, Needed{&now.name, 114, vbExclamation},
+          Needed{&now.folderId, 115, vbCritical}})
+        if (IsMissingValue(*n.value)) {
+            MsgBox(LangText(n.text), n.icon);
+            return false;
+        }
+    LinkEdit edit;
+    edit.wanted = now;
+    if (m_loaded)
+        edit.loaded = *m_loaded;
+    edit.loaded.linkId = LinkID;
+    edit.columns = m_shown ? LinkListStore::ChangedColumns(*m_shown, now) : QStringList();
+    if (SortKeysChanged) {
+        for (int i = 0; i < f.List_ADDED_KEYS->count(); ++i)
+            edit.topicsWanted.insert(f.List_ADDED_KEYS->item(i)->data(Qt::UserRole).toInt());
+        edit.topicsLoaded = m_topicsLoaded;
+        edit.topicsChanged = edit.topicsWanted != edit.topicsLoaded;
+    }
+    if (edit.columns.isEmpty() && !edit.topicsChanged)
+        return true;
+    EditResult result = EditResult::Gone;
+    if (m_loaded) {
+        // Sharing a link of another computer is the administrator's.
+        if (edit.columns.contains(QStringLiteral("SHARED")) &&
+            NzString(m_loaded->machine) != NzString(gComputerName) &&
+            !UserRights::Ask(RightsCommand::ShareOtherComputersLink))
+            return false;
+        result = OLinkList->SaveEdit(edit);
+    }
+    switch (result) {
+    case EditResult::Saved:
+        return true;
+    case EditResult::Refused:
+        return false;
+    case EditResult::Gone:
+        MsgBox(QStringLiteral("This link was changed or deleted since the card opened: it is no "
+                              "longer in the database. Nothing was stored."),
+               vbExclamation);
+        return false;
+    case EditResult::Changed:
+        if (MsgBox(QStringLiteral("This link was changed or deleted since the card opened: "
+                                  "another user or window changed what you changed here. Nothing "
+                                  "was stored.\n\nReload the card to see the link as it is now? "
+                                  "Your changes on the card are then lost."),
+                   vbYesNo | vbExclamation) == vbYes)
+            Reload();
+        return false;
+    }
+    return false;
+}
+
+void C_LinkCardForm::Reload() {
+    F_LinkCard& f = *FormLinkCard;
+    OLinkList->LINK_ID = LinkID;
+    LoadCustomFields();
+    if (!m_loaded) {
+        MsgBox(QStringLiteral("This link is no longer in the database."), vbExclamation);
+        return;
+    }
+    LoadLinkData();
+    f.LoadTopicLists();
+    IS_CHANGED = false;
+    SortKeysChanged = false;
+    noteShown();
 }
 
 bool C_LinkCardForm::SaveLinkKeys(QListWidget& list) {

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 
 class ComboCtl;
 class F_LinkCard;
 class QListWidget;
 class cLinkList;
+struct StoredLink;
 
 // The work of the document card: fills the card from the current record of
 // its link list, and on OK stores the link, its topics and a pending mail or
@@ -60,11 +62,23 @@ public:
     // Gives up the pending mail item.
     void OnCardClose();
     void FillGivenKeyList(QListWidget& list);
+    // Reads the link again and shows it as stored now; the card's edits go.
+    void Reload();
+    // The "shared" box as the user logged in now may use it.
+    void UpdateSharingBox();
     void FillExistingKeyList(QListWidget& list);
     void LoadAuthorsToComboCtl(ComboCtl& combo);
 
 private:
     bool SaveLinkData();
+    // Stores what the user changed on a stored link, onto the row as the
+    // card loaded it; a row gone or changed meanwhile gets a box and nothing
+    // is written.
+    bool SaveStoredLink(const Variant& name, const Variant& date);
+    // The row as the card's boxes would store it now.
+    StoredLink cardRow(const Variant& name, const Variant& date) const;
+    // What the card shows once loaded: the base its edits are told from.
+    void noteShown();
     bool SaveLinkKeys(QListWidget& list);
     // An attachment road names its file before the link is stored, so that
     // the link points at the file actually written.
@@ -90,4 +104,9 @@ private:
     std::shared_ptr<ListBufferCollection> m_listBuffer;
     std::shared_ptr<FieldCollection> m_customFields;
     clsIniFile m_ini;
+    // The stored row as the card loaded it (none when it was gone), the
+    // card's own values then, and the topics it showed.
+    std::shared_ptr<const StoredLink> m_loaded;
+    std::unique_ptr<StoredLink> m_shown;
+    std::set<int32_t> m_topicsLoaded;
 };

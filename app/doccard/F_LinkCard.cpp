@@ -16,6 +16,7 @@
 #include "app/foundation/SessionScope.h"
 #include "app/foundation/TabChain.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ComboCtl.h"
 #include "app/widgets/DefaultButton.h"
@@ -373,6 +374,9 @@ void F_LinkCard::connectControls() {
             [this] { m_controller->LoadAuthorsToComboCtl(*cbcAuthors); });
     connect(CardAutoraise_chk, &QCheckBox::clicked, this,
             [this] { m_controller->CardAutoraise_chk_Validate(); });
+    // Who may share follows the user logged in now.
+    connect(&UserRights::instance(), &UserRights::UserChanged, this,
+            [this] { m_controller->UpdateSharingBox(); });
     connect(Butt_OK, &QPushButton::clicked, this, &F_LinkCard::Butt_OK_Click);
     connect(Butt_CANCEL, &QPushButton::clicked, this, &F_LinkCard::Butt_CANCEL_Click);
     connect(Butt_SetPath, &QPushButton::clicked, this, &F_LinkCard::Butt_SetPath_Click);

@@ -6,6 +6,7 @@
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
+#include "platform/core/AppError.h"
 
 namespace LinkCardStore {
 
@@ -49,20 +50,18 @@ std::vector<TopicRow> TopicsOfLink(const Variant& linkId) {
         {NzNumber(linkId)});
 }
 
-bool LinkExists(const Variant& linkId) {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT LINK_ID FROM T_LINKS WHERE LINK_ID=?"),
-                                     ado::adOpenForwardOnly, {NzNumber(linkId)});
-    const bool found = !rs.Eof();
-    db.CloseConnection();
-    return found;
-}
-
 void SetTopics(const Variant& linkId, const std::set<int32_t>& wanted) {
     const Variant id = NzNumber(linkId);
     cDbConnect db;
     db.Connect(gDbPath);
+    ado::Transaction transaction(db.CNJET);
+    // Held to the end: no topic rows for a link deleted meanwhile.
+    if (db.CNJET.Execute(QStringLiteral("UPDATE T_LINKS SET LINK_ID=LINK_ID WHERE LINK_ID=?"),
+                         {id}) == 0)
+        throw AppError(3021,
+                       QStringLiteral("This link is no longer in the database; its topics were "
+                                      "not stored."),
+                       QStringLiteral("LinkCardStore.SetTopics"));
     std::set<int32_t> stored;
     {
         ado::Recordset rs =
@@ -71,7 +70,6 @@ void SetTopics(const Variant& linkId, const std::set<int32_t>& wanted) {
         for (; !rs.Eof(); rs.MoveNext())
             stored.insert(rs["KEY_ID"].Value().toInt());
     }
-    ado::Transaction transaction(db.CNJET);
     for (int32_t key : wanted)
         if (!stored.count(key))
             db.CNJET.Execute(

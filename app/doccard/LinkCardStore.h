@@ -31,9 +31,8 @@ std::vector<AuthorRow> Authors();
 std::vector<TopicRow> AllTopics();
 // The topics the link carries.
 std::vector<TopicRow> TopicsOfLink(const Variant& linkId);
-// False when the link's row is gone.
-bool LinkExists(const Variant& linkId);
-// Gives the link exactly the wanted topics: all of them change, or none.
+// Gives the link exactly the wanted topics: all of them change, or none
+// (nor when the link is gone).
 void SetTopics(const Variant& linkId, const std::set<int32_t>& wanted);
 
 } // namespace LinkCardStore

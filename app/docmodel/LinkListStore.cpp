@@ -5,6 +5,7 @@
 #include "cSeparatedList.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/KeyCounter.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
@@ -446,41 +447,56 @@ bool AnyLink(const ado::SqlCondition& where) {
     return readFirst(where, [](ado::Recordset& rs) { return !rs.Eof(); });
 }
 
-bool MayChangeLinks(const std::vector<QString>& ids) {
-    // The list may show more while the role lasts; whether it still does
-    // is asked of the database now, for the links that are not the user's.
-    const ado::SqlCondition visible = OwnLinksFilter();
-    if (ids.empty())
-        return true;
-    // NOT IN over the visible ids: a negated filter would miss its Null cells.
-    const bool hidden = AnyLink(
-        {QStringLiteral("LINK_ID IN (%1) AND LINK_ID NOT IN (SELECT LINK_ID FROM T_LINKS WHERE %2)")
-             .arg(idList(ids), visible.text),
-         visible.params});
-    return !hidden || UserRights::Ask(RightsCommand::ChangeOtherUsersLink);
+namespace {
+
+// Whether any of the links is another user's private one. The list may show
+// more while a role lasts; whether the user may change them is asked of the
+// database at the write.
+bool anyHidden(const std::vector<QString>& ids) {
+    const ado::SqlCondition own = OwnLinksFilter();
+    constexpr size_t kPerStatement = 500;
+    for (size_t from = 0; from < ids.size(); from += kPerStatement) {
+        const std::vector<QString> part(
+            ids.begin() + static_cast<std::ptrdiff_t>(from),
+            ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), from + kPerStatement)));
+        // NOT IN over the user's ids: a negated filter would miss its Null cells.
+        if (AnyLink(
+                {QStringLiteral(
+                     "LINK_ID IN (%1) AND LINK_ID NOT IN (SELECT LINK_ID FROM T_LINKS WHERE %2)")
+                     .arg(idList(part), own.text),
+                 own.params}))
+            return true;
+    }
+    return false;
 }
 
-Variant NewLinkId() {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenSQLRS(QStringLiteral("SELECT Max(LINK_ID) AS MAX_ID FROM T_LINKS;"),
-                                     ado::adOpenForwardOnly);
-    const Variant largest = rs["MAX_ID"].Value();
-    db.CloseConnection();
-    if (!HasValue(largest))
-        return Variant(int32_t(1));
-    return Variant(static_cast<int32_t>(largest.toLongLong() + 1));
+} // namespace
+
+bool MayChangeLinks(const std::vector<QString>& ids) {
+    return !anyHidden(ids) || UserRights::Ask(RightsCommand::ChangeOtherUsersLink);
 }
+
+namespace {
+std::optional<StoredLink> readLinkOn(cDbConnect& db, const Variant& linkId,
+                                     const QStringList& customColumns);
+} // namespace
 
 std::optional<StoredLink> ReadLink(const Variant& linkId, const QStringList& customColumns) {
     cDbConnect db;
     db.Connect(gDbPath);
+    std::optional<StoredLink> row = readLinkOn(db, linkId, customColumns);
+    db.CloseConnection();
+    return row;
+}
+
+namespace {
+
+std::optional<StoredLink> readLinkOn(cDbConnect& db, const Variant& linkId,
+                                     const QStringList& customColumns) {
     ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")),
                                      ado::adOpenKeyset, {idValue(linkId)});
-    if (rs.Eof()) {
-        db.CloseConnection();
+    if (rs.Eof())
         return std::nullopt;
-    }
     StoredLink row;
     struct Column {
         Variant StoredLink::*field;
@@ -514,49 +530,60 @@ std::optional<StoredLink> ReadLink(const Variant& linkId, const QStringList& cus
         }
         row.custom.push_back(std::move(value));
     }
-    db.CloseConnection();
     return row;
 }
 
+} // namespace
+
 // ---- Writes ---------------------------------------------------------------------------------
 
-void LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId) {
+bool LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId) {
     // A write to the row: the server holds it, the file engine the whole
     // database, until the transaction ends.
-    cn.Execute(QStringLiteral("UPDATE T_FOLDERS SET FATHER_ID=FATHER_ID WHERE FOLDER_ID=?"),
-               {idValue(folderId)});
+    const bool held =
+        cn.Execute(QStringLiteral("UPDATE T_FOLDERS SET FATHER_ID=FATHER_ID WHERE FOLDER_ID=?"),
+                   {idValue(folderId)}) > 0;
+    // The root (0) has no row and is always there.
+    return held || NzDouble(folderId) == 0;
 }
 
-bool AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity) {
+AddResult AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity) {
     cDbConnect db;
     db.Connect(gDbPath);
     // The new row needs the table's columns, not its rows.
     ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("1=0")), ado::adOpenKeyset);
     ado::Transaction transaction(db.CNJET);
     // Tested, numbered and added in one transaction that holds the folder:
-    // two programs adding the same file at once add it once, and two adding
-    // at once never give their links one number.
-    LockFolderForNewLinks(db.CNJET, row.folderId);
-    if (refuseDuplicate &&
-        hasLinkInFolder(db.CNJET, row.folderId, row.machine, NzString(row.path))) {
+    // a folder deleted meanwhile gets no link, two programs adding the same
+    // file at once add it once, and two adding at once never give their links
+    // one number.
+    const auto refuse = [&](AddResult why) {
         transaction.Rollback();
         db.CloseConnection();
-        return false;
-    }
+        return why;
+    };
+    if (!LockFolderForNewLinks(db.CNJET, row.folderId))
+        return refuse(AddResult::NoFolder);
+    if (refuseDuplicate && hasLinkInFolder(db.CNJET, row.folderId, row.machine, NzString(row.path)))
+        return refuse(AddResult::Duplicate);
     if (row.no.isNumeric()) {
         const int32_t taken = largestNumberInFolder(db.CNJET, row.folderId);
         if (row.no.toLongLong() <= taken)
             row.no = Variant(taken + 1);
     }
+    // Counted in this transaction: a deleted link's key is never handed out again.
+    const Variant newId =
+        useIdentity ? Variant()
+                    : Variant(KeyCounter::Take(db.CNJET, kLinks, QStringLiteral("LINK_ID")));
     rs.AddNew();
     if (!useIdentity)
-        rs["LINK_ID"] = NewLinkId();
+        rs["LINK_ID"] = newId;
     writeNewRow(rs, row, row.no, row.path, row.name);
     rs.Update();
     row.linkId = rs["LINK_ID"].Value();
     transaction.Commit();
     db.CloseConnection();
-    return true;
+    return AddResult::Added;
 }
 
 bool SaveLink(const StoredLink& row) {
@@ -611,6 +638,142 @@ bool SaveLink(const StoredLink& row) {
     return true;
 }
 
+namespace {
+
+// The columns of a link a card may change, and whether a blank is stored
+// as Null.
+struct EditableColumn {
+    const char* name;
+    Variant StoredLink::*field;
+    bool blankToNull;
+};
+constexpr EditableColumn kEditable[] = {
+    {"FOLDER_ID", &StoredLink::folderId, false}, {"NAME", &StoredLink::name, true},
+    {"PATH", &StoredLink::path, true},           {"DATE_OPEN", &StoredLink::dateOpen, false},
+    {"NOTE", &StoredLink::note, true},           {"SHARED", &StoredLink::isShared, false},
+    {"AuthorId", &StoredLink::authorId, true},   {"AuthorName", &StoredLink::authorName, true},
+};
+
+const EditableColumn* editableColumn(const QString& name) {
+    for (const EditableColumn& c : kEditable)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const LinkCustomValue* customValue(const StoredLink& row, const QString& column) {
+    for (const LinkCustomValue& v : row.custom)
+        if (v.dataField.compare(column, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+// The value a row holds in a column; none for a column it does not know.
+std::optional<Variant> valueIn(const StoredLink& row, const QString& column) {
+    if (const EditableColumn* c = editableColumn(column))
+        return row.*c->field;
+    if (const LinkCustomValue* v = customValue(row, column); v && v->found)
+        return v->value;
+    return std::nullopt;
+}
+
+std::set<int32_t> topicsOn(ado::Connection& cn, const Variant& linkId) {
+    std::set<int32_t> out;
+    ado::RowReader rows(cn, QStringLiteral("SELECT KEY_ID FROM T_LINK_INDEX WHERE LINK_ID=?"),
+                        {idValue(linkId)});
+    while (rows.Next())
+        out.insert(rows.Value(0).toInt());
+    return out;
+}
+
+} // namespace
+
+QStringList ChangedColumns(const StoredLink& shown, const StoredLink& now) {
+    QStringList out;
+    for (const EditableColumn& c : kEditable)
+        if (!(shown.*c.field == now.*c.field))
+            out << QString::fromLatin1(c.name);
+    for (const LinkCustomValue& v : now.custom) {
+        const LinkCustomValue* before = customValue(shown, v.dataField);
+        if (!before || !(before->value == v.value))
+            out << v.dataField;
+    }
+    return out;
+}
+
+EditResult SaveLinkEdit(const LinkEdit& edit) {
+    const Variant id = edit.loaded.linkId;
+    QStringList customColumns;
+    for (const LinkCustomValue& v : edit.loaded.custom)
+        customColumns << v.dataField;
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Transaction transaction(db.CNJET);
+    // The write comes first: it holds the row (the file engine the whole
+    // database) until the end, so what is checked below is what is written.
+    if (db.CNJET.Execute(QStringLiteral("UPDATE T_LINKS SET LINK_ID=LINK_ID WHERE LINK_ID=?"),
+                         {idValue(id)}) == 0) {
+        transaction.Rollback();
+        db.CloseConnection();
+        return EditResult::Gone;
+    }
+    const std::optional<StoredLink> current = readLinkOn(db, id, customColumns);
+    bool same = current.has_value();
+    for (const QString& column : edit.columns) {
+        if (!same)
+            break;
+        const std::optional<Variant> was = valueIn(edit.loaded, column);
+        const std::optional<Variant> is = valueIn(*current, column);
+        same = was.has_value() == is.has_value() && (!was || *was == *is);
+    }
+    std::set<int32_t> topics;
+    if (same && edit.topicsChanged) {
+        // Only the topics the user moved must still be as loaded.
+        topics = topicsOn(db.CNJET, id);
+        for (int32_t key : edit.topicsLoaded)
+            if (!edit.topicsWanted.count(key) && !topics.count(key))
+                same = false;
+        for (int32_t key : edit.topicsWanted)
+            if (!edit.topicsLoaded.count(key) && topics.count(key))
+                same = false;
+    }
+    if (!same) {
+        transaction.Rollback();
+        db.CloseConnection();
+        return EditResult::Changed;
+    }
+    if (!edit.columns.isEmpty()) {
+        ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")),
+                                         ado::adOpenKeyset, {idValue(id)});
+        std::vector<LinkCustomValue> custom;
+        for (const QString& column : edit.columns) {
+            if (const EditableColumn* c = editableColumn(column)) {
+                const Variant& value = edit.wanted.*c->field;
+                rs[c->name] = c->blankToNull ? BlankToNull(value) : value;
+            } else if (const LinkCustomValue* v = customValue(edit.wanted, column)) {
+                custom.push_back(*v);
+            }
+        }
+        writeCustom(rs, custom);
+        rs.Update();
+    }
+    if (edit.topicsChanged) {
+        for (int32_t key : edit.topicsWanted)
+            if (!edit.topicsLoaded.count(key))
+                db.CNJET.Execute(
+                    QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) VALUES (?, ?)"),
+                    {idValue(id), Variant(key)});
+        for (int32_t key : edit.topicsLoaded)
+            if (!edit.topicsWanted.count(key))
+                db.CNJET.Execute(
+                    QStringLiteral("DELETE FROM T_LINK_INDEX WHERE LINK_ID=? AND KEY_ID=?"),
+                    {idValue(id), Variant(key)});
+    }
+    transaction.Commit();
+    db.CloseConnection();
+    return EditResult::Saved;
+}
+
 LinkBatchReport AddLinks(const StoredLink& common, const std::vector<NewLinkFile>& files,
                          int32_t lastNo, bool refuseDuplicates, bool useIdentity,
                          const std::function<bool(int)>& progress, std::vector<BatchLink>& stored) {
@@ -636,18 +799,20 @@ LinkBatchReport AddLinks(const StoredLink& common, const std::vector<NewLinkFile
         }
         ado::Transaction transaction(db.CNJET);
         // Another program adding to the folder at once waits for this batch,
-        // so its duplicate test and its numbers see these links.
-        LockFolderForNewLinks(db.CNJET, common.folderId);
-        // New numbers are counted here: rows of this batch are not committed
-        // and another connection would not see them.
-        int32_t nextId = 0;
-        if (!useIdentity) {
-            ado::Recordset largest =
-                db.OpenSQLRS(QStringLiteral("SELECT Max(LINK_ID) AS MAX_ID FROM T_LINKS;"),
-                             ado::adOpenForwardOnly);
-            const Variant max = largest["MAX_ID"].Value();
-            nextId = HasValue(max) ? static_cast<int32_t>(max.toLongLong()) + 1 : 1;
+        // so its duplicate test and its numbers see these links; a folder
+        // deleted meanwhile gets none.
+        if (!LockFolderForNewLinks(db.CNJET, common.folderId)) {
+            report.failure = QStringLiteral("the folder was deleted meanwhile");
+            transaction.Rollback();
+            db.CloseConnection();
+            return report;
         }
+        // A key for every file, counted in this transaction: a refused file
+        // leaves a gap, a deleted link's key is never handed out again.
+        int32_t nextId = 0;
+        if (!useIdentity && !files.empty())
+            nextId = KeyCounter::Take(db.CNJET, kLinks, QStringLiteral("LINK_ID"),
+                                      static_cast<int32_t>(files.size()));
         int32_t no = std::max(lastNo, largestNumberInFolder(db.CNJET, common.folderId));
         for (size_t i = 0; i < files.size(); ++i) {
             if (progress && !progress(static_cast<int>(i))) {
@@ -747,19 +912,29 @@ void MoveLinkPaths(const QString& oldPath, const QString& newPath) {
                 Variant(QLatin1Char('%') + likeLiteral(oldPath) + QLatin1Char('%')));
     cDbConnect db;
     db.Connect(gDbPath);
+    ado::Transaction transaction(db.CNJET);
     ado::Recordset rs = db.OpenTABLE(kLinks, Variant(scope.text), ado::adOpenKeyset, scope.params);
-    inTransaction(db, [&] {
-        for (; !rs.Eof(); rs.MoveNext()) {
-            // The pattern also finds the path further inside other paths;
-            // only the ones that begin with it lie under the folder. Names
-            // differ by case on this system, so the start compares exactly.
-            const QString linkPath = rs[kPath].Value().toString();
-            if (!linkPath.startsWith(oldPath))
-                continue;
-            rs[kPath] = Variant(newPath + linkPath.mid(oldPath.size()));
-            rs.Update();
+    // The pattern also finds the path further inside other paths; only the
+    // ones that begin with it lie under the folder. Names differ by case on
+    // this system, so the start compares exactly.
+    std::vector<long> rows;
+    std::vector<QString> ids;
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rs[kPath].Value().toString().startsWith(oldPath)) {
+            rows.push_back(rs.AbsolutePosition());
+            ids.push_back(rs["LINK_ID"].Value().toString());
         }
-    });
+    // Another user's private link is redirected by an administrator only:
+    // otherwise nothing is.
+    if (anyHidden(ids))
+        UserRights::Require(RightsCommand::ChangeOtherUsersLink);
+    for (const long row : rows) {
+        rs.setAbsolutePosition(row);
+        const QString linkPath = rs[kPath].Value().toString();
+        rs[kPath] = Variant(newPath + linkPath.mid(oldPath.size()));
+        rs.Update();
+    }
+    transaction.Commit();
     db.CloseConnection();
 }
 

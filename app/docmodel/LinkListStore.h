@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace ado {
@@ -64,6 +65,25 @@ struct LinkCells {
     QByteArrayView path;
     QByteArrayView userName;
     QByteArrayView machine;
+};
+
+// An edit of one stored link as a window makes it: the columns its user
+// changed (custom ones by their names) and the topics moved, with the row
+// and the topics as the window loaded them.
+struct LinkEdit {
+    StoredLink loaded;
+    StoredLink wanted;
+    QStringList columns;
+    bool topicsChanged = false;
+    std::set<int32_t> topicsLoaded;
+    std::set<int32_t> topicsWanted;
+};
+
+enum class EditResult {
+    Saved,
+    Gone,    // the row is no longer there
+    Changed, // a changed column or a moved topic no longer holds what was loaded
+    Refused, // the user may not change the link; a box said so
 };
 
 // A link a batch stored: its id, the position of its file in the batch and
@@ -126,22 +146,31 @@ bool AnyLink(const ado::SqlCondition& where);
 // Whether the current user may delete, move or change these links: an
 // administrator any, others only those they see. A refusal is shown.
 bool MayChangeLinks(const std::vector<QString>& ids);
-// One past the largest LINK_ID (1 for an empty table).
-Variant NewLinkId();
 // The link's row, with the custom columns named in customColumns; none when
 // it is gone. A custom column the table lacks is passed over; any other
 // failure on one ends the custom columns there.
 std::optional<StoredLink> ReadLink(const Variant& linkId, const QStringList& customColumns);
 
+// The columns a card may change whose values differ between the two rows
+// (custom ones by their names).
+QStringList ChangedColumns(const StoredLink& shown, const StoredLink& now);
+
 // ---- Writes: each one transaction, nothing stored on failure ----
+// Writes the edit's columns and topics onto the row when the row is still
+// there and still holds, in those columns and topics, what was loaded;
+// otherwise writes nothing. The caller asks the user's rights first.
+EditResult SaveLinkEdit(const LinkEdit& edit);
 // Holds the folder's row until the transaction open on cn ends, so that
 // programs adding links to one folder at once take turns: the duplicate
-// test of the later one sees what the earlier one stored.
-void LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId);
-// Adds the row and sets its linkId; with refuseDuplicate, false (nothing
-// stored) when the folder links to the path already. A custom column the
-// table lacks is passed over; a value a column refuses fails the add.
-bool AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity);
+// test of the later one sees what the earlier one stored. False when the
+// folder is gone; the root (0) is always there.
+bool LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId);
+enum class AddResult { Added, Duplicate, NoFolder };
+// Adds the row and sets its linkId; nothing is stored when the folder is
+// gone, nor with refuseDuplicate when the folder links to the path already.
+// A custom column the table lacks is passed over; a value a column refuses
+// fails the add.
+AddResult AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity);
 // Writes the row over the stored one; false when that is gone. A
 // multiple-step failure is tried again with a longer time-out.
 bool SaveLink(const StoredLink& row);
@@ -164,6 +193,8 @@ void MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder);
 // ---- Renames ----
 // Rewrites the paths that begin with oldPath (both with a final "/"): this
 // computer's links, or every computer's for a path under the share root.
+// Raises RightsRefused, changing nothing, when one of them is another
+// user's private link and the current user may not change those.
 void MoveLinkPaths(const QString& oldPath, const QString& newPath);
 // Rewrites the links to one file (same choice of computers); true when a
 // row changed.

@@ -4,10 +4,12 @@
 #include "ItemNames.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/KeyCounter.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/UserRights.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -77,23 +79,6 @@ ado::Recordset openFolderRow(cDbConnect& cn, const Variant& folderId, int cursor
 
 } // namespace
 
-Variant GetNextId() {
-    try {
-        cDbConnect cn;
-        cn.Connect(gDbPath);
-        ado::Recordset rs =
-            cn.OpenSQLRS(QStringLiteral("SELECT MAX(FOLDER_ID) AS MAX_ID FROM T_FOLDERS"),
-                         ado::adOpenForwardOnly);
-        const Variant maxId = rs[QStringLiteral("MAX_ID")].Value();
-        if (!HasValue(maxId))
-            return Variant(int32_t(1));
-        return Variant(RoundedId(maxId) + 1);
-    } catch (const AppError& e) {
-        MsgBoxError(e, QStringLiteral("clsFolder.GetNextId... error: "), vbOKOnly);
-        return Variant();
-    }
-}
-
 Variant MakeUniqueFolderName(ado::Recordset& rs, const QString& nameField,
                              const Variant& parentId) {
     if (rs.Bof() && rs.Eof())
@@ -126,14 +111,18 @@ int32_t InsertFolderRecord(FOLDER& folder) {
     cn.Connect(gDbPath);
     ado::Recordset rs = cn.OpenTABLE(kTable, Variant(), ado::adOpenKeyset);
     folder.FOLDER_NAME = MakeUniqueFolderName(rs, QStringLiteral("FOLDER_NAME"), folder.FATHER_ID);
+    // Counted with the row: a deleted folder's key is never handed out again.
+    ado::Transaction transaction(cn.CNJET);
+    const int32_t id = KeyCounter::Take(cn.CNJET, kTable, QStringLiteral("FOLDER_ID"));
     rs.AddNew();
-    rs[QStringLiteral("FOLDER_ID")] = GetNextId();
+    rs[QStringLiteral("FOLDER_ID")] = Variant(id);
     rs[QStringLiteral("FATHER_ID")] = orNull(folder.FATHER_ID);
     rs[QStringLiteral("FOLDER_NAME")] = folder.FOLDER_NAME;
     rs[QStringLiteral("DATE_OPEN")] = Variant(QDate::currentDate());
     rs[QStringLiteral("Description")] = Variant::null();
     folder.FOLDER_ID = rs[QStringLiteral("FOLDER_ID")].Value();
     rs.Update();
+    transaction.Commit();
     rs.Close();
     return RoundedId(folder.FOLDER_ID);
 }

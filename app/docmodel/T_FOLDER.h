@@ -12,9 +12,6 @@
 // Single rows of T_FOLDERS through FOLDER records. Names are unique among
 // siblings (compared exactly); a null, empty or 0 parent is the top level.
 
-// The largest FOLDER_ID plus 1 (1 for an empty table); empty after a
-// message when the look-up fails.
-Variant GetNextId();
 // Adds a folder under the record's FATHER_ID with a generated unique name
 // ("New Folder", "New Folder (1)", ...) and today's date; fills the record's
 // FOLDER_ID and FOLDER_NAME and returns the id, 0 when nothing was added.

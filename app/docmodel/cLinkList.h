@@ -25,6 +25,8 @@ class ListItem;
 class NetworkPaths;
 struct LinkCustomValue;
 struct StoredLink;
+struct LinkEdit;
+enum class EditResult;
 
 // The option "CheckBrokenLinks" (the main window's setting): true makes the
 // target check mark missing targets and folders, false only web addresses.
@@ -94,6 +96,10 @@ public:
     bool StopLinkCheck = false;
     bool RefreshOnNewLink = false;
     bool ForceLinkSave = false;
+    // The row the last LoadLink read, as the database gave it; none when
+    // that link was gone. A window keeps it to check, when it saves, that
+    // the row still holds what it loaded.
+    std::shared_ptr<const StoredLink> LoadedRow;
     float MsDnX = 0;
     float MsDnY = 0;
     int32_t ACTION = 0;
@@ -161,10 +167,13 @@ public:
     QStringList FollowedLinkPaths();
 
     // ---- Add, validate and save ----
-    Variant GetNewID();
     bool Validate();
     bool Add(bool RefreshList);
     bool Save();
+    // Stores a window's edit of a stored link (LinkListStore::SaveLinkEdit)
+    // when the current user may change the link (a refusal is shown), then
+    // shows the link in the list as stored. Database errors reach the caller.
+    EditResult SaveEdit(const LinkEdit& edit);
     // Adds a link for each file in one transaction, with the folder, page,
     // date, users and computer of the current record, numbered on from the
     // list's largest number, and lists them. A failure or a cancel leaves
@@ -232,6 +241,8 @@ private:
     bool AddLinkRecord(bool RefreshList, bool UseIdentity);
     // Lists the current record as a new row (under its head page, if any).
     void listNewRecord();
+    // Shows the current record in its row of the list, if it has one.
+    void showRecordInList();
 
     // An id for a '?' marker: a numeric text is bound as its number.
     static Variant idValue(const Variant& id);

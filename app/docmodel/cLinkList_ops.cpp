@@ -157,10 +157,13 @@ bool cLinkList::LoadLink(const Variant& LinkID) {
     if (CustomFields)
         for (const auto& field : *CustomFields)
             customColumns << field->DataField;
+    LoadedRow.reset();
     try {
         // The whole row is read before the record changes, so a failing
         // column cannot leave a record that is half one link, half another.
-        if (const std::optional<StoredLink> row = LinkListStore::ReadLink(LinkID, customColumns)) {
+        const std::optional<StoredLink> row = LinkListStore::ReadLink(LinkID, customColumns);
+        LoadedRow = row ? std::make_shared<const StoredLink>(*row) : nullptr;
+        if (row) {
             static constexpr std::pair<Variant cLinkList::*, Variant StoredLink::*> kColumns[] = {
                 {&cLinkList::FOLDER_ID, &StoredLink::folderId},
                 {&cLinkList::No, &StoredLink::no},

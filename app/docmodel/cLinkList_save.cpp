@@ -14,10 +14,6 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
-Variant cLinkList::GetNewID() {
-    return LinkListStore::NewLinkId();
-}
-
 bool cLinkList::Validate() {
     try {
         if (!CustomFields)
@@ -71,8 +67,16 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
         // the number the intake gave it.
         if (lvLinks)
             row.no = Variant(MaxNO() + 1);
-        if (!LinkListStore::AddLink(row, !AddSameLinkToSameFolder, UseIdentity)) {
+        switch (LinkListStore::AddLink(row, !AddSameLinkToSameFolder, UseIdentity)) {
+        case LinkListStore::AddResult::Added:
+            break;
+        case LinkListStore::AddResult::Duplicate:
             MsgBox(QStringLiteral("Link Addition Duplication"), vbExclamation);
+            return false;
+        case LinkListStore::AddResult::NoFolder:
+            MsgBox(QStringLiteral("The folder this link was to be stored in was deleted meanwhile; "
+                                  "nothing was stored. Choose another folder."),
+                   vbExclamation);
             return false;
         }
         LINK_ID = row.linkId;
@@ -145,7 +149,33 @@ bool cLinkList::Save() {
             !saved)
             return false;
         result = true;
+        showRecordInList();
+    } catch (const AppError& e) {
+        showError(e, QStringLiteral(" OLinkList.Save"));
+    }
+    return result;
+}
 
+EditResult cLinkList::SaveEdit(const LinkEdit& edit) {
+    if (!LinkListStore::MayChangeLinks({NzString(edit.loaded.linkId)}))
+        return EditResult::Refused;
+    const EditResult result = LinkListStore::SaveLinkEdit(edit);
+    if (result == EditResult::Saved) {
+        // The list shows the row as stored: the columns of this edit and
+        // what others changed meanwhile.
+        try {
+            LoadLink(edit.loaded.linkId);
+            showRecordInList();
+        } catch (const AppError& e) {
+            qCWarning(lcDocModel) << "link" << edit.loaded.linkId.toString()
+                                  << "stored but not shown:" << e.Description();
+        }
+    }
+    return result;
+}
+
+void cLinkList::showRecordInList() {
+    {
         if (ListItem* row = FindLinkItem(LINK_ID)) {
             fillRow(row, Name, path, DATE_OPEN, User, MACHINE);
             row->setSubItems(1, NumberText(No));
@@ -163,8 +193,5 @@ bool cLinkList::Save() {
             if (row)
                 row->setSmallIcon(Variant(icon));
         }
-    } catch (const AppError& e) {
-        showError(e, QStringLiteral(" OLinkList.Save"));
     }
-    return result;
 }

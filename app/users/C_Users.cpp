@@ -84,10 +84,6 @@ void C_Users::ValidateDataTables() {
     }
 }
 
-int32_t C_Users::NewID() {
-    return UsersStore::NewId();
-}
-
 QString C_Users::GetNewUserName() {
     try {
         // Names are looked up as the database compares them: without case.

@@ -42,8 +42,6 @@ public:
 
     // Creates T_USERS when it is missing; widens an older UserPwd for hashes.
     void ValidateDataTables();
-    // The highest USER_ID plus 1 (1 for an empty table). Errors reach the caller.
-    int32_t NewID();
     // "New User", else "New User(1)", "New User(2)" ...: the first free one,
     // also put into User; the empty text after an error.
     QString GetNewUserName();

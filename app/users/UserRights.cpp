@@ -81,6 +81,8 @@ const Rule kRules[] = {
      "Current user have no rights to delete folder", vbOKOnly},
     {RightsCommand::ChangeOtherUsersLink, Who::AdministratorRole,
      "Only an administrator may change the private links of another user."},
+    {RightsCommand::ShareOtherComputersLink, Who::AdministratorRole,
+     "Only an administrator may share or unshare a link stored from another computer."},
 };
 
 const Rule* ruleOf(RightsCommand command) {

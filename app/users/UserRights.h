@@ -30,6 +30,8 @@ enum class RightsCommand {
     DeleteFolder,
     // Delete, move or change a link another user keeps private.
     ChangeOtherUsersLink,
+    // Share or unshare a link stored from another computer.
+    ShareOtherComputersLink,
 };
 
 // A store refused a write for the current user; nothing was written.

@@ -3,6 +3,7 @@
 #include "UsersDb.h"
 
 #include "app/data/DB_CONNECT.h"
+#include "app/data/KeyCounter.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
@@ -98,16 +99,6 @@ void AddFailedLoginColumns() {
                       Variant(), Variant());
 }
 
-int32_t NewId() {
-    ado::Connection cn = OpenUsersDb();
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("SELECT Max(USER_ID) AS MAX_ID FROM T_USERS;"), cn, ado::adOpenStatic,
-            ado::adLockReadOnly);
-    rs.MoveFirst();
-    const Variant max = rs["MAX_ID"].Value();
-    return HasValue(max) ? max.toInt() + 1 : 1;
-}
-
 QStringList Names() {
     ado::Connection cn = OpenUsersDb();
     ado::Recordset rs;
@@ -162,13 +153,17 @@ Variant AddUser(const UserRow& row) {
     ado::Connection cn = OpenUsersDb();
     ado::Recordset rs;
     rs.Open(kTable, cn, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdTableDirect);
+    // Counted with the row: a deleted user's key is never handed out again.
+    ado::Transaction transaction(cn);
+    const int32_t newId = KeyCounter::Take(cn, kTable, QStringLiteral("USER_ID"));
     rs.AddNew();
-    rs["USER_ID"] = Variant(NewId());
+    rs["USER_ID"] = Variant(newId);
     rs["UserName"] = BlankToNull(row.Name);
     rs["UserPwd"] = storedPassword(row.Password);
     rs["EMAIL"] = BlankToNull(row.Email);
     const Variant id = rs["USER_ID"].Value();
     rs.Update();
+    transaction.Commit();
     return id;
 }
 

@@ -54,8 +54,6 @@ void WidenPasswordColumn();
 // Adds the failed-login columns to an older T_USERS.
 void AddFailedLoginColumns();
 
-// The highest USER_ID plus 1 (1 for an empty table).
-int32_t NewId();
 // Every user name, as stored.
 QStringList Names();
 // The user of that id, if there is one.

@@ -33,7 +33,6 @@ TALLYBOOK_DB_ENGINES(AuthorsTest);
 
 TEST_P(AuthorsTest, AddGivesTheFirstFreeDefaultNameOrTheNameGiven) {
     C_Authors a;
-    EXPECT_EQ(a.NewID(), 1);
     ASSERT_TRUE(a.Add(Variant()));
     EXPECT_EQ(a.currAuName.toString(), "new autor");
     EXPECT_EQ(a.currAuId.toInt(), 1);
@@ -43,10 +42,13 @@ TEST_P(AuthorsTest, AddGivesTheFirstFreeDefaultNameOrTheNameGiven) {
     ASSERT_TRUE(a.Add(Variant::null()));
     EXPECT_EQ(a.currAuName.toString(), "new autor (2)");
     EXPECT_EQ(a.currAuId.toInt(), 8) << "the highest id plus 1";
+    exec(QStringLiteral("DELETE FROM T_AUTHORS WHERE auId=8"));
+    ASSERT_TRUE(a.Add(Variant("after a delete")));
+    EXPECT_EQ(a.currAuId.toInt(), 9) << "a deleted author's id is not handed out again";
     ASSERT_TRUE(a.Add(Variant("Dana Levi")));
     ASSERT_TRUE(a.Add(Variant("Dana Levi")));
     EXPECT_EQ(authors(), (QStringList{"1|new autor", "2|new autor (1)", "7|new autor (3)",
-                                      "8|new autor (2)", "9|Dana Levi", "10|Dana Levi"}));
+                                      "9|after a delete", "10|Dana Levi", "11|Dana Levi"}));
     // A name longer than the column is not stored, and Add says so by its result alone.
     EXPECT_FALSE(a.Add(Variant(QString(30, QLatin1Char('x')))));
     EXPECT_EQ(authors().size(), 6);

@@ -20,7 +20,6 @@ protected:
 TALLYBOOK_DB_ENGINES(FolderStoreTest);
 
 TEST_P(FolderStoreTest, FirstFolderOfAnEmptyTable) {
-    EXPECT_EQ(GetNextId(), Variant(int32_t(1)));
     FOLDER folder;
     folder.FOLDER_NAME = QStringLiteral("whatever the caller says");
     folder.DATE_OPEN = Variant(QDate(2001, 1, 1));
@@ -30,7 +29,11 @@ TEST_P(FolderStoreTest, FirstFolderOfAnEmptyTable) {
     EXPECT_EQ(folderRows(), (QStringList{"1|<null>|New Folder"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT DATE_OPEN, Description FROM T_FOLDERS")),
               (QStringList{Variant(QDate::currentDate()).toString() + "|<null>"}));
-    EXPECT_EQ(GetNextId(), Variant(int32_t(2)));
+    // A deleted folder's key is not handed out again.
+    exec(QStringList{QStringLiteral("DELETE FROM T_FOLDERS")});
+    FOLDER next;
+    next.FOLDER_NAME = QStringLiteral("again");
+    EXPECT_EQ(InsertFolderRecord(next), 2);
 }
 
 TEST_P(FolderStoreTest, GeneratedNamesAreUniqueAmongSiblings) {
@@ -64,10 +67,13 @@ TEST_P(FolderStoreTest, GeneratedNamesAreUniqueAmongSiblings) {
          Variant(),
          "New Folder (1)"},
     };
+    // Each case's keys lie past the last case's: a deleted key is not given again.
+    int32_t base = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec({QStringLiteral("DELETE FROM T_FOLDERS")});
-        int32_t id = 100;
+        int32_t id = base;
+        base += 10;
         for (const auto& [parent, name] : c.existing)
             addFolder(id++, parent, name);
         FOLDER folder;

@@ -38,7 +38,14 @@ std::vector<NewLinkFile> manyFiles(int n, int pathLength = 40) {
     return files;
 }
 
-class LinkBatchTest : public LinkListDbTest {};
+class LinkBatchTest : public LinkListDbTest {
+protected:
+    void SetUp() override {
+        LinkListDbTest::SetUp();
+        if (ready())
+            addFolders();
+    }
+};
 
 TEST_P(LinkBatchTest, ABatchIsStoredWholeNumberedOnAndListed) {
     addLink({1, "old", "/docs/old.pdf"});
@@ -179,6 +186,12 @@ private:
 
 class DiskFullTest : public LinkListDbTest {
 protected:
+    void SetUp() override {
+        LinkListDbTest::SetUp();
+        if (ready())
+            addFolders();
+    }
+
     // Rows far larger than what is left, and than the engine's page cache.
     const std::vector<NewLinkFile> files = manyFiles(2000, 1500);
 
@@ -241,7 +254,14 @@ TEST_P(DiskFullTest, AWriteThatFailsHalfWayLeavesNothingAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(File, DiskFullTest, ::testing::Values(DbEngine::File), dbEngineName);
 
 // On a server of the test's own, stopped while the batch runs.
-class ServerLostTest : public OnThrowawayServer<LinkListDbTest> {};
+class ServerLostTest : public OnThrowawayServer<LinkListDbTest> {
+protected:
+    void SetUp() override {
+        OnThrowawayServer<LinkListDbTest>::SetUp();
+        if (ready())
+            addFolders();
+    }
+};
 
 TEST_P(ServerLostTest, AServerStoppedHalfWayLeavesNothingAndSaysWhy) {
     prepareBatch(*links, 1);

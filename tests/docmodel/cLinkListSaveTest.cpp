@@ -19,6 +19,11 @@ namespace {
 
 class LinkListSaveTest : public LinkListDbTest {
 protected:
+    void SetUp() override {
+        LinkListDbTest::SetUp();
+        if (ready())
+            addFolders();
+    }
     // A record ready to be added to folder 1.
     void fillRecord(const QString& name, const QString& path) {
         links->ClearFields();
@@ -102,11 +107,16 @@ TEST_P(LinkListSaveTest, AddStoresTheRecordAndAppendsItsRow) {
     EXPECT_EQ(added->SmallIcon().toString(), QStringLiteral("doc"));
 }
 
-TEST_P(LinkListSaveTest, NewIdsFollowTheLargestOfTheTable) {
+TEST_P(LinkListSaveTest, NewIdsFollowTheLargestOfTheTableAndNeverComeBack) {
     fillRecord(QStringLiteral("first"), QStringLiteral("/a.doc"));
     ASSERT_TRUE(links->Add(false));
     EXPECT_EQ(links->LINK_ID.toInt(), 1);
     EXPECT_EQ(ctl->ListItems().Count(), 0);
+    // A window may still hold the deleted link's id: a new link never gets it.
+    exec(QStringLiteral("DELETE FROM T_LINKS"));
+    fillRecord(QStringLiteral("after the delete"), QStringLiteral("/a.doc"));
+    ASSERT_TRUE(links->Add(false));
+    EXPECT_EQ(links->LINK_ID.toInt(), 2);
     if (isServer())
         return; // the server numbers its rows itself
     exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH) "
@@ -198,7 +208,6 @@ TEST_P(LinkListSaveTest, DuplicateTestFindsPathsWithApostrophes) {
 }
 
 TEST_P(LinkListSaveTest, TheDuplicateTestHoldsWhileAnotherProgramAddsTheSameFile) {
-    exec(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')"));
     links->AddSameLinkToSameFolder = false;
     fillRecord(QStringLiteral("minutes"), QStringLiteral("/srv/minutes.doc"));
     // Another program adds the same file to the folder and has not committed

@@ -35,6 +35,11 @@ void LinkListDbTest::TearDown() {
     TallybookTest::TearDown();
 }
 
+void LinkListDbTest::addFolders() {
+    db().execAll({"INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')",
+                  "INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (2, 'Outbox')"});
+}
+
 ado::Connection LinkListDbTest::connectAgain() const {
     return db().connect();
 }

@@ -36,6 +36,9 @@ protected:
     void TearDown() override;
     // Adds a link row and returns its id.
     int32_t addLink(const LinkRow& row);
+    // Folders 1 and 2, which new links are stored in: a link is stored only
+    // in a folder that is there.
+    void addFolders();
     // A connection of its own to the test's database, as another program has.
     ado::Connection connectAgain() const;
 

@@ -10,6 +10,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "tests/support/LogCatcher.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -30,7 +31,6 @@ TEST_P(UsersTest, AnEmptyTableGivesTheFirstIdNameAndOnlyTheRootNode) {
               (QStringList{"USER_ID", "UserName", "UserPwd", "EMAIL", "FAILED_LOGINS",
                            "LAST_FAILED_LOGIN", "LOGIN_WAIT_UNTIL"}));
     C_Users users;
-    EXPECT_EQ(users.NewID(), 1);
     EXPECT_EQ(users.GetNewUserName(), "New User");
     EXPECT_EQ(users.User.toString(), "New User");
     EXPECT_TRUE(users.IsNoUsersDefined());
@@ -54,6 +54,8 @@ TEST_P(UsersTest, DefaultNamesFillTheFirstGapAndIdsFollowTheHighest) {
         // The database compares names without regard to case.
         {{"NEW USER"}, "New User(1)"},
     };
+    // Ids follow the highest ever given: a deleted user's id is not given again.
+    int32_t highest = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taken.join(", ").toStdString());
         db().exec("DELETE FROM T_USERS");
@@ -62,8 +64,10 @@ TEST_P(UsersTest, DefaultNamesFillTheFirstGapAndIdsFollowTheHighest) {
             insertUser(id += 4, Variant(name), Variant::null());
         C_Users users;
         EXPECT_EQ(users.GetNewUserName(), c.next);
-        EXPECT_EQ(users.NewID(), id + 1);
         EXPECT_FALSE(users.IsNoUsersDefined());
+        ASSERT_TRUE(users.Add()) << users.ErrMessage.toStdString();
+        highest = std::max(highest, id) + 1;
+        EXPECT_EQ(users.USER_ID.toInt(), highest);
     }
 }
 
