@@ -83,7 +83,7 @@ enum class EditResult {
     Saved,
     Gone,    // the row is no longer there
     Changed, // a changed column or a moved topic no longer holds what was loaded
-    Refused, // the user may not change the link; a box said so
+    Refused, // the user may not change the link, or gave up after a lock wait; a box said so
 };
 
 // A link a batch stored: its id, the position of its file in the batch and

@@ -159,7 +159,12 @@ bool cLinkList::Save() {
 EditResult cLinkList::SaveEdit(const LinkEdit& edit) {
     if (!LinkListStore::MayChangeLinks({NzString(edit.loaded.linkId)}))
         return EditResult::Refused;
-    const EditResult result = LinkListStore::SaveLinkEdit(edit);
+    // A lock held too long by another session is said, with a try again;
+    // giving up leaves the window as it is.
+    EditResult result = EditResult::Refused;
+    if (!WriteAskingAfterLockWaits(QStringLiteral("the link"),
+                                   [&] { result = LinkListStore::SaveLinkEdit(edit); }))
+        return EditResult::Refused;
     if (result == EditResult::Saved) {
         // The list shows the row as stored: the columns of this edit and
         // what others changed meanwhile.

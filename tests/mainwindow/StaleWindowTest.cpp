@@ -4,6 +4,8 @@
 // refuses with a box and nothing changes anywhere in the database.
 #include "ScanEntryFixture.h"
 
+#include "DatabaseContent.h"
+
 #include "app/doccard/F_LinkCard.h"
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/F_RELOCATION.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-enum class Window { Card, NewDocumentCard, Scan, Redirect };
+enum class Window { Card, OthersCard, NewDocumentCard, Scan, Redirect };
 
 enum class Event {
     RowDeleted,
@@ -37,6 +39,8 @@ enum class Event {
     MovedToAnotherFolder,
     FolderDeleted,
     AnotherUserLoggedIn,
+    // The same user stays logged in: the card stays open.
+    RoleTakenAway,
     GuestAfterLogOff,
     UserBoxSetFromOutside,
     Nothing,
@@ -161,11 +165,15 @@ void StaleWindowTest::run(const Case& c) {
     QPointer<F_RELOCATION> redirect;
     switch (c.window) {
     case Window::Card:
-        ASSERT_TRUE(paneRow(QStringLiteral("L%1").arg(linkId)));
-        w->O_LinkList().ShowLvItemCard(paneRow(QStringLiteral("L%1").arg(linkId)), w.get());
+    case Window::OthersCard: {
+        const QString key =
+            QStringLiteral("L%1").arg(c.window == Window::OthersCard ? carls : linkId);
+        ASSERT_TRUE(paneRow(key));
+        w->O_LinkList().ShowLvItemCard(paneRow(key), w.get());
         openCard = card();
         ASSERT_TRUE(openCard);
         break;
+    }
     case Window::NewDocumentCard: {
         cLinkList& list = w->O_LinkList();
         list.ClearFields();
@@ -224,6 +232,10 @@ void StaleWindowTest::run(const Case& c) {
     case Event::AnotherUserLoggedIn:
         logIn(QStringLiteral("bob"), 2);
         break;
+    case Event::RoleTakenAway:
+        logIn(gUserName, 2);
+        ASSERT_TRUE(openCard) << "the card stays open for the same user";
+        break;
     case Event::GuestAfterLogOff:
         logIn(QString(), 0);
         break;
@@ -239,7 +251,7 @@ void StaleWindowTest::run(const Case& c) {
     boxes().clear();
     if (c.reloadAnswer)
         boxes().answer(c.reloadAnswer);
-    const QStringList before = LinkListDbTest::db().dump();
+    const QStringList before = DatabaseContent(LinkListDbTest::db());
     switch (c.action) {
     case Action::OkWithTheNoteEdited:
         openCard->LINK_NOTE->setPlainText(QStringLiteral("edited on the card"));
@@ -288,7 +300,7 @@ void StaleWindowTest::run(const Case& c) {
         ASSERT_FALSE(boxes().texts().isEmpty()) << "the refusal is said";
         EXPECT_TRUE(boxes().lastText().contains(QString::fromLatin1(c.expected.box)))
             << boxes().lastText().toStdString();
-        EXPECT_EQ(LinkListDbTest::db().dump(), before) << "nothing changed anywhere";
+        EXPECT_EQ(DatabaseContent(LinkListDbTest::db()), before) << "nothing changed anywhere";
     } else {
         EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
     }
@@ -353,19 +365,21 @@ TEST_P(StaleWindowTest, AWindowActsOnlyOnWhatItLoadedAndTheUserOfNowMayChange) {
          Event::RowDeletedAndANewOneAdded,
          Action::OkWithOnlyATopicAdded,
          {gone, "SELECT LINK_ID FROM T_LINK_INDEX", {}}},
-        {"card, another user logged in, OK with only a topic added",
-         Window::Card,
-         Event::AnotherUserLoggedIn,
+        {"card of another user's private link, role taken away, OK with only a topic added",
+         Window::OthersCard,
+         Event::RoleTakenAway,
          Action::OkWithOnlyATopicAdded,
          {others, "SELECT LINK_ID FROM T_LINK_INDEX", {}}},
-        {"card, another user logged in, OK with the note edited",
-         Window::Card,
-         Event::AnotherUserLoggedIn,
+        {"card of another user's private link, role taken away, OK with the note edited",
+         Window::OthersCard,
+         Event::RoleTakenAway,
          Action::OkWithTheNoteEdited,
-         {others, link, {"%docs|Old|/srv/docs/old.txt|<null>|ann"}}},
-        {"card of another computer's link, another user logged in, shared box ticked",
+         {others,
+          "SELECT NAME, NOTE, UserName FROM T_LINKS WHERE LINK_ID=%carl",
+          {"Carl's|<null>|carl"}}},
+        {"card of another computer's link, role taken away, shared box ticked",
          Window::Card,
-         Event::AnotherUserLoggedIn,
+         Event::RoleTakenAway,
          Action::OkWithTheSharedBoxTicked,
          {"Only an administrator may share",
           "SELECT SHARED FROM T_LINKS WHERE LINK_ID=%id",

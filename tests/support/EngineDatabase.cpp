@@ -172,15 +172,6 @@ QStringList EngineDatabase::columns(const QString& table) const {
     return rs.fieldNames();
 }
 
-QStringList EngineDatabase::dump() const {
-    QStringList out;
-    for (const QString& table : tables())
-        for (const QString& row : rows(QStringLiteral("SELECT * FROM ") + table))
-            out << table + QLatin1Char('|') + row;
-    out.sort();
-    return out;
-}
-
 QStringList EngineDatabase::tables() const {
     ado::Recordset rs = connect().OpenSchema(ado::adSchemaTables);
     QStringList out;

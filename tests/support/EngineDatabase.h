@@ -85,9 +85,6 @@ public:
     QStringList columns(const QString& table) const;
     // The user tables (no views, no system tables).
     QStringList tables() const;
-    // Every row of every user table as "table|cells", sorted: the whole
-    // database, to compare before and after what must change nothing.
-    QStringList dump() const;
 
 private:
     void dropOwnDatabase() noexcept;
