@@ -243,7 +243,6 @@ TEST_P(LinkListSaveTest, TheDuplicateTestHoldsWhileAnotherProgramAddsTheSameFile
 // showing the same largest number: the second waits for the first and takes
 // the number after its.
 TEST_P(LinkListSaveTest, TwoProgramsAddingAtOnceNeverShareANumber) {
-    exec(QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (1, 'Inbox')"));
     ctl->Add(Variant(), QStringLiteral("L500"), QStringLiteral("shown"))->setSubItems(1, "012");
     fillRecord(QStringLiteral("scan"), QStringLiteral("/srv/scan.pdf"));
     ado::Connection other = connectAgain();
