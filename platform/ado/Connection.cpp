@@ -171,6 +171,10 @@ void Connection::HideSecretColumns(const QString& table) {
     engine().hideSecretColumns(table);
 }
 
+void Connection::MakeDialectFunctions() {
+    engine().makeDialectFunctions();
+}
+
 long Connection::BeginTrans() {
     Engine& e = engine();
     if (e.inTransaction())

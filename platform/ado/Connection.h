@@ -109,6 +109,9 @@ public:
     // privileges, for a database whose role got them before (nothing on a
     // file, without the role, or for a table without one).
     void HideSecretColumns(const QString& table);
+    // Makes or replaces the functions of the program's SQL that a server
+    // database keeps in its schema (an upgrade step; nothing on a file).
+    void MakeDialectFunctions();
 
     // Creates an empty database file at path (the installation step); fails
     // with 0x80004005 when the file exists or cannot be written.

@@ -124,6 +124,9 @@ public:
     // Takes the reader role's privilege on the table's secret columns away
     // (the file's authorizer needs none of this).
     virtual void hideSecretColumns(const QString& /*table*/) {}
+    // Makes (again) the server's functions that answer to the file engine's
+    // names; the file engine has its own in every connection.
+    virtual void makeDialectFunctions() {}
 
     // Schema rowsets (adSchemaTables ...), with the columns the rowsets have.
     virtual ResultSet schema(int schema) = 0;

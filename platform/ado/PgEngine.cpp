@@ -5,6 +5,7 @@
 #include "ColumnTypes.h"
 #include "DateText.h"
 #include "LockWaitLimit.h"
+#include "PgDialectFunctions.h"
 #include "SchemaRowsets.h"
 #include "SecretColumns.h"
 #include "SqlRewriter.h"
@@ -12,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QMutex>
 #include <QSet>
 
@@ -68,19 +70,42 @@ public:
         return QStringLiteral("(CAST(%1 AS text) COLLATE \"C\")");
     }
     QString function(const QString& upper) const override {
-        static const std::array<std::pair<const char*, const char*>, 12> kMap{{
+        // The file engine's names reach the database's own functions that
+        // give the same results (PgDialectFunctions).
+        static const std::array<std::pair<const char*, const char*>, 33> kMap{{
             {"UCASE", "upper"},
             {"LCASE", "lower"},
-            {"LEN", "length"},
-            {"MID", "substr"},
-            {"SUBSTRING", "substr"},
-            {"ISNULL", "coalesce"},
-            {"NZ", "coalesce"},
+            {"LEN", "tb_len"},
+            {"MID", "tb_mid"},
+            {"SUBSTRING", "tb_mid"},
+            {"LEFT", "tb_left"},
+            {"RIGHT", "tb_right"},
+            {"ISNULL", "tb_isnull"},
+            {"NZ", "tb_nz"},
+            {"IFNULL", "coalesce"},
+            {"IIF", "tb_iif"},
             {"GETDATE", "tb_now"},
             {"NOW", "tb_now"},
+            {"DATE", "tb_date"},
+            {"TIME", "tb_time"},
+            {"YEAR", "tb_year"},
+            {"MONTH", "tb_month"},
+            {"DAY", "tb_day"},
+            {"HOUR", "tb_hour"},
+            {"MINUTE", "tb_minute"},
+            {"SECOND", "tb_second"},
+            {"CDATE", "tb_cdate"},
+            {"DATEVALUE", "tb_datevalue"},
             {"DATEDIFF", "tb_datediff"},
-            {"LEFT", "left"},
-            {"RIGHT", "right"},
+            {"DATEADD", "tb_dateadd"},
+            {"CSTR", "tb_cstr"},
+            {"CLNG", "tb_clng"},
+            {"CINT", "tb_clng"},
+            {"CDBL", "tb_cdbl"},
+            {"CSNG", "tb_cdbl"},
+            {"VAL", "tb_val"},
+            {"INSTR", "tb_instr"},
+            {"ROUND", "tb_round"},
         }};
         for (const auto& [from, to] : kMap)
             if (upper == QLatin1String(from))
@@ -160,6 +185,12 @@ struct TextParams {
                 data.push_back(DateText::canonical(dt.date(), dt.time()).toUtf8());
                 break;
             }
+            case Variant::Double:
+                // Every digit that tells the value apart: a decimal column
+                // rounds it as the file engine does, not a text cut at 15.
+                data.push_back(
+                    QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1());
+                break;
             case Variant::Object:
                 raise(errCannotConvert, QStringLiteral("An object cannot be a statement's value."));
             default:
@@ -387,22 +418,6 @@ void PgEngine::applyChecks(const Result& have) {
             "CREATE OR REPLACE FUNCTION tb_now() RETURNS timestamp LANGUAGE sql STABLE PARALLEL "
             "SAFE AS "
             "$$ SELECT localtimestamp(0) $$",
-            "CREATE OR REPLACE FUNCTION tb_datediff(unit text, a timestamp, b timestamp) RETURNS "
-            "bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE lower(unit) "
-            "WHEN 'minute' THEN (floor(extract(epoch FROM date_trunc('minute', b)) / 60) - "
-            "floor(extract(epoch FROM date_trunc('minute', a)) / 60))::bigint "
-            "WHEN 'mi' THEN (floor(extract(epoch FROM date_trunc('minute', b)) / 60) - "
-            "floor(extract(epoch FROM date_trunc('minute', a)) / 60))::bigint "
-            "WHEN 'n' THEN (floor(extract(epoch FROM date_trunc('minute', b)) / 60) - "
-            "floor(extract(epoch FROM date_trunc('minute', a)) / 60))::bigint "
-            "WHEN 'hour' THEN (floor(extract(epoch FROM date_trunc('hour', b)) / 3600) - "
-            "floor(extract(epoch FROM date_trunc('hour', a)) / 3600))::bigint "
-            "WHEN 'day' THEN (b::date - a::date) WHEN 'dd' THEN (b::date - a::date) "
-            "WHEN 'd' THEN (b::date - a::date) "
-            "WHEN 'month' THEN ((extract(year FROM b) - extract(year FROM a)) * 12 + "
-            "extract(month FROM b) - extract(month FROM a))::bigint "
-            "WHEN 'year' THEN (extract(year FROM b) - extract(year FROM a))::bigint "
-            "ELSE extract(epoch FROM b - a)::bigint END $$",
             // Yes/no columns keep true as -1 whatever a statement wrote.
             "CREATE OR REPLACE FUNCTION tb_norm_truth() RETURNS trigger LANGUAGE plpgsql AS $$ "
             "DECLARE j jsonb := to_jsonb(NEW); c text; BEGIN FOREACH c IN ARRAY TG_ARGV LOOP "
@@ -419,6 +434,8 @@ void PgEngine::applyChecks(const Result& have) {
             run(QStringLiteral("SELECT pg_advisory_xact_lock(7226001)"), {});
             for (const char* sql : setup)
                 run(QString::fromUtf8(sql), {});
+            for (const QString& sql : pgDialectFunctions())
+                run(sql, {});
             run(QStringLiteral("COMMIT"), {});
         } catch (...) {
             rollbackQuietly();
@@ -1310,6 +1327,22 @@ void PgEngine::hideSecretColumns(const QString& table) {
                 .arg(readable.join(QStringLiteral(", ")), quoted(table), role),
             {});
 }
+
+void PgEngine::makeDialectFunctions() {
+    // Under the lock the set-up of a fresh database takes: one program at a
+    // time replaces them.
+    run(QStringLiteral("BEGIN"), {});
+    try {
+        run(QStringLiteral("SELECT pg_advisory_xact_lock(7226001)"), {});
+        for (const QString& sql : pgDialectFunctions())
+            run(sql, {});
+        run(QStringLiteral("COMMIT"), {});
+    } catch (...) {
+        rollbackQuietly();
+        throw;
+    }
+}
+
 void PgEngine::rollbackQuietly() noexcept {
     settle();
     PQclear(PQexecParams(m_conn, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0));

@@ -49,6 +49,7 @@ public:
     void makeReaderRole() override;
     // Nothing for a table without a secret column or without the role.
     void hideSecretColumns(const QString& table) override;
+    void makeDialectFunctions() override;
     ResultSet schema(int schema) override;
     bool ensureTextIndex(const TextIndex& index) override;
     TextIndexKind textIndexKind(const TextIndex& index) override;

@@ -461,7 +461,7 @@ private:
                     }
                     --depth;
                     put(t.text, space);
-                } else if (t.is("&") && m_dialect == SqlDialect::Jet) {
+                } else if (t.is("&")) {
                     put(QStringLiteral("||"), space);
                 } else {
                     put(t.text, space);

@@ -117,7 +117,7 @@ public:
     bool turnsRightJoins() const override { return true; }
     QString exactText() const override { return QStringLiteral("(%1 COLLATE BINARY)"); }
     QString function(const QString& upper) const override {
-        static const std::array<std::pair<const char*, const char*>, 38> kMap{{
+        static const std::array<std::pair<const char*, const char*>, 41> kMap{{
             {"UCASE", "jet_ucase"},
             {"UPPER", "jet_ucase"},
             {"LCASE", "jet_lcase"},
@@ -154,6 +154,9 @@ public:
             {"CSNG", "jet_cdbl"},
             {"VAL", "jet_val"},
             {"INSTR", "jet_instr"},
+            {"ROUND", "jet_round"},
+            {"CONCAT", "jet_concat"},
+            {"STRING_AGG", "jet_string_agg"},
             {"COUNT", nullptr},
             {"MAX", nullptr},
         }};

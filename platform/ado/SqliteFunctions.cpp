@@ -4,15 +4,20 @@
 #include "DecimalRound.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace ado {
 
@@ -32,6 +37,51 @@ bool isNull(sqlite3_value* v) {
 void resultText(sqlite3_context* ctx, const QString& s) {
     const QByteArray utf8 = s.toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// A double as the server writes one as text: the shortest digits that read
+// back as the value, with an exponent below 1e-4 and from 1e15 on.
+QString numberText(double d) {
+    if (!std::isfinite(d))
+        return d != d ? QStringLiteral("NaN")
+                      : (d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
+    if (d == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    if (ec != std::errc())
+        return QString::number(d, 'g', 17);
+    const std::string sci(buf, end);
+    const size_t e = sci.find('e');
+    const int exponent = std::stoi(sci.substr(e + 1));
+    const bool negative = sci[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (sci[i] != '.')
+            digits += sci[i];
+    std::string out = negative ? "-" : "";
+    if (exponent < -4 || exponent >= 15) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += '.' + digits.substr(1);
+        char exp[16];
+        std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        out += exp;
+    } else if (exponent < 0) {
+        out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+    } else if (digits.size() <= size_t(exponent) + 1) {
+        out += digits + std::string(size_t(exponent) + 1 - digits.size(), '0');
+    } else {
+        out += digits.substr(0, size_t(exponent) + 1) + '.' + digits.substr(size_t(exponent) + 1);
+    }
+    return QString::fromLatin1(out);
+}
+
+// A value as text, numbers as the server writes them; Null stays Null.
+QString valueText(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_FLOAT)
+        return numberText(sqlite3_value_double(v));
+    return textArg(v);
 }
 
 // Days since 1899-12-30, the numeric form of a date.
@@ -263,7 +313,13 @@ void fnLcase(sqlite3_context* c, int, sqlite3_value** v) {
     isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, textArg(v[0]).toLower());
 }
 void fnLen(sqlite3_context* c, int, sqlite3_value** v) {
-    isNull(v[0]) ? sqlite3_result_null(c) : sqlite3_result_int64(c, textArg(v[0]).size());
+    if (isNull(v[0]))
+        return sqlite3_result_null(c);
+    // Characters: a pair of surrogates is one.
+    const QString s = valueText(v[0]);
+    const auto pairs =
+        std::count_if(s.begin(), s.end(), [](QChar ch) { return ch.isLowSurrogate(); });
+    sqlite3_result_int64(c, s.size() - pairs);
 }
 void fnMid(sqlite3_context* c, int argc, sqlite3_value** v) {
     if (isNull(v[0]))
@@ -300,7 +356,11 @@ void fnLtrim(sqlite3_context* c, int, sqlite3_value** v) {
 void fnRtrim(sqlite3_context* c, int, sqlite3_value** v) {
     isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(textArg(v[0]), false, true));
 }
+// Nz(x) is the empty text for Null, and a double's text, as on the server,
+// where its one result type is a text.
 void fnNz(sqlite3_context* c, int argc, sqlite3_value** v) {
+    if (argc == 1 && sqlite3_value_type(v[0]) == SQLITE_FLOAT)
+        return resultText(c, valueText(v[0]));
     if (!isNull(v[0]))
         return sqlite3_result_value(c, v[0]);
     if (argc > 1)
@@ -398,14 +458,11 @@ qint64 dateDiff(Unit unit, const QDateTime& a, const QDateTime& b) {
 }
 
 void fnDateDiff(sqlite3_context* c, int, sqlite3_value** v) {
+    // A unit of neither dialect gives Null, as on the server.
     const Unit unit = unitOf(textArg(v[0]));
-    if (unit == Unit::None) {
-        sqlite3_result_error(c, "Invalid procedure call or argument", -1);
-        return;
-    }
     const auto a = dateArg(v[1]);
     const auto b = dateArg(v[2]);
-    if (!a || !b)
+    if (unit == Unit::None || !a || !b)
         return sqlite3_result_null(c);
     sqlite3_result_int64(c, dateDiff(unit, *a, *b));
 }
@@ -447,8 +504,15 @@ void fnDateAdd(sqlite3_context* c, int, sqlite3_value** v) {
     resultDate(c, r);
 }
 
+// A date as a text of its own, "2024/02/29 23:59:59": the stored form would
+// read back as a date.
 void fnCstr(sqlite3_context* c, int, sqlite3_value** v) {
-    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, textArg(v[0]));
+    if (isNull(v[0]))
+        return sqlite3_result_null(c);
+    QString s = valueText(v[0]);
+    if (DateText::isCanonical(s))
+        s.replace(4, 1, u'/').replace(7, 1, u'/');
+    resultText(c, s);
 }
 void fnClng(sqlite3_context* c, int, sqlite3_value** v) {
     if (isNull(v[0]))
@@ -460,14 +524,56 @@ void fnCdbl(sqlite3_context* c, int, sqlite3_value** v) {
     isNull(v[0]) ? sqlite3_result_null(c) : sqlite3_result_double(c, sqlite3_value_double(v[0]));
 }
 void fnVal(sqlite3_context* c, int, sqlite3_value** v) {
+    const int type = sqlite3_value_type(v[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return sqlite3_result_double(c, sqlite3_value_double(v[0]));
     // The leading number of a text; 0 when there is none.
     const QString s = textArg(v[0]).trimmed();
     qsizetype i = 0;
     if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
         ++i;
-    while (i < s.size() && (s[i].isDigit() || s[i] == u'.'))
+    while (i < s.size() && ((s[i] >= u'0' && s[i] <= u'9') || s[i] == u'.'))
         ++i;
-    sqlite3_result_double(c, s.left(i).toDouble());
+    sqlite3_result_double(c, QLocale::c().toDouble(s.left(i)));
+}
+// Halves away from zero, in decimal; places before the point when negative.
+void fnRound(sqlite3_context* c, int argc, sqlite3_value** v) {
+    if (isNull(v[0]) || (argc > 1 && isNull(v[1])))
+        return sqlite3_result_null(c);
+    const double x = sqlite3_value_double(v[0]);
+    const int places = argc > 1 ? int(std::trunc(sqlite3_value_double(v[1]))) : 0;
+    if (places >= 0)
+        return sqlite3_result_double(c, roundToScale(x, places));
+    const double unit = std::pow(10.0, -places);
+    sqlite3_result_double(c, roundToScale(x / unit, 0) * unit);
+}
+// Texts joined, a Null one left out.
+void fnConcat(sqlite3_context* c, int argc, sqlite3_value** v) {
+    QString out;
+    for (int i = 0; i < argc; ++i)
+        if (!isNull(v[i]))
+            out += valueText(v[i]);
+    resultText(c, out);
+}
+// The texts of a group joined by the separator, Null ones left out; Null
+// for a group without any.
+void aggStringStep(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]))
+        return;
+    auto** joined = static_cast<QString**>(sqlite3_aggregate_context(c, sizeof(QString*)));
+    if (!joined)
+        return sqlite3_result_error_nomem(c);
+    if (!*joined)
+        *joined = new QString(valueText(v[0]));
+    else
+        **joined += textArg(v[1]) + valueText(v[0]);
+}
+void aggStringFinal(sqlite3_context* c) {
+    auto** joined = static_cast<QString**>(sqlite3_aggregate_context(c, 0));
+    if (!joined || !*joined)
+        return sqlite3_result_null(c);
+    const std::unique_ptr<QString> text(*joined);
+    resultText(c, *text);
 }
 void fnInstr(sqlite3_context* c, int argc, sqlite3_value** v) {
     const int off = argc == 3 ? 1 : 0;
@@ -572,6 +678,9 @@ const std::array kFunctions{
     FunctionDef{"jet_clng", 1, fnClng, true},
     FunctionDef{"jet_cdbl", 1, fnCdbl, true},
     FunctionDef{"jet_val", 1, fnVal, true},
+    FunctionDef{"jet_round", 1, fnRound, true},
+    FunctionDef{"jet_round", 2, fnRound, true},
+    FunctionDef{"jet_concat", -1, fnConcat, true},
     FunctionDef{"jet_instr", 2, fnInstr, true},
     FunctionDef{"jet_instr", 3, fnInstr, true},
     FunctionDef{"jet_needsnorm", 2, fnNeedsNorm, true},
@@ -594,6 +703,9 @@ int registerSqliteFunctions(sqlite3* db) {
         keepFirst(sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr,
                                              nullptr, nullptr));
     }
+    keepFirst(sqlite3_create_function_v2(db, "jet_string_agg", 2,
+                                         SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC,
+                                         nullptr, nullptr, aggStringStep, aggStringFinal, nullptr));
     keepFirst(sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, noCaseCollation,
                                           nullptr));
     keepFirst(
