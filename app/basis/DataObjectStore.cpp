@@ -193,7 +193,8 @@ std::vector<std::pair<QString, QString>> DataObjectStore::ValueListItems(const Q
     // The statement comes from a list design: it may only read.
     if (!SqlGuards::IsSingleReadOnlySelect(sql))
         throw AppError(5, QStringLiteral("A value list can only be read by a single SELECT "
-                                         "statement; the list was not loaded."));
+                                         "statement; the list was not loaded.") +
+                              SqlGuards::RefusedCallNote(sql));
     m_cn.sql = sql;
     ado::Recordset rs = m_cn.OpenReadOnlyRecordset(ado::adOpenStatic);
     RequireOpen(rs);

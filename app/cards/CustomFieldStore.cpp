@@ -225,7 +225,8 @@ QString CheckDescription(const CustomFieldDef& def) {
     if (def.ListSql.trimmed().isEmpty() || def.ValueField.isEmpty() || def.DescrField.isEmpty())
         return QStringLiteral("A list field needs its list query, key field and text field");
     if (!SqlGuards::IsSingleReadOnlySelect(def.ListSql))
-        return QStringLiteral("Only a single SELECT statement that reads data is allowed here");
+        return QStringLiteral("Only a single SELECT statement that reads data is allowed here.") +
+               SqlGuards::RefusedCallNote(def.ListSql);
     if (const QString secret = SqlGuards::SecretColumnRefusal(def.ListSql); !secret.isEmpty())
         return secret;
     if (!SqlGuards::IsIdentifier(def.ValueField) || !SqlGuards::IsIdentifier(def.DescrField))

@@ -250,7 +250,8 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
     // runs it where it cannot change anything.
     if (!SqlGuards::IsSingleReadOnlySelect(sqlText)) {
         MsgBox(QStringLiteral("A value list can only be read by a single SELECT statement; "
-                              "the list was not loaded."),
+                              "the list was not loaded.") +
+                   SqlGuards::RefusedCallNote(sqlText),
                vbExclamation);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "DataLog.h"
 #include "app/foundation/ValueConversions.h"
+#include "platform/ado/DecimalRound.h"
 #include "platform/ado/Engine.h"
 #include "platform/ado/SecretColumns.h"
 #include "platform/ado/SqlKeywords.h"
@@ -9,6 +10,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -32,27 +34,25 @@ const char* const kWritingWords[] = {
 
 // The functions a value list or a report needs, as the program's SQL names
 // them on either engine: aggregates and rankings, texts, numbers, dates,
-// conversions (and types written with a size), nulls and choices. Any other
-// call is refused: the server has too many that act beyond the statement
-// (signals, sleeps, locks, settings, files) or run SQL given as a text, and
-// new ones come with every version.
+// conversions, nulls and choices. Each gives the same result on both engines
+// (the server's side of the file engine's names are functions of the
+// database's own schema). Any other call is refused: the server has too many
+// that act beyond the statement (signals, sleeps, locks, settings, files) or
+// run SQL given as a text, and new ones come with every version.
 const char* const kAllowedFunctions[] = {
-    "COUNT",      "SUM",          "AVG",          "MIN",       "MAX",        "TOTAL",
-    "STRING_AGG", "GROUP_CONCAT", "ROW_NUMBER",   "RANK",      "DENSE_RANK", "UPPER",
-    "LOWER",      "UCASE",        "LCASE",        "LEN",       "LENGTH",     "CHAR_LENGTH",
-    "MID",        "SUBSTRING",    "SUBSTR",       "LEFT",      "RIGHT",      "TRIM",
-    "LTRIM",      "RTRIM",        "REPLACE",      "CONCAT",    "INSTR",      "POSITION",
-    "STRPOS",     "CHR",          "ASCII",        "INITCAP",   "SPLIT_PART", "ABS",
-    "ROUND",      "FLOOR",        "CEILING",      "CEIL",      "SIGN",       "MOD",
-    "TRUNC",      "POWER",        "SQRT",         "NOW",       "GETDATE",    "DATE",
-    "TIME",       "YEAR",         "MONTH",        "DAY",       "HOUR",       "MINUTE",
-    "SECOND",     "DATEDIFF",     "DATEADD",      "DATEVALUE", "CDATE",      "DATE_PART",
-    "DATE_TRUNC", "EXTRACT",      "AGE",          "MAKE_DATE", "CAST",       "CSTR",
-    "CLNG",       "CINT",         "CDBL",         "CSNG",      "VAL",        "TO_CHAR",
-    "TO_DATE",    "TO_NUMBER",    "TO_TIMESTAMP", "VARCHAR",   "NVARCHAR",   "CHAR",
-    "NCHAR",      "DECIMAL",      "NUMERIC",      "COALESCE",  "NULLIF",     "NZ",
-    "ISNULL",     "IFNULL",       "IIF",          "GREATEST",  "LEAST",
+    "COUNT",      "SUM",      "AVG",    "MIN",   "MAX",    "STRING_AGG", "ROW_NUMBER", "RANK",
+    "DENSE_RANK", "UPPER",    "LOWER",  "UCASE", "LCASE",  "LEN",        "LENGTH",     "MID",
+    "SUBSTRING",  "SUBSTR",   "LEFT",   "RIGHT", "TRIM",   "LTRIM",      "RTRIM",      "REPLACE",
+    "CONCAT",     "INSTR",    "ABS",    "ROUND", "FLOOR",  "CEILING",    "CEIL",       "SIGN",
+    "MOD",        "TRUNC",    "POWER",  "SQRT",  "NOW",    "GETDATE",    "DATE",       "TIME",
+    "YEAR",       "MONTH",    "DAY",    "HOUR",  "MINUTE", "SECOND",     "DATEDIFF",   "DATEADD",
+    "DATEVALUE",  "CDATE",    "CAST",   "CSTR",  "CLNG",   "CINT",       "CDBL",       "CSNG",
+    "VAL",        "COALESCE", "NULLIF", "NZ",    "ISNULL", "IFNULL",     "IIF",
 };
+
+// Types a CAST may name with a size ("AS VARCHAR(20)"); called as a function
+// they mean different things to the two engines.
+const char* const kSizedTypes[] = {"VARCHAR", "NVARCHAR", "CHAR", "NCHAR", "DECIMAL", "NUMERIC"};
 
 // Words that stand before a parenthesis without calling a function.
 const char* const kWordsBeforeParenthesis[] = {
@@ -74,8 +74,35 @@ bool refusedCall(const ado::Token& name, const ado::Token* before) {
     if (name.kind != ado::TokenKind::Word)
         return false;
     const QString upper = name.value.toUpper();
+    if (isIn(upper, std::begin(kSizedTypes), std::end(kSizedTypes)))
+        return !(before && before->is("AS"));
     return !isIn(upper, std::begin(kWordsBeforeParenthesis), std::end(kWordsBeforeParenthesis)) &&
            !isIn(upper, std::begin(kAllowedFunctions), std::end(kAllowedFunctions));
+}
+
+// The first name the statement calls that is not listed, as written.
+QString firstRefusedCall(const QString& sql, ado::SqlDialect dialect) {
+    std::vector<ado::Token> tokens;
+    try {
+        tokens = ado::tokenize(sql, dialect);
+    } catch (const AppError&) {
+        noteSwallowed(lcData);
+        return QString();
+    }
+    const ado::Token* before = nullptr;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const ado::Token& t = tokens[i];
+        if (t.isBlank())
+            continue;
+        size_t next = i + 1;
+        while (next < tokens.size() && tokens[next].isBlank())
+            ++next;
+        if (next < tokens.size() && tokens[next].is("(") && t.kind == ado::TokenKind::Word &&
+            refusedCall(t, before))
+            return t.value;
+        before = &t;
+    }
+    return QString();
 }
 
 bool isWritingWord(const QString& upper) {
@@ -233,6 +260,18 @@ QString SecretColumnRefusal(const QString& sql) {
     return QString();
 }
 
+QString RefusedCallNote(const QString& sql) {
+    QString name = firstRefusedCall(sql, ado::SqlDialect::Jet);
+    if (name.isEmpty())
+        name = firstRefusedCall(sql, ado::SqlDialect::TSql);
+    if (name.isEmpty())
+        return QString();
+    return QStringLiteral(" The function %1 is not one of those a list or report may call: they "
+                          "are the ones that give the same results on the database file and on "
+                          "a database server (see the program's README).")
+        .arg(name);
+}
+
 bool IsNewName(const QString& name) {
     return IsIdentifier(name) && !ado::isKeyword(name);
 }
@@ -243,7 +282,7 @@ QString KeywordRefusal(const QString& what, const QString& name) {
         .arg(what, name);
 }
 
-bool DefaultLiteral(const QString& typeName, const Variant& value, QString* literal) {
+bool DefaultLiteral(const QString& typeName, const Variant& value, QString* literal, int scale) {
     const QString type = typeName.toLower();
     const QString text = value.toString();
     if (type == QLatin1String("nvarchar")) {
@@ -276,7 +315,12 @@ bool DefaultLiteral(const QString& typeName, const Variant& value, QString* lite
     if (!isNumber || !std::isfinite(number))
         return false;
     if (type == QLatin1String("decimal")) {
-        *literal = QString::number(number, 'g', 17);
+        // The value the column keeps, in the fewest digits that read back as
+        // it: rows already there take it as written, which a server rounds
+        // to the scale and the file would not.
+        if (scale >= 0)
+            number = ado::roundToScale(number, scale);
+        *literal = QString::number(number, 'g', QLocale::FloatingPointShortest);
         return true;
     }
     if (type == QLatin1String("int") || type == QLatin1String("tinyint")) {

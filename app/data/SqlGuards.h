@@ -35,8 +35,13 @@ bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect);
 // secret (the engines refuse to read one to such a statement); empty when
 // it names none.
 QString SecretColumnRefusal(const QString& sql);
-// The default value as a literal of the column's type; false when the value
-// does not read as that type.
-bool DefaultLiteral(const QString& typeName, const Variant& value, QString* literal);
+// A sentence naming the first function the statement calls by plain name
+// that is not listed (to follow a refusal), or empty.
+QString RefusedCallNote(const QString& sql);
+// The default value as a literal of the column's type (a decimal rounded to
+// the scale when one is given); false when the value does not read as that
+// type.
+bool DefaultLiteral(const QString& typeName, const Variant& value, QString* literal,
+                    int scale = -1);
 
 } // namespace SqlGuards

@@ -342,6 +342,13 @@ UpgradeStep hashSecrets(const char* table, const char* column) {
     return s;
 }
 
+UpgradeStep dialectFunctions() {
+    UpgradeStep s{};
+    s.kind = UpgradeStep::DialectFunctions;
+    s.database = UpgradeStep::Main;
+    return s;
+}
+
 UpgradeStep inLog(UpgradeStep s) {
     s.database = UpgradeStep::Log;
     return s;
@@ -456,6 +463,9 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
                    KeyCounter::SeedStatements(
                        {QStringLiteral("T_LINKS.LINK_ID"), QStringLiteral("T_FOLDERS.FOLDER_ID"),
                         QStringLiteral("T_KEYS.KEY_ID"), QStringLiteral("T_AUTHORS.auId")}))},
+        // Lists and reports written on the file give the same rows on a
+        // server: it gets the file engine's functions (the file has its own).
+        {6, dialectFunctions()},
     };
     for (auto [version, step] : versioned) {
         step.version = version;

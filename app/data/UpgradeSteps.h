@@ -26,6 +26,8 @@ struct UpgradeStep {
         DropIndex,                // drop `index` on `table` when present
         HashSecrets,              // when `column` holds passwords in the clear: widen it to
                                   // `size` and store each one's hash instead
+        DialectFunctions,         // make or replace the server's functions of the program's
+                                  // SQL (nothing on a file)
     };
     enum Database { Main, Log };
 

@@ -36,8 +36,9 @@ void refuseType(const QString& typeName) {
            vbExclamation);
 }
 
-void refuseSql() {
-    MsgBox(QStringLiteral("Only a single SELECT statement that reads data is allowed here"),
+void refuseSql(const QString& sql) {
+    MsgBox(QStringLiteral("Only a single SELECT statement that reads data is allowed here.") +
+               SqlGuards::RefusedCallNote(sql),
            vbExclamation);
 }
 
@@ -141,7 +142,7 @@ std::vector<clsAdoField> clsDbWorks::EnumerateFields(const QString& text) {
         objConnect.sql = text;
     const QString& source = objConnect.sql;
     if (!SqlGuards::IsIdentifier(source) && !SqlGuards::IsSingleReadOnlySelect(source)) {
-        refuseSql();
+        refuseSql(source);
         return fields;
     }
     try {
@@ -236,7 +237,8 @@ bool clsDbWorks::CreateField(const Variant& tableName, const Variant& columnName
     }
     QString literal;
     if (HasValue(defaultValue) && !defaultValue.toString().isEmpty() &&
-        !SqlGuards::DefaultLiteral(type, defaultValue, &literal)) {
+        !SqlGuards::DefaultLiteral(type, defaultValue, &literal,
+                                   static_cast<int>(NzDouble(scale)))) {
         MsgBox(QStringLiteral("The default value \"") + defaultValue.toString() +
                    QStringLiteral("\" is not a valid ") + type + QStringLiteral(" value"),
                vbExclamation);
@@ -253,7 +255,7 @@ bool clsDbWorks::CreateField(const Variant& tableName, const Variant& columnName
 
 bool clsDbWorks::ValidateSqlExpression() {
     if (!SqlGuards::IsSingleReadOnlySelect(objConnect.sql)) {
-        refuseSql();
+        refuseSql(objConnect.sql);
         return false;
     }
     if (const QString secret = SqlGuards::SecretColumnRefusal(objConnect.sql); !secret.isEmpty()) {

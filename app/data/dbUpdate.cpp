@@ -132,6 +132,16 @@ bool runStep(const UpgradeStep& step) {
             noteSwallowed(lcData);
             return false;
         }
+    case UpgradeStep::DialectFunctions:
+        try {
+            cDbConnect db;
+            db.Connect(path);
+            db.CNJET.MakeDialectFunctions();
+            return true;
+        } catch (const AppError&) {
+            noteSwallowed(lcData);
+            return false;
+        }
     case UpgradeStep::CreateTable: {
         if (TableExists(path, step.table))
             return true;
@@ -148,6 +158,8 @@ bool runStep(const UpgradeStep& step) {
 
 // What a step changes, as the summary of the steps that failed names it.
 QString stepName(const UpgradeStep& step) {
+    if (step.kind == UpgradeStep::DialectFunctions)
+        return QStringLiteral("the server's functions of lists and reports");
     QString name = step.table;
     if (step.kind != UpgradeStep::CreateTable)
         name += QLatin1Char('.') +

@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -50,6 +51,8 @@ QString folderIdList(const QString& foldersIn) {
     return ids.join(QLatin1Char(','));
 }
 
+Variant numberOf(const clsField& field, const QString& text);
+
 // A custom field's value as the statement compares it with its column.
 Variant boundValue(const clsField& field) {
     switch (field.FieldType) {
@@ -59,6 +62,10 @@ Variant boundValue(const clsField& field) {
         const QDateTime dt = field.Value.toDateTime();
         return dt.isValid() ? Variant(dt) : field.Value;
     }
+    case clsField::typeInteger:
+    case clsField::typeTinyInt:
+    case clsField::typeDecimal:
+        return numberOf(field, field.Value.toString());
     default:
         return field.Value.isString() && field.Value.isNumeric() ? Variant(field.Value.toDouble())
                                                                  : field.Value;
@@ -103,14 +110,28 @@ bool addOnce(QSet<uint64_t>& keys, uint64_t key) {
 
 const QString kLike = QStringLiteral(" LIKE ? ESCAPE '\\'");
 
-// The number a box of a number field holds; a text that is none is refused.
+// The number a box of a number field holds; a text that is none, or a
+// number the field's type cannot hold, is refused: the server would fail on
+// it and the file find nothing.
 Variant numberOf(const clsField& field, const QString& text) {
     bool ok = false;
     const double n = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(n))
         badCriterion(QStringLiteral("\"%1\" is not a number; the field %2 holds numbers.")
                          .arg(text, field.DataField));
-    return Variant(n);
+    const bool tiny = field.FieldType == clsField::typeTinyInt;
+    if (!tiny && field.FieldType != clsField::typeInteger)
+        return Variant(n);
+    const qint64 low = tiny ? 0 : std::numeric_limits<int32_t>::min();
+    const qint64 high = tiny ? 255 : std::numeric_limits<int32_t>::max();
+    if (n != std::floor(n) || n < double(low) || n > double(high))
+        badCriterion(QStringLiteral("\"%1\" is not a whole number from %2 to %3; the field %4 "
+                                    "holds only such numbers.")
+                         .arg(text.trimmed())
+                         .arg(low)
+                         .arg(high)
+                         .arg(field.DataField));
+    return Variant(int32_t(n));
 }
 
 // A yes/no box: yes, true or a number other than 0, against no, false or 0.

@@ -186,7 +186,8 @@ bool clsDataView::statementFor(const QString& OrderBy, const QString& where,
     if (!SqlGuards::IsSingleReadOnlySelect(out->text, ReportStore::Dialect())) {
         MsgBox(QStringLiteral("A report can only be read by a single SELECT statement that calls "
                               "the functions a report needs; the report \"%1\" was not run.")
-                   .arg(ViewName),
+                       .arg(ViewName) +
+                   SqlGuards::RefusedCallNote(out->text),
                vbExclamation);
         return false;
     }

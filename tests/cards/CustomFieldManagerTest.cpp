@@ -168,7 +168,15 @@ TEST_P(CustomFieldManagerTest, AListFieldNeedsAReadOnlyQueryWithItsColumns) {
     } refused[] = {
         {"", "prof_id", "prof_name", "A list field needs its list query, key field and text field"},
         {"delete from t_profession", "prof_id", "prof_name",
-         "Only a single SELECT statement that reads data is allowed here"},
+         "Only a single SELECT statement that reads data is allowed here."},
+        // Runs on one engine only: named, so the designer knows what to change.
+        {"select prof_id, group_concat(prof_name) as prof_name from t_profession group by "
+         "prof_id",
+         "prof_id", "prof_name",
+         "Only a single SELECT statement that reads data is allowed here. The function "
+         "group_concat is not one of those a list or report may call: they are the ones that "
+         "give the same results on the database file and on a database server (see the "
+         "program's README)."},
         {"select prof_id, prof_name from t_profession", "prof_id", "nope",
          "The list query has no column \"prof_id\" or \"nope\""},
         {"select prof_id, prof_name from t_profession", "prof_id", "name; drop",
@@ -185,15 +193,21 @@ TEST_P(CustomFieldManagerTest, AListFieldNeedsAReadOnlyQueryWithItsColumns) {
     EXPECT_FALSE(hasColumn("color"));
 
     exec(QStringLiteral("INSERT INTO t_profession (prof_id, prof_name) VALUES (1, 'Clerk')"));
+    exec(QStringLiteral("INSERT INTO t_profession (prof_id, prof_name) VALUES (2, Null)"));
     boxes().clear();
-    f.ReceiveFieldListSql("select prof_id, prof_name from t_profession", "prof_id", "prof_name");
-    EXPECT_EQ(f.ListSql(), "select prof_id, prof_name from t_profession");
+    // The file engine's functions, the same on the server.
+    const QString sql = QStringLiteral(
+        "select prof_id, IIf(IsNull(prof_name) = 0, UCase(prof_name) & ' #' & CStr(prof_id), "
+        "'(' & Nz(prof_name) & Mid('none', 0, 4) & ')') as prof_name from t_profession");
+    f.ReceiveFieldListSql(sql, "prof_id", "prof_name");
+    EXPECT_EQ(f.ListSql(), sql);
     f.btnSave->click();
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
     EXPECT_TRUE(hasColumn("color"));
     const auto cached = gListBuffer().GetListObject("T_LINKS.color");
     ASSERT_TRUE(cached) << "the card's list editors find the list in the cache";
-    EXPECT_EQ(cached->getText(Variant(1)), "Clerk");
+    EXPECT_EQ(cached->getText(Variant(1)), "CLERK #1");
+    EXPECT_EQ(cached->getText(Variant(2)), "(none)");
 }
 
 TEST_P(CustomFieldManagerTest, AnExistingFieldIsDescribedAgainAndReordered) {

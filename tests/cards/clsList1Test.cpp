@@ -293,6 +293,29 @@ TEST_P(clsList1LoadTest, FailuresAreShownAndLoseNothingElse) {
     EXPECT_EQ(rows(QStringLiteral("SELECT id FROM t_colors ORDER BY id")), QStringList({"1", "2"}));
 }
 
+// A list written with the file engine's functions reads the same on a server;
+// one that calls a function of one engine only is refused by name.
+TEST_P(clsList1LoadTest, TheProgramsFunctionsGiveTheSameListOnBothEngines) {
+    makeColors({"3=<null>", "1=Red", "2= Green "});
+    clsList1 list;
+    list.LoadList(QStringLiteral("SELECT id, IIf(name IS NULL, '-', Trim(name) & ' ' & "
+                                 "CStr(Len(name)) & ' ' & CStr(InStr(name, 'E')) & ' ' & "
+                                 "Left(UCase(name), -1) & CStr(Round(2.5))) AS name FROM t_colors "
+                                 "ORDER BY id"),
+                  QStringLiteral("id"), QStringLiteral("name"));
+    EXPECT_EQ(itemsOf(list), QStringList({"1=Red 3 2 3", "2=Green 7 4 3", "3=-"}));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+
+    clsList1 other;
+    other.LoadList(
+        QStringLiteral("SELECT id, group_concat(name) AS name FROM t_colors GROUP BY id"),
+        QStringLiteral("id"), QStringLiteral("name"));
+    EXPECT_EQ(other.loaded, vbFalse);
+    ASSERT_EQ(boxes().texts().size(), 1);
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("The function group_concat ")))
+        << boxes().lastText().toStdString();
+}
+
 TEST_P(clsList1LoadTest, InputBindersKeepTheirValuesInAList) {
     makeColors({"1=Red", "2=Green"});
     InstallInputFieldLists();

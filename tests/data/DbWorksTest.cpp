@@ -146,6 +146,35 @@ TEST_F(DbWorksTextTest, NewNamesArePlainAndNoKeywordOfEitherEngine) {
         EXPECT_EQ(SqlGuards::IsNewName(QString::fromLatin1(c.name)), c.ok) << c.name;
 }
 
+// A list may call only what gives the same result on both engines; a
+// refusal names the first call that does not.
+TEST_F(DbWorksTextTest, OnlyCallsBothEnginesAnswerAlikePass) {
+    const struct {
+        const char* sql;
+        const char* named; // nullptr: passes
+    } cases[] = {
+        {"SELECT IIf(1 > 0, 'a', 'b') & CStr(Round(2.5)) & Concat(Mid('x', 1), 'y') AS a", nullptr},
+        {"SELECT CAST(prof_id AS NVARCHAR(10)) AS k, CAST(1 AS DECIMAL(10,2)) AS d", nullptr},
+        {"SELECT String_Agg(prof_name, ',') AS t FROM t_profession", nullptr},
+        {"SELECT group_concat(prof_name) AS t FROM t_profession", "group_concat"},
+        {"SELECT Total(prof_id) AS t FROM t_profession", "Total"},
+        {"SELECT IIf(1 > 0, strpos('ab', 'b'), 0) AS t", "strpos"},
+        {"SELECT to_char(Now(), 'YYYY') AS t", "to_char"},
+        {"SELECT Greatest(1, Null) AS t", "Greatest"},
+        {"SELECT char(65) AS t", "char"},
+        {"SELECT Len(varchar(10)) AS t", "varchar"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SqlGuards::IsSingleReadOnlySelect(QString::fromUtf8(c.sql)), !c.named) << c.sql;
+        const QString note = SqlGuards::RefusedCallNote(QString::fromUtf8(c.sql));
+        if (c.named)
+            EXPECT_TRUE(note.contains(QStringLiteral("The function %1 ").arg(c.named)))
+                << c.sql << ": " << note.toStdString();
+        else
+            EXPECT_EQ(note, QString()) << c.sql;
+    }
+}
+
 TEST_F(DbWorksTextTest, DefaultsBecomeLiteralsOfTheColumnType) {
     struct Case {
         const char* type;
@@ -174,6 +203,27 @@ TEST_F(DbWorksTextTest, DefaultsBecomeLiteralsOfTheColumnType) {
         if (c.ok) {
             EXPECT_EQ(literal, QString::fromUtf8(c.literal)) << c.type;
         }
+    }
+    // A decimal default is the value its column keeps, in the fewest digits.
+    const struct {
+        Variant value;
+        int scale;
+        const char* literal;
+    } decimals[] = {
+        {Variant(2.675), 2, "2.68"},
+        {Variant("2.675"), 2, "2.68"},
+        {Variant(-2.675), 2, "-2.68"},
+        {Variant(0.1 + 0.2), 2, "0.3"},
+        {Variant(12345678901234.564), 2, "12345678901234.56"},
+        {Variant(2.5), 0, "3"},
+        {Variant(2.675), -1, "2.675"},
+    };
+    for (const auto& d : decimals) {
+        QString literal;
+        ASSERT_TRUE(
+            SqlGuards::DefaultLiteral(QStringLiteral("decimal"), d.value, &literal, d.scale))
+            << d.literal;
+        EXPECT_EQ(literal, QString::fromLatin1(d.literal));
     }
 }
 
@@ -313,6 +363,14 @@ TEST_P(DbWorksTest, CreateFieldWithScaleAndDefault) {
     ASSERT_EQ(fields.size(), 4u);
     EXPECT_EQ(fields[3].Name, QStringLiteral("note"));
     EXPECT_EQ(fields[3].DefinedSize, 20);
+
+    // A decimal default reaches the rows already there as their column keeps
+    // it, the same on both engines.
+    EXPECT_TRUE(works.CreateField(Variant("T_LINKS"), Variant("rate"), Variant("decimal"),
+                                  Variant(), Variant(int32_t(2)), Variant(2.675)));
+    main.exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID) VALUES (3)"));
+    EXPECT_EQ(main.rows(QStringLiteral("SELECT LINK_ID, CStr(rate) FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"1|2.68", "2|2.68", "3|2.68"}));
     EXPECT_TRUE(boxes().texts().isEmpty());
 }
 

@@ -150,6 +150,23 @@ TEST_P(UpgradeTest, LinkLookupsGetTheirIndexesOnce) {
               QStringList{QStringLiteral("1")});
 }
 
+// A server database made before the server had the file engine's functions
+// gets them from the upgrade; the file engine brings its own.
+TEST_P(UpgradeTest, ADatabaseFromBeforeGetsTheFunctionsOfListsAndReports) {
+    main.exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, NAME) VALUES (1, 'a')"));
+    const QString sql = QStringLiteral("SELECT IIf(LINK_ID > 0, UCase(NAME) & '-' & "
+                                       "CStr(Year('2024/02/29')), 'none') FROM T_LINKS");
+    if (isServer()) {
+        main.exec(QStringLiteral("DROP FUNCTION tb_iif(boolean, anycompatible, anycompatible), "
+                                 "tb_iif(double precision, anycompatible, anycompatible), "
+                                 "tb_year(timestamp)"));
+        EXPECT_THROW(main.rows(sql), AppError);
+    }
+    ASSERT_TRUE(UpgradeDatabaseSchema());
+    EXPECT_EQ(boxes().texts(), QStringList());
+    EXPECT_EQ(main.rows(sql), QStringList{QStringLiteral("A-2024")});
+}
+
 TEST_P(UpgradeTest, ReportColumnRolesBecomeTextAndKeepTheirValues) {
     main.execAll({QStringLiteral("INSERT INTO t_view_defs (view_name, view_field, ShowInList, "
                                  "field_role, ORDNO) VALUES ('r', 'a', 1, 3, 1)"),

@@ -434,16 +434,36 @@ TEST_P(LinkListSearchTest, NumberDateAndYesNoFieldsInTextBoxesCompareTheirValues
             << c.field << ": " << boxes().texts().join('\n').toStdString();
     }
 
-    // Text that is no value of the field: one box naming it, the list kept.
-    for (auto& [name, field] : fields)
-        field->Value = Variant();
-    fields.at(QStringLiteral("cf_pages"))->Value = Variant("three");
-    boxes().clear();
-    EXPECT_FALSE(search(Search()));
-    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
-    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("\"three\"")));
-    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("cf_pages")));
-    EXPECT_EQ(joined(found()), QStringLiteral("b,c"));
+    // Text that is no value of the field, or a number its type cannot hold,
+    // in a text box or a list box: one box of the program's naming both, on
+    // either engine (the server would fail on it, the file find nothing); the
+    // list kept.
+    const struct {
+        int32_t ctl;
+        const char* typed;
+    } refused[] = {
+        {clsField::ctlText, "three"},      {clsField::ctlText, "7.4"},
+        {clsField::ctlText, "2147483648"}, {clsField::ctlText, "-2147483649"},
+        {clsField::ctlCombo, "7.4"},       {clsField::ctlCombo, "2147483648"},
+        {clsField::ctlCombo, "three"},
+    };
+    for (const auto& r : refused) {
+        for (auto& [name, field] : fields)
+            field->Value = Variant();
+        const auto& pages = fields.at(QStringLiteral("cf_pages"));
+        pages->CtlType = r.ctl;
+        pages->Value = Variant(r.typed);
+        boxes().clear();
+        EXPECT_FALSE(search(Search())) << r.typed;
+        ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+        EXPECT_TRUE(boxes().lastText().contains(QLatin1Char('"') + QLatin1String(r.typed) +
+                                                QLatin1Char('"')))
+            << boxes().lastText().toStdString();
+        EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("cf_pages")));
+        EXPECT_FALSE(boxes().lastText().contains(QStringLiteral("ERROR"), Qt::CaseInsensitive))
+            << boxes().lastText().toStdString();
+        EXPECT_EQ(joined(found()), QStringLiteral("b,c")) << r.typed;
+    }
 }
 
 // A decimal field keeps two places on every engine; the typed value finds
@@ -455,21 +475,28 @@ TEST_P(LinkListSearchTest, ADecimalFieldFindsTheTypedValueAsItIsStored) {
     def.Label = def.Field;
     def.LabelRtl = def.Field;
     ASSERT_TRUE(CustomFieldStore::AddField(def)) << boxes().lastText().toStdString();
-    for (const auto& [name, amount] : {std::pair{"a", 12.345}, std::pair{"b", 0.125}})
+    // A value with more digits than a double's 15 is kept to the cent alike.
+    for (const auto& [name, amount] :
+         {std::pair{"a", 12.345}, std::pair{"b", 0.125}, std::pair{"c", 12345678901234.564}})
         exec(QStringLiteral("UPDATE T_LINKS SET cf_amount=? WHERE LINK_ID=?"),
              {Variant(amount), Variant(link(QString::fromLatin1(name)))});
-    EXPECT_EQ(rows(QStringLiteral("SELECT NAME, cf_amount FROM T_LINKS ORDER BY NAME")),
-              (QStringList{"a|12.35", "b|0.13"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NAME, CStr(cf_amount) FROM T_LINKS ORDER BY NAME")),
+              (QStringList{"a|12.35", "b|0.13", "c|12345678901234.56"}));
     const auto field = customField(def.Field, clsField::ctlText, clsField::typeDecimal, Variant());
     const struct {
         int32_t ctl;
         const char* typed;
         const char* found;
     } cases[] = {
-        {clsField::ctlText, "12.345", "a"}, {clsField::ctlText, "12.35", "a"},
-        {clsField::ctlText, "12.34", ""},   {clsField::ctlText, "0.125", "b"},
-        {clsField::ctlText, "0.13", "b"},   {clsField::ctlCombo, "12.345", "a"},
+        {clsField::ctlText, "12.345", "a"},
+        {clsField::ctlText, "12.35", "a"},
+        {clsField::ctlText, "12.34", ""},
+        {clsField::ctlText, "0.125", "b"},
+        {clsField::ctlText, "0.13", "b"},
+        {clsField::ctlCombo, "12.345", "a"},
         {clsField::ctlCombo, "0.13", "b"},
+        {clsField::ctlText, "12345678901234.564", "c"},
+        {clsField::ctlText, "12345678901234.6", ""},
     };
     for (const auto& c : cases) {
         field->CtlType = c.ctl;

@@ -113,6 +113,48 @@ TEST_P(DataViewDbTest, TheWorkedReportRunsWithItsParametersBound) {
     EXPECT_EQ(boxes().texts(), QStringList());
 }
 
+// One report text, with the file engine's functions, gives the same rows on
+// either engine; one calling a function of one engine only is refused by name.
+TEST_P(DataViewDbTest, TheProgramsFunctionsGiveTheSameReportOnBothEngines) {
+    const QString view = QStringLiteral("dialect");
+    addView(view,
+            QStringLiteral("SELECT LINK_ID, UCase(Left(NAME, 3)) & '/' & CStr(Year(DATE_OPEN)) AS "
+                           "NAME, DateAdd('m', 1, DATE_OPEN) AS DATE_OPEN, "
+                           "IIf(DateDiff('d', DATE_OPEN, '2008-03-20') > 0, 'before', 'from') "
+                           "AS SINCE FROM T_LINKS WHERE InStr(NAME, 'E') > 0"),
+            QStringLiteral("LINK_ID"));
+    addColumn(view, QStringLiteral("LINK_ID"), false, 0, QStringLiteral("Id"),
+              QStringLiteral("key"), 1);
+    addColumn(view, QStringLiteral("NAME"), true, 1, QStringLiteral("Name"),
+              QStringLiteral("link name"), 2);
+    addColumn(view, QStringLiteral("DATE_OPEN"), true, 2, QStringLiteral("Month after"), QString(),
+              3);
+    addColumn(view, QStringLiteral("SINCE"), true, 3, QStringLiteral("Since"), QString(), 4);
+    clsDataView dialect;
+    dialect.Init(view);
+    ReportListView lv;
+    dialect.ConfigureListView(lv);
+    EXPECT_EQ(dialect.LoadToListView(lv, QStringLiteral("LINK_ID"), QString(), QString()), 3);
+    QStringList got = listRows(lv);
+    got.sort();
+    EXPECT_EQ(got, (QStringList{"LET/2008|10-05-2008|from", "MIN/2008|15-03-2008|before",
+                                "O'B/2008|20-04-2008|from"}));
+    EXPECT_EQ(boxes().texts(), QStringList());
+
+    addView(QStringLiteral("one_engine"),
+            QStringLiteral("SELECT LINK_ID, to_char(DATE_OPEN, 'YYYY') AS NAME FROM T_LINKS"),
+            QStringLiteral("LINK_ID"));
+    addColumn(QStringLiteral("one_engine"), QStringLiteral("NAME"), true, 1, QStringLiteral("Name"),
+              QString(), 1);
+    clsDataView oneEngine;
+    oneEngine.Init(QStringLiteral("one_engine"));
+    ReportListView other;
+    oneEngine.ConfigureListView(other);
+    EXPECT_EQ(oneEngine.LoadToListView(other, QStringLiteral("LINK_ID"), QString(), QString()), 0);
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("The function to_char ")))
+        << boxes().lastText().toStdString();
+}
+
 TEST_P(DataViewDbTest, TypedTextNeverLeavesItsValue) {
     const QString hostile = QStringLiteral("'; DROP TABLE T_LINKS; --");
     addLink(hostile, QDate(2008, 5, 1), 2);
