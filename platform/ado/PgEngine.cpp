@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <libpq-fe.h>
@@ -1329,6 +1330,27 @@ void PgEngine::hideSecretColumns(const QString& table) {
 }
 
 void PgEngine::makeDialectFunctions() {
+    // Made only where one is missing: replacing them takes their owner, and
+    // the upgrade may run as another login.
+    QStringList names;
+    int functions = 0;
+    static const QRegularExpression made(QStringLiteral("^CREATE OR REPLACE FUNCTION (\\w+)\\("));
+    for (const QString& sql : pgDialectFunctions())
+        if (const QRegularExpressionMatch m = made.match(sql); m.hasMatch()) {
+            names << m.captured(1);
+            ++functions;
+        }
+    names.removeDuplicates();
+    const Result have =
+        run(QStringLiteral("SELECT (SELECT count(*) FROM pg_proc WHERE pronamespace = "
+                           "current_schema()::regnamespace AND proname = ANY($1::text[])) = $2 "
+                           "AND to_regoperator('+(text,text)') IS NOT NULL "
+                           "AND to_regoperator('+(text,double precision)') IS NOT NULL "
+                           "AND to_regoperator('+(double precision,text)') IS NOT NULL"),
+            {Variant(QLatin1Char('{') + names.join(u',') + QLatin1Char('}')),
+             Variant(int32_t(functions))});
+    if (have.text(0, 0) == QLatin1String("t"))
+        return;
     // Under the lock the set-up of a fresh database takes: one program at a
     // time replaces them.
     run(QStringLiteral("BEGIN"), {});
