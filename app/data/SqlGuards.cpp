@@ -134,9 +134,14 @@ bool unicodeEscapeForm(const ado::Token& t, const ado::Token* next) {
 const QSet<QString>& sentFunctionNames(ado::EngineKind engine) {
     static const auto namesFor = [](ado::EngineKind kind) {
         QSet<QString> names;
-        for (const char* f : kAllowedFunctions) {
-            const QString sent =
-                ado::sentText(QStringLiteral("SELECT %1(1)").arg(QLatin1String(f)), kind);
+        QStringList samples;
+        for (const char* f : kAllowedFunctions)
+            samples << QStringLiteral("SELECT %1(1)").arg(QLatin1String(f));
+        // A difference of dates against a fixed one becomes a comparison of
+        // the date itself, with functions of its own.
+        samples << QStringLiteral("SELECT 1 WHERE DATEDIFF('d', a, '2000-01-01') > 0");
+        for (const QString& sample : samples) {
+            const QString sent = ado::sentText(sample, kind);
             const std::vector<ado::Token> tokens =
                 ado::tokenize(sent, ado::receivingDialectOf(kind));
             for (size_t i = 0; i + 1 < tokens.size(); ++i)

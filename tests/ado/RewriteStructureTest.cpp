@@ -62,9 +62,9 @@ std::optional<QStringList> shape(const QString& sql, SqlDialect dialect, bool re
             out << QStringLiteral("param:");
             break;
         case TokenKind::Symbol:
-            out << QStringLiteral("symbol:") + (!received && dialect == SqlDialect::Jet && t.is("&")
-                                                    ? QStringLiteral("||")
-                                                    : t.text);
+            // "&" joins texts on both engines.
+            out << QStringLiteral("symbol:") +
+                       (!received && t.is("&") ? QStringLiteral("||") : t.text);
             break;
         case TokenKind::Number:
             out << QStringLiteral("number:") + t.text;
