@@ -8,6 +8,7 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/DdlText.h"
 #include "app/data/SqlGuards.h"
+#include "app/data/TypedStatementWait.h"
 #include "app/data/clsConnectPlug.h"
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/ValueConversions.h"
@@ -237,7 +238,10 @@ QString CheckDescription(const CustomFieldDef& def) {
     QStringList columns;
     try {
         ado::Recordset rs;
-        rs.OpenReadOnly(def.ListSql, works->objConnect.Conn, {}, ado::adOpenForwardOnly);
+        const ado::Connection& cn = works->objConnect.Conn;
+        WaitForTypedStatement(
+            [&cn] { cn.Cancel(); },
+            [&] { rs.OpenReadOnly(def.ListSql, cn, {}, ado::adOpenForwardOnly); });
         columns = rs.fieldNames();
     } catch (const AppError& e) {
         return QStringLiteral("The list query does not run: ") + e.Description();

@@ -5,6 +5,7 @@
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/SqlGuards.h"
+#include "app/data/TypedStatementWait.h"
 #include "app/data/clsConnect.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/RowReader.h"
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -38,6 +40,9 @@ struct Batch::Shared {
 struct ReadAhead::Shared {
     // The reads that succeeded, each with its query; taken once.
     std::vector<std::pair<Query, ReadTexts>> read;
+    // The reads that ran out of time or were cancelled, with why: run again
+    // they would only keep the user waiting as long once more.
+    std::vector<std::pair<Query, AppError>> givenUp;
 };
 
 namespace {
@@ -45,18 +50,18 @@ namespace {
 Batch::Shared* gBatch = nullptr;
 ReadAhead::Shared* gReadAhead = nullptr;
 
-// The rows of a read made ahead for these names, taken from it.
-std::optional<ReadTexts> takeReadAhead(const QString& sql, const QString& keyField,
-                                       const QString& textField) {
-    if (!gReadAhead)
-        return std::nullopt;
-    auto& read = gReadAhead->read;
-    for (auto it = read.begin(); it != read.end(); ++it) {
+// What a read made ahead for these names left (its rows, or why it was
+// given up), taken from it.
+template <typename Kept>
+std::optional<Kept> takeAhead(std::vector<std::pair<ReadAhead::Query, Kept>>& kept,
+                              const QString& sql, const QString& keyField,
+                              const QString& textField) {
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
         const ReadAhead::Query& q = it->first;
         if (q.sql == sql && q.keyField == keyField && q.textField == textField) {
-            ReadTexts texts = std::move(it->second);
-            read.erase(it);
-            return texts;
+            Kept found = std::move(it->second);
+            kept.erase(it);
+            return found;
         }
     }
     return std::nullopt;
@@ -117,17 +122,23 @@ void stepPairs(ado::RowReader& rows, int key, int text, ReadTexts& kept) {
 }
 
 // A query's rows read on a connection; none when anything fails: the read
-// is then made again where its failure can be told.
-std::optional<ReadTexts> readAhead(clsConnect& cn, const ReadAhead::Query& query) {
+// is then made again where its failure can be told, unless it ran out of
+// time (timedOut says so).
+std::optional<ReadTexts> readAhead(clsConnect& cn, const ReadAhead::Query& query,
+                                   std::optional<AppError>* timedOut) {
     try {
         ado::RowReader rows(cn.Conn, query.sql, ado::Params{}, ado::RowReader::Source::User);
         ReadTexts kept;
         stepPairs(rows, rows.FieldIndex(query.keyField), rows.FieldIndex(query.textField), kept);
         return kept;
+    } catch (const AppError& e) {
+        if (e.Number() == ado::errTimeout)
+            timedOut->emplace(e);
+        noteSwallowed(lcCards);
     } catch (const std::exception&) {
         noteSwallowed(lcCards);
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 } // namespace
@@ -155,17 +166,35 @@ ReadAhead::ReadAhead(const std::vector<Query>& asked)
     if (other.Conn.State() != ado::adStateOpen)
         return;
     std::vector<std::optional<ReadTexts>> read(queries.size());
+    std::vector<std::optional<AppError>> timedOut(queries.size());
+    std::atomic<bool> cancelled{false};
     const auto readEvery = [&](clsConnect& cn, size_t first) {
-        for (size_t i = first; i < queries.size(); i += 2)
-            read[i] = readAhead(cn, queries[i]);
+        for (size_t i = first; i < queries.size() && !cancelled; i += 2)
+            read[i] = readAhead(cn, queries[i], &timedOut[i]);
     };
-    {
-        std::jthread helper([&] { readEvery(other, 1); });
-        readEvery(mine, 0);
+    // A list whose statement became slow must not hold the start: the user
+    // can give the reads up, and the lists they were for are not loaded.
+    try {
+        WaitForTypedStatement(
+            [&] {
+                cancelled = true;
+                mine.Conn.Cancel();
+                other.Conn.Cancel();
+            },
+            [&] {
+                std::jthread helper([&] { readEvery(other, 1); });
+                readEvery(mine, 0);
+            });
+    } catch (const AppError&) {
+        noteSwallowed(lcCards);
     }
-    for (size_t i = 0; i < queries.size(); ++i)
+    const AppError gaveUp(ado::errTimeout, QStringLiteral("The statement was cancelled."));
+    for (size_t i = 0; i < queries.size(); ++i) {
         if (read[i])
             m_shared->read.emplace_back(queries[i], std::move(*read[i]));
+        else if (timedOut[i])
+            m_shared->givenUp.emplace_back(queries[i], cancelled ? gaveUp : *timedOut[i]);
+    }
 }
 
 ReadAhead::~ReadAhead() {
@@ -182,27 +211,19 @@ Batch::~Batch() {
 
 void ReadPairs(const QString& sql, const QString& keyField, const QString& textField,
                const std::function<void(const QString& key, const QString& text)>& add) {
-    if (const std::optional<ReadTexts> ahead = takeReadAhead(sql, keyField, textField)) {
-        handOverPairs(*ahead, add);
-        return;
+    if (gReadAhead) {
+        if (const auto ahead = takeAhead(gReadAhead->read, sql, keyField, textField)) {
+            handOverPairs(*ahead, add);
+            return;
+        }
+        if (const auto why = takeAhead(gReadAhead->givenUp, sql, keyField, textField))
+            throw AppError(why->Number(),
+                           why->Description() +
+                               QStringLiteral(" The list was not loaded; its statement can be "
+                                              "changed in the list's design."));
     }
     std::optional<clsConnect> own;
     clsConnect& cn = connectionFor(own);
-    std::optional<ado::RowReader> rows;
-    try {
-        rows.emplace(cn.Conn, sql, ado::Params{}, ado::RowReader::Source::User);
-    } catch (const AppError& e) {
-        // Shown as a recordset's failed open shows it; the caller then
-        // learns that nothing was read.
-        ShowDescriptionBox(e);
-        AppError closed(ado::errObjectClosed,
-                        QStringLiteral("Operation is not allowed when the object is closed."));
-        if (e.FollowsFailure())
-            closed.MarkFollowsFailure();
-        throw closed;
-    }
-    const int key = rows->FieldIndex(keyField);
-    const int text = rows->FieldIndex(textField);
     // The rows are stepped through first, their texts kept side by side,
     // and handed over after: stepping without the list's work in between
     // keeps the engine's sorted rows in the processor's caches. A read
@@ -220,13 +241,32 @@ void ReadPairs(const QString& sql, const QString& keyField, const QString& textF
             batch->textsInUse = false;
     });
     const auto handOver = [&] { handOverPairs(kept, add); };
+    bool opened = false;
     try {
-        stepPairs(*rows, key, text, kept);
-    } catch (const AppError&) {
+        // Read on a thread of its own: the statement is a user's, and may be slow.
+        WaitForTypedStatement([&cn] { cn.Conn.Cancel(); },
+                              [&] {
+                                  ado::RowReader rows(cn.Conn, sql, ado::Params{},
+                                                      ado::RowReader::Source::User);
+                                  opened = true;
+                                  const int key = rows.FieldIndex(keyField);
+                                  const int text = rows.FieldIndex(textField);
+                                  stepPairs(rows, key, text, kept);
+                              });
+    } catch (const AppError& e) {
+        if (!opened) {
+            // Shown as a recordset's failed open shows it; the caller then
+            // learns that nothing was read.
+            ShowDescriptionBox(e);
+            AppError closed(ado::errObjectClosed,
+                            QStringLiteral("Operation is not allowed when the object is closed."));
+            if (e.FollowsFailure())
+                closed.MarkFollowsFailure();
+            throw closed;
+        }
         handOver();
         throw;
     }
-    rows.reset();
     handOver();
 }
 

@@ -166,8 +166,9 @@ bool executeAll(const QStringList& statements, const QString& where) {
     }
 }
 
-// Statements users write run as the database's reader role; without it
-// they run with the login's rights, so the installation goes on and says so.
+// Statements users write run as the database's reader login; without it
+// they are refused while the rest of the program works, so the installation
+// goes on and says so.
 void makeReaderRole(const QString& where) {
     cDbConnect db;
     if (!db.Connect(QString()).toBool())
@@ -175,9 +176,9 @@ void makeReaderRole(const QString& where) {
     try {
         db.CNJET.MakeReaderRole();
     } catch (const AppError& e) {
-        MsgBox(QStringLiteral("The reader role of the database ") + where +
+        MsgBox(QStringLiteral("The reader login of the database ") + where +
                    QStringLiteral(" was not made: ") + e.Description() +
-                   QStringLiteral("\nLists and reports then read with the login's rights. A "
+                   QStringLiteral("\nList queries and reports cannot run until it is. A "
                                   "login that may create roles makes it by running this "
                                   "command again."),
                vbExclamation);

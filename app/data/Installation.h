@@ -24,9 +24,9 @@ bool CreateSuppliedDatabaseFile(const QString& path, SuppliedDatabase database);
 // provider; gSqlServerName, gSqlDatabaseName, gSqlUserName, gSqlUserPwd) for
 // the program: an empty database gets the supplied tables, all or none; then
 // the upgrade runs; only then is "CHECK" made, which marks the database as
-// the program's; last the database's reader role (ado::Connection::
+// the program's; last the database's reader login (ado::Connection::
 // MakeReaderRole) is made, or a box says why not and the installation still
-// counts. A database with "CHECK" is only upgraded and given the role.
+// counts. A database with "CHECK" is only upgraded and given the login.
 // Refused: one with the program's tables but no "CHECK" (an installation that
 // did not finish), one whose table names differ from the program's in letter
 // case, and one that holds other tables. False after a box that says what failed.

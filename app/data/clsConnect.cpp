@@ -1,5 +1,7 @@
 #include "clsConnect.h"
 
+#include "TypedStatementWait.h"
+
 #include "ConnectionErrors.h"
 #include "ConnectionGlobals.h"
 
@@ -67,7 +69,8 @@ ado::Recordset clsConnect::OpenRecordset(int CursorType, const ado::Params& para
 ado::Recordset clsConnect::OpenReadOnlyRecordset(int CursorType, const ado::Params& params) {
     ado::Recordset rs;
     try {
-        rs.OpenReadOnly(sql, Conn, params, CursorType);
+        WaitForTypedStatement([this] { Conn.Cancel(); },
+                              [&] { rs.OpenReadOnly(sql, Conn, params, CursorType); });
     } catch (const AppError& e) {
         ShowDescriptionBox(e);
     }

@@ -4,6 +4,7 @@
 #include "ConnectionGlobals.h"
 #include "DdlText.h"
 #include "SqlGuards.h"
+#include "TypedStatementWait.h"
 
 #include "DataLog.h"
 #include "app/foundation/ValueConversions.h"
@@ -147,7 +148,9 @@ std::vector<clsAdoField> clsDbWorks::EnumerateFields(const QString& text) {
     }
     try {
         ado::Recordset rs;
-        rs.OpenReadOnly(source, objConnect.Conn, {}, ado::adOpenStatic);
+        WaitForTypedStatement(
+            [this] { objConnect.Conn.Cancel(); },
+            [&] { rs.OpenReadOnly(source, objConnect.Conn, {}, ado::adOpenStatic); });
         for (int i = 0; i < rs.FieldCount(); ++i) {
             const ado::Field f = rs.Fields(i);
             clsAdoField field;

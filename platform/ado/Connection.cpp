@@ -175,6 +175,11 @@ void Connection::MakeDialectFunctions() {
     engine().makeDialectFunctions();
 }
 
+void Connection::Cancel() const {
+    if (m_state->engine)
+        m_state->engine->interrupt();
+}
+
 long Connection::BeginTrans() {
     Engine& e = engine();
     if (e.inTransaction())

@@ -101,7 +101,7 @@ public:
     // Which substring index is there for this login's searches.
     TextIndexKind TextIndexHeld(const TextIndex& index) const;
 
-    // Makes the database's reader role for statements users write (the
+    // Makes the database's reader login for statements users write (the
     // installation step of a server database; nothing on a file). Errors as
     // Execute's: the server refuses a login that may not create roles.
     void MakeReaderRole();
@@ -112,6 +112,11 @@ public:
     // Makes or replaces the functions of the program's SQL that a server
     // database keeps in its schema (an upgrade step; nothing on a file).
     void MakeDialectFunctions();
+
+    // Ends the statement the connection runs now on another thread, which
+    // then fails with errTimeout; safe from any thread while the connection
+    // is open. Nothing when none runs.
+    void Cancel() const;
 
     // Creates an empty database file at path (the installation step); fails
     // with 0x80004005 when the file exists or cannot be written.

@@ -74,6 +74,10 @@ struct TableDesc {
     int indexOf(const QString& column) const; // by name, any letter case; -1 when absent
 };
 
+// Statements users typed run at most this long on either engine, less when
+// the connection's own limit is shorter.
+constexpr int kTypedStatementSeconds = 30;
+
 // One database engine behind a connection. Statements reach it in the
 // program's dialect; the engine rewrites them into its own.
 class Engine {
@@ -91,12 +95,13 @@ public:
     virtual std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params);
 
     virtual void begin() = 0;
-    // Until endReadOnly, statements can only read, as users' statements do:
-    // the server runs them in a read-only transaction (refused inside
-    // another one) under a time limit and, where the database has its
-    // reader role, with that role's rights; endReadOnly rolls it back. The
-    // file engine refuses every write and reads only the database's own
-    // tables and the functions a list or report needs.
+    // Until endReadOnly, statements can only read, as users' statements do,
+    // and end after kTypedStatementSeconds at most. The server runs them in
+    // a read-only transaction (refused inside another one) in a session of
+    // the database's reader login, and refuses them when the database has
+    // none; endReadOnly rolls it back. The file engine refuses every write
+    // and reads only the database's own tables and the functions a list or
+    // report needs.
     virtual void beginReadOnly() = 0;
     virtual void endReadOnly() noexcept = 0;
     virtual void commit() = 0;
@@ -116,10 +121,11 @@ public:
     virtual long deleteRow(const TableDesc& table, const std::vector<int>& whereColumns,
                            const Params& whereValues) = 0;
 
-    // Makes the database's reader role, which statements users wrote run as
-    // on the server: no login, SELECT on the tables of the current schema
-    // (those made later too), taken by the connection's login. Nothing on an
-    // engine without roles.
+    // Makes the database's reader login, which statements users wrote run as
+    // on the server: a login of its own with a new password, member of no
+    // role, with SELECT on the tables of the current schema (those made
+    // later too); its name and password are kept in the database, readable
+    // by the connection's login only. Nothing on an engine without roles.
     virtual void makeReaderRole() {}
     // Takes the reader role's privilege on the table's secret columns away
     // (the file's authorizer needs none of this).
@@ -127,6 +133,10 @@ public:
     // Makes (again) the server's functions that answer to the file engine's
     // names; the file engine has its own in every connection.
     virtual void makeDialectFunctions() {}
+
+    // Ends the statement running now, from any thread: it fails as one that
+    // ran out of time does. Nothing when none runs.
+    virtual void interrupt() noexcept {}
 
     // Schema rowsets (adSchemaTables ...), with the columns the rowsets have.
     virtual ResultSet schema(int schema) = 0;

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -266,7 +267,7 @@ void logServerNotice(void*, const char* message) {
 }
 // Statements users typed wait at most this long, whatever the connection's
 // own time limit, and for a lock a shorter while.
-constexpr qint64 kTypedStatementMs = 30000;
+constexpr qint64 kTypedStatementMs = qint64(kTypedStatementSeconds) * 1000;
 constexpr qint64 kTypedLockWaitMs = 5000;
 
 // Roles belong to the whole server, so the reader role carries the
@@ -284,47 +285,26 @@ QString quotedRole(const QString& role) {
            QLatin1Char('"');
 }
 
-// Told once per role, when a statement a user wrote first runs without it:
-// the install's own connections come before it makes the role.
-void noteMissingReader(const QString& role) {
-    static QMutex mutex;
-    static QSet<QString> told;
-    const QMutexLocker lock(&mutex);
-    if (told.contains(role))
-        return;
-    told.insert(role);
-    qCWarning(lcAdo).noquote()
-        << "the database has no reader role" << role
-        << "this login may take: statements users write run with the login's rights, checked "
-           "only by the program's own list of what they may call";
+const QString kAddReaderLogin =
+    QStringLiteral("An administrator adds it by running \"tallybook --install-server-database\" "
+                   "again with a login that may create roles (see \"A shared database server\" "
+                   "in the README).");
+
+// A password nobody types: only the program reads it, from the database.
+QByteArray newReaderSecret() {
+    std::array<quint32, 8> words;
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char*>(words.data()), int(sizeof words))
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
 } // namespace
 
-PgEngine::PgEngine(pg_conn* conn, int timeoutSeconds)
-    : m_conn(conn), m_startTimeout(timeoutSeconds), m_timeout(timeoutSeconds) {
-    PQsetNoticeProcessor(m_conn, logServerNotice, nullptr);
-}
+namespace {
 
-PgEngine::~PgEngine() {
-    settle();
-    PQfinish(m_conn);
-}
-
-QByteArray PgEngine::keyFor(const ConnectionParams& p) {
-    // The password only as a digest: the key lives as long as the session.
-    const QByteArray secret =
-        QCryptographicHash::hash(p.password.toUtf8(), QCryptographicHash::Sha256);
-    QByteArray key;
-    for (const QByteArray& part : {p.server.toUtf8(), p.port.toUtf8(), p.database.toUtf8(),
-                                   p.user.toUtf8(), secret, qgetenv("PGOPTIONS")})
-        key += QByteArray::number(part.size()) + ':' + part;
-    return key;
-}
-
-std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutSeconds) {
-    QElapsedTimer clock;
-    clock.start();
+// A session of the server as the given login, with the program's settings;
+// raises as PgEngine::open says.
+PGconn* connectTo(const ConnectionParams& p, int timeoutSeconds) {
     if (p.server.trimmed().isEmpty())
         raise(errGeneric,
               QStringLiteral("please define server for sql connection in program options"));
@@ -358,7 +338,7 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    pg_conn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn)
         raise(errGeneric, QStringLiteral("Out of memory"));
     if (PQstatus(conn) != CONNECTION_OK) {
@@ -373,9 +353,102 @@ std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutS
         raise(errGeneric,
               QStringLiteral("The server does not exist or access is denied. ") + message);
     }
+    PQsetNoticeProcessor(conn, logServerNotice, nullptr);
+    return conn;
+}
+
+} // namespace
+
+PgEngine::PgEngine(pg_conn* conn, int timeoutSeconds)
+    : m_conn(conn), m_login(conn), m_loginCancel(PQgetCancel(conn)), m_cancel(m_loginCancel),
+      m_startTimeout(timeoutSeconds), m_timeout(timeoutSeconds) {}
+
+PgEngine::~PgEngine() {
+    settle();
+    use(m_login, m_loginCancel);
+    dropReaderSession();
+    PQfreeCancel(m_loginCancel);
+    PQfinish(m_login);
+}
+
+void PgEngine::use(pg_conn* conn, pg_cancel* cancel) {
+    const std::lock_guard lock(m_cancelLock);
+    m_conn = conn;
+    m_cancel = cancel;
+}
+
+void PgEngine::interrupt() noexcept {
+    const std::lock_guard lock(m_cancelLock);
+    char why[256];
+    if (m_cancel && !PQcancel(m_cancel, why, int(sizeof why)))
+        qCWarning(lcAdo).noquote() << "the statement could not be cancelled:" << why;
+}
+
+void PgEngine::dropReaderSession() noexcept {
+    if (!m_readerSession)
+        return;
+    PQfreeCancel(m_readerCancel);
+    PQfinish(m_readerSession);
+    m_readerSession = nullptr;
+    m_readerCancel = nullptr;
+}
+
+void PgEngine::openReaderSession() {
+    if (m_readerSession && PQstatus(m_readerSession) == CONNECTION_OK)
+        return;
+    dropReaderSession();
+    // Read by the program's login; the reader itself may not read it.
+    const auto missing = [](const QString& why) {
+        raise(errGeneric, QStringLiteral("This database has no reader login this login may use%1, "
+                                         "so statements users type (list queries, reports) "
+                                         "cannot run. ")
+                                  .arg(why) +
+                              kAddReaderLogin);
+    };
+    std::optional<Result> stored;
+    try {
+        if (run(QStringLiteral("SELECT to_regclass('tb_reader') IS NOT NULL"), {}).text(0, 0) ==
+            QLatin1String("t"))
+            stored.emplace(run(QStringLiteral("SELECT login, secret FROM tb_reader"), {}));
+    } catch (const AppError& e) {
+        missing(QStringLiteral(" (") + e.Description() + QLatin1Char(')'));
+    }
+    if (!stored || stored->rows() == 0)
+        missing(QString());
+    ConnectionParams reader = m_place;
+    reader.user = stored->text(0, 0);
+    reader.password = stored->text(0, 1);
+    try {
+        m_readerSession = connectTo(reader, m_timeout);
+    } catch (const AppError& e) {
+        raise(errGeneric, QStringLiteral("The database's reader login %1 cannot log in (%2). %3")
+                              .arg(reader.user, e.Description(), kAddReaderLogin));
+    }
+    m_readerCancel = PQgetCancel(m_readerSession);
+}
+
+QByteArray PgEngine::keyFor(const ConnectionParams& p) {
+    // The password only as a digest: the key lives as long as the session.
+    const QByteArray secret =
+        QCryptographicHash::hash(p.password.toUtf8(), QCryptographicHash::Sha256);
+    QByteArray key;
+    for (const QByteArray& part : {p.server.toUtf8(), p.port.toUtf8(), p.database.toUtf8(),
+                                   p.user.toUtf8(), secret, qgetenv("PGOPTIONS")})
+        key += QByteArray::number(part.size()) + ':' + part;
+    return key;
+}
+
+std::unique_ptr<PgEngine> PgEngine::open(const ConnectionParams& p, int timeoutSeconds) {
+    QElapsedTimer clock;
+    clock.start();
+    PGconn* conn = connectTo(p, timeoutSeconds);
     const qint64 connected = clock.elapsed();
     std::unique_ptr<PgEngine> engine(new PgEngine(conn, timeoutSeconds));
-    engine->m_reader = readerRoleOf(db.isEmpty() ? QStringLiteral("postgres") : p.database);
+    engine->m_reader = readerRoleOf(p.database.isEmpty() ? QStringLiteral("postgres") : p.database);
+    // The reader logs in with its own password, read from the database.
+    engine->m_place = p;
+    engine->m_place.user.clear();
+    engine->m_place.password.clear();
     engine->prepareDatabase();
     engine->m_key = keyFor(p);
     qCDebug(lcAdoPool).noquote() << "new session:" << connected << "ms to connect,"
@@ -392,10 +465,7 @@ const char* const kCheckSql =
     "(SELECT oid FROM pg_type WHERE typname='citext'), "
     "(SELECT bool_and(proparallel = 's') FROM pg_proc WHERE oid IN "
     "(to_regprocedure('tb_datediff(text,timestamp,timestamp)'), "
-    "to_regprocedure('tb_now()'))), "
-    "(SELECT NOT r.rolsuper AND NOT r.rolcanlogin AND NOT r.rolbypassrls "
-    "AND pg_has_role(r.oid, 'MEMBER') FROM pg_roles r "
-    "WHERE r.rolname = $1)";
+    "to_regprocedure('tb_now()')))";
 
 } // namespace
 
@@ -403,12 +473,11 @@ const char* const kCheckSql =
 // compare without regard to case, the names as the program wrote them, and
 // the functions of its SQL.
 void PgEngine::prepareDatabase() {
-    applyChecks(run(QString::fromLatin1(kCheckSql), {m_reader}));
+    applyChecks(run(QString::fromLatin1(kCheckSql), {}));
 }
 
 // Sets the session up from the answer to kCheckSql.
 void PgEngine::applyChecks(const Result& have) {
-    m_hasReader = have.text(0, 4) == QLatin1String("t");
     if (have.text(0, 0) != QLatin1String("t") || have.text(0, 1) != QLatin1String("t") ||
         have.null(0, 2)) {
         const char* setup[] = {
@@ -473,6 +542,14 @@ bool PgEngine::park() noexcept {
         noteSwallowed(lcAdoPool);
         return false;
     }
+    // The reader's session only ever held transactions that were rolled
+    // back; it is reset too, or dropped when that fails.
+    if (m_readerSession) {
+        PGresult* r = PQexec(m_readerSession, "DISCARD ALL");
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            dropReaderSession();
+        PQclear(r);
+    }
     m_timeout = m_startTimeout;
     if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         return false;
@@ -480,12 +557,9 @@ bool PgEngine::park() noexcept {
     // listeners: nothing of this connection's reaches the next. The reset
     // and the next take's checks are sent now and answered while the
     // session idles, so that neither costs the next read a round trip.
-    const QByteArray check(kCheckSql);
-    const QByteArray reader = m_reader.toUtf8();
-    const char* values[] = {reader.constData()};
     if (PQenterPipelineMode(m_conn) &&
         PQsendQueryParams(m_conn, "DISCARD ALL", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-        PQsendQueryParams(m_conn, check.constData(), 1, nullptr, values, nullptr, nullptr, 0) &&
+        PQsendQueryParams(m_conn, kCheckSql, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
         PQpipelineSync(m_conn) && PQflush(m_conn) == 0) {
         m_parkedChecks = true;
         return true;
@@ -1240,31 +1314,31 @@ void PgEngine::beginReadOnly() {
                                          "transaction."));
     const qint64 limit =
         m_timeout > 0 ? std::min(qint64(m_timeout) * 1000, kTypedStatementMs) : kTypedStatementMs;
-    QString sql = QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1; "
-                                 "SET LOCAL lock_timeout = %2")
-                      .arg(limit)
-                      .arg(std::min(limit, kTypedLockWaitMs));
-    // The server itself then stops signals to other sessions, reads of
-    // tables not the program's and the functions kept for administrators.
-    if (m_hasReader)
-        sql += QStringLiteral("; SET LOCAL ROLE ") + quotedRole(m_reader);
-    else
-        noteMissingReader(m_reader);
+    // The statement runs in a session of the reader login itself: whatever
+    // it says, the server gives it no more than the reader's rights.
+    settle();
+    openReaderSession();
+    use(m_readerSession, m_readerCancel);
     try {
-        script(sql);
+        script(QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1; "
+                              "SET LOCAL lock_timeout = %2")
+                   .arg(limit)
+                   .arg(std::min(limit, kTypedLockWaitMs)));
     } catch (...) {
         rollbackQuietly();
+        use(m_login, m_loginCancel);
         throw;
     }
     m_readOnlyLimitMs = limit;
 }
 void PgEngine::endReadOnly() noexcept {
     m_readOnlyLimitMs = 0;
-    if (!inTransaction())
+    if (m_conn != m_readerSession)
         return;
     settle();
     // A session lock outlasts the rollback; the program keeps none.
     PQclear(PQexec(m_conn, "ROLLBACK; SELECT pg_advisory_unlock_all()"));
+    use(m_login, m_loginCancel);
 }
 
 void PgEngine::script(const QString& sql) {
@@ -1274,33 +1348,63 @@ void PgEngine::script(const QString& sql) {
 
 void PgEngine::makeReaderRole() {
     const QString role = quotedRole(m_reader);
+    const QByteArray secret = newReaderSecret();
+    // The server gets the password's verifier only, never the password, so
+    // that no statement log holds it.
+    char* verifier = PQencryptPasswordConn(m_conn, secret.constData(),
+                                           m_reader.toUtf8().constData(), "scram-sha-256");
+    if (!verifier)
+        raise(errGeneric, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    const QString password = QStringLiteral("PASSWORD '%1'").arg(QString::fromUtf8(verifier));
+    PQfreemem(verifier);
     run(QStringLiteral("BEGIN"), {});
     try {
-        const Result have = run(QStringLiteral("SELECT rolsuper OR rolcanlogin OR rolbypassrls "
-                                               "FROM pg_roles WHERE rolname = $1"),
-                                {m_reader});
+        const Result have =
+            run(QStringLiteral("SELECT rolsuper OR rolbypassrls OR rolcreaterole OR rolcreatedb "
+                               "OR rolreplication OR EXISTS (SELECT 1 FROM pg_auth_members m "
+                               "WHERE m.member = r.oid) FROM pg_roles r WHERE rolname = $1"),
+                {m_reader});
         if (have.rows() == 0)
-            run(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role), {});
+            run(QStringLiteral("CREATE ROLE %1 LOGIN NOINHERIT %2").arg(role, password), {});
         else if (have.text(0, 0) == QLatin1String("t"))
             raise(errGeneric, QStringLiteral("The role %1 exists and may do more than read; "
                                              "statements users write cannot run as it.")
                                   .arg(m_reader));
-        const QString schema =
-            run(QStringLiteral("SELECT quote_ident(current_schema())"), {}).text(0, 0);
-        run(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, role), {});
-        run(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2")
-                .arg(schema, role),
+        else
+            run(QStringLiteral("ALTER ROLE %1 LOGIN NOINHERIT %2").arg(role, password), {});
+        run(QStringLiteral("CREATE TABLE IF NOT EXISTS tb_reader (login text PRIMARY KEY, "
+                           "secret text NOT NULL)"),
             {});
-        for (const SecretColumn& secret : secretColumns())
-            hideSecretColumns(QString::fromLatin1(secret.table));
-        run(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(role), {});
+        run(QStringLiteral("DELETE FROM tb_reader"), {});
+        run(QStringLiteral("INSERT INTO tb_reader (login, secret) VALUES ($1, $2)"),
+            {m_reader, QString::fromLatin1(secret)});
+        grantReader(role);
         run(QStringLiteral("COMMIT"), {});
     } catch (...) {
         rollbackQuietly();
         throw;
     }
-    m_hasReader = true;
+    // Sessions of the old password end with this engine.
+    dropReaderSession();
 }
+// What the reader may read, all in one place: the tables of the program's
+// schema (those its login makes later too), tb_names included, which a
+// reader session reads to spell column names as the program wrote them,
+// but no secret column; never the table that keeps the reader's own
+// password.
+void PgEngine::grantReader(const QString& role) {
+    const QString schema =
+        run(QStringLiteral("SELECT quote_ident(current_schema())"), {}).text(0, 0);
+    run(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, role), {});
+    run(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, role), {});
+    run(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2")
+            .arg(schema, role),
+        {});
+    for (const SecretColumn& secret : secretColumns())
+        hideSecretColumns(QString::fromLatin1(secret.table));
+    run(QStringLiteral("REVOKE ALL ON tb_reader FROM PUBLIC, %1").arg(role), {});
+}
+
 void PgEngine::hideSecretColumns(const QString& table) {
     QStringList secrets;
     for (const SecretColumn& c : secretColumns())
@@ -1619,7 +1723,8 @@ ResultSet PgEngine::schema(int kind) {
     std::vector<QString> lower;
     for (int i = 0; i < t.rows(); ++i) {
         const bool system = t.text(i, 2) == QLatin1String("pg_catalog") ||
-                            t.text(i, 0) == QLatin1String("tb_names");
+                            t.text(i, 0) == QLatin1String("tb_names") ||
+                            t.text(i, 0) == QLatin1String("tb_reader");
         tables.push_back({t.text(i, 3),
                           system ? QStringLiteral("SYSTEM TABLE")
                                  : (t.text(i, 1) == QLatin1String("v") ? QStringLiteral("VIEW")

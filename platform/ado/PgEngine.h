@@ -6,9 +6,11 @@
 #include <QStringList>
 
 #include <map>
+#include <mutex>
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace ado {
 
@@ -56,6 +58,7 @@ public:
     QByteArray poolKey() const override { return m_key; }
     bool park() noexcept override;
     bool resume(int timeoutSeconds) noexcept override;
+    void interrupt() noexcept override;
 
     // What the program named a column (its letter case, length and kind):
     // the server folds names to lower case and knows no yes/no type.
@@ -89,6 +92,12 @@ private:
     void prepareDatabase();
     void applyChecks(const Result& have);
     Result parkedAnswers();
+    // Statements go to conn from now on; a cancel reaches the one they run on.
+    void use(pg_conn* conn, pg_cancel* cancel);
+    // The session of the database's reader login, opened at its first use.
+    void openReaderSession();
+    void dropReaderSession() noexcept;
+    void grantReader(const QString& role);
     void rollbackQuietly() noexcept;
     void markHelperFunctions();
     // Whether the folding function and every column's index on it are
@@ -112,10 +121,16 @@ private:
     // The description of the statement prepared unnamed from text.
     Result prepared(const QByteArray& text, int params);
 
-    pg_conn* m_conn;
+    pg_conn* m_conn;                    // where statements go now: one of the two below
+    pg_conn* m_login;                   // the session of the connection's own login
+    pg_cancel* m_loginCancel;           // its cancel request
+    pg_conn* m_readerSession = nullptr; // the reader login's, inside read-only scopes
+    pg_cancel* m_readerCancel = nullptr;
+    std::mutex m_cancelLock;      // a cancel comes from another thread
+    pg_cancel* m_cancel;          // the request for m_conn
+    ConnectionParams m_place;     // server, port and database, without the login
     QByteArray m_key;             // empty: the session ends with its connection
-    QString m_reader;             // the database's reader role
-    bool m_hasReader = false;     // it exists, reads only, and this login may take it
+    QString m_reader;             // the database's reader login
     int m_startTimeout = 0;       // the statement timeout the session started with
     int m_timeout = 0;            // the statement timeout now
     qint64 m_readOnlyLimitMs = 0; // the time limit inside a read-only scope

@@ -202,7 +202,13 @@ void Recordset::OpenReadOnly(const QString& source, const Connection& connection
     std::optional<ReadOnlyScope> scope;
     if (connection.State() == adStateOpen && !m_data->open)
         scope.emplace(connection);
-    Open(source, connection, params, cursorType, adLockReadOnly, -1);
+    // Every row is read inside the scope, under its time limit: a walk that
+    // stepped the statement later would run it on without either.
+    const bool forwardOnly =
+        cursorType == adOpenForwardOnly || (cursorType == -1 && CursorType() == adOpenForwardOnly);
+    Open(source, connection, params, forwardOnly ? adOpenStatic : cursorType, adLockReadOnly, -1);
+    if (forwardOnly)
+        m_data->cursorType = adOpenForwardOnly;
     m_data->onlyReads = true;
 }
 

@@ -53,7 +53,8 @@ public:
               int cursorType = -1, int lockType = -1, long options = -1);
     // Opens a statement that may only read, such as one a user wrote: it
     // runs inside a ReadOnlyScope, and so does every later read of its rows;
-    // the recordset cannot be edited. Errors as Open's, and errGeneric on a
+    // a forward-only one reads all its rows at the open. The recordset
+    // cannot be edited. Errors as Open's, and errGeneric on a
     // connection inside a transaction.
     void OpenReadOnly(const QString& source, const Connection& connection,
                       const Params& params = {}, int cursorType = -1);

@@ -32,6 +32,9 @@ namespace ado {
 
 namespace {
 
+// How many steps of the engine's machine pass between two looks at the clock.
+constexpr int kProgressSteps = 10000;
+
 constexpr int kPageCacheKiB = 16 * 1024; // per connection, at most
 
 // Set before the library's first use: its count of the memory it holds
@@ -523,6 +526,7 @@ void SqliteEngine::createFile(const QString& path) {
 }
 
 void SqliteEngine::setTimeout(int seconds) {
+    m_timeout = seconds;
     // Only a lock makes a statement of the file wait: it gives up after the
     // lock wait, or the connection's timeout when that is shorter.
     const int wait = seconds > 0 ? std::min(seconds, kLockWaitSeconds) : kLockWaitSeconds;
@@ -814,8 +818,24 @@ void SqliteEngine::beginReadOnly() {
         endReadOnly();
         throw;
     }
+    // The same limit as the server's: the engine asks now and then, as the
+    // statement runs, whether to go on.
+    m_readOnlyLimitMs = qint64(m_timeout > 0 ? std::min(m_timeout, kTypedStatementSeconds)
+                                             : kTypedStatementSeconds) *
+                        1000;
+    m_readOnlyClock.start();
+    sqlite3_progress_handler(m_db, kProgressSteps, &SqliteEngine::pastDeadline, this);
+}
+int SqliteEngine::pastDeadline(void* engine) {
+    const auto* self = static_cast<SqliteEngine*>(engine);
+    return self->m_readOnlyClock.elapsed() > self->m_readOnlyLimitMs ? 1 : 0;
+}
+void SqliteEngine::interrupt() noexcept {
+    sqlite3_interrupt(m_db);
 }
 void SqliteEngine::endReadOnly() noexcept {
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    m_readOnlyLimitMs = 0;
     m_readRules.reset();
     try {
         run(QStringLiteral("PRAGMA query_only=0"), {});

@@ -3,6 +3,8 @@
 #include "Engine.h"
 #include "SqliteReadRules.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 struct sqlite3;
@@ -42,6 +44,7 @@ public:
     ResultSet schema(int schema) override;
     bool ensureTextIndex(const TextIndex& index) override;
     TextIndexKind textIndexKind(const TextIndex& index) override;
+    void interrupt() noexcept override;
 
 private:
     explicit SqliteEngine(sqlite3* db, QString path);
@@ -53,11 +56,16 @@ private:
     void refreshTriggers(const QString& table);
     void dropTriggers(const QString& table);
     void keepStoredForms();
+    // Called by the engine as a statement runs: nonzero ends it.
+    static int pastDeadline(void* engine);
 
     sqlite3* m_db;
     QString m_path;
     SqliteReadRules::Tables m_readTables;
     std::unique_ptr<SqliteReadRules> m_readRules; // while a read-only scope lasts
+    int m_timeout = 0;                            // the connection's limit in seconds
+    QElapsedTimer m_readOnlyClock;                // since the read-only scope began
+    qint64 m_readOnlyLimitMs = 0;                 // its time limit
 };
 
 } // namespace ado

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -77,6 +78,8 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
         if (progress.m_cancelled || !dialog)
             return;
         progress.m_cancelled = true;
+        if (m_onCancel)
+            m_onCancel();
         dialog->setLabelText(QStringLiteral("Cancelling..."));
         if (auto* button = dialog->findChild<QPushButton*>())
             button->setEnabled(false);
@@ -87,6 +90,8 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (done)
             loop.quit();
+        else if (progress.m_cancelled && m_onCancel)
+            m_onCancel();
         else
             showProgress();
     });
@@ -106,6 +111,10 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     // The loop also ends when the program quits: the work is then given up.
     if (!done)
         progress.m_cancelled = true;
+    while (!done && m_onCancel) {
+        m_onCancel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
     worker.join();
     delete dialog.data();
     if (error)

@@ -40,6 +40,12 @@ public:
     // parent (over the whole program when parent is null).
     BackgroundWork(QWidget* parent, QString objectName, QString label);
 
+    // Called on this thread when the user gives the work up, and again until
+    // it has ended (a request may come before the work reached the point it
+    // stops), also when the program ends meanwhile: for work that cannot
+    // look at Progress::cancelled, such as a statement the database runs.
+    void setOnCancel(std::function<void()> onCancel) { m_onCancel = std::move(onCancel); }
+
     // Runs work and returns its answer once it has ended: true when it did all
     // it had to and nobody gave it up meanwhile. A Cancel that comes after the
     // work could no longer stop still counts: the caller then undoes what the
@@ -50,4 +56,5 @@ private:
     QPointer<QWidget> m_parent;
     QString m_objectName;
     QString m_label;
+    std::function<void()> m_onCancel;
 };

@@ -6,6 +6,11 @@
 
 #include "platform/ado/Recordset.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 using namespace ado;
 
 namespace {
@@ -167,6 +172,152 @@ TEST_P(ReaderRoleTest, ATypedStatementWaitsForALockOnlyAWhile) {
     holder.Execute("INSERT INTO t_list VALUES (2, 'two')");
     holder.CommitTrans();
     EXPECT_EQ(rows("SELECT k FROM t_list ORDER BY k"), (QStringList{"1", "2"}));
+}
+
+// The server gives a typed statement a session of the reader login itself, so
+// nothing the statement says can take the program's login's rights.
+TEST_P(ReaderRoleTest, TheReaderLoginCannotBecomeTheProgramsLogin) {
+    if (!isServer())
+        GTEST_SKIP() << "a file has no logins";
+    const QString login = EngineDatabase::serverParams().user;
+    const QString reader = db().params().database + QStringLiteral("_reader");
+    Connection cn = connect();
+    long error = 0;
+    EXPECT_EQ(typed(cn, QStringLiteral("SELECT session_user AS k"), &error), QStringList{reader});
+    EXPECT_EQ(error, 0);
+    const QString undo[] = {
+        QStringLiteral("SELECT set_config('role', '%1', true) AS k").arg(login),
+        QStringLiteral("SELECT set_config('session_authorization', '%1', true) AS k").arg(login),
+        QStringLiteral("SELECT secret AS k FROM tb_reader"),
+    };
+    for (const QString& sql : undo) {
+        SCOPED_TRACE(sql.toStdString());
+        typed(cn, sql, &error);
+        EXPECT_NE(error, 0);
+    }
+
+    // The login itself, past the program's read-only scope: it holds no
+    // other role and may only read the program's tables.
+    const QStringList stored = rows("SELECT login, secret FROM tb_reader");
+    ASSERT_EQ(stored.size(), 1);
+    ConnectionParams direct = db().params();
+    direct.user = stored[0].section(u'|', 0, 0);
+    direct.password = stored[0].section(u'|', 1);
+    EXPECT_EQ(direct.user, reader);
+    Connection as;
+    as.Open(direct);
+    const char* refused[] = {
+        "SET ROLE %1",
+        "SET SESSION AUTHORIZATION %1",
+        "SELECT secret FROM tb_reader",
+        "SELECT rolpassword FROM pg_authid",
+        "INSERT INTO t_list VALUES (2, 'two')",
+        "CREATE TABLE t_mine (k int)",
+        "GRANT %1 TO CURRENT_USER",
+    };
+    for (const char* sql : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_NE(errorOf([&] { as.Execute(QString::fromLatin1(sql).arg(login)); }), 0);
+    }
+    Recordset rs;
+    rs.Open("SELECT k FROM t_list", as, adOpenStatic);
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rows("SELECT k FROM t_list"), QStringList{"1"});
+}
+
+TEST_P(ReaderRoleTest, WithoutAReaderLoginTypedStatementsAreRefused) {
+    if (!isServer())
+        GTEST_SKIP() << "a file has no logins";
+    exec("DROP TABLE tb_reader");
+    db().endKeptSessions();
+    Connection cn = connect();
+    try {
+        Recordset rs;
+        rs.OpenReadOnly("SELECT k FROM t_list", cn);
+        FAIL() << "ran without the reader login";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description().contains(QLatin1String("--install-server-database")))
+            << e.Description().toStdString();
+    }
+    // The program's own statements still run.
+    EXPECT_EQ(rows("SELECT k FROM t_list"), QStringList{"1"});
+    // Making it again lets them run.
+    connect().MakeReaderRole();
+    long error = 0;
+    EXPECT_EQ(typed(cn, QStringLiteral("SELECT k FROM t_list"), &error), QStringList{"1"});
+}
+
+// A statement that would run for minutes: a count of eight billion rows
+// of a cross join.
+const char* const kLongStatement =
+    "SELECT count(*) AS k FROM t_many a, t_many b, t_many c WHERE a.n + b.n <> c.n";
+
+void fillMany(Connection cn) {
+    cn.Execute("CREATE TABLE t_many (n int NULL)");
+    std::vector<Params> values;
+    for (int i = 0; i < 2000; ++i)
+        values.push_back({Variant(int32_t(i))});
+    cn.ExecuteEach("INSERT INTO t_many VALUES (?)", values);
+}
+
+// Runs open on a thread of its own and cancels it from here until it ends;
+// the error it ended with.
+template <typename Open> AppError cancelled(Connection& cn, Open open) {
+    std::atomic<bool> done{false};
+    AppError error(0, QString());
+    std::thread worker([&] {
+        try {
+            open();
+        } catch (const AppError& e) {
+            error = e;
+        }
+        done = true;
+    });
+    // A cancel before the statement reached the engine does nothing: asked again.
+    while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cn.Cancel();
+    }
+    worker.join();
+    return error;
+}
+
+TEST_P(ReaderRoleTest, ACancelEndsTheRunningStatement) {
+    Connection cn = connect();
+    fillMany(cn);
+    // Without a limit: only the cancel can end the program's own statement.
+    cn.setCommandTimeout(0);
+    const AppError own = cancelled(cn, [&] {
+        Recordset rs;
+        rs.Open(QString::fromLatin1(kLongStatement), cn, adOpenStatic);
+    });
+    EXPECT_EQ(own.Number(), errTimeout) << own.Description().toStdString();
+    // A typed statement runs in the reader's session on the server: the
+    // cancel reaches it there, before its time limit would.
+    const AppError typedOne = cancelled(cn, [&] {
+        Recordset rs;
+        rs.OpenReadOnly(QString::fromLatin1(kLongStatement), cn, {}, adOpenForwardOnly);
+    });
+    EXPECT_EQ(typedOne.Number(), errTimeout) << typedOne.Description().toStdString();
+    if (isServer()) {
+        EXPECT_TRUE(typedOne.Description().contains(QLatin1String("user request")))
+            << typedOne.Description().toStdString();
+    }
+    // The connection goes on serving.
+    long error = 0;
+    EXPECT_EQ(typed(cn, QStringLiteral("SELECT k FROM t_list"), &error), QStringList{"1"});
+}
+
+TEST_P(ReaderRoleTest, ATypedStatementEndsAtTheConnectionsTimeLimit) {
+    Connection cn = connect();
+    fillMany(cn);
+    cn.setCommandTimeout(1);
+    long error = 0;
+    typed(cn, QString::fromLatin1(kLongStatement), &error);
+    EXPECT_EQ(error, errTimeout);
+    // The limit is the typed statement's: the program's own read goes on.
+    cn.setCommandTimeout(0);
+    EXPECT_EQ(typed(cn, QStringLiteral("SELECT k FROM t_list"), &error), QStringList{"1"});
 }
 
 } // namespace

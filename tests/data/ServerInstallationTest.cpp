@@ -82,13 +82,16 @@ TEST_F(ServerInstallationTest, EmptyDatabaseGetsTheSuppliedTablesAndTheUpgrade) 
     EXPECT_EQ(server.rows(QStringLiteral("SELECT LINK_ID FROM T_LINKS")),
               QStringList{QStringLiteral("1")});
 
-    // Statements users write read as the database's reader role.
+    // Statements users write read in a session of the database's reader login.
     {
         ado::Connection cn = server.connect();
         ado::Recordset rs;
-        rs.OpenReadOnly(QStringLiteral("SELECT current_user AS u, COUNT(*) AS n FROM T_LINKS"), cn);
-        EXPECT_EQ(rs[QStringLiteral("u")].Value().toString(),
-                  server.params().database + QStringLiteral("_reader"));
+        rs.OpenReadOnly(QStringLiteral("SELECT session_user AS s, current_user AS u, "
+                                       "COUNT(*) AS n FROM T_LINKS"),
+                        cn);
+        const QString reader = server.params().database + QStringLiteral("_reader");
+        EXPECT_EQ(rs[QStringLiteral("s")].Value().toString(), reader);
+        EXPECT_EQ(rs[QStringLiteral("u")].Value().toString(), reader);
         EXPECT_EQ(rs[QStringLiteral("n")].Value().toInt(), 1);
     }
 
@@ -176,9 +179,10 @@ TEST_F(ServerInstallationTest, AFailedUpgradeIsReportedAndARetryIsRefused) {
 }
 
 // A login that may not create roles still gets a working installation: a box
-// says the reader role is missing, and typed statements read with the
-// login's rights.
+// says the reader login is missing, and typed statements are refused with
+// the way to add it, never run with the login's rights.
 TEST_F(ServerInstallationTest, ALoginThatMayNotCreateRolesInstallsWithoutTheReader) {
+    server.exec(QStringLiteral("DROP TABLE tb_reader"));
     const QString login = server.params().database + QStringLiteral("_plain");
     server.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login));
     server.exec(
@@ -187,16 +191,9 @@ TEST_F(ServerInstallationTest, ALoginThatMayNotCreateRolesInstallsWithoutTheRead
     server.exec(QStringLiteral("DO $$ BEGIN ALTER TABLE tb_names OWNER TO %1; END $$").arg(login));
     useServerGlobals();
     gSqlUserName = login;
-    const LogCatcher log;
-    const auto toldMissing = [&] {
-        return log.texts(QStringLiteral("tallybook.ado"))
-            .filter(QStringLiteral("no reader role"))
-            .size();
-    };
     EXPECT_TRUE(InstallServerDatabase());
-    EXPECT_EQ(toldMissing(), 0) << "the box says it; nothing a user wrote ran yet";
     ASSERT_EQ(boxes().texts().size(), 1);
-    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("reader role")))
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("reader login")))
         << boxes().lastText().toStdString();
     EXPECT_TRUE(server.tables().contains(QStringLiteral("CHECK")));
 
@@ -205,12 +202,17 @@ TEST_F(ServerInstallationTest, ALoginThatMayNotCreateRolesInstallsWithoutTheRead
     ado::Connection cn;
     cn.Open(asLogin);
     ado::Recordset rs;
-    for (int i = 0; i < 2; ++i) {
-        rs.OpenReadOnly(QStringLiteral("SELECT current_user AS u, COUNT(*) AS n FROM T_LINKS"), cn);
-        EXPECT_EQ(rs[QStringLiteral("u")].Value().toString(), login);
-        rs.Close();
+    try {
+        rs.OpenReadOnly(QStringLiteral("SELECT current_user AS u FROM T_LINKS"), cn);
+        ADD_FAILURE() << "a typed statement ran with the login's rights";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("--install-server-database")))
+            << e.Description().toStdString();
     }
-    EXPECT_EQ(toldMissing(), 1) << log.all().toStdString();
+    // The program's own work goes on.
+    ado::Recordset own;
+    own.Open(QStringLiteral("SELECT COUNT(*) AS n FROM T_LINKS"), cn, ado::adOpenStatic);
+    EXPECT_EQ(own[QStringLiteral("n")].Value().toInt(), 0);
 }
 
 TEST_F(ServerInstallationTest, FileProviderIsNotAServer) {
@@ -228,9 +230,12 @@ TEST_F(ServerInstallationTest, CommandInstallsAndSwitchesTheSiteToTheServer) {
     };
     const LogCatcher log;
     ASSERT_EQ(RunServerInstallCommand(command({QStringLiteral("--password-stdin")}), password), 0);
-    EXPECT_EQ(log.texts(QStringLiteral("tallybook.ado")).filter(QStringLiteral("reader role")),
-              QStringList())
-        << "the install makes the role it would warn of";
+    // The reader's password is kept for every client, and shown or logged nowhere.
+    const QStringList secret = server.rows(QStringLiteral("SELECT secret FROM tb_reader"));
+    ASSERT_EQ(secret.size(), 1);
+    EXPECT_GE(secret[0].size(), 40);
+    EXPECT_FALSE(log.all().contains(secret[0]));
+    EXPECT_FALSE(boxes().texts().join(u' ').contains(secret[0]));
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(boxes().texts().size(), 1);
     EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("is ready")));

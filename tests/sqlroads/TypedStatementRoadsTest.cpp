@@ -18,9 +18,14 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+
+#include <vector>
 
 namespace {
 
@@ -352,6 +357,71 @@ TEST_P(TypedStatementTest, AReportParameterIsAValueWhereverTheTemplatePutsIt) {
             EXPECT_EQ(runReport(name, Variant(QString::fromUtf8(v.value))), v.shown);
             EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
         }
+    }
+}
+
+// A statement that runs for minutes, on every road: the window keeps
+// answering, a box with Cancel shows, and Cancel ends the statement; the
+// road then says so and shows or keeps nothing of it.
+class SlowStatementTest : public TypedStatementTest {
+public:
+    void SetUp() override {
+        TypedStatementTest::SetUp();
+        if (!ready())
+            return;
+        exec(QStringLiteral("CREATE TABLE t_many (n int NULL)"));
+        std::vector<ado::Params> values;
+        for (int i = 0; i < 2000; ++i)
+            values.push_back({Variant(int32_t(i))});
+        db().connect().ExecuteEach(QStringLiteral("INSERT INTO t_many VALUES (?)"), values);
+        boxes().clear();
+    }
+
+    // Runs the road with a cross join of eight billion rows, clicking Cancel
+    // in the statement's box once it shows.
+    void cancelOn(void (SlowStatementTest::*road)(const QString&)) {
+        boxes().clear();
+        shown.clear();
+        bool clicked = false;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QProgressDialog*>(w);
+                if (!box || box->objectName() != QLatin1String("TypedStatementWait") ||
+                    !box->isVisible())
+                    continue;
+                if (auto* cancel = box->findChild<QPushButton*>(); cancel && cancel->isEnabled()) {
+                    cancel->click();
+                    clicked = true;
+                }
+            }
+        });
+        answering.start(100);
+        (this->*road)(QStringLiteral("SELECT a.n AS k, 'x' AS t FROM t_many a, t_many b, "
+                                     "t_many c WHERE a.n + b.n = c.n + 4000"));
+        answering.stop();
+        closeWindows();
+        EXPECT_TRUE(clicked) << "no box with Cancel showed while the statement ran";
+        EXPECT_TRUE(boxes().texts().join(u' ').contains(QLatin1String("cancelled")))
+            << boxes().texts().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(shown.isEmpty());
+    }
+};
+TALLYBOOK_DB_ENGINES(SlowStatementTest);
+
+TEST_P(SlowStatementTest, EveryRoadCanCancelItsStatement) {
+    const struct {
+        const char* road;
+        void (SlowStatementTest::*run)(const QString&);
+    } roads[] = {
+        {"field dialog", &SlowStatementTest::fieldDialog},
+        {"list load", &SlowStatementTest::listLoad},
+        {"start's card lists", &SlowStatementTest::cardLoad},
+        {"report", &SlowStatementTest::report},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        cancelOn(r.run);
     }
 }
 

@@ -240,6 +240,9 @@ void copyTo(EngineDatabase& db, const DatabaseTemplate& t, DbEngine engine,
     const QString database = EngineDatabase::newServerDatabaseName();
     copyServer(t, database);
     db.adoptServerDatabase(database);
+    // Each installation on a server has a reader login of its own, which
+    // statements users type run as.
+    db.connect().MakeReaderRole();
 }
 
 std::optional<int> runMakerIfAsked() {
