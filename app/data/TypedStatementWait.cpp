@@ -6,6 +6,13 @@
 
 #include <QApplication>
 #include <QThread>
+#include <QWidget>
+
+namespace {
+
+constexpr int kQuietWaitMs = 250;
+
+} // namespace
 
 void WaitForTypedStatement(const std::function<void()>& cancel, const std::function<void()>& work) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -13,9 +20,25 @@ void WaitForTypedStatement(const std::function<void()>& cancel, const std::funct
         work();
         return;
     }
+    // The box stands over the window the user looks at: the active one, or
+    // at the start the splash, which is shown above every other window.
+    QWidget* over = QApplication::activeWindow();
+    if (!over)
+        over = QApplication::activeModalWidget();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (over || !w->isVisible() || w->windowFlags().testFlag(Qt::Popup))
+            continue;
+        if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            over = w;
+    }
     bool gaveUp = false;
-    BackgroundWork wait(QApplication::activeWindow(), QStringLiteral("TypedStatementWait"),
+    BackgroundWork wait(over, QStringLiteral("TypedStatementWait"),
                         QStringLiteral("Running the statement..."));
+    wait.setTitle(QStringLiteral("Running the statement"));
+    // Most statements end at once: the windows' events wait for them, as
+    // they did when the statements ran on this thread, so that nothing
+    // starts in between.
+    wait.setQuietWait(kQuietWaitMs);
     wait.setOnCancel([&] {
         gaveUp = true;
         cancel();

@@ -17,6 +17,8 @@ namespace {
 constexpr int kPollMs = 50;
 // A short piece of work ends before its window would only flash.
 constexpr int kShowAfterMs = 300;
+// How often a quiet wait looks whether the work has ended.
+constexpr int kQuietStepMs = 2;
 
 // A progress window that stays until the work has ended: Cancel, Esc and the
 // close box only ask the work to stop, so the window it guards never takes
@@ -60,7 +62,12 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     // The window may go with its parent while the work runs.
     QPointer<QProgressDialog> dialog = new WorkWindow(m_label, m_parent);
     dialog->setObjectName(m_objectName);
+    if (!m_title.isEmpty())
+        dialog->setWindowTitle(m_title);
     dialog->setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // Over a window that stays on top (the start's splash) it would open hidden.
+    if (m_parent && m_parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog->setMinimumDuration(kShowAfterMs);
     dialog->setAutoReset(false);
     dialog->setAutoClose(false);
@@ -107,7 +114,10 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     poll.start();
-    loop.exec();
+    for (int waited = 0; !done && waited < m_quietWaitMs; waited += kQuietStepMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietStepMs));
+    if (!done)
+        loop.exec();
     // The loop also ends when the program quits: the work is then given up.
     if (!done)
         progress.m_cancelled = true;

@@ -45,6 +45,11 @@ public:
     // stops), also when the program ends meanwhile: for work that cannot
     // look at Progress::cancelled, such as a statement the database runs.
     void setOnCancel(std::function<void()> onCancel) { m_onCancel = std::move(onCancel); }
+    // Waits this long for the work before any event is handled: work that
+    // ends meanwhile lets nothing else run in between, as a call would.
+    void setQuietWait(int ms) { m_quietWaitMs = ms; }
+    // The progress window's title; the program's name when not set.
+    void setTitle(QString title) { m_title = std::move(title); }
 
     // Runs work and returns its answer once it has ended: true when it did all
     // it had to and nobody gave it up meanwhile. A Cancel that comes after the
@@ -57,4 +62,6 @@ private:
     QString m_objectName;
     QString m_label;
     std::function<void()> m_onCancel;
+    QString m_title;
+    int m_quietWaitMs = 0;
 };

@@ -24,11 +24,18 @@ const std::vector<std::vector<ButtonMap>> kButtonSets = {
     {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}},
 };
 
-// A box opened while a window that stays on top is active (the link card)
+// A box opened while a window that stays on top is active (the link card),
+// or while no window is active and one stays on top (the start's splash),
 // would open hidden behind that window.
 void keepAboveActiveWindow(QWidget& box) {
-    const QWidget* active = QApplication::activeWindow();
-    if (active && active->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    const auto onTop = [](const QWidget* w) {
+        return w && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    bool above = onTop(QApplication::activeWindow());
+    if (!QApplication::activeWindow())
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            above = above || (w->isVisible() && onTop(w));
+    if (above)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
 
