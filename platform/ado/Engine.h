@@ -124,10 +124,11 @@ public:
     // Makes the database's reader login, which statements users wrote run as
     // on the server: a login of its own with a new password, member of no
     // role, with SELECT on the tables of the current schema (those made
-    // later too); its name and password are kept in the database, readable
-    // by the connection's login only. Nothing on an engine without roles.
+    // later too) but not their secret columns; its name and password are
+    // kept in the database, readable by the connection's login only.
+    // Nothing on an engine without roles.
     virtual void makeReaderRole() {}
-    // Takes the reader role's privilege on the table's secret columns away
+    // Takes the reader login's privilege on the table's secret columns away
     // (the file's authorizer needs none of this).
     virtual void hideSecretColumns(const QString& /*table*/) {}
     // Makes (again) the server's functions that answer to the file engine's
