@@ -236,6 +236,14 @@ TEST_F(ServerInstallationTest, CommandInstallsAndSwitchesTheSiteToTheServer) {
     EXPECT_GE(secret[0].size(), 40);
     EXPECT_FALSE(log.all().contains(secret[0]));
     EXPECT_FALSE(boxes().texts().join(u' ').contains(secret[0]));
+    // The server holds only its verifier, and the reader may log in with nothing more.
+    EXPECT_EQ(
+        server.rows(QStringLiteral(
+                        "SELECT left(rolpassword, 14), rolcanlogin, rolsuper, rolcreaterole, "
+                        "(SELECT count(*) FROM pg_auth_members WHERE member = oid) FROM pg_authid "
+                        "WHERE rolname = '%1_reader'")
+                        .arg(server.params().database)),
+        QStringList{QStringLiteral("SCRAM-SHA-256$|True|False|False|0")});
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(boxes().texts().size(), 1);
     EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("is ready")));
