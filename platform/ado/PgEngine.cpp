@@ -497,20 +497,10 @@ void PgEngine::applyChecks(const Result& have) {
         };
         // Two programs meeting a fresh database at once must not both create
         // the same objects: the setup runs under one advisory lock.
-        run(QStringLiteral("BEGIN"), {});
-        try {
-            // The other program's set-up is waited for as long as it takes.
-            run(QStringLiteral("SET LOCAL lock_timeout = 0"), {});
-            run(QStringLiteral("SELECT pg_advisory_xact_lock(7226001)"), {});
-            for (const char* sql : setup)
-                run(QString::fromUtf8(sql), {});
-            for (const QString& sql : pgDialectFunctions())
-                run(sql, {});
-            run(QStringLiteral("COMMIT"), {});
-        } catch (...) {
-            rollbackQuietly();
-            throw;
-        }
+        QStringList statements;
+        for (const char* sql : setup)
+            statements << QString::fromUtf8(sql);
+        runUnderSetupLock(statements + pgDialectFunctions());
         // The set-up above made the helpers with their marking.
         return;
     }
@@ -1457,10 +1447,16 @@ void PgEngine::makeDialectFunctions() {
         return;
     // Under the lock the set-up of a fresh database takes: one program at a
     // time replaces them.
+    runUnderSetupLock(pgDialectFunctions());
+}
+
+void PgEngine::runUnderSetupLock(const QStringList& statements) {
     run(QStringLiteral("BEGIN"), {});
     try {
+        // The other program's set-up is waited for as long as it takes.
+        run(QStringLiteral("SET LOCAL lock_timeout = 0"), {});
         run(QStringLiteral("SELECT pg_advisory_xact_lock(7226001)"), {});
-        for (const QString& sql : pgDialectFunctions())
+        for (const QString& sql : statements)
             run(sql, {});
         run(QStringLiteral("COMMIT"), {});
     } catch (...) {

@@ -99,6 +99,9 @@ private:
     void dropReaderSession() noexcept;
     void grantReader(const QString& role);
     void rollbackQuietly() noexcept;
+    // Runs the statements in one transaction under the database set-up's
+    // advisory lock, waiting for another program's set-up however long.
+    void runUnderSetupLock(const QStringList& statements);
     void markHelperFunctions();
     // Whether the folding function and every column's index on it are
     // there, whether this login may also call the function, and whether
