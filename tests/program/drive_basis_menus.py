@@ -128,11 +128,10 @@ def fill_row(title, name, kind):
     click(field_beside(dialog, "kind"))
     time.sleep(0.3)
     type_text(kind)
-    subprocess.run(["xdotool", "key", "Return"], check=True)
     time.sleep(0.3)
     picture(title, title.replace(" ", "-").lower())
-    click(wait_for("Ok", lambda: find_all(dialog, lambda n: n.get_role_name() == "push button"
-                                          and n.get_name() == "Ok"))[0])
+    # Return takes the kind typed and is the dialog's Ok.
+    subprocess.run(["xdotool", "key", "Return"], check=True)
     closed(title)
 
 
