@@ -30,11 +30,16 @@ int main(int argc, char* argv[]) {
     F_MAIN window(DefaultMainWindowServices());
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::SessionEnding, &window, &F_MAIN::EndSession);
+    // Ended from outside (the session's end, Ctrl+C) while the start-up
+    // waited on a box: that is no refusal.
+    bool endedFromOutside = false;
+    QObject::connect(&sessionEnd, &SessionEndWatcher::SessionEnding,
+                     [&endedFromOutside] { endedFromOutside = true; });
     window.Form_Load();
     // A start refused (already running, no database, no login) says so to
     // whoever started it.
     if (window.startupEnded())
-        return 1;
+        return endedFromOutside ? 0 : 1;
     if (window.unloaded())
         return 0;
     return QApplication::exec();
