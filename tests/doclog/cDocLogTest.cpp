@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
@@ -458,7 +459,10 @@ TEST_F(cDocLogFileTest, AnUnreachableLogLosesTheRowAndSaysWhyOnce) {
     log.path = QStringLiteral("/docs/a.doc");
     log.DATE_ID = Variant(kWhen_cDocLogTest);
     EXPECT_FALSE(log.Add());
-    EXPECT_EQ(boxes().texts(), QStringList{QStringLiteral("Invalid Database Or Invalid Location")});
+    // The box names the file it could not reach.
+    EXPECT_EQ(boxes().texts(),
+              QStringList{QStringLiteral("Invalid Database Or Invalid Location\r\n\r\n") +
+                          QDir::toNativeSeparators(home().path(QStringLiteral("gone/log.db")))});
 }
 
 } // namespace
