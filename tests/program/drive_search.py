@@ -26,8 +26,9 @@ def showing(node):
     return node.get_state_set().contains(common.Atspi.StateType.SHOWING)
 
 
-def main():
-    word, name, path, recorded = sys.argv[1:5]
+def search_for(word):
+    """Opens the search window from the main window's toolbar, opens its
+    criteria panel, types the word and presses Enter; the window."""
     frame = common.wait_for("the main window", common.main_frame)
     button = common.wait_for(
         "the search button",
@@ -47,6 +48,12 @@ def main():
     common.click(box)
     subprocess.run(["xdotool", "type", "--delay", "50", word], check=True)
     common.keys("Return")
+    return window
+
+
+def main():
+    word, name, path, recorded = sys.argv[1:5]
+    window = search_for(word)
     results = common.wait_for("the results",
                               lambda: common.tree_with(window, "Link Name")
                               and common.named(common.tree_with(window, "Link Name"), name)
@@ -60,4 +67,5 @@ def main():
     print("opened through the desktop:", path)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -11,14 +11,10 @@ import sys
 import time
 
 import drive_login
+import drive_search
 import program_driver as common
 
-SEARCH = "Search Link by key, name or note"
-STRIP = "Click here to open additional searching options"
-
-
-def showing(node):
-    return node.get_state_set().contains(common.Atspi.StateType.SHOWING)
+showing = drive_search.showing
 
 
 def results(window):
@@ -47,32 +43,14 @@ def main():
     drive_login.typed(password)
     drive_login.keys("Return", "Return")
     frame = common.wait_for("the main window", common.main_frame)
-
-    button = common.wait_for(
-        "the search button",
-        lambda: common.find_all(frame, lambda n: n.get_role_name() == "push button"
-                                and n.get_description() == "Search for link"))[0]
-    button.do_action(0)
-    window = common.wait_for("the search window", lambda: common.top_frame(SEARCH))
-    strip = common.wait_for(
-        "the handle of the criteria panel",
-        lambda: [n for n in common.find_all(window, lambda n: n.get_name() == STRIP)
-                 if showing(n)])[0]
-    common.click(strip)
-    box = common.wait_for(
-        "the search text box",
-        lambda: [n for n in common.find_all(window, lambda n: n.get_role_name() == "text"
-                                            and n.get_name() == "Find String:") if showing(n)])[0]
-    common.click(box)
-    subprocess.run(["xdotool", "type", "--delay", "50", word], check=True)
-    common.keys("Return")
+    window = drive_search.search_for(word)
     common.wait_for("both links in the results",
                     lambda: private in results(window) and shared in results(window))
     print("before Log off, the results:", " | ".join(results(window)))
 
     # The search window stays open, out of the way of the main window's menus.
-    subprocess.run(["xdotool", "search", "--name", SEARCH, "windowmove", "--sync", "500", "400"],
-                   check=False, stdout=subprocess.DEVNULL)
+    subprocess.run(["xdotool", "search", "--name", drive_search.SEARCH, "windowmove", "--sync",
+                    "500", "400"], check=False, stdout=subprocess.DEVNULL)
     time.sleep(0.5)
     common.click(common.wait_for("the menu Options", lambda: on_screen(frame, "Options"))[0])
     time.sleep(0.5)
