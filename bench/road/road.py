@@ -249,51 +249,101 @@ class Results:
         return statistics.median(v) if v else None
 
 
-def sqlite_floor(build, db, sql):
-    start = time.monotonic()
-    subprocess.run(["sqlite3", "-readonly", "-cmd", ".load " + build.extension, db, sql],
-                   stdout=subprocess.DEVNULL, check=True)
-    return (time.monotonic() - start) * 1000
+def sql_floor(build, target, sql, params=()):
+    """The read of a road timed inside road_sql: the program's statements
+    (several, without parameters, when sql holds more than one) through the
+    engine's library, the clock started once the connection is open and the
+    statements are prepared. target: the engine's arguments of road_sql."""
+    statements = [s.strip() for s in sql.split(";") if s.strip()]
+    command = [build.sql] + target
+    for n, statement in enumerate(statements):
+        command += (["--"] if n else []) + [statement]
+    command += [str(p) for p in params]
+    out = subprocess.run(command, capture_output=True, text=True)
+    if out.returncode != 0:
+        log("floor failed:", out.stderr.strip())
+        return None
+    return float(out.stdout.split()[0])
 
 
+def sqlite_floor(build, db, sql, params=()):
+    return sql_floor(build, ["file", db, build.extension], sql, params)
+
+
+# The program's statements in its own dialect (road_sql rewrites them for
+# each engine as the program does), with the values it binds. The folder's
+# links: the file sends them in the keys' order, the server as found.
 FOLDER_SQL = ("SELECT LINK_ID, NO, NAME, PATH, DATE_OPEN, UserName, MACHINE FROM T_LINKS "
-              "WHERE FOLDER_ID=1 AND HeadPage Is Null;")
+              "WHERE (FOLDER_ID=?) AND HeadPage Is Null")
+FOLDER_PARAMS = (1,)
 TREE_SQL = "SELECT FOLDER_ID, FATHER_ID, FOLDER_NAME FROM T_FOLDERS;"
 CARD_SQL = "SELECT NO, NAME, PATH, DATE_OPEN, MACHINE, NOTE FROM T_LINKS WHERE LINK_ID=1;"
-# The search window's SELECT (names and notes searched) with its text's
-# condition; on the server the program puts first the LIKE of the folded
-# texts that its trigram indexes serve.
-# The file's floor is a plain scan of the links for the same condition.
-SEARCH_SCAN = ("SELECT LINK_ID, FOLDER_ID, NAME, PATH, DATE_OPEN, NOTE, USERNAME, MACHINE, "
-               "SHARED FROM T_LINKS WHERE %s;")
+# The search window's SELECT (names and notes searched): the condition of
+# the engine's substring index first, then the typed text's LIKE.
 SEARCH_SQL = ("SELECT T_LINKS.LINK_ID, T_LINKS.FOLDER_ID, T_FOLDERS.FOLDER_NAME, T_LINKS.NAME, "
               "T_LINKS.PATH, T_LINKS.DATE_OPEN, T_LINK_INDEX.KEY_ID, T_LINKS.NOTE, "
               "T_LINKS.USERNAME, T_LINKS.MACHINE, T_LINKS.SHARED FROM (T_FOLDERS RIGHT JOIN "
               "T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) LEFT JOIN T_LINK_INDEX ON "
-              "T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID WHERE %s;")
-SEARCH_LIKE = "(T_LINKS.NAME LIKE '%{0}%' ESCAPE '\\' OR T_LINKS.NOTE LIKE '%{0}%' ESCAPE '\\')"
-SEARCH_FOLDED = ("(tb_text_fold(CAST(T_LINKS.NAME AS TEXT)) LIKE ('%' || tb_text_fold('{0}') || "
+              "T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID WHERE %s AND ((T_LINKS.NAME LIKE ? "
+              "ESCAPE '\\' OR T_LINKS.NOTE LIKE ? ESCAPE '\\'))")
+# The file's trigram table.
+SEARCH_MATCH = "T_LINKS.LINK_ID IN (SELECT rowid FROM T_LINKS_TEXT WHERE T_LINKS_TEXT MATCH ?)"
+# The server's trigram indexes: of the folded texts, or of the columns' own.
+SEARCH_FOLDED = ("(tb_text_fold(CAST(T_LINKS.NAME AS TEXT)) LIKE ('%' || tb_text_fold(?) || "
                  "'%') OR tb_text_fold(CAST(T_LINKS.NOTE AS TEXT)) LIKE ('%' || "
-                 "tb_text_fold('{0}') || '%'))")
+                 "tb_text_fold(?) || '%'))")
+SEARCH_OWN = ("(CAST(T_LINKS.NAME AS TEXT) ILIKE ? ESCAPE '\\' OR CAST(T_LINKS.NOTE AS TEXT) "
+              "ILIKE ? ESCAPE '\\')")
+
+
+SEARCH_PLAIN = SEARCH_SQL.replace("WHERE %s AND (", "WHERE ")[:-1]
+
+
+def padded_ascii_trigram(text):
+    """Whether the trigrams of the columns' own texts have one to look up
+    for a text without wildcards: a word of ASCII letters and digits counts
+    two blanks before it and one after it where another character is next
+    to it."""
+    word = before = 0
+    for c in text:
+        if ord(c) < 0x80 and c.isalnum():
+            word += 1
+            continue
+        if word and word + before + 1 >= 3:
+            return True
+        word, before = 0, 2
+    return word > 0 and word + before >= 3
+
+
+def like_anywhere(text):
+    """The search's LIKE pattern of a typed text without wildcards."""
+    return "%" + re.sub(r"([\\%_])", r"\\\1", text) + "%"
 
 
 class FileEngine:
-    """The embedded file: floors are stock sqlite3 with the program's
-    extension; the search's floor is a plain scan of the same condition."""
+    """The embedded file: floors are the program's statements through
+    libsqlite3 with the program's extension, on the same indexes."""
     name = "file"
     prefix = ""
 
-    def floor(self, build, home, sql):
-        return sqlite_floor(build, os.path.join(home, "tallybook.db"), sql)
+    def floor(self, build, home, sql, params=()):
+        return sqlite_floor(build, os.path.join(home, "tallybook.db"), sql, params)
 
-    def search_sql(self, text):
-        return SEARCH_SCAN % SEARCH_LIKE.format(text).replace("T_LINKS.", "")
+    def folder_sql(self):
+        return FOLDER_SQL + " ORDER BY LINK_ID", FOLDER_PARAMS
+
+    def search_sql(self, home, text):
+        """Narrowed by the trigram table when the text has three characters."""
+        pattern = like_anywhere(text)
+        if len(text) < 3:
+            return SEARCH_PLAIN, (pattern, pattern)
+        return SEARCH_SQL % SEARCH_MATCH, ('{NAME NOTE} : ("%s")' % text, pattern, pattern)
 
 
 class ServerEngine:
     """A PostgreSQL cluster (TALLYBOOK_PG_HOST, _PORT, _USER, as
-    scripts/services/postgres.sh starts one): floors are psql running the
-    program's SELECT on the home's database."""
+    scripts/services/postgres.sh starts one): floors are the program's
+    statements through libpq on the home's database."""
     name = "server"
     prefix = "server "
 
@@ -301,19 +351,42 @@ class ServerEngine:
         self.host = os.environ["TALLYBOOK_PG_HOST"]
         self.port = os.environ.get("TALLYBOOK_PG_PORT", "5432")
         self.user = os.environ.get("TALLYBOOK_PG_USER", "postgres")
+        self.folded = {}
 
     def psql(self, database):
         return ["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", self.host, "-p",
                 self.port, "-U", self.user, database]
 
-    def floor(self, build, home, sql):
-        start = time.monotonic()
-        subprocess.run(self.psql(server_database(home)) + ["-c", sql], stdout=subprocess.DEVNULL,
-                       check=True)
-        return (time.monotonic() - start) * 1000
+    def floor_address(self):
+        """Where the floors reach the server: a far server's proxy."""
+        return self.host, self.port
 
-    def search_sql(self, text):
-        return SEARCH_SQL % (SEARCH_FOLDED.format(text) + " AND " + SEARCH_LIKE.format(text))
+    def floor(self, build, home, sql, params=()):
+        host, port = self.floor_address()
+        return sql_floor(build, ["server", "host='%s' port=%s user='%s' dbname='%s'" % (
+            host, port, self.user, server_database(home))], sql, params)
+
+    def folder_sql(self):
+        return FOLDER_SQL, FOLDER_PARAMS
+
+    def search_sql(self, home, text):
+        """The condition of the indexes the database holds: the folded texts'
+        where the server's trigrams keep the fold letter in a word, the
+        columns' own texts elsewhere (as the program's upgrade made them)."""
+        database = server_database(home)
+        if database not in self.folded:
+            self.folded[database] = subprocess.run(
+                self.psql(database) + ["-c", "SELECT count(*) FROM pg_indexes WHERE "
+                                       "tablename='t_links' AND indexdef LIKE '%tb_text_fold%'"],
+                capture_output=True, text=True, check=True).stdout.strip() != "0"
+        pattern = like_anywhere(text)
+        if self.folded[database]:
+            if len(text) < 3:
+                return SEARCH_PLAIN, (pattern, pattern)
+            return SEARCH_SQL % SEARCH_FOLDED, (text, text, pattern, pattern)
+        if not padded_ascii_trigram(text):
+            return SEARCH_PLAIN, (pattern, pattern)
+        return SEARCH_SQL % SEARCH_OWN, (pattern, pattern, pattern, pattern)
 
 
 def server_database(home):
@@ -472,7 +545,7 @@ def round_list(build, homes, work, results):
     finally:
         program.end()
     engine = homes["engine"]
-    results.add("click floor sql", engine.floor(build, homes["click"], FOLDER_SQL))
+    results.add("click floor sql", engine.floor(build, homes["click"], *engine.folder_sql()))
     if engine.name != "file":
         results.add("card floor", engine.floor(build, homes["click"], CARD_SQL))
         return
@@ -506,11 +579,11 @@ SEARCH_TITLE = "Search Link by key, name or note"
 SEARCH_HANDLE = (158, 13)
 SEARCH_TEXT = (479, 49)
 SEARCH_FIND = (633, 677)
-# Texts searched in names and notes of the 1M links: one link, and 7,725.
-SEARCHES = (("rare", "777777"), ("common", "e 1"))
+# Texts searched in names and notes of the 1M links: one link, 7,725 and 11,112.
+SEARCHES = (("rare", "777777"), ("common", "e 1"), ("11k", " 10"))
 
 
-def round_search(build, homes, work, results):
+def round_search(build, homes, work, results, searches=SEARCHES):
     """Each text in a search window of its own, timed from the click on Find
     Documents to the results' last paint; the floor reads the same rows."""
     engine = homes["engine"]
@@ -520,7 +593,7 @@ def round_search(build, homes, work, results):
     try:
         _, x, y = shown_window(program)
         settle(2)
-        for name, text in SEARCHES:
+        for name, text in searches:
             subprocess.run(click(x + SEARCH_BUTTON[0], y + SEARCH_BUTTON[1]))
             wid, wx, wy = window_named(SEARCH_TITLE, env)
             settle(1)
@@ -547,9 +620,9 @@ def round_search(build, homes, work, results):
             settle(1)
     finally:
         program.end()
-    for name, text in SEARCHES:
-        results.add("search floor " + name, engine.floor(build, homes["million"],
-                                                          engine.search_sql(text)))
+    for name, text in searches:
+        results.add("search floor " + name, engine.floor(
+            build, homes["million"], *engine.search_sql(homes["million"], text)))
 
 
 RENAMES = 5000
@@ -1028,6 +1101,98 @@ def make_server_homes(build, engine, work, roads, homes, file_homes):
                                             10000)
 
 
+# ---- The server some way off: the folder click and a search with a proxy
+# of the bench's own (road_proxy.py) between the program and the server, the
+# floors through the same proxy.
+
+FAR_DELAY_MS = 2
+FAR_PREFIX = "%d ms away " % FAR_DELAY_MS
+FAR_SEARCHES = tuple(s for s in SEARCHES if s[0] == "11k")
+
+
+class FarServer(ServerEngine):
+    """The server behind the proxy, for the floors as for the program."""
+
+    def __init__(self, server, port):
+        self.__dict__.update(server.__dict__)
+        self.proxy_port = port
+
+    def floor_address(self):
+        return "127.0.0.1", str(self.proxy_port)
+
+
+def server_cpus():
+    """The CPUs run.sh gave the server, or None when it did not pin it."""
+    cpus = os.environ.get("ROAD_PG_CPUS")
+    return {int(c) for part in cpus.split(",") for c in (
+        range(int(part.split("-")[0]), int(part.split("-")[-1]) + 1))} if cpus else None
+
+
+def start_proxy(engine):
+    """The proxy before the engine's server, on the server's CPUs: it stands
+    for the network, which is not the program's. Gives it and its port."""
+    target = os.path.join(engine.host, ".s.PGSQL.%s" % engine.port) \
+        if engine.host.startswith("/") else "%s:%s" % (engine.host, engine.port)
+    cpus = server_cpus()
+    proxy = subprocess.Popen([sys.executable, os.path.join(HERE, "road_proxy.py"), target,
+                              "--delay-ms", str(FAR_DELAY_MS)], stdout=subprocess.PIPE, text=True,
+                             preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
+    line = proxy.stdout.readline().split()
+    if line[:1] != ["listening"]:
+        proxy.kill()
+        sys.exit("the proxy did not start")
+    return proxy, int(line[2])
+
+
+def round_far(build, homes, work, results):
+    """The list's and the search's rounds on a copy of the server's home
+    that reaches its database through the proxy. Only on the server."""
+    engine = homes["engine"]
+    if engine.name == "file":
+        return
+    proxy, port = start_proxy(engine)
+    try:
+        home = fresh_copy(homes["million"], work, "far")
+        set_setting(home, "ServerName", "127.0.0.1,%d" % port)
+        far = dict(homes, engine=FarServer(engine, port), click=home, million=home)
+        far_results = Prefixed(results, FAR_PREFIX)
+        round_list(build, far, work, far_results)
+        round_search(build, far, work, far_results, FAR_SEARCHES)
+    finally:
+        proxy.terminate()
+        proxy.wait()
+
+
+ROADS["far"] = round_far
+SERVER_ROADS += ("far",)
+
+
+def far_rows(results, fmt, ratio):
+    """The far server's rows: its keys carry the server's prefix and the
+    proxy's."""
+    prefix = ServerEngine.prefix + FAR_PREFIX
+
+    def m(key):
+        return results.median(prefix + key)
+
+    def r(a, b):
+        return ratio(prefix + a, prefix + b)
+
+    rows = []
+    for name, text in FAR_SEARCHES:
+        key = "search " + name
+        rows.append(("search 1M links for \"%s\" in names and notes (%s), server %d ms away "
+                     "(ms from Find to last paint)" % (text, name, FAR_DELAY_MS), m(key),
+                     m("search ping " + name), "libpq %s through the proxy" % fmt(
+                         m("search floor " + name)), r(key, "search floor " + name), "< 100 ms",
+                     met((m(key), "<", 100))))
+    rows.append(("click a 100k-link folder, server %d ms away (ms to last paint)" % FAR_DELAY_MS,
+                 m("click"), m("click ping"), "libpq %s through the proxy" % fmt(
+                     m("click floor sql")), r("click", "click floor sql"), "<= 2x",
+                 met((r("click", "click floor sql"), "<=", 2))))
+    return rows
+
+
 def met(*checks):
     """Whether a goal is met: each check a value, "<" or "<=" and its bound;
     None when a figure is missing."""
@@ -1087,7 +1252,7 @@ def road_rows(results, engine, fmt, ratio):
         return ratio(engine.prefix + a, engine.prefix + b)
 
     qt = engine.name == "file"
-    floor = "sqlite3" if qt else "psql"
+    floor = "libsqlite3" if qt else "libpq"
     rows = [
         ("click a 100k-link folder (ms to last paint)", m("click"), m("click ping"),
          "%s %s" % (floor, fmt(m("click floor sql"))) +
@@ -1097,19 +1262,20 @@ def road_rows(results, engine, fmt, ratio):
         ("after that click (CPU ms after the paint)", m("after click cpu"),
          m("after click ping"), "-", None, "<= 1000 ms", met((m("after click cpu"), "<=", 1000))),
         ("open a link's card (ms from the second click to last paint)", m("card"), m("card ping"),
-         ("Qt dialog %s" if qt else "psql %s") % fmt(m("card floor")), r("card", "card floor"),
+         ("Qt dialog %s" if qt else "libpq %s") % fmt(m("card floor")), r("card", "card floor"),
          "< 100 ms", met((m("card"), "<", 100))),
     ]
     for name, text in SEARCHES:
         key = "search " + name
         rows.append(("search 1M links for \"%s\" in names and notes (%s; ms from Find to last "
                      "paint)" % (text, name), m(key), m("search ping " + name),
-                     "%s %s" % ("plain scan" if qt else "psql", fmt(m("search floor " + name))),
+                     "%s %s" % ("libsqlite3, trigram index" if qt else "libpq",
+                                fmt(m("search floor " + name))),
                      r(key, "search floor " + name), "< 100 ms", met((m(key), "<", 100))))
     rows += [
         ("start-up, 1M links (ms to answering, painted; ratio to the empty start)",
          m("startup million"), m("startup ping million"), "empty %s / %s %s" % (
-             fmt(m("startup empty")), "Qt tree" if qt else "psql tree",
+             fmt(m("startup empty")), "Qt tree" if qt else "libpq tree",
              fmt(m("startup floor"))),
          r("startup million", "startup empty"), "<= 1.5x empty",
          met((r("startup million", "startup empty"), "<=", 1.5))),
@@ -1143,12 +1309,16 @@ def report(results, engines, load_start, cpus):
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
         table += [("server",) + row for row in big_list_rows(results, fmt, ratio,
                                                               ServerEngine.prefix)]
-    print("\nroad bench: medians of %d rounds; engines %s; bench, program, floors%s on CPUs %s; "
-          "load average %s at the start, %s at the end" % (
+        table += [("server",) + row for row in far_rows(results, fmt, ratio)]
+    server = ""
+    if "server" in engines:
+        server = "; the PostgreSQL server and the far road's proxy on CPUs %s" % os.environ[
+            "ROAD_PG_CPUS"] if os.environ.get("ROAD_PG_CPUS") else \
+            "; the PostgreSQL server where it was started (not pinned by the bench)"
+    print("\nroad bench: medians of %d rounds; engines %s; bench, program and floors on CPUs "
+          "%s%s; load average %s at the start, %s at the end" % (
               max((len(v) for v in results.values.values()), default=0), ",".join(engines),
-              " and the PostgreSQL server" if "server" in engines and os.environ.get(
-                  "ROAD_PG_PINNED") else "", cpus, load_start,
-              loadavg()))
+              cpus, server, load_start, loadavg()))
     print("| road | engine | program | longest ping | floor | ratio | goal | met |")
     print("|---|---|---|---|---|---|---|---|")
     for engine, name, value, ping, floor, r, goal, ok in table:
@@ -1184,7 +1354,8 @@ def main():
         description="The road bench. The program's half and the floor's half of each round "
         "run on the same CPUs (ROAD_CPUS in run.sh), one after the other: a ratio means "
         "something only when both saw the same machine, and the rounds interleave them so "
-        "that a change of load falls on both.")
+        "that a change of load falls on both. The private PostgreSQL server run.sh starts, "
+        "and the far road's proxy, run on CPUs of their own (ROAD_SERVER_CPUS).")
     parser.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--roads", default=",".join(ROADS),
@@ -1203,11 +1374,12 @@ def main():
         extension=os.path.join(program, "app", "tallybook-sqlite.so"),
         probe=os.path.join(args.build, "bench", "road", "road_probe"),
         floor=os.path.join(args.build, "bench", "road", "road_floor"),
-        ping=os.path.join(args.build, "tests", "program", "tallybook_window_ping"))
-    for f in (build.program, build.extension, build.probe, build.floor, build.ping):
+        ping=os.path.join(args.build, "tests", "program", "tallybook_window_ping"),
+        sql=os.path.join(args.build, "bench", "road", "road_sql"))
+    for f in (build.program, build.extension, build.probe, build.floor, build.ping, build.sql):
         if not os.path.exists(f):
             sys.exit("missing %s: build tallybook tallybook_sqlite_extension road_probe "
-                     "road_floor tallybook_window_ping" % f)
+                     "road_floor road_sql tallybook_window_ping" % f)
     cache = os.path.realpath(args.cache or os.path.join(args.build, "road-homes"))
     work = tempfile.mkdtemp(prefix="road-")
     session = Session(work)
