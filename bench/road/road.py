@@ -1193,6 +1193,62 @@ def far_rows(results, fmt, ratio):
     return rows
 
 
+# The memory road's folder: 1M links of this computer's, as a user's own are.
+MEMORY_LINKS = 1000000
+
+
+def make_memory_homes(build, cache, work, roads, by_engine):
+    """The home of the memory road on each engine: one folder of MEMORY_LINKS
+    links, first under the root; the file's is kept between runs."""
+    if "memory" not in roads:
+        return
+    for name, (homes, _) in by_engine.items():
+        homes["memory"] = make_home(build, os.path.join(cache, "memory"), MEMORY_LINKS,
+                                    MEMORY_LINKS, 12) if name == "file" else \
+            make_server_home(build, homes["engine"], work, "memory", MEMORY_LINKS,
+                             MEMORY_LINKS, 12)
+
+
+def round_memory(build, homes, work, results):
+    """The program's memory at rest with the 1M-link folder shown, after its
+    first load and after a second one (another folder clicked between): a
+    second load that keeps anything of the first's shows there."""
+    home = fresh_copy(homes["memory"], work, "memory")
+    program = start_program(build, home_env(home))
+    try:
+        wid, x, y = shown_window(program)
+        pid = str(program.proc.pid)
+        settle(2)
+        for load in ("first", "second"):
+            probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000"],
+                  click(x + SECOND_FOLDER[0], y + SECOND_FOLDER[1]))
+            r = probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000", "--timeout",
+                              "300"], click(x + FIRST_FOLDER[0], y + FIRST_FOLDER[1]))
+            if r:
+                results.add("memory rss " + load, r["rss"])
+                results.add("memory pss " + load, r["pss"])
+    finally:
+        program.end()
+
+
+ROADS["memory"] = round_memory
+SERVER_ROADS += ("memory",)
+
+
+def memory_rows(results, engine, fmt):
+    """The memory road's row of one engine: the greater of the two loads."""
+    def m(key):
+        return results.median(engine.prefix + key)
+
+    pss = [v for v in (m("memory pss first"), m("memory pss second")) if v is not None]
+    rss = [v for v in (m("memory rss first"), m("memory rss second")) if v is not None]
+    return [("memory, 1M-link folder shown (PSS MB)", max(pss, default=None), None,
+             "RSS %s; PSS first load %s, second %s" % (
+                 fmt(max(rss, default=None)), fmt(m("memory pss first")),
+                 fmt(m("memory pss second"))), None, "< 300 MB",
+             met((max(pss, default=None), "<", 300)))]
+
+
 def met(*checks):
     """Whether a goal is met: each check a value, "<" or "<=" and its bound;
     None when a figure is missing."""
@@ -1305,11 +1361,13 @@ def report(results, engines, load_start, cpus):
 
     table = [("file",) + row for row in road_rows(results, FileEngine, fmt, ratio)]
     table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
+    table += [("file",) + row for row in memory_rows(results, FileEngine, fmt)]
     if "server" in engines:
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
         table += [("server",) + row for row in big_list_rows(results, fmt, ratio,
                                                               ServerEngine.prefix)]
         table += [("server",) + row for row in far_rows(results, fmt, ratio)]
+        table += [("server",) + row for row in memory_rows(results, ServerEngine, fmt)]
     server = ""
     if "server" in engines:
         server = "; the PostgreSQL server and the far road's proxy on CPUs %s" % os.environ[
@@ -1407,6 +1465,7 @@ def main():
                             "empty": make_server_home(build, server, work, "empty", 0, 0, 0)}
             make_server_homes(build, server, work, roads, server_homes, homes)
             by_engine["server"] = (server_homes, Prefixed(results, server.prefix))
+        make_memory_homes(build, cache, work, roads, by_engine)
         load_start = loadavg()
         for n in range(args.rounds):
             log("round %d of %d" % (n + 1, args.rounds))
