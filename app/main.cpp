@@ -6,10 +6,12 @@
 #include "app/mainwindow/SessionEndWatcher.h"
 #include "app/widgets/PopupMenuAccessible.h"
 #include "controls/msghook/HookApplication.h"
+#include "platform/core/HeapPolicy.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    heap::ReturnLargeBlocksWhenFreed();
     // Preparing a server database needs no window.
     if (IsServerInstallCommand(argc, argv))
         return ServerInstallCommandMain(argc, argv);

@@ -1,0 +1,17 @@
+#include "HeapPolicy.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace heap {
+
+void ReturnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    // Fixing the bound turns off its adjustment.
+    constexpr int kLargeBlock = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
+} // namespace heap

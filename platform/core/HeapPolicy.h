@@ -1,0 +1,13 @@
+#pragma once
+
+namespace heap {
+
+// Large blocks (a big list's row blocks, its index, a sort's keys) are given
+// back to the system when freed, whatever was freed before them. Left to
+// itself the allocator raises that bound each time a large block is freed,
+// so the next big load lands in the heap, among small blocks that keep its
+// pages from being returned: every load of a big folder grew the program.
+// Called once at start-up, before any thread.
+void ReturnLargeBlocksWhenFreed();
+
+} // namespace heap
