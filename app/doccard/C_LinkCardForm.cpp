@@ -376,6 +376,9 @@ bool C_LinkCardForm::SaveLinkData() {
                    vbInformation);
             f.LINK_NAME->setText(name);
         }
+        // Closed while a box was up: the session it was opened for is over.
+        if (f.IsCloseAsked())
+            return false;
         if (HasValue(LinkID))
             return SaveStoredLink(textValue(name), date);
         const StoredLink row = cardRow(textValue(name), date);

@@ -534,9 +534,17 @@ private:
 void F_LinkCard::Butt_OK_Click() {
     if (m_busy > 0 || m_closing)
         return;
-    const BusyStep step(*this);
-    if (m_controller->OkClick()) {
+    bool stored = false;
+    {
+        const BusyStep step(*this);
+        stored = m_controller->OkClick();
+    }
+    if (stored) {
         m_closing = true;
+        return;
+    }
+    if (m_closeAsked) {
+        close();
         return;
     }
     // A refusal's box has closed: the card keeps the keyboard.
@@ -561,8 +569,11 @@ void F_LinkCard::Butt_SetPath_Click() {
 }
 
 void F_LinkCard::closeEvent(QCloseEvent* event) {
-    // A box of OK is up: the card stays until it is answered.
+    // A box of OK is up (closed unanswered when the session ended): the
+    // card goes from the screen now and unloads once the step is over.
     if (m_busy > 0 && !m_closing) {
+        m_closeAsked = true;
+        hide();
         event->ignore();
         return;
     }

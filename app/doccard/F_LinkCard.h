@@ -68,6 +68,9 @@ public:
     Q_INVOKABLE void SetWaitingCount(int count);
     // The note takes at most what its column holds.
     void LINK_NOTE_Changed();
+    // The card was closed while a step of OK waited on a box (the session
+    // it was opened for ended): the step stores nothing more.
+    bool IsCloseAsked() const { return m_closeAsked; }
 
     // Controls.
     QLabel* Image1;
@@ -131,8 +134,9 @@ private:
     // Unloading has begun: the close box must not ask the controller again.
     bool m_closing = false;
     // A step of OK runs; it may wait on a box, during which the card takes
-    // no second OK, Cancel or close.
+    // no second OK or Cancel, and a close waits for the step's end.
     int m_busy = 0;
+    bool m_closeAsked = false;
     class BusyStep;
     // The title without the count of documents waiting.
     QString m_baseTitle;

@@ -4,6 +4,7 @@
 #include "FoundationLog.h"
 
 #include "platform/core/GlobalsReset.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -55,6 +56,9 @@ void SessionScope::Bind(QWidget* window, OnUserChange onUserChange, std::functio
 }
 
 void SessionScope::DatabaseSwitching() {
+    // A question still up asked for the session that ends: it closes
+    // unanswered, and the window that asked closes once it has its answer.
+    ui::DismissOpenBoxes();
     emit instance().databaseSwitching();
 }
 
@@ -62,5 +66,6 @@ void SessionScope::UserIs(const QString& userName) {
     if (shownUser() == userName)
         return;
     shownUser() = userName;
+    ui::DismissOpenBoxes();
     emit instance().userChanged();
 }

@@ -24,11 +24,12 @@ public:
     // at a change of user when onUserChange is Reload.
     static void Bind(QWidget* window, OnUserChange onUserChange, std::function<void()> reload = {});
 
-    // Called before another database is taken: every bound window closes.
+    // Called before another database is taken: every box up closes
+    // unanswered (Cancel), every bound window closes.
     static void DatabaseSwitching();
     // Called after each change of the current user's name (empty for
     // nobody, as before the first login); the same user again changes
-    // nothing.
+    // nothing. Boxes up close unanswered as at a switch.
     static void UserIs(const QString& userName);
 
 signals:

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -58,6 +59,7 @@ class QtPresenter : public ui::Presenter {
 public:
     int showMessage(const ui::MessageRequest& r) override {
         QMessageBox box;
+        const OpenBox open(m_open, box);
         box.setText(r.text);
         box.setWindowTitle(r.title);
         switch (r.icon()) {
@@ -95,11 +97,8 @@ public:
         for (const auto& b : buttons)
             if (b.button == clicked)
                 return b.result;
-        // Closed from the title bar: Cancel where there is one, else the only button.
-        for (const auto& b : buttons)
-            if (b.result == vbCancel)
-                return vbCancel;
-        return buttons.front().result;
+        // Closed from the title bar or dismissed.
+        return ui::DismissalAnswer(set);
     }
 
     QString showInput(const ui::InputRequest& r) override {
@@ -108,8 +107,31 @@ public:
         dialog.setLabelText(r.prompt);
         dialog.setTextValue(r.defaultText);
         keepAboveActiveWindow(dialog);
+        const OpenBox open(m_open, dialog);
         return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
     }
+
+    void dismissOpenBoxes() override {
+        for (const QPointer<QDialog>& box : m_open)
+            if (box)
+                box->reject();
+    }
+
+private:
+    // Keeps a box in the list of open ones while it is up.
+    class OpenBox {
+    public:
+        OpenBox(std::vector<QPointer<QDialog>>& open, QDialog& box) : m_list(open) {
+            m_list.emplace_back(&box);
+        }
+        ~OpenBox() { m_list.pop_back(); }
+        OpenBox(const OpenBox&) = delete;
+        OpenBox& operator=(const OpenBox&) = delete;
+
+    private:
+        std::vector<QPointer<QDialog>>& m_list;
+    };
+    std::vector<QPointer<QDialog>> m_open;
 };
 
 std::unique_ptr<ui::Presenter>& current() {
@@ -131,6 +153,20 @@ Presenter& presenter() {
     if (!current())
         current() = std::make_unique<QtPresenter>();
     return *current();
+}
+
+int DismissalAnswer(int flags) {
+    const int set = (flags & 7) < int(kButtonSets.size()) ? (flags & 7) : 0;
+    const auto& buttons = kButtonSets[static_cast<size_t>(set)];
+    for (const int wanted : {int(vbCancel), int(vbNo)})
+        for (const auto& b : buttons)
+            if (b.result == wanted)
+                return wanted;
+    return buttons.front().result;
+}
+
+void DismissOpenBoxes() {
+    presenter().dismissOpenBoxes();
 }
 
 QString AppTitle() {

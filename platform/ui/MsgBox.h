@@ -62,7 +62,17 @@ public:
     virtual int showMessage(const MessageRequest& request) = 0;
     // Returns the text typed, or the empty text when cancelled.
     virtual QString showInput(const InputRequest& request) = 0;
+    // Closes every box that is up without an answer (see DismissalAnswer);
+    // each returns once the caller gets back to its loop. Boxes that are
+    // not windows have nothing to close.
+    virtual void dismissOpenBoxes() {}
 };
+
+// What a box closed without an answer returns: Cancel where there is one,
+// else No, else its first button.
+int DismissalAnswer(int flags);
+// Closes every box that is up, as the session they asked for has ended.
+void DismissOpenBoxes();
 
 // Installs a presenter and returns the one it replaces (null: the default).
 std::unique_ptr<Presenter> setPresenter(std::unique_ptr<Presenter> presenter);

@@ -568,3 +568,54 @@ TEST_P(SessionWindowsTest, AWindowActsOnlyForTheDatabaseAndUserOfNow) {
         boxes().clear();
     }
 }
+
+TEST_P(SessionWindowsTest, ACardWhoseBoxIsUpClosesWithTheSessionAndStoresNothing) {
+    enum class Box { Locked, ChangedElsewhere, NameCleaned };
+    const struct {
+        Box box;
+        SessionEvent event;
+        const char* text;
+    } table[] = {
+        {Box::Locked, SessionEvent::LogOff, "was not stored. Try again?"},
+        {Box::Locked, SessionEvent::DatabaseSwitched, "was not stored. Try again?"},
+        {Box::ChangedElsewhere, SessionEvent::LogOff, "changed or deleted since the card opened"},
+        {Box::ChangedElsewhere, SessionEvent::DatabaseSwitched,
+         "changed or deleted since the card opened"},
+        // The box's only answer goes on to the write, which must not come.
+        {Box::NameCleaned, SessionEvent::LogOff, "it is stored without it"},
+        {Box::NameCleaned, SessionEvent::DatabaseSwitched, "it is stored without it"},
+    };
+    const QStringList otherBefore = DatabaseContent(other);
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message() << "box " << int(row.box) << ", event " << int(row.event));
+        logIn(QStringLiteral("boss"), QStringLiteral("boss-pw"));
+        clickNode(node(1));
+        QPointer<QWidget> shown = open(SessionWindow::Card);
+        ASSERT_TRUE(shown);
+        auto* card = static_cast<F_LinkCard*>(shown.data());
+        boxes().clear();
+        if (row.box == Box::Locked)
+            happen(SessionEvent::RowLocked);
+        if (row.box == Box::ChangedElsewhere)
+            exec(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE LINK_ID=3"));
+        card->LINK_NOTE->setPlainText(QStringLiteral("typed on the card"));
+        if (row.box == Box::NameCleaned)
+            card->LINK_NAME->setText(QStringLiteral("link 3") + QChar(0x202E));
+        const QStringList before = DatabaseContent(main());
+        boxes().whileNextBoxUp([&] { happen(row.event); });
+        card->Butt_OK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(boxes().texts().join('\n').contains(QString::fromLatin1(row.text)))
+            << boxes().texts().join('\n').toStdString();
+        EXPECT_TRUE(!shown || IsUnloaded(shown) || !shown->isVisible()) << "the card closed";
+        EXPECT_EQ(LoadedDocCardForm(Qt::LeftToRight), nullptr);
+        lockHolder.reset();
+        EXPECT_EQ(changes(before, DatabaseContent(main())), QStringList{}) << "nothing stored";
+        EXPECT_EQ(changes(otherBefore, DatabaseContent(other)), QStringList{})
+            << "the other database is untouched";
+        if (row.event == SessionEvent::DatabaseSwitched)
+            switchTo(main());
+        exec(QStringLiteral("UPDATE T_LINKS SET NOTE=NULL WHERE LINK_ID=3"));
+        boxes().clear();
+    }
+}

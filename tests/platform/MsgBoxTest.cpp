@@ -70,3 +70,29 @@ TEST_F(MsgBoxTest, RealBoxesStayAboveAnActiveWindowThatStaysOnTop) {
     }
     ui::setPresenter(std::move(scripted));
 }
+
+// The session a box asked for ended: the real box closes and answers as
+// a box closed without an answer, never with the choice that goes on.
+TEST_F(MsgBoxTest, RealBoxesDismissedAnswerCancelOrNo) {
+    auto scripted = ui::setPresenter(nullptr);
+    const struct {
+        int flags;
+        int answer;
+    } table[] = {
+        {vbRetryCancel, vbCancel}, {vbYesNo, vbNo}, {vbYesNoCancel, vbCancel}, {vbOKOnly, vbOK}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.flags);
+        int nestedAnswer = 0;
+        {
+            // A second box over the first: both close.
+            WhenModalShows<QMessageBox> nested([&](QMessageBox&) {
+                WhenModalShows<QMessageBox> dismiss([](QMessageBox&) { ui::DismissOpenBoxes(); });
+                nestedAnswer = MsgBox(QStringLiteral("And this?"), vbYesNo);
+            });
+            EXPECT_EQ(MsgBox(QStringLiteral("Store it?"), row.flags), row.answer);
+        }
+        EXPECT_EQ(nestedAnswer, vbNo);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    ui::setPresenter(std::move(scripted));
+}

@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 int RecordingPresenter::showMessage(const ui::MessageRequest& request) {
     m_boxes.push_back(request);
+    bool dismissed = false;
     if (!m_whileUp.empty()) {
         const std::function<void()> act = std::move(m_whileUp.front());
         m_whileUp.pop_front();
+        m_up.push_back(false);
         act();
+        dismissed = m_up.back();
+        m_up.pop_back();
+    }
+    if (dismissed) {
+        if (!m_answers.empty())
+            m_answers.pop_front();
+        return ui::DismissalAnswer(request.flags);
     }
     if (!m_answers.empty()) {
         const int a = m_answers.front();
@@ -18,6 +29,10 @@ int RecordingPresenter::showMessage(const ui::MessageRequest& request) {
         return vbOK;
     ADD_FAILURE() << "message box without a scripted answer: " << request.text.toStdString();
     return vbCancel;
+}
+
+void RecordingPresenter::dismissOpenBoxes() {
+    std::fill(m_up.begin(), m_up.end(), true);
 }
 
 QString RecordingPresenter::showInput(const ui::InputRequest& request) {

@@ -15,6 +15,9 @@ class RecordingPresenter : public ui::Presenter {
 public:
     int showMessage(const ui::MessageRequest& request) override;
     QString showInput(const ui::InputRequest& request) override;
+    // The boxes up now (those whose whileNextBoxUp runs) return the answer
+    // of a box closed without one; their scripted answers are used up.
+    void dismissOpenBoxes() override;
 
     // Scripts the answer of the next box (vbOK, vbYes ...).
     void answer(int result) { m_answers.push_back(result); }
@@ -38,4 +41,6 @@ private:
     std::deque<int> m_answers;
     std::deque<QString> m_inputAnswers;
     std::deque<std::function<void()>> m_whileUp;
+    // One entry for each box up: whether it was dismissed.
+    std::vector<bool> m_up;
 };
