@@ -1030,13 +1030,13 @@ def round_export(build, homes, work, results):
         program.end()
         shutil.rmtree(os.path.join(home, "export"), ignore_errors=True)
     out = os.path.join(work, "floor.xlsx")
-    start = time.monotonic()
-    # The floor is writing: on the server too it writes the same cells, read
-    # from the file home that holds them.
-    subprocess.run([build.floor, "xlsx", os.path.join(homes.get("file lists", home),
-                                                      "tallybook.db"), build.extension, out],
-                   check=True)
-    results.add("export floor", (time.monotonic() - start) * 1000)
+    # The floor is writing, timed inside road_floor once the database is
+    # open: on the server too it writes the same cells, read from the file
+    # home that holds them.
+    written = subprocess.run([build.floor, "xlsx", os.path.join(homes.get("file lists", home),
+                                                                "tallybook.db"), build.extension,
+                              out], check=True, capture_output=True, text=True)
+    results.add("export floor", float(written.stdout.split()[0]))
     os.remove(out)
 
 

@@ -6,7 +6,8 @@
 //       SELECT; a double click on a link opens a dialog with its row.
 // Prints the screen points to click once shown: "folder X Y" and "row X Y".
 //   road_floor xlsx DB EXTENSION OUT  the first folder's links written to a
-//       workbook straight through the spreadsheet library (the export's floor).
+//       workbook straight through the spreadsheet library (the export's floor);
+//       prints the milliseconds from the open database to the saved workbook.
 #include "bench/LinkListFloor.h"
 
 #include <sqlite3.h>
@@ -25,6 +26,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -129,7 +131,12 @@ int writeWorkbook(Db& db, const char* out) {
 int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "xlsx") == 0) {
         Db db(argv[2], argv[3]);
-        return writeWorkbook(db, argv[4]);
+        const auto start = std::chrono::steady_clock::now();
+        const int code = writeWorkbook(db, argv[4]);
+        std::printf("%.3f\n", std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
+        return code;
     }
     QApplication app(argc, argv);
     if (argc < 4)
