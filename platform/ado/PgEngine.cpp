@@ -250,6 +250,7 @@ public:
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
     PGresult* get() const { return m_r; }
+    PGresult* release() { return std::exchange(m_r, nullptr); }
     int rows() const { return PQntuples(m_r); }
     QString text(int row, int col) const { return QString::fromUtf8(PQgetvalue(m_r, row, col)); }
     bool null(int row, int col) const { return PQgetisnull(m_r, row, col); }
@@ -968,27 +969,6 @@ void restoreAliases(const RewrittenSql& r, std::vector<ColumnInfo>* columns) {
 
 } // namespace
 
-ResultSet PgEngine::select(const QString& sql, const Params& params) {
-    Result r = run(sql, params);
-    ResultSet out;
-    out.columns = describeFields(r);
-    const int rows = r.rows();
-    out.rows.resize(size_t(rows));
-    for (int row = 0; row < rows; ++row)
-        readRow(r.get(), row, out.columns, &out.rows[size_t(row)]);
-    return out;
-}
-
-ResultSet PgEngine::query(const QString& sql, const Params& params) {
-    return selectRewritten(rewriteSql(sql, SqlDialect::TSql, target()), params);
-}
-
-ResultSet PgEngine::selectRewritten(const RewrittenSql& r, const Params& params) {
-    ResultSet rs = select(r.sql, params);
-    restoreAliases(r, &rs.columns);
-    return rs;
-}
-
 namespace {
 
 // The rows of a finished read handed out one by one.
@@ -1016,19 +996,29 @@ private:
 // the cursor (settle), and the walk goes on from there.
 class PgEngine::Stream : public RowCursor {
 public:
-    // Made right after the query went out; inTransaction as it was before.
-    Stream(PgEngine* engine, std::vector<ColumnInfo> columns, bool inTransaction)
-        : m_engine(engine), m_columns(std::move(columns)), m_inTransaction(inTransaction),
+    // Made while the rows come in the pipeline; inTransaction as it was
+    // before the read went out.
+    Stream(PgEngine* engine, std::vector<ColumnInfo> columns, bool inTransaction,
+           std::unique_ptr<Pipeline> pipeline)
+        : m_engine(engine), m_pipeline(std::move(pipeline)), m_columns(std::move(columns)),
+          m_inTransaction(inTransaction),
           m_timeoutMs(engine->m_readOnlyLimitMs > 0 ? engine->m_readOnlyLimitMs
                                                     : qint64(engine->m_timeout) * 1000) {
         m_clock.start();
         m_engine->m_stream = this;
+    }
+    // The rows of a read that has ended, in one result.
+    Stream(std::vector<ColumnInfo> columns, Result rows)
+        : m_engine(nullptr), m_columns(std::move(columns)), m_inTransaction(false), m_timeoutMs(0),
+          m_row(-1) {
+        m_result.reset(rows.release());
     }
     ~Stream() override { abandon(); }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
     const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+    std::vector<ColumnInfo>& namedColumns() { return m_columns; }
     bool inTransaction() const { return m_inTransaction; }
 
     bool next(std::vector<Variant>* row) override {
@@ -1139,6 +1129,10 @@ private:
                     return r;
                 PQclear(r);
                 continue;
+            case PGRES_COMMAND_OK: // a statement that returns no rows
+            case PGRES_EMPTY_QUERY:
+                PQclear(r);
+                continue;
             default: {
                 const Result failed(r);
                 const QByteArray state(PQresultErrorField(r, PG_DIAG_SQLSTATE));
@@ -1157,7 +1151,7 @@ private:
     void abandon() noexcept {
         if (!m_engine)
             return;
-        if (!m_inTransaction) {
+        if (!m_inTransaction && !arrived()) {
             if (PGcancel* cancel = PQgetCancel(m_engine->m_conn)) {
                 std::array<char, 256> error{};
                 if (!PQcancel(cancel, error.data(), int(error.size())))
@@ -1169,6 +1163,21 @@ private:
         drain();
     }
 
+    // Whether the rows not read are all here already, so that a cancel
+    // (a connection of its own to the server) would only cost time.
+    bool arrived() noexcept {
+        PGconn* conn = m_engine->m_conn;
+        if (!PQconsumeInput(conn))
+            return false;
+        while (!PQisBusy(conn)) {
+            PGresult* r = PQgetResult(conn);
+            if (!r)
+                return true;
+            PQclear(r);
+        }
+        return false;
+    }
+
     void drain() noexcept {
         while (PGresult* r = PQgetResult(m_engine->m_conn))
             PQclear(r);
@@ -1178,9 +1187,11 @@ private:
     void release() noexcept {
         m_engine->m_stream = nullptr;
         m_engine = nullptr;
+        m_pipeline.reset();
     }
 
     PgEngine* m_engine; // null once the server has sent everything
+    std::unique_ptr<Pipeline> m_pipeline;
     std::vector<ColumnInfo> m_columns;
     const bool m_inTransaction;
     const qint64 m_timeoutMs;
@@ -1236,61 +1247,123 @@ std::unique_ptr<CellCursor> PgEngine::openCells(const QString& sql, const Params
     return std::make_unique<StreamCells>(openStream(r, params));
 }
 
-// Prepares and describes the statement in one round trip. The columns of
-// the tables the same text read from before are asked for in it too, read
-// anew as every session asks anew: another program may have changed them.
-PgEngine::Result PgEngine::prepared(const QByteArray& text, int params) {
-    auto guess = m_tablesOf.constFind(text);
-    const QStringList asked =
-        guess == m_tablesOf.constEnd() ? QStringList() : notLearnt(guess.value());
-    const QByteArray oids = (u'{' + asked.join(u',') + u'}').toUtf8();
-    const char* values[] = {oids.constData()};
-    Pipeline pipeline(m_conn);
-    if (!PQsendPrepare(m_conn, "", text.constData(), params, nullptr) ||
-        !PQsendDescribePrepared(m_conn, "") ||
-        (!asked.isEmpty() &&
-         !PQsendQueryParams(m_conn, kColumnsSql, 1, nullptr, values, nullptr, nullptr, 0)))
-        pipeline.fail();
-    pipeline.sync();
-    // Each answer ends with a null; after a failure the rest are skipped.
-    const auto next = [this] {
-        PGresult* r = PQgetResult(m_conn);
-        while (PGresult* more = PQgetResult(m_conn))
-            PQclear(more);
-        return r;
-    };
-    checked(next());
-    Result described = checked(next());
-    if (!asked.isEmpty())
-        keepColumns(checked(next()), asked);
+namespace {
+
+// The tables a result's columns come from.
+std::vector<unsigned> tablesOf(PGresult* r) {
     std::vector<unsigned> tables;
-    for (int i = 0; i < PQnfields(described.get()); ++i)
-        if (PQftable(described.get(), i) != InvalidOid)
-            tables.push_back(PQftable(described.get(), i));
+    for (int i = 0; i < PQnfields(r); ++i)
+        if (PQftable(r, i) != InvalidOid)
+            tables.push_back(PQftable(r, i));
+    return tables;
+}
+
+} // namespace
+
+// The next answer of a pipeline; after a failure the rest are skipped.
+PGresult* PgEngine::nextAnswer() {
+    PGresult* r = PQgetResult(m_conn);
+    while (PGresult* more = PQgetResult(m_conn))
+        PQclear(more);
+    return r;
+}
+
+void PgEngine::guessTables(const QByteArray& text, const Result& described) {
     // Texts are few; a program making texts without end starts over.
     if (m_tablesOf.size() >= kTextsGuessed)
         m_tablesOf.clear();
-    m_tablesOf.insert(text, tables);
+    m_tablesOf.insert(text, tablesOf(described.get()));
+}
+
+// Prepares and describes a statement not read before in a round trip of its own.
+PgEngine::Result PgEngine::prepared(const QByteArray& text, int params) {
+    Pipeline pipeline(m_conn);
+    if (!PQsendPrepare(m_conn, "", text.constData(), params, nullptr) ||
+        !PQsendDescribePrepared(m_conn, ""))
+        pipeline.fail();
+    pipeline.sync();
+    checked(nextAnswer());
+    Result described = checked(nextAnswer());
+    guessTables(text, described);
     return described;
+}
+
+// A text read before goes out in one round trip: the columns of the tables
+// it read from last time (read anew, as another program may have changed
+// them), its description and its rows. A text not read before is described
+// first, so that the columns of its tables go with its rows.
+std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, const Params& params,
+                                                     bool rowByRow) {
+    settle();
+    const int count = int(params.size());
+    const TextParams tp(params);
+    const bool wasInTransaction = inTransaction();
+    const auto guess = m_tablesOf.constFind(text);
+    std::optional<Result> described;
+    if (guess == m_tablesOf.constEnd())
+        described.emplace(prepared(text, count));
+    const QStringList asked = notLearnt(described ? tablesOf(described->get()) : guess.value());
+    const QByteArray oids = (u'{' + asked.join(u',') + u'}').toUtf8();
+    const char* values[] = {oids.constData()};
+    auto pipeline = std::make_unique<Pipeline>(m_conn);
+    // The columns' query goes first: it takes the unnamed statement too.
+    if (!asked.isEmpty() &&
+        !PQsendQueryParams(m_conn, kColumnsSql, 1, nullptr, values, nullptr, nullptr, 0))
+        pipeline->fail();
+    if (described
+            ? !PQsendQueryParams(m_conn, text.constData(), count, nullptr, tp.pointers.data(),
+                                 nullptr, nullptr, 0)
+            : (!PQsendPrepare(m_conn, "", text.constData(), count, nullptr) ||
+               !PQsendDescribePrepared(m_conn, "") ||
+               !PQsendQueryPrepared(m_conn, "", count, tp.pointers.data(), nullptr, nullptr, 0)))
+        pipeline->fail();
+    pipeline->sync();
+    if (!asked.isEmpty())
+        keepColumns(checked(nextAnswer()), asked);
+    if (!described) {
+        checked(nextAnswer());
+        described.emplace(checked(nextAnswer()));
+        guessTables(text, *described);
+    }
+    if (notLearnt(tablesOf(described->get())).isEmpty()) {
+        std::vector<ColumnInfo> columns = describeFields(*described);
+        if (rowByRow && !PQsetSingleRowMode(m_conn))
+            qCWarning(lcAdo) << "the rows of a read come all at once";
+        return std::make_unique<Stream>(this, std::move(columns), wasInTransaction,
+                                        std::move(pipeline));
+    }
+    // The text's tables are others than last time (one was made anew): the
+    // rows are read before their columns are asked for.
+    Result rows = checked(nextAnswer());
+    pipeline.reset();
+    std::vector<ColumnInfo> columns = describeFields(*described);
+    return std::make_unique<Stream>(std::move(columns), std::move(rows));
 }
 
 std::unique_ptr<PgEngine::Stream> PgEngine::openStream(const RewrittenSql& r,
                                                        const Params& params) {
-    settle();
-    const QByteArray text = r.sql.toUtf8();
-    TextParams tp(params);
-    // The columns are described before the rows come: naming them may ask
-    // the server, which cannot answer while it sends rows.
-    std::vector<ColumnInfo> columns = describeFields(prepared(text, int(params.size())));
-    restoreAliases(r, &columns);
-    const bool wasInTransaction = inTransaction();
-    // Sent anew: naming the columns may have run statements of its own.
-    if (!PQsendQueryParams(m_conn, text.constData(), int(params.size()), nullptr,
-                           tp.pointers.data(), nullptr, nullptr, 0))
-        raise(errGeneric, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
-    if (!PQsetSingleRowMode(m_conn))
-        qCWarning(lcAdo) << "the rows of a read come all at once";
-    return std::make_unique<Stream>(this, std::move(columns), wasInTransaction);
+    std::unique_ptr<Stream> stream = sendRead(r.sql.toUtf8(), params, true);
+    restoreAliases(r, &stream->namedColumns());
+    return stream;
+}
+
+ResultSet PgEngine::select(const QString& sql, const Params& params) {
+    const std::unique_ptr<Stream> rows = sendRead(sql.toUtf8(), params, false);
+    ResultSet out;
+    out.columns = rows->columns();
+    for (std::vector<Variant> row; rows->next(&row);)
+        out.rows.push_back(std::move(row));
+    return out;
+}
+
+ResultSet PgEngine::query(const QString& sql, const Params& params) {
+    return selectRewritten(rewriteSql(sql, SqlDialect::TSql, target()), params);
+}
+
+ResultSet PgEngine::selectRewritten(const RewrittenSql& r, const Params& params) {
+    ResultSet rs = select(r.sql, params);
+    restoreAliases(r, &rs.columns);
+    return rs;
 }
 
 void PgEngine::begin() {

@@ -77,6 +77,9 @@ private:
     class StreamCells;
     // A query's rows as the server sends them.
     std::unique_ptr<Stream> openStream(const RewrittenSql& r, const Params& params);
+    // Sends a statement that may return rows; its columns are described
+    // before the rows come, which rowByRow hands out one by one.
+    std::unique_ptr<Stream> sendRead(const QByteArray& text, const Params& params, bool rowByRow);
     Result run(const QString& sql, const Params& params);
     // Takes a result; raises the server's error when it holds one.
     Result checked(pg_result* r) const;
@@ -123,6 +126,9 @@ private:
     void keepColumns(const Result& r, const QStringList& asked);
     // The description of the statement prepared unnamed from text.
     Result prepared(const QByteArray& text, int params);
+    // Keeps the tables a text read from, to ask for their columns with it next time.
+    void guessTables(const QByteArray& text, const Result& described);
+    pg_result* nextAnswer();
 
     pg_conn* m_conn;                    // where statements go now: one of the two below
     pg_conn* m_login;                   // the session of the connection's own login

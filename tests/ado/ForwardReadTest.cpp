@@ -227,3 +227,32 @@ TEST_P(ForwardReadServerTest, ASlowWalkOutlastsTheStatementTimeout) {
             QThread::msleep(25);
     EXPECT_EQ(walked, kWideRows);
 }
+
+// A session the server ends while it is still sending rows: the walk meets a
+// failure that says so, the connection's next statement fails at once rather
+// than wait, and the session is not handed out again.
+TEST_P(ForwardReadServerTest, ASessionEndedWhileSendingFailsTheWalkAndTheNextStatement) {
+    Connection cn = connect();
+    Recordset pid;
+    pid.Open("SELECT pg_backend_pid() AS P", cn, adOpenForwardOnly, adLockReadOnly);
+    const int32_t ended = pid["P"].Value().toInt();
+    Recordset rs;
+    rs.Open("SELECT ID, NAME FROM T_MANY ORDER BY ID", cn, adOpenForwardOnly, adLockReadOnly);
+    rs.MoveNext();
+    connect().Execute("SELECT pg_terminate_backend(?, 5000)", {ended});
+    QString walk;
+    try {
+        walkToEnd(rs);
+    } catch (const AppError& e) {
+        walk = e.Description();
+    }
+    EXPECT_TRUE(walk.contains("terminat") || walk.contains("closed the connection"))
+        << walk.toStdString();
+    EXPECT_NE(errorOf([&] { cn.Execute("INSERT INTO T_NOTES (ID, TEXT) VALUES (1, 'late')"); }), 0);
+    cn.Close();
+    Connection next = connect();
+    Recordset again;
+    again.Open("SELECT pg_backend_pid() AS P", next, adOpenForwardOnly, adLockReadOnly);
+    EXPECT_NE(again["P"].Value().toInt(), ended);
+    EXPECT_EQ(rows("SELECT TEXT FROM T_NOTES"), QStringList());
+}

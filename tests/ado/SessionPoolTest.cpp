@@ -3,6 +3,7 @@
 #include "AdoTestSupport.h"
 
 #include "tests/support/OnThrowawayServer.h"
+#include "tests/support/RoundTripRelay.h"
 
 #include "platform/ado/SessionPool.h"
 
@@ -157,6 +158,71 @@ TEST_P(SessionPoolTest, AKeptSessionSeesColumnsAnotherProgramAddedOrDropped) {
     Connection again = connect();
     ASSERT_EQ(pidOf(again), pid);
     EXPECT_EQ(columnsOf(again, read), (QStringList{"ID:4", "NewNote:30"}));
+}
+
+// What a statement costs in round trips, the first time and in a later take
+// of the same session: a read of a text read before goes out with its
+// description and its columns' names in one.
+TEST_P(SessionPoolTest, AStatementReadBeforeCostsOneRoundTrip) {
+    exec("CREATE TABLE T_DOCS (ID INT NOT NULL PRIMARY KEY, Name nvarchar(20) NULL, Done bit NOT "
+         "NULL DEFAULT 0)");
+    exec("INSERT INTO T_DOCS (ID, Name) VALUES (1, 'first')");
+    RoundTripRelay relay(db().params().server, db().params().port);
+    if (!relay.unavailable().isEmpty())
+        GTEST_SKIP() << relay.unavailable().toStdString();
+    ConnectionParams p = db().params();
+    p.server = relay.folder();
+    const QString read = QStringLiteral("SELECT ID, Name, Done FROM T_DOCS WHERE ID = ?");
+    // The row as read, with the names and kinds the program gave the columns.
+    const auto rowOf = [](Recordset& rs) {
+        QStringList row;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            row << rs.Fields(i).Name() + '=' + rs.Fields(i).Value().toString() + ':' +
+                       QString::number(rs.Fields(i).Type());
+        return row.join(u' ');
+    };
+    const QString row = QStringLiteral("ID=1:3 Name=first:202 Done=False:11");
+    struct Case {
+        const char* name;
+        std::function<QString(Connection&)> run;
+        int first; // round trips in the session's first take
+        int again; // in a later take
+    };
+    const Case cases[] = {
+        {"a forward read",
+         [&](Connection& cn) {
+             Recordset rs;
+             rs.Open(read, cn, Params{int32_t(1)}, adOpenForwardOnly, adLockReadOnly);
+             return rowOf(rs);
+         },
+         2, 1},
+        {"a read of every row at once",
+         [&](Connection& cn) {
+             Recordset rs;
+             rs.Open(read, cn, Params{int32_t(1)}, adOpenStatic, adLockReadOnly);
+             return rowOf(rs);
+         },
+         2, 1},
+        {"a change",
+         [&](Connection& cn) {
+             cn.Execute("UPDATE T_DOCS SET Name = ? WHERE ID = ?", {"first", int32_t(1)});
+             return row;
+         },
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        // A session of its own for each case.
+        SessionPool::instance().setEnabled(false);
+        SessionPool::instance().setEnabled(true);
+        for (const int trips : {c.first, c.again}) {
+            Connection cn;
+            cn.Open(p);
+            const int before = relay.roundTrips();
+            EXPECT_EQ(c.run(cn), row) << c.name;
+            EXPECT_EQ(relay.roundTrips() - before, trips)
+                << c.name << (trips == c.first ? ", first take" : ", later take");
+        }
+    }
 }
 
 TEST_P(SessionPoolTest, AConnectionLeftOpenGivesItsSessionBackWhenItsLastCopyGoes) {
