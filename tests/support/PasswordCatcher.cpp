@@ -1,5 +1,7 @@
 #include "PasswordCatcher.h"
 
+#include "LocalSocket.h"
+
 #include <QByteArray>
 
 #include <sys/socket.h>
@@ -25,16 +27,7 @@ bool readAll(int fd, char* out, size_t n) {
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    size_t n = size_t(bytes.size());
-    while (n > 0) {
-        const ssize_t put = ::write(fd, p, n);
-        if (put <= 0)
-            return false;
-        p += put;
-        n -= size_t(put);
-    }
-    return true;
+    return localsocket::writeAll(fd, bytes.constData(), size_t(bytes.size()));
 }
 
 quint32 bigEndian(const char* p) {
@@ -70,14 +63,11 @@ bool readSized(int fd, QByteArray* body) {
 
 PasswordCatcher::PasswordCatcher() {
     m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray path =
-        (m_dir.path() + QStringLiteral("/.s.PGSQL.%1").arg(kPort)).toLocal8Bit();
-    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+    const QString path = m_dir.path() + QStringLiteral("/.s.PGSQL.%1").arg(kPort);
+    const sockaddr_un addr = localsocket::address(path);
     if (::bind(m_listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(m_listener, 4) != 0)
-        qFatal("PasswordCatcher: cannot listen on %s", path.constData());
+        qFatal("PasswordCatcher: cannot listen on %s", qPrintable(path));
     m_thread = std::thread([this] { serve(); });
 }
 

@@ -1,37 +1,19 @@
 #include "RoundTripRelay.h"
 
+#include "LocalSocket.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-sockaddr_un addressOf(const QString& path) {
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    const QByteArray p = path.toLocal8Bit();
-    std::memcpy(a.sun_path, p.constData(), std::min(size_t(p.size()), sizeof a.sun_path - 1));
-    return a;
-}
-
-bool writeAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t put = ::write(fd, p, n);
-        if (put <= 0)
-            return false;
-        p += put;
-        n -= size_t(put);
-    }
-    return true;
-}
 
 // One client's connection and the server's beside it.
 struct Link {
@@ -49,7 +31,7 @@ RoundTripRelay::RoundTripRelay(const QString& serverFolder, const QString& port)
         return;
     }
     m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_un a = addressOf(m_dir.path() + QStringLiteral("/.s.PGSQL.") + port);
+    const sockaddr_un a = localsocket::address(m_dir.path() + QStringLiteral("/.s.PGSQL.") + port);
     if (m_listener < 0 ||
         ::bind(m_listener, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
         ::listen(m_listener, 16) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) {
@@ -87,7 +69,7 @@ void RoundTripRelay::relay() {
             Link l;
             l.client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             l.server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            const sockaddr_un a = addressOf(m_server);
+            const sockaddr_un a = localsocket::address(m_server);
             if (l.client >= 0 && l.server >= 0 &&
                 ::connect(l.server, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
                 links.push_back(l);
@@ -107,8 +89,8 @@ void RoundTripRelay::relay() {
                 if (!alive || !(p.revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
                 const ssize_t got = ::read(p.fd, buffer.data(), buffer.size());
-                alive = got > 0 &&
-                        writeAll(fromClient ? l.server : l.client, buffer.data(), size_t(got));
+                alive = got > 0 && localsocket::writeAll(fromClient ? l.server : l.client,
+                                                         buffer.data(), size_t(got));
                 if (alive && fromClient && l.answered)
                     ++m_roundTrips;
                 if (alive)
