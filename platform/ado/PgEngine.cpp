@@ -392,9 +392,19 @@ void PgEngine::dropReaderSession() noexcept {
     PQfinish(m_readerSession);
     m_readerSession = nullptr;
     m_readerCancel = nullptr;
+    m_readerReset = false;
 }
 
 void PgEngine::openReaderSession() {
+    if (m_readerSession && std::exchange(m_readerReset, false)) {
+        bool reset = true;
+        while (PGresult* r = PQgetResult(m_readerSession)) {
+            reset = reset && PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+        }
+        if (!reset)
+            dropReaderSession();
+    }
     if (m_readerSession && PQstatus(m_readerSession) == CONNECTION_OK)
         return;
     dropReaderSession();
@@ -534,12 +544,12 @@ bool PgEngine::park() noexcept {
         return false;
     }
     // The reader's session only ever held transactions that were rolled
-    // back; it is reset too, or dropped when that fails.
+    // back; it is reset too, answered by its next use, or dropped when
+    // that fails.
     if (m_readerSession) {
-        PGresult* r = PQexec(m_readerSession, "DISCARD ALL");
-        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        m_readerReset = PQsendQuery(m_readerSession, "DISCARD ALL");
+        if (!m_readerReset)
             dropReaderSession();
-        PQclear(r);
     }
     m_timeout = m_startTimeout;
     if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)

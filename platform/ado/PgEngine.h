@@ -135,6 +135,7 @@ private:
     pg_cancel* m_loginCancel;           // its cancel request
     pg_conn* m_readerSession = nullptr; // the reader login's, inside read-only scopes
     pg_cancel* m_readerCancel = nullptr;
+    bool m_readerReset = false;   // its reset awaits its answer
     std::mutex m_cancelLock;      // a cancel comes from another thread
     pg_cancel* m_cancel;          // the request for m_conn
     ConnectionParams m_place;     // server, port and database, without the login

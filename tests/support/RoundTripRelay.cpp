@@ -65,6 +65,8 @@ void RoundTripRelay::relay() {
             break;
         if (fds[0].revents)
             break;
+        // Links accepted now are polled from the next turn on.
+        const size_t polled = links.size();
         if (fds[1].revents & POLLIN) {
             Link l;
             l.client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -80,8 +82,8 @@ void RoundTripRelay::relay() {
             }
         }
         // Each link's two ends; a link either end left is closed.
-        std::vector<Link> open;
-        for (size_t i = 0; i < links.size(); ++i) {
+        std::vector<Link> open(links.begin() + long(polled), links.end());
+        for (size_t i = 0; i < polled; ++i) {
             Link& l = links[i];
             bool alive = true;
             for (const bool fromClient : {true, false}) {
