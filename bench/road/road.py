@@ -294,8 +294,7 @@ SEARCH_FOLDED = ("(tb_text_fold(CAST(T_LINKS.NAME AS TEXT)) LIKE ('%' || tb_text
                  "tb_text_fold(?) || '%'))")
 SEARCH_OWN = ("(CAST(T_LINKS.NAME AS TEXT) ILIKE ? ESCAPE '\\' OR CAST(T_LINKS.NOTE AS TEXT) "
               "ILIKE ? ESCAPE '\\')")
-
-
+# A text too short for the index: the LIKE alone.
 SEARCH_PLAIN = SEARCH_SQL.replace("WHERE %s AND (", "WHERE ")[:-1]
 
 
@@ -1107,7 +1106,7 @@ def make_server_homes(build, engine, work, roads, homes, file_homes):
 
 FAR_DELAY_MS = 2
 FAR_PREFIX = "%d ms away " % FAR_DELAY_MS
-FAR_SEARCHES = tuple(s for s in SEARCHES if s[0] == "11k")
+FAR_SEARCHES = (("11k", " 10"),)
 
 
 class FarServer(ServerEngine):
