@@ -525,8 +525,11 @@ def round_list(build, homes, work, results):
         # Another folder first, so that the big one is loaded anew.
         probe(build, ["--window", str(wid), "--pid", pid],
               click(x + SECOND_FOLDER[0], y + SECOND_FOLDER[1]))
+        trips = round_trips(homes)
         r = probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000"],
                   click(x + FIRST_FOLDER[0], y + FIRST_FOLDER[1]))
+        if r and trips is not None:
+            results.add("click round trips", round_trips(homes) - trips)
         if r:
             results.add("click", r["paint"])
             results.add("click ping", r["ping"])
@@ -1112,12 +1115,23 @@ FAR_SEARCHES = (("11k", " 10"),)
 class FarServer(ServerEngine):
     """The server behind the proxy, for the floors as for the program."""
 
-    def __init__(self, server, port):
+    def __init__(self, server, proxy, port):
         self.__dict__.update(server.__dict__)
-        self.proxy_port = port
+        self.proxy, self.proxy_port = proxy, port
 
     def floor_address(self):
         return "127.0.0.1", str(self.proxy_port)
+
+    def round_trips(self):
+        """The round trips the proxy's clients have made so far."""
+        self.proxy.send_signal(signal.SIGUSR1)
+        return int(self.proxy.stdout.readline())
+
+
+def round_trips(homes):
+    """The far server's count of round trips, None on other engines."""
+    engine = homes["engine"]
+    return engine.round_trips() if isinstance(engine, FarServer) else None
 
 
 def server_cpus():
@@ -1153,7 +1167,7 @@ def round_far(build, homes, work, results):
     try:
         home = fresh_copy(homes["million"], work, "far")
         set_setting(home, "ServerName", "127.0.0.1,%d" % port)
-        far = dict(homes, engine=FarServer(engine, port), click=home, million=home)
+        far = dict(homes, engine=FarServer(engine, proxy, port), click=home, million=home)
         far_results = Prefixed(results, FAR_PREFIX)
         round_list(build, far, work, far_results)
         round_search(build, far, work, far_results, FAR_SEARCHES)
@@ -1185,10 +1199,11 @@ def far_rows(results, fmt, ratio):
                      m("search ping " + name), "libpq %s through the proxy" % fmt(
                          m("search floor " + name)), r(key, "search floor " + name), "< 100 ms",
                      met((m(key), "<", 100))))
-    rows.append(("click a 100k-link folder, server %d ms away (ms to last paint)" % FAR_DELAY_MS,
-                 m("click"), m("click ping"), "libpq %s through the proxy" % fmt(
-                     m("click floor sql")), r("click", "click floor sql"), "<= 2x",
-                 met((r("click", "click floor sql"), "<=", 2))))
+    rows.append(("click a 100k-link folder, server %d ms away (ms to last paint; %s round trips)"
+                 % (FAR_DELAY_MS, fmt(m("click round trips"))), m("click"), m("click ping"),
+                 "libpq %s through the proxy" % fmt(m("click floor sql")),
+                 r("click", "click floor sql"), "<= 2x, <= 4 round trips",
+                 met((r("click", "click floor sql"), "<=", 2), (m("click round trips"), "<=", 4))))
     return rows
 
 

@@ -8,10 +8,17 @@ what it sent before is delivered and then both sides are closed.
   road_proxy.py TARGET [--delay-ms 2] [--port 0]
 
 TARGET is a Unix socket's path or HOST:PORT. Prints "listening 127.0.0.1
-PORT" once it accepts connections and runs until ended."""
+PORT" once it accepts connections and runs until ended. On SIGUSR1 it
+prints the round trips its clients have made so far: on each connection,
+each time the client sends after the server has sent (or first). The TCP
+handshake with the proxy itself is not held: a new connection costs one
+round trip less than across a network."""
 import argparse
 import asyncio
+import signal
 import sys
+
+ROUND_TRIPS = [0]
 
 
 async def connect(target):
@@ -21,10 +28,11 @@ async def connect(target):
     return await asyncio.open_connection(host, int(port))
 
 
-async def carry(reader, writer, delay):
+async def carry(reader, writer, delay, heard):
     """One direction: each piece read is stamped with the moment it may
     leave, and a writer of its own sends the pieces in turn at their
-    moments, so that reading never waits for the delay."""
+    moments, so that reading never waits for the delay. heard() is told of
+    each piece as it comes."""
     loop = asyncio.get_running_loop()
     pieces = asyncio.Queue()
 
@@ -49,6 +57,7 @@ async def carry(reader, writer, delay):
             pieces.put_nowait((loop.time() + delay, data or None))
             if not data:
                 break
+            heard()
         await sender
     finally:
         sender.cancel()
@@ -61,8 +70,17 @@ async def serve(client_reader, client_writer, target, delay):
         print("road_proxy: cannot reach %s: %s" % (target, e), file=sys.stderr, flush=True)
         client_writer.close()
         return
-    both = [asyncio.ensure_future(carry(client_reader, server_writer, delay)),
-            asyncio.ensure_future(carry(server_reader, client_writer, delay))]
+    last = [None]
+
+    def heard(side):
+        if side == "client" and last[0] != "client":
+            ROUND_TRIPS[0] += 1
+        last[0] = side
+
+    both = [asyncio.ensure_future(carry(client_reader, server_writer, delay,
+                                        lambda: heard("client"))),
+            asyncio.ensure_future(carry(server_reader, client_writer, delay,
+                                        lambda: heard("server")))]
     try:
         # The first direction to end has delivered all it read: both sides
         # are closed then, the other direction's pieces with them.
@@ -93,6 +111,8 @@ async def main():
     delay = args.delay_ms / 1000
     server = await asyncio.start_server(
         lambda r, w: serve(r, w, args.target, delay), "127.0.0.1", args.port)
+    asyncio.get_running_loop().add_signal_handler(
+        signal.SIGUSR1, lambda: print(ROUND_TRIPS[0], flush=True))
     print("listening 127.0.0.1 %d" % server.sockets[0].getsockname()[1], flush=True)
     async with server:
         await server.serve_forever()

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The road bench's delaying proxy between a client and a server of plain
 sockets: every byte in order in both directions at once, a close of either
-side passed on after what it sent, and a server that cannot be reached.
+side passed on after what it sent, a server that cannot be reached, and the
+round trips it counts.
 Argument: road_proxy.py. Exits 1 on a failure."""
 import hashlib
 import os
 import random
+import signal
 import socket
 import subprocess
 import sys
@@ -83,6 +85,10 @@ class Proxy:
     def connect(self):
         sock = socket.create_connection(("127.0.0.1", self.port), timeout=60)
         return sock
+
+    def round_trips(self):
+        self.proc.send_signal(signal.SIGUSR1)
+        return int(self.proc.stdout.readline())
 
     def end(self):
         self.proc.terminate()
@@ -179,7 +185,41 @@ def unreachable(folder):
         proxy.end()
 
 
-for case in (both_ways, closes, unreachable):
+def round_trips(folder):
+    """A client that waits for each answer makes a round trip each time;
+    pieces sent one after another before an answer are one."""
+    def recv_exactly(sock, n):
+        data = b""
+        while len(data) < n:
+            data += sock.recv(n - len(data))
+        return data
+
+    def server(conn):
+        with conn:
+            for asked, answer in ((b"a", b"b"), (b"cd", b"e"), (b"f", b"g")):
+                if recv_exactly(conn, len(asked)) != asked:
+                    return "wrong"
+                conn.sendall(answer)
+            return "done"
+
+    target = Target(folder, server)
+    proxy = Proxy(target.path)
+    try:
+        check(proxy.round_trips() == 0, "no round trip before a client")
+        with proxy.connect() as sock:
+            for asked, answer in (([b"a"], b"b"), ([b"c", b"d"], b"e")):
+                for piece in asked:
+                    sock.sendall(piece)
+                check(recv_exactly(sock, 1) == answer, "the answer comes")
+            check(proxy.round_trips() == 2, "two round trips counted")
+            sock.sendall(b"f")
+            check(recv_exactly(sock, 1) == b"g", "the answer comes")
+        check(proxy.round_trips() == 3, "three round trips counted")
+    finally:
+        proxy.end()
+
+
+for case in (both_ways, closes, unreachable, round_trips):
     with tempfile.TemporaryDirectory() as folder:
         case(folder)
 sys.exit(1 if failures else 0)
