@@ -6,6 +6,7 @@
 #include "BasisMetadata.h"
 #include "DataObjectDialogs.h"
 
+#include "app/data/LockWait.h"
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/ValueConversions.h"
 #include "platform/core/AppError.h"
@@ -331,8 +332,14 @@ bool clsDataObject::Save() {
         DataObjectStore store;
         DataRow cells;
         WriteFieldsToRecord(cells);
-        // A refused value leaves the whole row as it was.
-        if (!store.UpdateRow(TableName, PrimaryKey, *oldKey, cells)) {
+        // A refused value leaves the whole row as it was; a lock held
+        // elsewhere asks Retry or Cancel, the dialog keeping what was typed.
+        bool found = false;
+        if (!WriteAskingAfterLockWaits(QStringLiteral("the row"), [&] {
+                found = store.UpdateRow(TableName, PrimaryKey, *oldKey, cells);
+            }))
+            return false;
+        if (!found) {
             SaveFoundNoRow = true;
             return false;
         }

@@ -7,6 +7,7 @@
 #include "clsDataObject.h"
 
 #include "app/cards/CtlFieldPanel.h"
+#include "app/data/LockWait.h"
 #include "app/data/SqlGuards.h"
 #include "app/data/clsDbWorks.h"
 #include "app/foundation/ValueConversions.h"
@@ -114,8 +115,14 @@ bool frmAddDataObject::AddRecord() {
         DataRow cells;
         WriteFieldsToRecord(cells);
         const bool identity = DataObject->Incrementation == incIdentity;
-        const Variant stored = store.AppendRow(TableName(), cells, identity ? key : QString(),
-                                               counted ? key : QString());
+        Variant stored;
+        // A lock held elsewhere asks Retry or Cancel, the dialog keeping
+        // what was typed.
+        if (!WriteAskingAfterLockWaits(QStringLiteral("the new row"), [&] {
+                stored = store.AppendRow(TableName(), cells, identity ? key : QString(),
+                                         counted ? key : QString());
+            }))
+            return false;
         if (identity || counted)
             keyField->Value = stored;
         return true;

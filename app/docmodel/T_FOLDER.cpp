@@ -5,6 +5,7 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/KeyCounter.h"
+#include "app/data/LockWait.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ValueConversions.h"
@@ -183,16 +184,22 @@ bool UpdateName(FOLDER& folder) {
         return false;
     }
     try {
-        cDbConnect cn;
-        cn.Connect(gDbPath);
-        if (checkSiblingNames(cn, folder) != NameCheck::Free)
-            return false;
-        ado::Recordset rs = openFolderRow(cn, folder.FOLDER_ID, ado::adOpenKeyset);
-        if (rs.Eof())
-            return false;
-        rs[QStringLiteral("FOLDER_NAME")] = ToDbValue(folder.FOLDER_NAME, true);
-        rs.Update();
-        return true;
+        // A lock held elsewhere asks Retry or Cancel: the typed name is not
+        // lost to a few seconds' wait.
+        bool stored = false;
+        WriteAskingAfterLockWaits(QStringLiteral("the folder's new name"), [&] {
+            cDbConnect cn;
+            cn.Connect(gDbPath);
+            if (checkSiblingNames(cn, folder) != NameCheck::Free)
+                return;
+            ado::Recordset rs = openFolderRow(cn, folder.FOLDER_ID, ado::adOpenKeyset);
+            if (rs.Eof())
+                return;
+            rs[QStringLiteral("FOLDER_NAME")] = ToDbValue(folder.FOLDER_NAME, true);
+            rs.Update();
+            stored = true;
+        });
+        return stored;
     } catch (const AppError& e) {
         MsgBoxError(e, QStringLiteral("clsFolder.UpdateName... error: "), vbOKOnly);
         return false;

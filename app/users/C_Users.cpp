@@ -6,6 +6,7 @@
 #include "UserRights.h"
 #include "UsersLog.h"
 #include "UsersStore.h"
+#include "app/data/LockWait.h"
 
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
@@ -130,7 +131,16 @@ bool C_Users::Save() {
     }
     try {
         // The hash LoadData put into PWD comes back unchanged and is kept.
-        return UsersStore::SavePasswordAndEmail(USER_ID, PWD, EMAIL);
+        // A lock held elsewhere asks Retry or Cancel; the boxes keep what
+        // was typed either way.
+        bool found = false;
+        if (!WriteAskingAfterLockWaits(QStringLiteral("the user card"), [&] {
+                found = UsersStore::SavePasswordAndEmail(USER_ID, PWD, EMAIL);
+            }))
+            return false;
+        if (!found)
+            ErrMessage = QStringLiteral("the user is no longer in the database");
+        return found;
     } catch (const AppError& e) {
         ErrMessage = e.Description();
         return false;
@@ -157,7 +167,10 @@ bool C_Users::UpdateName() {
             return false;
         }
         const std::optional<UserRow> before = UsersStore::UserById(USER_ID);
-        if (!UsersStore::Rename(USER_ID, User))
+        bool renamed = false;
+        if (!WriteAskingAfterLockWaits(QStringLiteral("the user's new name"),
+                                       [&] { renamed = UsersStore::Rename(USER_ID, User); }) ||
+            !renamed)
             return false;
         // The session's own user renamed: its roles are stored under the
         // new name, and the rights are asked by name.

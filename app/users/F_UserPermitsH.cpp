@@ -411,8 +411,8 @@ void F_UserPermitsH::SaveUserCard() {
     u.PWD = BlankToNull(password);
     u.ErrMessage.clear();
     const bool saved = u.Save();
-    // Save's own refusals have shown their message already.
-    if (!saved && !m_selectedUserName.isEmpty()) {
+    // Save's own refusals, and a lock wait given up, have shown their box already.
+    if (!saved && !m_selectedUserName.isEmpty() && !u.ErrMessage.isEmpty()) {
         QString text = QStringLiteral("The user card of %1 was not saved").arg(m_selectedUserName);
         if (!u.ErrMessage.isEmpty())
             text += QStringLiteral(": ") + u.ErrMessage;

@@ -30,6 +30,7 @@
 #include "app/widgets/ListViewCtl.h"
 #include "app/widgets/TreeCtl.h"
 #include "app/widgets/mPrinters.h"
+#include "platform/ado/Transaction.h"
 #include "platform/core/GlobalsReset.h"
 #include "tests/basis/DialogDriver.h"
 #include "tests/support/ProgramDatabase.h"
@@ -43,6 +44,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -558,3 +560,98 @@ TEST_P(UserRightsTest, UnreadableRolesRefuseTheWrite) {
 }
 
 } // namespace
+
+// Another session holds the row or table a write needs: after the wait the
+// write offers Retry and Cancel. Cancel stores nothing and keeps what was
+// typed; Retry, once the lock is let go, stores all of it.
+TEST_P(UserRightsTest, AWriteThatMeetsAHeldLockOffersToTryAgain) {
+    struct Row {
+        const char* what; // named in the box
+        const char* lock; // the other session's uncommitted change
+        std::function<void()> run;
+        const char* query; // what the write stores
+        const char* storedAfterRetry;
+    };
+    const Row table[] = {
+        {"the user card", "UPDATE T_USERS SET EMAIL='theirs' WHERE USER_ID=3",
+         [this] {
+             clickUser(QStringLiteral("U3"));
+             users->UserEmail->setText(QStringLiteral("temp@example.org"));
+             users->SaveUserCard();
+         },
+         "SELECT EMAIL FROM T_USERS WHERE USER_ID=3", "temp@example.org"},
+        {"the user's new name", "UPDATE T_USERS SET EMAIL='theirs' WHERE USER_ID=3",
+         [this] {
+             clickUser(QStringLiteral("U3"));
+             int cancel = 0;
+             QString name = QStringLiteral("renamed");
+             emit users->tvUsers->AfterLabelEdit(&cancel, &name);
+         },
+         "SELECT UserName FROM T_USERS WHERE USER_ID=3", "renamed"},
+        {"the folder's new name", "UPDATE T_FOLDERS SET Description='theirs' WHERE FOLDER_ID=7",
+         [] {
+             FOLDER folder;
+             folder.FOLDER_ID = Variant(int32_t(7));
+             folder.FOLDER_NAME = QStringLiteral("Renamed");
+             UpdateName(folder);
+         },
+         "SELECT FOLDER_NAME FROM T_FOLDERS WHERE FOLDER_ID=7", "Renamed"},
+        {"the row", "UPDATE t_profession SET salary=200 WHERE prof_id=1",
+         [this] {
+             ListItem* item = listWindow->lvDataObjectList->ListItems().Find("L1");
+             ASSERT_TRUE(item);
+             listWindow->lvDataObjectList->setSelectedItem(item);
+             typeAndOk<frmUpdDataObject>(QStringLiteral("prof_name"),
+                                         QStringLiteral("Master baker"));
+             listWindow->EditSelectedObject();
+         },
+         "SELECT prof_name FROM t_profession WHERE prof_id=1", "Master baker"},
+        {"the new row",
+         isServer() ? "LOCK TABLE t_profession IN SHARE MODE"
+                    : "UPDATE t_profession SET salary=200 WHERE prof_id=1",
+         [this] {
+             typeAndOk<frmAddDataObject>(QStringLiteral("prof_name"), QStringLiteral("Cook"));
+             listWindow->AddObject();
+         },
+         "SELECT prof_name FROM t_profession WHERE prof_name='Cook'", "Cook"},
+    };
+    int n = 0;
+    for (const Row& row : table) {
+        for (const bool retry : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (retry ? ", Retry" : ", Cancel"));
+            freshDatabase(++n, true);
+            ASSERT_FALSE(HasFatalFailure());
+            become({"", Role::Administrator, true});
+            openWindows();
+            const QStringList before = stored();
+            ado::Connection holder = m_case->connect();
+            std::optional<ado::Transaction> lock(std::in_place, holder);
+            holder.Execute(QString::fromLatin1(row.lock));
+            if (retry) {
+                boxes().whileNextBoxUp([&] { lock.reset(); });
+                boxes().answer(vbRetry);
+            } else {
+                boxes().answer(vbCancel);
+            }
+            row.run();
+            lock.reset();
+            EXPECT_EQ(boxes().texts().filter(QStringLiteral("was not stored. Try again?")),
+                      QStringList{QStringLiteral("Another user or window is changing the same "
+                                                 "data right now, so %1 was not stored. Try "
+                                                 "again?")
+                                      .arg(QString::fromLatin1(row.what))})
+                << boxes().texts().join('\n').toStdString();
+            EXPECT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+            if (retry) {
+                EXPECT_EQ(m_case->rows(QString::fromLatin1(row.query)),
+                          QStringList{QString::fromLatin1(row.storedAfterRetry)});
+            } else {
+                EXPECT_EQ(stored(), before) << "nothing stored";
+                if (QStringLiteral("the user card") == row.what) {
+                    EXPECT_EQ(users->UserEmail->text(), "temp@example.org") << "the typing stays";
+                }
+            }
+            closeAll();
+        }
+    }
+}
