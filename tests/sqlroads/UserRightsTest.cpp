@@ -262,6 +262,15 @@ protected:
         });
     }
 
+    // The list window's first row changed in its dialog.
+    void renameBaker() {
+        ListItem* item = listWindow->lvDataObjectList->ListItems().Find("L1");
+        ASSERT_TRUE(item);
+        listWindow->lvDataObjectList->setSelectedItem(item);
+        typeAndOk<frmUpdDataObject>(QStringLiteral("prof_name"), QStringLiteral("Master baker"));
+        listWindow->EditSelectedObject();
+    }
+
     struct Command {
         const char* refusal;
         bool folder; // the role's folder right, not the shared rule
@@ -308,15 +317,7 @@ protected:
                  typeAndOk<frmAddDataObject>(QStringLiteral("prof_name"), QStringLiteral("Cook"));
                  listWindow->AddObject();
              }},
-            {"Only an administrator may change a shared list.", false,
-             [this] {
-                 ListItem* item = listWindow->lvDataObjectList->ListItems().Find("L1");
-                 ASSERT_TRUE(item);
-                 listWindow->lvDataObjectList->setSelectedItem(item);
-                 typeAndOk<frmUpdDataObject>(QStringLiteral("prof_name"),
-                                             QStringLiteral("Master baker"));
-                 listWindow->EditSelectedObject();
-             }},
+            {"Only an administrator may change a shared list.", false, [this] { renameBaker(); }},
             {"Only an administrator may create a list.", false,
              [this] { newListDesigner->cmdCreateList_Click(); }},
             {"Only an administrator may change a list's design.", false,
@@ -596,15 +597,7 @@ TEST_P(UserRightsTest, AWriteThatMeetsAHeldLockOffersToTryAgain) {
              UpdateName(folder);
          },
          "SELECT FOLDER_NAME FROM T_FOLDERS WHERE FOLDER_ID=7", "Renamed"},
-        {"the row", "UPDATE t_profession SET salary=200 WHERE prof_id=1",
-         [this] {
-             ListItem* item = listWindow->lvDataObjectList->ListItems().Find("L1");
-             ASSERT_TRUE(item);
-             listWindow->lvDataObjectList->setSelectedItem(item);
-             typeAndOk<frmUpdDataObject>(QStringLiteral("prof_name"),
-                                         QStringLiteral("Master baker"));
-             listWindow->EditSelectedObject();
-         },
+        {"the row", "UPDATE t_profession SET salary=200 WHERE prof_id=1", [this] { renameBaker(); },
          "SELECT prof_name FROM t_profession WHERE prof_id=1", "Master baker"},
         {"the new row",
          isServer() ? "LOCK TABLE t_profession IN SHARE MODE"
