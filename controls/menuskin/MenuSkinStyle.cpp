@@ -76,6 +76,18 @@ int shortcutColumn(const QWidget* widget) {
     return width;
 }
 
+// What a default item's bold text takes beyond its measure in the plain
+// font.
+int boldRoom(const QStyleOptionMenuItem& item) {
+    if (item.menuItemType != QStyleOptionMenuItem::DefaultItem)
+        return 0;
+    QFont bold = item.font;
+    bold.setBold(true);
+    const QString text = item.text.section(QLatin1Char('\t'), 0, 0);
+    return std::max(0, QFontMetrics(bold).horizontalAdvance(text) -
+                           QFontMetrics(item.font).horizontalAdvance(text));
+}
+
 QAction* drawnAction(const QWidget* widget, const QRect& rect) {
     if (const auto* menu = qobject_cast<const QMenu*>(widget))
         return menu->actionAt(rect.center());
@@ -124,7 +136,7 @@ QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
                     // off again.
                     const int extra =
                         type == CT_MenuItem ? kCheckMarkRoom - shortcutColumn(widget) : 0;
-                    return {std::max(1, mis.itemWidth + extra), mis.itemHeight};
+                    return {std::max(1, mis.itemWidth + extra + boldRoom(*item)), mis.itemHeight};
                 }
             }
         }
@@ -155,8 +167,19 @@ void MenuSkinStyle::drawControl(ControlElement element, const QStyleOption* opti
             } else if (selected) {
                 dis.itemState |= ODS_SELECTED;
             }
-            if (msghook::SendMessage(hostOf(m_skin), WM_DRAWITEM, 0,
-                                     reinterpret_cast<intptr_t>(&dis)) != 0)
+            // The menu's default item is drawn in bold, as its device
+            // context's font says.
+            painter->save();
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+                item && item->menuItemType == QStyleOptionMenuItem::DefaultItem) {
+                QFont bold = painter->font();
+                bold.setBold(true);
+                painter->setFont(bold);
+            }
+            const bool drawn = msghook::SendMessage(hostOf(m_skin), WM_DRAWITEM, 0,
+                                                    reinterpret_cast<intptr_t>(&dis)) != 0;
+            painter->restore();
+            if (drawn)
                 return;
         }
     }

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -262,6 +263,12 @@ bool ctlMenuSkin::pvDrawItem(const DRAWITEMSTRUCT* dis) {
         dc.SetFont(cMemoryDC::SystemMenuFont().get());
     else
         dc.SetFont(m_oFont.get());
+    // The item's own device context is bold for the menu's default item.
+    if (dis->hDC->font().bold()) {
+        const std::unique_ptr<StdFont> bold = dc.Font();
+        bold->SetBold(true);
+        dc.SetFont(bold.get());
+    }
     const ItemPaint item{record,
                          pvGetMenuState(dis->itemID),
                          (dis->itemState & ODS_SELECTED) != 0,

@@ -297,6 +297,28 @@ TEST_F(MenuHookTest, APopupOfTheBarOpensTowardItsItem) {
     menu->hide();
 }
 
+TEST_F(MenuHookTest, TheDefaultItemIsDrawnBold) {
+    QMenu* menu = form->mnuFile;
+    QAction* item = form->mnuRecent;
+    const MenuScheme& s = skin->Scheme();
+    // Pixels of the item's text area that are not its background.
+    auto ink = [&] {
+        menu->popup(QPoint(20, 20));
+        const QImage image = menu->grab().toImage();
+        const QRect r = menu->actionGeometry(item);
+        const QRgb back = colour(s.m_clrMenuBack);
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left() + s.m_lItemHeight + 4; x < r.right() - 1; ++x)
+                count += image.pixel(x, y) != back;
+        menu->hide();
+        return count;
+    };
+    const int plain = ink();
+    menu->setDefaultAction(item);
+    EXPECT_GT(ink(), plain);
+}
+
 } // namespace
 
 #include "MenuHookTest.moc"
