@@ -988,6 +988,8 @@ bool F_MAIN::bringModalForward() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal)
         return false;
+    if (modal->isMinimized())
+        modal->showNormal();
     modal->raise();
     modal->activateWindow();
     return true;

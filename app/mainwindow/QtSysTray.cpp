@@ -1,5 +1,10 @@
 #include "QtSysTray.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
 QtSysTray::QtSysTray(QObject* parent) : SysTray(parent) {
     connect(&m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -15,9 +20,35 @@ QtSysTray::QtSysTray(QObject* parent) : SysTray(parent) {
                     break;
                 }
             });
+    // A dialog the program waits on (the login) blocks the clicks of every
+    // other window of the program, the icon's too, though a click on the icon
+    // is how such a dialog, minimised or hidden behind others, comes back.
+    qApp->installEventFilter(this);
+}
+
+QtSysTray::~QtSysTray() {
+    qApp->removeEventFilter(this);
 }
 
 void QtSysTray::SetInTray(bool inTray) {
     m_inTray = inTray;
     m_icon.setVisible(inTray);
+}
+
+QWindow* QtSysTray::iconWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("QSystemTrayIconSys"))
+            return top->windowHandle();
+    return nullptr;
+}
+
+bool QtSysTray::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked && m_inTray) {
+        // The icon's window stands under the dialog, as a window of the
+        // dialog's own is not blocked by it.
+        QWindow* icon = iconWindow();
+        if (icon && watched == icon)
+            icon->setTransientParent(QGuiApplication::modalWindow());
+    }
+    return SysTray::eventFilter(watched, event);
 }

@@ -4,11 +4,14 @@
 
 #include <QSystemTrayIcon>
 
+class QWindow;
+
 // The tray icon of the desktop session.
 class QtSysTray : public SysTray {
     Q_OBJECT
 public:
     explicit QtSysTray(QObject* parent = nullptr);
+    ~QtSysTray() override;
 
     bool InTray() const override { return m_inTray; }
     void SetInTray(bool inTray) override;
@@ -19,7 +22,14 @@ public:
     bool TrayHostPresent() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
     QRect IconGeometry() const override { return m_icon.geometry(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The window the icon is drawn in, where the icon is a window of the
+    // program embedded in the tray; none where the tray talks over the bus.
+    static QWindow* iconWindow();
+
     QSystemTrayIcon m_icon;
     bool m_inTray = false;
 };

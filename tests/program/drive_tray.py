@@ -231,4 +231,5 @@ def shown():
     in_front(common.TITLE, "the main window")
 
 
-{"shown": shown, "windows": windows, "hidden": hidden}[sys.argv[1]]()
+if __name__ == "__main__":
+    {"shown": shown, "windows": windows, "hidden": hidden}[sys.argv[1]]()
