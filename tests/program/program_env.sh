@@ -9,8 +9,10 @@ endpoint="$XDG_RUNTIME_DIR/tallybook/ipc-$(printf %s 'Tallybook Document Managem
 program_pid=
 xvfb_pid=
 wm_pid=
+tray_pid=
 cleanup_program() {
   if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then kill -KILL "$program_pid"; fi
+  if [ -n "$tray_pid" ]; then kill "$tray_pid" 2>/dev/null; fi
   if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi
   rm -rf "$run_root"
@@ -45,6 +47,19 @@ start_window_manager() {
     wait "$wm_pid" 2>/dev/null
   done
   echo "the window manager did not start"; return 1
+}
+
+# Starts a tray host in a panel at the bottom right, as a desktop has, and
+# waits until the panel is on the screen.
+start_tray_host() {
+  trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+    --SetPartialStrut true >/dev/null 2>&1 &
+  tray_pid=$!
+  for _ in $(seq 50); do
+    [ -n "$(xdotool search --onlyvisible --name '^panel$' 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  echo "the tray host did not start"; return 1
 }
 
 # Waits until the running program holds its endpoint.

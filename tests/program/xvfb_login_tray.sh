@@ -10,12 +10,7 @@ for tool in openbox trayer xwininfo xprop; do
 done
 source "$(dirname "$0")/program_env.sh"
 export QT_LOGGING_RULES="tallybook.mainwindow.debug=true"
-tray_pid=
-stop_all() {
-  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
-  cleanup_program
-}
-trap stop_all EXIT
+trap cleanup_program EXIT
 start_xvfb || exit 1
 start_window_manager || exit 1
 mkdir -p "$artifacts"
@@ -23,10 +18,7 @@ mkdir -p "$artifacts"
 seed_main_db || exit 1
 QT_QPA_PLATFORM=offscreen "$seed" boss 'Right pass 1' || exit 1
 
-trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
-  --SetPartialStrut true >/dev/null 2>&1 &
-tray_pid=$!
-for _ in $(seq 50); do [ -n "$(xdotool search --onlyvisible --name '^panel$' 2>/dev/null)" ] && break; sleep 0.1; done
+start_tray_host || exit 1
 
 start_program_read || exit 1
 if ! /usr/bin/python3 -B "$driver" boss 'Right pass 1'; then

@@ -12,12 +12,7 @@ done
 source "$(dirname "$0")/program_env.sh"
 # What the program did with the tray's clicks goes with a failure's message.
 export QT_LOGGING_RULES="tallybook.mainwindow.debug=true"
-tray_pid=
-stop_all() {
-  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
-  cleanup_program
-}
-trap stop_all EXIT
+trap cleanup_program EXIT
 start_xvfb || exit 1
 start_window_manager || exit 1
 mkdir -p "$artifacts"
@@ -50,10 +45,7 @@ xdotool windowactivate --sync "$id"
 xdotool key alt+F4
 end_program || exit 1
 
-trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
-  --SetPartialStrut true >/dev/null 2>&1 &
-tray_pid=$!
-for _ in $(seq 50); do [ -n "$(xdotool search --onlyvisible --name '^panel$' 2>/dev/null)" ] && break; sleep 0.1; done
+start_tray_host || exit 1
 
 start_program
 /usr/bin/python3 -B "$driver" shown || failed start-after-minimised
