@@ -1,22 +1,35 @@
 #pragma once
 
-#include <QStringList>
+#include "LinkListStore.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/inotify/FollowedPaths.h"
+
+#include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
-// Reads the paths the watcher follows (cLinkList::FollowedLinkPaths) a slice
-// of keys at a time, so that a window stays answering while a million links
-// are read. Errors of a step reach the caller.
+// Reads the paths the watcher follows (LinkListStore::FollowedLinkPaths) a
+// slice of keys at a time on the watching thread, on a connection of its own
+// to the window's database of when it was made, so that no list of a million
+// paths is held and the window never waits for the read.
 class FollowedPathsRead {
 public:
-    // Reads the next slice of keys; true once every link was read.
-    bool Step(int64_t keys);
-    // The paths read so far, in the keys' order.
-    const QStringList& Paths() const { return m_paths; }
+    // Made on the window's thread: the database, computer and share root of now.
+    FollowedPathsRead();
+    // Appends the paths of the next slice of keys; Done once every link was
+    // read. An error is logged and ends the read (Failed).
+    fswatch::SliceRead Step(int64_t keys, std::vector<QString>& paths);
+    // Reads of the window's database, each from the start, for the watcher.
+    static fswatch::FollowedPathsReads Reads();
 
 private:
+    std::function<ado::Connection()> m_open;
+    LinkListStore::FollowedLinks m_which;
+    ado::Connection m_connection;
     bool m_started = false;
     int64_t m_next = 0;
     int64_t m_last = 0;
-    QStringList m_paths;
 };

@@ -1076,38 +1076,41 @@ std::function<std::vector<fswatch::StoredIdentity>()> KeptFileIdentities() {
     };
 }
 
-int64_t LastLinkKey() {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::RowReader rows(db.CNJET, QStringLiteral("SELECT Max(LINK_ID) FROM ") + kLinks);
+int64_t LastLinkKey(ado::Connection& cn) {
+    ado::RowReader rows(cn, QStringLiteral("SELECT Max(LINK_ID) FROM ") + kLinks);
     const Variant last = rows.Next() ? rows.Value(0) : Variant();
-    db.CloseConnection();
     return HasValue(last) ? last.toLongLong() : 0;
 }
 
-QStringList FollowedLinkPaths(int64_t after, int64_t upTo) {
-    const QString shared = likeLiteral(AddBackslash(Variant(ShareRoot()))) + QLatin1Char('%');
-    cDbConnect db;
-    db.Connect(gDbPath);
+FollowedLinks FollowedLinksOfNow() {
+    return {GetMachineName(),
+            Variant(likeLiteral(AddBackslash(Variant(ShareRoot()))) + QLatin1Char('%'))};
+}
+
+void ReadFollowedLinkPaths(ado::Connection& cn, const FollowedLinks& which, int64_t after,
+                           int64_t upTo, std::vector<QString>& paths) {
     // A range of keys reads through the key's index, whatever else it holds.
-    ado::RowReader rows(db.CNJET,
+    ado::RowReader rows(cn,
                         QStringLiteral("SELECT PATH FROM ") + kLinks +
                             QStringLiteral(" WHERE LINK_ID>? AND LINK_ID<=? AND "
                                            "(MACHINE=? OR PATH LIKE ? ESCAPE '\\')") +
                             kByKey,
-                        {Variant(after), Variant(upTo), GetMachineName(), Variant(shared)});
-    QStringList paths;
+                        {Variant(after), Variant(upTo), which.machine, which.sharedLike});
     while (rows.Next()) {
         const QByteArrayView path = rows.Utf8(0);
         if (!path.isEmpty())
-            paths.append(QString::fromUtf8(path));
+            paths.push_back(QString::fromUtf8(path));
     }
-    db.CloseConnection();
-    return paths;
 }
 
 QStringList FollowedLinkPaths() {
-    return FollowedLinkPaths(std::numeric_limits<int32_t>::min(), LastLinkKey());
+    cDbConnect db;
+    db.Connect(gDbPath);
+    std::vector<QString> paths;
+    ReadFollowedLinkPaths(db.CNJET, FollowedLinksOfNow(), std::numeric_limits<int32_t>::min(),
+                          LastLinkKey(db.CNJET), paths);
+    db.CloseConnection();
+    return QStringList(paths.begin(), paths.end());
 }
 
 } // namespace LinkListStore

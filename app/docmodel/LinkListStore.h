@@ -212,16 +212,25 @@ ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network, cons
 // lock held too long) writes nothing and goes to the caller.
 int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
                  const RenameContext& context);
-// The paths a rename on this computer can move: this computer's links and
-// every link under the share root.
+// Which links' paths a rename on this computer can move: this computer's
+// links and every link under the share root (a LIKE pattern).
+struct FollowedLinks {
+    Variant machine;
+    Variant sharedLike;
+};
+// Those of this computer and settings of now.
+FollowedLinks FollowedLinksOfNow();
+// The paths of those links with keys in (after, upTo], in the keys' order,
+// appended to paths.
+void ReadFollowedLinkPaths(ado::Connection& cn, const FollowedLinks& which, int64_t after,
+                           int64_t upTo, std::vector<QString>& paths);
+// All of them in the main database.
 QStringList FollowedLinkPaths();
-// The same among the links with keys in (after, upTo], in the keys' order.
-QStringList FollowedLinkPaths(int64_t after, int64_t upTo);
 // The identities of this computer's links' files kept with the links: a read
 // of the main database of now, made on any thread; a failure is logged and
 // reads none.
 std::function<std::vector<fswatch::StoredIdentity>()> KeptFileIdentities();
 // The highest link key; 0 without links.
-int64_t LastLinkKey();
+int64_t LastLinkKey(ado::Connection& cn);
 
 } // namespace LinkListStore

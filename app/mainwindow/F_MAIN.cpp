@@ -18,7 +18,6 @@
 #include "app/data/f_DbConnect.h"
 #include "app/doccard/LinkCardHost.h"
 #include "app/docmodel/C_Clipboard.h"
-#include "app/docmodel/FollowedPathsRead.h"
 #include "app/docmodel/RenameFollower.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"

@@ -32,7 +32,6 @@ class cLinkList;
 class cRecent;
 class ColumnHeader;
 class F_FILE_DLG;
-class FollowedPathsRead;
 class F_SCAN;
 class f_Scan2;
 class InterProc;
@@ -278,7 +277,6 @@ public:
     void keepFollowedIdentities();
     // Lets the read begin, at once or after a wait, and begins one asked for.
     void openFollowGate(int afterMs);
-    void followNextSlice();
     // Writes the renames gathered from the watcher's events; also on the end.
     void FollowGatheredRenames();
     void renamesFollowed(const std::vector<RenameResult>& results, bool retried);
@@ -499,11 +497,9 @@ private:
     std::unique_ptr<NewFileIntake> m_newFileIntake;
     bool m_watchLimitTold = false;
     QTimer m_followTimer;
-    QTimer m_followSlices;
     QTimer m_renameFlush;
     std::vector<PathRename> m_renames;
     std::unique_ptr<RenameFollower> m_renameFollower;
-    std::unique_ptr<FollowedPathsRead> m_followRead;
     // Shut until the window first painted: the read waits behind it.
     bool m_followGateOpen = false;
     bool m_followAsked = false;

@@ -62,8 +62,6 @@ void followInRows(ListItems& rows, const QString& from, const QString& to, bool 
 constexpr int kFollowRefreshMs = 5 * 60 * 1000;
 // Renames seen within this long are handed over together.
 constexpr int kRenameGatherMs = 50;
-// Keys read between two turns of the event loop: a few milliseconds.
-constexpr int64_t kFollowSliceKeys = 20000;
 // The read of the links' files waits this long after the window's first
 // paint, while the window manager frames it and it is fitted on the screen.
 constexpr int kFollowAfterPaintMs = 500;
@@ -78,7 +76,6 @@ void F_MAIN::connectWatch() {
     connect(QSpyActX, &Orriswatch::WatchCaughtUp, this, &F_MAIN::FollowLinkedFiles);
     m_followTimer.setInterval(kFollowRefreshMs);
     connect(&m_followTimer, &QTimer::timeout, this, &F_MAIN::FollowLinkedFiles);
-    connect(&m_followSlices, &QTimer::timeout, this, &F_MAIN::followNextSlice);
     m_renameFlush.setSingleShot(true);
     m_renameFlush.setInterval(kRenameGatherMs);
     connect(&m_renameFlush, &QTimer::timeout, this, &F_MAIN::FollowGatheredRenames);
@@ -112,9 +109,9 @@ void F_MAIN::FollowLinkedFiles() {
     // The database may have been switched since.
     keepFollowedIdentities();
     m_followTimer.start();
-    // A read under way starts again: links may have moved since it began.
-    m_followRead = std::make_unique<FollowedPathsRead>();
-    m_followSlices.start(0);
+    // Read by the watcher's thread a slice at a time; a read under way
+    // starts again, as links may have moved since it began.
+    QSpyActX->SetFollowedFiles(FollowedPathsRead::Reads());
 }
 
 void F_MAIN::openFollowGate(int afterMs) {
@@ -138,24 +135,6 @@ bool F_MAIN::eventFilter(QObject* watched, QEvent* event) {
                            [this] { WarmUpFontFallbacks(LV_LINKS->font(), this); });
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void F_MAIN::followNextSlice() {
-    if (m_unloaded || !m_followRead) {
-        m_followSlices.stop();
-        return;
-    }
-    try {
-        if (!m_followRead->Step(kFollowSliceKeys))
-            return;
-        QSpyActX->SetFollowedFiles(m_followRead->Paths());
-    } catch (const AppError& e) {
-        // Renames seen as they happen are still followed.
-        qCWarning(lcMainWindow).noquote()
-            << "the links' files could not be read for the watcher:" << e.Description();
-    }
-    m_followSlices.stop();
-    m_followRead.reset();
 }
 
 void F_MAIN::QSpyActX_WatchLimitReached(const QString& warning) {

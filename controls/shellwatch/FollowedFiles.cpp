@@ -2,6 +2,10 @@
 
 #include "WatchTree.h"
 
+#include <QHashFunctions>
+#include <QSet>
+
+#include <algorithm>
 #include <vector>
 
 void FollowedFiles::Restore(std::vector<fswatch::StoredIdentity> records) {
@@ -14,70 +18,116 @@ void FollowedFiles::Restore(std::vector<fswatch::StoredIdentity> records) {
     m_changed = false;
 }
 
-void FollowedFiles::Set(const QStringList& paths) {
-    QSet<QString> wanted(paths.begin(), paths.end());
-    // A file found for a link of its earlier path stays followed until the
-    // link has moved to it.
-    std::unordered_set<fswatch::FileId, fswatch::FileIdHash> found;
-    for (const auto& [path, entry] : m_found)
-        found.insert(entry.id);
-    for (auto it = m_byPath.begin(); it != m_byPath.end();) {
-        const auto next = std::next(it);
-        if (!wanted.contains(it->first) && !found.count(it->second.id))
-            drop(it);
-        it = next;
-    }
-    // Paths renamed away before this list was read are in it when their
+void FollowedFiles::Set(fswatch::FollowedPathsSource source) {
+    // Paths renamed away before this read began are in it when their
     // rename was not written yet.
     m_pool.merge(m_aliases);
     m_aliases.clear();
-    m_unsettled.clear();
-    for (const QString& path : wanted)
-        if (!m_byPath.count(path))
-            m_unsettled.push_back(path);
-    m_wanted = std::move(wanted);
-    m_listed = true;
+    m_source =
+        source ? std::move(source) : [](std::vector<QString>&) { return fswatch::SliceRead::Done; };
+    m_slice.clear();
+    m_sliceAt = 0;
+    m_sourceDone = false;
+    m_wantedNext.clear();
+    m_again.clear();
 }
 
 bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
     constexpr int kBetweenClockReads = 16;
-    while (!m_unsettled.empty()) {
-        for (int i = 0; i < kBetweenClockReads && !m_unsettled.empty(); ++i) {
-            const QString path = std::move(m_unsettled.front());
-            m_unsettled.pop_front();
-            const fswatch::FileId id = fswatch::IdOf(path);
-            if (!id.valid()) {
-                // A dead path keeps the identity it had, to be found again.
-                if (const auto old = m_pool.find(path); old != m_pool.end() && !m_lost.count(path))
-                    addLost(path, old->second);
-                continue;
+    while (m_source) {
+        if (m_sliceAt == m_slice.size()) {
+            if (m_sourceDone) {
+                finishRead();
+                return false;
             }
-            // A file at the path again (the same or a new one): the link is
-            // right where it is.
-            removeLost(path);
-            // A file named twice is followed under its first name.
-            if (m_byId.count(id) || m_byPath.count(path))
-                continue;
-            m_byPath[path] = Entry{id, fswatch::HandleOf(path)};
-            m_byId[id] = path;
-            m_changed = true;
+            m_slice.clear();
+            m_sliceAt = 0;
+            const fswatch::SliceRead read = m_source(m_slice);
+            if (read == fswatch::SliceRead::Failed) {
+                // Renames seen as they happen are still followed; the next
+                // read tries again.
+                m_source = {};
+                m_slice = {};
+                m_wantedNext = {};
+                m_again.clear();
+                return false;
+            }
+            m_sourceDone = read == fswatch::SliceRead::Done;
         }
+        for (int i = 0; i < kBetweenClockReads && m_sliceAt < m_slice.size(); ++i)
+            settle(m_slice[m_sliceAt++], false);
         if (std::chrono::steady_clock::now() >= deadline)
-            break;
+            return true;
     }
-    if (!m_unsettled.empty())
-        return true;
+    return false;
+}
+
+void FollowedFiles::settle(const QString& path, bool again) {
+    if (!again)
+        m_wantedNext.push_back(qHash(path, 0));
+    if (m_byPath.count(path))
+        return;
+    const fswatch::FileId id = fswatch::IdOf(path);
+    if (!id.valid()) {
+        // A dead path keeps the identity it had, to be found again.
+        if (const auto old = m_pool.find(path); old != m_pool.end() && !m_lost.count(path))
+            addLost(path, old->second);
+        return;
+    }
+    // A file at the path again (the same or a new one): the link is right
+    // where it is.
+    removeLost(path);
+    // A file named twice is followed under its first name, unless that name
+    // is no longer named once the read is over.
+    if (m_byId.count(id)) {
+        if (!again)
+            m_again.push_back(path);
+        return;
+    }
+    m_byPath[path] = Entry{id, fswatch::HandleOf(path)};
+    m_byId[id] = path;
+    m_changed = true;
+}
+
+bool FollowedFiles::named(const QString& path) const {
+    return std::binary_search(m_wanted.begin(), m_wanted.end(), uint64_t(qHash(path, 0)));
+}
+
+void FollowedFiles::finishRead() {
+    std::sort(m_wantedNext.begin(), m_wantedNext.end());
+    m_wantedNext.erase(std::unique(m_wantedNext.begin(), m_wantedNext.end()), m_wantedNext.end());
+    m_wantedNext.shrink_to_fit();
+    m_wanted = std::exchange(m_wantedNext, {});
+    m_source = {};
+    m_slice = {};
+    m_sliceAt = 0;
+    // A file found for a link of its earlier path stays followed until the
+    // link has moved to it, and so does one renamed while the list was read
+    // until the host has written the rename.
+    std::unordered_set<fswatch::FileId, fswatch::FileIdHash> keep;
+    for (const auto& [path, entry] : m_found)
+        keep.insert(entry.id);
+    for (const auto& [path, entry] : m_aliases)
+        keep.insert(entry.id);
+    for (auto it = m_byPath.begin(); it != m_byPath.end();) {
+        const auto next = std::next(it);
+        if (!keep.count(it->second.id) && !named(it->first))
+            drop(it);
+        it = next;
+    }
+    for (const QString& path : std::exchange(m_again, {}))
+        settle(path, true);
     // Lost files no link names any more are no longer looked for.
     for (auto it = m_lost.begin(); it != m_lost.end();) {
         const auto next = std::next(it);
-        if (!m_wanted.contains(it->first))
+        if (!named(it->first))
             removeLost(it->first);
         it = next;
     }
     if (!m_pool.empty())
         m_changed = true;
     m_pool.clear();
-    return false;
+    m_listed = true;
 }
 
 std::vector<std::pair<QString, QString>> FollowedFiles::TakeFound() {
@@ -88,7 +138,7 @@ std::vector<std::pair<QString, QString>> FollowedFiles::TakeFound() {
         const auto now = m_byId.find(entry.id);
         // No link names the old path, a file is there again, or the found
         // one went meanwhile.
-        if (!m_wanted.contains(was) || fswatch::IdOf(was).valid() || now == m_byId.end())
+        if (!named(was) || fswatch::IdOf(was).valid() || now == m_byId.end())
             continue;
         out.emplace_back(was, now->second);
         m_aliases[was] = entry;

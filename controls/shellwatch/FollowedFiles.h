@@ -1,15 +1,13 @@
 #pragma once
 
 #include "platform/inotify/FileIdentity.h"
+#include "platform/inotify/FollowedPaths.h"
 #include "platform/inotify/IdentityStore.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <chrono>
-#include <deque>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,18 +18,27 @@
 // each with its identity, so that a file renamed while changes were missed
 // is recognised where it went. Kept in step with the renames the watcher
 // sees. Identities kept from an earlier run stand for files whose paths are
-// dead until the files are found again or known to be gone. Used by the
-// watching thread only.
+// dead until the files are found again or known to be gone. The paths the
+// links name are read a slice at a time and not kept: only a hash of each,
+// to tell whether a link names a path. Used by the watching thread only.
 class FollowedFiles {
 public:
     // The identities of the last run, before the first list.
     void Restore(std::vector<fswatch::StoredIdentity> records);
-    // Replaces the files followed; identities are taken by Settle.
-    void Set(const QStringList& paths);
-    // Takes the identities still missing until the deadline; true while
-    // some remain.
+    // Replaces the files followed by those source reads; a read under way
+    // is dropped. Settle reads them.
+    void Set(fswatch::FollowedPathsSource source);
+    // Reads the paths and takes their identities until the deadline; true
+    // while some remain.
     bool Settle(std::chrono::steady_clock::time_point deadline);
-    int Count() const { return static_cast<int>(m_byPath.size()); }
+    // Drops a read under way (its connection belongs to this thread).
+    void EndRead() {
+        m_source = {};
+        m_slice = {};
+        m_sliceAt = 0;
+    }
+    // Paths the links named in the last whole read.
+    int Named() const { return static_cast<int>(m_wanted.size()); }
 
     void FileRenamed(const QString& from, const QString& to);
     void FolderRenamed(const QString& from, const QString& to);
@@ -69,11 +76,26 @@ private:
     bool moveEntry(const QString& from, const QString& to);
     void addLost(const QString& path, const Entry& entry);
     void removeLost(const QString& path);
+    // Takes the identity of one path a link names.
+    void settle(const QString& path, bool again);
+    // The whole list was read: what no link names any more goes.
+    void finishRead();
+    bool named(const QString& path) const;
 
     std::map<QString, Entry> m_byPath;
     std::unordered_map<fswatch::FileId, QString, fswatch::FileIdHash> m_byId;
-    std::deque<QString> m_unsettled;
-    QSet<QString> m_wanted;
+    // The read under way, its slice and how far that was taken.
+    fswatch::FollowedPathsSource m_source;
+    std::vector<QString> m_slice;
+    size_t m_sliceAt = 0;
+    bool m_sourceDone = false;
+    // Hashes of the paths named by the last whole read (sorted) and by the
+    // one under way.
+    std::vector<uint64_t> m_wanted;
+    std::vector<uint64_t> m_wantedNext;
+    // Files named twice seen under a name that may no longer be followed:
+    // taken again once the read is over.
+    std::vector<QString> m_again;
     // Dead paths of the links with the identity their file had.
     std::unordered_map<QString, Entry> m_lost;
     std::unordered_multimap<fswatch::FileId, QString, fswatch::FileIdHash> m_lostById;

@@ -236,17 +236,32 @@ void Orriswatch::SetIdentityStore(
     // Another database: its own identities and, once read, its own links'
     // files, from the start of a new watch.
     if (!m_identityKey.isEmpty())
-        m_followedFiles.clear();
+        m_followedReads = {};
     m_identityFolder = folder;
     m_identityKey = key;
     if (m_handle != 0)
         RegisterShellNotify();
 }
 
+void Orriswatch::SetFollowedFiles(fswatch::FollowedPathsReads reads) {
+    m_followedReads = std::move(reads);
+    if (m_thread && m_followedReads)
+        m_thread->SetFollowedFiles(m_followedReads());
+}
+
 void Orriswatch::SetFollowedFiles(const QStringList& paths) {
-    m_followedFiles = paths;
-    if (m_thread)
-        m_thread->SetFollowedFiles(paths);
+    SetFollowedFiles([paths]() -> fswatch::FollowedPathsSource {
+        return [paths, next = qsizetype(0)](std::vector<QString>& slice) mutable {
+            constexpr qsizetype kSlice = 1000;
+            for (; next < paths.size() && qsizetype(slice.size()) < kSlice; ++next)
+                slice.push_back(paths[next]);
+            return next < paths.size() ? fswatch::SliceRead::More : fswatch::SliceRead::Done;
+        };
+    });
+}
+
+int Orriswatch::FollowedFileCount() const {
+    return m_thread ? m_thread->FollowedCount() : 0;
 }
 
 void Orriswatch::SetMountTableReader(std::function<std::vector<fswatch::MountEntry>()> reader,
@@ -312,7 +327,8 @@ void Orriswatch::RegisterShellNotify() {
     settings.readMounts = m_mountReader;
     settings.mountPollMs = m_mountPollMs;
     settings.maxWatches = WatchShare(m_limitReader ? m_limitReader() : 0);
-    settings.followedFiles = m_followedFiles;
+    if (m_followedReads)
+        settings.followedFiles = m_followedReads();
     settings.identityFolder = m_identityFolder;
     settings.identityKey = m_identityKey;
     // Read once: a later watch of the same database has them in its store.

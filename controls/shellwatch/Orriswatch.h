@@ -6,6 +6,7 @@
 #include "controls/msghook/MsgHook.h"
 #include "controls/shellpath/ItemIdList.h"
 #include "controls/shellpath/KnownFolders.h"
+#include "platform/inotify/FollowedPaths.h"
 #include "platform/inotify/IdentityStore.h"
 #include "platform/inotify/Inotify.h"
 #include "platform/inotify/MountTable.h"
@@ -83,9 +84,13 @@ public:
     void SetWatchLimitReader(std::function<long()> reader);
     static int WatchShare(long systemLimit);
     // The files whose renames the host wants to hear of even when changes
-    // were missed (the documents it links to); replaces the earlier list.
+    // were missed (the documents it links to), read by the watching thread
+    // a slice at a time: now, and anew for each new watch; replaces the
+    // earlier ones.
+    void SetFollowedFiles(fswatch::FollowedPathsReads reads);
     void SetFollowedFiles(const QStringList& paths);
-    const QStringList& FollowedFiles() const { return m_followedFiles; }
+    // Paths the last whole read of them named (0 without a watch).
+    int FollowedFileCount() const;
     // Keeps the followed files' identities in folder across runs, for the
     // database key names (none unless set; a change starts watching again),
     // so that files renamed while the program was not running are followed.
@@ -167,7 +172,7 @@ private:
     std::function<std::unique_ptr<fswatch::IInotify>()> m_factory;
     std::function<std::vector<fswatch::MountEntry>()> m_mountReader;
     std::function<long()> m_limitReader;
-    QStringList m_followedFiles;
+    fswatch::FollowedPathsReads m_followedReads;
     QString m_identityFolder;
     QByteArray m_identityKey;
     std::function<std::vector<fswatch::StoredIdentity>()> m_knownIdentities;

@@ -43,24 +43,24 @@ void ShellWatchThread::Stop() {
     wait();
 }
 
-void ShellWatchThread::SetFollowedFiles(const QStringList& paths) {
+void ShellWatchThread::SetFollowedFiles(fswatch::FollowedPathsSource source) {
     {
         std::lock_guard lock(m_inboxMutex);
-        m_followInbox = paths;
+        m_followInbox = std::move(source);
         m_followPending = true;
     }
     m_api->Wake();
 }
 
 void ShellWatchThread::takeFollowedFiles() {
-    std::optional<QStringList> paths;
+    std::optional<fswatch::FollowedPathsSource> source;
     {
         std::lock_guard lock(m_inboxMutex);
-        paths.swap(m_followInbox);
+        source.swap(m_followInbox);
     }
-    if (!paths)
+    if (!source)
         return;
-    m_followed.Set(*paths);
+    m_followed.Set(std::move(*source));
     m_followedUnsettled = true;
     m_ready = false;
     std::lock_guard lock(m_inboxMutex);
@@ -87,8 +87,8 @@ void ShellWatchThread::run() {
             m_followed.Restore(std::exchange(m_settings.knownIdentities, {})());
     }
     // Without a list yet, the identities of the last run wait for it.
-    if (!m_settings.followedFiles.isEmpty())
-        m_followed.Set(m_settings.followedFiles);
+    if (m_settings.followedFiles)
+        m_followed.Set(std::exchange(m_settings.followedFiles, {}));
     else
         m_followedUnsettled = false;
     if (m_settings.followDrives && m_settings.readMounts)
@@ -120,8 +120,11 @@ void ShellWatchThread::run() {
         expireMoves(timeout > 0 && events.empty());
         if (!m_scan.IsEmpty() && !m_scan.Step(Clock::now() + kScanSlice))
             scanDone();
-        if (m_followedUnsettled)
+        if (m_followedUnsettled) {
             m_followedUnsettled = m_followed.Settle(Clock::now() + kScanSlice);
+            if (!m_followedUnsettled)
+                qCInfo(lcShellWatch) << "the links name" << m_followed.Named() << "followed paths";
+        }
         // Linked files of the last run found elsewhere, once the links'
         // list tells which of their old paths a link names.
         for (const auto& [before, now] : m_followed.TakeFound()) {
@@ -141,11 +144,13 @@ void ShellWatchThread::run() {
         keepIdentities(false);
         publish();
         m_watchCount = m_tree.Count();
+        m_followedCount = m_followed.Named();
         m_ready = m_initialDone && !m_catchUp && !m_followedUnsettled;
     }
     keepIdentities(true);
-    // Its files belong to this thread.
+    // Its files and the read's connection belong to this thread.
     m_store.reset();
+    m_followed.EndRead();
 }
 
 void ShellWatchThread::keepIdentities(bool ending) {

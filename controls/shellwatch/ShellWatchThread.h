@@ -6,6 +6,7 @@
 #include "WatchTree.h"
 
 #include "platform/inotify/FolderHandle.h"
+#include "platform/inotify/FollowedPaths.h"
 #include "platform/inotify/IdentityStore.h"
 #include "platform/inotify/Inotify.h"
 #include "platform/inotify/MountTable.h"
@@ -52,7 +53,8 @@ public:
         int mountPollMs = 2000;
         // The most watches to hold (0: as many as the system gives).
         int maxWatches = 0;
-        QStringList followedFiles;
+        // The files whose renames the host wants to hear of (none when empty).
+        fswatch::FollowedPathsSource followedFiles;
         // Where the followed files' identities are kept across runs, and
         // for which database (none when empty).
         QString identityFolder;
@@ -77,14 +79,17 @@ public:
 
     // Ends the thread and waits for it.
     void Stop();
-    // Replaces the files followed (from any thread).
-    void SetFollowedFiles(const QStringList& paths);
+    // Replaces the files followed by those source reads on this thread
+    // (given from any thread).
+    void SetFollowedFiles(fswatch::FollowedPathsSource source);
 
     // Every root has been gone through, the followed files are known, and
     // no check after lost events is under way.
     // Not while followed files handed over wait to be taken.
     bool IsReady() const { return m_ready.load() && !m_followPending.load(); }
     int WatchCount() const { return m_watchCount.load(); }
+    // Paths the links named in the last whole read of the followed files.
+    int FollowedCount() const { return m_followedCount.load(); }
 
     // How long a moved-from waits for its moved-to among the events read
     // after it.
@@ -161,7 +166,7 @@ private:
     // Devices the first pass went through, where lost files would be found.
     std::unordered_set<uint64_t> m_firstPassDevices;
     std::mutex m_inboxMutex;
-    std::optional<QStringList> m_followInbox;
+    std::optional<fswatch::FollowedPathsSource> m_followInbox;
     std::map<QString, fswatch::FolderHandle> m_rootHandles;
 
     std::deque<Staged> m_staged;
@@ -185,6 +190,7 @@ private:
     std::atomic<bool> m_ready{false};
     std::atomic<bool> m_followPending{false};
     std::atomic<int> m_watchCount{0};
+    std::atomic<int> m_followedCount{0};
     bool m_limitTold = false;
     QStringList m_drives;
     std::chrono::steady_clock::time_point m_lastMountCheck;

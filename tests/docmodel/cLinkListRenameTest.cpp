@@ -352,11 +352,12 @@ TEST_P(LinkRenameTest, FollowedFilesReadInSlicesAreTheWholeList) {
     EXPECT_EQ(links->FollowedLinkPaths(), whole);
     for (const int64_t keys : {1, 2, 3, 100}) {
         FollowedPathsRead read;
+        std::vector<QString> paths;
         int steps = 1;
-        while (!read.Step(keys) && steps < 100)
+        while (read.Step(keys, paths) == fswatch::SliceRead::More && steps < 100)
             ++steps;
-        EXPECT_EQ(read.Paths(), whole) << keys << " keys a slice";
-        EXPECT_TRUE(read.Step(keys));
+        EXPECT_EQ(QStringList(paths.begin(), paths.end()), whole) << keys << " keys a slice";
+        EXPECT_EQ(read.Step(keys, paths), fswatch::SliceRead::Done);
     }
 }
 
