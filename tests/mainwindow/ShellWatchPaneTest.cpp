@@ -130,6 +130,51 @@ TEST_P(ShellWatchPaneTest, LinksFollowRenamesMadeWhileEventsWereLost) {
                            base + "/Keep/c.txt/|" + base + "/Keep/c2.txt/"}));
 }
 
+// A link another program added after the start-up is followed once the
+// links' files are read again, whatever slice of keys it falls in, and so
+// are the many links under a folder renamed while events were lost.
+TEST_P(ShellWatchPaneTest, LinksAddedAfterTheStartUpFollowRenamesMadeWhileEventsWereLost) {
+    const QString base = QFileInfo(file(QStringLiteral("c0.txt"))).path();
+    addFolderRow(1, QStringLiteral("Watched"));
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i) {
+        file(QStringLiteral("Docs/f%1.txt").arg(i));
+        addLocalLink(i, base + QStringLiteral("/Docs/f%1.txt").arg(i));
+        expected << base + QStringLiteral("/Papers/f%1.txt").arg(i);
+    }
+    fswatch::GapInotify* gap = nullptr;
+    bool caughtUp = false;
+    startWatching(base, [&] {
+        w->QSpyActX->SetInotifyFactory([&gap] {
+            auto api = std::make_unique<fswatch::GapInotify>();
+            gap = api.get();
+            return api;
+        });
+        QObject::connect(w->QSpyActX, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
+    });
+    ASSERT_TRUE(pumpUntil(
+        [&] { return w->QSpyActX->FollowedFileCount() == 12 && w->QSpyActX->IsWatchReady(); }));
+    file(QStringLiteral("Keep/late.txt"));
+    addLocalLink(70001, base + "/Keep/late.txt");
+    w->FollowLinkedFiles();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return w->QSpyActX->FollowedFileCount() == 13 && w->QSpyActX->IsWatchReady(); }));
+    ASSERT_TRUE(gap);
+
+    gap->OpenGap();
+    ASSERT_TRUE(QFile::rename(base + "/Docs", base + "/Papers"));
+    ASSERT_TRUE(QFile::rename(base + "/Keep/late.txt", base + "/Keep/late2.txt"));
+    file(QStringLiteral("sentinel"));
+    ASSERT_TRUE(pumpUntil([&] { return gap->HasDropped(QStringLiteral("sentinel")); }));
+    gap->CloseGap();
+    ASSERT_TRUE(pumpUntil([&] { return caughtUp; }));
+    expected << base + "/Keep/late2.txt";
+    const auto paths = [&] {
+        return rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID"));
+    };
+    EXPECT_TRUE(pumpUntil([&] { return paths() == expected; })) << paths().join('\n').toStdString();
+}
+
 // A file moved into a folder so deep that its new path no longer fits the
 // link's column: that link stays where it was and the user is told once,
 // while a rename seen with it is written and shown.

@@ -582,6 +582,71 @@ TEST_F(ShellWatchTest, AfterLostEventsTheWatcherCatchesUpByItself) {
     EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.contains("/Docs/"); }));
 }
 
+// The files followed are those the last whole read of the list named, read
+// a slice at a time: one named only by a later list is found renamed through
+// lost events, one that list no longer names is not, and a read that breaks
+// off drops nothing.
+TEST_F(ShellWatchTest, TheLastWholeListDecidesWhichFilesAreFollowedThroughLostEvents) {
+    ASSERT_TRUE(QDir().mkpath(at("Keep")));
+    ASSERT_TRUE(QDir().mkpath(at("Many")));
+    for (const char* name : {"kept", "added", "dropped"})
+        touch(at(QStringLiteral("Keep/%1.txt").arg(name)));
+    QStringList many;
+    for (int i = 0; i < 30; ++i) {
+        many << at(QStringLiteral("Many/m%1.txt").arg(i));
+        touch(many.back());
+    }
+    // Reads of paths one a slice, or breaking off after the first slice.
+    const auto reads = [](QStringList paths, bool breakOff) -> fswatch::FollowedPathsReads {
+        return [paths, breakOff] {
+            return [paths, breakOff, next = qsizetype(0)](std::vector<QString>& slice) mutable {
+                if (breakOff && next > 0)
+                    return fswatch::SliceRead::Failed;
+                if (next < paths.size())
+                    slice.push_back(paths[next++]);
+                return next < paths.size() ? fswatch::SliceRead::More : fswatch::SliceRead::Done;
+            };
+        };
+    };
+    Orriswatch w;
+    bool caughtUp = false;
+    QObject::connect(&w, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
+    fswatch::GapInotify* gap = nullptr;
+    w.SetInotifyFactory([&gap] {
+        auto api = std::make_unique<fswatch::GapInotify>();
+        gap = api.get();
+        return api;
+    });
+    w.SetFollowedFiles(QStringList{at("Keep/kept.txt"), at("Keep/dropped.txt")} + many);
+    watch(w);
+    ASSERT_EQ(w.FollowedFileCount(), 32);
+    const QStringList later = QStringList{at("Keep/kept.txt"), at("Keep/added.txt")} + many;
+    w.SetFollowedFiles(reads(later, false));
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }));
+    ASSERT_EQ(w.FollowedFileCount(), 32);
+    w.SetFollowedFiles(reads({at("Keep/kept.txt"), at("Keep/dropped.txt")}, true));
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }));
+    ASSERT_EQ(w.FollowedFileCount(), 32);
+    seen.clear();
+
+    gap->OpenGap();
+    ASSERT_TRUE(QFile::rename(at("Many"), at("More")));
+    ASSERT_TRUE(QFile::rename(at("More/m7.txt"), at("More/m7x.txt")));
+    for (const char* name : {"kept", "added", "dropped"})
+        ASSERT_TRUE(QFile::rename(at(QStringLiteral("Keep/%1.txt").arg(name)),
+                                  at(QStringLiteral("Keep/%1-2.txt").arg(name))));
+    touch(at("sentinel"));
+    ASSERT_TRUE(pumpUntil([&] { return gap->HasDropped("sentinel"); }));
+    gap->CloseGap();
+    ASSERT_TRUE(pumpUntil([&] { return caughtUp; }));
+    settle();
+    EXPECT_TRUE(seenInOrder({{QFolderRenamed, at("Many"), at("More")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("More/m7.txt"), at("More/m7x.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/kept.txt"), at("Keep/kept-2.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/added.txt"), at("Keep/added-2.txt")}}));
+    EXPECT_FALSE(anySeen([](const Seen& s) { return s.path.contains("dropped"); }));
+}
+
 // While the check after lost events runs, a folder it has not reached yet
 // may have been renamed: what happens inside waits for the check and carries
 // the folder's new path.
