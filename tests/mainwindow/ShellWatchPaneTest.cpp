@@ -37,6 +37,37 @@ protected:
             before();
         w->Form_Load();
     }
+    // The same over a watcher whose events can be lost, once it follows
+    // that many links' files.
+    void startWatchingWithGap(const QString& folder, int followed) {
+        startWatching(folder, [&] {
+            w->QSpyActX->SetInotifyFactory([this] {
+                auto api = std::make_unique<fswatch::GapInotify>();
+                m_gap = api.get();
+                return api;
+            });
+            QObject::connect(w->QSpyActX, &Orriswatch::WatchCaughtUp,
+                             [this] { m_caughtUp = true; });
+        });
+        ASSERT_TRUE(pumpUntil([&] {
+            return w->QSpyActX->FollowedFileCount() == followed && w->QSpyActX->IsWatchReady();
+        }));
+        ASSERT_TRUE(m_gap);
+    }
+    // Changes made by act are lost to the watcher, which then catches up.
+    void loseEventsOf(const std::function<void()>& act) {
+        m_gap->OpenGap();
+        act();
+        if (HasFatalFailure())
+            return;
+        file(QStringLiteral("sentinel"));
+        ASSERT_TRUE(pumpUntil([&] { return m_gap->HasDropped(QStringLiteral("sentinel")); }));
+        m_gap->CloseGap();
+        ASSERT_TRUE(pumpUntil([&] { return m_caughtUp; }));
+    }
+
+    fswatch::GapInotify* m_gap = nullptr;
+    bool m_caughtUp = false;
 };
 
 TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged) {
@@ -96,28 +127,12 @@ TEST_P(ShellWatchPaneTest, LinksFollowRenamesMadeWhileEventsWereLost) {
     addLocalLink(1, base + "/Docs/a.txt");
     addLocalLink(2, base + "/Docs/sub/b.txt");
     addLocalLink(3, base + "/Keep/c.txt");
-    fswatch::GapInotify* gap = nullptr;
-    bool caughtUp = false;
-    startWatching(base, [&] {
-        w->QSpyActX->SetInotifyFactory([&gap] {
-            auto api = std::make_unique<fswatch::GapInotify>();
-            gap = api.get();
-            return api;
-        });
-        QObject::connect(w->QSpyActX, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
-    });
     // Ready once the links' files, read after the start-up, are followed.
-    ASSERT_TRUE(pumpUntil(
-        [&] { return w->QSpyActX->FollowedFileCount() == 3 && w->QSpyActX->IsWatchReady(); }));
-    ASSERT_TRUE(gap);
-
-    gap->OpenGap();
-    ASSERT_TRUE(QFile::rename(base + "/Docs", base + "/Papers"));
-    ASSERT_TRUE(QFile::rename(base + "/Keep/c.txt", base + "/Keep/c2.txt"));
-    file(QStringLiteral("sentinel"));
-    ASSERT_TRUE(pumpUntil([&] { return gap->HasDropped(QStringLiteral("sentinel")); }));
-    gap->CloseGap();
-    ASSERT_TRUE(pumpUntil([&] { return caughtUp; }));
+    ASSERT_NO_FATAL_FAILURE(startWatchingWithGap(base, 3));
+    ASSERT_NO_FATAL_FAILURE(loseEventsOf([&] {
+        ASSERT_TRUE(QFile::rename(base + "/Docs", base + "/Papers"));
+        ASSERT_TRUE(QFile::rename(base + "/Keep/c.txt", base + "/Keep/c2.txt"));
+    }));
     const QStringList expected = {base + "/Papers/a.txt", base + "/Papers/sub/b.txt",
                                   base + "/Keep/c2.txt"};
     const auto paths = [&] {
@@ -142,32 +157,16 @@ TEST_P(ShellWatchPaneTest, LinksAddedAfterTheStartUpFollowRenamesMadeWhileEvents
         addLocalLink(i, base + QStringLiteral("/Docs/f%1.txt").arg(i));
         expected << base + QStringLiteral("/Papers/f%1.txt").arg(i);
     }
-    fswatch::GapInotify* gap = nullptr;
-    bool caughtUp = false;
-    startWatching(base, [&] {
-        w->QSpyActX->SetInotifyFactory([&gap] {
-            auto api = std::make_unique<fswatch::GapInotify>();
-            gap = api.get();
-            return api;
-        });
-        QObject::connect(w->QSpyActX, &Orriswatch::WatchCaughtUp, [&] { caughtUp = true; });
-    });
-    ASSERT_TRUE(pumpUntil(
-        [&] { return w->QSpyActX->FollowedFileCount() == 12 && w->QSpyActX->IsWatchReady(); }));
+    ASSERT_NO_FATAL_FAILURE(startWatchingWithGap(base, 12));
     file(QStringLiteral("Keep/late.txt"));
     addLocalLink(70001, base + "/Keep/late.txt");
     w->FollowLinkedFiles();
     ASSERT_TRUE(pumpUntil(
         [&] { return w->QSpyActX->FollowedFileCount() == 13 && w->QSpyActX->IsWatchReady(); }));
-    ASSERT_TRUE(gap);
-
-    gap->OpenGap();
-    ASSERT_TRUE(QFile::rename(base + "/Docs", base + "/Papers"));
-    ASSERT_TRUE(QFile::rename(base + "/Keep/late.txt", base + "/Keep/late2.txt"));
-    file(QStringLiteral("sentinel"));
-    ASSERT_TRUE(pumpUntil([&] { return gap->HasDropped(QStringLiteral("sentinel")); }));
-    gap->CloseGap();
-    ASSERT_TRUE(pumpUntil([&] { return caughtUp; }));
+    ASSERT_NO_FATAL_FAILURE(loseEventsOf([&] {
+        ASSERT_TRUE(QFile::rename(base + "/Docs", base + "/Papers"));
+        ASSERT_TRUE(QFile::rename(base + "/Keep/late.txt", base + "/Keep/late2.txt"));
+    }));
     expected << base + "/Keep/late2.txt";
     const auto paths = [&] {
         return rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID"));
