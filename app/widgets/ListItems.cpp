@@ -21,6 +21,24 @@ namespace {
     throw AppError(35602, QStringLiteral("Key is not unique in collection"), source);
 }
 
+// Slots of the ascending run: a row, or the key of a row removed. Number
+// keys take 63 bits at most (a letter's code, 7 bits, above 56 bits of
+// number), so a key shifted left keeps all of them.
+static_assert(sizeof(uintptr_t) == sizeof(uint64_t));
+static_assert(alignof(ListItem) > 1, "a row's address has its low bit clear");
+
+uintptr_t slotOfRow(ListItem* item) {
+    return reinterpret_cast<uintptr_t>(item);
+}
+
+uintptr_t emptySlot(uint64_t number) {
+    return uintptr_t(number << 1) | 1;
+}
+
+ListItem* rowOfSlot(uintptr_t slot) {
+    return slot & 1 ? nullptr : reinterpret_cast<ListItem*>(slot);
+}
+
 } // namespace
 
 int ListItems::Count() const {
@@ -44,20 +62,22 @@ ListItem* ListItems::Add(const Variant& index, const Variant& key, const QString
     const uint64_t number = ListItem::numberKeyOf(keyText);
     if (!number && !keyText.isEmpty() && m_keys.contains(keyText))
         notUnique("ListItems");
-    ListItem** slot = number ? &newNumberSlot(number, "ListItems") : nullptr;
+    if (number && Find(keyText))
+        notUnique("ListItems");
 
     ListItemPtr item(new ListItem(m_view));
     item->setCellTexts({text});
-    item->m_numberKey = number;
     if (!number && !keyText.isEmpty())
         item->extras().textKey = keyText;
     item->setIcon(icon);
     item->setSmallIcon(smallIcon);
     ListItem* added = item.get();
-    if (slot)
-        *slot = added;
-    else if (!keyText.isEmpty())
+    if (number) {
+        item->m_numberKey = number;
+        indexNumberKey(number, added, "ListItems");
+    } else if (!keyText.isEmpty()) {
         m_keys.insert(keyText, added);
+    }
     if (row == count)
         m_view->m_model->append(std::move(item));
     else
@@ -77,8 +97,8 @@ ListItem* ListItems::AddUtf8(uint64_t numberKey, std::span<const QByteArrayView>
         item->extras().smallIcon = smallIcon;
     ListItem* added = item.get();
     if (numberKey) {
-        newNumberSlot(numberKey, "ListItems") = added;
         item->m_numberKey = numberKey;
+        indexNumberKey(numberKey, added, "ListItems");
     }
     m_view->m_model->append(std::move(item));
     if (m_view->Sorted())
@@ -103,7 +123,7 @@ void ListItems::AddBatch(ListRowBatch& batch) {
     while (done < batch.m_rows.size()) {
         ListItem* row = batch.m_rows[done];
         if (row->m_numberKey)
-            newNumberSlot(row->m_numberKey, "ListItems") = row;
+            indexNumberKey(row->m_numberKey, row, "ListItems");
         ListItemPtr item(row);
         ++done;
         const uint16_t icon = item->m_smallIcon;
@@ -116,23 +136,32 @@ void ListItems::AddBatch(ListRowBatch& batch) {
         m_view->scheduleResort();
 }
 
-ListItem** ListItems::ascendingSlot(uint64_t number) {
-    const auto it = std::lower_bound(m_ascending.begin(), m_ascending.end(), number,
-                                     [](const auto& slot, uint64_t n) { return slot.first < n; });
-    return it != m_ascending.end() && it->first == number ? &it->second : nullptr;
+uintptr_t* ListItems::ascendingSlot(uint64_t number) {
+    const auto keyOf = [](uintptr_t slot) {
+        const ListItem* row = rowOfSlot(slot);
+        return row ? row->m_numberKey : uint64_t(slot >> 1);
+    };
+    const auto it =
+        std::lower_bound(m_ascending.begin(), m_ascending.end(), number,
+                         [&keyOf](uintptr_t slot, uint64_t n) { return keyOf(slot) < n; });
+    return it != m_ascending.end() && keyOf(*it) == number ? &*it : nullptr;
 }
 
-ListItem* const* ListItems::ascendingSlot(uint64_t number) const {
+const uintptr_t* ListItems::ascendingSlot(uint64_t number) const {
     return const_cast<ListItems*>(this)->ascendingSlot(number);
 }
 
-ListItem*& ListItems::newNumberSlot(uint64_t number, const char* source) {
-    if (endsAscending(number))
-        return m_ascending.emplace_back(number, nullptr).second;
-    if (ListItem** slot = ascendingSlot(number)) {
-        if (*slot)
+void ListItems::indexNumberKey(uint64_t number, ListItem* item, const char* source) {
+    if (endsAscending(number)) {
+        m_ascending.push_back(slotOfRow(item));
+        m_ascendingLast = number;
+        return;
+    }
+    if (uintptr_t* slot = ascendingSlot(number)) {
+        if (rowOfSlot(*slot))
             notUnique(source);
-        return *slot;
+        *slot = slotOfRow(item);
+        return;
     }
     // The key is looked up once: the slot found is the one filled.
     NumberIndex& index = numbersOf(number);
@@ -140,8 +169,8 @@ ListItem*& ListItems::newNumberSlot(uint64_t number, const char* source) {
     ListItem*& slot = index[number];
     if (index.size() == before)
         notUnique(source);
+    slot = item;
     m_numbersMax = std::max(m_numbersMax, number);
-    return slot;
 }
 
 void ListItems::Reserve(int rows) {
@@ -169,8 +198,8 @@ ListItem* ListItems::Item(const Variant& indexOrKey) const {
 
 ListItem* ListItems::Find(const QString& key) const {
     if (const uint64_t number = ListItem::numberKeyOf(key)) {
-        if (ListItem* const* slot = ascendingSlot(number))
-            return *slot;
+        if (const uintptr_t* slot = ascendingSlot(number))
+            return rowOfSlot(*slot);
         return numbersOf(number).value(number, nullptr);
     }
     return m_keys.value(key, nullptr);
@@ -187,7 +216,8 @@ void ListItems::Reorder(const std::vector<int>& order) {
 
 void ListItems::Clear() {
     m_keys.clear();
-    std::vector<std::pair<uint64_t, ListItem*>>().swap(m_ascending);
+    std::vector<uintptr_t>().swap(m_ascending);
+    m_ascendingLast = 0;
     for (NumberIndex& index : m_numbers)
         index.clear();
     m_numbersMax = 0;
@@ -203,19 +233,22 @@ void ListItems::keyChanged(ListItem* item, const QString& oldKey, const QString&
     forgetKey(item, oldKey);
     if (newKey.isEmpty())
         return;
-    if (const uint64_t number = ListItem::numberKeyOf(newKey))
-        newNumberSlot(number, "ListItem") = item;
-    else
+    if (const uint64_t number = ListItem::numberKeyOf(newKey)) {
+        // The run reads a row's key where the row keeps it.
+        item->m_numberKey = number;
+        indexNumberKey(number, item, "ListItem");
+    } else {
         m_keys.insert(newKey, item);
+    }
 }
 
 void ListItems::forgetKey(ListItem* item, const QString& key) {
     if (key.isEmpty())
         return;
     if (const uint64_t number = ListItem::numberKeyOf(key)) {
-        if (ListItem** slot = ascendingSlot(number)) {
-            if (*slot == item)
-                *slot = nullptr;
+        if (uintptr_t* slot = ascendingSlot(number)) {
+            if (rowOfSlot(*slot) == item)
+                *slot = emptySlot(number);
             return;
         }
         NumberIndex& index = numbersOf(number);

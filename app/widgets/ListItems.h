@@ -80,21 +80,26 @@ private:
     const NumberIndex& numbersOf(uint64_t number) const {
         return m_numbers[(number * 0x9E3779B97F4A7C15ull) >> 58];
     }
-    // The slot of a new number key; 35602 when the key is taken.
-    ListItem*& newNumberSlot(uint64_t number, const char* source);
+    // Enters the item under its number key, which it holds already; 35602
+    // when the key is taken.
+    void indexNumberKey(uint64_t number, ListItem* item, const char* source);
     // The slot of a number key in the ascending run, or none.
-    ListItem** ascendingSlot(uint64_t number);
-    ListItem* const* ascendingSlot(uint64_t number) const;
+    uintptr_t* ascendingSlot(uint64_t number);
+    const uintptr_t* ascendingSlot(uint64_t number) const;
     // True when a new number key can end the ascending run.
     bool endsAscending(uint64_t number) const {
-        return (m_ascending.empty() || number > m_ascending.back().first) && number > m_numbersMax;
+        return number > m_ascendingLast && number > m_numbersMax;
     }
 
     ListViewCtl* m_view;
     // Number keys that came in rising order, as a list read in its keys'
     // order brings them: appended without hashing, found by bisection. A
-    // removed row leaves its key's slot empty. The others go to the shards.
-    std::vector<std::pair<uint64_t, ListItem*>> m_ascending;
+    // slot holds its row, whose key it reads there, or, once the row is
+    // removed, the key alone (shifted, with the low bit set): a million rows
+    // cost a pointer each. The others go to the shards.
+    std::vector<uintptr_t> m_ascending;
+    // The key of the run's last slot; 0 while it is empty.
+    uint64_t m_ascendingLast = 0;
     std::array<NumberIndex, kNumberShards> m_numbers;
     // No key in the shards is above it.
     uint64_t m_numbersMax = 0;

@@ -104,7 +104,8 @@ ListViewCtl::~ListViewCtl() {
     setModel(nullptr);
     m_model->blockSignals(true);
     m_closing = true;
-    clearRows();
+    // The keys' index goes with the rows: it reads keys where rows keep them.
+    m_items.Clear();
     for (auto& rows : m_letGo)
         for (auto& row : rows)
             row->detach();

@@ -155,6 +155,16 @@ TEST_F(ListViewFixture, NumberKeysInAnyOrderAreFoundOnceAndRefusedTwice) {
     EXPECT_EQ(lv->ListItems().Find("L33"), nullptr);
     EXPECT_EQ(lv->ListItems().Find("L30"), thirty);
     EXPECT_EQ(raisedBy([&] { lv->ListItems().Item(Variant("L40"))->setKey("L30"); }).number, 35602);
+
+    // The last key given up still bounds the run: keys below it and above it
+    // are both found, and it can come back.
+    lv->ListItems().Remove(Variant("L60"));
+    add("L55", "below");
+    add("L70", "above");
+    EXPECT_EQ(lv->ListItems().Find("L60"), nullptr);
+    add("L60", "back");
+    for (const auto& [key, text] : {std::pair{"L55", "below"}, {"L60", "back"}, {"L70", "above"}})
+        EXPECT_EQ(lv->ListItems().Item(Variant(key))->Text(), QString::fromUtf8(text)) << key;
 }
 
 TEST_F(ListViewFixture, CollectionErrors) {
