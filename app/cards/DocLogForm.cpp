@@ -10,6 +10,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/C_Excell.h"
+#include "app/widgets/CaptionFit.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/EscapeCloser.h"
 #include "app/widgets/ListItem.h"
@@ -29,6 +30,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+
+#include <utility>
 
 namespace {
 
@@ -177,9 +180,9 @@ DocLogForm::~DocLogForm() = default;
 void DocLogForm::Form_Load() {
     if (m_twin.direction == Direction::RightToLeft)
         setLayoutDirection(Qt::RightToLeft);
-    LayoutLogWindow();
     setWindowTitle(LangText(131));
     Lbl_Path->setText(LangText(133));
+    LayoutLogWindow();
     // A screen reader names each box after its label.
     const struct {
         QLineEdit* box;
@@ -229,8 +232,13 @@ void DocLogForm::placeControls() {
     place(LogPath, {kLogPathLeft, pathWidth}, kBoxTop);
     place(Butt_LogPath, {kLogPathLeft + pathWidth + 20, kBrowseWidth}, kBoxTop);
     place(Butt_Export, {barWidth - kExportWidth - 40, kExportWidth}, kBoxTop);
-    for (QLabel* label : {Lbl_DateFr, Lbl_DateTo, Lbl_User, Lbl_Path})
+    // A label wider in its language than in the design takes from its box.
+    const std::pair<QLabel*, QLineEdit*> captions[] = {
+        {Lbl_DateFr, DATE_FR}, {Lbl_DateTo, DATE_TO}, {Lbl_User, LogUser}, {Lbl_Path, LogPath}};
+    for (const auto& [label, box] : captions) {
         label->setAlignment(ui::SideAlignment(mirrored) | Qt::AlignVCenter);
+        FitCaption(label, box);
+    }
 
     const int w = formWidth - 140;
     const int h = formHeight - 850;

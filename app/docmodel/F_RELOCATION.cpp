@@ -5,6 +5,7 @@
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
+#include "app/widgets/CaptionFit.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/BidiText.h"
 #include "platform/ui/MsgBox.h"
@@ -106,6 +107,8 @@ void F_RELOCATION::Form_Load() {
         rows[i].label->setAlignment(place.labelAlignment | Qt::AlignVCenter);
         rows[i].box->setGeometry(ui::RectFromTwips(place.boxes, kRowTops[i], 5175, 285));
         rows[i].browse->setGeometry(ui::RectFromTwips(place.browseButtons, kRowTops[i], 255, 285));
+        // The design's width is the English text's; another takes from its box.
+        FitCaption(rows[i].label, rows[i].box);
     }
     Butt_OK->setGeometry(ui::RectFromTwips(kButtonsLeft, 960, 1095, 495));
     Butt_CANCEL->setGeometry(ui::RectFromTwips(kButtonsLeft, 1560, 1095, 495));

@@ -7,9 +7,19 @@
 
 #include <algorithm>
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
+
+#include <cmath>
+
+namespace {
+
+int widthOf(const QFontMetricsF& metrics, const QString& text) {
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
+}
+
+} // namespace
 
 void ColumnHeader::setText(const QString& text) {
     m_text = text;
@@ -50,9 +60,19 @@ void ColumnHeader::WidenToFit(const QString& cellSample) {
     const int titleMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
     const int cellMargins =
         2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
-    int needed = QFontMetrics(header->font()).horizontalAdvance(m_text) + titleMargins;
+    // Texts are laid out at fractional widths and cut with "..." by a part
+    // of a pixel: the width is rounded up.
+    int needed = widthOf(QFontMetricsF(header->font()), m_text) + titleMargins;
     if (!cellSample.isEmpty()) {
-        int cell = QFontMetrics(m_view->font()).horizontalAdvance(cellSample) + cellMargins;
+        const QFontMetricsF cells(m_view->font());
+        // A 0 of the sample stands for any digit: the font's widest is measured.
+        QChar widest = QLatin1Char('0');
+        for (char digit = '1'; digit <= '9'; ++digit)
+            if (cells.horizontalAdvance(QLatin1Char(digit)) > cells.horizontalAdvance(widest))
+                widest = QLatin1Char(digit);
+        QString longest = cellSample;
+        longest.replace(QLatin1Char('0'), widest);
+        int cell = widthOf(cells, longest) + cellMargins;
         if (m_column == 0) {
             // The state marker and the icon stand before the first cell's text.
             if (m_view->StateIcons())

@@ -27,8 +27,8 @@ public:
     int Width() const;
     void setWidth(int twips);
     // Widens the column (never narrows it) so that its title, and a cell
-    // holding the sample text, show whole in the list's fonts. A column of
-    // width 0 stays hidden.
+    // holding the sample text, show whole in the list's fonts; a 0 of the
+    // sample stands for any digit. A column of width 0 stays hidden.
     void WidenToFit(const QString& cellSample = QString());
     int Alignment() const { return m_alignment; }
     void setAlignment(int alignment);

@@ -15,6 +15,7 @@
 #include "app/widgets/ListViewCtl.h"
 #include "app/widgets/SlideCalendar.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/CutCaptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,6 +282,20 @@ TEST_P(DocLogViewerTest, TheRightToLeftTwinMirrorsTheBarAndSharesTheRest) {
     viewer->LogUser->setText(QStringLiteral("ann"));
     viewer->ButFind->click();
     EXPECT_EQ(rowsShown(), QStringList{"11-03-2024 09:30|/docs/a.doc|ann"});
+}
+
+TEST_P(DocLogViewerTest, EveryLabelOfTheBarShowsWholeInBothTwins) {
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "right to left" : "left to right");
+        if (mirrored)
+            open<F_DocLogRight>();
+        else
+            open<F_DocLogLeft>();
+        const QStringList cut = CutCaptions(viewer);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+        delete viewer;
+        viewer = nullptr;
+    }
 }
 
 TALLYBOOK_DB_ENGINES(DocLogViewerTest);

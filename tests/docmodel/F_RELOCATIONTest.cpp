@@ -11,6 +11,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "controls/shellpath/ShellPath.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/CutCaptions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,6 +100,28 @@ TEST_P(RetargetDialogTest, LabelsKeepTheirSideAndPathsReadLeftToRight) {
                     << ": the path's slash moved";
         QTest::mouseClick(dialog->Butt_CANCEL, Qt::LeftButton);
     }
+}
+
+TEST_P(RetargetDialogTest, EachLabelShowsWholeInEitherDirectionAndLanguage) {
+    const QString hebrew[] = {QString::fromUtf8("תיקיה נוכחית:"),
+                              QString::fromUtf8("תיקיית היעד החדשה:")};
+    for (const bool translated : {false, true}) {
+        if (translated) {
+            gLangTable[120].CurrentText = hebrew[0];
+            gLangTable[121].CurrentText = hebrew[1];
+        }
+        for (const uint8_t direction : {2, 1}) {
+            SCOPED_TRACE(testing::Message() << int(direction) << (translated ? " Hebrew" : ""));
+            gUiDirection = direction;
+            F_RELOCATION* dialog = load();
+            const QStringList cut = CutCaptions(dialog);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+            for (QLineEdit* box : {dialog->PathOld, dialog->PathNew})
+                EXPECT_GT(box->width(), dialog->width() / 3) << "the box keeps room for a path";
+            QTest::mouseClick(dialog->Butt_CANCEL, Qt::LeftButton);
+        }
+    }
+    LOAD_DEFALT();
 }
 
 TEST_P(RetargetDialogTest, OkMovesTheLinksUnderTheOldFolderAndLogsNothing) {

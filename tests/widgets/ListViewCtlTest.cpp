@@ -729,6 +729,31 @@ TEST_F(ListViewFixture, ANarrowColumnKeepsItsWidthWhateverTheFont) {
     }
 }
 
+TEST_F(ListViewFixture, ADateColumnLeavesItsCellsRoomForEveryDateAtAnyFontSize) {
+    // The cell's text is cut with "..." once it is wider than its room by a
+    // part of a pixel, as fonts measure in fractions.
+    ImageList icons(QSize(16, 16));
+    lv->setSmallIcons(&icons);
+    ::ColumnHeaders& columns = lv->ColumnHeaders();
+    ColumnHeader* first = columns.Item(Variant(int32_t(1)));
+    const int margins =
+        2 * (lv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv.get()) + 1);
+    for (const qreal points : {7.5, 8.0, 8.25, 9.0, 9.75, 10.5, 11.0, 12.0, 13.5}) {
+        QFont font = lv->font();
+        font.setPointSizeF(points);
+        lv->setFont(font);
+        first->setWidth(300);
+        first->WidenToFit("00-00-0000 00:00");
+        const QFontMetricsF metrics(lv->font());
+        const int room = lv->columnWidth(0) - (ListViewCtl::IconSize + 2) - margins;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            const QString date = QString("00-00-0000 00:00").replace('0', QLatin1Char(digit));
+            EXPECT_GE(room, metrics.horizontalAdvance(date))
+                << points << " points: " << date.toStdString() << " is cut";
+        }
+    }
+}
+
 TEST_F(ListViewFixture, AColumnWidensToShowItsTitleAndItsWidestCell) {
     ::ColumnHeaders& columns = lv->ColumnHeaders();
     ColumnHeader* title = columns.Add(Variant(), "title", "Computer Name", 300);
