@@ -165,6 +165,8 @@ struct FrameLook {
     bool sysColors = false;
     FrameOpening opening = FrameOpening::None;
     int32_t barW = 0;
+    // A right-to-left pop-up: the whole frame mirrored, its shadow on the
+    // left and its opening at the right, toward a right-aligned bar item.
     bool rightJustified = false;
 };
 
@@ -297,9 +299,9 @@ public:
     static std::pair<int32_t, int32_t> MeasureRule(int32_t textWidth, int32_t H, bool separator,
                                                    bool isBar);
     // Where a pop-up goes: the position Qt chose moved to the item that
-    // opened it.
-    static QPoint pvPlacePopup(QPoint pos, int32_t height, const menuskin::RECT& selItem,
-                               bool fromBar, bool rightJustified, int32_t screenHeight);
+    // opened it; a right-to-left pop-up from the bar ends where the item ends.
+    static QPoint pvPlacePopup(QPoint pos, QSize size, const menuskin::RECT& selItem, bool fromBar,
+                               bool rightJustified, int32_t screenHeight);
     // The frame and shadow of a pop-up over what lies behind it (a null
     // background starts transparent).
     static QImage pvBuildPopupFrame(const menuskin::FrameLook& look, const QImage& background);

@@ -40,8 +40,9 @@ int screenHeightOf(const QWidget* w) {
 
 } // namespace
 
-QPoint ctlMenuSkin::pvPlacePopup(QPoint pos, int32_t height, const RECT& selItem, bool fromBar,
+QPoint ctlMenuSkin::pvPlacePopup(QPoint pos, QSize size, const RECT& selItem, bool fromBar,
                                  bool rightJustified, int32_t screenHeight) {
+    const int32_t height = size.height();
     int32_t x = pos.x();
     int32_t y = pos.y();
     if (fromBar) {
@@ -49,20 +50,25 @@ QPoint ctlMenuSkin::pvPlacePopup(QPoint pos, int32_t height, const RECT& selItem
             y = selItem.bottom - 1;
         else
             y = selItem.top - (height - 4);
+        // The mirrored frame's right edge is the window's.
         if (rightJustified)
-            x += 5;
+            x = selItem.right - size.width();
     } else {
         if (selItem.top + height < screenHeight)
             y = selItem.top;
         else
             y = screenHeight - height;
-        if (rightJustified)
-            x += 3;
     }
     return {x, std::max(y, 0)};
 }
 
 QImage ctlMenuSkin::pvBuildPopupFrame(const FrameLook& look, const QImage& background) {
+    if (look.rightJustified) {
+        FrameLook leftToRight = look;
+        leftToRight.rightJustified = false;
+        return pvBuildPopupFrame(leftToRight, background.mirrored(true, false))
+            .mirrored(true, false);
+    }
     const int32_t W = look.W;
     const int32_t Wh = look.Wh;
     QImage image(std::max(W, 1), std::max(Wh, 1), QImage::Format_ARGB32_Premultiplied);
@@ -81,20 +87,12 @@ QImage ctlMenuSkin::pvBuildPopupFrame(const FrameLook& look, const QImage& backg
     dc.FillRect(1, 2, look.H + 4, fh - 2, look.gutter);
 
     int32_t sStart = 3;
-    int32_t sEnd = fw + 2;
+    const int32_t sEnd = fw + 2;
     if (look.opening == FrameOpening::Top) {
-        if (look.rightJustified)
-            dc.FillRect(fw - look.barW + 1, 0, fw - 1, 1, look.gutter);
-        else
-            dc.FillRect(1, 0, look.barW - 1, 1, look.gutter);
+        dc.FillRect(1, 0, look.barW - 1, 1, look.gutter);
     } else if (look.opening == FrameOpening::Bottom) {
-        if (look.rightJustified) {
-            dc.FillRect(fw - look.barW + 1, fh - 1, fw - 1, fh, look.gutter);
-            sEnd -= look.barW + 3;
-        } else {
-            dc.FillRect(1, fh - 1, look.barW - 1, fh, look.gutter);
-            sStart = look.barW;
-        }
+        dc.FillRect(1, fh - 1, look.barW - 1, fh, look.gutter);
+        sStart = look.barW;
     }
 
     if (look.sysColors) {
@@ -132,7 +130,7 @@ QImage ctlMenuSkin::pvGetPopupFrame(QWidget* popup) {
     look.window = colours.TranslateColor(SysColor(COLOR_WINDOW));
     look.btnShadow = colours.TranslateColor(SysColor(COLOR_BTNSHADOW));
     look.sysColors = m_scheme.m_bSysColors;
-    look.rightJustified = m_bSelRightJustified;
+    look.rightJustified = popup->isRightToLeft();
     if (auto* bar = qobject_cast<QMenuBar*>(m_hMenu.data())) {
         for (QAction* a : bar->actions()) {
             QMenu* sub = a->menu();

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -370,34 +371,35 @@ void ctlMenuSkin::pvDrawPopupItem(const ItemPaint& item) const {
     if (!separator && !parts.isEmpty())
         icon = pvItemIcon(item, parts.first());
 
-    // The gutter, the last item's bottom line, the item's back and its
-    // right border.
-    if (mirrored)
-        dc.FillRect(r - H - 4, t, r - 1, b, s.m_clrGutter);
-    else
-        dc.FillRect(l, t, l + H + 3, b, s.m_clrGutter);
+    // The gutter, the last item's bottom line, the item's back and the
+    // frame's border beside it; a mirrored item is all that mirrored, as its
+    // frame is.
+    const auto across = [&](int32_t from, int32_t to) {
+        return mirrored ? std::pair{r - to, r - from} : std::pair{from, to};
+    };
+    const auto fill = [&](int32_t from, int32_t top, int32_t to, int32_t bottom, OLE_COLOR c) {
+        const auto [x1, x2] = across(from, to);
+        dc.FillRect(x1, top, x2, bottom, c);
+    };
+    fill(l, t, l + H + 3, b, s.m_clrGutter);
     if (lastShownId(item.record.hMenu) == item.record.id)
-        dc.FillRect(l, b - 1, r - 1, b, s.m_clrMenuBack);
-    if (mirrored)
-        dc.FillRect(l, t, r - H - 4, b, s.m_clrMenuBack);
-    else
-        dc.FillRect(l + H + 3, t, r - 1, b, s.m_clrMenuBack);
-    dc.FillRect(r - 1, t, r, b, s.m_clrBorder);
+        fill(l, b - 1, r - 1, b, s.m_clrMenuBack);
+    fill(l + H + 3, t, r - 1, b, s.m_clrMenuBack);
+    fill(r - 1, t, r, b, s.m_clrBorder);
     if (separator) {
         const int32_t m = (t + b) / 2;
-        if (mirrored)
-            dc.FillRect(l, m - 1, r - H - 11, m, s.m_clrBorder);
-        else
-            dc.FillRect(l + H + 10, m - 1, r, m, s.m_clrBorder);
+        fill(l + H + 10, m - 1, r, m, s.m_clrBorder);
         return;
     }
+    const auto [selLeft, selRight] = across(l + 1, r - 2);
     if (item.state & MF_GRAYED) {
         dc.SetForeColor(s.m_clrGrayText);
         if (m_bSelectDisabled && item.selected)
-            dc.Rectangle(l + 1, t, r - 2, b - 1, s.m_clrDisabledFill, {}, s.m_clrDisabledBorder);
+            dc.Rectangle(selLeft, t, selRight, b - 1, s.m_clrDisabledFill, {},
+                         s.m_clrDisabledBorder);
     } else if (item.selected) {
         dc.SetForeColor(s.m_clrSelText);
-        dc.Rectangle(l + 1, t, r - 2, b - 1, s.m_clrSelFill, {}, s.m_clrSelBorder);
+        dc.Rectangle(selLeft, t, selRight, b - 1, s.m_clrSelFill, {}, s.m_clrSelBorder);
     } else {
         dc.SetForeColor(s.m_clrText);
     }
@@ -420,7 +422,7 @@ void ctlMenuSkin::pvDrawCheckAndIcon(const ItemPaint& item, cMemoryDC* icon) con
     constexpr int32_t l = 0, t = 0;
     const int32_t H = s.m_lItemHeight;
     const int32_t B = m_lBitmapSize;
-    const int32_t x0 = item.mirrored ? item.r - H - 4 : l;
+    const int32_t x0 = item.mirrored ? item.r - H - 3 : l;
     const bool checked = item.state & MF_CHECKED;
     if (checked) {
         const int32_t a = (H - B - 1) / 2;

@@ -357,7 +357,8 @@ void ctlMenuSkin::popupBefore(bool& bHandled, intptr_t& lReturn, int32_t hwnd, u
             p->save();
             if (uMsg == WM_NCPAINT) {
                 QRegion outside(popup->rect());
-                outside -= QRegion(1, 2, popup->width() - 7, popup->height() - 6);
+                outside -= QRegion(popup->isRightToLeft() ? 6 : 1, 2, popup->width() - 7,
+                                   popup->height() - 6);
                 p->setClipRegion(outside, Qt::IntersectClip);
             }
             p->setCompositionMode(QPainter::CompositionMode_Source);
@@ -392,10 +393,11 @@ void ctlMenuSkin::popupBefore(bool& bHandled, intptr_t& lReturn, int32_t hwnd, u
         if (!pos || (pos->flags & SWP_NOMOVE))
             break;
         if (m_hSelParentMenu != 0) {
-            const QPoint placed =
-                pvPlacePopup({pos->x, pos->y}, popup ? popup->height() : pos->cy, m_rcSelItem,
-                             m_hSelParentMenu == msghook::HandleOf(m_hMenu), m_bSelRightJustified,
-                             screenHeightOf_ctlMenuSkin_proc(popup));
+            const QSize size(pos->cx > 0 ? pos->cx : (popup ? popup->width() : 0),
+                             popup ? popup->height() : pos->cy);
+            const QPoint placed = pvPlacePopup(
+                {pos->x, pos->y}, size, m_rcSelItem, m_hSelParentMenu == msghook::HandleOf(m_hMenu),
+                m_bSelRightJustified, screenHeightOf_ctlMenuSkin_proc(popup));
             pos->x = placed.x();
             pos->y = placed.y();
         }
@@ -474,8 +476,12 @@ void ctlMenuSkin::HookPopupWindow(QWidget* popup) {
     params.rgrc[0] = {0, 0, popup->width(), popup->height()};
     msghook::SendMessage(hwnd, WM_NCCALCSIZE, 1, reinterpret_cast<intptr_t>(&params));
     const RECT& client = params.rgrc[0];
-    popup->setContentsMargins(client.left, client.top, popup->width() - client.right,
-                              popup->height() - client.bottom);
+    QMargins margins(client.left, client.top, popup->width() - client.right,
+                     popup->height() - client.bottom);
+    // A right-to-left frame is mirrored, its shadow on the left.
+    if (popup->isRightToLeft())
+        margins = QMargins(margins.right(), margins.top(), margins.left(), margins.bottom());
+    popup->setContentsMargins(margins);
     // The menu measures itself again without the style's frame.
     QEvent styleChange(QEvent::StyleChange);
     QCoreApplication::sendEvent(popup, &styleChange);

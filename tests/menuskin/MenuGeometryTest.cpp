@@ -27,7 +27,7 @@ TEST(MenuGeometryTest, MeasureRule) {
 }
 
 TEST(MenuGeometryTest, PopupPlacement) {
-    // A bar item at (100, 20)-(160, 42) on a screen 768 high.
+    // A bar item at (100, 20)-(160, 42) on a screen 768 high; pop-ups 120 wide.
     const RECT barItem{100, 20, 160, 42};
     const RECT lowItem{100, 758, 260, 781};
     const struct {
@@ -46,22 +46,23 @@ TEST(MenuGeometryTest, PopupPlacement) {
          true,
          false,
          {100, 700 - 196}},
-        {"down, right-justified", {100, 43}, 200, barItem, true, true, {105, 41}},
+        // Its right edge on the item's, wherever Qt put it.
+        {"down, right-justified", {46, 43}, 200, barItem, true, true, {160 - 120, 41}},
         {"sub-menu", {262, 300}, 120, RECT{100, 310, 260, 333}, false, false, {262, 310}},
         {"sub-menu, right-justified",
-         {262, 300},
+         {-22, 300},
          120,
          RECT{100, 310, 260, 333},
          false,
          true,
-         {265, 310}},
+         {-22, 310}},
         {"sub-menu at the bottom", {262, 700}, 300, lowItem, false, false, {262, 768 - 300}},
         {"up above the screen", {100, 10}, 400, barItem, true, false, {100, 0}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(
-            ctlMenuSkin::pvPlacePopup(c.pos, c.height, c.item, c.fromBar, c.rightJustified, 768),
-            c.placed)
+        EXPECT_EQ(ctlMenuSkin::pvPlacePopup(c.pos, QSize(120, c.height), c.item, c.fromBar,
+                                            c.rightJustified, 768),
+                  c.placed)
             << c.what;
     }
 }
@@ -113,14 +114,27 @@ TEST_F(PopupFrameTest, OpeningTowardTheBarItem) {
     EXPECT_EQ(frame.pixel(l.H + 4, 10), rgb(l.window));
     EXPECT_EQ(frame.pixel(1, 1), rgb(l.window));
 
+    // Right to left, the frame, its opening and its shadow are mirrored:
+    // the opening ends at the frame's right edge, the shadow falls left.
+    for (const FrameOpening opening : {FrameOpening::Top, FrameOpening::Bottom}) {
+        FrameLook left = look(opening);
+        FrameLook right = left;
+        right.rightJustified = true;
+        const QImage drawn = ctlMenuSkin::pvBuildPopupFrame(left, behind(left));
+        const QImage mirrored = ctlMenuSkin::pvBuildPopupFrame(right, behind(right));
+        for (int y = 0; y < l.Wh; ++y)
+            for (int x = 0; x < l.W; ++x)
+                ASSERT_EQ(mirrored.pixel(l.W - 1 - x, y), drawn.pixel(x, y)) << x << "," << y;
+    }
     FrameLook right = l;
     right.rightJustified = true;
     const QImage mirrored = ctlMenuSkin::pvBuildPopupFrame(right, behind(right));
-    EXPECT_EQ(mirrored.pixel(fw - 2, 0), rgb(l.gutter));
-    EXPECT_EQ(mirrored.pixel(fw - 60 + 1, 0), rgb(l.gutter));
-    EXPECT_EQ(mirrored.pixel(fw - 60, 0), rgb(l.border));
-    EXPECT_EQ(mirrored.pixel(fw - 1, 0), rgb(l.border));
-    EXPECT_EQ(mirrored.pixel(1, 0), rgb(l.border));
+    EXPECT_EQ(mirrored.pixel(l.W - 1, 0), rgb(l.border));
+    EXPECT_EQ(mirrored.pixel(l.W - 2, 0), rgb(l.gutter));
+    EXPECT_EQ(mirrored.pixel(l.W - 59, 0), rgb(l.gutter));
+    EXPECT_EQ(mirrored.pixel(l.W - 60, 0), rgb(l.border));
+    EXPECT_NE(mirrored.pixel(l.W - fw - 1, 10), kBehind) << "the shadow on the left";
+    EXPECT_EQ(mirrored.pixel(l.W - 1 - (fw + 2) - 1, 10), kBehind);
 
     const QImage closed = ctlMenuSkin::pvBuildPopupFrame(look(), behind(l));
     for (int x = 0; x < fw; ++x)

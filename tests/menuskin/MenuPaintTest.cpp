@@ -227,14 +227,15 @@ TEST_F(MenuPaintTest, TextAndShortcutPlaces) {
     EXPECT_LE(lastInk, r - H - 1);
     EXPECT_GE(lastInk, r - H - 5);
 
-    // Mirrored: the gutter at the right, the text ending at r - H - 11, the
-    // shortcut starting at l + H.
+    // Mirrored: the gutter at the right up to the item's edge, the frame's
+    // border at the left, the text ending at r - H - 11, the shortcut
+    // starting at l + H.
     const QImage mirrored = paint(mnuAbout(), form->mnuHebrew, 0, r);
-    EXPECT_TRUE(is(mirrored, r - H - 4, 1, s().m_clrGutter));
-    EXPECT_TRUE(is(mirrored, r - 2, 1, s().m_clrGutter));
-    EXPECT_TRUE(is(mirrored, r - 1, 1, s().m_clrBorder));
-    EXPECT_TRUE(is(mirrored, r - H - 5, 1, s().m_clrMenuBack));
-    const auto [mFirst, mLast] = ink(mirrored, 0, r - H - 4, 0, H - 1, s().m_clrMenuBack);
+    EXPECT_TRUE(is(mirrored, r - H - 3, 1, s().m_clrGutter));
+    EXPECT_TRUE(is(mirrored, r - 1, 1, s().m_clrGutter));
+    EXPECT_TRUE(is(mirrored, 0, 1, s().m_clrBorder));
+    EXPECT_TRUE(is(mirrored, r - H - 4, 1, s().m_clrMenuBack));
+    const auto [mFirst, mLast] = ink(mirrored, 1, r - H - 3, 0, H - 1, s().m_clrMenuBack);
     EXPECT_GE(mFirst, H);
     EXPECT_LE(mFirst, H + 3);
     EXPECT_LE(mLast, r - H - 12);

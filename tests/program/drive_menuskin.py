@@ -2,61 +2,13 @@
 picture of the screen and samples the skin's drawing in it: the gutter, the
 selection, the icon, the frame and its shadow, the pushed item's shadow and
 the last item's bottom row."""
-import struct
 import subprocess
 import sys
 import time
-import zlib
 
-from program_driver import Atspi, children, find_all, main_frame, wait_for
+from program_driver import Atspi, children, find_all, main_frame, read_png, wait_for
 
 probe, artifacts = sys.argv[1], sys.argv[2]
-
-
-def read_png(path):
-    """Width, height and a pixel function of an 8-bit RGB(A) picture."""
-    data = open(path, "rb").read()
-    pos, chunks = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            chunks += body
-        pos += 12 + length
-    if depth != 8 or colour not in (2, 6):
-        sys.exit("unexpected picture format")
-    bpp = 3 if colour == 2 else 4
-    raw = zlib.decompress(chunks)
-    stride = width * bpp
-    rows, prev, i = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
-        i += 1 + stride
-        for x in range(stride):
-            a = line[x - bpp] if x >= bpp else 0
-            b = prev[x]
-            c = prev[x - bpp] if x >= bpp else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 0xFF
-            elif kind == 2:
-                line[x] = (line[x] + b) & 0xFF
-            elif kind == 3:
-                line[x] = (line[x] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[x] = (line[x] + pred) & 0xFF
-        rows.append(line)
-        prev = line
-
-    def pixel(x, y):
-        row = rows[y]
-        return tuple(row[x * bpp:x * bpp + 3])
-
-    return width, height, pixel
 
 
 def shot(name):
