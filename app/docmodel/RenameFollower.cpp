@@ -9,6 +9,12 @@
 #include "app/users/CurrentUser.h"
 #include "platform/core/AppError.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
 #include <algorithm>
 #include <utility>
 
@@ -18,6 +24,38 @@ namespace {
 // long, up to the cap: a lock is soon let go, a path too long stays so.
 constexpr int kFirstRetryMs = 30 * 1000;
 constexpr int kLongestRetryMs = 60 * 60 * 1000;
+
+bool sameRename(const PathRename& a, const PathRename& b) {
+    return a.from == b.from && a.to == b.to && a.folder == b.folder;
+}
+
+std::vector<PathRename> readKept(const QString& file) {
+    std::vector<PathRename> out;
+    QFile in(file);
+    if (!in.exists())
+        return out;
+    if (!in.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDocModel).noquote()
+            << "the renames waiting in" << file << "could not be read:" << in.errorString();
+        return out;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(in.readAll(), &error);
+    if (!document.isArray()) {
+        qCWarning(lcDocModel).noquote()
+            << "the renames waiting in" << file << "are damaged and left:" << error.errorString();
+        return out;
+    }
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject o = value.toObject();
+        PathRename r{o.value(QLatin1String("from")).toString(),
+                     o.value(QLatin1String("to")).toString(),
+                     o.value(QLatin1String("folder")).toBool()};
+        if (!r.from.isEmpty() && !r.to.isEmpty())
+            out.push_back(std::move(r));
+    }
+    return out;
+}
 
 } // namespace
 
@@ -109,15 +147,76 @@ void RenameFollower::run(std::stop_token stop) {
     }
 }
 
+void RenameFollower::KeepWaitingIn(const QString& file) {
+    if (file == m_keptIn)
+        return;
+    std::vector<PathRename> kept = readKept(file);
+    if (m_keptIn.isEmpty()) {
+        // Failed before the file was known: kept with those of earlier runs.
+        for (const PathRename& r : m_kept)
+            if (std::none_of(kept.begin(), kept.end(),
+                             [&](const PathRename& k) { return sameRename(k, r); }))
+                kept.push_back(r);
+    } else {
+        // The old database's wait in its own file, for a run that uses it.
+        m_waiting.clear();
+        m_retry.stop();
+        m_retryMs = kFirstRetryMs;
+    }
+    m_keptIn = file;
+    m_kept = kept;
+    writeKept();
+    // Each waits in the file until it is followed; told before, not again.
+    std::vector<PathRename> again;
+    for (const PathRename& r : kept)
+        if (std::none_of(m_waiting.begin(), m_waiting.end(),
+                         [&](const PathRename& w) { return sameRename(w, r); }))
+            again.push_back(r);
+    enqueue(again, true);
+}
+
+void RenameFollower::writeKept() const {
+    if (m_keptIn.isEmpty())
+        return;
+    if (m_kept.empty()) {
+        QFile::remove(m_keptIn);
+        return;
+    }
+    QJsonArray list;
+    for (const PathRename& r : m_kept)
+        list.append(QJsonObject{{QLatin1String("from"), r.from},
+                                {QLatin1String("to"), r.to},
+                                {QLatin1String("folder"), r.folder}});
+    QSaveFile out(m_keptIn);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(QJsonDocument(list).toJson(QJsonDocument::Compact)) < 0 || !out.commit())
+        qCWarning(lcDocModel).noquote()
+            << "the renames waiting could not be kept in" << m_keptIn << ":" << out.errorString();
+}
+
 void RenameFollower::finished(std::vector<RenameResult> results, bool retried) {
+    const size_t keptBefore = m_kept.size();
+    bool followed = false;
     for (const RenameResult& r : results) {
-        if (r.error.isEmpty())
+        const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const PathRename& k) {
+            return sameRename(k, r.rename);
+        });
+        if (r.error.isEmpty()) {
+            if (kept != m_kept.end()) {
+                m_kept.erase(kept);
+                followed = true;
+            }
             continue;
+        }
+        if (kept == m_kept.end())
+            m_kept.push_back(r.rename);
         m_waiting.push_back(r.rename);
         qCWarning(lcDocModel).noquote()
             << "the links of" << r.rename.from << "did not follow its rename to" << r.rename.to
             << ":" << r.error << "; tried again later";
     }
+    if (followed || m_kept.size() != keptBefore)
+        writeKept();
     if (m_waiting.empty())
         m_retryMs = kFirstRetryMs;
     else if (!m_retry.isActive())

@@ -42,6 +42,11 @@ public:
     void Finish();
     // Renames that failed and wait to be tried again.
     const std::vector<PathRename>& Waiting() const { return m_waiting; }
+    // Keeps every rename that failed, until it is followed, in this file
+    // (one for each database of this computer), and tries those an earlier
+    // run left there now. Another file (the database was switched) leaves
+    // the renames waiting for the old one in its file.
+    void KeepWaitingIn(const QString& file);
 
 signals:
     // A batch handed over, tried; retried is true for renames tried again.
@@ -59,12 +64,16 @@ private:
     void enqueue(const std::vector<PathRename>& renames, bool retried);
     void run(std::stop_token stop);
     void finished(std::vector<RenameResult> results, bool retried);
+    void writeKept() const;
 
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::deque<Job> m_jobs;
     bool m_busy = false;
     std::vector<PathRename> m_waiting;
+    // Failed and not followed since: what the file keeps.
+    std::vector<PathRename> m_kept;
+    QString m_keptIn;
     QTimer m_retry;
     int m_retryMs;
     // Last: it stops and joins first, while the rest is still there.

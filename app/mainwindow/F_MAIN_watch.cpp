@@ -26,6 +26,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QEvent>
 #include <QWindow>
 
@@ -90,6 +91,14 @@ void F_MAIN::keepFollowedIdentities() {
         gDbKind == 2 ? QStringLiteral("server:%1/%2").arg(gSqlServerName, gSqlDatabaseName)
                      : QStringLiteral("file:") + gDbPath;
     const QByteArray key = (GetMachineName().toString() + QLatin1Char('\n') + database).toUtf8();
+    // So are renames waiting to be followed: kept beside the settings, not
+    // in the database, whose lock or absence is what keeps them waiting.
+    if (m_renameFollower)
+        m_renameFollower->KeepWaitingIn(
+            AppPaths::settingsDir() +
+            QStringLiteral("/renames-waiting-%1.json")
+                .arg(QString::fromLatin1(
+                    QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16))));
     if (QSpyActX->KeepsIdentitiesFor(key))
         return;
     // With the identities written with the links, read by the watcher as it

@@ -9,10 +9,12 @@
 #include "platform/core/AppError.h"
 
 #include "platform/ado/RowReader.h"
+#include "platform/ado/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
 
 namespace {
 
@@ -301,6 +303,51 @@ TEST_P(LinkRenameTest, EachRenameFollowsOnItsOwnAndOneThatFailsWaits) {
                             "RENAME_ID")),
         (QStringList{"/docs/a.doc/|/docs/c.doc/", "/docs/|/papers/", "/x/100%_a'.doc/|/x/ok.doc/",
                      "/net/srv/share/n.doc/|/net/srv/share/m.doc/"}));
+}
+
+// A rename that failed waits in its file across the program's end: the next
+// start follows it, told no more, and the file goes once nothing waits.
+TEST_P(LinkRenameTest, ARenameThatFailedIsFollowedAtTheNextStart) {
+    addAll({{nullptr, "/docs/a.doc", "/docs/a.doc"}, {nullptr, "/docs/ab.doc", "/docs/ab.doc"}});
+    const QString kept = home().path(QStringLiteral("renames-waiting.json"));
+    const PathRename rename{QStringLiteral("/docs/a.doc"), QStringLiteral("/docs/c.doc"), false};
+    {
+        // Another program holds the link's row longer than the wait.
+        ado::Connection holder = connectAgain();
+        ado::Transaction lock(holder);
+        holder.Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE PATH='/docs/a.doc'"));
+        RenameFollower follower;
+        follower.KeepWaitingIn(kept);
+        const std::vector<RenameResult> failed = followOnItsThread(follower, {rename});
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_FALSE(failed[0].error.isEmpty());
+        EXPECT_EQ(follower.Waiting().size(), 1u);
+        follower.Finish();
+    }
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"/docs/a.doc", "/docs/ab.doc"}));
+
+    RenameFollower next;
+    std::vector<RenameResult> results;
+    bool retried = false;
+    QObject::connect(&next, &RenameFollower::Done,
+                     [&](const std::vector<RenameResult>& r, bool again) {
+                         results = r;
+                         retried = again;
+                     });
+    next.KeepWaitingIn(kept);
+    QDeadlineTimer patience(60000);
+    while (results.empty() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].error.isEmpty()) << results[0].error.toStdString();
+    EXPECT_EQ(results[0].moved, 1);
+    EXPECT_TRUE(retried) << "told once, in the run that saw it";
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"/docs/c.doc", "/docs/ab.doc"}));
+    EXPECT_TRUE(next.Waiting().empty());
+    EXPECT_FALSE(QFile::exists(kept));
 }
 
 // A rename finds its links through the path's index on both engines, for a
