@@ -4,6 +4,7 @@
 #include "ConnectionGlobals.h"
 #include "JetPassword.h"
 #include "cDbConnect.h"
+#include "dbUpdate.h"
 
 #include "DataLog.h"
 #include "app/foundation/LangTable.h"
@@ -128,7 +129,7 @@ QString DatabaseRefusal(const QString& path, const QString& provider) {
             .arg(shown, e.Description());
     }
     if (checkTableOpens(cn))
-        return QString();
+        return NewerSchemaRefusal(cn, shown);
     return QStringLiteral("The file %1 is not a Tallybook database: it has no table CHECK.")
         .arg(shown);
 }
@@ -143,9 +144,29 @@ QString ServerDatabaseRefusal(const QString& provider, const QString& server,
     if (!db.Connect(QString()).toBool())
         return shown + QStringLiteral(" cannot be reached.");
     if (checkTableOpens(db.CNJET))
-        return QString();
+        return NewerSchemaRefusal(db.CNJET, QStringLiteral("\"%1\" on %2").arg(database, server));
     return shown + QStringLiteral(" is not prepared for Tallybook: it has no table CHECK. "
                                   "Prepare it with \"tallybook --install-server-database\".");
+}
+
+QString NewerFileRefusal(const QString& path, const QString& provider) {
+    try {
+        ado::Connection cn = OpenJetTestConnection(provider, path);
+        return NewerSchemaRefusal(cn, QDir::toNativeSeparators(path));
+    } catch (const AppError&) {
+        // The connection's own test tells of a file that does not open.
+        noteSwallowed(lcData);
+        return QString();
+    }
+}
+
+QString NewerServerRefusal(const QString& provider, const QString& server, const QString& database,
+                           const QString& user, const QString& password) {
+    cDbConnect db;
+    useSettings(db, provider, server, database, user, password);
+    if (!db.Connect(QString()).toBool())
+        return QString();
+    return NewerSchemaRefusal(db.CNJET, QStringLiteral("\"%1\" on %2").arg(database, server));
 }
 
 QString FindWorkingProviderQuietly(const QString& path) {

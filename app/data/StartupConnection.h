@@ -18,14 +18,21 @@ bool TestProviderConnection(const QString& provider);
 // True when the database at path opens with provider and holds table "CHECK".
 bool TestDatabase(const QString& path, const QString& provider);
 // Why the file at path is not one of the program's databases for the
-// provider, as a sentence that names it; empty when its table "CHECK" opens.
-// Shows nothing.
+// provider, as a sentence that names it; empty when its table "CHECK" opens
+// and no newer build brought it past this build's schema. Shows nothing.
 QString DatabaseRefusal(const QString& path, const QString& provider);
 // With server settings that connect: why their database is not the
-// program's (no table "CHECK"), as a sentence that names it; empty when it is.
+// program's (no table "CHECK", a newer build's schema), as a sentence that
+// names it; empty when it is.
 QString ServerDatabaseRefusal(const QString& provider, const QString& server,
                               const QString& database, const QString& user,
                               const QString& password);
+// Only the version's part of those: the sentence for a database file or a
+// server database that a newer build brought past this build's schema,
+// else empty (also when it does not open). Shows nothing.
+QString NewerFileRefusal(const QString& path, const QString& provider);
+QString NewerServerRefusal(const QString& provider, const QString& server, const QString& database,
+                           const QString& user, const QString& password);
 // The first provider of the list with which DatabaseRefusal finds nothing to
 // say, or the empty text. Shows nothing.
 QString FindWorkingProviderQuietly(const QString& path);

@@ -206,6 +206,32 @@ int StoredSchemaVersion() {
     return HasValue(stored) ? stored.toInt() : 0;
 }
 
+namespace {
+
+QString newerSchemaText(const QString& shown, int stored) {
+    return QStringLiteral("The database %1 was brought to schema version %2 by a newer version of "
+                          "the program; this version reads up to schema version %3 and does not "
+                          "open it. Use the newer version.")
+        .arg(shown)
+        .arg(stored)
+        .arg(CurrentSchemaVersion());
+}
+
+} // namespace
+
+QString NewerSchemaRefusal(ado::Connection& cn, const QString& shown) {
+    int stored = 0;
+    try {
+        ado::RowReader rows(cn, QStringLiteral("SELECT Max(SCHEMA_VERSION) FROM ") + kVersionTable);
+        const Variant value = rows.Next() ? rows.Value(0) : Variant();
+        stored = HasValue(value) ? value.toInt() : 0;
+    } catch (const AppError&) {
+        // Made before the version was kept: no table of it.
+        noteSwallowed(lcData);
+    }
+    return stored > CurrentSchemaVersion() ? newerSchemaText(shown, stored) : QString();
+}
+
 bool IsNewerSchema() {
     try {
         return StoredSchemaVersion() > CurrentSchemaVersion();
@@ -223,16 +249,12 @@ bool UpgradeDatabaseSchema(QStringList* failedSteps) {
     try {
         const int stored = StoredSchemaVersion();
         if (stored > current) {
-            MsgBox(
-                QStringLiteral("The database %1 was brought to schema version %2 by a newer "
-                               "version of the program; this version reads up to schema "
-                               "version %3 and does not open it. Use the newer version.")
-                    .arg(IsSqlProvider(gOleDbProvider)
-                             ? QStringLiteral("\"%1\" on %2").arg(gSqlDatabaseName, gSqlServerName)
-                             : GetDbLocation())
-                    .arg(stored)
-                    .arg(current),
-                vbExclamation);
+            MsgBox(newerSchemaText(
+                       IsSqlProvider(gOleDbProvider)
+                           ? QStringLiteral("\"%1\" on %2").arg(gSqlDatabaseName, gSqlServerName)
+                           : GetDbLocation(),
+                       stored),
+                   vbExclamation);
             return false;
         }
         if (stored == current)

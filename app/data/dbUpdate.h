@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/Connection.h"
+
 #include <QStringList>
 
 #include <vector>
@@ -24,5 +26,8 @@ int StoredSchemaVersion();
 // True for a main database brought to a newer schema version than this
 // build's (false when it cannot be read).
 bool IsNewerSchema();
+// For the database cn reaches, named by shown: the box's sentence when a
+// newer build brought it past this build's schema version, else empty.
+QString NewerSchemaRefusal(ado::Connection& cn, const QString& shown);
 // Writes the two roles into an empty T_PERMITS. Errors reach the caller.
 void SeedPermits();

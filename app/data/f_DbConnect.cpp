@@ -3,10 +3,12 @@
 #include "ConnectionGlobals.h"
 #include "Installation.h"
 #include "StartupConnection.h"
+#include "dbUpdate.h"
 
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/SessionScope.h"
 #include "app/widgets/ComboCtl.h"
 
 #include "platform/core/AppError.h"
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -293,8 +296,26 @@ bool f_DbConnect::saveTestedSettings() {
         return false;
     testServerSettings(check);
     std::vector<SettingStore> stores;
-    if (!collectStores(check, stores) || !storeInOrder(stores))
+    if (!collectStores(check, stores))
         return false;
+    // While the program runs, what the old database filled closes first;
+    // the database it then works on is brought to this build's schema as a
+    // start brings it (one a newer build brought further was refused above).
+    // A provider waits for the next start.
+    const auto inUse = [] {
+        return IsSqlProvider(gOleDbProvider) ? gSqlServerName + QLatin1Char('\n') + gSqlDatabaseName
+                                             : gDbPath;
+    };
+    const QString before = inUse();
+    const bool running = m_host->MainWindowVisible();
+    if (running && std::any_of(stores.begin(), stores.end(), [this](const SettingStore& s) {
+            return s.control != txtLogPath && s.control != cbOleDbProvider;
+        }))
+        SessionScope::DatabaseSwitching();
+    if (!storeInOrder(stores))
+        return false;
+    if (running && inUse() != before)
+        UpgradeDatabaseSchema();
     return finishSaving(check);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/StartupConnection.h"
+#include "app/data/dbUpdate.h"
 #include "app/docmodel/F_Folder.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/foundation/F_dlgOk.h"
@@ -178,6 +179,25 @@ void F_Options::applyStorageFolders() {
     });
 }
 
+namespace {
+
+// A database a newer build brought further is not switched to: the box says
+// so and the program stays on the database it has.
+bool refusedAsNewer(const QString& refusal) {
+    if (refusal.isEmpty())
+        return false;
+    MsgBox(refusal, vbExclamation);
+    return true;
+}
+
+// The database switched to is brought to this build's schema as a start
+// brings it (its own box names a step that failed).
+void upgradeSwitchedDatabase() {
+    UpgradeDatabaseSchema();
+}
+
+} // namespace
+
 // True when the main window must read its data again.
 bool F_Options::applyConnection() {
     bool reload = false;
@@ -188,6 +208,12 @@ bool F_Options::applyConnection() {
         if (!TestSqlConnection(cbOleDbProvider->ListValue().toString(), txtSqlServerName->text(),
                                txtSqlDatabaseName->text(), txtSqlServerUser->text(),
                                txtSqlServerUserPassword->text()))
+            return;
+        const QString provider = cbOleDbProvider->ListValue().toString();
+        if (IsSqlProvider(provider) &&
+            refusedAsNewer(NewerServerRefusal(provider, txtSqlServerName->text(),
+                                              txtSqlDatabaseName->text(), txtSqlServerUser->text(),
+                                              txtSqlServerUserPassword->text())))
             return;
         SessionScope::DatabaseSwitching();
         const SqlBoxSetting boxes[] = {
@@ -204,6 +230,7 @@ bool F_Options::applyConnection() {
             *setting.held = box->text();
             ClearMark(box);
         }
+        upgradeSwitchedDatabase();
     });
 
     runStep("provider", [&] {
@@ -213,9 +240,15 @@ bool F_Options::applyConnection() {
         const QString provider = cbOleDbProvider->ListValue().toString();
         if (!TestProviderConnection(provider))
             return;
+        if (IsSqlProvider(provider)
+                ? refusedAsNewer(NewerServerRefusal(provider, gSqlServerName, gSqlDatabaseName,
+                                                    gSqlUserName, gSqlUserPwd))
+                : refusedAsNewer(NewerFileRefusal(gDbPath, provider)))
+            return;
         SessionScope::DatabaseSwitching();
         RegSetOleDbProvider(provider);
         gOleDbProvider = provider;
+        upgradeSwitchedDatabase();
         reload = true;
     });
     return reload;
@@ -303,21 +336,25 @@ bool F_Options::ApplyDatabasePath() {
     const QString path = txtDatabasePath->text();
     const QString provider = cbOleDbProvider->ListValue().toString();
     if (TestDatabase(path, provider)) {
+        if (refusedAsNewer(NewerFileRefusal(path, provider)))
+            return false;
         SessionScope::DatabaseSwitching();
         RegSetDbLocation(path);
         gDbPath = path;
+        upgradeSwitchedDatabase();
         if (m_host)
             m_host->ReloadPanes();
         return true;
     }
     const QString found = FindWorkingProvider(path);
-    if (found.isEmpty())
+    if (found.isEmpty() || refusedAsNewer(NewerFileRefusal(path, found)))
         return false;
     SessionScope::DatabaseSwitching();
     // Stored for the next start; the running program keeps its provider.
     RegSetOleDbProvider(found);
     RegSetDbLocation(path);
     gDbPath = path;
+    upgradeSwitchedDatabase();
     MsgBox(kConnectionTestSuccess, vbOKOnly);
     if (m_host)
         m_host->ReloadPanes();

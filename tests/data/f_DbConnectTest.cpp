@@ -1,6 +1,7 @@
 #include "DataTest.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/UpgradeSteps.h"
 #include "app/data/f_DbConnect.h"
 #include "app/foundation/CommonDialog.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -658,3 +659,47 @@ TEST_P(DbConnectEngineTest, NothingChangedTestsTheSettingsInUseQuietly) {
 TALLYBOOK_DB_ENGINES(DbConnectEngineTest);
 
 } // namespace
+
+// While the program runs, a database chosen here is taken as a start takes
+// it: one of an older build is brought to this build's schema, one a newer
+// build brought further is refused with the start's reason, stored nowhere.
+TEST_P(DbConnectEngineTest, WhileRunningAnOlderDatabaseIsUpgradedAndANewerOneRefused) {
+    log.visible = true;
+    // The running program works on a database of the engine chosen.
+    const auto runOnTheEngine = [this] {
+        if (isServer())
+            gOleDbProvider = kSql;
+    };
+    runOnTheEngine();
+    EngineDatabase older;
+    create(older, "older.db");
+    SupplyTables(older);
+    choose(older);
+    EXPECT_EQ(boxes().texts(), QStringList{}) << boxes().texts().join("/").toStdString();
+    EXPECT_FALSE(open());
+    EXPECT_EQ(older.rows(QStringLiteral("SELECT SCHEMA_VERSION FROM T_SCHEMA")),
+              QStringList{QString::number(CurrentSchemaVersion())});
+
+    useMainDatabase(home().path("gone.db"), kJet);
+    RegSetSqlDbName(QString());
+    RegSetServerName(QString());
+    runOnTheEngine();
+    const QString inUse = isServer() ? gSqlDatabaseName : gDbPath;
+    boxes().clear();
+    EngineDatabase newer;
+    create(newer, "newer.db");
+    SupplyTables(newer);
+    newer.execAll({QStringLiteral("CREATE TABLE T_SCHEMA (SCHEMA_VERSION INT NOT NULL)"),
+                   QStringLiteral("INSERT INTO T_SCHEMA (SCHEMA_VERSION) VALUES (%1)")
+                       .arg(CurrentSchemaVersion() + 1)});
+    choose(newer);
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join("/").toStdString();
+    EXPECT_TRUE(boxes().lastText().contains(
+        QStringLiteral("was brought to schema version %1 by a newer version of the program")
+            .arg(CurrentSchemaVersion() + 1)))
+        << boxes().lastText().toStdString();
+    expectNothingStored();
+    EXPECT_EQ(isServer() ? gSqlDatabaseName : gDbPath, inUse) << "the program stays on its own";
+    EXPECT_EQ(newer.rows(QStringLiteral("SELECT SCHEMA_VERSION FROM T_SCHEMA")),
+              QStringList{QString::number(CurrentSchemaVersion() + 1)});
+}

@@ -3,6 +3,9 @@
 #include "DatabaseContent.h"
 #include "ProgramDatabase.h"
 
+#include "app/data/ConnectionGlobals.h"
+#include "app/data/DB_CONNECT.h"
+#include "app/data/UpgradeSteps.h"
 #include "app/doccard/F_LinkCard.h"
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/cLinkList.h"
@@ -618,4 +621,41 @@ TEST_P(SessionWindowsTest, ACardWhoseBoxIsUpClosesWithTheSessionAndStoresNothing
         exec(QStringLiteral("UPDATE T_LINKS SET NOTE=NULL WHERE LINK_ID=3"));
         boxes().clear();
     }
+}
+
+// Options switching the running program to a database of an older build
+// brings it to this build's schema as a start does; one a newer build
+// brought further is refused with the start's box, left as it is, and the
+// program stays on its own database.
+TEST_P(SessionWindowsTest, ADatabaseSwitchedToIsUpgradedOrRefusedAsAtAStart) {
+    const auto inUse = [this] { return isServer() ? gSqlDatabaseName : gDbPath; };
+    const QString mainName = inUse();
+    const QString otherName = isServer() ? other.params().database : other.path();
+
+    // An older build's: an index of a later version missing, the version behind.
+    other.execAll({QStringLiteral("DROP INDEX idxLinksPath"),
+                   QStringLiteral("UPDATE T_SCHEMA SET SCHEMA_VERSION=1")});
+    switchTo(other);
+    EXPECT_EQ(boxes().texts(), QStringList{});
+    EXPECT_EQ(inUse(), otherName);
+    EXPECT_EQ(other.rows(QStringLiteral("SELECT SCHEMA_VERSION FROM T_SCHEMA")),
+              QStringList{QString::number(CurrentSchemaVersion())});
+    EXPECT_TRUE(IndexExists(gDbPath, QStringLiteral("T_LINKS"), QStringLiteral("idxLinksPath")));
+    switchTo(main());
+    ASSERT_EQ(inUse(), mainName);
+
+    // A newer build's.
+    other.exec(
+        QStringLiteral("UPDATE T_SCHEMA SET SCHEMA_VERSION=%1").arg(CurrentSchemaVersion() + 1));
+    const QStringList otherBefore = DatabaseContent(other);
+    boxes().clear();
+    switchTo(other);
+    EXPECT_TRUE(boxes().texts().join('\n').contains(
+        QStringLiteral("was brought to schema version %1 by a newer version of the program")
+            .arg(CurrentSchemaVersion() + 1)))
+        << boxes().texts().join('\n').toStdString();
+    EXPECT_EQ(inUse(), mainName) << "the program stays on its database";
+    EXPECT_EQ(changes(otherBefore, DatabaseContent(other)), QStringList{});
+    ASSERT_TRUE(node(1));
+    EXPECT_EQ(node(1)->Text(), "Shared place") << "the tree still shows its folders";
 }
