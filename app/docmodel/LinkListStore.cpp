@@ -74,15 +74,6 @@ QString likeLiteral(const QString& text) {
     return out;
 }
 
-// The links a path may stand in: under the share root it names the same
-// document for every computer, otherwise only for this one.
-ado::SqlCondition scopeOf(const QString& oldPath, const QString& pathCondition,
-                          const Variant& pathValue) {
-    if (PathKind(oldPath).toInt() == 2)
-        return {pathCondition, {pathValue}};
-    return {QStringLiteral("MACHINE=? AND ") + pathCondition, {GetMachineName(), pathValue}};
-}
-
 // Runs the changes in one transaction; an error undoes them and goes on to
 // the caller.
 template <class Change> void inTransaction(cDbConnect& db, Change change) {
@@ -906,63 +897,6 @@ void MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder) {
 
 // ---- Renames --------------------------------------------------------------------------------
 
-void MoveLinkPaths(const QString& oldPath, const QString& newPath) {
-    const ado::SqlCondition scope =
-        scopeOf(oldPath, QStringLiteral("PATH LIKE ? ESCAPE '\\'"),
-                Variant(QLatin1Char('%') + likeLiteral(oldPath) + QLatin1Char('%')));
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Transaction transaction(db.CNJET);
-    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(scope.text), ado::adOpenKeyset, scope.params);
-    // The pattern also finds the path further inside other paths; only the
-    // ones that begin with it lie under the folder. Names differ by case on
-    // this system, so the start compares exactly.
-    std::vector<long> rows;
-    std::vector<QString> ids;
-    for (; !rs.Eof(); rs.MoveNext())
-        if (rs[kPath].Value().toString().startsWith(oldPath)) {
-            rows.push_back(rs.AbsolutePosition());
-            ids.push_back(rs["LINK_ID"].Value().toString());
-        }
-    // Another user's private link is redirected by an administrator only:
-    // otherwise nothing is.
-    if (anyHidden(ids))
-        UserRights::Require(RightsCommand::ChangeOtherUsersLink);
-    for (const long row : rows) {
-        rs.setAbsolutePosition(row);
-        const QString linkPath = rs[kPath].Value().toString();
-        rs[kPath] = Variant(newPath + linkPath.mid(oldPath.size()));
-        rs.Update();
-    }
-    transaction.Commit();
-    db.CloseConnection();
-}
-
-bool RenameLinkPath(const QString& oldPath, const Variant& newPath) {
-    const ado::SqlCondition scope = scopeOf(oldPath, QStringLiteral("PATH=?"), Variant(oldPath));
-    cDbConnect db;
-    db.Connect(gDbPath);
-    ado::Recordset rs = db.OpenTABLE(kLinks, Variant(scope.text), ado::adOpenKeyset, scope.params);
-    // The engines compare texts without regard to case; file names do not.
-    std::vector<long> rows;
-    for (; !rs.Eof(); rs.MoveNext())
-        if (rs[kPath].Value().toString() == oldPath)
-            rows.push_back(rs.AbsolutePosition());
-    if (rows.empty()) {
-        db.CloseConnection();
-        return false;
-    }
-    inTransaction(db, [&] {
-        for (const long row : rows) {
-            rs.setAbsolutePosition(row);
-            rs[kPath] = newPath;
-            rs.Update();
-        }
-    });
-    db.CloseConnection();
-    return true;
-}
-
 void LogRename(const QString& before, const QString& after) {
     const QDateTime now = QDateTime::currentDateTime();
     const QTime minute(now.time().hour(), now.time().minute());
@@ -1003,13 +937,15 @@ ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network,
     return query;
 }
 
-int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
-                 const RenameContext& context) {
-    if (rename.from.isEmpty() || rename.to.isEmpty())
-        return 0;
+namespace {
+
+// What a rename moves: for each link (new path, LINK_ID, path read). A new
+// path that no longer fits the column fails as a recordset's write fails.
+std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rename, bool network,
+                                     const Variant& machine) {
     std::vector<ado::Params> moves;
     {
-        const ado::SqlCondition query = RenamedLinksQuery(rename, network, context.machine);
+        const ado::SqlCondition query = RenamedLinksQuery(rename, network, machine);
         ado::RowReader rows(cn, query.text, query.params);
         while (rows.Next()) {
             QString path = QString::fromUtf8(rows.Utf8(1));
@@ -1017,10 +953,8 @@ int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
             moves.push_back({Variant(std::move(moved)), rows.Value(0), Variant(std::move(path))});
         }
     }
-    // A rename no link lay on writes nothing.
     if (moves.empty())
-        return 0;
-    // A path that no longer fits fails as a recordset's write fails.
+        return moves;
     ado::Recordset shape;
     shape.Open(QStringLiteral("SELECT PATH FROM T_LINKS WHERE LINK_ID Is Null"), cn, ado::Params{},
                ado::adOpenForwardOnly, ado::adLockReadOnly);
@@ -1034,13 +968,30 @@ int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
                                .arg(kPath)
                                .arg(move[0].toString().size())
                                .arg(room));
+    return moves;
+}
+
+// Each link moves only from the path it was read with: one another window
+// moved meanwhile stays where that put it.
+long writeMoves(ado::Connection& cn, const std::vector<ado::Params>& moves) {
+    return cn.ExecuteEach(
+        QStringLiteral("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=? AND EXACTTEXT(PATH)=?"), moves);
+}
+
+} // namespace
+
+int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
+                 const RenameContext& context) {
+    if (rename.from.isEmpty() || rename.to.isEmpty())
+        return 0;
+    const std::vector<ado::Params> moves = renameMoves(cn, rename, network, context.machine);
+    // A rename no link lay on writes nothing.
+    if (moves.empty())
+        return 0;
     const QDateTime now = QDateTime::currentDateTime();
     const QTime minute(now.time().hour(), now.time().minute());
     ado::Transaction transaction(cn);
-    // Each link moves only from the path it was read with: one another
-    // window moved meanwhile stays where that put it.
-    const long moved = cn.ExecuteEach(
-        QStringLiteral("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=? AND EXACTTEXT(PATH)=?"), moves);
+    const long moved = writeMoves(cn, moves);
     if (moved == 0)
         return 0;
     // Logged with a final separator, files as well as folders.
@@ -1052,6 +1003,42 @@ int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
                 context.computer});
     transaction.Commit();
     return int(moved);
+}
+
+namespace {
+
+// A path retargeted by hand moves its links as a rename the watcher saw
+// does: found by the exact path or prefix, each moved from what it held.
+// The links of another user that may not be changed stop it all.
+long retarget(const PathRename& rename) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Transaction transaction(db.CNJET);
+    // Under the share root a path names the same document for every
+    // computer, otherwise only for this one.
+    const std::vector<ado::Params> moves =
+        renameMoves(db.CNJET, rename, PathKind(rename.from).toInt() == 2, GetMachineName());
+    std::vector<QString> ids;
+    for (const ado::Params& move : moves)
+        ids.push_back(move[1].toString());
+    // Another user's private link is redirected by an administrator only:
+    // otherwise nothing is.
+    if (anyHidden(ids))
+        UserRights::Require(RightsCommand::ChangeOtherUsersLink);
+    const long moved = moves.empty() ? 0 : writeMoves(db.CNJET, moves);
+    transaction.Commit();
+    db.CloseConnection();
+    return moved;
+}
+
+} // namespace
+
+void MoveLinkPaths(const QString& oldPath, const QString& newPath) {
+    retarget({oldPath, newPath, true});
+}
+
+bool RenameLinkPath(const QString& oldPath, const Variant& newPath) {
+    return retarget({oldPath, newPath.toString(), false}) > 0;
 }
 
 std::function<std::vector<fswatch::StoredIdentity>()> KeptFileIdentities() {

@@ -114,6 +114,13 @@ TEST_P(LinkRenameTest, WildcardsAndQuotesInFolderNamesMatchOnlyThemselves) {
         {"/x' OR '1'='1",
          "/safe",
          {{nullptr, "/x' OR '1'='1/a.doc", "/safe/a.doc"}, {nullptr, "/y/b.doc", "/y/b.doc"}}},
+        // Look-alikes by wildcard and by case stay, on either engine.
+        {"/q_1%",
+         "/r",
+         {{nullptr, "/q_1%/a.doc", "/r/a.doc"},
+          {nullptr, "/qX1Y/b.doc", "/qX1Y/b.doc"},
+          {nullptr, "/q_1%x/c.doc", "/q_1%x/c.doc"},
+          {nullptr, "/Q_1%/d.doc", "/Q_1%/d.doc"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from.toStdString());
@@ -189,6 +196,14 @@ TEST_P(LinkRenameTest, AFileRenameRewritesTheLinksToThatFileOnly) {
          true,
          {{nullptr, "/net/srv/share/a.doc", "/net/srv/share/b.doc"},
           {"OTHER-PC", "/net/srv/share/a.doc", "/net/srv/share/b.doc"}}},
+        {"a name with wildcards",
+         "/docs/50%_off.doc",
+         "/docs/sale.doc",
+         true,
+         {{nullptr, "/docs/50%_off.doc", "/docs/sale.doc"},
+          {nullptr, "/docs/50%xoff.doc", "/docs/50%xoff.doc"},
+          {nullptr, "/docs/50abc_off.doc", "/docs/50abc_off.doc"},
+          {nullptr, "/docs/50%_OFF.doc", "/docs/50%_OFF.doc"}}},
         {"a hostile file name",
          "/docs/x' OR '1'='1",
          "/docs/safe.doc",
