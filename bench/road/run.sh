@@ -28,7 +28,7 @@ server_cpus=${ROAD_SERVER_CPUS:-$(( n - 4 )),$(( n - 3 ))}
 cleanup=()
 trap 'for c in "${cleanup[@]}"; do eval "$c" || true; done' EXIT
 case " $* " in
-  *" --engine file "*|*" --engine=file "*) ;;
+  *" --engine file "*|*" --engine=file "*|*" --help "*|*" -h "*) ;;
   *) if [ -z "${TALLYBOOK_PG_HOST:-}" ]; then
        # The server's processes keep the CPUs of the shell that starts it.
        taskset -cp "$server_cpus" $$ >/dev/null
