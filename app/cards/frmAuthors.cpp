@@ -1,5 +1,6 @@
 #include "frmAuthors.h"
 
+#include "app/data/LockWait.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/users/UserRights.h"
 #include "app/widgets/EscapeCloser.h"
@@ -126,8 +127,11 @@ void frmAuthors::itemRenamed(QListWidgetItem* item) {
     m_authors.currAuId = Variant(id);
     m_authors.currAuName = Variant(item->text().trimmed());
     try {
+        // A lock held elsewhere asks Retry or Cancel: the typed name is not
+        // lost to a few seconds' wait.
         if (UserRights::Ask(RightsCommand::RenameAuthor))
-            m_authors.Save();
+            WriteAskingAfterLockWaits(QStringLiteral("the author's new name"),
+                                      [this] { m_authors.Save(); });
     } catch (const AppError& e) {
         MsgBox(e.Description());
     }

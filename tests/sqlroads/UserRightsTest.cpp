@@ -262,6 +262,12 @@ protected:
         });
     }
 
+    // The author Ann renamed in the authors' window.
+    void renameAnn() {
+        QListWidgetItem* ann = authors->lstAuthors->findItems("Ann", Qt::MatchExactly).value(0);
+        ASSERT_TRUE(ann);
+        ann->setText(QStringLiteral("Bob"));
+    }
     // The list window's first row changed in its dialog.
     void renameBaker() {
         ListItem* item = listWindow->lvDataObjectList->ListItems().Find("L1");
@@ -346,13 +352,7 @@ protected:
                  customFields->RemoveField();
              }},
             {"Only an administrator may add an author.", false, [this] { authors->AddAuthor(); }},
-            {"Only an administrator may rename an author.", false,
-             [this] {
-                 QListWidgetItem* ann =
-                     authors->lstAuthors->findItems("Ann", Qt::MatchExactly).value(0);
-                 ASSERT_TRUE(ann);
-                 ann->setText(QStringLiteral("Bob"));
-             }},
+            {"Only an administrator may rename an author.", false, [this] { renameAnn(); }},
             {"Only an administrator may delete an author.", false,
              [this] {
                  authors->lstAuthors->setCurrentRow(0);
@@ -597,6 +597,8 @@ TEST_P(UserRightsTest, AWriteThatMeetsAHeldLockOffersToTryAgain) {
              UpdateName(folder);
          },
          "SELECT FOLDER_NAME FROM T_FOLDERS WHERE FOLDER_ID=7", "Renamed"},
+        {"the author's new name", "UPDATE T_AUTHORS SET auName='Ann' WHERE auId=1",
+         [this] { renameAnn(); }, "SELECT auName FROM T_AUTHORS WHERE auId=1", "Bob"},
         {"the row", "UPDATE t_profession SET salary=200 WHERE prof_id=1", [this] { renameBaker(); },
          "SELECT prof_name FROM t_profession WHERE prof_id=1", "Master baker"},
         {"the new row",
