@@ -891,6 +891,12 @@ void F_MAIN::SetMainMenuIcons() {
         m_services.menuSkin->SetBitmap(m_items.value(QString::fromLatin1(def.name)),
                                        ImgLstMenuIcons.Picture(key).pixmap(16, 16));
     }
+    // The skin finds an item's picture under the first menu control of its
+    // caption: the Help item's is the Help menu's, whose entry on the bar
+    // draws none.
+    m_services.menuSkin->SetBitmap(
+        m_items.value(QStringLiteral("Mnu_HELP")),
+        ImgLstMenuIcons.Picture(QStringLiteral("Question")).pixmap(16, 16));
     if (gRestrictExplorer) {
         m_items.value(QStringLiteral("Mbt_Add_LINK"))->setVisible(false);
         m_items.value(QStringLiteral("Mbt_Explore"))->setVisible(false);

@@ -244,6 +244,24 @@ TEST_F(MenusToolbarTest, DirectionTwoIsLeftToRightOneIsRightToLeft) {
     }
 }
 
+// The Help item shares its caption with the Help menu: it still draws its
+// question mark, where About, which has no picture, draws none.
+TEST_F(MenusToolbarTest, TheHelpItemDrawsItsPicture) {
+    auto w = startWindow();
+    QMenu* help = w->findChild<QMenu*>(QStringLiteral("Mnu_HELP"));
+    ASSERT_NE(help, nullptr);
+    help->popup(QPoint(10, 10));
+    const QImage image = help->grab().toImage();
+    auto pictureArea = [&](const char* item) {
+        const QRect r = help->actionGeometry(w->findChild<QAction*>(QString::fromLatin1(item)));
+        return image.copy(r.left() + 1, r.top() + 1, r.height() - 2, r.height() - 2);
+    };
+    const QImage none = pictureArea("Mbt_ABOUT");
+    EXPECT_NE(pictureArea("Mbt_GoToInternetSite"), none);
+    EXPECT_NE(pictureArea("Mbt_Help"), none);
+    help->hide();
+}
+
 TEST_F(MenusToolbarTest, EveryIconKeyOfTheTablesHasAPicture) {
     auto w = makeWindow();
     int withIcon = 0;
