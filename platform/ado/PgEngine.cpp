@@ -817,16 +817,17 @@ const std::map<int, PgEngine::NameInfo>& PgEngine::columnsOf(unsigned oid) {
 
 namespace {
 
-// The columns of the tables in $1 with the names, sizes and kinds the
-// program declared.
-const char kColumnsSql[] = "SELECT a.attrelid, a.attnum, coalesce(n.name, a.attname), "
-                           "coalesce(n.size, 0), coalesce(n.kind, 0), coalesce(t.name, c.relname), "
-                           "a.attnotnull, a.attidentity <> '' FROM pg_attribute a "
-                           "JOIN pg_class c ON c.oid = a.attrelid "
-                           "LEFT JOIN tb_names n ON n.tbl = c.relname AND n.col = a.attname "
-                           "LEFT JOIN tb_names t ON t.tbl = c.relname AND t.col = '' "
-                           "WHERE a.attrelid = ANY($1::oid[]) AND a.attnum > 0 AND NOT "
-                           "a.attisdropped";
+// The columns of tables with the names, sizes and kinds the program
+// declared: those of the tables in $1, or of the table named $1.
+const QByteArray kColumnsOf = "SELECT a.attrelid, a.attnum, coalesce(n.name, a.attname), "
+                              "coalesce(n.size, 0), coalesce(n.kind, 0), "
+                              "coalesce(t.name, c.relname), a.attnotnull, a.attidentity <> '' "
+                              "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                              "LEFT JOIN tb_names n ON n.tbl = c.relname AND n.col = a.attname "
+                              "LEFT JOIN tb_names t ON t.tbl = c.relname AND t.col = '' "
+                              "WHERE a.attnum > 0 AND NOT a.attisdropped AND a.attrelid ";
+const QByteArray kColumnsSql = kColumnsOf + "= ANY($1::oid[])";
+const QByteArray kColumnsOfTableSql = kColumnsOf + "= to_regclass($1)";
 
 } // namespace
 
@@ -1317,8 +1318,8 @@ std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, con
     const char* values[] = {oids.constData()};
     auto pipeline = std::make_unique<Pipeline>(m_conn);
     // The columns' query goes first: it takes the unnamed statement too.
-    if (!asked.isEmpty() &&
-        !PQsendQueryParams(m_conn, kColumnsSql, 1, nullptr, values, nullptr, nullptr, 0))
+    if (!asked.isEmpty() && !PQsendQueryParams(m_conn, kColumnsSql.constData(), 1, nullptr, values,
+                                               nullptr, nullptr, 0))
         pipeline->fail();
     if (described
             ? !PQsendQueryParams(m_conn, text.constData(), count, nullptr, tp.pointers.data(),
@@ -1566,26 +1567,41 @@ bool PgEngine::inTransaction() const {
 }
 
 TableDesc PgEngine::describe(const QString& table) {
-    Result r = run(QStringLiteral("SELECT to_regclass($1)::oid"), {quoted(table)});
-    if (r.null(0, 0))
+    settle();
+    const QByteArray name = quoted(table).toUtf8();
+    const QByteArray read =
+        (QStringLiteral("SELECT * FROM ") + quoted(table) + QStringLiteral(" LIMIT 0")).toUtf8();
+    const char* values[] = {name.constData()};
+    // The table with its key, its columns as the program named them and the
+    // description of a read of its rows, in one round trip.
+    std::optional<Pipeline> pipeline(std::in_place, m_conn);
+    if (!PQsendQueryParams(m_conn,
+                           "SELECT r.oid, a.attname FROM (SELECT to_regclass($1)::oid AS oid) r "
+                           "LEFT JOIN (pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                           "AND a.attnum = ANY(i.indkey) AND i.indisprimary) ON i.indrelid = r.oid",
+                           1, nullptr, values, nullptr, nullptr, 0) ||
+        !PQsendQueryParams(m_conn, kColumnsOfTableSql.constData(), 1, nullptr, values, nullptr,
+                           nullptr, 0) ||
+        !PQsendPrepare(m_conn, "", read.constData(), 0, nullptr) ||
+        !PQsendDescribePrepared(m_conn, ""))
+        pipeline->fail();
+    pipeline->sync();
+    const Result keys = checked(nextAnswer());
+    if (keys.null(0, 0))
         raise(errTableNotFound, QStringLiteral("Invalid object name '%1'.").arg(table));
-    const unsigned oid = r.text(0, 0).toUInt();
-    // One row read with the names as the program wrote them.
-    ResultSet rs =
-        select(QStringLiteral("SELECT * FROM ") + quoted(table) + QStringLiteral(" LIMIT 0"), {});
-    Result keys =
-        run(QStringLiteral(
-                "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-                "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = $1 AND i.indisprimary"),
-            {int64_t(oid)});
+    const QString oid = keys.text(0, 0);
+    keepColumns(checked(nextAnswer()), {oid});
+    checked(nextAnswer());
+    const Result described = checked(nextAnswer());
+    pipeline.reset();
     TableDesc desc;
-    const auto& cols = columnsOf(oid);
+    const auto& cols = columnsOf(oid.toUInt());
     auto t = cols.find(0);
     desc.name = t != cols.end() ? t->second.name : table;
-    desc.columns = rs.columns;
+    desc.columns = describeFields(described);
     for (auto& c : desc.columns)
         for (int i = 0; i < keys.rows(); ++i)
-            if (keys.text(i, 0) == c.name.toLower())
+            if (!keys.null(i, 1) && keys.text(i, 1) == c.name.toLower())
                 c.keyColumn = true;
     return desc;
 }

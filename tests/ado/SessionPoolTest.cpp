@@ -209,6 +209,16 @@ TEST_P(SessionPoolTest, AStatementReadBeforeCostsOneRoundTrip) {
              return row;
          },
          1, 1},
+        // The read, the table's description and the change.
+        {"a change through the read's row",
+         [&](Connection& cn) {
+             Recordset rs;
+             rs.Open(read, cn, Params{int32_t(1)}, adOpenKeyset, adLockOptimistic);
+             rs["Name"] = "first";
+             rs.Update();
+             return rowOf(rs);
+         },
+         4, 3},
     };
     for (const Case& c : cases) {
         // A session of its own for each case.
