@@ -196,8 +196,8 @@ void MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder);
 // Raises RightsRefused, changing nothing, when one of them is another
 // user's private link and the current user may not change those.
 void MoveLinkPaths(const QString& oldPath, const QString& newPath);
-// Rewrites the links to one file (same choice of computers); true when a
-// row changed.
+// Rewrites the links to one file (same choice of computers and refusal);
+// true when a row changed. Both find their links as RenamedLinksQuery does.
 bool RenameLinkPath(const QString& oldPath, const Variant& newPath);
 // Appends a row to the rename log.
 void LogRename(const QString& before, const QString& after);
