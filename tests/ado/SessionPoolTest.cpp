@@ -158,6 +158,16 @@ TEST_P(SessionPoolTest, AKeptSessionSeesColumnsAnotherProgramAddedOrDropped) {
     Connection again = connect();
     ASSERT_EQ(pidOf(again), pid);
     EXPECT_EQ(columnsOf(again, read), (QStringList{"ID:4", "NewNote:30"}));
+    again.Close();
+
+    // A table made anew under the same name is another table to the server.
+    other.Execute("DROP TABLE T_DOCS");
+    other.Execute("CREATE TABLE T_DOCS (Code nvarchar(8) NOT NULL PRIMARY KEY)");
+    other.Execute("INSERT INTO T_DOCS (Code) VALUES ('a1')");
+    Connection third = connect();
+    ASSERT_EQ(pidOf(third), pid);
+    EXPECT_EQ(valueOf(third, read).toString(), "a1");
+    EXPECT_EQ(columnsOf(third, read), QStringList{"Code:8"});
 }
 
 // What a statement costs in round trips, the first time and in a later take
