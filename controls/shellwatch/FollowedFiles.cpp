@@ -1,7 +1,5 @@
 #include "FollowedFiles.h"
 
-#include "WatchTree.h"
-
 #include <QHashFunctions>
 #include <QSet>
 
@@ -9,11 +7,12 @@
 #include <vector>
 
 void FollowedFiles::Restore(std::vector<fswatch::StoredIdentity> records) {
-    m_lost.reserve(m_lost.size() + records.size());
-    m_lostById.reserve(m_lostById.size() + records.size());
-    for (fswatch::StoredIdentity& r : records)
-        if (r.id.valid() && !m_byPath.count(r.path))
-            addLost(r.path, Entry{r.id, std::move(r.handle)});
+    for (fswatch::StoredIdentity& r : records) {
+        if (r.id.valid() && !m_byPath.Contains(r.path))
+            addLost(r.path, Entry{r.id, r.handle});
+        // Freed as it goes: the records read may be many.
+        r = {};
+    }
     // As the store already holds them.
     m_changed = false;
 }
@@ -65,12 +64,12 @@ bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
 void FollowedFiles::settle(const QString& path, bool again) {
     if (!again)
         m_wantedNext.push_back(qHash(path, 0));
-    if (m_byPath.count(path))
+    if (m_byPath.Contains(path))
         return;
     const fswatch::FileId id = fswatch::IdOf(path);
     if (!id.valid()) {
         // A dead path keeps the identity it had, to be found again.
-        if (const auto old = m_pool.find(path); old != m_pool.end() && !m_lost.count(path))
+        if (const auto old = m_pool.find(path); old != m_pool.end() && !m_lost.Contains(path))
             addLost(path, old->second);
         return;
     }
@@ -79,13 +78,12 @@ void FollowedFiles::settle(const QString& path, bool again) {
     removeLost(path);
     // A file named twice is followed under its first name, unless that name
     // is no longer named once the read is over.
-    if (m_byId.count(id)) {
+    if (!followedAt(id).isNull()) {
         if (!again)
             m_again.push_back(path);
         return;
     }
-    m_byPath[path] = Entry{id, fswatch::HandleOf(path)};
-    m_byId[id] = path;
+    m_byPath.Put(path, Entry{id, fswatch::HandleOf(path)});
     m_changed = true;
 }
 
@@ -109,21 +107,22 @@ void FollowedFiles::finishRead() {
         keep.insert(entry.id);
     for (const auto& [path, entry] : m_aliases)
         keep.insert(entry.id);
-    for (auto it = m_byPath.begin(); it != m_byPath.end();) {
-        const auto next = std::next(it);
-        if (!keep.count(it->second.id) && !named(it->first))
-            drop(it);
-        it = next;
-    }
+    std::vector<QString> unnamed;
+    m_byPath.ForEach([&](const QString& path, const Entry& entry) {
+        if (!keep.count(entry.id) && !named(path))
+            unnamed.push_back(path);
+    });
+    for (const QString& path : std::exchange(unnamed, {}))
+        drop(path);
     for (const QString& path : std::exchange(m_again, {}))
         settle(path, true);
     // Lost files no link names any more are no longer looked for.
-    for (auto it = m_lost.begin(); it != m_lost.end();) {
-        const auto next = std::next(it);
-        if (!named(it->first))
-            removeLost(it->first);
-        it = next;
-    }
+    m_lost.ForEach([&](const QString& path, const Entry&) {
+        if (!named(path))
+            unnamed.push_back(path);
+    });
+    for (const QString& path : unnamed)
+        removeLost(path);
     if (!m_pool.empty())
         m_changed = true;
     m_pool.clear();
@@ -135,14 +134,14 @@ std::vector<std::pair<QString, QString>> FollowedFiles::TakeFound() {
     if (!m_listed || m_found.empty())
         return out;
     for (const auto& [was, entry] : m_found) {
-        const auto now = m_byId.find(entry.id);
+        const QString now = followedAt(entry.id);
         // No link names the old path, a file is there again, or the found
         // one went meanwhile.
-        if (!named(was) || fswatch::IdOf(was).valid() || now == m_byId.end())
+        if (!named(was) || fswatch::IdOf(was).valid() || now.isNull())
             continue;
-        out.emplace_back(was, now->second);
+        out.emplace_back(was, now);
         m_aliases[was] = entry;
-        m_moves.push_back({was, now->second, false});
+        m_moves.push_back({was, now, false});
     }
     m_found.clear();
     m_changed = true;
@@ -150,43 +149,32 @@ std::vector<std::pair<QString, QString>> FollowedFiles::TakeFound() {
 }
 
 void FollowedFiles::addLost(const QString& path, const Entry& entry) {
-    m_lost[path] = entry;
-    m_lostById.emplace(entry.id, path);
+    m_lost.Put(path, entry);
     m_changed = true;
 }
 
 void FollowedFiles::removeLost(const QString& path) {
-    const auto it = m_lost.find(path);
-    if (it == m_lost.end())
-        return;
-    auto [first, last] = m_lostById.equal_range(it->second.id);
-    for (; first != last; ++first)
-        if (first->second == path) {
-            m_lostById.erase(first);
-            break;
-        }
-    m_lost.erase(it);
-    m_changed = true;
+    if (m_lost.Remove(path))
+        m_changed = true;
 }
 
-void FollowedFiles::drop(std::map<QString, Entry>::iterator it) {
-    if (const auto byId = m_byId.find(it->second.id);
-        byId != m_byId.end() && byId->second == it->first)
-        m_byId.erase(byId);
-    m_byPath.erase(it);
-    m_changed = true;
+void FollowedFiles::drop(const QString& path) {
+    if (m_byPath.Remove(path))
+        m_changed = true;
+}
+
+QString FollowedFiles::followedAt(const fswatch::FileId& id) const {
+    const std::vector<QString> paths = m_byPath.PathsOf(id);
+    return paths.empty() ? QString() : paths.front();
 }
 
 bool FollowedFiles::moveEntry(const QString& from, const QString& to) {
-    const auto it = m_byPath.find(from);
-    if (it == m_byPath.end())
+    Entry entry;
+    if (!m_byPath.Find(from, entry))
         return false;
-    const Entry entry = it->second;
-    drop(it);
-    if (const auto there = m_byPath.find(to); there != m_byPath.end())
-        drop(there);
-    m_byPath[to] = entry;
-    m_byId[entry.id] = to;
+    drop(from);
+    drop(to);
+    m_byPath.Put(to, entry);
     m_aliases[from] = entry;
     return true;
 }
@@ -197,10 +185,7 @@ void FollowedFiles::FileRenamed(const QString& from, const QString& to) {
 }
 
 void FollowedFiles::FolderRenamed(const QString& from, const QString& to) {
-    std::vector<QString> moved;
-    for (auto it = m_byPath.lower_bound(from + QLatin1Char('/'));
-         it != m_byPath.end() && IsInside(it->first, from); ++it)
-        moved.push_back(it->first);
+    const std::vector<QString> moved = m_byPath.Inside(from);
     for (const QString& path : moved)
         moveEntry(path, to + path.mid(from.size()));
     if (!moved.empty())
@@ -208,45 +193,40 @@ void FollowedFiles::FolderRenamed(const QString& from, const QString& to) {
 }
 
 void FollowedFiles::FileRemoved(const QString& path) {
-    if (const auto it = m_byPath.find(path); it != m_byPath.end())
-        drop(it);
+    drop(path);
 }
 
 void FollowedFiles::FolderRemoved(const QString& folder) {
-    auto it = m_byPath.lower_bound(folder + QLatin1Char('/'));
-    while (it != m_byPath.end() && IsInside(it->first, folder)) {
-        const auto next = std::next(it);
-        drop(it);
-        it = next;
-    }
+    for (const QString& path : m_byPath.Inside(folder))
+        drop(path);
 }
 
 QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
-    if (const auto known = m_byId.find(id); known != m_byId.end()) {
-        if (known->second == path)
+    if (const QString before = followedAt(id); !before.isNull()) {
+        if (before == path)
             return {};
-        const QString before = known->second;
         // Still there: a second name of the same file, not a rename.
         if (fswatch::IdOf(before) == id)
             return {};
         // A number given to a new file since is told apart by its handle.
-        const Entry& entry = m_byPath.at(before);
+        Entry entry;
+        m_byPath.Find(before, entry);
         if (!entry.handle.isEmpty() && fswatch::HandleOf(path) != entry.handle)
             return {};
         if (moveEntry(before, path))
             m_moves.push_back({before, path, false});
         return before;
     }
-    auto [first, last] = m_lostById.equal_range(id);
-    if (first == last)
+    const std::vector<QString> lost = m_lost.PathsOf(id);
+    if (lost.empty())
         return {};
     QStringList found;
     QStringList befores;
     QByteArray handle;
     bool handleRead = false;
-    for (; first != last; ++first) {
-        const QString& was = first->second;
-        const Entry& entry = m_lost.at(was);
+    for (const QString& was : lost) {
+        Entry entry;
+        m_lost.Find(was, entry);
         // Where it was, as the last run left it.
         if (was == path) {
             found.append(was);
@@ -268,13 +248,11 @@ QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
     }
     if (found.isEmpty())
         return {};
-    const Entry entry = m_lost.at(found.front());
+    Entry entry;
+    m_lost.Find(found.front(), entry);
     for (const QString& was : found)
         removeLost(was);
-    if (const auto there = m_byPath.find(path); there != m_byPath.end())
-        drop(there);
-    m_byPath[path] = entry;
-    m_byId[entry.id] = path;
+    m_byPath.Put(path, entry);
     for (const QString& before : befores)
         m_found[before] = entry;
     m_changed = true;
@@ -282,26 +260,29 @@ QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
 }
 
 void FollowedFiles::ForgetLostOn(const std::unordered_set<uint64_t>& devices) {
-    for (auto it = m_lost.begin(); it != m_lost.end();) {
-        const auto next = std::next(it);
-        if (devices.count(it->second.id.dev))
-            removeLost(it->first);
-        it = next;
-    }
+    std::vector<QString> gone;
+    m_lost.ForEach([&](const QString& path, const Entry& entry) {
+        if (devices.count(entry.id.dev))
+            gone.push_back(path);
+    });
+    for (const QString& path : gone)
+        removeLost(path);
 }
 
 std::vector<fswatch::StoredIdentity> FollowedFiles::Records() const {
     std::vector<fswatch::StoredIdentity> out;
-    out.reserve(m_byPath.size() + m_lost.size());
-    for (const auto& [path, entry] : m_byPath)
+    out.reserve(m_byPath.Size() + m_lost.Size());
+    m_byPath.ForEach([&](const QString& path, const Entry& entry) {
         out.push_back({path, entry.id, entry.handle});
-    for (const auto& [path, entry] : m_lost)
-        if (!m_byPath.count(path))
+    });
+    m_lost.ForEach([&](const QString& path, const Entry& entry) {
+        if (!m_byPath.Contains(path))
             out.push_back({path, entry.id, entry.handle});
+    });
     QSet<QString> taken;
     const auto add = [&](const std::map<QString, Entry>& part) {
         for (const auto& [path, entry] : part)
-            if (!m_byPath.count(path) && !m_lost.count(path) && !taken.contains(path)) {
+            if (!m_byPath.Contains(path) && !m_lost.Contains(path) && !taken.contains(path)) {
                 taken.insert(path);
                 out.push_back({path, entry.id, entry.handle});
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileTable.h"
+
 #include "platform/inotify/FileIdentity.h"
 #include "platform/inotify/FollowedPaths.h"
 #include "platform/inotify/IdentityStore.h"
@@ -9,7 +11,6 @@
 
 #include <chrono>
 #include <map>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -55,7 +56,7 @@ public:
     // was given.
     std::vector<std::pair<QString, QString>> TakeFound();
     // Files of an earlier run not found yet: files seen are worth a look.
-    bool LooksForLost() const { return !m_lost.empty(); }
+    bool LooksForLost() const { return !m_lost.Empty(); }
     // Every folder of those devices was gone through: what was not found
     // there is gone.
     void ForgetLostOn(const std::unordered_set<uint64_t>& devices);
@@ -68,11 +69,8 @@ public:
     bool TakeChanged();
 
 private:
-    struct Entry {
-        fswatch::FileId id;
-        QByteArray handle;
-    };
-    void drop(std::map<QString, Entry>::iterator it);
+    using Entry = FileTable::Entry;
+    void drop(const QString& path);
     bool moveEntry(const QString& from, const QString& to);
     void addLost(const QString& path, const Entry& entry);
     void removeLost(const QString& path);
@@ -81,9 +79,10 @@ private:
     // The whole list was read: what no link names any more goes.
     void finishRead();
     bool named(const QString& path) const;
+    // The followed path of a file; null when it is not followed.
+    QString followedAt(const fswatch::FileId& id) const;
 
-    std::map<QString, Entry> m_byPath;
-    std::unordered_map<fswatch::FileId, QString, fswatch::FileIdHash> m_byId;
+    FileTable m_byPath;
     // The read under way, its slice and how far that was taken.
     fswatch::FollowedPathsSource m_source;
     std::vector<QString> m_slice;
@@ -97,8 +96,7 @@ private:
     // taken again once the read is over.
     std::vector<QString> m_again;
     // Dead paths of the links with the identity their file had.
-    std::unordered_map<QString, Entry> m_lost;
-    std::unordered_multimap<fswatch::FileId, QString, fswatch::FileIdHash> m_lostById;
+    FileTable m_lost;
     // Paths left by renames since the last list (a link may still name
     // them until the host has written the rename), and those of before it
     // while it is settled.
