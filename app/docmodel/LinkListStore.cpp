@@ -1041,9 +1041,8 @@ bool RenameLinkPath(const QString& oldPath, const Variant& newPath) {
     return retarget({oldPath, newPath.toString(), false}) > 0;
 }
 
-std::function<std::vector<fswatch::StoredIdentity>()> KeptFileIdentities() {
-    return [open = cDbConnect::MainOpener(), machine = GetMachineName()] {
-        std::vector<fswatch::StoredIdentity> out;
+std::function<void(fswatch::FileTable&)> KeptFileIdentities() {
+    return [open = cDbConnect::MainOpener(), machine = GetMachineName()](fswatch::FileTable& out) {
         try {
             ado::Connection cn = open();
             ado::RowReader rows(cn,
@@ -1051,15 +1050,14 @@ std::function<std::vector<fswatch::StoredIdentity>()> KeptFileIdentities() {
                                     QStringLiteral(" WHERE MACHINE=? AND FILE_ID Is Not Null"),
                                 {machine});
             while (rows.Next()) {
-                fswatch::StoredIdentity r{QString::fromUtf8(rows.Utf8(0)), {}, {}};
+                fswatch::FileTable::Entry r;
                 if (fswatch::ParseIdentityText(QString::fromUtf8(rows.Utf8(1)), r.id, r.handle))
-                    out.push_back(std::move(r));
+                    out.Put(QString::fromUtf8(rows.Utf8(0)), r);
             }
         } catch (const AppError& e) {
             qCWarning(lcDocModel).noquote()
                 << "the identities kept with the links could not be read:" << e.Description();
         }
-        return out;
     };
 }
 

@@ -226,10 +226,10 @@ void ReadFollowedLinkPaths(ado::Connection& cn, const FollowedLinks& which, int6
                            int64_t upTo, std::vector<QString>& paths);
 // All of them in the main database.
 QStringList FollowedLinkPaths();
-// The identities of this computer's links' files kept with the links: a read
-// of the main database of now, made on any thread; a failure is logged and
-// reads none.
-std::function<std::vector<fswatch::StoredIdentity>()> KeptFileIdentities();
+// A read of the identities of this computer's links' files kept with the
+// links into a table: of the main database of now, made on any thread; a
+// failure is logged and puts none.
+std::function<void(fswatch::FileTable&)> KeptFileIdentities();
 // The highest link key; 0 without links.
 int64_t LastLinkKey(ado::Connection& cn);
 

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <vector>
 
-void FollowedFiles::Restore(std::vector<fswatch::StoredIdentity> records) {
-    for (fswatch::StoredIdentity& r : records) {
-        if (r.id.valid() && !m_byPath.Contains(r.path))
-            addLost(r.path, Entry{r.id, r.handle});
-        // Freed as it goes: the records read may be many.
-        r = {};
+void FollowedFiles::Restore(fswatch::FileTable records) {
+    if (m_lost.Empty() && m_byPath.Empty()) {
+        m_lost = std::move(records);
+    } else {
+        records.ForEach([&](const QString& path, const Entry& entry) {
+            if (!m_byPath.Contains(path))
+                m_lost.Put(path, entry);
+        });
     }
     // As the store already holds them.
     m_changed = false;
@@ -269,22 +271,20 @@ void FollowedFiles::ForgetLostOn(const std::unordered_set<uint64_t>& devices) {
         removeLost(path);
 }
 
-std::vector<fswatch::StoredIdentity> FollowedFiles::Records() const {
-    std::vector<fswatch::StoredIdentity> out;
-    out.reserve(m_byPath.Size() + m_lost.Size());
-    m_byPath.ForEach([&](const QString& path, const Entry& entry) {
-        out.push_back({path, entry.id, entry.handle});
-    });
+fswatch::IdentitySnapshot FollowedFiles::Records() const {
+    // The followed files as they are now, whatever follows while they are
+    // written; the others are few once the list was read.
+    fswatch::IdentitySnapshot out{std::make_shared<fswatch::FileTable>(m_byPath), {}};
     m_lost.ForEach([&](const QString& path, const Entry& entry) {
         if (!m_byPath.Contains(path))
-            out.push_back({path, entry.id, entry.handle});
+            out.more.push_back({path, entry.id, entry.handle});
     });
     QSet<QString> taken;
     const auto add = [&](const std::map<QString, Entry>& part) {
         for (const auto& [path, entry] : part)
             if (!m_byPath.Contains(path) && !m_lost.Contains(path) && !taken.contains(path)) {
                 taken.insert(path);
-                out.push_back({path, entry.id, entry.handle});
+                out.more.push_back({path, entry.id, entry.handle});
             }
     };
     add(m_found);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "FileTable.h"
-
 #include "platform/inotify/FileIdentity.h"
+#include "platform/inotify/FileTable.h"
 #include "platform/inotify/FollowedPaths.h"
 #include "platform/inotify/IdentityStore.h"
 
@@ -25,7 +24,7 @@
 class FollowedFiles {
 public:
     // The identities of the last run, before the first list.
-    void Restore(std::vector<fswatch::StoredIdentity> records);
+    void Restore(fswatch::FileTable records);
     // Replaces the files followed by those source reads; a read under way
     // is dropped. Settle reads them.
     void Set(fswatch::FollowedPathsSource source);
@@ -62,14 +61,14 @@ public:
     void ForgetLostOn(const std::unordered_set<uint64_t>& devices);
 
     // What to keep for the next run: every path a link may still name.
-    std::vector<fswatch::StoredIdentity> Records() const;
+    fswatch::IdentitySnapshot Records() const;
     // The renames followed since the last call.
     std::vector<fswatch::StoredMove> TakeMoves();
     // Something to keep changed since the last call.
     bool TakeChanged();
 
 private:
-    using Entry = FileTable::Entry;
+    using Entry = fswatch::FileTable::Entry;
     void drop(const QString& path);
     bool moveEntry(const QString& from, const QString& to);
     void addLost(const QString& path, const Entry& entry);
@@ -82,7 +81,7 @@ private:
     // The followed path of a file; null when it is not followed.
     QString followedAt(const fswatch::FileId& id) const;
 
-    FileTable m_byPath;
+    fswatch::FileTable m_byPath;
     // The read under way, its slice and how far that was taken.
     fswatch::FollowedPathsSource m_source;
     std::vector<QString> m_slice;
@@ -96,7 +95,7 @@ private:
     // taken again once the read is over.
     std::vector<QString> m_again;
     // Dead paths of the links with the identity their file had.
-    FileTable m_lost;
+    fswatch::FileTable m_lost;
     // Paths left by renames since the last list (a link may still name
     // them until the host has written the rename), and those of before it
     // while it is settled.

@@ -227,9 +227,8 @@ int Orriswatch::WatchShare(long systemLimit) {
     return static_cast<int>(std::min<long>(systemLimit - systemLimit / 4, INT32_MAX));
 }
 
-void Orriswatch::SetIdentityStore(
-    const QString& folder, const QByteArray& key,
-    std::function<std::vector<fswatch::StoredIdentity>()> knownIdentities) {
+void Orriswatch::SetIdentityStore(const QString& folder, const QByteArray& key,
+                                  std::function<void(fswatch::FileTable&)> knownIdentities) {
     if (folder == m_identityFolder && key == m_identityKey)
         return;
     m_knownIdentities = std::move(knownIdentities);

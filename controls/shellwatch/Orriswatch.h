@@ -96,9 +96,8 @@ public:
     // so that files renamed while the program was not running are followed.
     // The host may add the identities it keeps itself, read on the watching
     // thread as it starts.
-    void
-    SetIdentityStore(const QString& folder, const QByteArray& key,
-                     std::function<std::vector<fswatch::StoredIdentity>()> knownIdentities = {});
+    void SetIdentityStore(const QString& folder, const QByteArray& key,
+                          std::function<void(fswatch::FileTable&)> knownIdentities = {});
     bool KeepsIdentitiesFor(const QByteArray& key) const { return key == m_identityKey; }
 
     // Where the drives are read from while the desktop is watched, and how
@@ -175,7 +174,7 @@ private:
     fswatch::FollowedPathsReads m_followedReads;
     QString m_identityFolder;
     QByteArray m_identityKey;
-    std::function<std::vector<fswatch::StoredIdentity>()> m_knownIdentities;
+    std::function<void(fswatch::FileTable&)> m_knownIdentities;
     int m_mountPollMs = 2000;
     NotificationQueue m_queue;
     std::unique_ptr<ShellWatchThread> m_thread;

@@ -80,11 +80,13 @@ void ShellWatchThread::run() {
     if (!m_settings.identityFolder.isEmpty()) {
         m_store = std::make_unique<fswatch::IdentityStore>(m_settings.identityFolder,
                                                            m_settings.identityKey);
-        m_followed.Restore(m_store->Load());
+        fswatch::FileTable kept;
+        m_store->Load(kept);
         // Links made too shortly before the last run ended for the store to
         // hear of them are known to the host.
         if (m_settings.knownIdentities)
-            m_followed.Restore(std::exchange(m_settings.knownIdentities, {})());
+            std::exchange(m_settings.knownIdentities, {})(kept);
+        m_followed.Restore(std::move(kept));
     }
     // Without a list yet, the identities of the last run wait for it.
     if (m_settings.followedFiles)

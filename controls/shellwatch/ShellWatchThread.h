@@ -60,7 +60,7 @@ public:
         QString identityFolder;
         QByteArray identityKey;
         // The identities the host keeps beside its links, read at the start.
-        std::function<std::vector<fswatch::StoredIdentity>()> knownIdentities;
+        std::function<void(fswatch::FileTable&)> knownIdentities;
     };
     struct Callbacks {
         // Notifications were queued into an empty queue.

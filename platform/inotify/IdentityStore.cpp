@@ -111,48 +111,18 @@ bool readAll(const QString& path, QByteArray& bytes) {
     return true;
 }
 
-// The records by path, made once the journal has a move to apply.
-class Records {
-public:
-    explicit Records(std::vector<StoredIdentity>& records) : m_records(records) {}
-
-    // Moves of a path keep the old one: a link may still name it.
-    void apply(const StoredMove& m) {
-        if (m_index.isEmpty())
-            for (size_t i = 0; i < m_records.size(); ++i)
-                m_index.insert(m_records[i].path, i);
-        if (!m.folder) {
-            if (const auto it = m_index.constFind(m.from); it != m_index.cend()) {
-                StoredIdentity moved = m_records[*it];
-                moved.path = m.to;
-                put(std::move(moved));
-            }
-            return;
-        }
-        const QString prefix = m.from + QLatin1Char('/');
-        std::vector<StoredIdentity> moved;
-        for (const StoredIdentity& r : m_records)
-            if (r.path.startsWith(prefix)) {
-                moved.push_back(r);
-                moved.back().path = m.to + r.path.mid(m.from.size());
-            }
-        for (StoredIdentity& r : moved)
-            put(std::move(r));
+// Moves of a path keep the old one: a link may still name it.
+void applyMove(FileTable& files, const StoredMove& m) {
+    FileTable::Entry entry;
+    if (!m.folder) {
+        if (files.Find(m.from, entry))
+            files.Put(m.to, entry);
+        return;
     }
-
-private:
-    void put(StoredIdentity r) {
-        if (const auto it = m_index.constFind(r.path); it != m_index.cend()) {
-            m_records[*it] = std::move(r);
-            return;
-        }
-        m_index.insert(r.path, m_records.size());
-        m_records.push_back(std::move(r));
-    }
-
-    std::vector<StoredIdentity>& m_records;
-    QHash<QString, size_t> m_index;
-};
+    for (const QString& path : files.Inside(m.from))
+        if (files.Find(path, entry))
+            files.Put(m.to + path.mid(m.from.size()), entry);
+}
 
 QString storeName(const QString& folder, const QByteArray& key) {
     return folder + QStringLiteral("/followed-") +
@@ -165,8 +135,11 @@ QString storeName(const QString& folder, const QByteArray& key) {
 struct IdentityStore::Save {
     explicit Save(const QString& path) : file(path) {}
     QSaveFile file;
-    std::vector<StoredIdentity> records;
-    size_t next = 0;
+    IdentitySnapshot records;
+    size_t count = 0;
+    // The next slot of the table, then of the records beside it.
+    size_t slot = 0;
+    size_t more = 0;
     uint64_t seq = 0;
     uint64_t sum = 0xcbf29ce484222325ULL;
 
@@ -182,8 +155,7 @@ IdentityStore::IdentityStore(const QString& folder, const QByteArray& key)
 
 IdentityStore::~IdentityStore() = default;
 
-std::vector<StoredIdentity> IdentityStore::Load() {
-    std::vector<StoredIdentity> out;
+void IdentityStore::Load(FileTable& files) {
     QByteArray bytes;
     if (readAll(m_snapshot, bytes)) {
         Reader in(bytes.constData(), bytes.size());
@@ -195,15 +167,13 @@ std::vector<StoredIdentity> IdentityStore::Load() {
             ignored(m_snapshot, "belong to another database or computer and are ignored");
             ok = false;
         } else if (ok && in.get(seq) && in.get(count)) {
-            out.reserve(std::min<uint64_t>(count, uint64_t(bytes.size()) / 24));
             for (uint64_t i = 0; ok && i < count; ++i) {
-                StoredIdentity r;
+                FileTable::Entry r;
                 QByteArray path;
                 ok = in.get(r.id.dev) && in.get(r.id.ino) && in.getBytes(r.handle) &&
                      in.getBytes(path);
-                r.path = QString::fromUtf8(path);
-                if (ok)
-                    out.push_back(std::move(r));
+                if (ok && r.id.valid())
+                    files.Put(QString::fromUtf8(path), r);
             }
             const qsizetype body = in.pos();
             uint64_t sum = 0;
@@ -219,14 +189,15 @@ std::vector<StoredIdentity> IdentityStore::Load() {
         if (ok) {
             m_savedSeq = seq;
         } else {
-            out.clear();
+            files.Clear();
             m_savedSeq = 0;
         }
+        // The file's bytes are not kept while the journal is read.
+        bytes = QByteArray();
     }
     m_seq = m_savedSeq;
     m_sinceSave.clear();
     bool journalSound = !QFile::exists(m_journal);
-    Records records(out);
     if (readAll(m_journal, bytes)) {
         Reader in(bytes.constData(), bytes.size());
         QByteArray key;
@@ -261,23 +232,22 @@ std::vector<StoredIdentity> IdentityStore::Load() {
                 if (seq <= m_savedSeq)
                     continue;
                 m_seq = std::max(m_seq, seq);
-                records.apply({QString::fromUtf8(from), QString::fromUtf8(to), folder != 0});
+                applyMove(files, {QString::fromUtf8(from), QString::fromUtf8(to), folder != 0});
             }
         }
     }
-    if (!out.empty())
+    if (!files.Empty())
         qCInfo(lcInotify).noquote()
-            << "read the identities of" << out.size() << "followed files from" << m_snapshot;
+            << "read the identities of" << files.Size() << "followed files from" << m_snapshot;
     if (journalSound && QFile::exists(m_journal)) {
         openJournal();
     } else {
         // What could be read goes to a new snapshot, and the journal starts
         // again behind it: nothing is appended to a damaged one.
-        BeginSave(out);
+        BeginSave({std::make_shared<FileTable>(files), {}});
         while (SaveStep(std::chrono::steady_clock::time_point::max())) {
         }
     }
-    return out;
 }
 
 bool IdentityStore::openJournal() {
@@ -313,7 +283,7 @@ void IdentityStore::Journal(const std::vector<StoredMove>& moves) {
     }
 }
 
-void IdentityStore::BeginSave(std::vector<StoredIdentity> records) {
+void IdentityStore::BeginSave(IdentitySnapshot records) {
     if (m_failed)
         return;
     m_save = std::make_unique<Save>(m_snapshot);
@@ -328,10 +298,13 @@ void IdentityStore::BeginSave(std::vector<StoredIdentity> records) {
     }
     m_save->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_save->records = std::move(records);
+    if (!m_save->records.files)
+        m_save->records.files = std::make_shared<FileTable>();
+    m_save->count = m_save->records.files->Size() + m_save->records.more.size();
     m_save->seq = m_seq;
     QByteArray head = header(kSnapshotMagic, m_key);
     put<uint64_t>(head, m_save->seq);
-    put<uint64_t>(head, m_save->records.size());
+    put<uint64_t>(head, m_save->count);
     m_save->write(head);
 }
 
@@ -339,19 +312,33 @@ bool IdentityStore::SaveStep(std::chrono::steady_clock::time_point deadline) {
     if (!m_save)
         return false;
     Save& s = *m_save;
+    const FileTable& files = *s.records.files;
+    const std::vector<StoredIdentity>& more = s.records.more;
+    const auto putRecord = [](QByteArray& out, const QString& path, const FileId& id,
+                              const QByteArray& handle) {
+        put<uint64_t>(out, id.dev);
+        put<uint64_t>(out, id.ino);
+        putBytes(out, handle);
+        putBytes(out, path.toUtf8());
+    };
     QByteArray chunk;
-    while (s.next < s.records.size()) {
-        const size_t end = std::min(s.records.size(), s.next + kRecordsPerSlice);
+    QString path;
+    FileTable::Entry entry;
+    for (;;) {
         chunk.clear();
-        for (; s.next < end; ++s.next) {
-            const StoredIdentity& r = s.records[s.next];
-            put<uint64_t>(chunk, r.id.dev);
-            put<uint64_t>(chunk, r.id.ino);
-            putBytes(chunk, r.handle);
-            putBytes(chunk, r.path.toUtf8());
-        }
+        size_t n = 0;
+        for (; n < kRecordsPerSlice && s.slot < files.SlotCount(); ++s.slot)
+            if (files.Slot(s.slot, path, entry)) {
+                putRecord(chunk, path, entry.id, entry.handle);
+                ++n;
+            }
+        for (; n < kRecordsPerSlice && s.slot == files.SlotCount() && s.more < more.size();
+             ++s.more, ++n)
+            putRecord(chunk, more[s.more].path, more[s.more].id, more[s.more].handle);
         s.write(chunk);
-        if (s.next < s.records.size() && std::chrono::steady_clock::now() >= deadline)
+        if (s.slot == files.SlotCount() && s.more == more.size())
+            break;
+        if (std::chrono::steady_clock::now() >= deadline)
             return true;
     }
     QByteArray tail;
@@ -367,8 +354,8 @@ bool IdentityStore::SaveStep(std::chrono::steady_clock::time_point deadline) {
     }
     m_savedSeq = done->seq;
     rewriteJournal();
-    qCInfo(lcInotify).noquote() << "kept the identities of" << done->records.size()
-                                << "followed files in" << m_snapshot;
+    qCInfo(lcInotify).noquote() << "kept the identities of" << done->count << "followed files in"
+                                << m_snapshot;
     return false;
 }
 

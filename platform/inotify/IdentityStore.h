@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileIdentity.h"
+#include "FileTable.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -18,6 +19,13 @@ struct StoredIdentity {
     QString path;
     FileId id;
     QByteArray handle;
+};
+
+// What a save writes: the files of a table that no longer changes, and a
+// few records beside them.
+struct IdentitySnapshot {
+    std::shared_ptr<const FileTable> files;
+    std::vector<StoredIdentity> more;
 };
 
 // A rename the watcher followed, kept in the journal until a snapshot holds it.
@@ -40,9 +48,10 @@ public:
     IdentityStore(const IdentityStore&) = delete;
     IdentityStore& operator=(const IdentityStore&) = delete;
 
-    // The snapshot with the journal's renames applied; a renamed path keeps
-    // its record under the old path too, since a link may still name it.
-    std::vector<StoredIdentity> Load();
+    // Puts the snapshot's records into files, with the journal's renames
+    // applied; a renamed path keeps its record under the old path too, since
+    // a link may still name it.
+    void Load(FileTable& files);
 
     // Appends renames to the journal (written at once: a killed program
     // loses nothing the kernel was handed).
@@ -51,7 +60,7 @@ public:
     // Starts replacing the snapshot with records; a write under way is
     // dropped. SaveStep writes a slice until the deadline and is true while
     // more remains; the journal then keeps only what came after the start.
-    void BeginSave(std::vector<StoredIdentity> records);
+    void BeginSave(IdentitySnapshot records);
     bool SaveStep(std::chrono::steady_clock::time_point deadline);
     bool Saving() const { return m_save != nullptr; }
 

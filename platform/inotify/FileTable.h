@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/inotify/FileIdentity.h"
+#include "FileIdentity.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace fswatch {
+
 // Files by path and by identity, held flat for a million of them: each
 // folder's path once, each file as a fixed record (folder, name in a shared
 // buffer, device, inode, handle) and two open-addressed indexes of record
@@ -18,7 +20,7 @@
 class FileTable {
 public:
     struct Entry {
-        fswatch::FileId id;
+        FileId id;
         QByteArray handle;
     };
 
@@ -31,11 +33,15 @@ public:
     void Put(const QString& path, const Entry& entry);
     bool Remove(const QString& path);
     // The paths of that identity.
-    std::vector<QString> PathsOf(const fswatch::FileId& id) const;
+    std::vector<QString> PathsOf(const FileId& id) const;
     // The paths inside folder, at any depth.
     std::vector<QString> Inside(const QString& folder) const;
     // Each path with its entry; the table is not changed meanwhile.
     void ForEach(const std::function<void(const QString&, const Entry&)>& visit) const;
+    // The records by their slot, for a read in slices of a table that does
+    // not change: false for a free slot.
+    size_t SlotCount() const { return m_records.size(); }
+    bool Slot(size_t slot, QString& path, Entry& entry) const;
     void Clear();
 
 private:
@@ -91,3 +97,5 @@ private:
     std::vector<uint32_t> m_byPath;
     std::vector<uint32_t> m_byId;
 };
+
+} // namespace fswatch

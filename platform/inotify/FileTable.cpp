@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace fswatch {
+
 namespace {
 
 // Where a path's folder ends: after its last separator.
@@ -95,7 +97,7 @@ bool FileTable::Remove(const QString& path) {
     return true;
 }
 
-std::vector<QString> FileTable::PathsOf(const fswatch::FileId& id) const {
+std::vector<QString> FileTable::PathsOf(const FileId& id) const {
     std::vector<QString> out;
     const auto device = std::find(m_devices.begin(), m_devices.end(), id.dev);
     if (m_byId.empty() || device == m_devices.end())
@@ -130,6 +132,14 @@ void FileTable::ForEach(const std::function<void(const QString&, const Entry&)>&
     for (size_t i = 0; i < m_records.size(); ++i)
         if (m_records[i].folder != kNone)
             visit(pathOf(m_records[i]), entryOf(uint32_t(i)));
+}
+
+bool FileTable::Slot(size_t slot, QString& path, Entry& entry) const {
+    if (m_records[slot].folder == kNone)
+        return false;
+    path = pathOf(m_records[slot]);
+    entry = entryOf(uint32_t(slot));
+    return true;
 }
 
 void FileTable::Clear() {
@@ -270,3 +280,5 @@ void FileTable::compactNames() {
     m_names = std::move(names);
     m_deadNames = 0;
 }
+
+} // namespace fswatch
