@@ -106,7 +106,10 @@ void ShellWatchThread::run() {
     while (!m_stop) {
         takeFollowedFiles();
         const bool drives = m_settings.followDrives && m_settings.readMounts;
-        const bool busy = !m_scan.IsEmpty() || m_followedUnsettled;
+        // A snapshot being written holds a copy of the followed files: it
+        // goes on without waiting for events.
+        const bool busy =
+            !m_scan.IsEmpty() || m_followedUnsettled || (m_store && m_store->Saving());
         const int timeout = busy                 ? 0
                             : !m_pending.empty() ? int(kPairWindow.count())
                                                  : m_settings.mountPollMs;

@@ -838,6 +838,47 @@ TEST_F(AcrossRunsTest, LinkedFilesRenamedWhileNothingWatchedAreFoundAtTheNextSta
     EXPECT_FALSE(anySeen([](const Seen& s) { return s.path2.endsWith("replaced-old.txt"); }));
 }
 
+// Files are told apart by folder and name together: files of one name in
+// several folders, a folder renamed above them while watched (so the next
+// start reads the rename from the journal), and two links naming one file.
+TEST_F(AcrossRunsTest, FilesOfOneNameInSeveralFoldersAreEachFoundWhereTheyWent) {
+    for (const char* folder : {"Docs/a/deep", "Docs/b", "Docs/c", "Keep"})
+        ASSERT_TRUE(QDir().mkpath(at(folder)));
+    QStringList linked;
+    for (const char* name :
+         {"Docs/a/same.txt", "Docs/b/same.txt", "Docs/c/same.txt", "Docs/a/deep/same.txt"}) {
+        touch(at(name), name);
+        linked << at(name);
+    }
+    touch(at("Keep/h.txt"), "h");
+    linked << at("Keep/h.txt") << at("Keep/h.txt");
+    run(linked, kKey, [&] {
+        ASSERT_TRUE(snapshotHolds(200));
+        ASSERT_TRUE(QFile::rename(at("Docs"), at("Papers")));
+        ASSERT_TRUE(waitForInOrder({{QFolderRenamed, at("Docs"), at("Papers")}}));
+    });
+
+    // Meanwhile: two files of one name renamed, one into the folder above;
+    // the third replaced by a new file of its name; a folder renamed.
+    ASSERT_TRUE(QFile::rename(at("Papers/a/same.txt"), at("Papers/a/moved.txt")));
+    ASSERT_TRUE(QFile::rename(at("Papers/b/same.txt"), at("Papers/same.txt")));
+    ASSERT_TRUE(QFile::remove(at("Papers/c/same.txt")));
+    touch(at("Papers/c/same.txt"), "new");
+    ASSERT_TRUE(QFile::rename(at("Papers/a/deep"), at("Papers/deeper")));
+    ASSERT_TRUE(QFile::rename(at("Keep/h.txt"), at("Keep/h2.txt")));
+
+    // The host wrote the rename of the folder.
+    linked.replaceInStrings(at("Docs/"), at("Papers/"));
+    Orriswatch w;
+    startAgain(w, linked);
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Papers/a/same.txt"), at("Papers/a/moved.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Papers/b/same.txt"), at("Papers/same.txt")}}));
+    EXPECT_TRUE(
+        seenInOrder({{QItemRenamed, at("Papers/a/deep/same.txt"), at("Papers/deeper/same.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/h.txt"), at("Keep/h2.txt")}}));
+    EXPECT_FALSE(renamedAway(at("Papers/c/same.txt")));
+}
+
 // What cannot be trusted is left aside with a line in the log; the watcher
 // runs on and follows nothing it cannot tell.
 TEST_F(AcrossRunsTest, ABadOrForeignStoreIsIgnoredWithALineInTheLog) {
