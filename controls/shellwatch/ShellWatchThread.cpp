@@ -3,6 +3,8 @@
 #include "DesktopRoots.h"
 #include "OrrisbellConstants.h"
 
+#include "platform/core/HeapPolicy.h"
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -110,6 +112,11 @@ void ShellWatchThread::run() {
         // goes on without waiting for events.
         const bool busy =
             !m_scan.IsEmpty() || m_followedUnsettled || (m_store && m_store->Saving());
+        // A pass, a read of the list or a save leaves many small blocks
+        // freed: their pages go back once the work is over.
+        if (m_wasBusy && !busy)
+            heap::ReturnFreePages();
+        m_wasBusy = busy;
         const int timeout = busy                 ? 0
                             : !m_pending.empty() ? int(kPairWindow.count())
                                                  : m_settings.mountPollMs;

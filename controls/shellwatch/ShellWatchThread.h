@@ -160,6 +160,7 @@ private:
     FollowedFiles m_followed;
     bool m_followedUnsettled = false;
     std::unique_ptr<fswatch::IdentityStore> m_store;
+    bool m_wasBusy = false;
     bool m_identitiesChanged = false;
     std::chrono::steady_clock::time_point m_identitiesChangedAt;
     std::chrono::steady_clock::time_point m_identitiesDirtySince;

@@ -10,4 +10,9 @@ namespace heap {
 // Called once at start-up, before any thread.
 void ReturnLargeBlocksWhenFreed();
 
+// Whole pages free inside the heaps go back to the system. The allocator
+// gives a heap back only from its top, so a burst of work that freed many
+// small blocks (a walk of a large tree) would keep its pages for good.
+void ReturnFreePages();
+
 } // namespace heap
