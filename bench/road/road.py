@@ -1249,6 +1249,94 @@ ROADS["memory"] = round_memory
 SERVER_ROADS += ("memory",)
 
 
+# The idle road's home whose linked files exist, as a user's own mostly do.
+FILES_LINKS = 1000000
+FILES_FOLDERS = 2000
+
+
+def make_files_home(build, cache, roads, homes):
+    """A home of FILES_LINKS links of this computer's whose files exist: empty
+    files in FILES_FOLDERS folders beside it, kept between runs."""
+    if "memory_files" not in roads:
+        return
+    where = os.path.join(cache, "memory-files")
+    files = os.path.join(where, "files")
+    if not os.path.exists(os.path.join(where, "files-ready")):
+        shutil.rmtree(files, ignore_errors=True)
+        if os.path.exists(os.path.join(where, "ready")):
+            os.remove(os.path.join(where, "ready"))
+        home = make_home(build, where, 1000, FILES_LINKS, 100)
+        import sqlite3
+        cn = sqlite3.connect(os.path.join(home, "tallybook.db"))
+        cn.enable_load_extension(True)
+        cn.load_extension(build.extension)
+        cn.execute("UPDATE T_LINKS SET PATH=?||(LINK_ID%?)||'/doc '||LINK_ID||'.txt'",
+                   (files + "/", FILES_FOLDERS))
+        cn.commit()
+        for d in range(FILES_FOLDERS):
+            os.makedirs(os.path.join(files, str(d)), exist_ok=True)
+        for (i,) in cn.execute("SELECT LINK_ID FROM T_LINKS"):
+            open(os.path.join(files, str(i % FILES_FOLDERS), "doc %d.txt" % i), "w").close()
+        cn.close()
+        open(os.path.join(where, "files-ready"), "w").close()
+    homes["memory_files"] = make_home(build, where, 1000, FILES_LINKS, 100)
+
+
+def at_rest(pid, quiet=3, timeout=300):
+    """Waits until the process used no CPU for quiet seconds; its PSS and RSS
+    then, in MB."""
+    def cpu():
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    end, last, still = time.monotonic() + timeout, -1, 0
+    while time.monotonic() < end:
+        now = cpu()
+        still = still + 1 if now == last else 0
+        last = now
+        if still >= quiet:
+            break
+        time.sleep(1)
+    values = {}
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        for line in f:
+            key, _, rest = line.partition(":")
+            if key in ("Pss", "Rss"):
+                values[key] = int(rest.split()[0]) / 1024
+    return values.get("Pss"), values.get("Rss")
+
+
+def round_memory_files(build, homes, work, results):
+    """The program at rest after start-up with no folder open, its links'
+    files all there: the first start takes every file's identity, the next
+    reads them back from what the first kept."""
+    home = fresh_copy(homes["memory_files"], work, "memory-files")
+    for start in ("first", "second"):
+        program = start_program(build, home_env(home))
+        try:
+            shown_window(program)
+            pss, rss = at_rest(program.proc.pid)
+            results.add("files pss " + start, pss)
+            results.add("files rss " + start, rss)
+        finally:
+            program.end()
+
+
+ROADS["memory_files"] = round_memory_files
+
+
+def files_memory_rows(results, fmt):
+    def m(key):
+        return results.median(key)
+
+    pss = [v for v in (m("files pss first"), m("files pss second")) if v is not None]
+    return [("memory, idle with 1M own links whose files exist, no folder open (PSS MB)",
+             max(pss, default=None), None, "first start %s, second %s; RSS %s" % (
+                 fmt(m("files pss first")), fmt(m("files pss second")),
+                 fmt(m("files rss second"))), None, "< 150 MB",
+             met((max(pss, default=None), "<", 150)))]
+
+
 def memory_rows(results, engine, fmt):
     """The memory road's row of one engine: the greater of the two loads."""
     def m(key):
@@ -1376,6 +1464,7 @@ def report(results, engines, load_start, cpus):
     table = [("file",) + row for row in road_rows(results, FileEngine, fmt, ratio)]
     table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
     table += [("file",) + row for row in memory_rows(results, FileEngine, fmt)]
+    table += [("file",) + row for row in files_memory_rows(results, fmt)]
     if "server" in engines:
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
         table += [("server",) + row for row in big_list_rows(results, fmt, ratio,
@@ -1480,6 +1569,7 @@ def main():
             make_server_homes(build, server, work, roads, server_homes, homes)
             by_engine["server"] = (server_homes, Prefixed(results, server.prefix))
         make_memory_homes(build, cache, work, roads, by_engine)
+        make_files_home(build, cache, roads, homes)
         load_start = loadavg()
         for n in range(args.rounds):
             log("round %d of %d" % (n + 1, args.rounds))
