@@ -28,8 +28,8 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
-#include <thread>
 
 namespace LinkListStore {
 
@@ -303,108 +303,44 @@ std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where) {
     return all;
 }
 
-namespace {
-
-void readLinkCells(const ado::Connection& cn, const ado::SqlCondition& where,
-                   const std::function<void(const LinkCells&)>& row, bool byKey = true) {
-    ado::RowReader rows(cn,
-                        QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") +
-                            kLinks + QStringLiteral(" WHERE ") + where.text +
-                            (byKey ? kByKey : QString()),
-                        where.params);
-    enum { Id, Number, Name, Path, DateOpen, User, Machine };
-    while (rows.Next()) {
-        // A date is read as its day alone: the list shows no more of it.
-        const QDate day = rows.Day(DateOpen);
-        row({rows.Value(Id), rows.Value(Number), day,
-             day.isValid() ? Variant() : rows.Value(DateOpen), rows.Utf8(Name), rows.Utf8(Path),
-             rows.Utf8(User), rows.Utf8(Machine)});
-    }
-}
-
-// Fewer keys than this are read in one part: a thread and a connection cost
-// more than they save.
-constexpr int64_t kPartedKeys = 20000;
-
-// The key the earlier part of a parted read ends at, or none when the rows'
-// keys span too few.
-std::optional<int64_t> partingKey(const ado::Connection& cn, const ado::SqlCondition& where) {
-    const auto bound = [&](const char* function) -> std::optional<int64_t> {
-        ado::RowReader rows(cn,
-                            QStringLiteral("SELECT %1(LINK_ID) AS K FROM ").arg(function) + kLinks +
-                                QStringLiteral(" WHERE ") + where.text,
-                            where.params);
-        if (!rows.Next() || rows.IsNull(0))
-            return std::nullopt;
-        const Variant key = rows.Value(0);
-        if (!key.isNumber() || key.isBoolean())
-            return std::nullopt;
-        return key.toLongLong();
-    };
-    const std::optional<int64_t> first = bound("Min");
-    const std::optional<int64_t> last = first ? bound("Max") : std::nullopt;
-    // Keys of the column's 32 bits from 1 only: each is its row's number key
-    // in the list.
-    if (!first || !last || *first < 1 || *last > std::numeric_limits<int32_t>::max() ||
-        *last - *first < kPartedKeys)
-        return std::nullopt;
-    return *first + (*last - *first) / 2;
-}
-
-} // namespace
-
-void ReadLinkCells(const ado::SqlCondition& where,
-                   const std::function<void(const LinkCells&)>& row) {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    readLinkCells(db.CNJET, where, row);
-    db.CloseConnection();
-}
-
-void ReadLinkCellsInParts(const ado::SqlCondition& where,
-                          const std::function<void(const LinkCells&)>& row,
-                          const std::function<void(const LinkCells&)>& later) {
-    cDbConnect db;
-    db.Connect(gDbPath);
-    const std::optional<int64_t> parting =
-        db.CNJET.State() == ado::adStateOpen && db.CNJET.kind() == ado::EngineKind::File
-            ? partingKey(db.CNJET, where)
-            : std::nullopt;
-    if (!parting) {
-        // A server sorts a big folder's rows before it sends the first; as
-        // found, they come while it reads.
-        readLinkCells(db.CNJET, where, row, db.CNJET.kind() == ado::EngineKind::File);
-        db.CloseConnection();
-        return;
-    }
-    const auto part = [&](const char* bound) {
-        ado::SqlCondition condition{QStringLiteral("(") + where.text + QStringLiteral(")"),
-                                    where.params};
-        condition.add(QStringLiteral("LINK_ID%1?").arg(QLatin1String(bound)),
-                      {Variant(int64_t(*parting))});
-        return condition;
-    };
-    // The other part's connection is opened here, where a failure is told.
-    cDbConnect other;
-    other.Connect(gDbPath);
-    const ado::SqlCondition laterKeys = part(">");
-    std::exception_ptr laterError;
-    {
-        std::jthread reader([&] {
+std::function<bool(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where) {
+    // What the reader reads from between the list's slices.
+    struct Source {
+        cDbConnect db;
+        std::unique_ptr<ado::RowReader> rows;
+        ~Source() {
+            rows.reset();
             try {
-                readLinkCells(other.CNJET, laterKeys, later);
-                // Closed there too: its end takes a moment.
-                other.CloseConnection();
-            } catch (...) {
-                laterError = std::current_exception();
+                db.CloseConnection();
+            } catch (const AppError&) {
+                // A connection that will not close holds nothing of the list.
+                noteSwallowed(lcDocModel);
             }
-        });
-        readLinkCells(db.CNJET, part("<="), row);
-    }
-    other.CloseConnection();
-    db.CloseConnection();
-    if (laterError)
-        std::rethrow_exception(laterError);
+        }
+    };
+    auto src = std::make_shared<Source>();
+    src->db.Connect(gDbPath);
+    src->rows = std::make_unique<ado::RowReader>(
+        src->db.CNJET,
+        QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") + kLinks +
+            QStringLiteral(" WHERE ") + where.text + kByKey,
+        where.params);
+    return [src](LinkCells& row) {
+        ado::RowReader& rows = *src->rows;
+        if (!rows.Next())
+            return false;
+        enum { Id, Number, Name, Path, DateOpen, User, Machine };
+        // A date is read as its day alone: the list shows no more of it.
+        row.dayOpened = rows.Day(DateOpen);
+        row.linkId = rows.Value(Id);
+        row.number = rows.Value(Number);
+        row.dateOpen = row.dayOpened.isValid() ? Variant() : rows.Value(DateOpen);
+        row.name = rows.Utf8(Name);
+        row.path = rows.Utf8(Path);
+        row.userName = rows.Utf8(User);
+        row.machine = rows.Utf8(Machine);
+        return true;
+    };
 }
 
 std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount) {

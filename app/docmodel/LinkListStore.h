@@ -120,19 +120,10 @@ ado::SqlCondition PageCountSql(const Variant& folderId);
 void ReadLinks(const ado::SqlCondition& where,
                const std::function<void(std::vector<LinkRecord>&)>& batch);
 std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where);
-// The same rows without a value per text cell, one call per row.
-void ReadLinkCells(const ado::SqlCondition& where,
-                   const std::function<void(const LinkCells&)>& row);
-// The same rows in two parts read at once when the database is a file and
-// the rows' keys span many: the later keys on a thread of their own, with a
-// connection of their own, handed to `later` there, the others to `row` here.
-// Every row reaches `row` when the read is not parted, in key order from a
-// file and in the order the server finds them from a server (its sort would
-// hold back the first row until the last is found): the caller orders them.
-// An error of either part reaches the caller once both have ended.
-void ReadLinkCellsInParts(const ado::SqlCondition& where,
-                          const std::function<void(const LinkCells&)>& row,
-                          const std::function<void(const LinkCells&)>& later);
+// The same rows in key order, without a value per text cell, one per call of the reader it opens,
+// for a list filled in slices: the reader keeps its connection and statement until it is dropped;
+// false at the end. Errors of the read reach the caller of the open or of the reader as AppError.
+std::function<bool(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where);
 // The heads the page count finds.
 std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount);
 // The id of the first link that meets the condition; 0 when none does.

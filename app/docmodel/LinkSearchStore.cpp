@@ -12,28 +12,16 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RowReader.h"
 #include "platform/ado/TextIndex.h"
+#include "platform/core/AppError.h"
+#include "platform/core/SwallowedError.h"
 
 #include <QElapsedTimer>
+
+#include <memory>
 
 namespace LinkSearchStore {
 
 namespace {
-
-// Reads the cells as the engine gives them: no value made per text cell.
-void read(cDbConnect& db, const QString& sql, const ado::Params& params,
-          const std::function<void(const LinkSearchCells&)>& row) {
-    ado::RowReader rows(db.CNJET, sql, params);
-    const int id = rows.FieldIndex(QStringLiteral("LINK_ID"));
-    const int folder = rows.FieldIndex(QStringLiteral("FOLDER_NAME"));
-    const int name = rows.FieldIndex(QStringLiteral("NAME"));
-    const int linkPath = rows.FieldIndex(QStringLiteral("PATH"));
-    const int dateOpen = rows.FieldIndex(QStringLiteral("DATE_OPEN"));
-    const int owner = rows.FieldIndex(QStringLiteral("USERNAME"));
-    const int machine = rows.FieldIndex(QStringLiteral("MACHINE"));
-    while (rows.Next())
-        row({rows.Value(id), rows.Value(dateOpen), rows.Utf8(folder), rows.Utf8(name),
-             rows.Utf8(linkPath), rows.Utf8(owner), rows.Utf8(machine)});
-}
 
 QStringList searchedColumns(const LinkTextSearch& text) {
     QStringList columns;
@@ -110,24 +98,67 @@ ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
 
 } // namespace
 
-void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
-          const std::function<void(const LinkSearchCells&)>& row) {
+std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
+                                           const LinkTextSearch* text) {
     const QString base =
         (withNote ? GetLinkSearchSqlWithNote() : GetLinkSearchSql()) + QStringLiteral(" WHERE ");
+    // What the reader reads from between the list's slices.
+    struct Source {
+        cDbConnect db;
+        std::unique_ptr<ado::RowReader> rows;
+        int id = 0, folder = 0, name = 0, linkPath = 0, dateOpen = 0, owner = 0, machine = 0;
+        ~Source() {
+            rows.reset();
+            try {
+                db.CloseConnection();
+            } catch (const AppError&) {
+                // A connection that will not close holds nothing of the list.
+                noteSwallowed(lcDocModel);
+            }
+        }
+    };
     QElapsedTimer clock;
     clock.start();
-    cDbConnect db;
-    db.Connect(gDbPath);
+    auto src = std::make_shared<Source>();
+    src->db.Connect(gDbPath);
     const qint64 connected = clock.elapsed();
-    ado::SqlCondition narrowed = text ? narrowing(db, *text) : ado::SqlCondition();
+    ado::SqlCondition narrowed = text ? narrowing(src->db, *text) : ado::SqlCondition();
     const qint64 looked = clock.elapsed();
     const bool plain = narrowed.empty();
     if (!plain)
         narrowed.add(where);
-    read(db, base + (plain ? where.text : narrowed.text), plain ? where.params : narrowed.params,
-         row);
-    qCDebug(lcDocModel) << "search read: connected" << connected << "ms, narrowed" << looked
-                        << "ms, rows in" << clock.elapsed() << "ms" << (plain ? "(plain)" : "");
+    // Reads the cells as the engine gives them: no value made per text cell.
+    src->rows =
+        std::make_unique<ado::RowReader>(src->db.CNJET, base + (plain ? where.text : narrowed.text),
+                                         plain ? where.params : narrowed.params);
+    ado::RowReader& rows = *src->rows;
+    src->id = rows.FieldIndex(QStringLiteral("LINK_ID"));
+    src->folder = rows.FieldIndex(QStringLiteral("FOLDER_NAME"));
+    src->name = rows.FieldIndex(QStringLiteral("NAME"));
+    src->linkPath = rows.FieldIndex(QStringLiteral("PATH"));
+    src->dateOpen = rows.FieldIndex(QStringLiteral("DATE_OPEN"));
+    src->owner = rows.FieldIndex(QStringLiteral("USERNAME"));
+    src->machine = rows.FieldIndex(QStringLiteral("MACHINE"));
+    qCDebug(lcDocModel) << "search opened: connected" << connected << "ms, narrowed" << looked
+                        << "ms, statement in" << clock.elapsed() << "ms"
+                        << (plain ? "(plain)" : "");
+    return [src](LinkSearchCells& row) {
+        ado::RowReader& rows = *src->rows;
+        if (!rows.Next())
+            return false;
+        row = {rows.Value(src->id),    rows.Value(src->dateOpen), rows.Utf8(src->folder),
+               rows.Utf8(src->name),   rows.Utf8(src->linkPath),  rows.Utf8(src->owner),
+               rows.Utf8(src->machine)};
+        return true;
+    };
+}
+
+void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
+          const std::function<void(const LinkSearchCells&)>& row) {
+    const std::function<bool(LinkSearchCells&)> next = Open(where, withNote, text);
+    LinkSearchCells cells;
+    while (next(cells))
+        row(cells);
 }
 
 int DecimalScale(const QString& column) {

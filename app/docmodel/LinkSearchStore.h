@@ -39,6 +39,11 @@ namespace LinkSearchStore {
 // engine has one.
 void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
           const std::function<void(const LinkSearchCells&)>& row);
+// The same rows one per call of the reader it opens, for a list filled in
+// slices: the reader keeps its connection and statement until it is
+// dropped; false at the end.
+std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
+                                           const LinkTextSearch* text);
 
 // The digits after the point that a decimal column of the links keeps; -1
 // for a column of another type. The column is a checked name.

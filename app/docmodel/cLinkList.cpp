@@ -7,6 +7,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
@@ -248,6 +249,8 @@ void cLinkList::fillRow(ListItem* item, const Variant& name, const Variant& link
 ListItem* cLinkList::FindLinkItem(const Variant& id) const {
     if (!HasValue(id) || !lvLinks)
         return nullptr;
+    // A row still to come would come with what it held before the change.
+    SlicedListFill::Complete(lv().lvObj());
     return lv().ListItems().Find(QStringLiteral("L") + NzNumber(id).toString());
 }
 

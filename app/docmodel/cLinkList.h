@@ -124,8 +124,12 @@ public:
     static QString IconOfExtension(QStringView ext);
 
     // ---- Loading and visibility ----
-    // Reads the folder's visible links, then fills the list from them.
-    void LoadListByFolder(const Variant& FOLDER, bool ForceReload = false);
+    // Fills the list with the folder's visible links: the first page at once,
+    // the rest in slices from the event loop (SlicedListFill); `listed` runs
+    // once the last row is in, at once when the first page held them all,
+    // never when the load failed or another took its place.
+    void LoadListByFolder(const Variant& FOLDER, bool ForceReload = false,
+                          std::function<void()> listed = {});
     void MarkMultipageDocuments(const Variant& FolderId);
     // The database parts of the loads: plain records, no list control needed.
     // A failing query raises its error.
@@ -225,9 +229,6 @@ private:
     SqlFilter GetUserFilter() const;
     SqlFilter GetFoldersMachineFilter(const std::vector<int32_t>& FoldArr) const;
     SqlFilter GetPageCountSql(const Variant& FolderId) const;
-    // Reads the rows that meet the condition straight into the list, cell by
-    // cell; false (nothing read) when the list lacks the link columns.
-    bool AppendFolderRows(const SqlFilter& where);
 
     ListItem* FindLinkItem(const Variant& id) const;
     // Copies a read row's custom columns into CustomFields; a column the

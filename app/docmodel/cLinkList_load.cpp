@@ -10,7 +10,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/CurrentUser.h"
-#include "app/widgets/ListRowBatch.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/AdoError.h"
 #include "platform/core/AppError.h"
@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 
 namespace {
 
@@ -182,16 +181,6 @@ private:
     std::array<QByteArray, 4> m_texts;
 };
 
-// Puts the rows from `first` on in the order of their ids, rows of one id
-// in the order they came.
-void putInKeyOrder(::ListItems& items, int first, const std::vector<int64_t>& ids) {
-    std::vector<int> order(size_t(items.Count()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin() + first, order.begin() + first + qsizetype(ids.size()),
-                     [&](int a, int b) { return ids[size_t(a - first)] < ids[size_t(b - first)]; });
-    items.Reorder(order);
-}
-
 } // namespace
 
 uint64_t cLinkList::LinkKeyCode(const Variant& id) {
@@ -241,67 +230,81 @@ void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
     }
 }
 
-bool cLinkList::AppendFolderRows(const SqlFilter& where) {
-    ::ListItems& items = lv().ListItems();
-    if (lv().ColumnHeaders().Count() < kListColumns)
-        return false;
-    try {
-        // The later keys are read meanwhile on another thread, into a batch
-        // added once this thread's rows are in.
-        IconsSeen icons, laterIcons;
-        ListRowBatch later(&lv().lvObj());
-        // The rows may come in any order; the list shows them by key.
-        const int first = items.Count();
-        std::vector<int64_t> ids;
-        LinkListStore::ReadLinkCellsInParts(
-            where,
-            [&items, &icons, &ids](const LinkCells& row) {
-                ids.push_back(row.linkId.toLongLong());
-                appendRow(items, icons, row.linkId, row.number, row.dayOpened, row.dateOpen,
-                          row.name, row.path, row.userName, row.machine);
-            },
-            [&later, &laterIcons](const LinkCells& row) {
-                linkRow(laterIcons, row.linkId, row.number, row.dayOpened, row.dateOpen, row.name,
-                        row.path, row.userName, row.machine,
-                        [&later](uint64_t key, std::initializer_list<QByteArrayView> cells,
-                                 const Variant& icon) { later.add(key, cells, icon); });
-            });
-        if (!std::is_sorted(ids.begin(), ids.end()))
-            putInKeyOrder(items, first, ids);
-        items.AddBatch(later);
-    } catch (const AppError& e) {
-        // As a recordset that could not open answers its first field: with
-        // the reason, shown once.
-        if (IsErrorNumber(e, ado::errTableNotFound)) {
-            ShowInvalidDatabaseBox();
-            throw AppError(e).MarkFollowsFailure();
-        }
-        throw;
-    }
-    return true;
-}
-
-void cLinkList::LoadListByFolder(const Variant& FOLDER, bool ForceReload) {
+void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
+                                 std::function<void()> listed) {
     lvPwCtl& list = lv();
     endCheck();
     list.ListItems().Clear();
     if (!HasValue(FOLDER))
         return;
-    try {
-        const SqlFilter where = FolderRowsFilter(FOLDER);
-        if (!AppendFolderRows(where))
-            LinkListStore::ReadLinks(
-                where, [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
-        list.setSelectedItem(nullptr);
-        list.setDropHighlight(nullptr);
-        MarkMultipageDocuments(FOLDER);
-    } catch (const AppError& e) {
-        // A read that fails half-way shows no half folder.
+    // A read that fails half-way shows no half folder.
+    const auto failed = [&list, FOLDER](const AppError& e) {
         list.ListItems().Clear();
         qCWarning(lcDocModel) << "loading folder" << FOLDER.toString() << "failed:" << e.Number()
                               << e.Description();
         showError(e);
+    };
+    std::function<bool(LinkCells&)> next;
+    try {
+        const SqlFilter where = FolderRowsFilter(FOLDER);
+        if (list.ColumnHeaders().Count() < kListColumns) {
+            LinkListStore::ReadLinks(
+                where, [this](std::vector<LinkRecord>& rows) { AppendListRows(rows); });
+            list.setSelectedItem(nullptr);
+            list.setDropHighlight(nullptr);
+            MarkMultipageDocuments(FOLDER);
+            if (listed)
+                listed();
+            return;
+        }
+        next = LinkListStore::OpenLinkCells(where);
+    } catch (const AppError& e) {
+        // As a recordset that could not open answers its first field: with
+        // the reason, shown once.
+        if (IsErrorNumber(e, ado::errTableNotFound)) {
+            ShowInvalidDatabaseBox();
+            failed(AppError(e).MarkFollowsFailure());
+        } else {
+            failed(e);
+        }
+        return;
     }
+    list.setSelectedItem(nullptr);
+    list.setDropHighlight(nullptr);
+    // The first page now, the rest in slices between the window's events;
+    // what needs every row waits for the last.
+    auto done = std::make_shared<bool>(false);
+    ::ListItems& items = list.ListItems();
+    const auto addRow = [next = std::move(next), done, &items, icons = IconsSeen(),
+                         row = LinkCells()]() mutable {
+        if (!next(row)) {
+            *done = true;
+            return false;
+        }
+        appendRow(items, icons, row.linkId, row.number, row.dayOpened, row.dateOpen, row.name,
+                  row.path, row.userName, row.machine);
+        return true;
+    };
+    const std::weak_ptr<int> alive = m_alive;
+    const auto complete = [this, alive, FOLDER, listed = std::move(listed)] {
+        if (alive.expired())
+            return;
+        MarkMultipageDocuments(FOLDER);
+        if (listed)
+            listed();
+    };
+    const SlicedListFill* fill =
+        SlicedListFill::Start(list.lvObj(), addRow, [failed](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const AppError& e) {
+                failed(e);
+            }
+        });
+    if (fill)
+        QObject::connect(fill, &SlicedListFill::Finished, fill, complete);
+    else if (*done)
+        complete();
 }
 
 void cLinkList::MarkMultipageDocuments(const Variant& FolderId) {

@@ -11,6 +11,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -102,6 +103,8 @@ void cLinkList::listNewRecord() {
     if (!lvLinks)
         return;
     lvPwCtl& list = lv();
+    // The new row comes after the rows still to come, never twice.
+    SlicedListFill::Complete(list.lvObj());
     const QString key = QStringLiteral("L") + LINK_ID.toString();
     ListItem* row = nullptr;
     if (!IsMissingValue(HeadPage)) {

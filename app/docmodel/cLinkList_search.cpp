@@ -8,6 +8,7 @@
 #include "app/data/SqlGuards.h"
 #include "app/foundation/StringRoutines.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/ado/DecimalRound.h"
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/AppError.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -232,6 +234,8 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     }
 
     lvPwCtl& list = lv();
+    ListViewCtl& view = list.lvObj();
+    SlicedListFill::Stop(view);
     if (criteria.text.isEmpty()) {
         list.ListItems().Clear();
         return false;
@@ -240,42 +244,55 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     if (!user.empty())
         criteria.add(user.text, user.params);
 
-    bool found = false;
+    list.ListItems().Clear();
+    std::function<bool(LinkSearchCells&)> next;
     try {
-        list.ListItems().Clear();
         const LinkTextSearch text{typed, likeAnywhere(typed), SearchNames, SearchNotes};
-        ::ListItems& items = list.ListItems();
-        const Variant icon(QStringLiteral("Link"));
-        QSet<uint64_t> listed;
-        LinkSearchStore::Find(
+        next = LinkSearchStore::Open(
             criteria, !searchText.isEmpty(),
-            !searchText.isEmpty() && (SearchNames || SearchNotes) ? &text : nullptr,
-            [&](const LinkSearchCells& row) {
-                found = true;
-                // A link with several matching topics comes once per topic.
-                const uint64_t key = LinkKeyCode(row.linkId);
-                if (key ? !addOnce(listed, key)
-                        : IsLinkIdListed(QStringLiteral("L") + NzNumber(row.linkId).toString()))
-                    return;
-                // The date is short: written in place, kept aside when not.
-                const Variant day = DateOrBlank(row.dateOpen, true);
-                char dateText[kShortCellText];
-                QByteArray dateLong;
-                const int dateSize = DateTextInto(day, dateText);
-                if (dateSize < 0)
-                    dateLong = DateText(day).toUtf8();
-                AppendLinkRow(
-                    items, row.linkId,
-                    {row.name, row.folderName, row.path,
-                     dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
-                     row.userName, row.machine},
-                    icon);
-            });
+            !searchText.isEmpty() && (SearchNames || SearchNotes) ? &text : nullptr);
     } catch (const AppError& e) {
-        // A read that fails half-way shows no half result.
-        list.ListItems().Clear();
-        found = false;
         MsgBoxError(e);
+        return false;
     }
-    return found;
+    // The first page now, the rest in slices between the window's events.
+    auto found = std::make_shared<bool>(false);
+    const auto addRow = [next = std::move(next), found, &view, listed = QSet<uint64_t>(),
+                         icon = Variant(QStringLiteral("Link")),
+                         row = LinkSearchCells()]() mutable {
+        if (!next(row))
+            return false;
+        *found = true;
+        // A link with several matching topics comes once per topic.
+        const uint64_t key = LinkKeyCode(row.linkId);
+        if (key ? !addOnce(listed, key)
+                : view.ListItems().Find(QStringLiteral("L") + NzNumber(row.linkId).toString()) !=
+                      nullptr)
+            return true;
+        // The date is short: written in place, kept aside when not.
+        const Variant day = DateOrBlank(row.dateOpen, true);
+        char dateText[kShortCellText];
+        QByteArray dateLong;
+        const int dateSize = DateTextInto(day, dateText);
+        if (dateSize < 0)
+            dateLong = DateText(day).toUtf8();
+        AppendLinkRow(
+            view.ListItems(), row.linkId,
+            {row.name, row.folderName, row.path,
+             dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
+             row.userName, row.machine},
+            icon);
+        return true;
+    };
+    SlicedListFill::Start(view, addRow, [&view, found](std::exception_ptr error) {
+        // A read that fails half-way shows no half result.
+        view.ListItems().Clear();
+        *found = false;
+        try {
+            std::rethrow_exception(error);
+        } catch (const AppError& e) {
+            MsgBoxError(e);
+        }
+    });
+    return *found;
 }

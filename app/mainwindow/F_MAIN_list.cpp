@@ -16,6 +16,7 @@
 #include "app/foundation/ValueConversions.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ListItem.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -87,6 +88,8 @@ void F_MAIN::List_GoToLinkByName(const Variant& Name) {
     if (!HasValue(Name))
         return;
     const QString name = Name.toString();
+    // The link may be among the rows still to come.
+    SlicedListFill::Complete(LV_LINKS->lvObj());
     ::ListItems& rows = LV_LINKS->ListItems();
     for (int i = 1; i <= rows.Count(); ++i) {
         ListItem* row = rows.Item(Variant(int32_t(i)));
@@ -137,6 +140,9 @@ void F_MAIN::CollapseLinkPages() {
 void F_MAIN::LV_LINKS_ColumnClick(ColumnHeader* column) {
     CollapseLinkPages();
     if (column->Tag().toString() == kDateTag) {
+        // Dates sort by their day, not their text: the rows still to come
+        // are read first, then all are sorted once.
+        SlicedListFill::Complete(LV_LINKS->lvObj());
         const QString next = column->Key();
         if (next.isEmpty() || next == QLatin1String("DESC")) {
             SortListViewByDateColumn(*LV_LINKS, static_cast<int16_t>(column->Index()),

@@ -137,9 +137,12 @@ void F_MAIN::SelectFolderNode(const NodePtr& Node, bool ForceReload) {
     tree.LastNode = Node;
     if (HasValue(id))
         MainWindowPlace::SaveFolder(id.toInt());
-    links.LoadListByFolder(id, ForceReload);
-    links.CheckMarkLinkExistance();
-    ShowLinkCount();
+    // The count and the check wait for the last row of a big folder.
+    MainStatusBarPanel2->clear();
+    links.LoadListByFolder(id, ForceReload, [this] {
+        O_LinkList().CheckMarkLinkExistance();
+        ShowLinkCount();
+    });
 }
 
 void F_MAIN::ShowLinkCount() {

@@ -30,6 +30,7 @@
 #include "app/widgets/DropDownKeys.h"
 #include "app/widgets/EscapeCloser.h"
 #include "app/widgets/ListItem.h"
+#include "app/widgets/SlicedListFill.h"
 #include "app/widgets/SlideCalendar.h"
 #include "app/widgets/TreeCtl.h"
 #include "app/widgets/TreeNode.h"
@@ -605,6 +606,13 @@ void LinkFindForm::RunLinkSearch(const QString& text, const Variant& topic) {
             Variant(DATE_TO->text()), likeQuote, gDbKind == 2);
     }
     m_searched = true;
+    // The count is told once the last row is in.
+    if (const SlicedListFill* fill = SlicedListFill::Of(LinkList->lvObj())) {
+        lblStatus->setText(QStringLiteral("Searching..."));
+        connect(fill, &SlicedListFill::Finished, lblStatus,
+                [this] { lblStatus->setText(StatusText()); });
+        return;
+    }
     lblStatus->setText(StatusText());
 }
 

@@ -4,6 +4,7 @@
 #include "ListRowBatch.h"
 #include "ListViewCtl.h"
 #include "ListViewModel.h"
+#include "SlicedListFill.h"
 #include "platform/core/AppError.h"
 
 #include <QScopeGuard>
@@ -222,6 +223,8 @@ void ListItems::Clear() {
         index.clear();
     m_numbersMax = 0;
     m_view->clearRows();
+    // A fill still running would add rows of what the list showed before.
+    SlicedListFill::Stop(*m_view);
 }
 
 void ListItems::keyChanged(ListItem* item, const QString& oldKey, const QString& newKey) {

@@ -15,6 +15,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
 
@@ -88,6 +89,9 @@ void BM_LoadListByFolder(benchmark::State& state) {
     for (auto _ : state) {
         links.LoadListByFolder(Variant(kFolder));
         QCoreApplication::processEvents();
+        // The whole folder: its slices too.
+        while (SlicedListFill::Of(list.lvObj()))
+            QCoreApplication::processEvents();
         if (list.ListItems().Count() != kLinks)
             state.SkipWithError("wrong number of rows");
     }

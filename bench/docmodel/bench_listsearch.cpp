@@ -5,6 +5,7 @@
 #include "app/docmodel/LinkSearchSql.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
 
@@ -60,6 +61,9 @@ void BM_LoadListBySearchStr(benchmark::State& state) {
         QString text = QStringLiteral("ument 12");
         links.LoadListBySearchStr(text, Variant(), true, false, QString(), Variant("01-03-2024"),
                                   Variant("31-03-2024"), QStringLiteral("\""), false);
+        // Every row found: the slices too.
+        while (SlicedListFill::Of(list.lvObj()))
+            QCoreApplication::processEvents();
         g_rows = list.ListItems().Count();
     }
     state.counters["rows"] = g_rows;

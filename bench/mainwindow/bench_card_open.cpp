@@ -6,6 +6,7 @@
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/mainwindow/F_MAIN.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/ado/Connection.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ F_MAIN* gWindow = nullptr;
 
 void BM_OpenLinkCard(benchmark::State& state) {
     gWindow->O_LinkList().LoadListByFolder(Variant(int32_t(1)), true);
+    SlicedListFill::Complete(gWindow->LV_LINKS->lvObj());
     ListItem* row = gWindow->LV_LINKS->ListItems().Find(QStringLiteral("L1"));
     if (!row) {
         state.SkipWithError("the folder shows no link");

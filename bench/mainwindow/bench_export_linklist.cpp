@@ -5,6 +5,7 @@
 
 #include "app/docmodel/cLinkList.h"
 #include "app/mainwindow/F_MAIN.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/ado/Connection.h"
 #include "tests/support/RecordingLauncher.h"
 
@@ -63,6 +64,7 @@ F_MAIN* gWindow = nullptr;
 void BM_ExportLinkList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     gWindow->O_LinkList().LoadListByFolder(Variant(int32_t(folderOf(n))), true);
+    SlicedListFill::Complete(gWindow->LV_LINKS->lvObj());
     if (gWindow->LV_LINKS->ListItems().Count() != n) {
         state.SkipWithError("the list does not hold the folder's links");
         return;

@@ -12,6 +12,7 @@
 
 #include "app/docmodel/cLinkList.h"
 #include "app/mainwindow/F_MAIN.h"
+#include "app/widgets/SlicedListFill.h"
 #include "app/widgets/TreeCtl.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/RawScan.h"
@@ -121,6 +122,9 @@ void BM_ClickBigFolder(benchmark::State& state) {
         const double blocked = longestBlockMs([] {
             clickFolder(kBigFolder);
             QApplication::processEvents();
+            // Until the last row is in: the list fills in slices.
+            while (SlicedListFill::Of(gWindow->LV_LINKS->lvObj()))
+                QApplication::processEvents();
         });
         whole += double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(blocked / 1e3);

@@ -12,6 +12,7 @@
 #include "app/search/LinkFindForm.h"
 #include "app/search/LinkFindWindows.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>
@@ -116,6 +117,9 @@ void click(benchmark::State& state, const BenchEngine& e, const QString& name,
     }
     for (auto _ : state) {
         form->ButFind->click();
+        // To the last row: the list fills in slices.
+        while (SlicedListFill::Of(form->LinkList->lvObj()))
+            QCoreApplication::processEvents();
         g_rows[name] = form->LinkList->ListItems().Count();
     }
     state.counters["rows"] = g_rows[name];

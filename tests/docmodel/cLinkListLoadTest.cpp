@@ -647,13 +647,10 @@ TEST_P(LinkListLoadTest, TextsInAnyScriptShowAlikeOnBothRoads) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
-// A folder whose keys span many is read in two parts at once, from a file:
-// every visible row shows once, in key order, as the records' road lists
-// them, the rows on either side of where the parts meet too.
-TEST_P(LinkListLoadTest, AFolderReadInPartsShowsEveryRowInKeyOrder) {
-    if (isServer())
-        GTEST_SKIP() << "a server's folder is read in one part";
-    // Keys 1 to 60,001: the parts meet after key 30,001.
+// A folder whose keys lie far apart: every visible row shows once, in key
+// order, as the records' road lists them.
+TEST_P(LinkListLoadTest, AFolderOfKeysFarApartShowsEveryRowInKeyOrder) {
+    // Keys 1 to 60,001.
     std::vector<int32_t> ids{30002, 60001};
     for (int32_t id = 1; id <= 59701; id += 300)
         ids.push_back(id);
@@ -675,11 +672,11 @@ TEST_P(LinkListLoadTest, AFolderReadInPartsShowsEveryRowInKeyOrder) {
               page ? Variant(int32_t(1)) : Variant::null()});
     }
     links->LoadListByFolder(Variant(int32_t(1)));
-    const QStringList parted = listRows();
-    ASSERT_EQ(parted.size(), shown);
+    const QStringList listed = listRows();
+    ASSERT_EQ(listed.size(), shown);
     for (const char* key : {"L30001", "L30002", "L60001"})
         EXPECT_NE(row(QString::fromLatin1(key)), nullptr) << key;
     links->FillList(links->ReadFolderRows(Variant(int32_t(1))));
-    EXPECT_EQ(parted, listRows());
+    EXPECT_EQ(listed, listRows());
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
