@@ -6,18 +6,26 @@ const QString kFrom =
     QStringLiteral("FROM (T_FOLDERS RIGHT JOIN T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) "
                    "LEFT JOIN T_LINK_INDEX ON T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID");
 
+QString columns(bool withNote) {
+    return QStringLiteral("SELECT T_LINKS.LINK_ID, T_LINKS.FOLDER_ID, T_FOLDERS.FOLDER_NAME, "
+                          "T_LINKS.NAME, T_LINKS.PATH, T_LINKS.DATE_OPEN, T_LINK_INDEX.KEY_ID, ") +
+           (withNote ? QStringLiteral("T_LINKS.NOTE, ") : QString()) +
+           QStringLiteral("T_LINKS.USERNAME, T_LINKS.MACHINE, T_LINKS.SHARED ");
+}
+
 } // namespace
 
 QString GetLinkSearchSql() {
-    return QStringLiteral("SELECT T_LINKS.LINK_ID, T_LINKS.FOLDER_ID, T_FOLDERS.FOLDER_NAME, "
-                          "T_LINKS.NAME, T_LINKS.PATH, T_LINKS.DATE_OPEN, T_LINK_INDEX.KEY_ID, "
-                          "T_LINKS.USERNAME, T_LINKS.MACHINE, T_LINKS.SHARED ") +
-           kFrom;
+    return columns(false) + kFrom;
 }
 
 QString GetLinkSearchSqlWithNote() {
-    return QStringLiteral("SELECT T_LINKS.LINK_ID, T_LINKS.FOLDER_ID, T_FOLDERS.FOLDER_NAME, "
-                          "T_LINKS.NAME, T_LINKS.PATH, T_LINKS.DATE_OPEN, T_LINK_INDEX.KEY_ID, "
-                          "T_LINKS.NOTE, T_LINKS.USERNAME, T_LINKS.MACHINE, T_LINKS.SHARED ") +
-           kFrom;
+    return columns(true) + kFrom;
+}
+
+QString GetLinkSearchSqlOver(const QString& keys, bool withNote) {
+    return columns(withNote) + QStringLiteral("FROM (") + keys +
+           QStringLiteral(") AS T_FOUND JOIN T_LINKS ON T_LINKS.LINK_ID = T_FOUND.FOUND_ID "
+                          "LEFT JOIN T_FOLDERS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID "
+                          "LEFT JOIN T_LINK_INDEX ON T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID");
 }

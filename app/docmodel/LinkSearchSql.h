@@ -7,3 +7,6 @@
 QString GetLinkSearchSql();
 // The same with the note column, for a search by text.
 QString GetLinkSearchSqlWithNote();
+// The same columns over the links whose keys a subquery of one column,
+// FOUND_ID, gives, in the order it gives them.
+QString GetLinkSearchSqlOver(const QString& keys, bool withNote);

@@ -46,21 +46,32 @@ QStringList literalPieces(const QString& typed) {
     return QString(typed).replace(u'"', u'*').split(u'*', Qt::SkipEmptyParts);
 }
 
-// A condition the engine's substring index answers, put before the search's
+// The statement over the links a file's trigram index finds for the text,
+// in the order it finds them: the first rows come before the index has found
+// the last. The rows it keeps are a superset of those the LIKE keeps. Empty
+// when the text is too short for the index or there is none.
+ado::SqlCondition fileIndexed(cDbConnect& db, const LinkTextSearch& text, bool withNote,
+                              const ado::SqlCondition& where) {
+    const QString match = TrigramMatch(text.typed, searchedColumns(text));
+    if (match.isEmpty() || !hasTextIndex(db))
+        return {};
+    ado::SqlCondition c{
+        GetLinkSearchSqlOver(QStringLiteral("SELECT rowid AS FOUND_ID FROM %1 WHERE %1 MATCH ?")
+                                 .arg(LinkTextIndex().name),
+                             withNote) +
+            QStringLiteral(" WHERE ") + where.text,
+        {Variant(match)}};
+    c.params.insert(c.params.end(), where.params.begin(), where.params.end());
+    return c;
+}
+
+// A condition the server's substring index answers, put before the search's
 // own: the rows it keeps are a superset of those the LIKE keeps. Empty when
 // the text is too short for the index or there is none.
 ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
     const QStringList columns = searchedColumns(text);
     const ado::EngineKind engine = db.CNJET.kind();
     ado::SqlCondition c;
-    if (engine == ado::EngineKind::File) {
-        const QString match = TrigramMatch(text.typed, columns);
-        if (!match.isEmpty() && hasTextIndex(db))
-            c.add(QStringLiteral("T_LINKS.LINK_ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)")
-                      .arg(LinkTextIndex().name),
-                  {Variant(match)});
-        return c;
-    }
     // A text neither kind of index can look up needs no look-up.
     if (engine != ado::EngineKind::Server ||
         (!HasTrigramStretch(text.typed, ado::TextIndexKind::Folded) &&
@@ -122,15 +133,19 @@ std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool 
     auto src = std::make_shared<Source>();
     src->db.Connect(gDbPath);
     const qint64 connected = clock.elapsed();
-    ado::SqlCondition narrowed = text ? narrowing(src->db, *text) : ado::SqlCondition();
+    ado::SqlCondition statement;
+    if (text && src->db.CNJET.kind() == ado::EngineKind::File)
+        statement = fileIndexed(src->db, *text, withNote, where);
+    bool plain = false;
+    if (statement.empty()) {
+        statement = text ? narrowing(src->db, *text) : ado::SqlCondition();
+        plain = statement.empty();
+        statement.add(where);
+        statement.text = base + statement.text;
+    }
     const qint64 looked = clock.elapsed();
-    const bool plain = narrowed.empty();
-    if (!plain)
-        narrowed.add(where);
     // Reads the cells as the engine gives them: no value made per text cell.
-    src->rows =
-        std::make_unique<ado::RowReader>(src->db.CNJET, base + (plain ? where.text : narrowed.text),
-                                         plain ? where.params : narrowed.params);
+    src->rows = std::make_unique<ado::RowReader>(src->db.CNJET, statement.text, statement.params);
     ado::RowReader& rows = *src->rows;
     src->id = rows.FieldIndex(QStringLiteral("LINK_ID"));
     src->folder = rows.FieldIndex(QStringLiteral("FOLDER_NAME"));

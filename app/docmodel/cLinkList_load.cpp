@@ -293,14 +293,16 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
         if (listed)
             listed();
     };
-    const SlicedListFill* fill =
-        SlicedListFill::Start(list.lvObj(), addRow, [failed](std::exception_ptr error) {
+    const SlicedListFill* fill = SlicedListFill::Start(
+        list.lvObj(), addRow,
+        [failed](std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);
             } catch (const AppError& e) {
                 failed(e);
             }
-        });
+        },
+        SlicedListFill::kBrisk);
     if (fill)
         QObject::connect(fill, &SlicedListFill::Finished, fill, complete);
     else if (*done)

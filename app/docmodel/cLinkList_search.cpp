@@ -284,15 +284,18 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
             icon);
         return true;
     };
-    SlicedListFill::Start(view, addRow, [&view, found](std::exception_ptr error) {
-        // A read that fails half-way shows no half result.
-        view.ListItems().Clear();
-        *found = false;
-        try {
-            std::rethrow_exception(error);
-        } catch (const AppError& e) {
-            MsgBoxError(e);
-        }
-    });
+    SlicedListFill::Start(
+        view, addRow,
+        [&view, found](std::exception_ptr error) {
+            // A read that fails half-way shows no half result.
+            view.ListItems().Clear();
+            *found = false;
+            try {
+                std::rethrow_exception(error);
+            } catch (const AppError& e) {
+                MsgBoxError(e);
+            }
+        },
+        SlicedListFill::kBrisk);
     return *found;
 }

@@ -11,11 +11,6 @@
 
 namespace {
 
-// The first page comes in a short slice; the rest in slices still under
-// what a user notices, each long enough that the view's work after it (a
-// layout over every row so far) stays a small part of a big list's fill.
-constexpr qint64 kFirstSliceMs = 40;
-constexpr qint64 kSliceMs = 80;
 // The first slice always brings a page, however slow the machine.
 constexpr int kFirstPageRows = 200;
 int g_sliceRows = 0;
@@ -27,8 +22,9 @@ TALLYBOOK_REGISTER_GLOBALS_RESET(resetSliceRows);
 
 } // namespace
 
-SlicedListFill::SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError)
-    : QObject(&list), m_list(&list), m_addRow(std::move(addRow)), m_onError(std::move(onError)) {}
+SlicedListFill::SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError, Pace pace)
+    : QObject(&list), m_list(&list), m_addRow(std::move(addRow)), m_onError(std::move(onError)),
+      m_pace(pace) {}
 
 SlicedListFill::~SlicedListFill() = default;
 
@@ -36,11 +32,12 @@ void SlicedListFill::SetSliceRows(int rows) {
     g_sliceRows = rows;
 }
 
-SlicedListFill* SlicedListFill::Start(ListViewCtl& list, AddRow addRow, ErrorHandler onError) {
+SlicedListFill* SlicedListFill::Start(ListViewCtl& list, AddRow addRow, ErrorHandler onError,
+                                      Pace pace) {
     Stop(list);
-    auto* fill = new SlicedListFill(list, std::move(addRow), std::move(onError));
+    auto* fill = new SlicedListFill(list, std::move(addRow), std::move(onError), pace);
     const QPointer<SlicedListFill> alive = fill;
-    if (fill->runSlice(kFirstPageRows, false, kFirstSliceMs))
+    if (fill->runSlice(kFirstPageRows, false, pace.firstMs))
         return nullptr;
     // An error handler may have taken the list, and the fill, away.
     if (!alive)
@@ -63,12 +60,12 @@ void SlicedListFill::Stop(ListViewCtl& list) {
 
 void SlicedListFill::Complete(ListViewCtl& list) {
     if (SlicedListFill* fill = Of(list))
-        fill->runSlice(std::numeric_limits<int>::max(), true, kSliceMs);
+        fill->runSlice(std::numeric_limits<int>::max(), true, fill->m_pace.sliceMs);
 }
 
 void SlicedListFill::scheduleSlice() {
     QTimer::singleShot(0, this, [this] {
-        if (m_filling && !runSlice(1, false, kSliceMs))
+        if (m_filling && !runSlice(1, false, m_pace.sliceMs))
             scheduleSlice();
     });
 }

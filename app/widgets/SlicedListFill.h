@@ -9,6 +9,16 @@
 
 class ListViewCtl;
 
+// How long the slices of a fill run: the first, which brings at least a page
+// of rows however long that takes, and each after it, long enough that the
+// view's work after it (a layout over the rows so far) stays a small part of
+// a big list's fill. The default suits a window that may pause for a little
+// under a third of a second.
+struct SlicedFillPace {
+    qint64 firstMs = 40;
+    qint64 sliceMs = 80;
+};
+
 // Fills a list view in slices: a row source is asked for rows until a slice's
 // time is spent, then the event loop runs before the next slice, so a list of
 // a million rows shows its first page at once and the window keeps answering.
@@ -23,10 +33,15 @@ public:
     using AddRow = std::function<bool()>;
     using ErrorHandler = std::function<void(std::exception_ptr)>;
 
+    using Pace = SlicedFillPace;
+    // For a window that answers within a tenth of a second while it fills.
+    static constexpr Pace kBrisk{20, 40};
+
     // Stops the list's fill, runs the first slice of a new one (at least a
     // page of rows) now and the rest from the event loop. The fill while it
     // runs, or none when the first slice brought every row.
-    static SlicedListFill* Start(ListViewCtl& list, AddRow addRow, ErrorHandler onError = {});
+    static SlicedListFill* Start(ListViewCtl& list, AddRow addRow, ErrorHandler onError = {},
+                                 Pace pace = {});
     // The list's fill still running, or none.
     static SlicedListFill* Of(const ListViewCtl& list);
     // Stops the list's fill where it is; the rows added stay.
@@ -44,7 +59,7 @@ signals:
     void Finished();
 
 private:
-    SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError);
+    SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError, Pace pace);
     // True when the fill is over.
     bool runSlice(int leastRows, bool toTheEnd, qint64 sliceMs);
     void scheduleSlice();
@@ -53,6 +68,7 @@ private:
     QPointer<ListViewCtl> m_list;
     AddRow m_addRow;
     ErrorHandler m_onError;
+    Pace m_pace;
     bool m_filling = true;
     bool m_sortWanted = false;
 };

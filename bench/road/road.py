@@ -607,10 +607,11 @@ def round_search(build, homes, work, results, searches=SEARCHES):
                             str(wy + SEARCH_FIND[1])])
             settle(1)
             r = probe(build, ["--window", str(wid), "--pid", str(program.proc.pid), "--quiet",
-                              "1000"], ["xdotool", "click", "1"])
+                              "1000"] + SEARCH_FILL_PROBE, ["xdotool", "click", "1"])
             if r:
                 results.add("search " + name, r["paint"])
                 results.add("search ping " + name, r["ping"])
+                add_search_fill(results, name, r)
             # Esc closes it; the next search opens a fresh one.
             subprocess.run(["xdotool", "key", "Escape"])
             for _ in range(20):
@@ -1400,6 +1401,84 @@ def big_list_rows(results, fmt, ratio, prefix=""):
 ROADS.update(BIG_LIST_ROADS)
 
 
+# ---- Lists that fill in slices: a folder of a million links, the search ----
+
+BIG_FOLDER_LINKS = 1000000
+# The search's first rows are the first paint wider than a pressed button's;
+# its last row in is the program's last busy moment, and the longest ping
+# covers the whole fill.
+SEARCH_FILL_PROBE = ["--busy", "--first-wider", "1000"]
+
+
+def add_search_fill(results, name, r):
+    results.add("search first " + name, r["paint_first"])
+    results.add("search busy " + name, r["busy"])
+
+
+def big_folder_home(build, homes, work):
+    """A home whose first folder holds BIG_FOLDER_LINKS links: the file's
+    kept beside the other homes, the server's made once a run."""
+    if "big folder" not in homes:
+        engine = homes["engine"]
+        if engine.name == "file":
+            cache = os.path.dirname(os.path.dirname(homes["empty"]))
+            homes["big folder"] = make_home(build, os.path.join(cache, "bigfolder"),
+                                            BIG_FOLDER_LINKS, BIG_FOLDER_LINKS, 12)
+        else:
+            homes["big folder"] = make_server_home(build, engine, work, "bigfolder",
+                                                   BIG_FOLDER_LINKS, BIG_FOLDER_LINKS, 12)
+    return homes["big folder"]
+
+
+def round_big_folder(build, homes, work, results):
+    """A click on the folder of a million links, after another folder: its
+    first rows painted, its last row in and the longest ping meanwhile; the
+    floor reads the same rows."""
+    engine = homes["engine"]
+    kept = big_folder_home(build, homes, work)
+    home = fresh_copy(kept, work, "bigfolder")
+    program = start_program(build, home_env(home))
+    try:
+        wid, x, y = shown_window(program)
+        settle(2)
+        pid = str(program.proc.pid)
+        probe(build, ["--window", str(wid), "--pid", pid, "--busy"],
+              click(x + SECOND_FOLDER[0], y + SECOND_FOLDER[1]))
+        add_fill(results, "big folder", probe_fill(build, wid, pid, x + FIRST_FOLDER[0],
+                                                   y + FIRST_FOLDER[1]))
+    finally:
+        program.end()
+    results.add("big folder floor", engine.floor(build, kept, FOLDER_SQL))
+
+
+ROADS["bigfolder"] = round_big_folder
+SERVER_ROADS += ("bigfolder",)
+
+
+def paged_rows(results, engine, fmt, ratio):
+    """The rows of the lists that fill in slices, on one engine."""
+    def m(key):
+        return results.median(engine.prefix + key)
+
+    floor = "sqlite3" if engine.name == "file" else "psql"
+    rows = [("click a 1M-link folder (longest block ms; first rows %s ms, last row in %s ms)" % (
+        fmt(m("big folder first")), fmt(m("big folder"))), m("big folder ping"),
+        m("big folder ping"), "%s %s" % (floor, fmt(m("big folder floor"))),
+        ratio(engine.prefix + "big folder", engine.prefix + "big folder floor"),
+        "no block > 300 ms", met((m("big folder ping"), "<", 300)))]
+    for name, text in SEARCHES:
+        first, ping = m("search first " + name), m("search ping " + name)
+        rows.append(("search 1M links for \"%s\" (%s): first rows painted (ms; last row in %s "
+                     "ms)" % (text, name, fmt(m("search busy " + name))), first, ping,
+                     "%s %s" % ("plain scan" if engine.name == "file" else "psql",
+                                fmt(m("search floor " + name))),
+                     ratio(engine.prefix + "search first " + name,
+                           engine.prefix + "search floor " + name),
+                     "first rows < 100 ms, no block > 100 ms",
+                     met((first, "<", 100), (ping, "<", 100))))
+    return rows
+
+
 def road_rows(results, engine, fmt, ratio):
     """The rows of the roads that run on either engine; the server's keys
     carry its prefix."""
@@ -1462,11 +1541,13 @@ def report(results, engines, load_start, cpus):
         return None if a is None or not b else a / b
 
     table = [("file",) + row for row in road_rows(results, FileEngine, fmt, ratio)]
+    table += [("file",) + row for row in paged_rows(results, FileEngine, fmt, ratio)]
     table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
     table += [("file",) + row for row in memory_rows(results, FileEngine, fmt)]
     table += [("file",) + row for row in files_memory_rows(results, fmt)]
     if "server" in engines:
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
+        table += [("server",) + row for row in paged_rows(results, ServerEngine, fmt, ratio)]
         table += [("server",) + row for row in big_list_rows(results, fmt, ratio,
                                                               ServerEngine.prefix)]
         table += [("server",) + row for row in far_rows(results, fmt, ratio)]
