@@ -303,4 +303,6 @@ private:
     // Expires with the object, so a check that pumped messages can tell
     // that its list went away meanwhile.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // The folder load under way; the next load takes its place.
+    std::shared_ptr<int> m_folderLoad;
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QColor>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -233,6 +234,7 @@ void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
 void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
                                  std::function<void()> listed) {
     lvPwCtl& list = lv();
+    m_folderLoad = std::make_shared<int>(0);
     endCheck();
     list.ListItems().Clear();
     if (!HasValue(FOLDER))
@@ -285,9 +287,9 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
                   row.path, row.userName, row.machine);
         return true;
     };
-    const std::weak_ptr<int> alive = m_alive;
-    const auto complete = [this, alive, FOLDER, listed = std::move(listed)] {
-        if (alive.expired())
+    const std::weak_ptr<int> load = m_folderLoad;
+    const auto complete = [this, load, FOLDER, listed = std::move(listed)] {
+        if (load.expired())
             return;
         MarkMultipageDocuments(FOLDER);
         if (listed)
@@ -304,7 +306,10 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
         },
         SlicedListFill::kBrisk);
     if (fill)
-        QObject::connect(fill, &SlicedListFill::Finished, fill, complete);
+        QObject::connect(fill, &SlicedListFill::Finished, &list, [&list, complete] {
+            // In a turn of its own: the last slice's turn sorts every row.
+            QTimer::singleShot(0, &list, complete);
+        });
     else if (*done)
         complete();
 }

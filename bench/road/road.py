@@ -1404,9 +1404,9 @@ ROADS.update(BIG_LIST_ROADS)
 # ---- Lists that fill in slices: a folder of a million links, the search ----
 
 BIG_FOLDER_LINKS = 1000000
-# The search's first rows are the first paint wider than a pressed button's;
-# its last row in is the program's last busy moment, and the longest ping
-# covers the whole fill.
+# The search's first rows are the first paint wider than its text box's (the
+# list spans the window); its last row in is the program's last busy moment,
+# and the longest ping covers the whole fill.
 SEARCH_FILL_PROBE = ["--busy", "--first-wider", "1000"]
 
 
@@ -1430,6 +1430,15 @@ def big_folder_home(build, homes, work):
     return homes["big folder"]
 
 
+def probe_big_folder(build, wid, pid, x, y):
+    """probe_fill's timing of a click in the folder tree, whose row's paint
+    (some 400 pixels wide) is no first page of the list beside it."""
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)])
+    settle(0.5)
+    return probe(build, ["--window", str(wid), "--pid", str(pid), "--quiet", "1000", "--busy",
+                         "--first-wider", "600"], ["xdotool", "click", "1"])
+
+
 def round_big_folder(build, homes, work, results):
     """A click on the folder of a million links, after another folder: its
     first rows painted, its last row in and the longest ping meanwhile; the
@@ -1444,8 +1453,8 @@ def round_big_folder(build, homes, work, results):
         pid = str(program.proc.pid)
         probe(build, ["--window", str(wid), "--pid", pid, "--busy"],
               click(x + SECOND_FOLDER[0], y + SECOND_FOLDER[1]))
-        add_fill(results, "big folder", probe_fill(build, wid, pid, x + FIRST_FOLDER[0],
-                                                   y + FIRST_FOLDER[1]))
+        add_fill(results, "big folder", probe_big_folder(build, wid, pid, x + FIRST_FOLDER[0],
+                                                         y + FIRST_FOLDER[1]))
     finally:
         program.end()
     results.add("big folder floor", engine.floor(build, kept, FOLDER_SQL))

@@ -43,12 +43,14 @@ protected:
     }
 
     bool filling() const { return ctl && SlicedListFill::Of(ctl->lvObj()); }
-    // Runs the event loop until the list's fill is over.
+    // Runs the event loop until the list's fill is over, and once more for
+    // what waits for the turn after its last row.
     void finish() {
         QDeadlineTimer deadline(60000);
         while (filling() && !deadline.hasExpired())
             QCoreApplication::processEvents();
         ASSERT_FALSE(filling());
+        QCoreApplication::processEvents();
     }
     bool search(const char* text) {
         QString typed = QString::fromLatin1(text);
