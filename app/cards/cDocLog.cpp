@@ -2,6 +2,7 @@
 
 #include "app/data/ConnectionErrors.h"
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/KeptRead.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/ShellRoutines.h"
@@ -10,7 +11,6 @@
 #include "platform/ado/RowReader.h"
 #include "platform/ado/Transaction.h"
 #include "platform/core/AppError.h"
-#include "platform/core/SwallowedError.h"
 
 #include <QLoggingCategory>
 
@@ -225,20 +225,7 @@ std::function<bool(cDocLog::ListRow&)> cDocLog::openList(const ado::SqlCondition
     sql += QStringLiteral(" ORDER BY DATE_ID, LOG_ID");
 
     // What the reader reads from between the list's slices.
-    struct Source {
-        cDbConnect db;
-        std::unique_ptr<ado::RowReader> rows;
-        ~Source() {
-            rows.reset();
-            try {
-                db.CloseConnection();
-            } catch (const AppError&) {
-                // A connection that will not close holds nothing of the list.
-                noteSwallowed(lcDocLog);
-            }
-        }
-    };
-    auto src = std::make_shared<Source>();
+    auto src = std::make_shared<KeptRead>();
     // A connection that failed has said why.
     if (!src->db.Connect(LogLocation).toBool())
         return {};

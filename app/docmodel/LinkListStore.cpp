@@ -5,6 +5,7 @@
 #include "cSeparatedList.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/KeptRead.h"
 #include "app/data/KeyCounter.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ShellRoutines.h"
@@ -305,20 +306,7 @@ std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where) {
 
 std::function<bool(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where) {
     // What the reader reads from between the list's slices.
-    struct Source {
-        cDbConnect db;
-        std::unique_ptr<ado::RowReader> rows;
-        ~Source() {
-            rows.reset();
-            try {
-                db.CloseConnection();
-            } catch (const AppError&) {
-                // A connection that will not close holds nothing of the list.
-                noteSwallowed(lcDocModel);
-            }
-        }
-    };
-    auto src = std::make_shared<Source>();
+    auto src = std::make_shared<KeptRead>();
     src->db.Connect(gDbPath);
     src->rows = std::make_unique<ado::RowReader>(
         src->db.CNJET,

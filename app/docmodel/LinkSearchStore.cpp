@@ -6,14 +6,13 @@
 #include "TrigramQuery.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/KeptRead.h"
 #include "app/data/UpgradeSteps.h"
 #include "app/data/cDbConnect.h"
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RowReader.h"
 #include "platform/ado/TextIndex.h"
-#include "platform/core/AppError.h"
-#include "platform/core/SwallowedError.h"
 
 #include <QElapsedTimer>
 
@@ -113,24 +112,10 @@ std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool 
                                            const LinkTextSearch* text) {
     const QString base =
         (withNote ? GetLinkSearchSqlWithNote() : GetLinkSearchSql()) + QStringLiteral(" WHERE ");
-    // What the reader reads from between the list's slices.
-    struct Source {
-        cDbConnect db;
-        std::unique_ptr<ado::RowReader> rows;
-        int id = 0, folder = 0, name = 0, linkPath = 0, dateOpen = 0, owner = 0, machine = 0;
-        ~Source() {
-            rows.reset();
-            try {
-                db.CloseConnection();
-            } catch (const AppError&) {
-                // A connection that will not close holds nothing of the list.
-                noteSwallowed(lcDocModel);
-            }
-        }
-    };
     QElapsedTimer clock;
     clock.start();
-    auto src = std::make_shared<Source>();
+    // What the reader reads from between the list's slices.
+    auto src = std::make_shared<KeptRead>();
     src->db.Connect(gDbPath);
     const qint64 connected = clock.elapsed();
     ado::SqlCondition statement;
@@ -146,24 +131,23 @@ std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool 
     const qint64 looked = clock.elapsed();
     // Reads the cells as the engine gives them: no value made per text cell.
     src->rows = std::make_unique<ado::RowReader>(src->db.CNJET, statement.text, statement.params);
-    ado::RowReader& rows = *src->rows;
-    src->id = rows.FieldIndex(QStringLiteral("LINK_ID"));
-    src->folder = rows.FieldIndex(QStringLiteral("FOLDER_NAME"));
-    src->name = rows.FieldIndex(QStringLiteral("NAME"));
-    src->linkPath = rows.FieldIndex(QStringLiteral("PATH"));
-    src->dateOpen = rows.FieldIndex(QStringLiteral("DATE_OPEN"));
-    src->owner = rows.FieldIndex(QStringLiteral("USERNAME"));
-    src->machine = rows.FieldIndex(QStringLiteral("MACHINE"));
+    const auto field = [&src](const char* name) {
+        return src->rows->FieldIndex(QString::fromLatin1(name));
+    };
+    const struct {
+        int id, folder, name, linkPath, dateOpen, owner, machine;
+    } f{field("LINK_ID"),   field("FOLDER_NAME"), field("NAME"),   field("PATH"),
+        field("DATE_OPEN"), field("USERNAME"),    field("MACHINE")};
     qCDebug(lcDocModel) << "search opened: connected" << connected << "ms, narrowed" << looked
                         << "ms, statement in" << clock.elapsed() << "ms"
                         << (plain ? "(plain)" : "");
-    return [src](LinkSearchCells& row) {
+    return [src, f](LinkSearchCells& row) {
         ado::RowReader& rows = *src->rows;
         if (!rows.Next())
             return false;
-        row = {rows.Value(src->id),    rows.Value(src->dateOpen), rows.Utf8(src->folder),
-               rows.Utf8(src->name),   rows.Utf8(src->linkPath),  rows.Utf8(src->owner),
-               rows.Utf8(src->machine)};
+        row = {rows.Value(f.id),    rows.Value(f.dateOpen), rows.Utf8(f.folder),
+               rows.Utf8(f.name),   rows.Utf8(f.linkPath),  rows.Utf8(f.owner),
+               rows.Utf8(f.machine)};
         return true;
     };
 }

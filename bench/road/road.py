@@ -1457,7 +1457,7 @@ def round_big_folder(build, homes, work, results):
                                                          y + FIRST_FOLDER[1]))
     finally:
         program.end()
-    results.add("big folder floor", engine.floor(build, kept, FOLDER_SQL))
+    results.add("big folder floor", engine.floor(build, kept, *engine.folder_sql()))
 
 
 ROADS["bigfolder"] = round_big_folder
@@ -1469,7 +1469,7 @@ def paged_rows(results, engine, fmt, ratio):
     def m(key):
         return results.median(engine.prefix + key)
 
-    floor = "sqlite3" if engine.name == "file" else "psql"
+    floor = "libsqlite3" if engine.name == "file" else "libpq"
     rows = [("click a 1M-link folder (longest block ms; first rows %s ms, last row in %s ms)" % (
         fmt(m("big folder first")), fmt(m("big folder"))), m("big folder ping"),
         m("big folder ping"), "%s %s" % (floor, fmt(m("big folder floor"))),
@@ -1479,12 +1479,22 @@ def paged_rows(results, engine, fmt, ratio):
         first, ping = m("search first " + name), m("search ping " + name)
         rows.append(("search 1M links for \"%s\" (%s): first rows painted (ms; last row in %s "
                      "ms)" % (text, name, fmt(m("search busy " + name))), first, ping,
-                     "%s %s" % ("plain scan" if engine.name == "file" else "psql",
-                                fmt(m("search floor " + name))),
+                     "%s %s" % (floor, fmt(m("search floor " + name))),
                      ratio(engine.prefix + "search first " + name,
                            engine.prefix + "search floor " + name),
                      "first rows < 100 ms, no block > 100 ms",
                      met((first, "<", 100), (ping, "<", 100))))
+    if engine.name == "server":
+        far = engine.prefix + FAR_PREFIX
+        for name, text in FAR_SEARCHES:
+            first, ping = (results.median(far + key + name)
+                           for key in ("search first ", "search ping "))
+            rows.append(("search 1M links for \"%s\" (%s), server %d ms away: first rows painted "
+                         "(ms; last row in %s ms)" % (
+                             text, name, FAR_DELAY_MS, fmt(results.median(far + "search busy " +
+                                                                           name))),
+                         first, ping, "-", None, "first rows < 100 ms, no block > 100 ms",
+                         met((first, "<", 100), (ping, "<", 100))))
     return rows
 
 

@@ -6,14 +6,17 @@
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/mainwindow/F_PopMenus.h"
 #include "app/search/F_LinkFindH.h"
 #include "app/search/F_LinkFindR.h"
 #include "app/search/LinkFindWindows.h"
 #include "app/users/CurrentUser.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/ComboCtl.h"
 #include "app/widgets/ListItem.h"
+#include "app/widgets/SlicedListFill.h"
 #include "app/widgets/TreeCtl.h"
 
 #include <QAction>
@@ -27,6 +30,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -570,6 +574,47 @@ TEST_P(SearchWindowTest, EachSearchReadsTheCriteriaTheUserSees) {
         form->ButFind->click();
         EXPECT_EQ(found(), (QStringList{"alpha report", "gas bill"}));
     }
+}
+
+// The results fill a row a slice here, as a big search's do. A change of
+// user while they fill searches again for the next user: no row only the
+// one before may see stays, and the count is told once the last row is in.
+// A change of database closes the window, its fill with it.
+TEST_P(SearchWindowTest, AChangeOfUserDuringAFillSearchesAgainForTheNextUser) {
+    for (int i = 1; i <= 3; ++i) {
+        LinkRow r;
+        r.folder = 3;
+        r.name = QStringLiteral("alpha private %1").arg(i);
+        r.path = file(r.name + QStringLiteral(".txt"));
+        r.user = Variant("ann");
+        addLink(r);
+    }
+    const auto logIn = [](const char* name) {
+        gUserRole = 2;
+        gUserName = QString::fromLatin1(name);
+        UserRights::CurrentUserChanged();
+    };
+    logIn("ann");
+    SlicedListFill::SetSliceRows(1);
+    const auto wholeSlices = qScopeGuard([] { SlicedListFill::SetSliceRows(0); });
+    const auto filling = [this] { return form && SlicedListFill::Of(form->LinkList->lvObj()); };
+    open();
+    ASSERT_TRUE(form);
+    search({.text = "alpha"});
+    ASSERT_TRUE(filling());
+    EXPECT_EQ(form->lblStatus->text(), QStringLiteral("Searching..."));
+    logIn("bob");
+    ASSERT_TRUE(pumpUntil([&] { return !filling(); }));
+    EXPECT_EQ(found(), (QStringList{"alpha report", "beta memo", "old alpha"}));
+    EXPECT_EQ(form->lblStatus->text(), QStringLiteral("3 links found"));
+
+    form->ButFind->click();
+    ASSERT_TRUE(filling());
+    SessionScope::DatabaseSwitching();
+    ASSERT_TRUE(pumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !form;
+    }));
 }
 
 TALLYBOOK_DB_ENGINES(SearchWindowTest);
