@@ -1402,8 +1402,6 @@ ROADS.update(BIG_LIST_ROADS)
 
 
 # ---- Lists that fill in slices: a folder of a million links, the search ----
-
-BIG_FOLDER_LINKS = 1000000
 # The search's first rows are the first paint wider than its text box's (the
 # list spans the window); its last row in is the program's last busy moment,
 # and the longest ping covers the whole fill.
@@ -1416,18 +1414,18 @@ def add_search_fill(results, name, r):
 
 
 def big_folder_home(build, homes, work):
-    """A home whose first folder holds BIG_FOLDER_LINKS links: the file's
-    kept beside the other homes, the server's made once a run."""
-    if "big folder" not in homes:
+    """The memory road's home (one folder of MEMORY_LINKS links), made here
+    as make_memory_homes does when that road is not run."""
+    if "memory" not in homes:
         engine = homes["engine"]
         if engine.name == "file":
             cache = os.path.dirname(os.path.dirname(homes["empty"]))
-            homes["big folder"] = make_home(build, os.path.join(cache, "bigfolder"),
-                                            BIG_FOLDER_LINKS, BIG_FOLDER_LINKS, 12)
+            homes["memory"] = make_home(build, os.path.join(cache, "memory"), MEMORY_LINKS,
+                                        MEMORY_LINKS, 12)
         else:
-            homes["big folder"] = make_server_home(build, engine, work, "bigfolder",
-                                                   BIG_FOLDER_LINKS, BIG_FOLDER_LINKS, 12)
-    return homes["big folder"]
+            homes["memory"] = make_server_home(build, engine, work, "memory", MEMORY_LINKS,
+                                               MEMORY_LINKS, 12)
+    return homes["memory"]
 
 
 def probe_big_folder(build, wid, pid, x, y):
