@@ -277,8 +277,8 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
     // what needs every row waits for the last.
     auto done = std::make_shared<bool>(false);
     ::ListItems& items = list.ListItems();
-    const auto addRow = [next = std::move(next), done, &items, icons = IconsSeen(),
-                         row = LinkCells()]() mutable {
+    auto addRow = [next = std::move(next), done, &items, icons = IconsSeen(),
+                   row = LinkCells()]() mutable {
         if (!next(row)) {
             *done = true;
             return false;
@@ -295,8 +295,9 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
         if (listed)
             listed();
     };
+    // Moved in: the reader, and the session it holds, go with the last row.
     const SlicedListFill* fill = SlicedListFill::Start(
-        list.lvObj(), addRow,
+        list.lvObj(), std::move(addRow),
         [failed](std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);

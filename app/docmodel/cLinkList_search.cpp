@@ -257,9 +257,8 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     }
     // The first page now, the rest in slices between the window's events.
     auto found = std::make_shared<bool>(false);
-    const auto addRow = [next = std::move(next), found, &view, listed = QSet<uint64_t>(),
-                         icon = Variant(QStringLiteral("Link")),
-                         row = LinkSearchCells()]() mutable {
+    auto addRow = [next = std::move(next), found, &view, listed = QSet<uint64_t>(),
+                   icon = Variant(QStringLiteral("Link")), row = LinkSearchCells()]() mutable {
         if (!next(row))
             return false;
         *found = true;
@@ -284,8 +283,9 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
             icon);
         return true;
     };
+    // Moved in: the reader, and the session it holds, go with the last row.
     SlicedListFill::Start(
-        view, addRow,
+        view, std::move(addRow),
         [&view, found](std::exception_ptr error) {
             // A read that fails half-way shows no half result.
             view.ListItems().Clear();
