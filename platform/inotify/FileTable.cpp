@@ -83,7 +83,7 @@ bool FileTable::Remove(const QString& path) {
     m_longHandles.erase(index);
     Folder& folder = m_folders[r.folder];
     if (--folder.files == 0) {
-        m_folderIndex.remove(folder.path);
+        m_folderIndex.erase(folder.path);
         folder.path = QString();
         m_freeFolders.push_back(r.folder);
     }
@@ -117,9 +117,9 @@ std::vector<QString> FileTable::Inside(const QString& folder) const {
     const QString prefix = folder + QLatin1Char('/');
     std::vector<bool> inside(m_folders.size());
     bool any = false;
-    for (size_t f = 0; f < m_folders.size(); ++f)
-        if (m_folders[f].files && m_folders[f].path.startsWith(prefix))
-            any = inside[f] = true;
+    for (auto it = m_folderIndex.lower_bound(prefix);
+         it != m_folderIndex.end() && it->first.startsWith(prefix); ++it)
+        any = inside[it->second] = true;
     if (!any)
         return out;
     for (const Record& r : m_records)
@@ -165,7 +165,8 @@ uint32_t FileTable::findPath(uint32_t folder, QByteArrayView name) const {
 }
 
 uint32_t FileTable::folderOf(const QString& folder) const {
-    return m_folderIndex.value(folder, kNone);
+    const auto it = m_folderIndex.find(folder);
+    return it == m_folderIndex.end() ? kNone : it->second;
 }
 
 uint32_t FileTable::addFolder(const QString& folder) {
@@ -179,7 +180,7 @@ uint32_t FileTable::addFolder(const QString& folder) {
             m_freeFolders.pop_back();
         }
         m_folders[index].path = folder;
-        m_folderIndex.insert(folder, index);
+        m_folderIndex.emplace(folder, index);
     }
     ++m_folders[index].files;
     return index;

@@ -3,11 +3,11 @@
 #include "FileIdentity.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -91,7 +91,8 @@ private:
     std::unordered_map<uint32_t, QByteArray> m_longHandles;
     std::vector<Folder> m_folders;
     std::vector<uint32_t> m_freeFolders;
-    QHash<QString, uint32_t> m_folderIndex;
+    // In order, so that the folders inside one are found together.
+    std::map<QString, uint32_t> m_folderIndex;
     std::vector<uint64_t> m_devices;
     // Record numbers by path and by identity; kNone marks an empty slot.
     std::vector<uint32_t> m_byPath;
