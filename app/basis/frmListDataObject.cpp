@@ -13,6 +13,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/TabChain.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/EscapeCloser.h"
 #include "app/widgets/ListItem.h"
@@ -193,7 +194,10 @@ void frmListDataObject::ButtonClick(const QString& key) {
         EditSelectedObject();
     else if (key == QLatin1String("EXIT"))
         close();
-    // "DELETE" has no action.
+    else if (key == QLatin1String("DELETE"))
+        // Rows are not deleted here; one who may not change the list is told
+        // so, as for its other refused commands.
+        UserRights::Ask(RightsCommand::ChangeBasisRecord);
 }
 
 void frmListDataObject::resizeEvent(QResizeEvent* event) {

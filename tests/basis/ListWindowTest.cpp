@@ -7,6 +7,7 @@
 #include "app/basis/frmUpdDataObject.h"
 #include "app/cards/clsList1.h"
 #include "app/cards/clsListBuffer.h"
+#include "app/users/CurrentUser.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/ListViewCtl.h"
@@ -290,6 +291,23 @@ TEST_P(ListWindowTest, ToolbarButtonsAndTheirMessages) {
     EXPECT_FALSE(window);
     window = frmListDataObject::Load();
     EXPECT_TRUE(window);
+}
+
+TEST_P(ListWindowTest, DeleteTellsAGuestThatOnlyAnAdministratorChangesTheList) {
+    exec(QStringLiteral("INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (1, 'boss')"));
+    const QString loggedIn = gUserName;
+    gUserName.clear();
+    open(kAutonext);
+    select(QStringLiteral("L1"));
+    const QStringList shown = listRows();
+    const QString stored = QStringLiteral("SELECT prof_id, prof_name FROM t_profession");
+    const QStringList before = rows(stored);
+    window->ToolButton(QStringLiteral("DELETE"))->trigger();
+    EXPECT_EQ(boxes().texts(),
+              QStringList{QStringLiteral("Only an administrator may change a shared list.")});
+    EXPECT_EQ(listRows(), shown);
+    EXPECT_EQ(rows(stored), before);
+    gUserName = loggedIn;
 }
 
 TEST_P(ListWindowTest, DoubleClickEditsTheRowUnderThePointerOnly) {
