@@ -486,8 +486,13 @@ void F_LinkCard::limitTexts() {
     const LinkTextLimits limits = ReadLinkTextLimits();
     for (const auto& [box, room] :
          {std::pair{LINK_NAME, limits.name}, std::pair{LINK_PATH, limits.path}})
-        if (room > 0) // a longer stored text is kept whole
+        if (room > 0) { // a longer stored text is kept whole
+            // The room set anew puts the cursor at the end: the box would
+            // show a path's last letters, not its start.
+            const int cursor = box->cursorPosition();
             box->setMaxLength(std::max(room, static_cast<int>(box->text().size())));
+            box->setCursorPosition(cursor);
+        }
     m_noteRoom = limits.note;
 }
 

@@ -619,6 +619,18 @@ void ListViewCtl::keyReleaseEvent(QKeyEvent* event) {
     QTreeView::keyReleaseEvent(event);
 }
 
+void ListViewCtl::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    // Tabbed into with no row chosen (a list filled anew has none), the
+    // current row, else the first, is chosen: the arrows and Enter act on it.
+    const Qt::FocusReason reason = event->reason();
+    if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) ||
+        SelectedItem() != nullptr || m_model->count() == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    setSelectedItem(current.isValid() ? listItemAt(current) : m_model->at(0));
+}
+
 void ListViewCtl::focusOutEvent(QFocusEvent* event) {
     QTreeView::focusOutEvent(event);
     QWidget* next = QApplication::focusWidget();

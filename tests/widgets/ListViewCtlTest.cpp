@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -727,6 +728,42 @@ TEST_F(ListViewFixture, ANarrowColumnKeepsItsWidthWhateverTheFont) {
         no->setWidth(twips);
         EXPECT_EQ(no->Width(), twips);
     }
+}
+
+// Tabbed into, a list of rows gets a chosen row for the arrows and Enter to
+// act on, also after it was filled anew; the pointer chooses for itself.
+TEST_F(ListViewFixture, TabbingIntoAListGivesItAChosenRow) {
+    const auto fill = [&] {
+        lv->ListItems().Clear();
+        add("a", "first");
+        add("b", "second");
+    };
+    const auto focusIn = [&](Qt::FocusReason reason) {
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(lv.get(), &in);
+    };
+    fill();
+    lv->setSelectedItem(lv->ListItems().Item(Variant("b")));
+    fill(); // a folder listed again: no row is current
+    ASSERT_EQ(lv->SelectedItem(), nullptr);
+    focusIn(Qt::MouseFocusReason);
+    EXPECT_EQ(lv->SelectedItem(), nullptr) << "the click chooses its own row";
+    for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        fill();
+        focusIn(reason);
+        ASSERT_NE(lv->SelectedItem(), nullptr) << reason;
+        EXPECT_EQ(lv->SelectedItem()->Key(), "a");
+        EXPECT_EQ(lv->currentIndex().row(), 0);
+    }
+    // A row already chosen stays the one.
+    lv->setSelectedItem(lv->ListItems().Item(Variant("b")));
+    focusIn(Qt::TabFocusReason);
+    EXPECT_EQ(lv->SelectedItem()->Key(), "b");
+    EXPECT_EQ(lv->SelectedCount(), 1);
+    // An empty list has nothing to choose.
+    lv->ListItems().Clear();
+    focusIn(Qt::TabFocusReason);
+    EXPECT_EQ(lv->SelectedItem(), nullptr);
 }
 
 TEST_F(ListViewFixture, ADateColumnLeavesItsCellsRoomForEveryDateAtAnyFontSize) {
