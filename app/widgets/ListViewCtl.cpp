@@ -627,8 +627,22 @@ void ListViewCtl::focusInEvent(QFocusEvent* event) {
     if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) ||
         SelectedItem() != nullptr || m_model->count() == 0)
         return;
-    const QModelIndex current = currentIndex();
-    setSelectedItem(current.isValid() ? listItemAt(current) : m_model->at(0));
+    QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        selectionModel()->select(current,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    // The first row, in the first column shown (columns may be moved).
+    for (int visual = 0; visual < header()->count() && !current.isValid(); ++visual) {
+        const int column = header()->logicalIndex(visual);
+        if (!isColumnHidden(column) && columnWidth(column) > 0)
+            current = model()->index(0, column);
+    }
+    if (!current.isValid())
+        current = model()->index(0, 0);
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
 }
 
 void ListViewCtl::focusOutEvent(QFocusEvent* event) {

@@ -755,6 +755,13 @@ TEST_F(ListViewFixture, TabbingIntoAListGivesItAChosenRow) {
         EXPECT_EQ(lv->SelectedItem()->Key(), "a");
         EXPECT_EQ(lv->currentIndex().row(), 0);
     }
+    // The current cell is in the first column shown, as the arrows expect.
+    ColumnHeader* no = lv->ColumnHeaders().Item(Variant("no"));
+    no->setPosition(1);
+    fill();
+    focusIn(Qt::TabFocusReason);
+    EXPECT_EQ(lv->currentIndex().column(), no->SubItemIndex());
+    EXPECT_EQ(lv->SelectedItem()->Key(), "a");
     // A row already chosen stays the one.
     lv->setSelectedItem(lv->ListItems().Item(Variant("b")));
     focusIn(Qt::TabFocusReason);
