@@ -863,10 +863,20 @@ ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network,
 
 namespace {
 
+// The longest path the column holds; 0 when it sets no bound.
+long pathRoom(ado::Connection& cn) {
+    ado::Recordset shape;
+    shape.Open(QStringLiteral("SELECT PATH FROM T_LINKS WHERE LINK_ID Is Null"), cn, ado::Params{},
+               ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const long room = shape[kPath].DefinedSize();
+    shape.Close();
+    return room;
+}
+
 // What a rename moves: for each link (new path, LINK_ID, path read). A new
 // path that no longer fits the column fails as a recordset's write fails.
 std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rename, bool network,
-                                     const Variant& machine) {
+                                     const Variant& machine, long room) {
     std::vector<ado::Params> moves;
     {
         const ado::SqlCondition query = RenamedLinksQuery(rename, network, machine);
@@ -877,13 +887,6 @@ std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rena
             moves.push_back({Variant(std::move(moved)), rows.Value(0), Variant(std::move(path))});
         }
     }
-    if (moves.empty())
-        return moves;
-    ado::Recordset shape;
-    shape.Open(QStringLiteral("SELECT PATH FROM T_LINKS WHERE LINK_ID Is Null"), cn, ado::Params{},
-               ado::adOpenForwardOnly, ado::adLockReadOnly);
-    const long room = shape[kPath].DefinedSize();
-    shape.Close();
     for (const ado::Params& move : moves)
         if (room > 0 && move[0].toString().size() > room)
             throw AppError(ado::errMultipleStep,
@@ -904,29 +907,47 @@ long writeMoves(ado::Connection& cn, const std::vector<ado::Params>& moves) {
 
 } // namespace
 
-int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
-                 const RenameContext& context) {
-    if (rename.from.isEmpty() || rename.to.isEmpty())
-        return 0;
-    const std::vector<ado::Params> moves = renameMoves(cn, rename, network, context.machine);
-    // A rename no link lay on writes nothing.
-    if (moves.empty())
-        return 0;
+std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename>& renames,
+                               const std::vector<bool>& network, const RenameContext& context) {
+    std::vector<int> moved(renames.size(), 0);
+    if (renames.empty())
+        return moved;
+    const long room = pathRoom(cn);
     const QDateTime now = QDateTime::currentDateTime();
     const QTime minute(now.time().hour(), now.time().minute());
+    std::vector<ado::Params> logged;
     ado::Transaction transaction(cn);
-    const long moved = writeMoves(cn, moves);
-    if (moved == 0)
-        return 0;
-    // Logged with a final separator, files as well as folders.
-    cn.Execute(QStringLiteral("INSERT INTO T_RENAMELOG "
-                              "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
-                              "VALUES (?,?,?,?,?,?)"),
-               {AddBackslash(Variant(rename.from)), AddBackslash(Variant(rename.to)),
-                Variant::date(now.date(), minute), context.userName, context.windowsUser,
-                context.computer});
+    // In their order, each read after the one before it was written: a file
+    // renamed and then its folder moves twice.
+    for (size_t i = 0; i < renames.size(); ++i) {
+        const PathRename& rename = renames[i];
+        if (rename.from.isEmpty() || rename.to.isEmpty())
+            continue;
+        const std::vector<ado::Params> moves =
+            renameMoves(cn, rename, network[i], context.machine, room);
+        // A rename no link lay on writes nothing.
+        if (moves.empty())
+            continue;
+        moved[i] = int(writeMoves(cn, moves));
+        // Logged with a final separator, files as well as folders.
+        if (moved[i] > 0)
+            logged.push_back({AddBackslash(Variant(rename.from)), AddBackslash(Variant(rename.to)),
+                              Variant::date(now.date(), minute), context.userName,
+                              context.windowsUser, context.computer});
+    }
+    if (logged.empty())
+        return moved;
+    cn.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
+                                  "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
+                                  "VALUES (?,?,?,?,?,?)"),
+                   logged);
     transaction.Commit();
-    return int(moved);
+    return moved;
+}
+
+int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
+                 const RenameContext& context) {
+    return FollowRenames(cn, {rename}, {network}, context).front();
 }
 
 namespace {
@@ -940,8 +961,8 @@ long retarget(const PathRename& rename) {
     ado::Transaction transaction(db.CNJET);
     // Under the share root a path names the same document for every
     // computer, otherwise only for this one.
-    const std::vector<ado::Params> moves =
-        renameMoves(db.CNJET, rename, PathKind(rename.from).toInt() == 2, GetMachineName());
+    const std::vector<ado::Params> moves = renameMoves(
+        db.CNJET, rename, PathKind(rename.from).toInt() == 2, GetMachineName(), pathRoom(db.CNJET));
     std::vector<QString> ids;
     for (const ado::Params& move : moves)
         ids.push_back(move[1].toString());

@@ -203,6 +203,11 @@ ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network, cons
 // lock held too long) writes nothing and goes to the caller.
 int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
                  const RenameContext& context);
+// Follows renames, in their order, on cn in one transaction, each as
+// FollowRename does (network[i] for renames[i]): the links each moved. Any
+// error writes nothing of the batch and goes to the caller.
+std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename>& renames,
+                               const std::vector<bool>& network, const RenameContext& context);
 // Which links' paths a rename on this computer can move: this computer's
 // links and every link under the share root (a LIKE pattern).
 struct FollowedLinks {

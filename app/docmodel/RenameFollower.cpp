@@ -7,6 +7,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
+#include "platform/ado/LockWaitLimit.h"
 #include "platform/core/AppError.h"
 
 #include <QFile>
@@ -114,26 +115,7 @@ void RenameFollower::run(std::stop_token stop) {
         } catch (const AppError& e) {
             failure = e.Description();
         }
-        std::vector<RenameResult> results;
-        for (size_t i = 0; i < job.renames.size(); ++i) {
-            const PathRename& seen = job.renames[i];
-            RenameResult result{seen, 0, failure};
-            if (result.error.isEmpty()) {
-                // Stored as the links name them: a folder with its final "/".
-                PathRename stored = seen;
-                if (stored.folder) {
-                    stored.from = AddBackslash(Variant(stored.from));
-                    stored.to = AddBackslash(Variant(stored.to));
-                }
-                try {
-                    result.moved = LinkListStore::FollowRename(connection, stored, job.network[i],
-                                                               job.context);
-                } catch (const AppError& e) {
-                    result.error = e.Description();
-                }
-            }
-            results.push_back(std::move(result));
-        }
+        std::vector<RenameResult> results = follow(connection, job, failure);
         connection = ado::Connection();
         QMetaObject::invokeMethod(
             this,
@@ -145,6 +127,52 @@ void RenameFollower::run(std::stop_token stop) {
         m_busy = false;
         m_changed.notify_all();
     }
+}
+
+std::vector<RenameResult> RenameFollower::follow(ado::Connection& connection, const Job& job,
+                                                 const QString& failure) {
+    std::vector<RenameResult> results;
+    // Stored as the links name them: a folder with its final "/".
+    std::vector<PathRename> stored;
+    for (const PathRename& seen : job.renames) {
+        results.push_back({seen, 0, failure});
+        stored.push_back(seen);
+        if (seen.folder) {
+            stored.back().from = AddBackslash(Variant(seen.from));
+            stored.back().to = AddBackslash(Variant(seen.to));
+        }
+    }
+    if (!failure.isEmpty())
+        return results;
+    // Together first: one commit for the whole burst.
+    if (stored.size() > 1) {
+        try {
+            const std::vector<int> moved =
+                LinkListStore::FollowRenames(connection, stored, job.network, job.context);
+            for (size_t i = 0; i < results.size(); ++i)
+                results[i].moved = moved[i];
+            return results;
+        } catch (const AppError& e) {
+            // Another writer holding the links would hold each alone too:
+            // all wait for the next try.
+            if (e.Number() == ado::errLocked) {
+                for (RenameResult& r : results)
+                    r.error = e.Description();
+                return results;
+            }
+        }
+    }
+    // One by one, so that one that cannot be written keeps none of the
+    // others from it.
+    for (size_t i = 0; i < stored.size(); ++i) {
+        try {
+            results[i].moved =
+                LinkListStore::FollowRename(connection, stored[i], job.network[i], job.context);
+        } catch (const AppError& e) {
+            results[i].error = e.Description();
+        }
+    }
+    return results;
 }
 
 void RenameFollower::KeepWaitingIn(const QString& file) {

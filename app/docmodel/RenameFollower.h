@@ -23,7 +23,8 @@ struct RenameResult {
 };
 
 // Follows the watcher's renames into the links on a thread of its own, in
-// their order, each in a transaction of its own: the window only hands them
+// their order, a burst in one transaction (one by one when that fails for
+// another reason than a held lock): the window only hands them
 // over, so a lookup among a million links or a database another writer holds
 // never stops it. A rename that could not be written is tried again later;
 // its links stay where they are meanwhile.
@@ -63,6 +64,10 @@ private:
     };
     void enqueue(const std::vector<PathRename>& renames, bool retried);
     void run(std::stop_token stop);
+    // Tries a batch's renames on connection (failure: why it could not be
+    // opened), what became of each.
+    static std::vector<RenameResult> follow(ado::Connection& connection, const Job& job,
+                                            const QString& failure);
     void finished(std::vector<RenameResult> results, bool retried);
     void writeKept() const;
 
