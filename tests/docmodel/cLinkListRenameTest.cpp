@@ -320,6 +320,67 @@ TEST_P(LinkRenameTest, EachRenameFollowsOnItsOwnAndOneThatFailsWaits) {
                      "/net/srv/share/n.doc/|/net/srv/share/m.doc/"}));
 }
 
+// A burst is written together, yet each link still moves only from the path
+// it was read with: one another window moved before the burst was written
+// stays where that put it, and the others are written and logged.
+TEST_P(LinkRenameTest, ABurstLeavesALinkMovedMeanwhileAndWritesTheRest) {
+    addAll({{nullptr, "/b/a.doc", "/b/a2.doc"},
+            {nullptr, "/b/b.doc", "/mine/b.doc"},
+            {nullptr, "/b/c.doc", "/b/c2.doc"}});
+    // Another window's move, seen before the burst reaches the database.
+    connectAgain().Execute(
+        QStringLiteral("UPDATE T_LINKS SET PATH='/mine/b.doc' WHERE PATH='/b/b.doc'"));
+    const std::vector<PathRename> renames = {
+        {QStringLiteral("/b/a.doc"), QStringLiteral("/b/a2.doc"), false},
+        {QStringLiteral("/b/b.doc"), QStringLiteral("/b/b2.doc"), false},
+        {QStringLiteral("/b/c.doc"), QStringLiteral("/b/c2.doc"), false},
+    };
+    RenameFollower follower;
+    const std::vector<RenameResult> results = followOnItsThread(follower, renames);
+    ASSERT_EQ(results.size(), renames.size());
+    const int moved[] = {1, 0, 1};
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_TRUE(results[i].error.isEmpty()) << results[i].error.toStdString();
+        EXPECT_EQ(results[i].moved, moved[i]) << renames[i].from.toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"/b/a2.doc", "/mine/b.doc", "/b/c2.doc"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PathBefore FROM T_RENAMELOG ORDER BY RENAME_ID")),
+              (QStringList{"/b/a.doc/", "/b/c.doc/"}));
+    EXPECT_TRUE(follower.Waiting().empty());
+}
+
+// A burst that meets a lock another program holds on one of its links
+// writes none of them and keeps every one waiting; tried again once the
+// lock is let go, all follow.
+TEST_P(LinkRenameTest, ABurstMeetingAHeldLockWaitsWhole) {
+    addAll({{nullptr, "/b/a.doc", ""}, {nullptr, "/b/b.doc", ""}, {nullptr, "/b/c.doc", ""}});
+    const std::vector<PathRename> renames = {
+        {QStringLiteral("/b/a.doc"), QStringLiteral("/b/a2.doc"), false},
+        {QStringLiteral("/b/b.doc"), QStringLiteral("/b/b2.doc"), false},
+        {QStringLiteral("/b/c.doc"), QStringLiteral("/b/c2.doc"), false},
+    };
+    RenameFollower follower;
+    {
+        ado::Connection holder = connectAgain();
+        ado::Transaction lock(holder);
+        holder.Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE PATH='/b/b.doc'"));
+        const std::vector<RenameResult> failed = followOnItsThread(follower, renames);
+        ASSERT_EQ(failed.size(), renames.size());
+        for (const RenameResult& r : failed)
+            EXPECT_FALSE(r.error.isEmpty()) << r.rename.from.toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"/b/a.doc", "/b/b.doc", "/b/c.doc"}));
+    const std::vector<PathRename> waiting = follower.Waiting();
+    ASSERT_EQ(waiting.size(), renames.size());
+    const std::vector<RenameResult> again = followOnItsThread(follower, waiting);
+    for (const RenameResult& r : again)
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"/b/a2.doc", "/b/b2.doc", "/b/c2.doc"}));
+}
+
 // A rename that failed waits in its file across the program's end: the next
 // start follows it, told no more, and the file goes once nothing waits.
 TEST_P(LinkRenameTest, ARenameThatFailedIsFollowedAtTheNextStart) {
