@@ -77,6 +77,62 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Reads what put wrote from a file a block at a time, keeping the checksum
+// of what it read: a snapshot of many records is never held whole.
+class FileReader {
+public:
+    explicit FileReader(QFile& file) : m_file(file) {}
+    template <typename T> bool get(T& value) {
+        if (!fill(qsizetype(sizeof(T))))
+            return false;
+        Reader(m_buffer.constData() + m_pos, qsizetype(sizeof(T))).get(value);
+        consume(qsizetype(sizeof(T)));
+        return true;
+    }
+    bool getBytes(QByteArray& bytes) {
+        uint32_t n = 0;
+        if (!get(n) || n > kMaxField || !fill(qsizetype(n)))
+            return false;
+        bytes = QByteArray(m_buffer.constData() + m_pos, qsizetype(n));
+        consume(qsizetype(n));
+        return true;
+    }
+    bool skipMagic(const char (&magic)[8]) {
+        if (!fill(8) || std::memcmp(m_buffer.constData() + m_pos, magic, 8) != 0)
+            return false;
+        consume(8);
+        return true;
+    }
+    bool atEnd() { return !fill(1); }
+    // The checksum of all read so far.
+    uint64_t sum() const { return m_sum; }
+
+private:
+    bool fill(qsizetype n) {
+        constexpr qsizetype kBlock = 1 << 20;
+        if (m_buffer.size() - m_pos >= n)
+            return true;
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+        while (m_buffer.size() < n) {
+            const QByteArray more = m_file.read(std::max(kBlock, n - m_buffer.size()));
+            if (more.isEmpty())
+                return false;
+            m_buffer += more;
+        }
+        return true;
+    }
+    void consume(qsizetype n) {
+        m_sum = checksum(m_buffer.constData() + m_pos, n, m_sum);
+        m_pos += n;
+    }
+
+    QFile& m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    uint64_t m_sum = 0xcbf29ce484222325ULL;
+};
+
 QByteArray header(const char (&magic)[8], const QByteArray& key) {
     QByteArray out(magic, 8);
     putBytes(out, key);
@@ -99,14 +155,20 @@ void ignored(const QString& path, const char* why) {
     qCWarning(lcInotify).noquote() << "the followed files' identities in" << path << why;
 }
 
-bool readAll(const QString& path, QByteArray& bytes) {
-    QFile f(path);
+bool openToRead(QFile& f) {
     if (!f.exists())
         return false;
     if (!f.open(QIODevice::ReadOnly)) {
-        qCWarning(lcInotify).noquote() << "cannot read" << path << ":" << f.errorString();
+        qCWarning(lcInotify).noquote() << "cannot read" << f.fileName() << ":" << f.errorString();
         return false;
     }
+    return true;
+}
+
+bool readAll(const QString& path, QByteArray& bytes) {
+    QFile f(path);
+    if (!openToRead(f))
+        return false;
     bytes = f.readAll();
     return true;
 }
@@ -156,9 +218,8 @@ IdentityStore::IdentityStore(const QString& folder, const QByteArray& key)
 IdentityStore::~IdentityStore() = default;
 
 void IdentityStore::Load(FileTable& files) {
-    QByteArray bytes;
-    if (readAll(m_snapshot, bytes)) {
-        Reader in(bytes.constData(), bytes.size());
+    if (QFile file(m_snapshot); openToRead(file)) {
+        FileReader in(file);
         QByteArray key;
         uint64_t seq = 0;
         uint64_t count = 0;
@@ -175,9 +236,9 @@ void IdentityStore::Load(FileTable& files) {
                 if (ok && r.id.valid())
                     files.Put(QString::fromUtf8(path), r);
             }
-            const qsizetype body = in.pos();
+            const uint64_t body = in.sum();
             uint64_t sum = 0;
-            ok = ok && in.get(sum) && in.atEnd() && sum == checksum(bytes.constData(), body);
+            ok = ok && in.get(sum) && in.atEnd() && sum == body;
             if (!ok)
                 ignored(m_snapshot, "are truncated or damaged and are ignored");
         } else if (ok) {
@@ -192,13 +253,11 @@ void IdentityStore::Load(FileTable& files) {
             files.Clear();
             m_savedSeq = 0;
         }
-        // The file's bytes are not kept while the journal is read.
-        bytes = QByteArray();
     }
     m_seq = m_savedSeq;
     m_sinceSave.clear();
     bool journalSound = !QFile::exists(m_journal);
-    if (readAll(m_journal, bytes)) {
+    if (QByteArray bytes; readAll(m_journal, bytes)) {
         Reader in(bytes.constData(), bytes.size());
         QByteArray key;
         if (!in.skipMagic(kJournalMagic) || !in.getBytes(key)) {
