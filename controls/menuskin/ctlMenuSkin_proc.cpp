@@ -392,7 +392,10 @@ void ctlMenuSkin::popupBefore(bool& bHandled, intptr_t& lReturn, int32_t hwnd, u
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
         if (!pos || (pos->flags & SWP_NOMOVE))
             break;
-        if (m_hSelParentMenu != 0) {
+        // Only the pop-up that drops from the selected item opens toward it:
+        // an item the pointer last rested on in the bar, with no menu open
+        // since, says nothing of where a pop-up menu (the tray's) goes.
+        if (m_hSelParentMenu != 0 && m_hSelSubMenu == hwnd) {
             const QSize size(pos->cx > 0 ? pos->cx : (popup ? popup->width() : 0),
                              popup ? popup->height() : pos->cy);
             const QPoint placed = pvPlacePopup(

@@ -297,6 +297,22 @@ TEST_F(MenuHookTest, APopupOfTheBarOpensTowardItsItem) {
     menu->hide();
 }
 
+// The pointer rested on a bar item and no menu opened since: a pop-up menu
+// opened elsewhere (the tray's) stays where it was asked to open.
+TEST_F(MenuHookTest, APopupMenuOpensWhereAskedAfterTheBarWasPointedAt) {
+    form->show();
+    QMenuBar* bar = form->menuBar();
+    msghook::SendMessage(host, WM_MENUSELECT, (intptr_t(MF_HILITE | MF_POPUP) << 16) | 0,
+                         msghook::HandleOf(bar));
+    ASSERT_EQ(skin->SelParentMenu(), msghook::HandleOf(bar));
+    QMenu tray(form.get());
+    tray.addAction(QStringLiteral("Open"));
+    tray.popup(QPoint(300, 300));
+    ASSERT_NE(skin->PopupHook(&tray), nullptr);
+    EXPECT_EQ(tray.pos(), QPoint(300, 300));
+    tray.hide();
+}
+
 TEST_F(MenuHookTest, TheDefaultItemIsDrawnBold) {
     QMenu* menu = form->mnuFile;
     QAction* item = form->mnuRecent;

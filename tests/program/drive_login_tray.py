@@ -3,12 +3,14 @@
 told of the dialog leaves it no maximise and no resize; minimised, it comes
 back from a left and from a right click on the tray icon with the keyboard in
 its user box, and no tray menu opens meanwhile. Then the login goes on with
-the keys alone. Arguments: the user and the password. Exits 1 on a failure."""
+the keys alone, a menu of the bar is opened and closed with the keys, and the
+tray menu opens against its icon. Arguments: the user and the password. Exits
+1 on a failure."""
 import subprocess
 import sys
 
 import program_driver as common
-from drive_tray import click_tray, on_screen, run, tray_menu_open
+from drive_tray import click_tray, in_front, on_screen, run, tray_icon, tray_menu_open
 
 LOGIN = "login to the Dociment Management system"
 
@@ -57,6 +59,37 @@ def minimised_then_clicked(window, button, typed):
     print("the minimised login came back from button %d with the keyboard" % button)
 
 
+def tray_menu_rect():
+    for line in run("xwininfo", "-root", "-children").splitlines():
+        if '"Tallybook": ("tallybook" "Tallybook")' in line:
+            info = run("xwininfo", "-id", line.split()[0])
+            if "IsViewable" in info:
+                values = dict(l.strip().split(": ", 1) for l in info.splitlines()
+                              if ": " in l)
+                return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                        int(values["Width"]), int(values["Height"]))
+    return None
+
+
+def tray_menu_after_the_bar():
+    """The Help menu of the bar opened and closed with the keys, then the
+    tray menu: it opens against the icon, not under the bar."""
+    common.keys("alt+h")
+    common.keys("Down")
+    common.keys("Escape")
+    common.keys("Escape")
+    x, y = common.wait_for("the program's icon in the tray", tray_icon)
+    click_tray(3)
+    left, top, width, height = common.wait_for("the tray menu", tray_menu_rect)
+    # The icon's centre lies within the menu's columns and next to its
+    # bottom or top edge.
+    if not (left <= x <= left + width and (abs(top + height - y) < 24 or abs(top - y) < 24)):
+        sys.exit("the tray menu opened at %d,%d (%dx%d), away from the icon at %d,%d"
+                 % (left, top, width, height, x, y))
+    common.keys("Escape")
+    print("the tray menu opened against its icon after the bar's menu")
+
+
 def main():
     user, password = sys.argv[1:3]
     window = common.wait_for("the login dialog on the screen", login_window)
@@ -67,9 +100,12 @@ def main():
         sys.exit("the user box holds %r" % box_text(user_box()))
     common.keys("Tab")
     subprocess.run(["xdotool", "type", "--delay", "60", password], check=True)
+    # Return goes from the password to Ok, which the next one presses.
     common.keys("Return")
-    common.wait_for("the main window", common.main_frame)
+    common.keys("Return")
+    in_front(common.TITLE, "the main window")
     print("logged in with the keys after the tray brought the login back")
+    tray_menu_after_the_bar()
 
 
 if __name__ == "__main__":

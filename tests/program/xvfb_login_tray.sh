@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # On a desktop with a tray host, in a fresh home: an administrator is stored
 # and a login at start asked for; the login dialog, minimised, comes back
-# with the keyboard from a click on the tray icon. A picture is kept.
+# with the keyboard from a click on the tray icon; after a menu of the bar the
+# tray menu opens against its icon. A picture is kept on a failure.
 set -u
 program=$1 probe=$2 seed=$3 driver=$4 artifacts=$5
 source "$(dirname "$0")/desktop_session.sh"
