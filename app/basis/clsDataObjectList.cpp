@@ -35,6 +35,9 @@ void showMissingColumn(const MissingColumn& missing) {
            QStringLiteral("Please check configuration for field ") + missing.field);
 }
 
+// Keys below this are cached by place.
+constexpr qint64 kSmallKeys = 1 << 16;
+
 bool isWholeNumber(const Variant& value) {
     return value.kind() == Variant::Integer || value.kind() == Variant::Long ||
            value.kind() == Variant::LongLong;
@@ -171,8 +174,25 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
         std::vector<QByteArrayView> cells;
         std::vector<QByteArray> translated;
         // Per Combo column, the texts of the whole-number keys met so far:
-        // a big list repeats the few keys of its value list.
+        // a big list repeats the few keys of its value list. Small keys,
+        // the common ones, are looked up by place, with no hashing.
+        std::vector<std::vector<std::optional<QByteArray>>> knownSmall;
         std::vector<QHash<qint64, QByteArray>> known;
+        const QByteArray& keyText(size_t column, const clsField& f, const Variant& key) {
+            const qint64 k = key.toLongLong();
+            if (k >= 0 && k < kSmallKeys) {
+                auto& small = knownSmall[column];
+                if (size_t(k) >= small.size())
+                    small.resize(size_t(k) + 1);
+                if (!small[size_t(k)])
+                    small[size_t(k)] = f.TranslateListKey(key).toUtf8();
+                return *small[size_t(k)];
+            }
+            auto at = known[column].find(k);
+            if (at == known[column].end())
+                at = known[column].insert(k, f.TranslateListKey(key).toUtf8());
+            return *at;
+        }
     };
     auto src = std::make_shared<Source>();
     try {
@@ -199,6 +219,7 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
         rows.Bind(columns);
         src->cells.resize(src->fields.size());
         src->translated.resize(src->fields.size());
+        src->knownSmall.resize(src->fields.size());
         src->known.resize(src->fields.size());
     } catch (const MissingColumn& missing) {
         showMissingColumn(missing);
@@ -226,11 +247,7 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
                 const Variant key = rows.Value(c);
                 const QByteArray* text = nullptr;
                 if (isWholeNumber(key)) {
-                    auto known = src->known[c].find(key.toLongLong());
-                    if (known == src->known[c].end())
-                        known = src->known[c].insert(key.toLongLong(),
-                                                     f.TranslateListKey(key).toUtf8());
-                    text = &*known;
+                    text = &src->keyText(c, f, key);
                 } else {
                     src->translated[c] = f.TranslateListKey(key).toUtf8();
                     text = &src->translated[c];

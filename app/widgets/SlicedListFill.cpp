@@ -13,6 +13,9 @@ namespace {
 
 // The first slice always brings a page, however slow the machine.
 constexpr int kFirstPageRows = 200;
+// A row takes microseconds: the clock is read once per this many rows, not
+// per row, where a big list's reads of it would add up.
+constexpr int kRowsPerClockRead = 16;
 int g_sliceRows = 0;
 
 void resetSliceRows() {
@@ -86,14 +89,17 @@ bool SlicedListFill::runSlice(int leastRows, bool toTheEnd, qint64 sliceMs) {
     QElapsedTimer clock;
     clock.start();
     int rows = 0;
+    bool timeLeft = true;
     try {
-        while (toTheEnd || ((rows < leastRows || clock.elapsed() < sliceMs) &&
-                            (g_sliceRows <= 0 || rows < g_sliceRows))) {
+        while (toTheEnd ||
+               ((rows < leastRows || timeLeft) && (g_sliceRows <= 0 || rows < g_sliceRows))) {
             if (!m_addRow()) {
                 finish(true);
                 return true;
             }
             ++rows;
+            if (rows % kRowsPerClockRead == 0)
+                timeLeft = clock.elapsed() < sliceMs;
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
