@@ -828,6 +828,10 @@ const QByteArray kColumnsOf = "SELECT a.attrelid, a.attnum, coalesce(n.name, a.a
                               "WHERE a.attnum > 0 AND NOT a.attisdropped AND a.attrelid ";
 const QByteArray kColumnsSql = kColumnsOf + "= ANY($1::oid[])";
 const QByteArray kColumnsOfTableSql = kColumnsOf + "= to_regclass($1)";
+// Those of every table and view of the database's own schema.
+const QByteArray kColumnsOfAllSql =
+    kColumnsOf + "IN (SELECT oid FROM pg_class WHERE relnamespace = 'public'::regnamespace "
+                 "AND relkind IN ('r', 'v', 'm', 'p', 'f'))";
 
 } // namespace
 
@@ -1286,23 +1290,10 @@ void PgEngine::guessTables(const QByteArray& text, const Result& described) {
     m_tablesOf.insert(text, tablesOf(described.get()));
 }
 
-// Prepares and describes a statement not read before in a round trip of its own.
-PgEngine::Result PgEngine::prepared(const QByteArray& text, int params) {
-    Pipeline pipeline(m_conn);
-    if (!PQsendPrepare(m_conn, "", text.constData(), params, nullptr) ||
-        !PQsendDescribePrepared(m_conn, ""))
-        pipeline.fail();
-    pipeline.sync();
-    checked(nextAnswer());
-    Result described = checked(nextAnswer());
-    guessTables(text, described);
-    return described;
-}
-
-// A text read before goes out in one round trip: the columns of the tables
-// it read from last time (read anew, as another program may have changed
-// them), its description and its rows. A text not read before is described
-// first, so that the columns of its tables go with its rows.
+// A statement goes out in one round trip with the columns of the tables it
+// reads, read anew as another program may have changed them: those the same
+// text read from last time, or for a text not read before those of every
+// table of the database, so that its rows too can come as they are sent.
 std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, const Params& params,
                                                      bool rowByRow) {
     settle();
@@ -1310,44 +1301,39 @@ std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, con
     const TextParams tp(params);
     const bool wasInTransaction = inTransaction();
     const auto guess = m_tablesOf.constFind(text);
-    std::optional<Result> described;
-    if (guess == m_tablesOf.constEnd())
-        described.emplace(prepared(text, count));
-    const QStringList asked = notLearnt(described ? tablesOf(described->get()) : guess.value());
+    const bool known = guess != m_tablesOf.constEnd();
+    const QStringList asked = known ? notLearnt(guess.value()) : QStringList();
     const QByteArray oids = (u'{' + asked.join(u',') + u'}').toUtf8();
     const char* values[] = {oids.constData()};
     auto pipeline = std::make_unique<Pipeline>(m_conn);
     // The columns' query goes first: it takes the unnamed statement too.
-    if (!asked.isEmpty() && !PQsendQueryParams(m_conn, kColumnsSql.constData(), 1, nullptr, values,
-                                               nullptr, nullptr, 0))
-        pipeline->fail();
-    if (described
-            ? !PQsendQueryParams(m_conn, text.constData(), count, nullptr, tp.pointers.data(),
-                                 nullptr, nullptr, 0)
-            : (!PQsendPrepare(m_conn, "", text.constData(), count, nullptr) ||
-               !PQsendDescribePrepared(m_conn, "") ||
-               !PQsendQueryPrepared(m_conn, "", count, tp.pointers.data(), nullptr, nullptr, 0)))
+    if ((!known && !PQsendQueryParams(m_conn, kColumnsOfAllSql.constData(), 0, nullptr, nullptr,
+                                      nullptr, nullptr, 0)) ||
+        (!asked.isEmpty() && !PQsendQueryParams(m_conn, kColumnsSql.constData(), 1, nullptr, values,
+                                                nullptr, nullptr, 0)) ||
+        !PQsendPrepare(m_conn, "", text.constData(), count, nullptr) ||
+        !PQsendDescribePrepared(m_conn, "") ||
+        !PQsendQueryPrepared(m_conn, "", count, tp.pointers.data(), nullptr, nullptr, 0))
         pipeline->fail();
     pipeline->sync();
-    if (!asked.isEmpty())
+    if (!known || !asked.isEmpty())
         keepColumns(checked(nextAnswer()), asked);
-    if (!described) {
-        checked(nextAnswer());
-        described.emplace(checked(nextAnswer()));
-        guessTables(text, *described);
-    }
-    if (notLearnt(tablesOf(described->get())).isEmpty()) {
-        std::vector<ColumnInfo> columns = describeFields(*described);
+    checked(nextAnswer());
+    const Result described = checked(nextAnswer());
+    guessTables(text, described);
+    if (notLearnt(tablesOf(described.get())).isEmpty()) {
+        std::vector<ColumnInfo> columns = describeFields(described);
         if (rowByRow && !PQsetSingleRowMode(m_conn))
             qCWarning(lcAdo) << "the rows of a read come all at once";
         return std::make_unique<Stream>(this, std::move(columns), wasInTransaction,
                                         std::move(pipeline));
     }
-    // The text's tables are others than last time (one was made anew): the
-    // rows are read before their columns are asked for.
+    // The text reads tables other than those asked for (one made anew under
+    // its name, one of another schema): the rows are read before their
+    // columns are asked for.
     Result rows = checked(nextAnswer());
     pipeline.reset();
-    std::vector<ColumnInfo> columns = describeFields(*described);
+    std::vector<ColumnInfo> columns = describeFields(described);
     return std::make_unique<Stream>(std::move(columns), std::move(rows));
 }
 

@@ -124,8 +124,6 @@ private:
     void learnColumnsOf(const std::vector<unsigned>& oids);
     QStringList notLearnt(const std::vector<unsigned>& oids) const;
     void keepColumns(const Result& r, const QStringList& asked);
-    // The description of the statement prepared unnamed from text.
-    Result prepared(const QByteArray& text, int params);
     // Keeps the tables a text read from, to ask for their columns with it next time.
     void guessTables(const QByteArray& text, const Result& described);
     pg_result* nextAnswer();

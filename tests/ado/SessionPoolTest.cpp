@@ -171,9 +171,9 @@ TEST_P(SessionPoolTest, AKeptSessionSeesColumnsAnotherProgramAddedOrDropped) {
 }
 
 // What a statement costs in round trips, the first time and in a later take
-// of the same session: a read of a text read before goes out with its
-// description and its columns' names in one.
-TEST_P(SessionPoolTest, AStatementReadBeforeCostsOneRoundTrip) {
+// of the same session: a read goes out with its description and its columns'
+// names in one.
+TEST_P(SessionPoolTest, AStatementCostsOneRoundTrip) {
     exec("CREATE TABLE T_DOCS (ID INT NOT NULL PRIMARY KEY, Name nvarchar(20) NULL, Done bit NOT "
          "NULL DEFAULT 0)");
     exec("INSERT INTO T_DOCS (ID, Name) VALUES (1, 'first')");
@@ -205,14 +205,14 @@ TEST_P(SessionPoolTest, AStatementReadBeforeCostsOneRoundTrip) {
              rs.Open(read, cn, Params{int32_t(1)}, adOpenForwardOnly, adLockReadOnly);
              return rowOf(rs);
          },
-         2, 1},
+         1, 1},
         {"a read of every row at once",
          [&](Connection& cn) {
              Recordset rs;
              rs.Open(read, cn, Params{int32_t(1)}, adOpenStatic, adLockReadOnly);
              return rowOf(rs);
          },
-         2, 1},
+         1, 1},
         {"a change",
          [&](Connection& cn) {
              cn.Execute("UPDATE T_DOCS SET Name = ? WHERE ID = ?", {"first", int32_t(1)});
@@ -228,7 +228,7 @@ TEST_P(SessionPoolTest, AStatementReadBeforeCostsOneRoundTrip) {
              rs.Update();
              return rowOf(rs);
          },
-         4, 3},
+         3, 3},
     };
     for (const Case& c : cases) {
         // A session of its own for each case.
