@@ -574,11 +574,14 @@ void F_LinkCard::Butt_SetPath_Click() {
 }
 
 void F_LinkCard::closeEvent(QCloseEvent* event) {
-    // A box of OK is up (closed unanswered when the session ended): the
-    // card goes from the screen now and unloads once the step is over.
+    // A box of OK is up: the card stays until it is answered. When the
+    // session ended (its box closed unanswered), the card goes from the
+    // screen now and unloads once the step is over.
     if (m_busy > 0 && !m_closing) {
-        m_closeAsked = true;
-        hide();
+        if (SessionScope::ClosingForSessionEnd()) {
+            m_closeAsked = true;
+            hide();
+        }
         event->ignore();
         return;
     }

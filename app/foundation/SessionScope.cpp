@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // The user the windows were told of last.
@@ -17,11 +19,18 @@ QString& shownUser() {
     return name;
 }
 
+bool& closingForSessionEnd() {
+    static bool closing = false;
+    return closing;
+}
+
 void closeBound(QWidget* window) {
     if (!window || IsUnloaded(window))
         return;
     qCInfo(lcFoundation) << "the session moved on: closing" << window->objectName();
+    const bool was = std::exchange(closingForSessionEnd(), true);
     window->close();
+    closingForSessionEnd() = was;
 }
 
 void resetSessionScope() {
@@ -30,6 +39,10 @@ void resetSessionScope() {
 
 } // namespace
 TALLYBOOK_REGISTER_GLOBALS_RESET(resetSessionScope);
+
+bool SessionScope::ClosingForSessionEnd() {
+    return closingForSessionEnd();
+}
 
 SessionScope& SessionScope::instance() {
     static SessionScope scope;

@@ -31,6 +31,10 @@ public:
     // nobody, as before the first login); the same user again changes
     // nothing. Boxes up close unanswered as at a switch.
     static void UserIs(const QString& userName);
+    // True while a bound window is being closed because the session it was
+    // opened for ended, not by its user: a window that holds its close while
+    // a box of its own is up gives way to this one.
+    static bool ClosingForSessionEnd();
 
 signals:
     void databaseSwitching();
