@@ -94,9 +94,11 @@ class Session:
 def home_env(home):
     env = dict(os.environ)
     root = os.path.dirname(home)
+    # A home of its own: the watcher walks the user's home at each start, and
+    # the bench user's (compiler caches, build trees) is no user's.
     env.update(TALLYBOOK_HOME=home, XDG_CONFIG_HOME=root + "/config", XDG_DATA_HOME=root + "/data",
-               XDG_CACHE_HOME=root + "/cache")
-    for d in ("config", "data", "cache"):
+               XDG_CACHE_HOME=root + "/cache", HOME=root + "/user")
+    for d in ("config", "data", "cache", "user"):
         os.makedirs(root + "/" + d, mode=0o700, exist_ok=True)
     os.makedirs(home, exist_ok=True)
     return env
