@@ -71,7 +71,10 @@ bool ListViewModel::setData(const QModelIndex& index, const QVariant& value, int
 Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    // A flat list: told so, the view's layout of a big list asks nothing
+    // more of each row.
+    Qt::ItemFlags f =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
     if (index.column() == 0 && m_view->Checkboxes())
         f |= Qt::ItemIsUserCheckable;
     return f;

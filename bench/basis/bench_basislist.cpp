@@ -95,7 +95,10 @@ void useEngine(const Engine& e) {
 // event loop waited meanwhile are counters.
 void listFill(benchmark::State& state, Engine& e) {
     useEngine(e);
+    // Shown, as in its window: the view lays out the rows as they come.
     ListViewCtl lv;
+    lv.resize(640, 480);
+    lv.show();
     clsDataObjectList list;
     list.Init(QStringLiteral("t_big"));
     list.ConfigureListView(lv);
