@@ -39,8 +39,8 @@ void showMissingColumn(const MissingColumn& missing) {
 constexpr qint64 kSmallKeys = 1 << 16;
 
 bool isWholeNumber(const Variant& value) {
-    return value.kind() == Variant::Integer || value.kind() == Variant::Long ||
-           value.kind() == Variant::LongLong;
+    const Variant::Kind kind = value.kind();
+    return kind == Variant::Integer || kind == Variant::Long || kind == Variant::LongLong;
 }
 
 void requireColumn(const DataObjectStore::Rows& rows, const QString& field) {
