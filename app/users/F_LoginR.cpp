@@ -58,6 +58,9 @@ F_LoginR::F_LoginR(C_Users& users, C_Permits& permits, QWidget* owner)
     Password = new QLineEdit(this);
     place(Password, "Password", 1305, 480, 2295, 285);
     Password->setEchoMode(QLineEdit::Password);
+    // A screen reader names each box by its label.
+    Label1->setBuddy(UserName);
+    Label2->setBuddy(Password);
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     place(btnOk, "btnOk", 1305, 900, 975, 450);
     btnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -46,6 +47,12 @@ TEST_P(LoginDialogTest, TheDialogHasItsControlsInPlace) {
     EXPECT_EQ(dialog.Label1->text(), "User:");
     EXPECT_EQ(dialog.Label2->text(), "Password:");
     EXPECT_EQ(dialog.Password->echoMode(), QLineEdit::Password);
+    // What a screen reader says of each box.
+    for (auto [box, name] : {std::pair{dialog.UserName, "User:"}, {dialog.Password, "Password:"}}) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromLatin1(name));
+    }
     EXPECT_EQ(dialog.btnOk->text(), "Ok");
     EXPECT_EQ(dialog.btnCancel->text(), "Cancel");
     EXPECT_EQ(dialog.UserName->geometry(), ui::RectFromTwips(1305, 120, 2295, 285));
