@@ -24,6 +24,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <iterator>
@@ -907,6 +908,70 @@ long writeMoves(ado::Connection& cn, const std::vector<ado::Params>& moves) {
 
 } // namespace
 
+namespace {
+
+// How many paths one read of a run asks for.
+constexpr size_t kPathsPerRead = 500;
+
+// The end of the run of renames from begin that can be read together: files
+// of this computer, none renamed from a path a rename before it in the run
+// named, so that reading them all before writing any sees what reading each
+// after the one before it would.
+size_t runEnd(const std::vector<PathRename>& renames, const std::vector<bool>& network,
+              size_t begin) {
+    QSet<QString> named;
+    size_t end = begin;
+    for (; end < renames.size(); ++end) {
+        const PathRename& r = renames[end];
+        if (r.folder || network[end] || r.from.isEmpty() || r.to.isEmpty() ||
+            named.contains(r.from))
+            break;
+        named.insert(r.from);
+        named.insert(r.to);
+    }
+    return end;
+}
+
+// What each rename of a run moves, read in a few statements.
+std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
+                                               const std::vector<PathRename>& renames, size_t begin,
+                                               size_t end, const Variant& machine, long room) {
+    QHash<QString, std::vector<Variant>> linksAt;
+    for (size_t first = begin; first < end; first += kPathsPerRead) {
+        const size_t last = std::min(end, first + kPathsPerRead);
+        ado::Params params;
+        QString marks;
+        for (size_t i = first; i < last; ++i) {
+            params.push_back(Variant(renames[i].from));
+            marks += i == first ? QStringLiteral("?") : QStringLiteral(",?");
+        }
+        params.push_back(machine);
+        ado::RowReader rows(cn,
+                            QStringLiteral("SELECT LINK_ID, PATH FROM ") + kLinks +
+                                QStringLiteral(" WHERE EXACTTEXT(PATH) IN (") + marks +
+                                QStringLiteral(") AND MACHINE=?"),
+                            params);
+        while (rows.Next())
+            linksAt[QString::fromUtf8(rows.Utf8(1))].push_back(rows.Value(0));
+    }
+    std::vector<std::vector<ado::Params>> moves(end - begin);
+    for (size_t i = begin; i < end; ++i) {
+        const PathRename& r = renames[i];
+        if (room > 0 && r.to.size() > room && linksAt.contains(r.from))
+            throw AppError(ado::errMultipleStep,
+                           QStringLiteral("The value for %1 is %2 characters long; %1 holds "
+                                          "at most %3.")
+                               .arg(kPath)
+                               .arg(r.to.size())
+                               .arg(room));
+        for (const Variant& id : linksAt.value(r.from))
+            moves[i - begin].push_back({Variant(r.to), id, Variant(r.from)});
+    }
+    return moves;
+}
+
+} // namespace
+
 std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename>& renames,
                                const std::vector<bool>& network, const RenameContext& context) {
     std::vector<int> moved(renames.size(), 0);
@@ -916,24 +981,48 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
     const QDateTime now = QDateTime::currentDateTime();
     const QTime minute(now.time().hour(), now.time().minute());
     std::vector<ado::Params> logged;
+    const auto log = [&](const PathRename& rename) {
+        // Logged with a final separator, files as well as folders.
+        logged.push_back({AddBackslash(Variant(rename.from)), AddBackslash(Variant(rename.to)),
+                          Variant::date(now.date(), minute), context.userName, context.windowsUser,
+                          context.computer});
+    };
     ado::Transaction transaction(cn);
     // In their order, each read after the one before it was written: a file
     // renamed and then its folder moves twice.
-    for (size_t i = 0; i < renames.size(); ++i) {
+    for (size_t i = 0; i < renames.size();) {
+        const size_t end = runEnd(renames, network, i);
+        if (end - i > 1) {
+            // Files renamed together: read in a few statements, written in one.
+            const std::vector<std::vector<ado::Params>> moves =
+                runMoves(cn, renames, i, end, context.machine, room);
+            std::vector<ado::Params> all;
+            for (const std::vector<ado::Params>& m : moves)
+                all.insert(all.end(), m.begin(), m.end());
+            if (!all.empty() && writeMoves(cn, all) != long(all.size()))
+                // A link moved meanwhile: which rename it belonged to is
+                // known only one by one.
+                throw AppError(ado::errGeneric,
+                               QStringLiteral("A link changed while its rename was written."));
+            for (size_t k = i; k < end; ++k) {
+                moved[k] = int(moves[k - i].size());
+                if (moved[k] > 0)
+                    log(renames[k]);
+            }
+            i = end;
+            continue;
+        }
         const PathRename& rename = renames[i];
-        if (rename.from.isEmpty() || rename.to.isEmpty())
-            continue;
-        const std::vector<ado::Params> moves =
-            renameMoves(cn, rename, network[i], context.machine, room);
-        // A rename no link lay on writes nothing.
-        if (moves.empty())
-            continue;
-        moved[i] = int(writeMoves(cn, moves));
-        // Logged with a final separator, files as well as folders.
-        if (moved[i] > 0)
-            logged.push_back({AddBackslash(Variant(rename.from)), AddBackslash(Variant(rename.to)),
-                              Variant::date(now.date(), minute), context.userName,
-                              context.windowsUser, context.computer});
+        if (!rename.from.isEmpty() && !rename.to.isEmpty()) {
+            const std::vector<ado::Params> moves =
+                renameMoves(cn, rename, network[i], context.machine, room);
+            // A rename no link lay on writes nothing.
+            if (!moves.empty())
+                moved[i] = int(writeMoves(cn, moves));
+            if (moved[i] > 0)
+                log(rename);
+        }
+        ++i;
     }
     if (logged.empty())
         return moved;

@@ -324,7 +324,7 @@ TEST_P(LinkRenameTest, EachRenameFollowsOnItsOwnAndOneThatFailsWaits) {
 // it was read with: one another window moved before the burst was written
 // stays where that put it, and the others are written and logged.
 TEST_P(LinkRenameTest, ABurstLeavesALinkMovedMeanwhileAndWritesTheRest) {
-    addAll({{nullptr, "/b/a.doc", "/b/a2.doc"},
+    addAll({{nullptr, "/b/a.doc", "/b/a3.doc"},
             {nullptr, "/b/b.doc", "/mine/b.doc"},
             {nullptr, "/b/c.doc", "/b/c2.doc"}});
     // Another window's move, seen before the burst reaches the database.
@@ -334,19 +334,21 @@ TEST_P(LinkRenameTest, ABurstLeavesALinkMovedMeanwhileAndWritesTheRest) {
         {QStringLiteral("/b/a.doc"), QStringLiteral("/b/a2.doc"), false},
         {QStringLiteral("/b/b.doc"), QStringLiteral("/b/b2.doc"), false},
         {QStringLiteral("/b/c.doc"), QStringLiteral("/b/c2.doc"), false},
+        // Renamed again: found where the first rename put it.
+        {QStringLiteral("/b/a2.doc"), QStringLiteral("/b/a3.doc"), false},
     };
     RenameFollower follower;
     const std::vector<RenameResult> results = followOnItsThread(follower, renames);
     ASSERT_EQ(results.size(), renames.size());
-    const int moved[] = {1, 0, 1};
+    const int moved[] = {1, 0, 1, 1};
     for (size_t i = 0; i < results.size(); ++i) {
         EXPECT_TRUE(results[i].error.isEmpty()) << results[i].error.toStdString();
         EXPECT_EQ(results[i].moved, moved[i]) << renames[i].from.toStdString();
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
-              (QStringList{"/b/a2.doc", "/mine/b.doc", "/b/c2.doc"}));
+              (QStringList{"/b/a3.doc", "/mine/b.doc", "/b/c2.doc"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT PathBefore FROM T_RENAMELOG ORDER BY RENAME_ID")),
-              (QStringList{"/b/a.doc/", "/b/c.doc/"}));
+              (QStringList{"/b/a.doc/", "/b/c.doc/", "/b/a2.doc/"}));
     EXPECT_TRUE(follower.Waiting().empty());
 }
 
