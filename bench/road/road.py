@@ -584,7 +584,7 @@ SEARCH_HANDLE = (158, 13)
 SEARCH_TEXT = (479, 49)
 SEARCH_FIND = (633, 677)
 # Texts searched in names and notes of the 1M links: one link, 7,725 and 11,112.
-SEARCHES = (("rare", "777777"), ("common", "e 1"), ("11k", " 10"))
+SEARCHES = (("rare", "777777"), ("common", "e 1"), ("11k", " 10"), ("111k", " 1"))
 
 
 def round_search(build, homes, work, results, searches=SEARCHES):
