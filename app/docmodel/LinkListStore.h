@@ -205,7 +205,8 @@ int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
                  const RenameContext& context);
 // Follows renames, in their order, on cn in one transaction, each as
 // FollowRename does (network[i] for renames[i]): the links each moved. Any
-// error writes nothing of the batch and goes to the caller.
+// error writes nothing of the batch and goes to the caller, and so does a
+// link moved meanwhile among files read together (one by one, it only stays).
 std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename>& renames,
                                const std::vector<bool>& network, const RenameContext& context);
 // Which links' paths a rename on this computer can move: this computer's
