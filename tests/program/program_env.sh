@@ -49,6 +49,16 @@ start_window_manager() {
   echo "the window manager did not start"; return 1
 }
 
+# An X server with the window manager, cleaned up when the script ends;
+# the script is skipped (77) where openbox or xprop is missing.
+start_managed_desktop() {
+  trap cleanup_program EXIT
+  command -v openbox >/dev/null || { echo "no window manager (openbox): skipped"; exit 77; }
+  command -v xprop >/dev/null || { echo "no xprop: skipped"; exit 77; }
+  start_xvfb || exit 1
+  start_window_manager || exit 1
+}
+
 # Starts a tray host in a panel at the bottom right, as a desktop has, and
 # waits until the panel is on the screen.
 start_tray_host() {

@@ -5,12 +5,8 @@
 set -u
 program=$1 probe=$2 seed=$3 sender=$4 driver=$5 artifacts=$6
 source "$(dirname "$0")/desktop_session.sh"
-command -v openbox >/dev/null || { echo "no window manager (openbox): skipped"; exit 77; }
-command -v xprop >/dev/null || { echo "no xprop: skipped"; exit 77; }
 source "$(dirname "$0")/program_env.sh"
-trap cleanup_program EXIT
-start_xvfb || exit 1
-start_window_manager || exit 1
+start_managed_desktop
 mkdir -p "$artifacts"
 
 seed_watch_folder "$seed" || exit 1

@@ -7,12 +7,8 @@
 set -u
 program=$1 probe=$2 seed=$3 driver=$4 artifacts=$5
 source "$(dirname "$0")/desktop_session.sh"
-command -v openbox >/dev/null || { echo "no window manager (openbox): skipped"; exit 77; }
-command -v xprop >/dev/null || { echo "no xprop: skipped"; exit 77; }
 source "$(dirname "$0")/program_env.sh"
-trap cleanup_program EXIT
-start_xvfb || exit 1
-start_window_manager || exit 1
+start_managed_desktop
 mkdir -p "$artifacts"
 
 run_phase() {
