@@ -13,6 +13,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/C_Excell.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/core/AppError.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/core/SwallowedError.h"
@@ -250,6 +251,8 @@ namespace {
 
 void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     lvPwCtl& list = lv();
+    // The whole folder, also when its rows are still coming in.
+    SlicedListFill::Complete(list.lvObj());
     const int n = list.ListItems().Count();
     if (n == 0)
         return;

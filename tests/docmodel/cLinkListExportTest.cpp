@@ -2,6 +2,7 @@
 #include "cLinkListTest.h"
 
 #include "app/foundation/SystemHelpers.h"
+#include "app/widgets/SlicedListFill.h"
 #include "platform/core/AppPaths.h"
 
 #include <QApplication>
@@ -39,8 +40,15 @@ protected:
                                 "PATH, SHARED) SELECT i, ")
                      .arg(kLinks) +
                  values + QStringLiteral(" FROM n"));
+        // Slices of a few rows: the export is asked for while the list still
+        // fills, as a user may ask for it on a big folder.
+        SlicedListFill::SetSliceRows(100);
         links->LoadListByFolder(Variant(int32_t(1)));
-        ASSERT_EQ(ctl->ListItems().Count(), kLinks);
+        ASSERT_LT(ctl->ListItems().Count(), kLinks) << "the list still fills";
+    }
+    void TearDown() override {
+        SlicedListFill::SetSliceRows(0);
+        LinkListDbTest::TearDown();
     }
     static QString exportFolder() { return AppPaths::home() + QStringLiteral("/export"); }
     // Every entry of the export folder, hidden ones included.
