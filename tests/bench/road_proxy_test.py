@@ -41,15 +41,17 @@ def digest(seed, size):
     return h.hexdigest()
 
 
-def read_all(sock):
-    """Every byte until the other side closes, hashed, and their count."""
+def read_all(sock, size=None):
+    """Every byte until the other side closes (or size bytes), hashed, and
+    their count."""
     h, n = hashlib.sha256(), 0
-    while True:
-        data = sock.recv(1 << 16)
+    while size is None or n < size:
+        data = sock.recv(1 << 16 if size is None else min(1 << 16, size - n))
         if not data:
-            return h.hexdigest(), n
+            break
         h.update(data)
         n += len(data)
+    return h.hexdigest(), n
 
 
 class Target:
@@ -103,13 +105,15 @@ def both_ways(folder):
 
     def server(conn):
         with conn:
-            reader = threading.Thread(target=lambda: got.append(read_all(conn)))
+            reader = threading.Thread(target=lambda: got.append(read_all(conn, size)))
             got = []
             reader.start()
             for piece in stream("down", size):
                 conn.sendall(piece)
-            conn.shutdown(socket.SHUT_WR)
+            # The proxy closes both sides at the first end it sees: the
+            # server ends only once the client's stream is all in.
             reader.join()
+            conn.shutdown(socket.SHUT_WR)
             return got[0]
 
     target = Target(folder, server)
