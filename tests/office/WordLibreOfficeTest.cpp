@@ -1,3 +1,4 @@
+#include "OfficeSteps.h"
 #include "TallybookTest.h"
 
 #include "app/integration/MSwordSubClass.h"
@@ -43,36 +44,11 @@ url = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py$%s"
 provider.getScript(url).invoke((), (), ())
 )";
 
-const char* kTerminate = R"(
-import sys, uno
-local = uno.getComponentContext()
-r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-try:
-    desktop.terminate()
-except Exception:
-    pass
-)";
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 // Runs Python-UNO while this process keeps serving its windows.
 QString python(const char* code, const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{"-c", QString::fromUtf8(code)} + args);
-    p.waitForStarted();
-    waitFor([&] { return p.state() == QProcess::NotRunning; }, 60000);
-    return p.exitCode() == 0 ? QString() : QString::fromLocal8Bit(p.readAllStandardError());
+    const Ran ran = runServing(QStringLiteral("/usr/bin/python3"),
+                               QStringList{"-c", QString::fromUtf8(code)} + args);
+    return ran.exitCode == 0 ? QString() : ran.error;
 }
 
 // One office for the whole run, in the order a user meets it: each test
@@ -258,7 +234,7 @@ TEST_F(WordLibreOfficeTest, AnUnknownPrinterIsRefusedAndThePrinterStays) {
 TEST_F(WordLibreOfficeTest, TheOfficeEndingIsReportedAndPollingStarts) {
     ASSERT_TRUE(word->SubClassWordApplication());
     events.clear();
-    EXPECT_EQ(python(kTerminate, {pipe}).toStdString(), "");
+    EXPECT_EQ(python(kTerminateOffice, {pipe}).toStdString(), "");
     EXPECT_TRUE(waitFor([&] { return events.contains("status:Unknown Word Version quited."); }))
         << events.join('|').toStdString();
     EXPECT_FALSE(word->IsWordSubclassed());

@@ -1,3 +1,4 @@
+#include "OfficeSteps.h"
 #include "TallybookTest.h"
 
 #include "app/integration/clsWord.h"
@@ -15,46 +16,8 @@
 
 namespace {
 
-const char* kTerminate = R"(
-import sys, uno
-local = uno.getComponentContext()
-r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-try:
-    desktop.terminate()
-except Exception:
-    pass
-)";
-
 const QString kCaption = QStringLiteral("Tallybook Document Management Shell");
 constexpr int kOffices = 10;
-
-bool waitFor(const std::function<bool()>& condition, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// A program run to its end while this process keeps serving its windows.
-struct Ran {
-    int exitCode = -1;
-    QString error;
-};
-
-Ran run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForStarted();
-    waitFor([&] { return p.state() == QProcess::NotRunning; }, 60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardError()).trimmed()};
-}
 
 // Writer started again at once after the last one ended, as a user who
 // closes one document and double-clicks the next: each new office is its
@@ -91,7 +54,7 @@ protected:
     void TearDown() override {
         word.reset();
         if (office && office->state() != QProcess::NotRunning) {
-            run(QStringLiteral("/usr/bin/python3"), {"-c", kTerminate, pipe});
+            runServing(QStringLiteral("/usr/bin/python3"), {"-c", kTerminateOffice, pipe});
             if (!office->waitForFinished(20000))
                 office->kill();
         }
@@ -116,14 +79,15 @@ protected:
 
     // The office quits; its launcher ends with it.
     void endOffice() {
-        const Ran quit = run(QStringLiteral("/usr/bin/python3"), {"-c", kTerminate, pipe});
+        const Ran quit =
+            runServing(QStringLiteral("/usr/bin/python3"), {"-c", kTerminateOffice, pipe});
         ASSERT_EQ(quit.exitCode, 0) << quit.error.toStdString();
         ASSERT_TRUE(waitFor([&] { return office->state() == QProcess::NotRunning; }, 60000));
     }
 
     Ran click(const QString& document) {
-        return run(QStringLiteral(TALLYBOOK_SEND),
-                   {"--message", "1081", "--lparam", "1", "--caption", kCaption, document});
+        return runServing(QStringLiteral(TALLYBOOK_SEND),
+                          {"--message", "1081", "--lparam", "1", "--caption", kCaption, document});
     }
 
     QString pipe;
