@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -64,6 +65,25 @@ uint64_t foldedHead(QByteArrayView text) {
         head = head << 8 | c;
     }
     return head;
+}
+
+// How many first bytes all the ASCII texts share, letter case ignored.
+qsizetype foldedCommonPrefix(const std::vector<QByteArrayView>& texts) {
+    if (texts.empty())
+        return 0;
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    const QByteArrayView first = texts.front();
+    qsizetype shared = first.size();
+    for (QByteArrayView text : texts) {
+        qsizetype i = 0;
+        const qsizetype n = std::min(shared, text.size());
+        while (i < n && fold(text[i]) == fold(first[i]))
+            ++i;
+        shared = i;
+        if (shared == 0)
+            break;
+    }
+    return shared;
 }
 
 // The positions of the keys in their order; equal keys keep theirs.
@@ -370,17 +390,26 @@ void ListViewCtl::resort() {
         ordered = !less(keys[i], keys[i - 1]);
     if (ordered)
         return;
-    // ASCII keys are compared as they are, most by their first eight bytes
-    // alone, held beside each row's position: the sort seldom reads a text.
+    // ASCII keys are compared as they are, most by eight bytes alone, held
+    // beside each row's position: the sort seldom reads a text. The bytes
+    // are those after the start all keys share ("invoice 1", "invoice 2"),
+    // which would leave every head alike.
     if (std::all_of(keys.begin(), keys.end(), isAsciiBytes)) {
+        const qsizetype shared = foldedCommonPrefix(keys);
         std::vector<std::pair<uint64_t, int>> heads;
         heads.reserve(keys.size());
         for (size_t i = 0; i < keys.size(); ++i)
-            heads.emplace_back(foldedHead(keys[i]), int(i));
+            heads.emplace_back(foldedHead(keys[i].sliced(shared)), int(i));
+        // Keys of one head are alike up to its end, or to the shorter's end.
+        const qsizetype known = shared + 8;
+        const auto rest = [known](QByteArrayView a, QByteArrayView b) {
+            const qsizetype from = std::min({known, a.size(), b.size()});
+            return ListItem::compareCellUtf8(a.sliced(from), b.sliced(from));
+        };
         std::sort(heads.begin(), heads.end(), [&](const auto& a, const auto& b) {
             if (a.first != b.first)
                 return descending ? a.first > b.first : a.first < b.first;
-            const int c = ListItem::compareCellUtf8(keys[size_t(a.second)], keys[size_t(b.second)]);
+            const int c = rest(keys[size_t(a.second)], keys[size_t(b.second)]);
             // Equal texts keep their order, either way.
             return c != 0 ? (descending ? c > 0 : c < 0) : a.second < b.second;
         });
@@ -412,12 +441,32 @@ int ListViewCtl::announcedRows() const {
     return m_model->announced();
 }
 
-void ListViewCtl::layOutNewRows() {
-    if (!isVisible())
+bool ListViewCtl::rowsFillView(int rows) const {
+    if (rows <= 0)
+        return false;
+    const QRect last = visualRect(m_model->index(rows - 1, 0));
+    // Past the bottom, with the scroll bar shown already: more rows resize nothing.
+    return last.isValid() && last.bottom() + 1 > viewport()->height() &&
+           verticalScrollBar()->isVisible();
+}
+
+void ListViewCtl::layOutNewRows(const std::function<void()>& announce, int before) {
+    if (!isVisible()) {
+        announce();
         return;
+    }
+    // The view repaints all it shows after a layout: rows appended below a
+    // full screen change none of it, and a big fill's screens of text cost
+    // more than its rows. Only the scroll bar shows them.
+    const bool offScreen = viewport()->updatesEnabled() && rowsFillView(before);
+    if (offScreen)
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+    announce();
     executeDelayedItemsLayout();
     QEvent layout(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &layout);
+    if (offScreen)
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
 }
 
 void ListViewCtl::scheduleResort() {

@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -188,10 +189,14 @@ private:
     void freeLetGoSlice();
     void resort();
     void scheduleResort();
-    // Lays out the rows the model announced and the scroll bars they need
-    // before the next paint, which would otherwise paint the rows twice:
-    // once at its own layout, again once the queued scroll bar shows.
-    void layOutNewRows();
+    // Lets the model announce rows appended after the `before` it had, then
+    // lays them out with the scroll bars they need before the next paint,
+    // which would otherwise paint the rows twice: once at its own layout,
+    // again once the queued scroll bar shows.
+    void layOutNewRows(const std::function<void()>& announce, int before);
+    // True when the first `rows` rows reach below the viewport, so a row
+    // after them is not on screen and needs no room the view lacks.
+    bool rowsFillView(int rows) const;
     void emitMouse(int which, QMouseEvent* event);
     void commitLabel(ListItem* item, const QString& text);
     bool m_allowManualEdit = false;

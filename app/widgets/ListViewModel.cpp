@@ -135,9 +135,8 @@ void ListViewModel::postFlush() {
             return;
         }
         const int shown = m_shown;
-        flush();
-        if (m_shown != shown)
-            m_view->layOutNewRows();
+        if (shown < count())
+            m_view->layOutNewRows([this] { flush(); }, shown);
     });
 }
 

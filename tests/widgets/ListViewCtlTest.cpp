@@ -289,17 +289,18 @@ TEST(ListItemCompare, CellBytesCompareAsTheirTexts) {
 }
 
 // An ASCII list sorts on the bytes the rows keep, both ways, as the texts do,
-// also texts alike in their first eight letters.
+// also texts alike in their first eight letters, and lists whose every text
+// starts alike (the sort then reads the bytes after that start).
 TEST_F(ListViewFixture, AsciiSortMatchesTheTextOrder) {
-    const QStringList words = {"b_",           "B[",          "a`",         "A_",      "",  "a",
-                               "Z~",           "z",           "_x",         "10",      "9", "b",
-                               "Document 120", "document 12", "DOCUMENT 1", "document"};
-    QStringList expected;
-    for (int i = 0; i < words.size() * 5; ++i) {
-        const QString text = words[(i * 5) % words.size()];
-        add(QStringLiteral("k%1").arg(i), text, QString::number(i));
-        expected << text + "|" + QString::number(i);
-    }
+    const QList<QStringList> lists = {
+        {"b_", "B[", "a`", "A_", "", "a", "Z~", "z", "_x", "10", "9", "b", "Document 120",
+         "document 12", "DOCUMENT 1", "document"},
+        {"invoice 12", "INVOICE 1", "invoice 120", "invoice", "Invoice 9", "invoice 12x",
+         "invoice 1234567890b", "INVOICE 1234567890A", "invoice 12345678", "invoice 1234567",
+         "invoice_", "invoice 12345678z"},
+        {"/srv/docs/folder 1/document 10.doc", "/srv/docs/folder 1/document 9.doc",
+         "/SRV/docs/folder 10/Document 1.doc", "/srv/docs/folder 1/document 10.doc"},
+    };
     const auto byText = [](const QString& a, const QString& b) {
         return a.section('|', 0, 0).compare(b.section('|', 0, 0), Qt::CaseInsensitive) < 0;
     };
@@ -309,14 +310,26 @@ TEST_F(ListViewFixture, AsciiSortMatchesTheTextOrder) {
             out << texts(0)[i] + "|" + texts(1)[i];
         return out;
     };
-    lv->setSortKey(0);
-    lv->setSorted(true);
-    std::stable_sort(expected.begin(), expected.end(), byText);
-    EXPECT_EQ(rows(), expected);
-    lv->setSortOrder(ListViewCtl::lvwDescending);
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](const QString& a, const QString& b) { return byText(b, a); });
-    EXPECT_EQ(rows(), expected);
+    for (const QStringList& words : lists) {
+        SCOPED_TRACE(words.join(',').toStdString());
+        lv->setSorted(false);
+        lv->ListItems().Clear();
+        QStringList expected;
+        for (int i = 0; i < words.size() * 5; ++i) {
+            const QString text = words[(i * 5) % words.size()];
+            add(QStringLiteral("k%1").arg(i), text, QString::number(i));
+            expected << text + "|" + QString::number(i);
+        }
+        lv->setSortOrder(ListViewCtl::lvwAscending);
+        lv->setSortKey(0);
+        lv->setSorted(true);
+        std::stable_sort(expected.begin(), expected.end(), byText);
+        EXPECT_EQ(rows(), expected);
+        lv->setSortOrder(ListViewCtl::lvwDescending);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const QString& a, const QString& b) { return byText(b, a); });
+        EXPECT_EQ(rows(), expected);
+    }
 }
 
 // Rows of a big load are made packed, in the list's own blocks: they take
@@ -397,6 +410,12 @@ void runEventLoopAFewTimes() {
         QCoreApplication::processEvents();
 }
 
+// Paints what the widget's window has to paint now, not at the window's timer.
+void paintWhatIsDue(QWidget* widget) {
+    QEvent paint(QEvent::UpdateRequest);
+    QApplication::sendEvent(widget->window(), &paint);
+}
+
 TEST_F(ListViewFixture, RowsAddedToAShownListArePaintedOnceWithTheirScrollBar) {
     add("old", "An earlier result");
     runEventLoopAFewTimes();
@@ -415,6 +434,54 @@ TEST_F(ListViewFixture, RowsAddedToAShownListArePaintedOnceWithTheirScrollBar) {
     EXPECT_LT(lv->viewport()->width(), emptyWidth);
     EXPECT_EQ(paints.widths, std::vector<int>{lv->viewport()->width()})
         << "painted once, beside the scroll bar the rows need";
+}
+
+// Rows appended to a shown list: painted when they come on screen (the list
+// short, or scrolled to its end), while rows below a full screen leave what
+// it shows unpainted, the scroll bar alone taking them in.
+TEST_F(ListViewFixture, RowsAppendedArePaintedWhereTheyComeOnScreen) {
+    struct Case {
+        const char* name;
+        int before;
+        bool atEnd;
+        bool painted;
+    };
+    const Case cases[] = {
+        {"a short list", 3, false, true},
+        {"a full screen at the top", 500, false, false},
+        {"a full screen scrolled to its end", 500, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lv->ListItems().Clear();
+        int next = 0;
+        const auto append = [&](int rows) {
+            for (int i = 0; i < rows; ++i, ++next)
+                lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', next + 1),
+                                        {"Doc " + QByteArray::number(next + 1)});
+        };
+        append(c.before);
+        runEventLoopAFewTimes();
+        if (c.atEnd)
+            lv->scrollToBottom();
+        else
+            lv->scrollToTop();
+        runEventLoopAFewTimes();
+        paintWhatIsDue(lv.get());
+        const int top = lv->verticalScrollBar()->value();
+        PaintWidths paints(lv->viewport());
+        append(500);
+        runEventLoopAFewTimes();
+        paintWhatIsDue(lv.get());
+
+        EXPECT_EQ(lv->model()->rowCount(), c.before + 500);
+        EXPECT_EQ(lv->verticalScrollBar()->value(), top) << "the screen stays where it was";
+        EXPECT_EQ(!paints.widths.empty(), c.painted);
+        // Wherever it is scrolled to, the last row shows.
+        lv->scrollToBottom();
+        EXPECT_TRUE(lv->viewport()->rect().intersects(
+            lv->visualRect(lv->model()->index(c.before + 499, 0))));
+    }
 }
 
 TEST_F(ListViewFixture, AFillInManySlicesLaysOutItsRowsAFewTimes) {
