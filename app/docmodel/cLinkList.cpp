@@ -182,7 +182,11 @@ QString cLinkList::NumberText(const Variant& number) {
 }
 
 int cLinkList::NumberTextInto(const Variant& number, char* out) {
-    const double d = NzNumber(number).toDouble();
+    // A whole number, as every row brings one, is read without a conversion.
+    const Variant::Kind kind = number.kind();
+    const bool whole =
+        kind == Variant::Integer || kind == Variant::Long || kind == Variant::LongLong;
+    const double d = whole ? double(number.toLongLong()) : NzNumber(number).toDouble();
     // Half away from zero, as a number format rounds.
     const double rounded = std::round(d);
     const double magnitude = std::fabs(rounded);

@@ -275,8 +275,9 @@ public:
     // A link's key "L" and its id coded for the list's number index; 0 when
     // the id is no whole number (its key is then written out).
     static uint64_t LinkKeyCode(const Variant& id);
-    // Adds a link's row at the end from its cells' UTF-8 texts, keyed by its id.
-    static ListItem* AppendLinkRow(::ListItems& items, const Variant& id,
+    // Adds a link's row at the end from its cells' UTF-8 texts, keyed by its
+    // id, whose LinkKeyCode the caller has found already.
+    static ListItem* AppendLinkRow(::ListItems& items, uint64_t key, const Variant& id,
                                    std::initializer_list<QByteArrayView> cells,
                                    const Variant& smallIcon);
 

@@ -153,8 +153,8 @@ void appendRow(::ListItems& items, IconsSeen& icons, const Variant& id, const Va
                const QDate& dayOpened, const Variant& dateOpen, QByteArrayView name,
                QByteArrayView path, QByteArrayView user, QByteArrayView machine) {
     linkRow(icons, id, number, dayOpened, dateOpen, name, path, user, machine,
-            [&](uint64_t, std::initializer_list<QByteArrayView> cells, const Variant& icon) {
-                cLinkList::AppendLinkRow(items, id, cells, icon);
+            [&](uint64_t key, std::initializer_list<QByteArrayView> cells, const Variant& icon) {
+                cLinkList::AppendLinkRow(items, key, id, cells, icon);
             });
 }
 
@@ -195,10 +195,10 @@ uint64_t cLinkList::LinkKeyCode(const Variant& id) {
     }
 }
 
-ListItem* cLinkList::AppendLinkRow(::ListItems& items, const Variant& id,
+ListItem* cLinkList::AppendLinkRow(::ListItems& items, uint64_t key, const Variant& id,
                                    std::initializer_list<QByteArrayView> cells,
                                    const Variant& smallIcon) {
-    if (const uint64_t key = LinkKeyCode(id))
+    if (key)
         return items.AddUtf8(key, cells, smallIcon);
     // A number no index key can hold: its key written out.
     ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + id.toString()), QString(),

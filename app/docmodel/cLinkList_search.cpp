@@ -283,7 +283,7 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
         if (dateSize < 0)
             dateLong = DateText(day).toUtf8();
         AppendLinkRow(
-            view.ListItems(), row.linkId,
+            view.ListItems(), key, row.linkId,
             {row.name, row.folderName, row.path,
              dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
              row.userName, row.machine},

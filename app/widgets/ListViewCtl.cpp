@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <utility>
@@ -65,6 +66,31 @@ uint64_t foldedHead(QByteArrayView text) {
         head = head << 8 | c;
     }
     return head;
+}
+
+// Puts the pairs in the order of their heads, those of one head in the
+// order they had: a byte at a time from the last (a radix sort), passing
+// over the bytes no two heads differ in. A big list sorts in a few passes
+// over its rows rather than in a comparison per row and level.
+void sortByHead(std::vector<std::pair<uint64_t, int>>& heads) {
+    if (heads.size() < 2)
+        return;
+    uint64_t differ = 0;
+    for (const auto& head : heads)
+        differ |= head.first ^ heads.front().first;
+    std::vector<std::pair<uint64_t, int>> spare(heads.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xFF) == 0)
+            continue;
+        std::array<size_t, 257> starts{};
+        for (const auto& head : heads)
+            ++starts[((head.first >> shift) & 0xFF) + 1];
+        for (size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        for (const auto& head : heads)
+            spare[starts[(head.first >> shift) & 0xFF]++] = head;
+        heads.swap(spare);
+    }
 }
 
 // How many first bytes all the ASCII texts share, letter case ignored.
@@ -406,13 +432,22 @@ void ListViewCtl::resort() {
             const qsizetype from = std::min({known, a.size(), b.size()});
             return ListItem::compareCellUtf8(a.sliced(from), b.sliced(from));
         };
-        std::sort(heads.begin(), heads.end(), [&](const auto& a, const auto& b) {
-            if (a.first != b.first)
-                return descending ? a.first > b.first : a.first < b.first;
-            const int c = rest(keys[size_t(a.second)], keys[size_t(b.second)]);
-            // Equal texts keep their order, either way.
-            return c != 0 ? (descending ? c > 0 : c < 0) : a.second < b.second;
-        });
+        if (descending)
+            for (auto& head : heads)
+                head.first = ~head.first;
+        sortByHead(heads);
+        // Rows of one head, in their order still, by the rest of their texts.
+        for (auto run = heads.begin(); run != heads.end();) {
+            const auto end = std::find_if(run, heads.end(),
+                                          [&](const auto& h) { return h.first != run->first; });
+            if (end - run > 1)
+                std::sort(run, end, [&](const auto& a, const auto& b) {
+                    const int c = rest(keys[size_t(a.second)], keys[size_t(b.second)]);
+                    // Equal texts keep their order, either way.
+                    return c != 0 ? (descending ? c > 0 : c < 0) : a.second < b.second;
+                });
+            run = end;
+        }
         std::vector<int> order;
         order.reserve(heads.size());
         for (const auto& head : heads)

@@ -297,7 +297,7 @@ TEST_F(ListViewFixture, AsciiSortMatchesTheTextOrder) {
          "document 12", "DOCUMENT 1", "document"},
         {"invoice 12", "INVOICE 1", "invoice 120", "invoice", "Invoice 9", "invoice 12x",
          "invoice 1234567890b", "INVOICE 1234567890A", "invoice 12345678", "invoice 1234567",
-         "invoice_", "invoice 12345678z"},
+         "invoice_", "invoice 12345678z", "invoice 1234569", "INVOICE 1234560"},
         {"/srv/docs/folder 1/document 10.doc", "/srv/docs/folder 1/document 9.doc",
          "/SRV/docs/folder 10/Document 1.doc", "/srv/docs/folder 1/document 10.doc"},
     };
