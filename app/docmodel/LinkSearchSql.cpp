@@ -23,10 +23,6 @@ QString GetLinkSearchSqlWithNote() {
     return columns(true) + kFrom;
 }
 
-QString GetLinkSearchSqlWithColumn(bool withNote, const QString& column) {
-    return columns(withNote) + QStringLiteral(", ") + column + u' ' + kFrom;
-}
-
 QString GetLinkSearchSqlOver(const QString& keys, bool withNote) {
     return columns(withNote) + QStringLiteral("FROM (") + keys +
            QStringLiteral(") AS T_FOUND JOIN T_LINKS ON T_LINKS.LINK_ID = T_FOUND.FOUND_ID "

@@ -7,8 +7,6 @@
 QString GetLinkSearchSql();
 // The same with the note column, for a search by text.
 QString GetLinkSearchSqlWithNote();
-// The same with one more column after them, an expression and its name.
-QString GetLinkSearchSqlWithColumn(bool withNote, const QString& column);
 // The same columns over the links whose keys a subquery of one column,
 // FOUND_ID, gives, in the order it gives them.
 QString GetLinkSearchSqlOver(const QString& keys, bool withNote);

@@ -106,67 +106,6 @@ ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
     return c;
 }
 
-// Where the reader finds each column of a search's row.
-struct CellFields {
-    int id, folder, name, linkPath, dateOpen, owner, machine;
-};
-
-CellFields cellFields(const ado::RowReader& rows) {
-    const auto field = [&rows](const char* name) {
-        return rows.FieldIndex(QString::fromLatin1(name));
-    };
-    return {field("LINK_ID"),   field("FOLDER_NAME"), field("NAME"),   field("PATH"),
-            field("DATE_OPEN"), field("USERNAME"),    field("MACHINE")};
-}
-
-// Reads the cells as the engine gives them: no value made per text cell.
-bool readRow(ado::RowReader& rows, const CellFields& f, LinkSearchCells& row) {
-    if (!rows.Next())
-        return false;
-    row = {rows.Value(f.id),      rows.Value(f.dateOpen), rows.Utf8(f.folder), rows.Utf8(f.name),
-           rows.Utf8(f.linkPath), rows.Utf8(f.owner),     rows.Utf8(f.machine)};
-    return true;
-}
-
-// A text too short for any index is compared with every link's, and a
-// single step over a long run of links without a match would hold the window
-// up for all of it. The statement also brings the link of every this many
-// keys, match or not, so that no step reads more links than these before it
-// returns; such a row that does not match is a pause (a row without a link).
-constexpr int kPauseEvery = 1024;
-
-// The plain statement over the whole table, in the order it reads the table,
-// with the rows that mark a stretch of keys read. The file's table is read in
-// the order of its row numbers; the server's in its own.
-std::function<bool(LinkSearchCells&)> withPauses(const std::shared_ptr<KeptRead>& src,
-                                                 bool withNote, const ado::SqlCondition& where) {
-    const QString key = src->db.CNJET.kind() == ado::EngineKind::File
-                            ? QStringLiteral("T_LINKS.rowid")
-                            : QStringLiteral("T_LINKS.LINK_ID");
-    const QString marks = QStringLiteral("%1 % %2 = 0").arg(key).arg(kPauseEvery);
-    // Only a marking row's condition is asked again: every other row is there
-    // by it.
-    const QString hit =
-        QStringLiteral("CASE WHEN NOT (%1) THEN 1 WHEN (%2) THEN 1 ELSE 0 END AS HIT")
-            .arg(marks, where.text);
-    ado::Params params = where.params;
-    params.insert(params.end(), where.params.begin(), where.params.end());
-    src->rows = std::make_unique<ado::RowReader>(src->db.CNJET,
-                                                 GetLinkSearchSqlWithColumn(withNote, hit) +
-                                                     QStringLiteral(" WHERE (") + where.text +
-                                                     QStringLiteral(") OR ") + marks,
-                                                 params);
-    const CellFields f = cellFields(*src->rows);
-    const int isHit = src->rows->FieldIndex(QStringLiteral("HIT"));
-    return [src, f, isHit](LinkSearchCells& row) {
-        if (!readRow(*src->rows, f, row))
-            return false;
-        if (src->rows->Value(isHit).toInt() == 0)
-            row = {};
-        return true;
-    };
-}
-
 } // namespace
 
 std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
@@ -190,19 +129,27 @@ std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool 
         statement.text = base + statement.text;
     }
     const qint64 looked = clock.elapsed();
-    if (plain && text && text->alone) {
-        std::function<bool(LinkSearchCells&)> next = withPauses(src, withNote, where);
-        qCDebug(lcDocModel) << "search opened: connected" << connected
-                            << "ms, statement with pauses in" << clock.elapsed() << "ms";
-        return next;
-    }
     // Reads the cells as the engine gives them: no value made per text cell.
     src->rows = std::make_unique<ado::RowReader>(src->db.CNJET, statement.text, statement.params);
-    const CellFields f = cellFields(*src->rows);
+    const auto field = [&src](const char* name) {
+        return src->rows->FieldIndex(QString::fromLatin1(name));
+    };
+    const struct {
+        int id, folder, name, linkPath, dateOpen, owner, machine;
+    } f{field("LINK_ID"),   field("FOLDER_NAME"), field("NAME"),   field("PATH"),
+        field("DATE_OPEN"), field("USERNAME"),    field("MACHINE")};
     qCDebug(lcDocModel) << "search opened: connected" << connected << "ms, narrowed" << looked
                         << "ms, statement in" << clock.elapsed() << "ms"
                         << (plain ? "(plain)" : "");
-    return [src, f](LinkSearchCells& row) { return readRow(*src->rows, f, row); };
+    return [src, f](LinkSearchCells& row) {
+        ado::RowReader& rows = *src->rows;
+        if (!rows.Next())
+            return false;
+        row = {rows.Value(f.id),    rows.Value(f.dateOpen), rows.Utf8(f.folder),
+               rows.Utf8(f.name),   rows.Utf8(f.linkPath),  rows.Utf8(f.owner),
+               rows.Utf8(f.machine)};
+        return true;
+    };
 }
 
 void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
@@ -210,8 +157,7 @@ void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* t
     const std::function<bool(LinkSearchCells&)> next = Open(where, withNote, text);
     LinkSearchCells cells;
     while (next(cells))
-        if (!cells.linkId.isEmpty())
-            row(cells);
+        row(cells);
 }
 
 int DecimalScale(const QString& column) {

@@ -27,9 +27,6 @@ struct LinkTextSearch {
     QString pattern; // with '\\' as its escape character
     bool names = false;
     bool notes = false;
-    // No criterion besides the text (and the user's own-links filter), whose
-    // statement then reads the whole table when no index serves the text.
-    bool alone = false;
 };
 
 // The link search on the database gDbPath names. Database errors reach the
@@ -44,8 +41,7 @@ void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* t
           const std::function<void(const LinkSearchCells&)>& row);
 // The same rows one per call of the reader it opens, for a list filled in
 // slices: the reader keeps its connection and statement until it is
-// dropped; false at the end. A row without a link (an empty linkId) is a
-// pause in a long read with no match yet: the window may take its turn.
+// dropped; false at the end.
 std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
                                            const LinkTextSearch* text);
 

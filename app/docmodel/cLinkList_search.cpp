@@ -187,8 +187,6 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     searchText = MakeLikePattern(searchText);
 
     Criteria criteria;
-    // Whether the text is all the user asked for.
-    bool textAlone = false;
     try {
         if (!searchText.isEmpty()) {
             const Variant pattern(likeAnywhere(typed));
@@ -200,7 +198,6 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
             if (SearchNames && SearchNotes)
                 criteria.text = QLatin1Char('(') + criteria.text + QLatin1Char(')');
         }
-        const qsizetype textOnly = criteria.text.size();
         if (!foldersIn.isEmpty())
             criteria.add(QStringLiteral("T_LINKS.FOLDER_ID IN (") + folderIdList(foldersIn) +
                          QStringLiteral(") "));
@@ -230,7 +227,6 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
                                  {asStored(*field, boundValue(*field))});
             }
         }
-        textAlone = criteria.text.size() == textOnly;
     } catch (const AppError& e) {
         // The list stays as it was; nothing was asked of the database.
         MsgBoxError(e);
@@ -251,7 +247,7 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     list.ListItems().Clear();
     std::function<bool(LinkSearchCells&)> next;
     try {
-        const LinkTextSearch text{typed, likeAnywhere(typed), SearchNames, SearchNotes, textAlone};
+        const LinkTextSearch text{typed, likeAnywhere(typed), SearchNames, SearchNotes};
         next = LinkSearchStore::Open(
             criteria, !searchText.isEmpty(),
             !searchText.isEmpty() && (SearchNames || SearchNotes) ? &text : nullptr);
@@ -265,9 +261,6 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
                    icon = Variant(QStringLiteral("Link")), row = LinkSearchCells()]() mutable {
         if (!next(row))
             return false;
-        // A pause in a long read with no match yet: the slice may end here.
-        if (row.linkId.isEmpty())
-            return true;
         *found = true;
         // A link with several matching topics comes once per topic.
         const uint64_t key = LinkKeyCode(row.linkId);

@@ -104,42 +104,6 @@ TEST_P(LinkListSlicedFillTest, AListFilledInSlicesEndsWithTheRowsOfAWholeRead) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
-// A text too short for any index is compared with every link's, and the
-// read stops now and then at a link that does not match. Over links on round
-// keys and between them, the search lists each link that matches once and
-// nothing else, read whole or a few rows a slice.
-TEST_P(LinkListSlicedFillTest, AShortTextListsItsMatchesAndNothingElse) {
-    // Keys in the order the table keeps them: the file's row numbers, the
-    // server's keys.
-    const QString move = isServer() ? QStringLiteral("UPDATE T_LINKS SET LINK_ID=? WHERE NAME=?")
-                                    : QStringLiteral("UPDATE T_LINKS SET rowid=? WHERE NAME=?");
-    QStringList expected;
-    for (int i = 0; i < kLinks; ++i) {
-        const QString name = QStringLiteral("%1 %2")
-                                 .arg(QLatin1String(i % 2 ? "invoice" : "letter"))
-                                 .arg(i, 3, 10, QLatin1Char('0'));
-        exec(move, {Variant(int32_t(1024 * (1 + i * i) + i % 3)), Variant(name)});
-        if (name.contains(u'5'))
-            expected << name;
-    }
-    expected.sort();
-    const auto names = [this] {
-        QStringList out;
-        for (int i = 1; i <= ctl->ListItems().Count(); ++i)
-            out << ctl->ListItems().Item(Variant(int32_t(i)))->Text();
-        out.sort();
-        return out;
-    };
-    for (const int sliceRows : {0, kSliceRows}) {
-        SCOPED_TRACE(sliceRows);
-        SlicedListFill::SetSliceRows(sliceRows);
-        EXPECT_TRUE(search("5"));
-        finish();
-        EXPECT_EQ(names(), expected);
-    }
-    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
-}
-
 // What needs every row of a folder (the count, the check) runs once, after
 // the last row; never for a load another took the place of.
 TEST_P(LinkListSlicedFillTest, AFolderTellsItIsListedOnceItsLastRowIsIn) {
