@@ -7,6 +7,7 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/KeptRead.h"
 #include "app/data/KeyCounter.h"
+#include "app/data/ReadAhead.h"
 #include "app/data/cDbConnect.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
@@ -306,28 +307,39 @@ std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where) {
 }
 
 std::function<bool(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where) {
-    // What the reader reads from between the list's slices.
-    auto src = std::make_shared<KeptRead>();
+    auto src = std::make_unique<KeptRead>();
     src->db.Connect(gDbPath);
     src->rows = std::make_unique<ado::RowReader>(
         src->db.CNJET,
         QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") + kLinks +
             QStringLiteral(" WHERE ") + where.text + kByKey,
         where.params);
-    return [src](LinkCells& row) {
-        ado::RowReader& rows = *src->rows;
-        if (!rows.Next())
+    enum { Id, Number, Name, Path, DateOpen, User, Machine };
+    // Read on a thread of its own while the list shows the rows before.
+    auto ahead = std::make_shared<ReadAhead>(
+        std::move(src), RowBlock::Shape{3, 1, 4}, [](ado::RowReader& rows, RowBlock& block) {
+            // A date is read as its day alone: the list shows no more of it.
+            const QDate day = rows.Day(DateOpen);
+            block.AddValue(rows.Value(Id));
+            block.AddValue(rows.Value(Number));
+            block.AddValue(day.isValid() ? Variant() : rows.Value(DateOpen));
+            block.AddDay(day);
+            for (const int text : {Name, Path, User, Machine})
+                block.AddText(rows.Utf8(text));
+        });
+    return [ahead](LinkCells& row) {
+        if (!ahead->NextRow())
             return false;
-        enum { Id, Number, Name, Path, DateOpen, User, Machine };
-        // A date is read as its day alone: the list shows no more of it.
-        row.dayOpened = rows.Day(DateOpen);
-        row.linkId = rows.Value(Id);
-        row.number = rows.Value(Number);
-        row.dateOpen = row.dayOpened.isValid() ? Variant() : rows.Value(DateOpen);
-        row.name = rows.Utf8(Name);
-        row.path = rows.Utf8(Path);
-        row.userName = rows.Utf8(User);
-        row.machine = rows.Utf8(Machine);
+        const RowBlock& block = ahead->Block();
+        const int i = ahead->Row();
+        row.linkId = block.Value(i, 0);
+        row.number = block.Value(i, 1);
+        row.dateOpen = block.Value(i, 2);
+        row.dayOpened = block.Day(i, 0);
+        row.name = block.Text(i, 0);
+        row.path = block.Text(i, 1);
+        row.userName = block.Text(i, 2);
+        row.machine = block.Text(i, 3);
         return true;
     };
 }

@@ -7,6 +7,7 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/KeptRead.h"
+#include "app/data/ReadAhead.h"
 #include "app/data/UpgradeSteps.h"
 #include "app/data/cDbConnect.h"
 #include "platform/ado/AdoConstants.h"
@@ -114,8 +115,7 @@ std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool 
         (withNote ? GetLinkSearchSqlWithNote() : GetLinkSearchSql()) + QStringLiteral(" WHERE ");
     QElapsedTimer clock;
     clock.start();
-    // What the reader reads from between the list's slices.
-    auto src = std::make_shared<KeptRead>();
+    auto src = std::make_unique<KeptRead>();
     src->db.Connect(gDbPath);
     const qint64 connected = clock.elapsed();
     ado::SqlCondition statement;
@@ -141,13 +141,21 @@ std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool 
     qCDebug(lcDocModel) << "search opened: connected" << connected << "ms, narrowed" << looked
                         << "ms, statement in" << clock.elapsed() << "ms"
                         << (plain ? "(plain)" : "");
-    return [src, f](LinkSearchCells& row) {
-        ado::RowReader& rows = *src->rows;
-        if (!rows.Next())
+    // Read on a thread of its own while the list shows the rows before.
+    auto ahead = std::make_shared<ReadAhead>(
+        std::move(src), RowBlock::Shape{2, 0, 5}, [f](ado::RowReader& rows, RowBlock& block) {
+            block.AddValue(rows.Value(f.id));
+            block.AddValue(rows.Value(f.dateOpen));
+            for (const int text : {f.folder, f.name, f.linkPath, f.owner, f.machine})
+                block.AddText(rows.Utf8(text));
+        });
+    return [ahead](LinkSearchCells& row) {
+        if (!ahead->NextRow())
             return false;
-        row = {rows.Value(f.id),    rows.Value(f.dateOpen), rows.Utf8(f.folder),
-               rows.Utf8(f.name),   rows.Utf8(f.linkPath),  rows.Utf8(f.owner),
-               rows.Utf8(f.machine)};
+        const RowBlock& block = ahead->Block();
+        const int i = ahead->Row();
+        row = {block.Value(i, 0), block.Value(i, 1), block.Text(i, 0), block.Text(i, 1),
+               block.Text(i, 2),  block.Text(i, 3),  block.Text(i, 4)};
         return true;
     };
 }

@@ -1087,6 +1087,21 @@ public:
         return QByteArrayView(PQgetvalue(m_result.get(), m_row, column),
                               PQgetlength(m_result.get(), m_row, column));
     }
+    // The day of a date cell read where it lies when the server wrote it in
+    // the usual form; invalid for any other cell.
+    QDate day(int column) const {
+        if (m_result && m_columns[size_t(column)].type == adDate &&
+            !PQgetisnull(m_result.get(), m_row, column)) {
+            QDate d;
+            QTime t;
+            if (DateText::readCanonical(QByteArrayView(PQgetvalue(m_result.get(), m_row, column),
+                                                       PQgetlength(m_result.get(), m_row, column)),
+                                        &d, &t))
+                return d;
+        }
+        const Variant v = value(column);
+        return v.kind() == Variant::Date ? v.toDateTime().date() : QDate();
+    }
     Variant value(int column) const {
         if (!m_result)
             return m_held[m_next - 1][size_t(column)];
@@ -1236,6 +1251,7 @@ public:
         return text;
     }
     Variant value(int column) override { return m_rows->value(column); }
+    QDate day(int column) override { return m_rows->day(column); }
 
 private:
     std::unique_ptr<Stream> m_rows;

@@ -1,0 +1,103 @@
+#include "ReadAhead.h"
+
+#include <chrono>
+
+namespace {
+
+// The first block is small, for the first rows to show at once; the rest
+// are big enough that handing one over is a small part of reading it.
+constexpr int kFirstBlockRows = 64;
+constexpr int kBlockRows = 512;
+// A block with rows goes to the window after this long however few they are:
+// a search's rows may be far apart.
+constexpr std::chrono::milliseconds kMostBlockTime{10};
+// Rows read and not yet taken, at most.
+constexpr int kMostRowsWaiting = 16 * kBlockRows;
+
+} // namespace
+
+ReadAhead::ReadAhead(std::unique_ptr<KeptRead> read, RowBlock::Shape shape, TakeRow take)
+    : m_read(std::move(read)), m_shape(shape), m_take(std::move(take)),
+      m_thread([this] { this->read(); }) {}
+
+ReadAhead::~ReadAhead() {
+    {
+        const std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    // A statement may be long in finding its next row: it is ended where it
+    // is. A read waiting for the window is only woken, so that no cancel
+    // reaches a statement that is over.
+    if (m_inNext)
+        m_read->db.CNJET.Cancel();
+    m_thread.join();
+    // The rows, then the connection, here where they were opened.
+    m_read.reset();
+}
+
+void ReadAhead::read() {
+    int blockRows = kFirstBlockRows;
+    try {
+        ado::RowReader& rows = *m_read->rows;
+        for (;;) {
+            auto block = std::make_unique<RowBlock>(m_shape, blockRows);
+            const auto due = std::chrono::steady_clock::now() + kMostBlockTime;
+            bool more = true;
+            while (block->Rows() < blockRows &&
+                   (block->Rows() == 0 || std::chrono::steady_clock::now() < due) && !m_stop &&
+                   (more = next(rows))) {
+                m_take(rows, *block);
+                block->EndRow();
+            }
+            blockRows = kBlockRows;
+            std::unique_lock lock(m_lock);
+            m_changed.wait(lock, [this] { return m_stop || m_rowsWaiting < kMostRowsWaiting; });
+            if (m_stop)
+                return;
+            if (block->Rows() > 0) {
+                m_rowsWaiting += block->Rows();
+                m_blocks.push_back(std::move(block));
+            }
+            m_ended = !more;
+            lock.unlock();
+            m_changed.notify_all();
+            if (!more)
+                return;
+        }
+    } catch (...) {
+        {
+            const std::lock_guard lock(m_lock);
+            m_error = std::current_exception();
+            m_ended = true;
+        }
+        m_changed.notify_all();
+    }
+}
+
+bool ReadAhead::next(ado::RowReader& rows) {
+    m_inNext = true;
+    const bool more = rows.Next();
+    m_inNext = false;
+    return more;
+}
+
+bool ReadAhead::NextRow() {
+    if (m_block && ++m_row < m_block->Rows())
+        return true;
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return !m_blocks.empty() || m_ended; });
+    if (m_blocks.empty()) {
+        m_block.reset();
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return false;
+    }
+    m_block = std::move(m_blocks.front());
+    m_blocks.pop_front();
+    m_rowsWaiting -= m_block->Rows();
+    lock.unlock();
+    m_changed.notify_all();
+    m_row = 0;
+    return true;
+}

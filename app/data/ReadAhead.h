@@ -1,0 +1,65 @@
+#pragma once
+
+#include "KeptRead.h"
+#include "RowBlock.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// Reads a kept read's rows on a thread of its own, a block at a time, ahead
+// of the window that shows them, so the window's time goes into showing
+// them. At most a few blocks wait to be taken: a read of a million rows
+// holds little more than what the list holds. The thread ends, and the read
+// closes, when the ReadAhead goes, at whatever row it stands.
+//
+// Only the queue of blocks (and two flags) is shared between the threads; the read is
+// the thread's from the start to its end, and the rows taken the window's.
+class ReadAhead {
+public:
+    // Adds the reader's row to the block; runs on the read's thread.
+    using TakeRow = std::function<void(ado::RowReader&, RowBlock&)>;
+
+    // The read is open, its statement made (which is where the errors of an
+    // open reach the caller, as ever).
+    ReadAhead(std::unique_ptr<KeptRead> read, RowBlock::Shape shape, TakeRow take);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Stands on the next row, waiting for its block; false after the last.
+    // An error of the read is raised here, once the rows before it are taken.
+    bool NextRow();
+    // The row stood on: its block and its place there.
+    const RowBlock& Block() const { return *m_block; }
+    int Row() const { return m_row; }
+
+private:
+    void read();
+    bool next(ado::RowReader& rows);
+
+    std::unique_ptr<KeptRead> m_read;
+    const RowBlock::Shape m_shape;
+    const TakeRow m_take;
+
+    // Shared with the read's thread, under the lock.
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<RowBlock>> m_blocks;
+    int m_rowsWaiting = 0;
+    bool m_ended = false;
+    std::atomic<bool> m_stop{false}; // also read outside the lock, between rows
+    std::exception_ptr m_error;
+    std::atomic<bool> m_inNext{false}; // the read is in the engine
+
+    // The window's.
+    std::unique_ptr<RowBlock> m_block;
+    int m_row = -1;
+
+    std::thread m_thread; // last: started once the rest is made
+};
