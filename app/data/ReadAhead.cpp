@@ -4,12 +4,12 @@
 
 namespace {
 
-// The first block is small, for the first rows to show at once; the rest
+// The first block is a page of rows, or all when there are fewer; the rest
 // are big enough that handing one over is a small part of reading it.
-constexpr int kFirstBlockRows = 64;
+constexpr int kFirstBlockRows = 200;
 constexpr int kBlockRows = 512;
-// A block with rows goes to the window after this long however few they are:
-// a search's rows may be far apart.
+// A block with rows (the first aside) goes to the window after this long
+// however few they are: a search's rows may be far apart.
 constexpr std::chrono::milliseconds kMostBlockTime{10};
 // Rows read and not yet taken, at most.
 constexpr int kMostRowsWaiting = 16 * kBlockRows;
@@ -40,13 +40,13 @@ void ReadAhead::read() {
     int blockRows = kFirstBlockRows;
     try {
         ado::RowReader& rows = *m_read->rows;
-        for (;;) {
+        for (bool first = true;; first = false) {
             auto block = std::make_unique<RowBlock>(m_shape, blockRows);
             const auto due = std::chrono::steady_clock::now() + kMostBlockTime;
             bool more = true;
             while (block->Rows() < blockRows &&
-                   (block->Rows() == 0 || std::chrono::steady_clock::now() < due) && !m_stop &&
-                   (more = next(rows))) {
+                   (first || block->Rows() == 0 || std::chrono::steady_clock::now() < due) &&
+                   !m_stop && (more = next(rows))) {
                 m_take(rows, *block);
                 block->EndRow();
             }
@@ -82,16 +82,22 @@ bool ReadAhead::next(ado::RowReader& rows) {
     return more;
 }
 
-bool ReadAhead::NextRow() {
+ReadAhead::Next ReadAhead::take(bool wait) {
     if (m_block && ++m_row < m_block->Rows())
-        return true;
+        return Next::Row;
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [this] { return !m_blocks.empty() || m_ended; });
+    if (wait)
+        m_changed.wait(lock, [this] { return !m_blocks.empty() || m_ended; });
     if (m_blocks.empty()) {
+        // Stands after the last row taken until the next block comes.
+        if (m_block)
+            m_row = m_block->Rows() - 1;
+        if (!m_ended)
+            return Next::Later;
         m_block.reset();
         if (m_error)
             std::rethrow_exception(m_error);
-        return false;
+        return Next::End;
     }
     m_block = std::move(m_blocks.front());
     m_blocks.pop_front();
@@ -99,5 +105,5 @@ bool ReadAhead::NextRow() {
     lock.unlock();
     m_changed.notify_all();
     m_row = 0;
-    return true;
+    return Next::Row;
 }

@@ -32,9 +32,13 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
+    enum class Next { Row, Later, End };
     // Stands on the next row, waiting for its block; false after the last.
     // An error of the read is raised here, once the rows before it are taken.
-    bool NextRow();
+    bool NextRow() { return take(true) == Next::Row; }
+    // The same without waiting once the first block is in (a page to show
+    // at once): Later while the next row is still being read.
+    Next TryNextRow() { return take(!m_block); }
     // The row stood on: its block and its place there.
     const RowBlock& Block() const { return *m_block; }
     int Row() const { return m_row; }
@@ -42,6 +46,7 @@ public:
 private:
     void read();
     bool next(ado::RowReader& rows);
+    Next take(bool wait);
 
     std::unique_ptr<KeptRead> m_read;
     const RowBlock::Shape m_shape;

@@ -306,7 +306,7 @@ std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where) {
     return all;
 }
 
-std::function<bool(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where) {
+std::function<ReadAhead::Next(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where) {
     auto src = std::make_unique<KeptRead>();
     src->db.Connect(gDbPath);
     src->rows = std::make_unique<ado::RowReader>(
@@ -328,8 +328,9 @@ std::function<bool(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where) {
                 block.AddText(rows.Utf8(text));
         });
     return [ahead](LinkCells& row) {
-        if (!ahead->NextRow())
-            return false;
+        const ReadAhead::Next next = ahead->TryNextRow();
+        if (next != ReadAhead::Next::Row)
+            return next;
         const RowBlock& block = ahead->Block();
         const int i = ahead->Row();
         row.linkId = block.Value(i, 0);
@@ -340,7 +341,7 @@ std::function<bool(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where) {
         row.path = block.Text(i, 1);
         row.userName = block.Text(i, 2);
         row.machine = block.Text(i, 3);
-        return true;
+        return next;
     };
 }
 

@@ -4,6 +4,7 @@
 #include "LinkRecord.h"
 #include "PathRename.h"
 
+#include "app/data/ReadAhead.h"
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/Variant.h"
 #include "platform/inotify/IdentityStore.h"
@@ -121,9 +122,11 @@ void ReadLinks(const ado::SqlCondition& where,
                const std::function<void(std::vector<LinkRecord>&)>& batch);
 std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where);
 // The same rows in key order, without a value per text cell, one per call of the reader it opens,
-// for a list filled in slices: the reader keeps its connection and statement until it is dropped;
-// false at the end. Errors of the read reach the caller of the open or of the reader as AppError.
-std::function<bool(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where);
+// for a list filled in slices: the rows are read ahead on a thread, the first page waited for,
+// later rows Later while they are still being read. The reader keeps its connection and statement
+// until it is dropped. Errors of the read reach the caller of the open or of the reader as
+// AppError.
+std::function<ReadAhead::Next(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where);
 // The heads the page count finds.
 std::vector<Variant> ReadHeads(const ado::SqlCondition& pageCount);
 // The id of the first link that meets the condition; 0 when none does.

@@ -17,7 +17,9 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace LinkSearchStore {
 
@@ -109,8 +111,8 @@ ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
 
 } // namespace
 
-std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
-                                           const LinkTextSearch* text) {
+std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
+                                                      const LinkTextSearch* text) {
     const QString base =
         (withNote ? GetLinkSearchSqlWithNote() : GetLinkSearchSql()) + QStringLiteral(" WHERE ");
     QElapsedTimer clock;
@@ -150,22 +152,27 @@ std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool 
                 block.AddText(rows.Utf8(text));
         });
     return [ahead](LinkSearchCells& row) {
-        if (!ahead->NextRow())
-            return false;
+        const ReadAhead::Next next = ahead->TryNextRow();
+        if (next != ReadAhead::Next::Row)
+            return next;
         const RowBlock& block = ahead->Block();
         const int i = ahead->Row();
         row = {block.Value(i, 0), block.Value(i, 1), block.Text(i, 0), block.Text(i, 1),
                block.Text(i, 2),  block.Text(i, 3),  block.Text(i, 4)};
-        return true;
+        return next;
     };
 }
 
 void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
           const std::function<void(const LinkSearchCells&)>& row) {
-    const std::function<bool(LinkSearchCells&)> next = Open(where, withNote, text);
+    const std::function<ReadAhead::Next(LinkSearchCells&)> next = Open(where, withNote, text);
     LinkSearchCells cells;
-    while (next(cells))
-        row(cells);
+    for (ReadAhead::Next n; (n = next(cells)) != ReadAhead::Next::End;) {
+        if (n == ReadAhead::Next::Row)
+            row(cells);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 int DecimalScale(const QString& column) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/data/ReadAhead.h"
 #include "platform/ado/SqlCondition.h"
 #include "platform/core/Variant.h"
 
@@ -40,10 +41,11 @@ namespace LinkSearchStore {
 void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
           const std::function<void(const LinkSearchCells&)>& row);
 // The same rows one per call of the reader it opens, for a list filled in
-// slices: the reader keeps its connection and statement until it is
-// dropped; false at the end.
-std::function<bool(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
-                                           const LinkTextSearch* text);
+// slices: the rows are read ahead on a thread, the first page waited for,
+// later rows Later while they are still being read. The reader keeps its
+// connection and statement until it is dropped.
+std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
+                                                      const LinkTextSearch* text);
 
 // The digits after the point that a decimal column of the links keeps; -1
 // for a column of another type. The column is a checked name.

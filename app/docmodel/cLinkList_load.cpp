@@ -246,7 +246,7 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
                               << e.Description();
         showError(e);
     };
-    std::function<bool(LinkCells&)> next;
+    std::function<ReadAhead::Next(LinkCells&)> next;
     try {
         const SqlFilter where = FolderRowsFilter(FOLDER);
         if (list.ColumnHeaders().Count() < kListColumns) {
@@ -278,10 +278,15 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
     auto done = std::make_shared<bool>(false);
     ::ListItems& items = list.ListItems();
     auto addRow = [next = std::move(next), done, &items, icons = IconsSeen(),
-                   row = LinkCells()]() mutable {
-        if (!next(row)) {
+                   row = LinkCells()]() mutable -> SlicedListFill::Step {
+        switch (next(row)) {
+        case ReadAhead::Next::End:
             *done = true;
             return false;
+        case ReadAhead::Next::Later:
+            return SlicedListFill::Step::Later;
+        case ReadAhead::Next::Row:
+            break;
         }
         appendRow(items, icons, row.linkId, row.number, row.dayOpened, row.dateOpen, row.name,
                   row.path, row.userName, row.machine);

@@ -245,7 +245,7 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
         criteria.add(user.text, user.params);
 
     list.ListItems().Clear();
-    std::function<bool(LinkSearchCells&)> next;
+    std::function<ReadAhead::Next(LinkSearchCells&)> next;
     try {
         const LinkTextSearch text{typed, likeAnywhere(typed), SearchNames, SearchNotes};
         next = LinkSearchStore::Open(
@@ -258,9 +258,16 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
     // The first page now, the rest in slices between the window's events.
     auto found = std::make_shared<bool>(false);
     auto addRow = [next = std::move(next), found, &view, listed = QSet<uint64_t>(),
-                   icon = Variant(QStringLiteral("Link")), row = LinkSearchCells()]() mutable {
-        if (!next(row))
+                   icon = Variant(QStringLiteral("Link")),
+                   row = LinkSearchCells()]() mutable -> SlicedListFill::Step {
+        switch (next(row)) {
+        case ReadAhead::Next::End:
             return false;
+        case ReadAhead::Next::Later:
+            return SlicedListFill::Step::Later;
+        case ReadAhead::Next::Row:
+            break;
+        }
         *found = true;
         // A link with several matching topics comes once per topic.
         const uint64_t key = LinkKeyCode(row.linkId);

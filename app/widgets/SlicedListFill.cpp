@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr int kFirstPageRows = 200;
 // per row, where a big list's reads of it would add up.
 constexpr int kRowsPerClockRead = 16;
 int g_sliceRows = 0;
+// How soon a fill asks again for a row that was still to come.
+constexpr int kLaterMs = 2;
 
 void resetSliceRows() {
     g_sliceRows = 0;
@@ -45,7 +49,7 @@ SlicedListFill* SlicedListFill::Start(ListViewCtl& list, AddRow addRow, ErrorHan
     // An error handler may have taken the list, and the fill, away.
     if (!alive)
         return nullptr;
-    fill->scheduleSlice();
+    fill->scheduleSlice(fill->m_later ? kLaterMs : 0);
     return fill;
 }
 
@@ -66,10 +70,10 @@ void SlicedListFill::Complete(ListViewCtl& list) {
         fill->runSlice(std::numeric_limits<int>::max(), true, fill->m_pace.sliceMs);
 }
 
-void SlicedListFill::scheduleSlice() {
-    QTimer::singleShot(0, this, [this] {
+void SlicedListFill::scheduleSlice(int delayMs) {
+    QTimer::singleShot(delayMs, this, [this] {
         if (m_filling && !runSlice(1, false, m_pace.sliceMs))
-            scheduleSlice();
+            scheduleSlice(m_later ? kLaterMs : 0);
     });
 }
 
@@ -88,14 +92,24 @@ bool SlicedListFill::runSlice(int leastRows, bool toTheEnd, qint64 sliceMs) {
     }
     QElapsedTimer clock;
     clock.start();
+    m_later = false;
     int rows = 0;
     bool timeLeft = true;
     try {
         while (toTheEnd ||
                ((rows < leastRows || timeLeft) && (g_sliceRows <= 0 || rows < g_sliceRows))) {
-            if (!m_addRow()) {
+            const Step step = m_addRow();
+            if (step.kind() == Step::End) {
                 finish(true);
                 return true;
+            }
+            if (step.kind() == Step::Later) {
+                m_later = !toTheEnd;
+                if (m_later)
+                    break;
+                // A caller that needs every row waits for them.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
             }
             ++rows;
             if (rows % kRowsPerClockRead == 0)

@@ -28,9 +28,22 @@ struct SlicedFillPace {
 class SlicedListFill : public QObject {
     Q_OBJECT
 public:
-    // Adds one row to the list; false when there is none left. An exception
-    // ends the fill and goes to the error handler.
-    using AddRow = std::function<bool()>;
+    // What a row source did: added a row (true), found none left (false),
+    // or has the next still to come (Later: the slice ends, the window is
+    // free, and the fill asks again a moment later).
+    class Step {
+    public:
+        enum Kind { Added, Later, End };
+        Step(bool added) : m_kind(added ? Added : End) {}
+        Step(Kind kind) : m_kind(kind) {}
+        Kind kind() const { return m_kind; }
+
+    private:
+        Kind m_kind;
+    };
+    // Adds one row to the list. An exception ends the fill and goes to the
+    // error handler.
+    using AddRow = std::function<Step()>;
     using ErrorHandler = std::function<void(std::exception_ptr)>;
 
     using Pace = SlicedFillPace;
@@ -62,7 +75,7 @@ private:
     SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError, Pace pace);
     // True when the fill is over.
     bool runSlice(int leastRows, bool toTheEnd, qint64 sliceMs);
-    void scheduleSlice();
+    void scheduleSlice(int delayMs = 0);
     void finish(bool complete);
 
     QPointer<ListViewCtl> m_list;
@@ -71,4 +84,5 @@ private:
     Pace m_pace;
     bool m_filling = true;
     bool m_sortWanted = false;
+    bool m_later = false; // the last slice ended on a row still to come
 };
