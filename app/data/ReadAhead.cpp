@@ -11,6 +11,10 @@ constexpr int kBlockRows = 512;
 // A block with rows (the first aside) goes to the window after this long
 // however few they are: a search's rows may be far apart.
 constexpr std::chrono::milliseconds kMostBlockTime{10};
+// A read that took a row this recently is streaming: the window waits for its
+// block, at most a little, rather than going back to its events.
+constexpr std::chrono::milliseconds kStreaming{2};
+constexpr std::chrono::milliseconds kMostWaitWhileStreaming{8};
 // Rows read and not yet taken, at most.
 constexpr int kMostRowsWaiting = 16 * kBlockRows;
 
@@ -44,11 +48,13 @@ void ReadAhead::read() {
             auto block = std::make_unique<RowBlock>(m_shape, blockRows);
             const auto due = std::chrono::steady_clock::now() + kMostBlockTime;
             bool more = true;
-            while (block->Rows() < blockRows &&
-                   (first || block->Rows() == 0 || std::chrono::steady_clock::now() < due) &&
-                   !m_stop && (more = next(rows))) {
+            for (auto now = std::chrono::steady_clock::now();
+                 block->Rows() < blockRows && (first || block->Rows() == 0 || now < due) &&
+                 !m_stop && (more = next(rows));
+                 now = std::chrono::steady_clock::now()) {
                 m_take(rows, *block);
                 block->EndRow();
+                m_lastRow = now.time_since_epoch().count();
             }
             blockRows = kBlockRows;
             std::unique_lock lock(m_lock);
@@ -86,8 +92,14 @@ ReadAhead::Next ReadAhead::take(bool wait) {
     if (m_block && ++m_row < m_block->Rows())
         return Next::Row;
     std::unique_lock lock(m_lock);
+    const auto ready = [this] { return !m_blocks.empty() || m_ended; };
     if (wait)
-        m_changed.wait(lock, [this] { return !m_blocks.empty() || m_ended; });
+        m_changed.wait(lock, ready);
+    else if (std::chrono::steady_clock::now().time_since_epoch().count() - m_lastRow <
+             std::chrono::steady_clock::duration(kStreaming).count())
+        // Rows are coming: the block being read is a moment away, and going
+        // back to the window's events for it would cost more than the wait.
+        m_changed.wait_for(lock, kMostWaitWhileStreaming, ready);
     if (m_blocks.empty()) {
         // Stands after the last row taken until the next block comes.
         if (m_block)

@@ -4,6 +4,7 @@
 #include "RowBlock.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -60,7 +61,8 @@ private:
     bool m_ended = false;
     std::atomic<bool> m_stop{false}; // also read outside the lock, between rows
     std::exception_ptr m_error;
-    std::atomic<bool> m_inNext{false}; // the read is in the engine
+    std::atomic<bool> m_inNext{false};                        // the read is in the engine
+    std::atomic<std::chrono::steady_clock::rep> m_lastRow{0}; // when it took its last row
 
     // The window's.
     std::unique_ptr<RowBlock> m_block;
