@@ -21,6 +21,10 @@ constexpr int kRowsPerClockRead = 16;
 int g_sliceRows = 0;
 // How soon a fill asks again for a row that was still to come.
 constexpr int kLaterMs = 2;
+// The next slice waits for a timer, not a queued call: queued calls run ahead
+// of the window's own work, and the rows of one slice would be laid out and
+// painted, and the window manager answered, only after the next.
+constexpr int kNextSliceMs = 1;
 
 void resetSliceRows() {
     g_sliceRows = 0;
@@ -49,7 +53,7 @@ SlicedListFill* SlicedListFill::Start(ListViewCtl& list, AddRow addRow, ErrorHan
     // An error handler may have taken the list, and the fill, away.
     if (!alive)
         return nullptr;
-    fill->scheduleSlice(fill->m_later ? kLaterMs : 0);
+    fill->scheduleSlice(fill->m_later ? kLaterMs : kNextSliceMs);
     return fill;
 }
 
@@ -73,7 +77,7 @@ void SlicedListFill::Complete(ListViewCtl& list) {
 void SlicedListFill::scheduleSlice(int delayMs) {
     QTimer::singleShot(delayMs, this, [this] {
         if (m_filling && !runSlice(1, false, m_pace.sliceMs))
-            scheduleSlice(m_later ? kLaterMs : 0);
+            scheduleSlice(m_later ? kLaterMs : kNextSliceMs);
     });
 }
 

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -509,6 +510,38 @@ TEST_F(ListViewFixture, AFillInManySlicesLaysOutItsRowsAFewTimes) {
     EXPECT_EQ(lv->model()->rowCount(), kRows);
     // 128 slices; the rows shown double: 50, 100, 200 ... 6400.
     EXPECT_LE(announcements, 8);
+}
+
+// Between two slices the window does its own work first (lays out and paints
+// the rows before, answers the window manager), as a timer of its own that
+// is due at once stands for.
+TEST_F(ListViewFixture, TheWindowsOwnWorkRunsBetweenSlices) {
+    constexpr int kSliceRows = 50;
+    SlicedListFill::SetSliceRows(kSliceRows);
+    const auto resetSlices = qScopeGuard([] { SlicedListFill::SetSliceRows(0); });
+    int next = 0;
+    bool windowWorked = false;
+    // A timer as the view's layout has, not a queued call.
+    QTimer windowWork;
+    windowWork.setSingleShot(true);
+    QObject::connect(&windowWork, &QTimer::timeout, [&] { windowWorked = true; });
+    std::vector<bool> workedBeforeSlice;
+    SlicedListFill::Start(*lv, [&] {
+        if (next == 4 * kSliceRows)
+            return false;
+        if (next % kSliceRows == 0) {
+            workedBeforeSlice.push_back(windowWorked);
+            windowWorked = false;
+            windowWork.start(0);
+        }
+        ++next;
+        lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', next),
+                                {"Doc " + QByteArray::number(next)});
+        return true;
+    });
+    while (SlicedListFill::Of(*lv))
+        QCoreApplication::processEvents();
+    EXPECT_EQ(workedBeforeSlice, (std::vector<bool>{false, true, true, true}));
 }
 
 TEST_F(ListViewFixture, SelectionAndDropHighlight) {
