@@ -322,6 +322,9 @@ void ListViewCtl::clearRows() {
     m_dropHighlight = nullptr;
     m_clearing = true;
     std::vector<ListItemPtr> rows = m_model->takeAll();
+    // The next rows show from the top: a load that follows at once would
+    // otherwise keep the offset the old rows were scrolled to.
+    verticalScrollBar()->setValue(0);
     // Rows of the list's arena end now, so that the arena is free for the
     // next load; only rows made one by one on the heap are slow to free.
     std::vector<ListItemPtr> heapRows;

@@ -92,6 +92,24 @@ TEST_F(ListViewFixture, RowsByPositionAndKey) {
     EXPECT_EQ(lv->ListItems().Find("B2"), nullptr);
 }
 
+// A list scrolled down and cleared shows the rows of its next load from the
+// top, also when they come before the view has laid out the empty list.
+TEST_F(ListViewFixture, AClearedListShowsItsNextRowsFromTheTop) {
+    for (int i = 1; i <= 500; ++i)
+        add(QStringLiteral("k%1").arg(i), QStringLiteral("Old %1").arg(i));
+    QCoreApplication::processEvents();
+    lv->scrollToBottom();
+    ASSERT_GT(lv->verticalScrollBar()->value(), 0);
+
+    lv->ListItems().Clear();
+    for (int i = 1; i <= 300; ++i)
+        lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', i), {"New " + QByteArray::number(i)});
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(lv->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(lv->indexAt(QPoint(1, 1)).row(), 0) << "the first row at the top";
+}
+
 TEST_F(ListViewFixture, ManyNumberKeysFindTheirRowsAndGoFreeWithAClear) {
     // More rows than a clear frees at once, so the rows it takes out go later.
     constexpr int kRows = 30000;
@@ -465,8 +483,6 @@ TEST_F(ListViewFixture, RowsAppendedArePaintedWhereTheyComeOnScreen) {
         runEventLoopAFewTimes();
         if (c.atEnd)
             lv->scrollToBottom();
-        else
-            lv->scrollToTop();
         runEventLoopAFewTimes();
         paintWhatIsDue(lv.get());
         const int top = lv->verticalScrollBar()->value();
