@@ -146,17 +146,18 @@ bool isCanonical(QByteArrayView s) {
 bool readCanonical(QByteArrayView s, QDate* date, QTime* time) {
     if (!isCanonical(s))
         return false;
-    int part[6] = {};
-    constexpr int kStart[6] = {0, 5, 8, 11, 14, 17};
-    for (int i = 0; i < 6; ++i)
-        for (int k = kStart[i]; k < (i ? kStart[i] + 2 : 4); ++k)
-            part[i] = part[i] * 10 + (s[k] - '0');
-    const QDate d(part[0], part[1], part[2]);
-    const QTime t(part[3], part[4], part[5]);
-    if (!d.isValid() || !t.isValid())
+    // Read for every date cell of a big list: digits by place, the time
+    // checked before a day is made.
+    const char* p = s.data();
+    const auto two = [p](int at) { return (p[at] - '0') * 10 + (p[at + 1] - '0'); };
+    const int hour = two(11), minute = two(14), second = two(17);
+    if (!QTime::isValid(hour, minute, second))
+        return false;
+    const QDate d(two(0) * 100 + two(2), two(5), two(8));
+    if (!d.isValid())
         return false;
     *date = d;
-    *time = t;
+    *time = QTime(hour, minute, second);
     return true;
 }
 
