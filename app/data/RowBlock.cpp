@@ -4,16 +4,16 @@ RowBlock::RowBlock(Shape shape, int rows) : m_shape(shape) {
     m_values.reserve(size_t(rows) * size_t(shape.values));
     m_days.reserve(size_t(rows) * size_t(shape.days));
     m_textEnds.reserve(size_t(rows) * size_t(shape.texts));
-    m_texts.reserve(qsizetype(rows) * shape.texts * 20);
+    m_texts.reserve(size_t(rows) * size_t(shape.texts) * 20);
 }
 
 void RowBlock::AddText(QByteArrayView text) {
-    m_texts.append(text);
+    m_texts.append(text.data(), size_t(text.size()));
     m_textEnds.push_back(m_texts.size());
 }
 
 QByteArrayView RowBlock::Text(int row, int i) const {
     const size_t n = at(row, m_shape.texts, i);
-    const qsizetype begin = n == 0 ? 0 : m_textEnds[n - 1];
-    return QByteArrayView(m_texts.constData() + begin, m_textEnds[n] - begin);
+    const size_t begin = n == 0 ? 0 : m_textEnds[n - 1];
+    return QByteArrayView(m_texts.data() + begin, qsizetype(m_textEnds[n] - begin));
 }

@@ -2,10 +2,10 @@
 
 #include "platform/core/Variant.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
 
+#include <string>
 #include <vector>
 
 // Rows read ahead of the window that shows them, as plain values: each row
@@ -42,6 +42,6 @@ private:
     int m_rows = 0;
     std::vector<Variant> m_values;
     std::vector<QDate> m_days;
-    QByteArray m_texts;
-    std::vector<qsizetype> m_textEnds;
+    std::string m_texts; // a plain append per text: the reader adds every row here
+    std::vector<size_t> m_textEnds;
 };
