@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -210,6 +211,19 @@ Variant integerValue(qint64 v) {
     return Variant(int64_t(v));
 }
 
+// A whole number as the server writes it, read straight from its digits
+// (every cell of a list's key columns); any other text as QByteArray reads it.
+template <typename T> T wholeNumber(const char* text, int len, const QByteArray& raw) {
+    T n = 0;
+    const auto [end, error] = std::from_chars(text, text + len, n);
+    if (error == std::errc() && end == text + len)
+        return n;
+    if constexpr (sizeof(T) == sizeof(qint64))
+        return raw.toLongLong();
+    else
+        return T(raw.toInt());
+}
+
 Variant readValue(const char* text, int len, int type) {
     const QByteArray raw = QByteArray::fromRawData(text, len);
     switch (type) {
@@ -217,10 +231,10 @@ Variant readValue(const char* text, int len, int type) {
         return Variant(raw == "t" || raw == "true" || (raw != "f" && raw.toDouble() != 0.0));
     case adSmallInt:
     case adUnsignedTinyInt:
-        return Variant(int16_t(raw.toInt()));
+        return Variant(int16_t(wholeNumber<int>(text, len, raw)));
     case adInteger:
     case adBigInt:
-        return integerValue(raw.toLongLong());
+        return integerValue(wholeNumber<qint64>(text, len, raw));
     case adSingle:
     case adDouble:
     case adNumeric:
