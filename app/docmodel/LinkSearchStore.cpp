@@ -17,9 +17,7 @@
 
 #include <QElapsedTimer>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace LinkSearchStore {
 
@@ -161,18 +159,6 @@ std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& w
                block.Text(i, 2),  block.Text(i, 3),  block.Text(i, 4)};
         return next;
     };
-}
-
-void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
-          const std::function<void(const LinkSearchCells&)>& row) {
-    const std::function<ReadAhead::Next(LinkSearchCells&)> next = Open(where, withNote, text);
-    LinkSearchCells cells;
-    for (ReadAhead::Next n; (n = next(cells)) != ReadAhead::Next::End;) {
-        if (n == ReadAhead::Next::Row)
-            row(cells);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 int DecimalScale(const QString& column) {

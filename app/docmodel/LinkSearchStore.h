@@ -34,16 +34,13 @@ struct LinkTextSearch {
 // caller as AppError.
 namespace LinkSearchStore {
 
-// Hands on the links that meet the condition (not empty), in the engine's
-// order; withNote searches the note column too. With a text (the condition
-// holds its LIKE already), a substring index narrows the rows read where the
-// engine has one.
-void Find(const ado::SqlCondition& where, bool withNote, const LinkTextSearch* text,
-          const std::function<void(const LinkSearchCells&)>& row);
-// The same rows one per call of the reader it opens, for a list filled in
-// slices: the rows are read ahead on a thread, the first page waited for,
-// later rows Later while they are still being read. The reader keeps its
-// connection and statement until it is dropped.
+// The links that meet the condition (not empty), in the engine's order, one
+// per call of the reader it opens, for a list filled in slices; withNote
+// searches the note column too. With a text (the condition holds its LIKE
+// already), a substring index narrows the rows read where the engine has one.
+// The rows are read ahead on a thread, the first page waited for, later rows
+// Later while they are still being read. The reader keeps its connection and
+// statement until it is dropped.
 std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
                                                       const LinkTextSearch* text);
 

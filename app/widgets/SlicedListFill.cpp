@@ -53,7 +53,7 @@ SlicedListFill* SlicedListFill::Start(ListViewCtl& list, AddRow addRow, ErrorHan
     // An error handler may have taken the list, and the fill, away.
     if (!alive)
         return nullptr;
-    fill->scheduleSlice(fill->m_later ? kLaterMs : kNextSliceMs);
+    fill->scheduleSlice();
     return fill;
 }
 
@@ -74,10 +74,10 @@ void SlicedListFill::Complete(ListViewCtl& list) {
         fill->runSlice(std::numeric_limits<int>::max(), true, fill->m_pace.sliceMs);
 }
 
-void SlicedListFill::scheduleSlice(int delayMs) {
-    QTimer::singleShot(delayMs, this, [this] {
+void SlicedListFill::scheduleSlice() {
+    QTimer::singleShot(m_later ? kLaterMs : kNextSliceMs, this, [this] {
         if (m_filling && !runSlice(1, false, m_pace.sliceMs))
-            scheduleSlice(m_later ? kLaterMs : kNextSliceMs);
+            scheduleSlice();
     });
 }
 

@@ -75,7 +75,8 @@ private:
     SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError, Pace pace);
     // True when the fill is over.
     bool runSlice(int leastRows, bool toTheEnd, qint64 sliceMs);
-    void scheduleSlice(int delayMs = 0);
+    // The next slice, a moment later when the last ended on a row still to come.
+    void scheduleSlice();
     void finish(bool complete);
 
     QPointer<ListViewCtl> m_list;
