@@ -846,6 +846,15 @@ const QByteArray kColumnsOfTableSql = kColumnsOf + "= to_regclass($1)";
 const QByteArray kColumnsOfAllSql =
     kColumnsOf + "IN (SELECT oid FROM pg_class WHERE relnamespace = 'public'::regnamespace "
                  "AND relkind IN ('r', 'v', 'm', 'p', 'f'))";
+// A read shown as its rows come wants its first row soon. With the server's
+// stock cost of a page read out of order, a folder's links in key order were
+// planned as a scan of the whole folder and a sort, often on disk, before the
+// first row; the index of folder and key gives them in order at once. Lowered
+// for the read's own transaction, and never raised where the server's own
+// setting is lower.
+const QByteArray kRowsAsTheyComeSql =
+    "SELECT set_config('random_page_cost', "
+    "least(current_setting('random_page_cost')::float8, 1.1)::text, true)";
 
 } // namespace
 
@@ -1282,14 +1291,14 @@ std::unique_ptr<RowCursor> PgEngine::openCursor(const QString& sql, const Params
     // Statements that change data run to their end before the call returns.
     if (r.kind != StatementKind::Select)
         return std::make_unique<ListCursor>(selectRewritten(r, params));
-    return openStream(r, params);
+    return openStream(r, params, Pace::RowByRow);
 }
 
 std::unique_ptr<CellCursor> PgEngine::openCells(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
     if (r.kind != StatementKind::Select)
         return Engine::openCells(sql, params);
-    return std::make_unique<StreamCells>(openStream(r, params));
+    return std::make_unique<StreamCells>(openStream(r, params, Pace::Shown));
 }
 
 namespace {
@@ -1325,7 +1334,7 @@ void PgEngine::guessTables(const QByteArray& text, const Result& described) {
 // text read from last time, or for a text not read before those of every
 // table of the database, so that its rows too can come as they are sent.
 std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, const Params& params,
-                                                     bool rowByRow) {
+                                                     Pace pace) {
     settle();
     const int count = int(params.size());
     const TextParams tp(params);
@@ -1336,8 +1345,13 @@ std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, con
     const QByteArray oids = (u'{' + asked.join(u',') + u'}').toUtf8();
     const char* values[] = {oids.constData()};
     auto pipeline = std::make_unique<Pipeline>(m_conn);
+    // Set for the transaction the pipeline's sync ends: in one begun before
+    // it would outlast the read.
+    const bool asTheyCome = pace == Pace::Shown && !wasInTransaction;
     // The columns' query goes first: it takes the unnamed statement too.
-    if ((!known && !PQsendQueryParams(m_conn, kColumnsOfAllSql.constData(), 0, nullptr, nullptr,
+    if ((asTheyCome && !PQsendQueryParams(m_conn, kRowsAsTheyComeSql.constData(), 0, nullptr,
+                                          nullptr, nullptr, nullptr, 0)) ||
+        (!known && !PQsendQueryParams(m_conn, kColumnsOfAllSql.constData(), 0, nullptr, nullptr,
                                       nullptr, nullptr, 0)) ||
         (!asked.isEmpty() && !PQsendQueryParams(m_conn, kColumnsSql.constData(), 1, nullptr, values,
                                                 nullptr, nullptr, 0)) ||
@@ -1346,6 +1360,8 @@ std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, con
         !PQsendQueryPrepared(m_conn, "", count, tp.pointers.data(), nullptr, nullptr, 0))
         pipeline->fail();
     pipeline->sync();
+    if (asTheyCome)
+        checked(nextAnswer());
     if (!known || !asked.isEmpty())
         keepColumns(checked(nextAnswer()), asked);
     checked(nextAnswer());
@@ -1353,7 +1369,7 @@ std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, con
     guessTables(text, described);
     if (notLearnt(tablesOf(described.get())).isEmpty()) {
         std::vector<ColumnInfo> columns = describeFields(described);
-        if (rowByRow && !PQsetSingleRowMode(m_conn))
+        if (pace != Pace::Whole && !PQsetSingleRowMode(m_conn))
             qCWarning(lcAdo) << "the rows of a read come all at once";
         return std::make_unique<Stream>(this, std::move(columns), wasInTransaction,
                                         std::move(pipeline));
@@ -1367,15 +1383,15 @@ std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, con
     return std::make_unique<Stream>(std::move(columns), std::move(rows));
 }
 
-std::unique_ptr<PgEngine::Stream> PgEngine::openStream(const RewrittenSql& r,
-                                                       const Params& params) {
-    std::unique_ptr<Stream> stream = sendRead(r.sql.toUtf8(), params, true);
+std::unique_ptr<PgEngine::Stream> PgEngine::openStream(const RewrittenSql& r, const Params& params,
+                                                       Pace pace) {
+    std::unique_ptr<Stream> stream = sendRead(r.sql.toUtf8(), params, pace);
     restoreAliases(r, &stream->namedColumns());
     return stream;
 }
 
 ResultSet PgEngine::select(const QString& sql, const Params& params) {
-    const std::unique_ptr<Stream> rows = sendRead(sql.toUtf8(), params, false);
+    const std::unique_ptr<Stream> rows = sendRead(sql.toUtf8(), params, Pace::Whole);
     ResultSet out;
     out.columns = rows->columns();
     for (std::vector<Variant> row; rows->next(&row);)

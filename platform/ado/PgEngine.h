@@ -75,11 +75,14 @@ private:
     class Result;
     class Stream;
     class StreamCells;
+    // How a read's rows are wanted: all in one answer, one by one, or one by
+    // one and shown as they come (planned for its first rows).
+    enum class Pace { Whole, RowByRow, Shown };
     // A query's rows as the server sends them.
-    std::unique_ptr<Stream> openStream(const RewrittenSql& r, const Params& params);
+    std::unique_ptr<Stream> openStream(const RewrittenSql& r, const Params& params, Pace pace);
     // Sends a statement that may return rows; its columns are described
-    // before the rows come, which rowByRow hands out one by one.
-    std::unique_ptr<Stream> sendRead(const QByteArray& text, const Params& params, bool rowByRow);
+    // before the rows come.
+    std::unique_ptr<Stream> sendRead(const QByteArray& text, const Params& params, Pace pace);
     Result run(const QString& sql, const Params& params);
     // Takes a result; raises the server's error when it holds one.
     Result checked(pg_result* r) const;

@@ -139,3 +139,53 @@ TEST_P(RowReaderTest, DayOfADateCellAsWrittenOrNoneForAnythingElse) {
         EXPECT_EQ(reader.Day(1), QDate()) << "a text column holds no day, row " << e.id;
     }
 }
+
+// A read shown as its rows come is planned for its first rows (random page
+// reads costed as on a disk without seeks, unless the server's own setting is
+// lower still) for its own transaction only: the session's later statements,
+// and a read inside a transaction, keep the server's setting.
+TEST_P(RowReaderTest, AShownReadIsPlannedForItsFirstRowsAndLeavesTheSessionAsItWas) {
+    if (!isServer())
+        GTEST_SKIP() << "the file's planner has no such cost";
+    const QString setting = "SELECT current_setting('random_page_cost') AS COST";
+    const auto readCost = [&](Connection& cn) {
+        RowReader reader(cn, setting);
+        EXPECT_TRUE(reader.Next());
+        return QString::fromUtf8(reader.Utf8(0));
+    };
+    const auto recordsetCost = [&](Connection& cn) {
+        Recordset rs;
+        rs.Open(setting, cn, adOpenForwardOnly, adLockReadOnly);
+        return rs[0].Value().toString();
+    };
+    const struct {
+        const char* databaseCost; // "" for the server's default
+        bool inTransaction;
+        const char* during;
+        const char* after;
+    } cases[] = {
+        {"", false, "1.1", "4"},
+        {"", true, "4", "4"},
+        {"0.5", false, "0.5", "0.5"},
+        {"2", false, "1.1", "2"},
+    };
+    const QString name = db().params().database;
+    for (const auto& c : cases) {
+        const std::string what = std::string("database cost '") + c.databaseCost + "'" +
+                                 (c.inTransaction ? " in a transaction" : "");
+        exec(*c.databaseCost
+                 ? QStringLiteral("ALTER DATABASE \"%1\" SET random_page_cost = %2")
+                       .arg(name, QString::fromLatin1(c.databaseCost))
+                 : QStringLiteral("ALTER DATABASE \"%1\" RESET random_page_cost").arg(name));
+        db().endKeptSessions();
+        Connection cn = connect();
+        if (c.inTransaction)
+            cn.BeginTrans();
+        EXPECT_EQ(readCost(cn), QString::fromLatin1(c.during)) << what;
+        EXPECT_EQ(recordsetCost(cn), QString::fromLatin1(c.after)) << what << ", after";
+        if (c.inTransaction)
+            cn.RollbackTrans();
+    }
+    exec(QStringLiteral("ALTER DATABASE \"%1\" RESET random_page_cost").arg(name));
+    db().endKeptSessions();
+}
