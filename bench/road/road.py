@@ -1046,6 +1046,7 @@ def round_export(build, homes, work, results):
 
 
 PRELOAD_ROUNDS = {}
+PRELOAD_PAIRS = 3
 
 
 def round_preload(build, homes, work, results):
@@ -1053,20 +1054,27 @@ def round_preload(build, homes, work, results):
     the same start without them, beside the lists' reads alone. Each start
     is timed as the start-up road times its own, on a copy of a home last
     ended on this screen: a start in the kept home would save its window's
-    place there and change what the next round's start sees. Every other
-    round the home with the lists goes first."""
-    names = ["empty", "preload"]
+    place there and change what the next round's start sees. A start-up
+    scatters by more than the preload takes, so each round times a few pairs
+    of starts, the home with the lists first in every other pair, and the
+    share is read from each pair's difference."""
     engine = homes["engine"]
-    PRELOAD_ROUNDS[engine.name] = PRELOAD_ROUNDS.get(engine.name, 0) + 1
-    if PRELOAD_ROUNDS[engine.name] % 2 == 0:
-        names.reverse()
-    for name in names:
-        home = fresh_copy(startup_home(build, homes, work, name), work, "preload-" + name)
-        empty_screen()
-        r = probe(build, ["--spawn", "--title", TITLE, "--quiet", "1500", "--timeout", "120"],
-                  [build.program], startup_env(home))
-        if r:
-            results.add("preload start " + name, r["paint"])
+    for _ in range(PRELOAD_PAIRS):
+        names = ["empty", "preload"]
+        PRELOAD_ROUNDS[engine.name] = PRELOAD_ROUNDS.get(engine.name, 0) + 1
+        if PRELOAD_ROUNDS[engine.name] % 2 == 0:
+            names.reverse()
+        starts = {}
+        for name in names:
+            home = fresh_copy(startup_home(build, homes, work, name), work, "preload-" + name)
+            empty_screen()
+            r = probe(build, ["--spawn", "--title", TITLE, "--quiet", "1500", "--timeout", "120"],
+                      [build.program], startup_env(home))
+            if r:
+                starts[name] = r["paint"]
+                results.add("preload start " + name, r["paint"])
+        if len(starts) == 2:
+            results.add("preload difference", starts["preload"] - starts["empty"])
     lists, _ = PRELOAD_LISTS
     results.add("preload floor", engine.floor(
         build, homes["preload"],
@@ -1391,10 +1399,10 @@ def big_list_rows(results, fmt, ratio, prefix=""):
          r("export", "export floor"), "<= 2x", met((r("export", "export floor"), "<=", 2))),
     ]
     with_lists, without = m("preload start preload"), m("preload start empty")
-    preload = None if with_lists is None or without is None else with_lists - without
+    preload = m("preload difference")
     reads = m("preload floor")
     share = None if preload is None or not reads else preload / reads
-    rows.append(("value-list preload, %d lists x %d (start-up %s less %s without)" % (
+    rows.append(("value-list preload, %d lists x %d (start-up %s, %s without; median of the pairs' differences)" % (
         PRELOAD_LISTS + (fmt(with_lists), fmt(without))), preload, None,
         "reads alone %s" % fmt(reads), share, "<= 1.5x the reads", met((share, "<=", 1.5))))
     return rows
