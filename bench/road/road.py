@@ -1568,7 +1568,7 @@ def road_rows(results, engine, fmt, ratio):
     return rows
 
 
-def report(results, engines, load_start, cpus):
+def report(results, engines, load_start, cpus, rounds):
     def fmt(v):
         return "-" if v is None else "%.0f" % v
 
@@ -1595,7 +1595,7 @@ def report(results, engines, load_start, cpus):
             "; the PostgreSQL server where it was started (not pinned by the bench)"
     print("\nroad bench: medians of %d rounds; engines %s; bench, program and floors on CPUs "
           "%s%s; load average %s at the start, %s at the end" % (
-              max((len(v) for v in results.values.values()), default=0), ",".join(engines),
+              rounds, ",".join(engines),
               cpus, server, load_start, loadavg()))
     print("| road | engine | program | longest ping | floor | ratio | goal | met |")
     print("|---|---|---|---|---|---|---|---|")
@@ -1699,7 +1699,7 @@ def main():
                     session.ensure_wm()
                     ROADS[road](build, engine_homes, work, engine_results)
         report(results, engines, load_start,
-               ",".join(str(c) for c in sorted(os.sched_getaffinity(0))))
+               ",".join(str(c) for c in sorted(os.sched_getaffinity(0))), args.rounds)
     finally:
         session.close()
         if not os.environ.get("ROAD_KEEP"):
