@@ -21,6 +21,9 @@ struct KeyEntry {
 
 struct HiveData {
     std::vector<KeyEntry> keys;
+    // The store's text as read: a change that leaves it the same is not
+    // written again (a write waits for the disk, and a click writes).
+    QByteArray stored;
 };
 
 const std::pair<int, const char*> kTypeNames[] = {
@@ -116,7 +119,8 @@ Status load(HKEY hive, HiveData* out) {
     if (!f.open(QIODevice::ReadOnly))
         return Status::AccessDenied;
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    out->stored = f.readAll();
+    const QJsonDocument doc = QJsonDocument::fromJson(out->stored, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
         return Status::BadStore;
     const QJsonValue keys = doc.object().value(QStringLiteral("keys"));
@@ -151,6 +155,8 @@ Status save(HKEY hive, const HiveData& data) {
     root.insert(QStringLiteral("hive"), hiveName(hive));
     root.insert(QStringLiteral("keys"), keys);
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (text == data.stored)
+        return Status::Ok;
     return securefile::writeAtomically(hiveFile(hive), text) ? Status::Ok : Status::AccessDenied;
 }
 

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+
 using registry::Status;
 using registry::Value;
 
@@ -167,4 +169,40 @@ TEST_F(RegistryTest, AtomicWriteReplacesWholeOrNothing) {
     EXPECT_FALSE(securefile::writeAtomically(blocked, "x"));
     EXPECT_EQ(QDir(home().path(QStringLiteral("home"))).entryList(QDir::Files),
               QStringList({QStringLiteral("f.txt")}));
+}
+
+// A write waits for the disk: one that leaves the store as it was is not
+// made, and one that changes it still is.
+TEST_F(RegistryTest, AChangeThatLeavesTheStoreAsItWasIsNotWrittenAgain) {
+    const QString file = registry::hiveFile(HKEY_CURRENT_USER);
+    const QString name = QStringLiteral("LastFolder");
+    ASSERT_EQ(registry::setValue(HKEY_CURRENT_USER, key, name, Value::ofText("7")), Status::Ok);
+    const struct {
+        const char* what;
+        std::function<Status()> change;
+        bool written;
+        const char* value;
+    } cases[] = {
+        {"the key made again", [&] { return registry::createKey(HKEY_CURRENT_USER, key); }, false,
+         "7"},
+        {"the same value again",
+         [&] { return registry::setValue(HKEY_CURRENT_USER, key, name, Value::ofText("7")); },
+         false, "7"},
+        {"another value",
+         [&] { return registry::setValue(HKEY_CURRENT_USER, key, name, Value::ofText("8")); }, true,
+         "8"},
+        {"a key of its own",
+         [&] { return registry::createKey(HKEY_CURRENT_USER, key + QStringLiteral("\\Columns")); },
+         true, "8"},
+    };
+    for (const auto& c : cases) {
+        const unsigned long long before = fileprobe::inode(file);
+        ASSERT_NE(before, 0u) << c.what;
+        EXPECT_EQ(c.change(), Status::Ok) << c.what;
+        EXPECT_EQ(fileprobe::inode(file) != before, c.written) << c.what;
+        Value read;
+        ASSERT_EQ(registry::queryValue(HKEY_CURRENT_USER, key, name, 100, &read), Status::Ok)
+            << c.what;
+        EXPECT_EQ(read.text, QString::fromLatin1(c.value)) << c.what;
+    }
 }

@@ -21,4 +21,11 @@ inline int mode(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
+// The file's inode: a file replaced whole (written to a temporary file and
+// renamed) gets a new one. 0 when the file does not exist.
+inline unsigned long long inode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 } // namespace fileprobe
