@@ -15,14 +15,49 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
 const QString kUrl = QStringLiteral("URL");
 // How long checked icons wait to be shown together.
 constexpr int kShowCheckedMs = 100;
+// How long a check holds back the list's paints at most.
+constexpr int kHoldPaintsMs = 30;
+
+// Holds back the paints of a view while it lives, at most for kHoldPaintsMs:
+// the rows on screen are checked in a moment on a local disk, and their
+// icons are then painted with the freshly sorted and marked rows, in one
+// paint of the list rather than one before the check and one after. A slow
+// check shows the list first.
+class PaintHold {
+public:
+    explicit PaintHold(QWidget* view) {
+        if (!view || !view->updatesEnabled())
+            return;
+        m_view = view;
+        view->setUpdatesEnabled(false);
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { release(); });
+        m_timer.start(kHoldPaintsMs);
+    }
+    ~PaintHold() { release(); }
+    PaintHold(const PaintHold&) = delete;
+    PaintHold& operator=(const PaintHold&) = delete;
+
+private:
+    void release() {
+        m_timer.stop();
+        if (m_view)
+            m_view->setUpdatesEnabled(true);
+        m_view = nullptr;
+    }
+    QPointer<QWidget> m_view;
+    QTimer m_timer;
+};
 
 // The icon the check gives a row; current is the icon the load gave it.
 Variant checkedIcon(bool checkFiles, const QString& target, const TargetProbeResult& found,
@@ -118,6 +153,7 @@ void cLinkList::CheckMarkLinkExistance() {
     m_checkedKeys.clear();
     FinishLinkCheck = false;
     StopLinkCheck = false;
+    const PaintHold hold(lvLinks ? lvLinks->lvObj().viewport() : nullptr);
     try {
         lv().Refresh();
         // A sort the list has posted is done first, so rows keep their places

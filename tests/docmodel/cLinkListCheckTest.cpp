@@ -7,11 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -42,6 +44,22 @@ public:
 private:
     std::mutex m_lock;
     QStringList m_paths;
+};
+
+// Counts the paints of the widget it filters.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::shared_ptr<std::atomic<int>> paints) : m_paints(std::move(paints)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_paints;
 };
 
 class LinkListCheckTest : public LinkListDbTest {
@@ -197,6 +215,30 @@ TEST_P(LinkListCheckTest, AHangingProbeNeitherFreezesTheWindowNorHoldsTheCheck) 
     EXPECT_GT(ticksDuringCheck, 0);
     EXPECT_EQ(iconOf(hanging), QStringLiteral("STOP"));
     EXPECT_EQ(iconOf(fine), QStringLiteral("doc"));
+    EXPECT_TRUE(links->FinishLinkCheck);
+}
+
+// The check holds the list's paint back so that its icons come with it; a
+// target that keeps the check waiting must not keep the list unpainted.
+TEST_P(LinkListCheckTest, AWaitingCheckLetsTheListPaint) {
+    add(QStringLiteral("slow"), dir + QStringLiteral("/slow.doc"));
+    links->LoadListByFolder(Variant(int32_t(1)));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+
+    auto paints = std::make_shared<std::atomic<int>>(0);
+    PaintCounter counter(paints);
+    ctl->lvObj().viewport()->installEventFilter(&counter);
+    std::atomic<bool> paintedWhileProbing = false;
+    SetLinkTargetProbe([paints, &paintedWhileProbing](const QString&) {
+        for (int i = 0; i < 500 && paints->load() == 0; ++i)
+            std::this_thread::sleep_for(10ms);
+        paintedWhileProbing = paints->load() > 0;
+        return TargetProbeResult{};
+    });
+    links->CheckMarkLinkExistance();
+
+    EXPECT_TRUE(paintedWhileProbing);
     EXPECT_TRUE(links->FinishLinkCheck);
 }
 
