@@ -71,22 +71,30 @@ uint64_t foldedHead(QByteArrayView text) {
 // Puts the pairs in the order of their heads, those of one head in the
 // order they had: a byte at a time from the last (a radix sort), passing
 // over the bytes no two heads differ in. A big list sorts in a few passes
-// over its rows rather than in a comparison per row and level.
+// over its rows rather than in a comparison per row and level; the counts of
+// every byte are taken in one of them.
 void sortByHead(std::vector<std::pair<uint64_t, int>>& heads) {
     if (heads.size() < 2)
         return;
+    std::array<std::array<size_t, 256>, 8> counts{};
     uint64_t differ = 0;
-    for (const auto& head : heads)
-        differ |= head.first ^ heads.front().first;
+    const uint64_t first = heads.front().first;
+    for (const auto& head : heads) {
+        differ |= head.first ^ first;
+        for (size_t byte = 0; byte < 8; ++byte)
+            ++counts[byte][(head.first >> (8 * byte)) & 0xFF];
+    }
     std::vector<std::pair<uint64_t, int>> spare(heads.size());
-    for (int shift = 0; shift < 64; shift += 8) {
+    for (size_t byte = 0; byte < 8; ++byte) {
+        const unsigned shift = 8 * unsigned(byte);
         if (((differ >> shift) & 0xFF) == 0)
             continue;
-        std::array<size_t, 257> starts{};
-        for (const auto& head : heads)
-            ++starts[((head.first >> shift) & 0xFF) + 1];
-        for (size_t b = 1; b < starts.size(); ++b)
-            starts[b] += starts[b - 1];
+        std::array<size_t, 256> starts;
+        size_t start = 0;
+        for (size_t value = 0; value < 256; ++value) {
+            starts[value] = start;
+            start += counts[byte][value];
+        }
         for (const auto& head : heads)
             spare[starts[(head.first >> shift) & 0xFF]++] = head;
         heads.swap(spare);
@@ -411,8 +419,12 @@ void ListViewCtl::resort() {
     };
     std::vector<QByteArrayView> keys;
     keys.reserve(size_t(count));
-    for (int row = 0; row < count; ++row)
+    // Read while the row is at hand: a big list's rows are far apart.
+    bool ascii = true;
+    for (int row = 0; row < count; ++row) {
         keys.push_back(m_model->at(row)->cellUtf8(column));
+        ascii = ascii && isAsciiBytes(keys.back());
+    }
     // Rows already in order, as most loads bring them, stay as they are.
     bool ordered = true;
     for (size_t i = 1; i < keys.size() && ordered; ++i)
@@ -423,7 +435,7 @@ void ListViewCtl::resort() {
     // beside each row's position: the sort seldom reads a text. The bytes
     // are those after the start all keys share ("invoice 1", "invoice 2"),
     // which would leave every head alike.
-    if (std::all_of(keys.begin(), keys.end(), isAsciiBytes)) {
+    if (ascii) {
         const qsizetype shared = foldedCommonPrefix(keys);
         std::vector<std::pair<uint64_t, int>> heads;
         heads.reserve(keys.size());
