@@ -101,23 +101,15 @@ void sortByHead(std::vector<std::pair<uint64_t, int>>& heads) {
     }
 }
 
-// How many first bytes all the ASCII texts share, letter case ignored.
-qsizetype foldedCommonPrefix(const std::vector<QByteArrayView>& texts) {
-    if (texts.empty())
-        return 0;
+// How many first bytes of the text match the first text's, up to `shared`,
+// letter case ignored.
+qsizetype foldedSharedStart(QByteArrayView first, QByteArrayView text, qsizetype shared) {
     const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-    const QByteArrayView first = texts.front();
-    qsizetype shared = first.size();
-    for (QByteArrayView text : texts) {
-        qsizetype i = 0;
-        const qsizetype n = std::min(shared, text.size());
-        while (i < n && fold(text[i]) == fold(first[i]))
-            ++i;
-        shared = i;
-        if (shared == 0)
-            break;
-    }
-    return shared;
+    qsizetype i = 0;
+    const qsizetype n = std::min(shared, text.size());
+    while (i < n && fold(text[i]) == fold(first[i]))
+        ++i;
+    return i;
 }
 
 // The positions of the keys in their order; equal keys keep theirs.
@@ -417,13 +409,30 @@ void ListViewCtl::resort() {
         return descending ? ListItem::compareCellUtf8(b, a) < 0
                           : ListItem::compareCellUtf8(a, b) < 0;
     };
+    // ASCII keys are compared as they are, most by eight bytes alone, held
+    // beside each row's position: the sort seldom reads a text. The bytes
+    // are those after the start all keys share ("invoice 1", "invoice 2"),
+    // which would leave every head alike. They are read while the row is at
+    // hand: a big list's rows lie far apart.
     std::vector<QByteArrayView> keys;
     keys.reserve(size_t(count));
-    // Read while the row is at hand: a big list's rows are far apart.
+    std::vector<std::pair<uint64_t, int>> heads;
+    heads.reserve(size_t(count));
     bool ascii = true;
+    qsizetype shared = 0;
+    // The heads before this row were made with a longer shared start.
+    int staleBelow = 0;
     for (int row = 0; row < count; ++row) {
-        keys.push_back(m_model->at(row)->cellUtf8(column));
-        ascii = ascii && isAsciiBytes(keys.back());
+        const QByteArrayView key = m_model->at(row)->cellUtf8(column);
+        keys.push_back(key);
+        ascii = ascii && isAsciiBytes(key);
+        if (!ascii)
+            continue;
+        const qsizetype before = row == 0 ? key.size() : shared;
+        shared = foldedSharedStart(keys.front(), key, before);
+        if (shared != before)
+            staleBelow = row;
+        heads.emplace_back(foldedHead(key.sliced(shared)), row);
     }
     // Rows already in order, as most loads bring them, stay as they are.
     bool ordered = true;
@@ -431,16 +440,9 @@ void ListViewCtl::resort() {
         ordered = !less(keys[i], keys[i - 1]);
     if (ordered)
         return;
-    // ASCII keys are compared as they are, most by eight bytes alone, held
-    // beside each row's position: the sort seldom reads a text. The bytes
-    // are those after the start all keys share ("invoice 1", "invoice 2"),
-    // which would leave every head alike.
     if (ascii) {
-        const qsizetype shared = foldedCommonPrefix(keys);
-        std::vector<std::pair<uint64_t, int>> heads;
-        heads.reserve(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i)
-            heads.emplace_back(foldedHead(keys[i].sliced(shared)), int(i));
+        for (size_t i = 0; i < size_t(staleBelow); ++i)
+            heads[i].first = foldedHead(keys[i].sliced(shared));
         // Keys of one head are alike up to its end, or to the shorter's end.
         const qsizetype known = shared + 8;
         const auto rest = [known](QByteArrayView a, QByteArrayView b) {
