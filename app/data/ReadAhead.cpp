@@ -17,6 +17,8 @@ constexpr std::chrono::milliseconds kStreaming{2};
 constexpr std::chrono::milliseconds kMostWaitWhileStreaming{8};
 // Rows read and not yet taken, at most.
 constexpr int kMostRowsWaiting = 16 * kBlockRows;
+// Blocks the window is done with, kept for the read to fill again.
+constexpr size_t kSpareBlocks = 4;
 
 } // namespace
 
@@ -44,17 +46,21 @@ void ReadAhead::read() {
     int blockRows = kFirstBlockRows;
     try {
         ado::RowReader& rows = *m_read->rows;
+        std::unique_ptr<RowBlock> block;
         for (bool first = true;; first = false) {
-            auto block = std::make_unique<RowBlock>(m_shape, blockRows);
+            if (block)
+                block->Reuse(blockRows);
+            else
+                block = std::make_unique<RowBlock>(m_shape, blockRows);
             const auto due = std::chrono::steady_clock::now() + kMostBlockTime;
             bool more = true;
             for (auto now = std::chrono::steady_clock::now();
                  block->Rows() < blockRows && (first || block->Rows() == 0 || now < due) &&
-                 !m_stop && (more = next(rows));
+                 !m_stop.load(std::memory_order_relaxed) && (more = next(rows));
                  now = std::chrono::steady_clock::now()) {
                 m_take(rows, *block);
                 block->EndRow();
-                m_lastRow = now.time_since_epoch().count();
+                m_lastRow.store(now.time_since_epoch().count(), std::memory_order_relaxed);
             }
             blockRows = kBlockRows;
             std::unique_lock lock(m_lock);
@@ -64,6 +70,11 @@ void ReadAhead::read() {
             if (block->Rows() > 0) {
                 m_rowsWaiting += block->Rows();
                 m_blocks.push_back(std::move(block));
+                // The next rows go into a block the window is done with, if any.
+                if (!m_spare.empty()) {
+                    block = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
             }
             m_ended = !more;
             lock.unlock();
@@ -82,9 +93,10 @@ void ReadAhead::read() {
 }
 
 bool ReadAhead::next(ado::RowReader& rows) {
-    m_inNext = true;
+    // Twice a row: a plain store, not a fence.
+    m_inNext.store(true, std::memory_order_release);
     const bool more = rows.Next();
-    m_inNext = false;
+    m_inNext.store(false, std::memory_order_release);
     return more;
 }
 
@@ -95,7 +107,8 @@ ReadAhead::Next ReadAhead::take(bool wait) {
     const auto ready = [this] { return !m_blocks.empty() || m_ended; };
     if (wait)
         m_changed.wait(lock, ready);
-    else if (std::chrono::steady_clock::now().time_since_epoch().count() - m_lastRow <
+    else if (std::chrono::steady_clock::now().time_since_epoch().count() -
+                 m_lastRow.load(std::memory_order_relaxed) <
              std::chrono::steady_clock::duration(kStreaming).count())
         // Rows are coming: the block being read is a moment away, and going
         // back to the window's events for it would cost more than the wait.
@@ -111,6 +124,8 @@ ReadAhead::Next ReadAhead::take(bool wait) {
             std::rethrow_exception(m_error);
         return Next::End;
     }
+    if (m_block && m_spare.size() < kSpareBlocks)
+        m_spare.push_back(std::move(m_block));
     m_block = std::move(m_blocks.front());
     m_blocks.pop_front();
     m_rowsWaiting -= m_block->Rows();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Reads a kept read's rows on a thread of its own, a block at a time, ahead
 // of the window that shows them, so the window's time goes into showing
@@ -40,7 +41,8 @@ public:
     // The same without waiting once the first block is in (a page to show
     // at once): Later while the next row is still being read.
     Next TryNextRow() { return take(!m_block); }
-    // The row stood on: its block and its place there.
+    // The row stood on: its block and its place there. The block stays
+    // until the window moves past its last row; it is then filled again.
     const RowBlock& Block() const { return *m_block; }
     int Row() const { return m_row; }
 
@@ -57,6 +59,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<RowBlock>> m_blocks;
+    std::vector<std::unique_ptr<RowBlock>> m_spare; // taken, to be filled again
     int m_rowsWaiting = 0;
     bool m_ended = false;
     std::atomic<bool> m_stop{false}; // also read outside the lock, between rows

@@ -1,6 +1,16 @@
 #include "RowBlock.h"
 
 RowBlock::RowBlock(Shape shape, int rows) : m_shape(shape) {
+    Reuse(rows);
+}
+
+void RowBlock::Reuse(int rows) {
+    m_rows = 0;
+    m_values.clear();
+    m_days.clear();
+    m_textEnds.clear();
+    m_texts.clear();
+    const Shape shape = m_shape;
     m_values.reserve(size_t(rows) * size_t(shape.values));
     m_days.reserve(size_t(rows) * size_t(shape.days));
     m_textEnds.reserve(size_t(rows) * size_t(shape.texts));

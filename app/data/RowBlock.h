@@ -20,6 +20,9 @@ public:
     };
     // Room for rows of about twenty bytes a text.
     RowBlock(Shape shape, int rows);
+    // Empty again, for as many rows, keeping the memory it has: a block
+    // used again costs no allocation and no fresh page.
+    void Reuse(int rows);
 
     void AddValue(Variant value) { m_values.push_back(std::move(value)); }
     void AddDay(QDate day) { m_days.push_back(day); }

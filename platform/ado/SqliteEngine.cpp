@@ -613,10 +613,17 @@ bool readsAsWhole(int type) {
 }
 
 bool isAscii(const char* p, int n) {
-    for (int k = 0; k < n; ++k)
-        if (static_cast<unsigned char>(p[k]) >= 0x80)
-            return false;
-    return true;
+    // Eight bytes at a time: every text cell of a big read is checked.
+    int k = 0;
+    uint64_t high = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + k, sizeof word);
+        high |= word;
+    }
+    for (; k < n; ++k)
+        high |= static_cast<unsigned char>(p[k]);
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 } // namespace

@@ -42,7 +42,8 @@ protected:
         // Bytes only another program leaves in a file: texts that are no
         // UTF-8 or start with a byte-order mark, characters beyond 16 bits
         // and non-characters, dates in another form or none. That program
-        // knows nothing of the trigger that rewrites dates.
+        // knows nothing of the trigger that rewrites dates. A byte that is no
+        // UTF-8 stands at the end of a first eight, just after them, and first.
         db().execOnFile(
             "DROP TRIGGER \"tb_norm_i_T_CELLS\"; INSERT INTO T_CELLS (ID, NAME, OPENED) VALUES "
             "(7, CAST(X'41C328' AS TEXT), '2024/02/29 17:45'), "
@@ -50,9 +51,12 @@ protected:
             "(9, CAST(X'F09F9880EFBFBE' AS TEXT), '2024-02-29T17:45:00'), "
             "(10, CAST(X'ED9FBFEDA080' AS TEXT), 'soon'), "
             "(11, CAST(X'C0AF' AS TEXT), '2024-02-29 24:00:00'), "
-            "(12, 'plain', '2024-13-01 00:00:00')");
+            "(12, 'plain', '2024-13-01 00:00:00'), "
+            "(13, CAST(X'41424344454647C0AF' AS TEXT), NULL), "
+            "(14, CAST(X'4142434445464748C0' AS TEXT), NULL), "
+            "(15, CAST(X'C04142434445464748494A4B4C4D4E4F' AS TEXT), NULL)");
     }
-    int rowCount() const { return isServer() ? 6 : 12; }
+    int rowCount() const { return isServer() ? 6 : 15; }
 };
 
 TALLYBOOK_ADO_ENGINES(RowReaderTest);
