@@ -288,47 +288,54 @@ Variant integerValue(sqlite3_int64 v) {
     return Variant(int64_t(v));
 }
 
-// A stored value in the program's value type, by the column's type code.
-Variant readValue(sqlite3_stmt* st, int i, int type) {
-    const int storage = sqlite3_column_type(st, i);
+QString valueText(sqlite3_value* cell) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    return QString::fromUtf8(p, sqlite3_value_bytes(cell));
+}
+
+// A stored value in the program's value type, by the column's type code. The
+// cell is a column's value, looked up once for all the calls on it (a connection
+// is used by one thread at a time, so the value may be read as it stands).
+Variant readValue(sqlite3_value* cell, int type) {
+    const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL)
         return Variant::null();
     switch (type) {
     case adBoolean:
         if (storage == SQLITE_TEXT) {
-            const QString s = columnText(st, i);
+            const QString s = valueText(cell);
             return Variant(s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
                            s.toDouble() != 0.0);
         }
-        return Variant(sqlite3_column_double(st, i) != 0.0);
+        return Variant(sqlite3_value_double(cell) != 0.0);
     case adSmallInt:
     case adUnsignedTinyInt:
     case adInteger:
     case adBigInt:
         if (storage == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(st, i);
+            const sqlite3_int64 v = sqlite3_value_int64(cell);
             if (type != adInteger && type != adBigInt && v >= -32768 && v <= 32767)
                 return Variant(int16_t(v));
             return integerValue(v);
         }
         if (storage == SQLITE_FLOAT)
-            return Variant(sqlite3_column_double(st, i));
-        return Variant(columnText(st, i));
+            return Variant(sqlite3_value_double(cell));
+        return Variant(valueText(cell));
     case adSingle:
     case adDouble:
     case adNumeric:
     case adCurrency:
         if (storage == SQLITE_TEXT)
-            return Variant(columnText(st, i));
-        return Variant(sqlite3_column_double(st, i));
+            return Variant(valueText(cell));
+        return Variant(sqlite3_value_double(cell));
     case adDate: {
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return Variant(fromOleDate(sqlite3_column_double(st, i)));
+            return Variant(fromOleDate(sqlite3_value_double(cell)));
         QDate d;
         QTime t;
         // A stored date is a short ASCII text: read where it lies, no text made.
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        const int n = sqlite3_column_bytes(st, i);
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        const int n = sqlite3_value_bytes(cell);
         if (p && DateText::readCanonical(QByteArrayView(p, n), &d, &t))
             return Variant::date(d, t);
         char16_t wide[kShortText];
@@ -345,10 +352,10 @@ Variant readValue(sqlite3_stmt* st, int i, int type) {
     case adEmpty: {
         // An expression: its value decides.
         if (storage == SQLITE_INTEGER)
-            return integerValue(sqlite3_column_int64(st, i));
+            return integerValue(sqlite3_value_int64(cell));
         if (storage == SQLITE_FLOAT)
-            return Variant(sqlite3_column_double(st, i));
-        const QString s = columnText(st, i);
+            return Variant(sqlite3_value_double(cell));
+        const QString s = valueText(cell);
         QDate d;
         QTime t;
         if (DateText::isCanonical(s) && DateText::parseStored(s, &d, &t))
@@ -357,8 +364,8 @@ Variant readValue(sqlite3_stmt* st, int i, int type) {
     }
     default:
         if (storage == SQLITE_FLOAT)
-            return Variant(QString::number(sqlite3_column_double(st, i), 'g', 15));
-        return Variant(columnText(st, i));
+            return Variant(QString::number(sqlite3_value_double(cell), 'g', 15));
+        return Variant(valueText(cell));
     }
 }
 
@@ -723,16 +730,18 @@ public:
     }
 
     QByteArrayView utf8(int column) override {
-        sqlite3_stmt* st = m_st.get();
-        const int storage = sqlite3_column_type(st, column);
+        // The cell looked up once, not by every call on it: a big read asks
+        // for every text of every row.
+        sqlite3_value* cell = sqlite3_column_value(m_st.get(), column);
+        const int storage = sqlite3_value_type(cell);
         if (storage == SQLITE_NULL)
             return {};
         if (storage == SQLITE_TEXT && readsAsText(m_types[size_t(column)])) {
             // Valid UTF-8 is the text a recordset reads; other bytes (and a
             // leading byte-order mark) go through the value, so that what is
             // shown matches that reading exactly.
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-            const QByteArrayView bytes(p, sqlite3_column_bytes(st, column));
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            const QByteArrayView bytes(p, sqlite3_value_bytes(cell));
             if (p && (isAscii(p, int(bytes.size())) ||
                       (!bytes.startsWith("\xEF\xBB\xBF") && bytes.isValidUtf8())))
                 return bytes;
@@ -745,7 +754,7 @@ public:
             // buffer, with no value made on the way.
             char digits[24];
             const auto end =
-                std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(st, column)).ptr;
+                std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(cell)).ptr;
             text.resize(end - digits);
             std::memcpy(text.data(), digits, size_t(end - digits));
             return text;
@@ -755,18 +764,19 @@ public:
     }
 
     Variant value(int column) override {
-        return readValue(m_st.get(), column, m_types[size_t(column)]);
+        return readValue(sqlite3_column_value(m_st.get(), column), m_types[size_t(column)]);
     }
 
     QDate day(int column) override {
-        sqlite3_stmt* st = m_st.get();
         // A stored date is read where it lies; any other cell as its value.
-        if (m_types[size_t(column)] == adDate && sqlite3_column_type(st, column) == SQLITE_TEXT) {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        if (m_types[size_t(column)] == adDate) {
+            sqlite3_value* cell = sqlite3_column_value(m_st.get(), column);
+            const auto* p = sqlite3_value_type(cell) == SQLITE_TEXT
+                                ? reinterpret_cast<const char*>(sqlite3_value_text(cell))
+                                : nullptr;
             QDate d;
             QTime t;
-            if (p && DateText::readCanonical(QByteArrayView(p, sqlite3_column_bytes(st, column)),
-                                             &d, &t))
+            if (p && DateText::readCanonical(QByteArrayView(p, sqlite3_value_bytes(cell)), &d, &t))
                 return d;
         }
         return CellCursor::day(column);
@@ -781,7 +791,7 @@ private:
         const size_t n = m_types.size();
         row->resize(n);
         for (size_t i = 0; i < n; ++i)
-            (*row)[i] = readValue(m_st.get(), int(i), m_types[i]);
+            (*row)[i] = readValue(sqlite3_column_value(m_st.get(), int(i)), m_types[i]);
         return true;
     }
 
