@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -50,5 +51,11 @@ bool QtSysTray::eventFilter(QObject* watched, QEvent* event) {
         if (icon && watched == icon)
             icon->setTransientParent(QGuiApplication::modalWindow());
     }
+    // A right click soon after another one on the icon comes as a double
+    // click, which the icon drops: it is one more right click.
+    if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType() &&
+        watched->objectName() == QLatin1String("QSystemTrayIconSys") &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        emit MouseUp(2);
     return SysTray::eventFilter(watched, event);
 }
