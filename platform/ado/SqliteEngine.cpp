@@ -277,11 +277,6 @@ bool asciiInto(const char* p, int n, char16_t* out) {
     return true;
 }
 
-QString columnText(sqlite3_stmt* st, int i) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
-}
-
 Variant integerValue(sqlite3_int64 v) {
     if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
         return Variant(int32_t(v));
@@ -291,6 +286,10 @@ Variant integerValue(sqlite3_int64 v) {
 QString valueText(sqlite3_value* cell) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(cell));
     return QString::fromUtf8(p, sqlite3_value_bytes(cell));
+}
+
+QString columnText(sqlite3_stmt* st, int i) {
+    return valueText(sqlite3_column_value(st, i));
 }
 
 // A stored value in the program's value type, by the column's type code. The
