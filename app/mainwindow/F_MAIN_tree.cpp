@@ -135,14 +135,17 @@ void F_MAIN::SelectFolderNode(const NodePtr& Node, bool ForceReload) {
     // A check still running for the list that goes ends at its next row.
     links.StopLinkCheck = !links.FinishLinkCheck;
     tree.LastNode = Node;
-    if (HasValue(id))
-        MainWindowPlace::SaveFolder(id.toInt());
     // The count and the check wait for the last row of a big folder.
     MainStatusBarPanel2->clear();
     links.LoadListByFolder(id, ForceReload, [this] {
         O_LinkList().CheckMarkLinkExistance();
         ShowLinkCount();
     });
+    // Kept for the next start once the folder's read is under way: the
+    // settings file's write and flush are not waited for before it. A small
+    // folder's check pumps events: a folder chosen meanwhile is the one kept.
+    if (HasValue(id) && tree.LastNode == Node)
+        MainWindowPlace::SaveFolder(id.toInt());
 }
 
 void F_MAIN::ShowLinkCount() {

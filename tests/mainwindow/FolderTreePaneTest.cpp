@@ -7,6 +7,7 @@
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/mainwindow/MainWindowPlace.h"
 #include "app/users/CurrentUser.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ListItem.h"
@@ -140,6 +141,28 @@ TEST_P(FolderTreePaneTest, ARootClickListsNothingAndAFolderClickListsItsLinks) {
     EXPECT_EQ(w->O_FoldTree().LastNode, node(1));
     EXPECT_EQ(paneKeys().size(), 2);
     EXPECT_EQ(status(), "Current folder contains 2 document cards");
+}
+
+// The folder a click lists is the one the next start opens on, also when
+// another folder is clicked while the first one's list is being checked.
+TEST_P(FolderTreePaneTest, TheFolderListedLastIsKeptForTheNextStart) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta");
+    addLink({1, "a", "/docs/a.txt"});
+    addLink({2, "b", "/docs/b.txt"});
+    start();
+    clickNode(node(1));
+    EXPECT_EQ(MainWindowPlace::SavedFolder(), 1);
+    clickNode(node(2));
+    EXPECT_EQ(MainWindowPlace::SavedFolder(), 2);
+
+    // Alpha's check of its links lets the window's events run: Beta's click
+    // comes in then.
+    QTimer::singleShot(0, w.get(), [this] { clickNode(node(2)); });
+    clickNode(node(1));
+    EXPECT_EQ(w->O_FoldTree().LastNode, node(2));
+    EXPECT_EQ(paneKeys().size(), 1);
+    EXPECT_EQ(MainWindowPlace::SavedFolder(), 2);
 }
 
 TEST_P(FolderTreePaneTest, MovingTheSelectionWithTheKeysListsTheFolderAsAClickDoes) {
