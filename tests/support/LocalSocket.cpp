@@ -2,9 +2,10 @@
 
 #include <QByteArray>
 
-#include <unistd.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace localsocket {
@@ -19,7 +20,10 @@ sockaddr_un address(const QString& path) {
 
 bool writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
-        const ssize_t put = ::write(fd, p, n);
+        // A peer that went is an error here, not a SIGPIPE that ends the test.
+        const ssize_t put = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (put < 0 && errno == EINTR)
+            continue;
         if (put <= 0)
             return false;
         p += put;
