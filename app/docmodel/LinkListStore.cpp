@@ -309,6 +309,8 @@ std::vector<LinkRecord> ReadLinks(const ado::SqlCondition& where) {
 std::function<ReadAhead::Next(LinkCells&)> OpenLinkCells(const ado::SqlCondition& where) {
     auto src = std::make_unique<KeptRead>();
     src->db.Connect(gDbPath);
+    // Read by key, the folder's index and rows are walked in page order.
+    src->db.CNJET.ReadPagesInOrder();
     src->rows = std::make_unique<ado::RowReader>(
         src->db.CNJET,
         QStringLiteral("SELECT ") + kLinkListColumns + QStringLiteral(" FROM ") + kLinks +

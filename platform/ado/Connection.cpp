@@ -175,6 +175,10 @@ void Connection::MakeDialectFunctions() {
     engine().makeDialectFunctions();
 }
 
+void Connection::ReadPagesInOrder() {
+    engine().readPagesInOrder();
+}
+
 void Connection::Cancel() const {
     if (m_state->engine)
         m_state->engine->interrupt();

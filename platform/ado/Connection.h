@@ -113,6 +113,11 @@ public:
     // database keeps in its schema (an upgrade step; nothing on a file).
     void MakeDialectFunctions();
 
+    // The reads that follow walk the pages of the database once each, in
+    // order, as a folder's rows read by key do: the engine keeps only as many
+    // pages as that needs. 3709 when the connection is not open.
+    void ReadPagesInOrder();
+
     // Ends the statement the connection runs now on another thread, which
     // then fails with errTimeout; safe from any thread while the connection
     // is open. Nothing when none runs.

@@ -93,6 +93,9 @@ public:
     virtual long executeEach(const QString& sql, const std::vector<Params>& rows);
     // The same rows cell by cell; by default over openCursor's values.
     virtual std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params);
+    // The reads that follow walk the database's pages once each, in order (a
+    // folder's rows by key): the engine keeps no more of them than that needs.
+    virtual void readPagesInOrder() {}
 
     virtual void begin() = 0;
     // Until endReadOnly, statements can only read, as users' statements do,

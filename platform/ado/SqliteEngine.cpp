@@ -36,6 +36,8 @@ namespace {
 constexpr int kProgressSteps = 10000;
 
 constexpr int kPageCacheKiB = 16 * 1024; // per connection, at most
+// The library's own: enough for a walk that reads each page once.
+constexpr int kInOrderPageCacheKiB = 2000;
 
 // Set before the library's first use: its count of the memory it holds
 // takes one mutex for the whole process at every allocation, which two
@@ -811,6 +813,12 @@ std::unique_ptr<RowCursor> SqliteEngine::openCursor(const QString& sql, const Pa
 std::unique_ptr<CellCursor> SqliteEngine::openCells(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
     return std::make_unique<Cursor>(m_db, r.sql, params, nullptr);
+}
+
+void SqliteEngine::readPagesInOrder() {
+    // Every page of the big cache is fresh memory the walk would fill once
+    // and never read again: a page fault each, on the reading thread.
+    run(QStringLiteral("PRAGMA cache_size=-%1").arg(kInOrderPageCacheKiB), {});
 }
 
 ResultSet SqliteEngine::select(const QString& sql, const Params& params, const TableDesc* table) {

@@ -28,6 +28,7 @@ public:
     ResultSet query(const QString& sql, const Params& params) override;
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params) override;
     std::unique_ptr<CellCursor> openCells(const QString& sql, const Params& params) override;
+    void readPagesInOrder() override;
     void begin() override;
     void beginReadOnly() override;
     void endReadOnly() noexcept override;
