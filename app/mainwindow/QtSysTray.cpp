@@ -6,6 +6,16 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+// The name Qt gives the widget it draws the icon in, where the icon is a
+// window of the program embedded in the tray.
+bool isIconWidget(const QObject* object) {
+    return object->isWidgetType() && object->objectName() == QLatin1String("QSystemTrayIconSys");
+}
+
+} // namespace
+
 QtSysTray::QtSysTray(QObject* parent) : SysTray(parent) {
     connect(&m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -38,7 +48,7 @@ void QtSysTray::SetInTray(bool inTray) {
 
 QWindow* QtSysTray::iconWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("QSystemTrayIconSys"))
+        if (isIconWidget(top))
             return top->windowHandle();
     return nullptr;
 }
@@ -53,8 +63,7 @@ bool QtSysTray::eventFilter(QObject* watched, QEvent* event) {
     }
     // A right click soon after another one on the icon comes as a double
     // click, which the icon drops: it is one more right click.
-    if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType() &&
-        watched->objectName() == QLatin1String("QSystemTrayIconSys") &&
+    if (event->type() == QEvent::MouseButtonDblClick && isIconWidget(watched) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         emit MouseUp(2);
     return SysTray::eventFilter(watched, event);
