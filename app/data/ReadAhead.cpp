@@ -15,8 +15,9 @@ constexpr std::chrono::milliseconds kMostBlockTime{10};
 // block, at most a little, rather than going back to its events.
 constexpr std::chrono::milliseconds kStreaming{2};
 constexpr std::chrono::milliseconds kMostWaitWhileStreaming{8};
-// Rows read and not yet taken, at most.
-constexpr int kMostRowsWaiting = 16 * kBlockRows;
+// Rows read and not yet taken, at most: enough that the read goes on while
+// the window paints its first page, when it takes none.
+constexpr int kMostRowsWaiting = 64 * kBlockRows;
 // Blocks the window is done with, kept for the read to fill again.
 constexpr size_t kSpareBlocks = 4;
 
