@@ -40,6 +40,8 @@ struct TargetProbeResult {
     bool isFile = false;
     bool isFolder = false;
 };
+// A probe handed to the worker, awaited later.
+struct LinkProbeJob;
 // Probes one target path. It runs on a worker thread and must not touch the
 // user interface.
 using TargetProbe = std::function<TargetProbeResult(const QString& path)>;
@@ -255,6 +257,14 @@ private:
     // first.
     static TargetProbeResult probeTarget(const QString& linkPath, const QString& computer,
                                          std::shared_ptr<const NetworkPaths> share);
+    // The same in two steps, so that a page of rows' probes run back to back
+    // on the worker: started, then awaited while events are pumped. One
+    // dropped before the worker reaches it is not run.
+    using StartedProbe = std::shared_ptr<LinkProbeJob>;
+    static StartedProbe startProbe(const QString& linkPath, const QString& computer,
+                                   std::shared_ptr<const NetworkPaths> share);
+    static TargetProbeResult awaitProbe(const StartedProbe& probe);
+    static void dropProbe(const StartedProbe& probe);
     // The error's description; with a place, also "(number)" and the place.
     static void showError(const AppError& e, const QString& place = QString());
 
@@ -300,6 +310,9 @@ private:
     bool m_shownCheckQueued = false;
     QSet<QString> m_checkedKeys;
     std::shared_ptr<const NetworkPaths> m_checkShare;
+    // Probes the passes started and have not awaited; a new check drops them,
+    // so that its own do not wait behind them.
+    std::vector<StartedProbe> m_startedProbes;
     QPointer<lvPwCtl> m_followedList;
     // Expires with the object, so a check that pumped messages can tell
     // that its list went away meanwhile.

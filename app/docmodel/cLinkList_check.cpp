@@ -151,6 +151,9 @@ void cLinkList::CheckMarkLinkExistance() {
     const std::weak_ptr<int> alive = m_alive;
     m_checkActive = false;
     m_checkedKeys.clear();
+    for (const StartedProbe& probe : m_startedProbes)
+        dropProbe(probe);
+    m_startedProbes.clear();
     FinishLinkCheck = false;
     StopLinkCheck = false;
     const PaintHold hold(lvLinks ? lvLinks->lvObj().viewport() : nullptr);
@@ -240,10 +243,47 @@ void cLinkList::checkShownRows() {
         pending.clear();
         sinceShown.restart();
     };
+    // The shown rows' probes, started together: the worker runs them back to
+    // back rather than waking for one row at a time. Those not awaited when
+    // the pass ends are dropped.
+    struct Started {
+        int row;
+        QString key, target, computer;
+        StartedProbe probe;
+    };
+    std::vector<Started> started;
+    const auto dropStarted = [this, &started, alive] {
+        for (const Started& s : started) {
+            dropProbe(s.probe);
+            if (!alive.expired())
+                std::erase(m_startedProbes, s.probe);
+        }
+        started.clear();
+    };
+    const auto startProbes = [&](int first, int last) {
+        dropStarted();
+        if (!gCheckBrokenLinks)
+            return;
+        for (int i = first; i <= last && i <= list->ListItems().Count(); ++i) {
+            const ListItem* item = itemAt(i);
+            Started s{i, item->Key(), item->SubItems(2), item->SubItems(5), nullptr};
+            if (m_checkedKeys.contains(s.key) || list->GetIndent(i) > 0)
+                continue;
+            s.probe = startProbe(s.target, s.computer, share);
+            m_startedProbes.push_back(s.probe);
+            started.push_back(std::move(s));
+        }
+    };
+    const struct DropOnExit {
+        const std::function<void()> drop;
+        ~DropOnExit() { drop(); }
+    } dropOnExit{dropStarted};
     try {
         do {
             m_shownAgain = false;
             const auto [first, last] = shownRows(*list);
+            startProbes(first, last);
+            size_t next = 0;
             for (int i = first; list && i <= last && i <= list->ListItems().Count(); ++i) {
                 ListItem* item = itemAt(i);
                 const QString key = item->Key();
@@ -254,7 +294,15 @@ void cLinkList::checkShownRows() {
                     m_checkedKeys.insert(key);
                 Checked checked{i, key, item->SubItems(2), {}, gCheckBrokenLinks};
                 if (checked.checkFiles) {
-                    checked.found = probeTarget(checked.target, item->SubItems(5), share);
+                    const QString computer = item->SubItems(5);
+                    while (next < started.size() && started[next].row < i)
+                        ++next;
+                    // The row's started probe, unless events since changed the row.
+                    const Started* s = next < started.size() ? &started[next] : nullptr;
+                    checked.found = s && s->row == i && s->key == key &&
+                                            s->target == checked.target && s->computer == computer
+                                        ? awaitProbe(s->probe)
+                                        : probeTarget(checked.target, computer, share);
                     if (overtaken())
                         return;
                 }

@@ -26,6 +26,26 @@
 // Set by the main window's start-up from the settings.
 bool gCheckBrokenLinks = true;
 
+struct LinkProbeJob {
+    std::function<TargetProbeResult()> run;
+    TargetProbeResult result;
+    std::atomic<bool> done{false};
+    std::atomic<bool> abandoned{false};
+    std::atomic<bool> dropped{false};
+    std::mutex wakeLock;
+    QAbstractEventDispatcher* waker = nullptr; // guarded by wakeLock
+
+    void wake() {
+        std::lock_guard<std::mutex> lock(wakeLock);
+        if (waker)
+            waker->wakeUp();
+    }
+    void forgetWaker() {
+        std::lock_guard<std::mutex> lock(wakeLock);
+        waker = nullptr;
+    }
+};
+
 namespace {
 
 constexpr std::chrono::milliseconds kDefaultProbeTimeout{2000};
@@ -40,25 +60,7 @@ TargetProbeResult probeFileSystem(const QString& path) {
 TargetProbe g_probe;
 std::chrono::milliseconds g_timeout = kDefaultProbeTimeout;
 
-struct ProbeJob {
-    std::function<TargetProbeResult()> run;
-    TargetProbeResult result;
-    std::atomic<bool> done{false};
-    std::atomic<bool> abandoned{false};
-    std::mutex wakeLock;
-    QAbstractEventDispatcher* waker = nullptr; // guarded by wakeLock
-
-    void wake() {
-        std::lock_guard<std::mutex> lock(wakeLock);
-        if (waker)
-            waker->wakeUp();
-    }
-    void forgetWaker() {
-        std::lock_guard<std::mutex> lock(wakeLock);
-        waker = nullptr;
-    }
-};
-using JobPtr = std::shared_ptr<ProbeJob>;
+using JobPtr = std::shared_ptr<LinkProbeJob>;
 
 // One thread that runs probes in turn. The thread owns a reference to its
 // worker, so a worker that is given up lives until its last probe returns.
@@ -114,6 +116,12 @@ private:
                     return;
                 job = m_queue.front();
                 m_queue.pop_front();
+                // A probe no one waits for any more is not run: a stuck
+                // share would hold up the probes that follow it.
+                if (job->dropped.load()) {
+                    job->done.store(true);
+                    continue;
+                }
                 m_current = job;
                 m_startedAt = std::chrono::steady_clock::now();
             }
@@ -202,14 +210,26 @@ TALLYBOOK_REGISTER_GLOBALS_RESET(ResetLinkListGlobals);
 
 TargetProbeResult cLinkList::probeTarget(const QString& linkPath, const QString& computer,
                                          std::shared_ptr<const NetworkPaths> share) {
+    return awaitProbe(startProbe(linkPath, computer, std::move(share)));
+}
+
+cLinkList::StartedProbe cLinkList::startProbe(const QString& linkPath, const QString& computer,
+                                              std::shared_ptr<const NetworkPaths> share) {
     const TargetProbe probe = g_probe ? g_probe : TargetProbe(probeFileSystem);
-    auto job = std::make_shared<ProbeJob>();
+    auto job = std::make_shared<LinkProbeJob>();
     job->run = [probe, linkPath, computer, share = std::move(share)] {
         return probe(share ? share->ToNetworkPath(linkPath, computer) : linkPath);
     };
     job->waker = QAbstractEventDispatcher::instance(QThread::currentThread());
     workers().get().submit(job);
+    return job;
+}
 
+void cLinkList::dropProbe(const StartedProbe& probe) {
+    probe->dropped.store(true);
+}
+
+TargetProbeResult cLinkList::awaitProbe(const StartedProbe& job) {
     // Wakes the wait now and then, so a stuck probe is noticed in time.
     QTimer tick;
     tick.start(std::max<std::chrono::milliseconds>(

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -272,12 +273,19 @@ TEST_P(LinkListCheckTest, SelectingAnotherFolderDuringACheckHandsOverToTheNewChe
     EXPECT_FALSE(links->StopLinkCheck);
     for (int32_t id : second)
         EXPECT_EQ(iconOf(id), QStringLiteral("STOP"));
-    // The first check probed its first row only; each new row was probed once.
+    // Each new row was probed once, and no row of the first folder after the
+    // handover: the first check's probes still to run went with it.
     const QStringList probed = log.paths();
-    ASSERT_EQ(probed.size(), 4) << probed.join('\n').toStdString();
+    ASSERT_FALSE(probed.isEmpty());
     EXPECT_TRUE(probed[0].endsWith(QStringLiteral("/first1.doc")));
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(probed.count(dir + QStringLiteral("/second%1.doc").arg(i)), 1);
+    const auto handover = std::find_if(probed.begin(), probed.end(), [](const QString& p) {
+        return p.contains(QStringLiteral("/second"));
+    });
+    EXPECT_TRUE(std::none_of(handover, probed.end(), [](const QString& p) {
+        return p.contains(QStringLiteral("/first"));
+    })) << probed.join('\n').toStdString();
 }
 
 TEST_P(LinkListCheckTest, AStopRequestEndsTheCheckAfterTheRowInHand) {
@@ -287,17 +295,51 @@ TEST_P(LinkListCheckTest, AStopRequestEndsTheCheckAfterTheRowInHand) {
             add(QStringLiteral("doc %1").arg(i), dir + QStringLiteral("/gone%1.doc").arg(i)));
     links->LoadListByFolder(Variant(int32_t(1)));
     const QString firstKey = ctl->ListItems().Item(Variant(int32_t(1)))->Key();
+    // The rows after the first lie on a share that does not answer: a check
+    // that went on would wait for them and then mark them missing.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    const QString firstPath = ctl->ListItems().Item(Variant(int32_t(1)))->SubItems(2);
+    SetLinkTargetProbe([probe = log.probe(), released, firstPath](const QString& p) {
+        for (int i = 0; p != firstPath && i < 300 && !released->load(); ++i)
+            std::this_thread::sleep_for(10ms);
+        return probe(p);
+    });
     QTimer::singleShot(0, [&] { links->StopLinkCheck = true; });
     links->CheckMarkLinkExistance();
+    released->store(true);
 
     EXPECT_TRUE(links->FinishLinkCheck);
     EXPECT_FALSE(links->StopLinkCheck);
-    EXPECT_EQ(log.paths().size(), 1);
+    EXPECT_EQ(log.paths().value(0), firstPath);
     for (int i = 1; i <= 3; ++i) {
         ListItem* item = ctl->ListItems().Item(Variant(int32_t(i)));
         EXPECT_EQ(item->SmallIcon().toString(),
                   item->Key() == firstKey ? QStringLiteral("STOP") : QStringLiteral("doc"));
     }
+}
+
+// The shown rows' probes start together; a row that changes before its turn
+// is probed for what it holds then.
+TEST_P(LinkListCheckTest, ARowChangedWhileTheCheckRunsIsProbedForItsNewTarget) {
+    const int32_t first = add(QStringLiteral("first"), dir + QStringLiteral("/gone1.doc"));
+    const int32_t second = add(QStringLiteral("second"), dir + QStringLiteral("/gone2.doc"));
+    links->LoadListByFolder(Variant(int32_t(1)));
+    ListItem* changed = row(QStringLiteral("L%1").arg(second));
+    const QString present = dir + QStringLiteral("/report.doc");
+    // The second row is saved with another path while the first is probed.
+    SetLinkTargetProbe([probe = log.probe(), changed, present](const QString& p) {
+        if (p.endsWith(QStringLiteral("/gone1.doc")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [changed, present] { changed->setSubItems(2, present); }, Qt::QueuedConnection);
+        return probe(p);
+    });
+    links->CheckMarkLinkExistance();
+
+    EXPECT_TRUE(links->FinishLinkCheck);
+    EXPECT_EQ(iconOf(first), QStringLiteral("STOP"));
+    EXPECT_EQ(iconOf(second), QStringLiteral("doc"));
+    EXPECT_TRUE(log.paths().contains(present)) << log.paths().join('\n').toStdString();
 }
 
 TEST_P(LinkListCheckTest, PagesOpenUnderTheirHeadInDatabaseOrder) {
