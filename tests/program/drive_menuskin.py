@@ -66,13 +66,24 @@ def hover_painted(pixel):
     return border != fill and pixel(bx + bw // 2, by) == border
 
 
-# A loaded machine paints the hovered item late: the picture is taken again
-# until it shows the hover, for a while.
+def file_shadow(pixel, i):
+    """Column i right of the pushed "File": its bar colour above, its shadow below."""
+    return pixel(fx + fw + i, fy + 1), pixel(fx + fw + i, fy + (fh + 3) // 2)
+
+
+def file_pushed_painted(pixel):
+    return all(luminance(shaded) < luminance(above) - 3
+               for above, shaded in (file_shadow(pixel, i) for i in range(3)))
+
+
+# A loaded machine paints the hovered item, and the bar under the pushed
+# "File", late and in either order: the picture is taken again until it
+# shows both, for a while.
 deadline = time.monotonic() + 15
 while True:
     time.sleep(0.5)
     width, height, pixel = read_png(shot("menuskin-file-menu"))
-    if hover_painted(pixel) or time.monotonic() > deadline:
+    if (hover_painted(pixel) and file_pushed_painted(pixel)) or time.monotonic() > deadline:
         break
 
 # Another item, not hovered: its gutter (left) and its text area.
@@ -119,8 +130,7 @@ check(f"the shadow {shade} is darker than the window behind {behind}",
 # The pushed "File" casts its shadow on the three columns right of it, from
 # its fourth row down; the rows above keep the bar's colour.
 for i in range(3):
-    above = pixel(fx + fw + i, fy + 1)
-    shaded = pixel(fx + fw + i, fy + (fh + 3) // 2)
+    above, shaded = file_shadow(pixel, i)
     check(f"shadow column {i} right of the pushed \"File\": {shaded} below {above}",
           luminance(shaded) < luminance(above) - 3)
 
