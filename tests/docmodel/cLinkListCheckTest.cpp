@@ -299,10 +299,13 @@ TEST_P(LinkListCheckTest, AStopRequestEndsTheCheckAfterTheRowInHand) {
     // that went on would wait for them and then mark them missing.
     auto released = std::make_shared<std::atomic<bool>>(false);
     const QString firstPath = ctl->ListItems().Item(Variant(int32_t(1)))->SubItems(2);
+    // Only the first is logged: a probe left hanging may return after the test.
     SetLinkTargetProbe([probe = log.probe(), released, firstPath](const QString& p) {
-        for (int i = 0; p != firstPath && i < 300 && !released->load(); ++i)
+        if (p == firstPath)
+            return probe(p);
+        for (int i = 0; i < 300 && !released->load(); ++i)
             std::this_thread::sleep_for(10ms);
-        return probe(p);
+        return TargetProbeResult{};
     });
     QTimer::singleShot(0, [&] { links->StopLinkCheck = true; });
     links->CheckMarkLinkExistance();
@@ -310,7 +313,7 @@ TEST_P(LinkListCheckTest, AStopRequestEndsTheCheckAfterTheRowInHand) {
 
     EXPECT_TRUE(links->FinishLinkCheck);
     EXPECT_FALSE(links->StopLinkCheck);
-    EXPECT_EQ(log.paths().value(0), firstPath);
+    EXPECT_EQ(log.paths(), QStringList{firstPath});
     for (int i = 1; i <= 3; ++i) {
         ListItem* item = ctl->ListItems().Item(Variant(int32_t(i)));
         EXPECT_EQ(item->SmallIcon().toString(),
