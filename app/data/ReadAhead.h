@@ -16,8 +16,8 @@
 
 // Reads a kept read's rows on a thread of its own, a block at a time, ahead
 // of the window that shows them, so the window's time goes into showing
-// them. At most a few blocks wait to be taken: a read of a million rows
-// holds little more than what the list holds. The thread ends, and the read
+// them. A bounded number of blocks wait to be taken: a read of a million
+// rows holds little more than what the list holds. The thread ends, and the read
 // closes, when the ReadAhead goes, at whatever row it stands.
 //
 // Only the queue of blocks (and two flags) is shared between the threads; the read is

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
@@ -252,6 +253,10 @@ void cLinkList::checkShownRows() {
         StartedProbe probe;
     };
     std::vector<Started> started;
+    // Rows checked already, and page rows, which keep their page icon.
+    const auto passedOver = [&](int row, const QString& key) {
+        return m_checkedKeys.contains(key) || list->GetIndent(row) > 0;
+    };
     const auto dropStarted = [this, &started, alive] {
         for (const Started& s : started) {
             dropProbe(s.probe);
@@ -267,17 +272,14 @@ void cLinkList::checkShownRows() {
         for (int i = first; i <= last && i <= list->ListItems().Count(); ++i) {
             const ListItem* item = itemAt(i);
             Started s{i, item->Key(), item->SubItems(2), item->SubItems(5), nullptr};
-            if (m_checkedKeys.contains(s.key) || list->GetIndent(i) > 0)
+            if (passedOver(i, s.key))
                 continue;
             s.probe = startProbe(s.target, s.computer, share);
             m_startedProbes.push_back(s.probe);
             started.push_back(std::move(s));
         }
     };
-    const struct DropOnExit {
-        const std::function<void()> drop;
-        ~DropOnExit() { drop(); }
-    } dropOnExit{dropStarted};
+    const auto dropOnExit = qScopeGuard(dropStarted);
     try {
         do {
             m_shownAgain = false;
@@ -287,8 +289,7 @@ void cLinkList::checkShownRows() {
             for (int i = first; list && i <= last && i <= list->ListItems().Count(); ++i) {
                 ListItem* item = itemAt(i);
                 const QString key = item->Key();
-                // Page rows keep their page icon.
-                if (m_checkedKeys.contains(key) || list->GetIndent(i) > 0)
+                if (passedOver(i, key))
                     continue;
                 if (!key.isEmpty())
                     m_checkedKeys.insert(key);
