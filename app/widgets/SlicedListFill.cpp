@@ -53,7 +53,11 @@ SlicedListFill* SlicedListFill::Start(ListViewCtl& list, AddRow addRow, ErrorHan
     // An error handler may have taken the list, and the fill, away.
     if (!alive)
         return nullptr;
-    fill->scheduleSlice();
+    // The window's due timers run ahead of its X events: a whole slice right
+    // after the first page's paint would keep the window from answering for
+    // that much longer. The next slice is a short one, so the window answers
+    // once the page is painted.
+    fill->scheduleSlice(0);
     return fill;
 }
 
@@ -74,10 +78,10 @@ void SlicedListFill::Complete(ListViewCtl& list) {
         fill->runSlice(std::numeric_limits<int>::max(), true, fill->m_pace.sliceMs);
 }
 
-void SlicedListFill::scheduleSlice() {
-    QTimer::singleShot(m_later ? kLaterMs : kNextSliceMs, this, [this] {
-        if (m_filling && !runSlice(1, false, m_pace.sliceMs))
-            scheduleSlice();
+void SlicedListFill::scheduleSlice(qint64 sliceMs) {
+    QTimer::singleShot(m_later ? kLaterMs : kNextSliceMs, this, [this, sliceMs] {
+        if (m_filling && !runSlice(1, false, sliceMs))
+            scheduleSlice(m_pace.sliceMs);
     });
 }
 

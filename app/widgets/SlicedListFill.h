@@ -75,8 +75,9 @@ private:
     SlicedListFill(ListViewCtl& list, AddRow addRow, ErrorHandler onError, Pace pace);
     // True when the fill is over.
     bool runSlice(int leastRows, bool toTheEnd, qint64 sliceMs);
-    // The next slice, a moment later when the last ended on a row still to come.
-    void scheduleSlice();
+    // The next slice, of at most sliceMs, a moment later when the last ended
+    // on a row still to come.
+    void scheduleSlice(qint64 sliceMs);
     void finish(bool complete);
 
     QPointer<ListViewCtl> m_list;
