@@ -90,8 +90,9 @@ void PreloadCustomFieldDefs() {
         const auto fields = ReadFieldDefs(QStringLiteral("T_LINKS"), false);
         ListBufferCollection& cache = *gListBuffer().colGrandList();
         const ValueListStore::Batch oneConnection;
-        // The lists' rows are read two at a time; each list is then filled
-        // in order from its read, as it would be from its own.
+        // The lists' rows are read two at a time on threads of their own;
+        // each list is filled in order from its read once it is in, while
+        // the lists after it are read.
         std::vector<ValueListStore::ReadAhead::Query> queries;
         for (const auto& field : fields)
             if (field->CtlType == clsField::ctlCombo)

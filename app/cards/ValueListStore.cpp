@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -38,11 +41,30 @@ struct Batch::Shared {
 };
 
 struct ReadAhead::Shared {
-    // The reads that succeeded, each with its query; taken once.
-    std::vector<std::pair<Query, ReadTexts>> read;
-    // The reads that ran out of time or were cancelled, with why: run again
-    // they would only keep the user waiting as long once more.
-    std::vector<std::pair<Query, AppError>> givenUp;
+    // One query read ahead: its rows, or why its read was given up, once its
+    // reader is done with it. A read that failed otherwise has neither: it
+    // is made again where its failure can be told.
+    struct Slot {
+        Query query;
+        std::optional<ReadTexts> texts;
+        std::optional<AppError> timedOut;
+        bool done = false;
+        bool taken = false;
+    };
+    std::vector<Slot> reads;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<bool> cancelled{false};
+    // The reads' own: the batch's connection stays free for this thread.
+    clsConnect cn[2];
+    std::jthread readers[2]; // last: they use the rest
+
+    // Ends the statements being read; the readers then stop.
+    void cancel() {
+        cancelled = true;
+        for (clsConnect& c : cn)
+            c.Conn.Cancel();
+    }
 };
 
 namespace {
@@ -50,21 +72,38 @@ namespace {
 Batch::Shared* gBatch = nullptr;
 ReadAhead::Shared* gReadAhead = nullptr;
 
-// What a read made ahead for these names left (its rows, or why it was
-// given up), taken from it.
-template <typename Kept>
-std::optional<Kept> takeAhead(std::vector<std::pair<ReadAhead::Query, Kept>>& kept,
-                              const QString& sql, const QString& keyField,
-                              const QString& textField) {
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        const ReadAhead::Query& q = it->first;
-        if (q.sql == sql && q.keyField == keyField && q.textField == textField) {
-            Kept found = std::move(it->second);
-            kept.erase(it);
-            return found;
-        }
+// How long a list waits for its read made ahead before the box's wait.
+constexpr std::chrono::milliseconds kReadAheadQuietWait{50};
+
+const QString kNotLoaded =
+    QStringLiteral(" The list was not loaded; its statement can be changed in the list's design.");
+
+// The read made ahead for these names, not yet taken, if any.
+ReadAhead::Shared::Slot* slotFor(ReadAhead::Shared& ahead, const QString& sql,
+                                 const QString& keyField, const QString& textField) {
+    for (ReadAhead::Shared::Slot& slot : ahead.reads) {
+        const ReadAhead::Query& q = slot.query;
+        if (!slot.taken && q.sql == sql && q.keyField == keyField && q.textField == textField)
+            return &slot;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+// Waits for a read made ahead to end. Most are in by the time their list
+// asks; one still running after a moment gets the box with Cancel, which
+// gives up this read and the ones after it.
+void awaitRead(ReadAhead::Shared& ahead, const ReadAhead::Shared::Slot& slot) {
+    const auto done = [&slot] { return slot.done; };
+    {
+        std::unique_lock lock(ahead.lock);
+        if (ahead.changed.wait_for(lock, kReadAheadQuietWait, done))
+            return;
+    }
+    WaitForTypedStatement([&ahead] { ahead.cancel(); },
+                          [&] {
+                              std::unique_lock lock(ahead.lock);
+                              ahead.changed.wait(lock, done);
+                          });
 }
 
 // The connection of the batch that lives, opened at its first read (again
@@ -148,57 +187,57 @@ ReadAhead::ReadAhead(const std::vector<Query>& asked)
     gReadAhead = m_shared.get();
     // Users' statements are run ahead only where a list's load would run
     // them: whole, and a single SELECT that only reads.
-    std::vector<Query> queries;
     for (const Query& q : asked)
         if (!q.sql.isEmpty() && !q.keyField.isEmpty() && !q.textField.isEmpty() &&
             SqlGuards::IsSingleReadOnlySelect(q.sql))
-            queries.push_back(q);
-    if (queries.size() < 2)
+            m_shared->reads.push_back({q, {}, {}});
+    if (m_shared->reads.size() < 2) {
+        m_shared->reads.clear();
         return;
-    // This thread reads one half on the reads' usual connection, a thread of
-    // its own the other half on a second one, opened here.
-    std::optional<clsConnect> own;
-    clsConnect& mine = connectionFor(own);
-    if (mine.Conn.State() != ado::adStateOpen)
-        return;
-    clsConnect other;
-    ConnectActive(other);
-    if (other.Conn.State() != ado::adStateOpen)
-        return;
-    std::vector<std::optional<ReadTexts>> read(queries.size());
-    std::vector<std::optional<AppError>> timedOut(queries.size());
-    std::atomic<bool> cancelled{false};
-    const auto readEvery = [&](clsConnect& cn, size_t first) {
-        for (size_t i = first; i < queries.size() && !cancelled; i += 2)
-            read[i] = readAhead(cn, queries[i], &timedOut[i]);
-    };
-    // A list whose statement became slow must not hold the start: the user
-    // can give the reads up, and the lists they were for are not loaded.
-    try {
-        WaitForTypedStatement(
-            [&] {
-                cancelled = true;
-                mine.Conn.Cancel();
-                other.Conn.Cancel();
-            },
-            [&] {
-                std::jthread helper([&] { readEvery(other, 1); });
-                readEvery(mine, 0);
-            });
-    } catch (const AppError&) {
-        noteSwallowed(lcCards);
     }
-    const AppError gaveUp(ado::errTimeout, QStringLiteral("The statement was cancelled."));
-    for (size_t i = 0; i < queries.size(); ++i) {
-        if (read[i])
-            m_shared->read.emplace_back(queries[i], std::move(*read[i]));
-        else if (timedOut[i])
-            m_shared->givenUp.emplace_back(queries[i], cancelled ? gaveUp : *timedOut[i]);
+    for (clsConnect& cn : m_shared->cn) {
+        ConnectActive(cn);
+        if (cn.Conn.State() != ado::adStateOpen) {
+            m_shared->reads.clear();
+            return;
+        }
     }
+    // Two threads read every other query each, while this one fills the
+    // lists read so far.
+    Shared& shared = *m_shared;
+    for (size_t first = 0; first < 2; ++first)
+        shared.readers[first] = std::jthread([&shared, first] {
+            for (size_t i = first; i < shared.reads.size(); i += 2) {
+                Shared::Slot& slot = shared.reads[i];
+                std::optional<ReadTexts> texts;
+                std::optional<AppError> timedOut;
+                if (!shared.cancelled)
+                    texts = readAhead(shared.cn[first], slot.query, &timedOut);
+                {
+                    const std::lock_guard lock(shared.lock);
+                    slot.texts = std::move(texts);
+                    slot.timedOut = std::move(timedOut);
+                    slot.done = true;
+                }
+                shared.changed.notify_all();
+            }
+        });
 }
 
 ReadAhead::~ReadAhead() {
     gReadAhead = m_outer;
+    // Reads no list took are not waited for.
+    bool running = false;
+    {
+        const std::lock_guard lock(m_shared->lock);
+        running = std::any_of(m_shared->reads.begin(), m_shared->reads.end(),
+                              [](const Shared::Slot& slot) { return !slot.done; });
+    }
+    if (running)
+        m_shared->cancel();
+    for (std::jthread& reader : m_shared->readers)
+        if (reader.joinable())
+            reader.join();
 }
 
 Batch::Batch() : m_shared(std::make_unique<Shared>()), m_outer(gBatch) {
@@ -212,15 +251,29 @@ Batch::~Batch() {
 void ReadPairs(const QString& sql, const QString& keyField, const QString& textField,
                const std::function<void(const QString& key, const QString& text)>& add) {
     if (gReadAhead) {
-        if (const auto ahead = takeAhead(gReadAhead->read, sql, keyField, textField)) {
-            handOverPairs(*ahead, add);
-            return;
+        if (ReadAhead::Shared* const ahead = gReadAhead;
+            auto* slot = slotFor(*ahead, sql, keyField, textField)) {
+            try {
+                awaitRead(*ahead, *slot);
+            } catch (const AppError& e) {
+                slot->taken = true;
+                throw AppError(e.Number(), e.Description() + kNotLoaded);
+            }
+            slot->taken = true;
+            if (slot->texts) {
+                const ReadTexts texts = std::move(*slot->texts);
+                slot->texts.reset();
+                handOverPairs(texts, add);
+                return;
+            }
+            if (slot->timedOut) {
+                const AppError why =
+                    ahead->cancelled
+                        ? AppError(ado::errTimeout, QStringLiteral("The statement was cancelled."))
+                        : *slot->timedOut;
+                throw AppError(why.Number(), why.Description() + kNotLoaded);
+            }
         }
-        if (const auto why = takeAhead(gReadAhead->givenUp, sql, keyField, textField))
-            throw AppError(why->Number(),
-                           why->Description() +
-                               QStringLiteral(" The list was not loaded; its statement can be "
-                                              "changed in the list's design."));
     }
     std::optional<clsConnect> own;
     clsConnect& cn = connectionFor(own);

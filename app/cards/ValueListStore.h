@@ -33,11 +33,13 @@ private:
     Shared* m_outer; // a batch begun while another one lived
 };
 
-// While one lives, the queries it was given have been read ahead, on two
-// connections at once, and ReadPairs hands each one's rows over from there,
-// once, instead of reading it again. A query with an empty part or that is
-// not a single SELECT that only reads is not read ahead; one whose read
-// ahead failed is read again by ReadPairs, which tells why as it always does.
+// While one lives, the queries it was given are read ahead, two at a time on
+// threads and connections of their own, and ReadPairs takes each one's rows
+// from there, once, as soon as they are in (after a moment with the box whose
+// Cancel gives up the reads still running), instead of reading it again. A
+// query with an empty part or that is not a single SELECT that only reads is
+// not read ahead; one whose read ahead failed is read again by ReadPairs,
+// which tells why as it always does.
 class ReadAhead {
 public:
     struct Query {

@@ -263,6 +263,26 @@ TEST_P(clsList1LoadTest, AReadInsideAnotherOfTheSameBatchLeavesItsRowsAlone) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
+// Reads made ahead that no list took are ended with the read ahead (a start
+// given up half-way); a list read after it reads its own rows.
+TEST_P(clsList1LoadTest, ReadsAheadNoListTookEndWithTheReadAhead) {
+    QStringList many;
+    for (int i = 1; i <= 40; ++i)
+        many << QStringLiteral("%1=Text %1").arg(i);
+    makeColors(many);
+    // Minutes of rows to compare, none kept.
+    const QString slow = QStringLiteral(
+        "SELECT a.id, a.name FROM t_colors a, t_colors b, t_colors c, t_colors d, t_colors e, "
+        "t_colors f WHERE a.name || b.name || c.name || d.name || e.name || f.name = 'x'");
+    const QString key = QStringLiteral("id"), text = QStringLiteral("name");
+    { const ValueListStore::ReadAhead ahead({{slow, key, text}, {slow, key, text}}); }
+    clsList1 list;
+    list.LoadList(colorsSql(), key, text);
+    EXPECT_EQ(list.Count(), 40);
+    EXPECT_EQ(list.loaded, vbTrue);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
 TEST_P(clsList1LoadTest, FailuresAreShownAndLoseNothingElse) {
     makeColors({"1=Red", "2=Green"});
     struct Case {
