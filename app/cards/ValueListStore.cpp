@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ValueListStore {
@@ -253,24 +254,19 @@ void ReadPairs(const QString& sql, const QString& keyField, const QString& textF
     if (gReadAhead) {
         if (ReadAhead::Shared* const ahead = gReadAhead;
             auto* slot = slotFor(*ahead, sql, keyField, textField)) {
+            // Taken before the wait: a load from the box's event loop reads its own.
+            slot->taken = true;
             try {
                 awaitRead(*ahead, *slot);
             } catch (const AppError& e) {
-                slot->taken = true;
                 throw AppError(e.Number(), e.Description() + kNotLoaded);
             }
-            slot->taken = true;
-            if (slot->texts) {
-                const ReadTexts texts = std::move(*slot->texts);
-                slot->texts.reset();
-                handOverPairs(texts, add);
+            if (const auto texts = std::exchange(slot->texts, std::nullopt)) {
+                handOverPairs(*texts, add);
                 return;
             }
             if (slot->timedOut) {
-                const AppError why =
-                    ahead->cancelled
-                        ? AppError(ado::errTimeout, QStringLiteral("The statement was cancelled."))
-                        : *slot->timedOut;
+                const AppError why = ahead->cancelled ? TypedStatementCancelled() : *slot->timedOut;
                 throw AppError(why.Number(), why.Description() + kNotLoaded);
             }
         }

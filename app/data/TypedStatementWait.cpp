@@ -55,5 +55,9 @@ void WaitForTypedStatement(const std::function<void()>& cancel, const std::funct
             throw;
     }
     if (gaveUp || !ended)
-        throw AppError(ado::errTimeout, QStringLiteral("The statement was cancelled."));
+        throw TypedStatementCancelled();
+}
+
+AppError TypedStatementCancelled() {
+    return AppError(ado::errTimeout, QStringLiteral("The statement was cancelled."));
 }
