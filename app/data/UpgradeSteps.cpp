@@ -349,6 +349,15 @@ UpgradeStep dialectFunctions() {
     return s;
 }
 
+UpgradeStep linkTextIndex() {
+    UpgradeStep s{};
+    s.kind = UpgradeStep::TextIndex;
+    s.database = UpgradeStep::Main;
+    s.table = QStringLiteral("T_LINKS");
+    s.textIndex = LinkTextIndex();
+    return s;
+}
+
 UpgradeStep inLog(UpgradeStep s) {
     s.database = UpgradeStep::Log;
     return s;
@@ -422,12 +431,7 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
                                  index("T_LINK_INDEX", "idxLinkIndexKey", "KEY_ID")})
         steps.push_back(s);
     // The search finds a part of the links' names and notes through it.
-    S text{};
-    text.kind = S::TextIndex;
-    text.database = S::Main;
-    text.table = QStringLiteral("T_LINKS");
-    text.textIndex = LinkTextIndex();
-    steps.push_back(text);
+    steps.push_back(linkTextIndex());
     // Report columns are found by a free-text role; the supplied table kept
     // it as a number.
     S roleText{};
@@ -466,6 +470,8 @@ std::vector<UpgradeStep> UpgradeStepList(bool sql) {
         // Lists and reports written on the file give the same rows on a
         // server: it gets the file engine's functions (the file has its own).
         {6, dialectFunctions()},
+        // The server plans a search from finer statistics of the index.
+        {7, linkTextIndex()},
     };
     for (auto [version, step] : versioned) {
         step.version = version;

@@ -1741,6 +1741,13 @@ QString textFoldDefinition() {
         .arg(QLatin1String(kTextFold), bracket, QString(kFoldLetter));
 }
 
+// Buckets of the folded texts' statistics. The server estimates the links
+// a piece finds from them; at its default of 100, a piece that one link in
+// a hundred holds mostly falls between two buckets and is planned as a
+// handful of rows, which are then joined to their folders and keys one row
+// at a time, thousands of times over.
+constexpr int kFoldedStatistics = 1000;
+
 } // namespace
 
 PgEngine::TextIndexLookup PgEngine::lookUpTextIndex(const TextIndex& index) {
@@ -1765,6 +1772,22 @@ PgEngine::TextIndexLookup PgEngine::lookUpTextIndex(const TextIndex& index) {
     return found;
 }
 
+// Whether every folded index keeps statistics of kFoldedStatistics buckets.
+bool PgEngine::foldedStatisticsKept(const TextIndex& index) {
+    QStringList names;
+    Params params{Variant(int32_t(kFoldedStatistics))};
+    for (const QString& column : index.columns) {
+        params.push_back(Variant(foldedIndexName(index, column)));
+        names << QStringLiteral("to_regclass($%1)").arg(params.size());
+    }
+    return run(QStringLiteral("SELECT count(*) = %1 FROM pg_attribute WHERE attnum = 1 AND "
+                              "attstattarget >= $1 AND attrelid IN (%2)")
+                   .arg(names.size())
+                   .arg(names.join(QStringLiteral(", "))),
+               params)
+               .text(0, 0) == QLatin1String("t");
+}
+
 TextIndexKind PgEngine::textIndexKind(const TextIndex& index) {
     const TextIndexLookup found = lookUpTextIndex(index);
     if (found.folded)
@@ -1786,13 +1809,16 @@ bool PgEngine::trigramsKeepFoldLetter() {
 // the trigrams would split the folded ones too; either serves a case-blind
 // LIKE with a leading wildcard. Two programs upgrading at once make them
 // one after the other. Indexes that are there are only looked up: the
-// statements that make them would wait for the table's writers.
+// statements that make them would wait for the table's writers; their
+// statistics' buckets are raised where an earlier version left the
+// server's default, which writers do not wait for.
 bool PgEngine::ensureTextIndex(const TextIndex& index) {
     const TextIndexLookup there = lookUpTextIndex(index);
-    if (there.folded)
+    if (there.folded && foldedStatisticsKept(index))
         return true;
     const bool own = !inTransaction();
     bool begun = false;
+    bool analyze = false;
     try {
         if (there.own && !trigramsKeepFoldLetter())
             return true;
@@ -1803,20 +1829,29 @@ bool PgEngine::ensureTextIndex(const TextIndex& index) {
         run(QStringLiteral("SELECT pg_advisory_xact_lock(7226002)"), {});
         run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), {});
         if (trigramsKeepFoldLetter()) {
-            if (run(QStringLiteral("SELECT to_regprocedure($1) IS NULL"),
-                    {Variant(textFoldSignature())})
-                    .text(0, 0) == QLatin1String("t"))
-                run(textFoldDefinition(), {});
+            if (!there.folded) {
+                if (run(QStringLiteral("SELECT to_regprocedure($1) IS NULL"),
+                        {Variant(textFoldSignature())})
+                        .text(0, 0) == QLatin1String("t"))
+                    run(textFoldDefinition(), {});
+                for (const QString& column : index.columns)
+                    run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin "
+                                       "(%3(CAST(%4 AS text)) gin_trgm_ops)")
+                            .arg(foldedIndexName(index, column), quoted(index.table),
+                                 QLatin1String(kTextFold), quoted(column)),
+                        {});
+                // Written on every change of a row and read by no search now.
+                for (const QString& column : index.columns)
+                    run(QStringLiteral("DROP INDEX IF EXISTS %1")
+                            .arg(columnIndexName(index, column)),
+                        {});
+            }
             for (const QString& column : index.columns)
-                run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3(CAST(%4 AS "
-                                   "text)) gin_trgm_ops)")
-                        .arg(foldedIndexName(index, column), quoted(index.table),
-                             QLatin1String(kTextFold), quoted(column)),
+                run(QStringLiteral("ALTER INDEX %1 ALTER COLUMN 1 SET STATISTICS %2")
+                        .arg(foldedIndexName(index, column))
+                        .arg(kFoldedStatistics),
                     {});
-            // Written on every change of a row and read by no search now.
-            for (const QString& column : index.columns)
-                run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(columnIndexName(index, column)),
-                    {});
+            analyze = own;
         } else {
             for (const QString& column : index.columns)
                 run(QStringLiteral(
@@ -1824,14 +1859,23 @@ bool PgEngine::ensureTextIndex(const TextIndex& index) {
                         .arg(columnIndexName(index, column), quoted(index.table), quoted(column)),
                     {});
         }
-        if (own)
+        if (own) {
             run(QStringLiteral("COMMIT"), {});
+            begun = false;
+        }
+        // The estimates come from the new buckets once the table is analyzed
+        // again, and an analysis in the transaction that set them still
+        // makes the old ones; in a caller's transaction the server's own
+        // analysis after it makes them.
+        if (analyze)
+            run(QStringLiteral("ANALYZE ") + quoted(index.table), {});
         return true;
     } catch (const AppError& e) {
         if (begun)
             rollbackQuietly();
         qCWarning(lcAdo).noquote()
-            << "no substring index" << index.name << "on" << index.table << ":" << e.Description();
+            << (there.folded ? "no finer statistics for the substring index" : "no substring index")
+            << index.name << "on" << index.table << ":" << e.Description();
         return false;
     }
 }

@@ -118,6 +118,7 @@ private:
         bool own = false;
     };
     TextIndexLookup lookUpTextIndex(const TextIndex& index);
+    bool foldedStatisticsKept(const TextIndex& index);
     bool trigramsKeepFoldLetter();
     void remember(const QString& table, const QString& column, const QString& name, int size,
                   int kind);

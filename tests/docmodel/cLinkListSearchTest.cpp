@@ -7,6 +7,10 @@
 #include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <map>
 
 namespace {
@@ -682,6 +686,52 @@ TEST_P(LinkListSearchTest, TheUpgradeIndexesTheLinksAlreadyThere) {
             search(s);
             EXPECT_EQ(joined(found()), QString::fromLatin1(expected)) << typed;
         }
+    }
+}
+
+// The server plans a search from its statistics of the folded texts: a
+// piece that three links in a thousand hold is expected in about as many,
+// whether the upgrade makes the indexes or finds them as the version before
+// left them, with the server's default buckets, where it is planned as a
+// few rows or as a hundredth of the links.
+TEST_P(LinkListSearchTest, TheServerExpectsAboutAsManyLinksAsAPieceFinds) {
+    if (!isServer())
+        GTEST_SKIP() << "the file engine's trigram table is read without an estimate";
+    // The few between the many in the names' order, where a default
+    // bucket, a hundredth of the links, holds one of them at most.
+    exec(QStringLiteral("INSERT INTO T_LINKS (FOLDER_ID, NAME) SELECT 1, CASE WHEN g <= 300 THEN "
+                        "'report ' WHEN g % 2 = 0 THEN 'item ' ELSE 'zone ' END || g FROM "
+                        "generate_series(1, 100000) g"));
+    const struct {
+        const char* name;
+        const char* before; // by the database's owner
+        const char* version;
+    } cases[] = {
+        {"made by the upgrade", "DROP INDEX t_links_text_name_folded, t_links_text_note_folded",
+         "0"},
+        {"made by the version before",
+         "ALTER INDEX t_links_text_name_folded ALTER COLUMN 1 SET STATISTICS -1; ALTER INDEX "
+         "t_links_text_note_folded ALTER COLUMN 1 SET STATISTICS -1; ANALYZE t_links",
+         "6"},
+    };
+    for (const auto& c : cases) {
+        for (const QString& statement : QString::fromLatin1(c.before).split(QStringLiteral("; ")))
+            exec(statement);
+        exec(QStringLiteral("UPDATE T_SCHEMA SET SCHEMA_VERSION=%1").arg(c.version));
+        QStringList failed;
+        ASSERT_TRUE(UpgradeDatabaseSchema(&failed)) << c.name;
+        EXPECT_TRUE(failed.isEmpty()) << c.name << ": " << failed.join(',').toStdString();
+        const QStringList plan = rows(
+            QStringLiteral("EXPLAIN (FORMAT JSON) SELECT 1 FROM T_LINKS WHERE "
+                           "tb_text_fold(CAST(NAME AS text)) LIKE ('%' || tb_text_fold(?) || '%')"),
+            {Variant(QStringLiteral("report"))});
+        ASSERT_EQ(plan.size(), 1) << c.name;
+        const double expected = QJsonDocument::fromJson(plan.front().toUtf8())
+                                    .array()
+                                    .at(0)["Plan"]["Plan Rows"]
+                                    .toDouble();
+        EXPECT_GT(expected, 150) << c.name;
+        EXPECT_LT(expected, 600) << c.name;
     }
 }
 
