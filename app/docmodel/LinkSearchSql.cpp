@@ -5,6 +5,12 @@ namespace {
 const QString kFrom =
     QStringLiteral("FROM (T_FOLDERS RIGHT JOIN T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) "
                    "LEFT JOIN T_LINK_INDEX ON T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID");
+// The folders in a subquery the server reads whole, once: it cannot look
+// them up row by row.
+const QString kFromFoldersOnce =
+    QStringLiteral("FROM ((SELECT FOLDER_ID, FOLDER_NAME FROM T_FOLDERS OFFSET 0) AS T_FOLDERS "
+                   "RIGHT JOIN T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) "
+                   "LEFT JOIN T_LINK_INDEX ON T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID");
 
 QString columns(bool withNote) {
     return QStringLiteral("SELECT T_LINKS.LINK_ID, T_LINKS.FOLDER_ID, T_FOLDERS.FOLDER_NAME, "
@@ -21,6 +27,10 @@ QString GetLinkSearchSql() {
 
 QString GetLinkSearchSqlWithNote() {
     return columns(true) + kFrom;
+}
+
+QString GetLinkSearchSqlNarrowed(bool withNote) {
+    return columns(withNote) + kFromFoldersOnce;
 }
 
 QString GetLinkSearchSqlOver(const QString& keys, bool withNote) {

@@ -7,6 +7,12 @@
 QString GetLinkSearchSql();
 // The same with the note column, for a search by text.
 QString GetLinkSearchSqlWithNote();
+// The same for a search the server's substring index narrows, with the
+// folders read in one pass instead of looked up for each row: the index's
+// condition and the search's own LIKE are one condition twice over, which
+// the server takes for two, so it expects a hundredth of the rows it finds
+// and would look up thousands of folders one by one.
+QString GetLinkSearchSqlNarrowed(bool withNote);
 // The same columns over the links whose keys a subquery of one column,
 // FOUND_ID, gives, in the order it gives them.
 QString GetLinkSearchSqlOver(const QString& keys, bool withNote);

@@ -111,8 +111,6 @@ ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
 
 std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
                                                       const LinkTextSearch* text) {
-    const QString base =
-        (withNote ? GetLinkSearchSqlWithNote() : GetLinkSearchSql()) + QStringLiteral(" WHERE ");
     QElapsedTimer clock;
     clock.start();
     auto src = std::make_unique<KeptRead>();
@@ -126,7 +124,9 @@ std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& w
         statement = text ? narrowing(src->db, *text) : ado::SqlCondition();
         plain = statement.empty();
         statement.add(where);
-        statement.text = base + statement.text;
+        statement.text = (plain ? (withNote ? GetLinkSearchSqlWithNote() : GetLinkSearchSql())
+                                : GetLinkSearchSqlNarrowed(withNote)) +
+                         QStringLiteral(" WHERE ") + statement.text;
     }
     const qint64 looked = clock.elapsed();
     // Reads the cells as the engine gives them: no value made per text cell.

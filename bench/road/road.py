@@ -288,6 +288,11 @@ SEARCH_SQL = ("SELECT T_LINKS.LINK_ID, T_LINKS.FOLDER_ID, T_FOLDERS.FOLDER_NAME,
               "T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) LEFT JOIN T_LINK_INDEX ON "
               "T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID WHERE %s AND ((T_LINKS.NAME LIKE ? "
               "ESCAPE '\\' OR T_LINKS.NOTE LIKE ? ESCAPE '\\'))")
+# The server's statement where its substring index narrows the search: the
+# folders read whole, once, as the program reads them there.
+SEARCH_SQL_NARROWED = SEARCH_SQL.replace(
+    "FROM (T_FOLDERS RIGHT JOIN", "FROM ((SELECT FOLDER_ID, FOLDER_NAME FROM T_FOLDERS OFFSET 0) "
+    "AS T_FOLDERS RIGHT JOIN")
 # The file's trigram table.
 SEARCH_MATCH = "T_LINKS.LINK_ID IN (SELECT rowid FROM T_LINKS_TEXT WHERE T_LINKS_TEXT MATCH ?)"
 # The server's trigram indexes: of the folded texts, or of the columns' own.
@@ -384,10 +389,10 @@ class ServerEngine:
         if self.folded[database]:
             if len(text) < 3:
                 return SEARCH_PLAIN, (pattern, pattern)
-            return SEARCH_SQL % SEARCH_FOLDED, (text, text, pattern, pattern)
+            return SEARCH_SQL_NARROWED % SEARCH_FOLDED, (text, text, pattern, pattern)
         if not padded_ascii_trigram(text):
             return SEARCH_PLAIN, (pattern, pattern)
-        return SEARCH_SQL % SEARCH_OWN, (pattern, pattern, pattern, pattern)
+        return SEARCH_SQL_NARROWED % SEARCH_OWN, (pattern, pattern, pattern, pattern)
 
 
 def server_database(home):
@@ -780,12 +785,15 @@ def round_atomic_save(build, homes, work, results):
     try:
         wid, _, _ = program.window()
         # The watcher watches the home and has the links' files before the
-        # saves begin.
+        # saves begin: their identities kept, or, where none of them is on
+        # this computer, the links' followed paths read.
         end = time.monotonic() + 180
         while time.monotonic() < end:
             with open(program_log, errors="replace") as f:
                 text = f.read()
-            if re.search("watching .* folders under", text) and "kept the identities" in text:
+            if re.search("watching .* folders under", text) and (
+                    "kept the identities" in text or
+                    re.search(r"the links name \d+ followed paths", text)):
                 break
             settle(0.5)
         else:
