@@ -2,15 +2,13 @@
 
 namespace {
 
-const QString kFrom =
-    QStringLiteral("FROM (T_FOLDERS RIGHT JOIN T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) "
-                   "LEFT JOIN T_LINK_INDEX ON T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID");
-// The folders in a subquery the server reads whole, once: it cannot look
-// them up row by row.
-const QString kFromFoldersOnce =
-    QStringLiteral("FROM ((SELECT FOLDER_ID, FOLDER_NAME FROM T_FOLDERS OFFSET 0) AS T_FOLDERS "
-                   "RIGHT JOIN T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) "
-                   "LEFT JOIN T_LINK_INDEX ON T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID");
+// The links with their folder, read from folders (a table or a subquery
+// named T_FOLDERS), and one row per topic.
+QString from(const QString& folders) {
+    return QStringLiteral("FROM (") + folders +
+           QStringLiteral(" RIGHT JOIN T_LINKS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID) "
+                          "LEFT JOIN T_LINK_INDEX ON T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID");
+}
 
 QString columns(bool withNote) {
     return QStringLiteral("SELECT T_LINKS.LINK_ID, T_LINKS.FOLDER_ID, T_FOLDERS.FOLDER_NAME, "
@@ -22,15 +20,19 @@ QString columns(bool withNote) {
 } // namespace
 
 QString GetLinkSearchSql() {
-    return columns(false) + kFrom;
+    return columns(false) + from(QStringLiteral("T_FOLDERS"));
 }
 
 QString GetLinkSearchSqlWithNote() {
-    return columns(true) + kFrom;
+    return columns(true) + from(QStringLiteral("T_FOLDERS"));
 }
 
 QString GetLinkSearchSqlNarrowed(bool withNote) {
-    return columns(withNote) + kFromFoldersOnce;
+    // In a subquery the server reads whole, once: it cannot look them up
+    // row by row.
+    return columns(withNote) +
+           from(QStringLiteral("(SELECT FOLDER_ID, FOLDER_NAME FROM T_FOLDERS OFFSET 0) AS "
+                               "T_FOLDERS"));
 }
 
 QString GetLinkSearchSqlOver(const QString& keys, bool withNote) {

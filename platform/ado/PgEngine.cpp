@@ -1818,7 +1818,7 @@ bool PgEngine::ensureTextIndex(const TextIndex& index) {
         return true;
     const bool own = !inTransaction();
     bool begun = false;
-    bool analyze = false;
+    bool folded = false;
     try {
         if (there.own && !trigramsKeepFoldLetter())
             return true;
@@ -1828,7 +1828,8 @@ bool PgEngine::ensureTextIndex(const TextIndex& index) {
         run(QStringLiteral("SET LOCAL lock_timeout = 0"), {});
         run(QStringLiteral("SELECT pg_advisory_xact_lock(7226002)"), {});
         run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), {});
-        if (trigramsKeepFoldLetter()) {
+        folded = trigramsKeepFoldLetter();
+        if (folded) {
             if (!there.folded) {
                 if (run(QStringLiteral("SELECT to_regprocedure($1) IS NULL"),
                         {Variant(textFoldSignature())})
@@ -1851,7 +1852,6 @@ bool PgEngine::ensureTextIndex(const TextIndex& index) {
                         .arg(foldedIndexName(index, column))
                         .arg(kFoldedStatistics),
                     {});
-            analyze = own;
         } else {
             for (const QString& column : index.columns)
                 run(QStringLiteral(
@@ -1867,7 +1867,7 @@ bool PgEngine::ensureTextIndex(const TextIndex& index) {
         // again, and an analysis in the transaction that set them still
         // makes the old ones; in a caller's transaction the server's own
         // analysis after it makes them.
-        if (analyze)
+        if (own && folded)
             run(QStringLiteral("ANALYZE ") + quoted(index.table), {});
         return true;
     } catch (const AppError& e) {
