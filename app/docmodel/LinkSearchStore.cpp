@@ -117,8 +117,13 @@ std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& w
     src->db.Connect(gDbPath);
     const qint64 connected = clock.elapsed();
     ado::SqlCondition statement;
-    if (text && src->db.CNJET.kind() == ado::EngineKind::File)
+    if (text && src->db.CNJET.kind() == ado::EngineKind::File) {
         statement = fileIndexed(src->db, *text, withNote, where);
+        // The index gives the links in key order, so each page of the links
+        // is read once: a big cache would only be fresh memory to fill.
+        if (!statement.empty())
+            src->db.CNJET.ReadPagesInOrder();
+    }
     bool plain = false;
     if (statement.empty()) {
         statement = text ? narrowing(src->db, *text) : ado::SqlCondition();
