@@ -1,6 +1,16 @@
 #include "RowArena.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
+
+namespace {
+
+// The smallest page of the systems the program runs on: a write every so
+// many bytes reaches each page.
+constexpr std::size_t kPage = 4096;
+
+} // namespace
 
 void* RowArena::allocate(std::size_t size) {
     size = (size + kAlign - 1) & ~(kAlign - 1);
@@ -22,7 +32,9 @@ void* RowArena::allocate(std::size_t size) {
             const std::size_t block =
                 std::max(size, std::min(kMaxBlock,
                                         kFirstBlock << std::min<std::size_t>(m_blocks.size(), 16)));
-            open({std::make_unique_for_overwrite<std::byte[]>(block), block});
+            open(block == kMaxBlock
+                     ? wholeBlock()
+                     : Block{std::make_unique_for_overwrite<std::byte[]>(block), block});
         }
     }
     void* at = m_next;
@@ -37,7 +49,32 @@ void RowArena::open(Block block) {
     m_blocks.push_back(std::move(block));
 }
 
+RowArena::Block RowArena::wholeBlock() {
+    Block block = m_ahead.valid()
+                      ? m_ahead.get()
+                      : Block{std::make_unique_for_overwrite<std::byte[]>(kMaxBlock), kMaxBlock};
+    try {
+        m_ahead = std::async(std::launch::async, [] {
+            Block next{std::make_unique_for_overwrite<std::byte[]>(kMaxBlock), kMaxBlock};
+            for (std::size_t at = 0; at < next.size; at += kPage)
+                next.bytes[at] = std::byte{0};
+            return next;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the next block is made here when it is needed.
+    }
+    return block;
+}
+
 void RowArena::release() {
+    // A block made ahead is kept like the others; one the system refused is
+    // no loss here.
+    if (m_ahead.valid()) {
+        try {
+            m_spare.push_back(m_ahead.get());
+        } catch (const std::bad_alloc&) {
+        }
+    }
     for (Block& block : m_blocks)
         m_spare.push_back(std::move(block));
     m_blocks.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,11 @@
 // another in large blocks, with no allocation of their own. Nothing is freed
 // one by one; the blocks go back all at once when the list is emptied, so a
 // million rows cost their bytes and not a million heap records.
+//
+// Once a list is big enough to fill whole blocks, the next block is made on a
+// thread of its own, each of its pages written there: the first write to a
+// page is a fault, costly on some machines (tens of microseconds in a
+// virtual machine), and the thread that fills the list is the window's.
 class RowArena {
 public:
     RowArena() = default;
@@ -34,10 +40,14 @@ private:
         std::size_t size = 0;
     };
     void open(Block block);
+    // A whole block, from the thread that made it ahead when there is one.
+    Block wholeBlock();
 
     std::vector<Block> m_blocks;
     // Kept blocks not yet used again; the last is used next.
     std::vector<Block> m_spare;
     std::byte* m_next = nullptr;
     std::size_t m_left = 0;
+    // The next whole block, being made; last, so that it ends first.
+    std::future<Block> m_ahead;
 };
