@@ -12,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
     heap::ReturnLargeBlocksWhenFreed();
+    heap::KeepFreedTopForReuse();
     // Preparing a server database needs no window.
     if (IsServerInstallCommand(argc, argv))
         return ServerInstallCommandMain(argc, argv);

@@ -14,6 +14,13 @@ void ReturnLargeBlocksWhenFreed() {
 #endif
 }
 
+void KeepFreedTopForReuse() {
+#if defined(__GLIBC__)
+    constexpr int kKeptTop = 4 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kKeptTop);
+#endif
+}
+
 void ReturnFreePages() {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -10,6 +10,13 @@ namespace heap {
 // Called once at start-up, before any thread.
 void ReturnLargeBlocksWhenFreed();
 
+// Memory freed at the top of a heap stays there, up to 4 MB, for the work
+// that comes next. With the large blocks' bound fixed the allocator keeps
+// 128 KB, so each value list read in turn on a thread (its rows, the
+// engine's sort) took fresh pages from the system, a fault each on first
+// write, costly on some machines. Called once at start-up, before any thread.
+void KeepFreedTopForReuse();
+
 // Whole pages free inside the heaps go back to the system. The allocator
 // gives a heap back only from its top, so a burst of work that freed many
 // small blocks (a walk of a large tree) would keep its pages for good.
