@@ -12,8 +12,8 @@
 //
 // Once a list is big enough to fill whole blocks, the next block is made on a
 // thread of its own, each of its pages written there: the first write to a
-// page is a fault, costly on some machines (tens of microseconds in a
-// virtual machine), and the thread that fills the list is the window's.
+// page is a fault, ten microseconds on some virtual machines, and the
+// thread that fills the list is the window's.
 class RowArena {
 public:
     RowArena() = default;
