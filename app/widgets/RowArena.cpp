@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -50,30 +49,28 @@ void RowArena::open(Block block) {
 }
 
 RowArena::Block RowArena::wholeBlock() {
-    Block block = m_ahead.valid()
-                      ? m_ahead.get()
-                      : Block{std::make_unique_for_overwrite<std::byte[]>(kMaxBlock), kMaxBlock};
-    try {
-        m_ahead = std::async(std::launch::async, [] {
-            Block next{std::make_unique_for_overwrite<std::byte[]>(kMaxBlock), kMaxBlock};
-            for (std::size_t at = 0; at < next.size; at += kPage)
-                next.bytes[at] = std::byte{0};
-            return next;
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the next block is made here when it is needed.
-    }
+    Block block = m_ahead.valid() ? m_ahead.get() : Block{};
+    // None made ahead, or the system refused it there: made here, where a
+    // refusal reaches the list's load.
+    if (!block.bytes)
+        block = {std::make_unique_for_overwrite<std::byte[]>(kMaxBlock), kMaxBlock};
+    m_ahead = std::async(std::launch::async, [] {
+        Block next{std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[kMaxBlock]),
+                   kMaxBlock};
+        if (!next.bytes)
+            return Block{};
+        for (std::size_t at = 0; at < next.size; at += kPage)
+            next.bytes[at] = std::byte{0};
+        return next;
+    });
     return block;
 }
 
 void RowArena::release() {
-    // A block made ahead is kept like the others; one the system refused is
-    // no loss here.
+    // A block made ahead is kept like the others.
     if (m_ahead.valid()) {
-        try {
-            m_spare.push_back(m_ahead.get());
-        } catch (const std::bad_alloc&) {
-        }
+        if (Block ahead = m_ahead.get(); ahead.bytes)
+            m_spare.push_back(std::move(ahead));
     }
     for (Block& block : m_blocks)
         m_spare.push_back(std::move(block));
