@@ -72,8 +72,16 @@ void FolderScan::scanOne(const Item& item) {
     if (!item.recursive && item.mode != Mode::Created)
         return;
     m_entries.clear();
-    if (!fswatch::ListFolder(path, m_entries))
+    if (!fswatch::ListFolder(path, m_entries)) {
+        // Renamed between its watch and its listing: listed again where the
+        // rename puts it, once its event has reached the tree.
+        if (item.parentWd >= 0 && item.retries < kMaxRetries && !m_tree.IsAt(r.wd)) {
+            Item again = item;
+            ++again.retries;
+            m_retry.push_back(std::move(again));
+        }
         return;
+    }
     const bool files =
         item.mode == Mode::Check || (item.mode == Mode::Watch && m_sink.LooksForFiles());
     for (const fswatch::FolderEntry& e : m_entries) {

@@ -700,6 +700,40 @@ TEST_F(ShellWatchTest, AFolderRenamedWhileTheScanRunsHasItsFoldersWatched) {
          {QItemCreated, at(QStringLiteral("Moved/s%1/t/x.txt").arg(kFolders - 1)), {}}}));
 }
 
+// Renames the watched tree right after one folder's watch is added, before
+// the scan lists that folder.
+class RenameAfterWatch : public SlowInotify {
+public:
+    RenameAfterWatch(QString watched, QString from, QString to)
+        : m_watched(std::move(watched)), m_from(std::move(from)), m_to(std::move(to)) {}
+    int AddWatch(const QString& folder, uint32_t mask, fswatch::WatchError& error) override {
+        const int wd = SlowInotify::AddWatch(folder, mask, error);
+        if (folder == m_watched && wd >= 0)
+            QFile::rename(m_from, m_to);
+        return wd;
+    }
+
+private:
+    QString m_watched, m_from, m_to;
+};
+
+TEST_F(ShellWatchTest, AFolderRenamedBetweenItsWatchAndItsListingHasItsFoldersWatched) {
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("Top/s%1/t").arg(i))));
+    Orriswatch w;
+    w.SetInotifyFactory([this] {
+        return std::make_unique<RenameAfterWatch>(at("Top/s2"), at("Top"), at("Moved"));
+    });
+    connect(w, seen);
+    w.ReadProperties({{QStringLiteral("FolderToWatch"), int(shellpath::QUserDefinedPath)},
+                      {QStringLiteral("FolderPath"), root}});
+    ASSERT_TRUE(pumpUntil([&] { return w.IsWatchReady(); }, 30000));
+    ASSERT_TRUE(QFileInfo::exists(at("Moved/s2/t")));
+    EXPECT_EQ(w.WatchedFolderCount(), 1 + 1 + 2 * 5);
+    touch(at("Moved/s2/t/x.txt"));
+    EXPECT_TRUE(waitForInOrder({{QItemCreated, at("Moved/s2/t/x.txt"), {}}}));
+}
+
 TEST_F(ShellWatchTest, AWatchedRootRenamedOrDeletedIsFollowed) {
     ASSERT_TRUE(QDir().mkpath(at("Root/sub")));
     ASSERT_TRUE(QDir().mkpath(at("Other")));
