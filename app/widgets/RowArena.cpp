@@ -17,7 +17,7 @@ void* RowArena::allocate(std::size_t size) {
         // A row bigger than a block gets a block of its own; the current
         // block stays open for the rows after it.
         if (size > kMaxBlock / 4) {
-            m_blocks.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
+            m_blocks.push_back(freshBlock(size));
             return m_blocks.back().bytes.get();
         }
         // A kept block too small for this row is let go.
@@ -31,15 +31,17 @@ void* RowArena::allocate(std::size_t size) {
             const std::size_t block =
                 std::max(size, std::min(kMaxBlock,
                                         kFirstBlock << std::min<std::size_t>(m_blocks.size(), 16)));
-            open(block == kMaxBlock
-                     ? wholeBlock()
-                     : Block{std::make_unique_for_overwrite<std::byte[]>(block), block});
+            open(block == kMaxBlock ? wholeBlock() : freshBlock(block));
         }
     }
     void* at = m_next;
     m_next += size;
     m_left -= size;
     return at;
+}
+
+RowArena::Block RowArena::freshBlock(std::size_t size) {
+    return {std::make_unique_for_overwrite<std::byte[]>(size), size};
 }
 
 void RowArena::open(Block block) {
@@ -53,7 +55,7 @@ RowArena::Block RowArena::wholeBlock() {
     // None made ahead, or the system refused it there: made here, where a
     // refusal reaches the list's load.
     if (!block.bytes)
-        block = {std::make_unique_for_overwrite<std::byte[]>(kMaxBlock), kMaxBlock};
+        block = freshBlock(kMaxBlock);
     m_ahead = std::async(std::launch::async, [] {
         Block next{std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[kMaxBlock]),
                    kMaxBlock};

@@ -39,6 +39,7 @@ private:
         std::unique_ptr<std::byte[]> bytes;
         std::size_t size = 0;
     };
+    static Block freshBlock(std::size_t size);
     void open(Block block);
     // A whole block, from the thread that made it ahead when there is one.
     Block wholeBlock();

@@ -33,6 +33,14 @@ bool FolderScan::Step(std::chrono::steady_clock::time_point deadline) {
     return !IsEmpty();
 }
 
+void FolderScan::tryAgain(const Item& item) {
+    if (item.retries >= kMaxRetries)
+        return;
+    Item again = item;
+    ++again.retries;
+    m_retry.push_back(std::move(again));
+}
+
 void FolderScan::scanOne(const Item& item) {
     QString path = item.name;
     if (item.parentWd >= 0) {
@@ -45,11 +53,8 @@ void FolderScan::scanOne(const Item& item) {
     const WatchTree::Result r = m_tree.Watch(path);
     switch (r.outcome) {
     case WatchTree::Outcome::Failed:
-        if (item.parentWd >= 0 && item.retries < kMaxRetries && !m_tree.IsAt(item.parentWd)) {
-            Item again = item;
-            ++again.retries;
-            m_retry.push_back(std::move(again));
-        }
+        if (item.parentWd >= 0 && !m_tree.IsAt(item.parentWd))
+            tryAgain(item);
         return;
     case WatchTree::Outcome::LimitReached:
         m_sink.LimitReached(path);
@@ -75,11 +80,8 @@ void FolderScan::scanOne(const Item& item) {
     if (!fswatch::ListFolder(path, m_entries)) {
         // Renamed between its watch and its listing: listed again where the
         // rename puts it, once its event has reached the tree.
-        if (item.parentWd >= 0 && item.retries < kMaxRetries && !m_tree.IsAt(r.wd)) {
-            Item again = item;
-            ++again.retries;
-            m_retry.push_back(std::move(again));
-        }
+        if (item.parentWd >= 0 && !m_tree.IsAt(r.wd))
+            tryAgain(item);
         return;
     }
     const bool files =

@@ -73,6 +73,9 @@ private:
         int retries = 0;
     };
     void scanOne(const Item& item);
+    // Queues the item for the next step, up to a bound of tries: a rename
+    // that moved its folder arrives among the next events.
+    void tryAgain(const Item& item);
 
     WatchTree& m_tree;
     Sink& m_sink;

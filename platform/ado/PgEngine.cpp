@@ -1828,7 +1828,8 @@ bool PgEngine::ensureTextIndex(const TextIndex& index) {
         run(QStringLiteral("SET LOCAL lock_timeout = 0"), {});
         run(QStringLiteral("SELECT pg_advisory_xact_lock(7226002)"), {});
         run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), {});
-        folded = trigramsKeepFoldLetter();
+        // Where the texts' own trigrams are indexed, the check above found them.
+        folded = there.own || trigramsKeepFoldLetter();
         if (folded) {
             if (!there.folded) {
                 if (run(QStringLiteral("SELECT to_regprocedure($1) IS NULL"),
