@@ -18,7 +18,7 @@ void* RowArena::allocate(std::size_t size) {
         // block stays open for the rows after it.
         if (size > kMaxBlock / 4) {
             m_blocks.push_back(freshBlock(size));
-            return m_blocks.back().bytes.get();
+            return m_blocks.back().bytes();
         }
         // A kept block too small for this row is let go.
         while (!m_spare.empty() && m_spare.back().size < size)
@@ -41,28 +41,32 @@ void* RowArena::allocate(std::size_t size) {
 }
 
 RowArena::Block RowArena::freshBlock(std::size_t size) {
-    return {std::make_unique_for_overwrite<std::byte[]>(size), size};
+    return {std::make_unique_for_overwrite<std::byte[]>(size), {}, size};
+}
+
+RowArena::Block RowArena::largeBlock() noexcept {
+    if (pages::LargeBlock large = pages::LargeBlock::Make(kMaxBlock))
+        return {nullptr, std::move(large), kMaxBlock};
+    return {std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[kMaxBlock]), {}, kMaxBlock};
 }
 
 void RowArena::open(Block block) {
-    m_next = block.bytes.get();
+    m_next = block.bytes();
     m_left = block.size;
     m_blocks.push_back(std::move(block));
 }
 
 RowArena::Block RowArena::wholeBlock() {
-    Block block = m_ahead.valid() ? m_ahead.get() : Block{};
+    Block block = m_ahead.valid() ? m_ahead.get() : largeBlock();
     // None made ahead, or the system refused it there: made here, where a
     // refusal reaches the list's load.
-    if (!block.bytes)
+    if (!block)
         block = freshBlock(kMaxBlock);
     m_ahead = std::async(std::launch::async, [] {
-        Block next{std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[kMaxBlock]),
-                   kMaxBlock};
-        if (!next.bytes)
-            return Block{};
-        for (std::size_t at = 0; at < next.size; at += kPage)
-            next.bytes[at] = std::byte{0};
+        Block next = largeBlock();
+        // Every small page written: in large pages the first write alone is a fault.
+        for (std::size_t at = 0; next && at < next.size; at += kPage)
+            next.bytes()[at] = std::byte{0};
         return next;
     });
     return block;
@@ -71,7 +75,7 @@ RowArena::Block RowArena::wholeBlock() {
 void RowArena::release() {
     // A block made ahead is kept like the others.
     if (m_ahead.valid()) {
-        if (Block ahead = m_ahead.get(); ahead.bytes)
+        if (Block ahead = m_ahead.get(); ahead)
             m_spare.push_back(std::move(ahead));
     }
     for (Block& block : m_blocks)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/LargePages.h"
+
 #include <cstddef>
 #include <future>
 #include <memory>
@@ -10,10 +12,11 @@
 // one by one; the blocks go back all at once when the list is emptied, so a
 // million rows cost their bytes and not a million heap records.
 //
-// Once a list is big enough to fill whole blocks, the next block is made on a
-// thread of its own, each of its pages written there: the first write to a
-// page is a fault, ten microseconds on some virtual machines, and the
-// thread that fills the list is the window's.
+// Once a list is big enough to fill whole blocks, they are of large pages
+// where the system has them, and the next is made on a thread of its own,
+// each of its pages written there: the first write to a page is a fault, ten
+// microseconds on some virtual machines, and the thread that fills the list
+// is the window's.
 class RowArena {
 public:
     RowArena() = default;
@@ -31,15 +34,21 @@ public:
 
     static constexpr std::size_t kAlign = alignof(void*);
     static constexpr std::size_t kFirstBlock = std::size_t(4) << 10;
-    static constexpr std::size_t kMaxBlock = std::size_t(1) << 20;
+    static constexpr std::size_t kMaxBlock = pages::LargeBlock::kPage;
     static constexpr std::size_t kKept = std::size_t(32) << 20;
 
 private:
     struct Block {
-        std::unique_ptr<std::byte[]> bytes;
+        std::unique_ptr<std::byte[]> small;
+        pages::LargeBlock large;
         std::size_t size = 0;
+        std::byte* bytes() const { return large ? large.data() : small.get(); }
+        explicit operator bool() const { return bytes() != nullptr; }
     };
     static Block freshBlock(std::size_t size);
+    // A whole block of large pages, or of small ones where the system has
+    // none; empty where it refuses both.
+    static Block largeBlock() noexcept;
     void open(Block block);
     // A whole block, from the thread that made it ahead when there is one.
     Block wholeBlock();
