@@ -11,6 +11,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    heap::StartWithLargePages(argv);
     heap::ReturnLargeBlocksWhenFreed();
     heap::KeepFreedTopForReuse();
     // Preparing a server database needs no window.
