@@ -221,11 +221,18 @@ TEST_P(cDocLogTest, AKeptConnectionServesARunAndHoldsNothingBetweenWrites) {
         // Let go, its session is the pool's: ending the pool's sessions ends
         // it, which it would not while the run still held it.
         log().endKeptSessions();
-        // A closed connection's server process ends a moment later.
+        // A closed connection's server process ends a moment later. One that
+        // was there before may have ended too (it was closing as the test
+        // began, or was the pool's): only one the run added counts.
+        const auto added = [&] {
+            QStringList extra = backends();
+            extra.removeIf([&](const QString& pid) { return before.contains(pid); });
+            return extra;
+        };
         QDeadlineTimer gone(10000);
-        while (backends() != before && !gone.hasExpired())
+        while (!added().isEmpty() && !gone.hasExpired())
             QThread::msleep(20);
-        EXPECT_EQ(backends(), before) << "the run's connection was let go";
+        EXPECT_EQ(added(), QStringList()) << "the run's connection was let go";
     } else {
         // The options point the log at another file: the rows go there.
         EngineDatabase other;
