@@ -5,8 +5,9 @@
 namespace pages {
 
 // Memory of whole large pages (2 MB), where the system gives them for the
-// asking: the first write to such a page is one fault, where the same bytes
-// in small pages are 512, each ten microseconds on some virtual machines.
+// asking: the first write to such a page is one fault (which clears all of
+// it), where the same bytes in small pages take 512, each ten microseconds on
+// some virtual machines.
 // Where it does not, the same memory in small pages. Only for memory that is
 // filled whole: a large page is resident as soon as a byte of it is written.
 class LargeBlock {
