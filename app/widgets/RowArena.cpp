@@ -1,7 +1,6 @@
 #include "RowArena.h"
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -45,9 +44,7 @@ RowArena::Block RowArena::freshBlock(std::size_t size) {
 }
 
 RowArena::Block RowArena::largeBlock() noexcept {
-    if (pages::LargeBlock large = pages::LargeBlock::Make(kMaxBlock))
-        return {nullptr, std::move(large), kMaxBlock};
-    return {std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[kMaxBlock]), {}, kMaxBlock};
+    return {nullptr, pages::LargeBlock::Make(kMaxBlock), kMaxBlock};
 }
 
 void RowArena::open(Block block) {

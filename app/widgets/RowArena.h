@@ -46,8 +46,8 @@ private:
         explicit operator bool() const { return bytes() != nullptr; }
     };
     static Block freshBlock(std::size_t size);
-    // A whole block of large pages, or of small ones where the system has
-    // none; empty where it refuses both.
+    // A whole block, of large pages where the system has them (small ones
+    // where not); empty where it refuses the memory.
     static Block largeBlock() noexcept;
     void open(Block block);
     // A whole block, from the thread that made it ahead when there is one.
