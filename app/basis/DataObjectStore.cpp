@@ -122,6 +122,10 @@ std::unique_ptr<DataObjectStore::Rows> DataObjectStore::OpenRows(const QString& 
         cn.sql += QStringLiteral(" order by ") + order;
     // Forward only: the rows are read as the caller needs them.
     try {
+        // The connection is the list's alone. A list is read in its key's
+        // order, mostly the order its rows were stored in: each page is read
+        // once, and a big cache would be fresh memory filled for nothing.
+        cn.Conn.ReadPagesInOrder();
         rows->m_rows = std::make_unique<ado::RowReader>(cn.Conn, cn.sql, condition.params);
     } catch (const AppError& e) {
         // Told once, as a recordset that failed to open is.

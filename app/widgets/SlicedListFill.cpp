@@ -19,6 +19,8 @@ constexpr int kFirstPageRows = 200;
 // per row, where a big list's reads of it would add up.
 constexpr int kRowsPerClockRead = 16;
 int g_sliceRows = 0;
+// How many times the rows the view knows of grow before it is told again.
+constexpr int kAnnouncedGrowth = 4;
 // How soon a fill asks again for a row that was still to come.
 constexpr int kLaterMs = 2;
 // The next slice waits for a timer, not a queued call: queued calls run ahead
@@ -133,10 +135,12 @@ bool SlicedListFill::runSlice(int leastRows, bool toTheEnd, qint64 sliceMs) {
         return true;
     }
     // Each time the view learns of new rows it lays out every row so far:
-    // the rows shown double at each step, so a fill's layouts cost about two
-    // of its last however many slices the machine's pace makes.
+    // the rows shown grow fourfold at each step, so a fill's layouts cost
+    // about a third more than its last however many slices the machine's
+    // pace makes. Below the first screen nothing of them is seen but the
+    // scroll bar.
     if (m_list)
-        m_list->holdRowAnnouncements(2 * m_list->announcedRows());
+        m_list->holdRowAnnouncements(kAnnouncedGrowth * m_list->announcedRows());
     return false;
 }
 
