@@ -27,6 +27,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace ado {
 
@@ -572,11 +573,25 @@ bool PgEngine::park() noexcept {
     // listeners: nothing of this connection's reaches the next. The reset
     // and the next take's checks are sent now and answered while the
     // session idles, so that neither costs the next read a round trip.
+    // The substring index the session looked up, if any, is looked up again
+    // with them: a search that takes the session next asks for it first.
+    m_textIndexKnown.reset();
+    QByteArray lookup;
+    std::optional<TextParams> lookupValues;
+    if (m_textIndexAsked) {
+        auto [sql, params] = textIndexQuery(*m_textIndexAsked);
+        lookup = sql.toUtf8();
+        lookupValues.emplace(params);
+    }
     if (PQenterPipelineMode(m_conn) &&
         PQsendQueryParams(m_conn, "DISCARD ALL", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
         PQsendQueryParams(m_conn, kCheckSql, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+        (!lookupValues ||
+         PQsendQueryParams(m_conn, lookup.constData(), int(lookupValues->pointers.size()), nullptr,
+                           lookupValues->pointers.data(), nullptr, nullptr, 0)) &&
         PQpipelineSync(m_conn) && PQflush(m_conn) == 0) {
         m_parkedChecks = true;
+        m_textIndexParked = lookupValues.has_value();
         return true;
     }
     qCDebug(lcAdoPool).noquote() << "a session could not be parked:"
@@ -595,6 +610,13 @@ PgEngine::Result PgEngine::parkedAnswers() {
     const bool discarded = status(discard) == PGRES_COMMAND_OK && !next().get();
     Result checks = next();
     const bool checked = status(checks) == PGRES_TUPLES_OK && !next().get();
+    // A look-up that failed only leaves the next search to ask again.
+    if (std::exchange(m_textIndexParked, false)) {
+        const Result lookup = next();
+        const bool ended = lookup.get() && !next().get();
+        if (ended && status(lookup) == PGRES_TUPLES_OK && PQntuples(lookup.get()) == 1)
+            m_textIndexKnown = textIndexFound(lookup);
+    }
     const bool synced = status(next()) == PGRES_PIPELINE_SYNC;
     if (!discarded || !checked || !synced || !PQexitPipelineMode(m_conn))
         return Result(nullptr);
@@ -1750,7 +1772,7 @@ constexpr int kFoldedStatistics = 1000;
 
 } // namespace
 
-PgEngine::TextIndexLookup PgEngine::lookUpTextIndex(const TextIndex& index) {
+std::pair<QString, Params> PgEngine::textIndexQuery(const TextIndex& index) {
     QStringList folded{QStringLiteral("to_regprocedure($1) IS NOT NULL")};
     QStringList own;
     Params names{Variant(textFoldSignature())};
@@ -1760,16 +1782,23 @@ PgEngine::TextIndexLookup PgEngine::lookUpTextIndex(const TextIndex& index) {
         names.push_back(Variant(columnIndexName(index, column)));
         own << QStringLiteral("to_regclass($%1) IS NOT NULL").arg(names.size());
     }
-    const Result r =
-        run(QStringLiteral("SELECT %1, coalesce(has_function_privilege("
+    return {QStringLiteral("SELECT %1, coalesce(has_function_privilege("
                            "to_regprocedure($1), 'EXECUTE'), false), %2")
                 .arg(folded.join(QStringLiteral(" AND ")), own.join(QStringLiteral(" AND "))),
-            names);
+            std::move(names)};
+}
+
+PgEngine::TextIndexLookup PgEngine::textIndexFound(const Result& r) {
     TextIndexLookup found;
     found.folded = r.text(0, 0) == QLatin1String("t");
     found.usable = found.folded && r.text(0, 1) == QLatin1String("t");
     found.own = r.text(0, 2) == QLatin1String("t");
     return found;
+}
+
+PgEngine::TextIndexLookup PgEngine::lookUpTextIndex(const TextIndex& index) {
+    const auto [sql, params] = textIndexQuery(index);
+    return textIndexFound(run(sql, params));
 }
 
 // Whether every folded index keeps statistics of kFoldedStatistics buckets.
@@ -1789,7 +1818,16 @@ bool PgEngine::foldedStatisticsKept(const TextIndex& index) {
 }
 
 TextIndexKind PgEngine::textIndexKind(const TextIndex& index) {
-    const TextIndexLookup found = lookUpTextIndex(index);
+    // The answer park's look-up brought serves once, and only the login's
+    // session it was asked in: a reader's login may not call the function.
+    const bool login = m_conn == m_login;
+    const bool parked =
+        login && m_textIndexKnown && m_textIndexAsked && m_textIndexAsked->name == index.name &&
+        m_textIndexAsked->table == index.table && m_textIndexAsked->columns == index.columns;
+    const TextIndexLookup found = parked ? *m_textIndexKnown : lookUpTextIndex(index);
+    m_textIndexKnown.reset();
+    if (login)
+        m_textIndexAsked = index;
     if (found.folded)
         return found.usable ? TextIndexKind::Folded : TextIndexKind::None;
     return found.own ? TextIndexKind::Own : TextIndexKind::None;
@@ -1813,6 +1851,7 @@ bool PgEngine::trigramsKeepFoldLetter() {
 // statistics' buckets are raised where an earlier version left the
 // server's default, which writers do not wait for.
 bool PgEngine::ensureTextIndex(const TextIndex& index) {
+    m_textIndexKnown.reset();
     const TextIndexLookup there = lookUpTextIndex(index);
     if (there.folded && foldedStatisticsKept(index))
         return true;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 struct pg_conn;
 struct pg_result;
@@ -118,6 +119,9 @@ private:
         bool own = false;
     };
     TextIndexLookup lookUpTextIndex(const TextIndex& index);
+    // The look-up's statement and values, and what its answer says.
+    static std::pair<QString, Params> textIndexQuery(const TextIndex& index);
+    static TextIndexLookup textIndexFound(const Result& r);
     bool foldedStatisticsKept(const TextIndex& index);
     bool trigramsKeepFoldLetter();
     void remember(const QString& table, const QString& column, const QString& name, int size,
@@ -148,6 +152,12 @@ private:
     qint64 m_readOnlyLimitMs = 0; // the time limit inside a read-only scope
     Stream* m_stream = nullptr;   // the cursor whose rows the server is still sending
     bool m_parkedChecks = false;  // park's reset and checks await their answers
+    // The substring index last looked up in the login's session: park looks
+    // it up again with its checks, and the next look-up after the session is
+    // taken again reads that answer instead of making a round trip.
+    std::optional<TextIndex> m_textIndexAsked;
+    bool m_textIndexParked = false; // park sent the look-up; its answer awaits
+    std::optional<TextIndexLookup> m_textIndexKnown;
     QHash<unsigned, std::map<int, NameInfo>> m_columns; // table oid -> attnum -> name
     // Statement text -> the tables its columns came from last time; kept
     // while the session is parked, as only a guess at what to ask for.

@@ -245,6 +245,43 @@ TEST_P(SessionPoolTest, AStatementCostsOneRoundTrip) {
     }
 }
 
+// A search asks which substring index it may use before its statement: a
+// later take has the answer from the checks its session was parked with,
+// and one the session made itself meanwhile is never hidden by it.
+TEST_P(SessionPoolTest, ALaterTakeKnowsItsSubstringIndexWithoutARoundTrip) {
+    exec("CREATE TABLE T_DOCS (ID INT NOT NULL PRIMARY KEY, Name nvarchar(20) NULL)");
+    RoundTripRelay relay(db().params().server, db().params().port);
+    if (!relay.unavailable().isEmpty())
+        GTEST_SKIP() << relay.unavailable().toStdString();
+    ConnectionParams p = db().params();
+    p.server = relay.folder();
+    const TextIndex index{"T_DOCS_TEXT", "T_DOCS", "ID", {"Name"}};
+    SessionPool::instance().setEnabled(false);
+    SessionPool::instance().setEnabled(true);
+    struct Step {
+        const char* name;
+        bool make; // the session makes the index first
+        TextIndexKind held;
+        int trips; // of the look-up
+    };
+    const Step steps[] = {
+        {"the first take, no index", false, TextIndexKind::None, 1},
+        {"a later take that makes the index", true, TextIndexKind::Folded, 1},
+        {"a later take", false, TextIndexKind::Folded, 0},
+    };
+    for (const Step& s : steps) {
+        Connection cn;
+        cn.Open(p);
+        if (s.make) {
+            ASSERT_TRUE(cn.EnsureTextIndex(index)) << s.name;
+        }
+        const int before = relay.roundTrips();
+        EXPECT_EQ(cn.TextIndexHeld(index), s.held) << s.name;
+        EXPECT_EQ(relay.roundTrips() - before, s.trips) << s.name;
+        cn.Close();
+    }
+}
+
 TEST_P(SessionPoolTest, AConnectionLeftOpenGivesItsSessionBackWhenItsLastCopyGoes) {
     exec("CREATE TABLE T_DOCS (ID INT NOT NULL PRIMARY KEY)");
     long pid = 0;
