@@ -574,11 +574,12 @@ bool PgEngine::park() noexcept {
     // and the next take's checks are sent now and answered while the
     // session idles, so that neither costs the next read a round trip.
     // The substring index the session looked up, if any, is looked up again
-    // with them: a search that takes the session next asks for it first.
+    // with them: a search that takes the session next asks for it first. Its
+    // answer is the login's, so it is asked in the login's session alone.
     m_textIndexKnown.reset();
     QByteArray lookup;
     std::optional<TextParams> lookupValues;
-    if (m_textIndexAsked) {
+    if (m_textIndexAsked && m_conn == m_login) {
         auto [sql, params] = textIndexQuery(*m_textIndexAsked);
         lookup = sql.toUtf8();
         lookupValues.emplace(params);
