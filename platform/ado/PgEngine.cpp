@@ -1822,9 +1822,7 @@ TextIndexKind PgEngine::textIndexKind(const TextIndex& index) {
     // The answer park's look-up brought serves once, and only the login's
     // session it was asked in: a reader's login may not call the function.
     const bool login = m_conn == m_login;
-    const bool parked =
-        login && m_textIndexKnown && m_textIndexAsked && m_textIndexAsked->name == index.name &&
-        m_textIndexAsked->table == index.table && m_textIndexAsked->columns == index.columns;
+    const bool parked = login && m_textIndexKnown && m_textIndexAsked == index;
     const TextIndexLookup found = parked ? *m_textIndexKnown : lookUpTextIndex(index);
     m_textIndexKnown.reset();
     if (login)

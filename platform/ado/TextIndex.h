@@ -15,6 +15,8 @@ struct TextIndex {
     QString table;
     QString key; // a whole-number column that is unique
     QStringList columns;
+
+    bool operator==(const TextIndex&) const = default;
 };
 
 // The server's function that folds a text for its substring index: lower
