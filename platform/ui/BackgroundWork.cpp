@@ -1,5 +1,6 @@
 #include "BackgroundWork.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -36,6 +37,45 @@ protected:
         event->ignore();
         emit canceled();
     }
+};
+
+// The progress window blocks its windows only once it shows, some time after
+// the work began: until then the user's input to them is dropped, as it is
+// once it shows, so that nothing starts in a window that waits for the work.
+class InputHold : public QObject {
+public:
+    InputHold(QProgressDialog* dialog, QWidget* guarded) : m_dialog(dialog), m_guarded(guarded) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget || !m_dialog || m_dialog->isVisible())
+            return false;
+        // An application-wide window blocks every window but its own.
+        if (!m_guarded)
+            return widget->window() != m_dialog;
+        return widget->window() == m_guarded->window();
+    }
+
+private:
+    QPointer<QProgressDialog> m_dialog;
+    QPointer<QWidget> m_guarded;
 };
 
 } // namespace
@@ -114,6 +154,7 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     poll.start();
+    const InputHold hold(dialog, m_parent);
     for (int waited = 0; !done && waited < m_quietWaitMs; waited += kQuietStepMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(kQuietStepMs));
     if (!done)

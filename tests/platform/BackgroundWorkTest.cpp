@@ -69,6 +69,43 @@ TEST_F(BackgroundWorkTest, ProgressIsShownWhileTheWindowAnswers) {
     EXPECT_EQ(window.findChild<QProgressDialog*>(), nullptr) << "the progress window is gone";
 }
 
+// Before the progress window shows, the window it stands over takes no
+// input either: a click or key there would start something in a window that
+// waits for the work. Another window takes it, and the window does again once
+// the work has ended.
+TEST_F(BackgroundWorkTest, TheWindowTakesNoInputBeforeTheProgressShows) {
+    auto* button = new QPushButton(QStringLiteral("Go"), &window);
+    QWidget other;
+    auto* otherButton = new QPushButton(QStringLiteral("Go"), &other);
+    int clicks = 0;
+    int otherClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+    window.show();
+    other.show();
+    std::atomic<bool> tried{false};
+    bool hidden = false;
+    runWatched(
+        [&](BackgroundWork::Progress&) {
+            waitFor(tried);
+            return true;
+        },
+        [&](QProgressDialog& dialog) {
+            if (tried)
+                return;
+            hidden = !dialog.isVisible();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClick(button, Qt::Key_Space);
+            QTest::mouseClick(otherButton, Qt::LeftButton);
+            tried = true;
+        });
+    EXPECT_TRUE(hidden) << "tried before the progress window showed";
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(otherClicks, 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1) << "the window takes input after the work";
+}
+
 TEST_F(BackgroundWorkTest, CancelStopsTheWork) {
     bool clicked = false;
     const bool finished = runWatched(
