@@ -9,6 +9,8 @@
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Transaction.h"
+#include "platform/core/AppError.h"
+#include "platform/ui/BackgroundWork.h"
 
 #include <QSet>
 
@@ -18,7 +20,12 @@ namespace FolderTreeStore {
 
 namespace {
 
-void deleteFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain) {
+// The work's user can give it up before each folder; a statement running
+// then is ended by the connection's cancel.
+void deleteFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain,
+                  const BackgroundWork::Progress& progress) {
+    if (progress.cancelled())
+        return;
     const Variant id(static_cast<double>(std::nearbyint(folderId.toDouble())));
     // A folder that is its own ancestor in the data is deleted once, by the
     // call that met it first.
@@ -33,7 +40,7 @@ void deleteFolder(cDbConnect& cn, const Variant& folderId, QSet<int64_t>& chain)
             continue;
         if (chain.contains(static_cast<int64_t>(std::nearbyint(child.toDouble()))))
             continue;
-        deleteFolder(cn, child, chain);
+        deleteFolder(cn, child, chain, progress);
     }
 
     // The folder's links and their topics go by two statements, not two a
@@ -76,13 +83,35 @@ std::vector<FolderRow> Folders() {
     return rows;
 }
 
-void DeleteBranch(const Variant& folderId) {
+bool DeleteBranch(const Variant& folderId, QWidget* over) {
     cDbConnect cn;
     cn.Connect(gDbPath);
-    ado::Transaction transaction(cn.CNJET);
-    QSet<int64_t> chain;
-    deleteFolder(cn, folderId, chain);
-    transaction.Commit();
+    bool gaveUp = false;
+    bool committed = false;
+    BackgroundWork work(over, QStringLiteral("FolderDeleteProgress"),
+                        QStringLiteral("Deleting the folder..."));
+    work.setOnCancel([&] {
+        gaveUp = true;
+        cn.CNJET.Cancel();
+    });
+    try {
+        work.run([&](BackgroundWork::Progress& progress) {
+            ado::Transaction transaction(cn.CNJET);
+            QSet<int64_t> chain;
+            deleteFolder(cn, folderId, chain, progress);
+            if (progress.cancelled())
+                return false;
+            transaction.Commit();
+            committed = true;
+            return true;
+        });
+    } catch (const AppError&) {
+        // The statement's own error after a cancel only says it was ended.
+        if (!gaveUp)
+            throw;
+    }
+    // Once committed a late cancel has nothing to undo: the folder is gone.
+    return committed;
 }
 
 } // namespace FolderTreeStore

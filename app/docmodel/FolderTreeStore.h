@@ -3,6 +3,8 @@
 #include "platform/core/Variant.h"
 
 #include <cstdint>
+
+class QWidget;
 #include <vector>
 
 // One row of T_FOLDERS as it is read.
@@ -19,7 +21,10 @@ namespace FolderTreeStore {
 // Every folder, in the table's own order.
 std::vector<FolderRow> Folders();
 // Deletes the folder (a number), its subfolders, their links and the links'
-// topics, deepest first, in one transaction: all of it or nothing.
-void DeleteBranch(const Variant& folderId);
+// topics, deepest first, in one transaction: all of it or nothing. The
+// statements run on a thread of their own while a progress window with
+// Cancel stands over `over`, whose window paints and answers meanwhile. True
+// once the deletion is committed; false when the user gave it up first.
+bool DeleteBranch(const Variant& folderId, QWidget* over);
 
 } // namespace FolderTreeStore

@@ -457,8 +457,7 @@ bool cFoldTree::Del(const Variant& folderId, bool Get_MSG, const QString& folder
     if (Get_MSG && (MsgBox(question, vbOKCancel | vbExclamation) != vbOK ||
                     !UserRights::Ask(RightsCommand::DeleteFolder)))
         return false;
-    FolderTreeStore::DeleteBranch(folderId);
-    return true;
+    return FolderTreeStore::DeleteBranch(folderId, tvFolders ? tvFolders->window() : nullptr);
 }
 
 // ---- members kept for other windows ----

@@ -5,6 +5,11 @@
 #include "app/users/CurrentUser.h"
 #include "tests/support/RaisedError.h"
 
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
 namespace {
 
 // Every deletion from the three tables is written to a journal, in order.
@@ -83,6 +88,13 @@ protected:
 
 TALLYBOOK_DB_ENGINES(FolderDeleteTest);
 
+QWidget* findTopLevel(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
 TEST_P(FolderDeleteTest, BranchGoesDeepestFirstWithLinksAndTopics) {
     addBranch();
     boxes().answer(vbOK);
@@ -145,6 +157,47 @@ TEST_P(FolderDeleteTest, RefusedOrCancelledDeletesNothing) {
         EXPECT_EQ(boxes().texts(), c.texts);
         EXPECT_EQ(remaining(), before);
     }
+}
+
+// The deletion runs beside the window, which paints and answers meanwhile:
+// here the top folder's row takes the engine long to delete while the user
+// acts in the window. Cancel ends the statement, leaves the branch whole,
+// the subfolders' links already deleted among it, and says nothing more.
+TEST_P(FolderDeleteTest, TheWindowAnswersWhileADeletionRunsAndCancelKeepsTheBranch) {
+    addBranch();
+    const QStringList before = remaining();
+    if (isServer()) {
+        exec({QStringLiteral("CREATE FUNCTION slow_one() RETURNS trigger LANGUAGE plpgsql AS "
+                             "'BEGIN IF OLD.FOLDER_ID = 1 THEN PERFORM pg_sleep(60); END IF; "
+                             "RETURN OLD; END'"),
+              QStringLiteral("CREATE TRIGGER slow_one BEFORE DELETE ON T_FOLDERS FOR EACH ROW "
+                             "EXECUTE FUNCTION slow_one()")});
+    } else {
+        // A count of a billion rows: minutes, unless ended.
+        db().execOnFile(QStringLiteral(
+            "CREATE TABLE burn AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM "
+            "c WHERE x < 1000) SELECT x FROM c; CREATE TRIGGER slow_one BEFORE DELETE ON "
+            "T_FOLDERS WHEN OLD.FOLDER_ID = 1 BEGIN SELECT count(*) FROM burn a, burn b, burn c; "
+            "END;"));
+    }
+    bool cancelled = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* progress =
+            qobject_cast<QProgressDialog*>(findTopLevel(QStringLiteral("FolderDeleteProgress")));
+        if (cancelled || !progress || !progress->isVisible())
+            return;
+        progress->findChild<QPushButton*>()->click();
+        cancelled = true;
+    });
+    user.start();
+    cFoldTree folders;
+    EXPECT_FALSE(folders.Del(Variant(int32_t(1)), false));
+    EXPECT_TRUE(cancelled) << "the progress window showed while the deletion ran";
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    EXPECT_EQ(remaining(), before);
+    EXPECT_TRUE(journal().isEmpty());
 }
 
 TEST_P(FolderDeleteTest, WithoutConfirmationAndByTextId) {
