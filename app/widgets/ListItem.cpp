@@ -208,6 +208,24 @@ QByteArrayView ListItem::cellUtf8(int column) const {
     return QByteArrayView(m_cells + span.start, span.size);
 }
 
+void ListItem::appendFoldedText(const QString& text, std::vector<char16_t>& to) {
+    const QChar* at = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = at[i].unicode();
+        // A pair folds as one letter; a surrogate alone stands for itself.
+        if (QChar::isHighSurrogate(c) && i + 1 < n && at[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), at[++i].unicode());
+        c = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(c)) {
+            to.push_back(QChar::highSurrogate(c));
+            to.push_back(QChar::lowSurrogate(c));
+        } else {
+            to.push_back(char16_t(c));
+        }
+    }
+}
+
 int ListItem::compareCellUtf8(QByteArrayView a, QByteArrayView b) {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {

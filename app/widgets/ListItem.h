@@ -85,6 +85,11 @@ public:
         return a.compare(b, Qt::CaseInsensitive) < 0;
     }
 
+    // The text folded as textLess folds it, appended in UTF-16: keys made so
+    // compare unit by unit in textLess's order, with no folding left for
+    // each comparison.
+    static void appendFoldedText(const QString& text, std::vector<char16_t>& to);
+
     // textLess of two cells' UTF-8 bytes, read where the rows keep them: ASCII
     // compared byte by byte, other texts as textLess compares them.
     static int compareCellUtf8(QByteArrayView a, QByteArrayView b);

@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -435,12 +436,15 @@ void ListViewCtl::resort() {
         heads.emplace_back(foldedHead(key.sliced(shared)), row);
     }
     // Rows already in order, as most loads bring them, stay as they are.
-    bool ordered = true;
-    for (size_t i = 1; i < keys.size() && ordered; ++i)
-        ordered = !less(keys[i], keys[i - 1]);
-    if (ordered)
-        return;
+    const auto inOrder = [](const auto& sortKeys, const auto& keyLess) {
+        for (size_t i = 1; i < sortKeys.size(); ++i)
+            if (keyLess(sortKeys[i], sortKeys[i - 1]))
+                return false;
+        return true;
+    };
     if (ascii) {
+        if (inOrder(keys, less))
+            return;
         for (size_t i = 0; i < size_t(staleBelow); ++i)
             heads[i].first = foldedHead(keys[i].sliced(shared));
         // Keys of one head are alike up to its end, or to the shorter's end.
@@ -472,17 +476,25 @@ void ListViewCtl::resort() {
         m_model->reorder(order);
         return;
     }
+    // Other texts are folded once each, not at every comparison: the sort
+    // then compares their units, in the texts' order.
+    std::vector<char16_t> folded;
+    std::vector<size_t> ends;
+    ends.reserve(size_t(count));
+    for (int row = 0; row < count; ++row) {
+        ListItem::appendFoldedText(m_model->at(row)->cellText(column), folded);
+        ends.push_back(folded.size());
+    }
     keys = {};
-    // Other texts are made once each, not at every comparison.
-    std::vector<QString> texts;
-    texts.reserve(size_t(count));
-    for (int row = 0; row < count; ++row)
-        texts.push_back(m_model->at(row)->cellText(column));
-    const std::vector<int> order =
-        stableOrder(texts, [descending](const QString& a, const QString& b) {
-            return descending ? ListItem::textLess(b, a) : ListItem::textLess(a, b);
-        });
-    m_model->reorder(order);
+    std::vector<std::u16string_view> foldedKeys;
+    foldedKeys.reserve(size_t(count));
+    for (size_t row = 0, begin = 0; row < ends.size(); begin = ends[row++])
+        foldedKeys.emplace_back(folded.data() + begin, ends[row] - begin);
+    const auto foldedLess = [descending](std::u16string_view a, std::u16string_view b) {
+        return descending ? b < a : a < b;
+    };
+    if (!inOrder(foldedKeys, foldedLess))
+        m_model->reorder(stableOrder(foldedKeys, foldedLess));
 }
 
 void ListViewCtl::holdRowAnnouncements(int belowCount) {

@@ -307,10 +307,13 @@ TEST(ListItemCompare, CellBytesCompareAsTheirTexts) {
         }
 }
 
-// An ASCII list sorts on the bytes the rows keep, both ways, as the texts do,
-// also texts alike in their first eight letters, and lists whose every text
-// starts alike (the sort then reads the bytes after that start).
-TEST_F(ListViewFixture, AsciiSortMatchesTheTextOrder) {
+// A list sorts both ways as the texts do, letter case ignored: an ASCII one
+// on the bytes the rows keep, also texts alike in their first eight letters
+// and lists whose every text starts alike (the sort then reads the bytes
+// after that start); one with other letters on its texts folded once, also
+// letters beyond the first plane (which sort by their UTF-16 units, before
+// the last letters of the first) and folds that are not one to one.
+TEST_F(ListViewFixture, SortMatchesTheTextOrder) {
     const QList<QStringList> lists = {
         {"b_", "B[", "a`", "A_", "", "a", "Z~", "z", "_x", "10", "9", "b", "Document 120",
          "document 12", "DOCUMENT 1", "document"},
@@ -319,6 +322,11 @@ TEST_F(ListViewFixture, AsciiSortMatchesTheTextOrder) {
          "invoice_", "invoice 12345678z", "invoice 1234569", "INVOICE 1234560"},
         {"/srv/docs/folder 1/document 10.doc", "/srv/docs/folder 1/document 9.doc",
          "/SRV/docs/folder 10/Document 1.doc", "/srv/docs/folder 1/document 10.doc"},
+        {"",       "a",         "A",          "_",           "é",          "É",  "aé",
+         "aÉb",    "ß",         "ss",         "SS",          "ẞ",          "İ",  "i",
+         "ı",      "I",         "ж",          "Ж",           "שלום",       "ς",  "σ",
+         "Σ",      "a📄",        "a📄z",        "𐐀",           "𐐨",          "Ａ", "ａ",
+         "\uFFFF", "Résumé 12", "résumé 120", "\U0001D400b", "\U0001D41Ab"},
     };
     const auto byText = [](const QString& a, const QString& b) {
         return a.section('|', 0, 0).compare(b.section('|', 0, 0), Qt::CaseInsensitive) < 0;
