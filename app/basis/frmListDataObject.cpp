@@ -344,15 +344,10 @@ void frmListDataObject::DblClick() {
 void frmListDataObject::ColumnClick(ColumnHeader* column) {
     if (!column)
         return;
-    lvDataObjectList->setSortKey(column->Index() - 1);
-    if (column->Tag().toString() == kAscending) {
-        lvDataObjectList->setSortOrder(ListViewCtl::lvwDescending);
-        column->setTag(Variant(kDescending));
-    } else {
-        lvDataObjectList->setSortOrder(ListViewCtl::lvwAscending);
-        column->setTag(Variant(kAscending));
-    }
-    lvDataObjectList->setSorted(true);
+    const bool wasAscending = column->Tag().toString() == kAscending;
+    column->setTag(Variant(wasAscending ? kDescending : kAscending));
+    lvDataObjectList->sortBy(column->Index() - 1,
+                             wasAscending ? ListViewCtl::lvwDescending : ListViewCtl::lvwAscending);
 }
 
 void frmListDataObject::FillRow(ListItem& item, const clsDataObject& obj) {

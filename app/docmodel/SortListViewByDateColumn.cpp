@@ -60,9 +60,7 @@ Variant SortListViewByDateColumn(lvPwCtl& list, int16_t column, const Variant& o
         cells.emplace_back(row, &at->second);
     }
 
-    list.setSortKey(static_cast<int16_t>(cell));
-    list.setSorted(true);
-    list.setSortOrder(sortOrder);
+    list.sortBy(static_cast<int16_t>(cell), sortOrder);
 
     for (const auto& [row, entry] : cells)
         row->setCellText(cell, entry->shown);

@@ -155,11 +155,10 @@ void F_MAIN::LV_LINKS_ColumnClick(ColumnHeader* column) {
         }
         return;
     }
-    LV_LINKS->setSortKey(static_cast<int16_t>(column->Index() - 1));
-    LV_LINKS->setSortOrder(LV_LINKS->SortOrder() == ListViewCtl::lvwDescending
-                               ? ListViewCtl::lvwAscending
-                               : ListViewCtl::lvwDescending);
-    LV_LINKS->setSorted(true);
+    LV_LINKS->sortBy(static_cast<int16_t>(column->Index() - 1),
+                     LV_LINKS->SortOrder() == ListViewCtl::lvwDescending
+                         ? ListViewCtl::lvwAscending
+                         : ListViewCtl::lvwDescending);
 }
 
 // ---- Renaming and keys ---------------------------------------------------------------

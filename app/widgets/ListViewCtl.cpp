@@ -398,6 +398,12 @@ void ListViewCtl::setSorted(bool on) {
         resort();
 }
 
+void ListViewCtl::sortBy(int column, int order) {
+    m_sortKey = column;
+    m_sortOrder = order;
+    setSorted(true);
+}
+
 void ListViewCtl::resort() {
     if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
         return;

@@ -104,6 +104,9 @@ public:
     void setSortOrder(int order);
     bool Sorted() const { return m_sorted; }
     void setSorted(bool on);
+    // Sorted by the column in the order, once: the setters one after another
+    // sort a sorted list again at each.
+    void sortBy(int column, int order);
 
     // The row at a point in twips of the list's client area, or none.
     ListItem* HitTest(float x, float y) const;
