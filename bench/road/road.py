@@ -1480,6 +1480,132 @@ ROADS["bigfolder"] = round_big_folder
 SERVER_ROADS += ("bigfolder",)
 
 
+# ---- A folder of DELETE_LINKS links deleted; a 100k-link folder sorted ----
+DELETE_LINKS = 10000
+# Headers of the link list (client area, as FIRST_FOLDER): the date's and the name's.
+DATE_HEADER = (820, 49)
+NAME_HEADER = (528, 49)
+
+
+def delete_home(build, homes, work):
+    """A home whose first folder holds DELETE_LINKS of this computer's links
+    among 200,000 in 1,000 folders, and a fresh copy of it for one round: a
+    file copied, on the server a database copied from the kept one's."""
+    engine = homes["engine"]
+    if "delete" not in homes:
+        if engine.name == "file":
+            cache = os.path.dirname(os.path.dirname(homes["empty"]))
+            homes["delete"] = make_home(build, os.path.join(cache, "delete"), DELETE_LINKS,
+                                        200000, 1000)
+        else:
+            homes["delete"] = make_server_home(build, engine, work, "delete", DELETE_LINKS,
+                                               200000, 1000)
+    home = fresh_copy(homes["delete"], work, "delete")
+    # New documents go to the first folder unless told otherwise, and that
+    # folder cannot be deleted: they go to the next one here.
+    set_setting(home, "AutoFolder", "2")
+    if engine.name != "file":
+        copy_server_database(engine, homes["delete"], home, "delete")
+    return home
+
+
+def links_in_first_folder(build, engine, home):
+    """The links the first folder still holds, read when the program ended."""
+    sql = "SELECT Count(*) FROM T_LINKS WHERE FOLDER_ID=1"
+    if engine.name == "file":
+        command = ["sqlite3", "-readonly", "-cmd", ".load " + build.extension,
+                   os.path.join(home, "tallybook.db"), sql + ";"]
+    else:
+        command = engine.psql(server_database(home)) + ["-c", sql]
+    return int(subprocess.run(command, capture_output=True, text=True,
+                              check=True).stdout.strip())
+
+
+def round_delete_folder(build, homes, work, results):
+    """The folder of DELETE_LINKS links selected in the tree, Delete pressed
+    and the question answered with Enter: timed from Enter to the last paint
+    and the program's rest, with the longest ping meanwhile."""
+    engine = homes["engine"]
+    home = delete_home(build, homes, work)
+    env = home_env(home)
+    program = start_program(build, env)
+    r = None
+    try:
+        wid, x, y = shown_window(program)
+        settle(2)
+        pid = str(program.proc.pid)
+        probe_fill(build, wid, pid, x + FIRST_FOLDER[0], y + FIRST_FOLDER[1])
+        subprocess.run(["xdotool", "key", "Delete"])
+        for _ in range(20):
+            active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                                    text=True).stdout.strip()
+            if active and int(active) != wid:
+                break
+            settle(0.25)
+        else:
+            log("delete: no question box after Delete")
+            return
+        settle(1)
+        r = probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000", "--busy"],
+                  ["xdotool", "key", "Return"])
+    finally:
+        program.end()
+    left = links_in_first_folder(build, engine, home)
+    if left:
+        log("delete: the folder still holds %d links" % left)
+    elif r:
+        results.add("delete folder", r["busy"])
+        results.add("delete folder ping", r["ping"])
+
+
+ROADS["delete"] = round_delete_folder
+SERVER_ROADS += ("delete",)
+
+
+def round_date_sort(build, homes, work, results):
+    """The 100k-link folder shown, then its DATE header clicked (the date
+    sort) and its name header (the list control's own sort), each timed from
+    the click to the last paint and the program's rest."""
+    home = fresh_copy(homes["click"], work, "sort")
+    program = start_program(build, home_env(home))
+    try:
+        wid, x, y = shown_window(program)
+        settle(2)
+        pid = str(program.proc.pid)
+        probe_fill(build, wid, pid, x + FIRST_FOLDER[0], y + FIRST_FOLDER[1])
+        for name, (hx, hy) in (("date", DATE_HEADER), ("name", NAME_HEADER)):
+            subprocess.run(["xdotool", "mousemove", str(x + hx), str(y + hy)])
+            settle(1)
+            r = probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000", "--busy"],
+                      ["xdotool", "click", "1"])
+            if r:
+                results.add("sort " + name, r["busy"])
+                results.add("sort ping " + name, r["ping"])
+    finally:
+        program.end()
+
+
+ROADS["sort"] = round_date_sort
+SERVER_ROADS += ("sort",)
+
+
+def delete_sort_rows(results, engine, fmt):
+    """The folder delete's row and the date sort's, on one engine."""
+    def m(key):
+        return results.median(engine.prefix + key)
+
+    return [
+        ("delete a folder of %s links (longest block ms; last paint and rest %s ms)" % (
+            "{:,}".format(DELETE_LINKS), fmt(m("delete folder"))), m("delete folder ping"),
+         m("delete folder ping"), "-", None, "no block > 300 ms",
+         met((m("delete folder ping"), "<", 300))),
+        ("sort a 100k-link folder by its DATE header (longest block ms; last paint and rest "
+         "%s ms)" % fmt(m("sort date")), m("sort ping date"), m("sort ping date"),
+         "by name %s ms (block %s)" % (fmt(m("sort name")), fmt(m("sort ping name"))), None,
+         "no block > 300 ms", met((m("sort ping date"), "<", 300))),
+    ]
+
+
 def paged_rows(results, engine, fmt, ratio):
     """The rows of the lists that fill in slices, on one engine."""
     def m(key):
@@ -1586,12 +1712,14 @@ def report(results, engines, load_start, cpus, rounds):
 
     table = [("file",) + row for row in road_rows(results, FileEngine, fmt, ratio)]
     table += [("file",) + row for row in paged_rows(results, FileEngine, fmt, ratio)]
+    table += [("file",) + row for row in delete_sort_rows(results, FileEngine, fmt)]
     table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
     table += [("file",) + row for row in memory_rows(results, FileEngine, fmt)]
     table += [("file",) + row for row in files_memory_rows(results, fmt)]
     if "server" in engines:
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
         table += [("server",) + row for row in paged_rows(results, ServerEngine, fmt, ratio)]
+        table += [("server",) + row for row in delete_sort_rows(results, ServerEngine, fmt)]
         table += [("server",) + row for row in big_list_rows(results, fmt, ratio,
                                                               ServerEngine.prefix)]
         table += [("server",) + row for row in far_rows(results, fmt, ratio)]

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The road bench in one command: builds what it needs (Release) and runs the
 # rounds. Arguments go to road.py (--rounds N, --roads startup,list,renames,
-# log,basis,export,preload,search,far, where "list" takes the card too and
-# "far" is the click and a search with the server 2 ms away, behind a proxy
-# of the bench's own; --engine file,server; --program OTHER_BUILD times
+# log,basis,export,preload,search,delete,sort,far, where "list" takes the
+# card too, "delete" deletes a folder of 10,000 links, "sort" sorts the
+# 100k-link folder by date and by name, and "far" is the click and a search
+# with the server 2 ms away, behind a proxy of the bench's own; --engine file,server; --program OTHER_BUILD times
 # another build; --help lists them all). Generated homes are kept in the
 # build folder.
 #
