@@ -3,9 +3,9 @@
 #include "platform/core/Variant.h"
 
 #include <cstdint>
+#include <vector>
 
 class QWidget;
-#include <vector>
 
 // One row of T_FOLDERS as it is read.
 struct FolderRow {

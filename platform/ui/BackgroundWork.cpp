@@ -44,7 +44,8 @@ protected:
 // once it shows, so that nothing starts in a window that waits for the work.
 class InputHold : public QObject {
 public:
-    InputHold(QProgressDialog* dialog, QWidget* guarded) : m_dialog(dialog), m_guarded(guarded) {
+    InputHold(QProgressDialog* dialog, QWidget* guarded)
+        : m_dialog(dialog), m_guarded(guarded), m_everyWindow(!guarded) {
         qApp->installEventFilter(this);
     }
 
@@ -68,14 +69,18 @@ protected:
         if (!widget || !m_dialog || m_dialog->isVisible())
             return false;
         // An application-wide window blocks every window but its own.
-        if (!m_guarded)
-            return widget->window() != m_dialog;
-        return widget->window() == m_guarded->window();
+        const bool held = m_everyWindow ? widget->window() != m_dialog
+                                        : m_guarded && widget->window() == m_guarded->window();
+        // A key the focus takes is no shortcut of the window's either.
+        if (held && event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        return held;
     }
 
 private:
     QPointer<QProgressDialog> m_dialog;
     QPointer<QWidget> m_guarded;
+    const bool m_everyWindow;
 };
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/BackgroundWork.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -75,14 +77,22 @@ TEST_F(BackgroundWorkTest, ProgressIsShownWhileTheWindowAnswers) {
 // the work has ended.
 TEST_F(BackgroundWorkTest, TheWindowTakesNoInputBeforeTheProgressShows) {
     auto* button = new QPushButton(QStringLiteral("Go"), &window);
+    auto* action = new QAction(&window);
+    action->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    window.addAction(action);
+    int shortcuts = 0;
+    QObject::connect(action, &QAction::triggered, [&] { ++shortcuts; });
     QWidget other;
     auto* otherButton = new QPushButton(QStringLiteral("Go"), &other);
     int clicks = 0;
     int otherClicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
-    window.show();
     other.show();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button->setFocus();
     std::atomic<bool> tried{false};
     bool hidden = false;
     runWatched(
@@ -96,14 +106,18 @@ TEST_F(BackgroundWorkTest, TheWindowTakesNoInputBeforeTheProgressShows) {
             hidden = !dialog.isVisible();
             QTest::mouseClick(button, Qt::LeftButton);
             QTest::keyClick(button, Qt::Key_Space);
+            QTest::keyClick(button, Qt::Key_G, Qt::ControlModifier);
             QTest::mouseClick(otherButton, Qt::LeftButton);
             tried = true;
         });
     EXPECT_TRUE(hidden) << "tried before the progress window showed";
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(shortcuts, 0);
     EXPECT_EQ(otherClicks, 1);
     QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(button, Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(clicks, 1) << "the window takes input after the work";
+    EXPECT_EQ(shortcuts, 1) << "and its shortcuts";
 }
 
 TEST_F(BackgroundWorkTest, CancelStopsTheWork) {
