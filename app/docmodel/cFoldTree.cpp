@@ -1,6 +1,7 @@
 #include "cFoldTree.h"
 
 #include "DbIds.h"
+#include "FolderBranchDelete.h"
 #include "FolderOrder.h"
 #include "FolderTreeStore.h"
 #include "WatchFolder.h"
@@ -13,6 +14,7 @@
 #include "app/widgets/TreeCtl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
+#include "platform/ui/BackgroundWork.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -457,7 +459,30 @@ bool cFoldTree::Del(const Variant& folderId, bool Get_MSG, const QString& folder
     if (Get_MSG && (MsgBox(question, vbOKCancel | vbExclamation) != vbOK ||
                     !UserRights::Ask(RightsCommand::DeleteFolder)))
         return false;
-    return FolderTreeStore::DeleteBranch(folderId, tvFolders ? tvFolders->window() : nullptr);
+    // Beside the window, which keeps painting under a progress window whose
+    // Cancel leaves the branch whole.
+    FolderBranchDelete deletion;
+    bool gaveUp = false;
+    bool committed = false;
+    BackgroundWork work(tvFolders ? tvFolders->window() : nullptr,
+                        QStringLiteral("FolderDeleteProgress"),
+                        QStringLiteral("Deleting the folder..."));
+    work.setOnCancel([&] {
+        gaveUp = true;
+        deletion.Cancel();
+    });
+    try {
+        work.run([&](BackgroundWork::Progress& progress) {
+            committed = deletion.Run(folderId, [&] { return progress.cancelled(); });
+            return committed;
+        });
+    } catch (const AppError&) {
+        // The statement's own error after a cancel only says it was ended.
+        if (!gaveUp)
+            throw;
+    }
+    // Once committed a late cancel has nothing to undo: the folder is gone.
+    return committed;
 }
 
 // ---- members kept for other windows ----
