@@ -85,7 +85,8 @@ public:
     NodePtr selectFolder(const Variant& folderId);
 
     // Deletes the folder, its subfolders, their links and the links' topics.
-    // The question names the folder when its name is given.
+    // The question names the folder when its name is given. False when
+    // refused, not confirmed, or cancelled while it ran.
     bool Del(const Variant& folderId, bool Get_MSG, const QString& folderName = QString());
 
     // Members kept for other windows.
