@@ -31,7 +31,6 @@ void WaitForTypedStatement(const std::function<void()>& cancel, const std::funct
         if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             over = w;
     }
-    bool gaveUp = false;
     BackgroundWork wait(over, QStringLiteral("TypedStatementWait"),
                         QStringLiteral("Running the statement..."));
     wait.setTitle(QStringLiteral("Running the statement"));
@@ -39,22 +38,13 @@ void WaitForTypedStatement(const std::function<void()>& cancel, const std::funct
     // they did when the statements ran on this thread, so that nothing
     // starts in between.
     wait.setQuietWait(kQuietWaitMs);
-    wait.setOnCancel([&] {
-        gaveUp = true;
-        cancel();
+    // The statement's own error after a cancel only says it was ended.
+    wait.setOnCancel(cancel);
+    const bool ended = wait.run([&](BackgroundWork::Progress&) {
+        work();
+        return true;
     });
-    bool ended = false;
-    try {
-        ended = wait.run([&](BackgroundWork::Progress&) {
-            work();
-            return true;
-        });
-    } catch (const AppError&) {
-        // The statement's own error after a cancel only says it was ended.
-        if (!gaveUp)
-            throw;
-    }
-    if (gaveUp || !ended)
+    if (!ended)
         throw TypedStatementCancelled();
 }
 

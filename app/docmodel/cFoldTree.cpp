@@ -462,25 +462,15 @@ bool cFoldTree::Del(const Variant& folderId, bool Get_MSG, const QString& folder
     // Beside the window, which keeps painting under a progress window whose
     // Cancel leaves the branch whole.
     FolderBranchDelete deletion;
-    bool gaveUp = false;
     bool committed = false;
     BackgroundWork work(tvFolders ? tvFolders->window() : nullptr,
                         QStringLiteral("FolderDeleteProgress"),
                         QStringLiteral("Deleting the folder..."));
-    work.setOnCancel([&] {
-        gaveUp = true;
-        deletion.Cancel();
+    work.setOnCancel([&] { deletion.Cancel(); });
+    work.run([&](BackgroundWork::Progress& progress) {
+        committed = deletion.Run(folderId, [&] { return progress.cancelled(); });
+        return committed;
     });
-    try {
-        work.run([&](BackgroundWork::Progress& progress) {
-            committed = deletion.Run(folderId, [&] { return progress.cancelled(); });
-            return committed;
-        });
-    } catch (const AppError&) {
-        // The statement's own error after a cancel only says it was ended.
-        if (!gaveUp)
-            throw;
-    }
     // Once committed a late cancel has nothing to undo: the folder is gone.
     return committed;
 }

@@ -656,17 +656,24 @@ def renames_home(build, homes, work, name):
         db = os.path.join(home, "tallybook.db")
         subprocess.run([sys.executable, "-c", RENAME_SEED, db, build.extension, folder,
                         str(RENAMES)], check=True)
-        return home, env, folder, lambda: int(subprocess.run(
-            ["sqlite3", "-readonly", "-cmd", ".timeout 2000", "-cmd", ".load " + build.extension,
-             db, FOLLOWED_SQL + ";"],
-            capture_output=True, text=True).stdout.strip() or 0)
+        return home, env, folder, counter(build, engine, home, FOLLOWED_SQL)
     database = copy_server_database(engine, homes["renames"], home, name)
     subprocess.run(engine.psql(database) + ["-c", RENAME_SEED_SERVER.format(
         folder=folder.replace("'", "''"), machine=socket.gethostname(), n=RENAMES)],
         stdout=subprocess.DEVNULL, check=True)
-    return home, env, folder, lambda: int(subprocess.run(
-        engine.psql(database) + ["-c", FOLLOWED_SQL],
-        capture_output=True, text=True).stdout.strip() or 0)
+    return home, env, folder, counter(build, engine, home, FOLLOWED_SQL)
+
+
+def counter(build, engine, home, sql):
+    """A count of the home's database, read anew at each call (also while the
+    program writes): the command is made once."""
+    if engine.name == "file":
+        command = ["sqlite3", "-readonly", "-cmd", ".timeout 2000", "-cmd",
+                   ".load " + build.extension, os.path.join(home, "tallybook.db"), sql + ";"]
+    else:
+        command = engine.psql(server_database(home)) + ["-c", sql]
+    return lambda: int(subprocess.run(command, capture_output=True,
+                                      text=True).stdout.strip() or 0)
 
 
 # The renamed files' links on their new names, counted every 50 ms while the
@@ -1485,6 +1492,8 @@ DELETE_LINKS = 10000
 # Headers of the link list (client area, as FIRST_FOLDER): the date's and the name's.
 DATE_HEADER = (820, 49)
 NAME_HEADER = (528, 49)
+# The program's boxes (the delete's question among them).
+BOX_TITLE = "Tallybook"
 
 
 def delete_home(build, homes, work):
@@ -1509,18 +1518,6 @@ def delete_home(build, homes, work):
     return home
 
 
-def links_in_first_folder(build, engine, home):
-    """The links the first folder still holds, read when the program ended."""
-    sql = "SELECT Count(*) FROM T_LINKS WHERE FOLDER_ID=1"
-    if engine.name == "file":
-        command = ["sqlite3", "-readonly", "-cmd", ".load " + build.extension,
-                   os.path.join(home, "tallybook.db"), sql + ";"]
-    else:
-        command = engine.psql(server_database(home)) + ["-c", sql]
-    return int(subprocess.run(command, capture_output=True, text=True,
-                              check=True).stdout.strip())
-
-
 def round_delete_folder(build, homes, work, results):
     """The folder of DELETE_LINKS links selected in the tree, Delete pressed
     and the question answered with Enter: timed from Enter to the last paint
@@ -1536,21 +1533,13 @@ def round_delete_folder(build, homes, work, results):
         pid = str(program.proc.pid)
         probe_fill(build, wid, pid, x + FIRST_FOLDER[0], y + FIRST_FOLDER[1])
         subprocess.run(["xdotool", "key", "Delete"])
-        for _ in range(20):
-            active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
-                                    text=True).stdout.strip()
-            if active and int(active) != wid:
-                break
-            settle(0.25)
-        else:
-            log("delete: no question box after Delete")
-            return
+        window_named(BOX_TITLE, env)
         settle(1)
         r = probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000", "--busy"],
                   ["xdotool", "key", "Return"])
     finally:
         program.end()
-    left = links_in_first_folder(build, engine, home)
+    left = counter(build, engine, home, "SELECT Count(*) FROM T_LINKS WHERE FOLDER_ID=1")()
     if left:
         log("delete: the folder still holds %d links" % left)
     elif r:
@@ -1574,10 +1563,7 @@ def round_date_sort(build, homes, work, results):
         pid = str(program.proc.pid)
         probe_fill(build, wid, pid, x + FIRST_FOLDER[0], y + FIRST_FOLDER[1])
         for name, (hx, hy) in (("date", DATE_HEADER), ("name", NAME_HEADER)):
-            subprocess.run(["xdotool", "mousemove", str(x + hx), str(y + hy)])
-            settle(1)
-            r = probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000", "--busy"],
-                      ["xdotool", "click", "1"])
+            r = probe_fill(build, wid, pid, x + hx, y + hy)
             if r:
                 results.add("sort " + name, r["busy"])
                 results.add("sort ping " + name, r["ping"])

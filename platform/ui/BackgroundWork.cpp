@@ -1,5 +1,7 @@
 #include "BackgroundWork.h"
 
+#include "platform/core/AppError.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -117,6 +119,16 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     dialog->setAutoReset(false);
     dialog->setAutoClose(false);
 
+    // Work ended by force fails with an error of its own, which is not the
+    // caller's to show.
+    bool forced = false;
+    const auto force = [&] {
+        if (!m_onCancel)
+            return;
+        forced = true;
+        m_onCancel();
+    };
+
     QEventLoop loop;
     const auto showProgress = [&] {
         if (!dialog || progress.m_cancelled)
@@ -130,8 +142,7 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
         if (progress.m_cancelled || !dialog)
             return;
         progress.m_cancelled = true;
-        if (m_onCancel)
-            m_onCancel();
+        force();
         dialog->setLabelText(QStringLiteral("Cancelling..."));
         if (auto* button = dialog->findChild<QPushButton*>())
             button->setEnabled(false);
@@ -143,7 +154,7 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
         if (done)
             loop.quit();
         else if (progress.m_cancelled && m_onCancel)
-            m_onCancel();
+            force();
         else
             showProgress();
     });
@@ -168,12 +179,18 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     if (!done)
         progress.m_cancelled = true;
     while (!done && m_onCancel) {
-        m_onCancel();
+        force();
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
     worker.join();
     delete dialog.data();
-    if (error)
-        std::rethrow_exception(error);
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const AppError&) {
+            if (!forced)
+                throw;
+        }
+    }
     return finished && !progress.m_cancelled;
 }

@@ -44,6 +44,8 @@ public:
     // it has ended (a request may come before the work reached the point it
     // stops), also when the program ends meanwhile: for work that cannot
     // look at Progress::cancelled, such as a statement the database runs.
+    // The AppError such work then ends with is the cancel's own: run returns
+    // false instead of throwing it.
     void setOnCancel(std::function<void()> onCancel) { m_onCancel = std::move(onCancel); }
     // Waits this long for the work before any event is handled: work that
     // ends meanwhile lets nothing else run in between, as a call would.

@@ -26,7 +26,8 @@ namespace {
 class BackgroundWorkTest : public TallybookTest {
 protected:
     bool runWatched(const std::function<bool(BackgroundWork::Progress&)>& work,
-                    const std::function<void(QProgressDialog&)>& user) {
+                    const std::function<void(QProgressDialog&)>& user,
+                    std::function<void()> onCancel = {}) {
         QTimer watch;
         watch.setInterval(1);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -34,8 +35,10 @@ protected:
                 user(*dialog);
         });
         watch.start();
-        return BackgroundWork(&window, QStringLiteral("Work"), QStringLiteral("Working..."))
-            .run(work);
+        BackgroundWork background(&window, QStringLiteral("Work"), QStringLiteral("Working..."));
+        if (onCancel)
+            background.setOnCancel(std::move(onCancel));
+        return background.run(work);
     }
 
     // Spins on the work's thread until the flag is up.
@@ -209,6 +212,28 @@ TEST_F(BackgroundWorkTest, AnErrorOfTheWorkReachesTheCaller) {
         EXPECT_EQ(e.Number(), 75);
         EXPECT_EQ(e.Description(), QStringLiteral("disk full"));
     }
+}
+
+// Work that cannot look at the Cancel is ended by force, as a statement the
+// database runs: the error it then fails with is the cancel's own, and the
+// caller only hears that the work was given up.
+TEST_F(BackgroundWorkTest, TheErrorOfWorkEndedByForceIsTheCancels) {
+    std::atomic<bool> ended{false};
+    bool clicked = false;
+    const bool finished = runWatched(
+        [&](BackgroundWork::Progress&) -> bool {
+            waitFor(ended);
+            throw AppError(75, QStringLiteral("statement ended"), QStringLiteral("w"));
+        },
+        [&](QProgressDialog& dialog) {
+            if (clicked || !dialog.isVisible())
+                return;
+            dialog.findChild<QPushButton*>()->click();
+            clicked = true;
+        },
+        [&] { ended = true; });
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(finished);
 }
 
 } // namespace
