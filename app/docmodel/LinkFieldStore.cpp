@@ -2,6 +2,7 @@
 
 #include "DbIds.h"
 #include "KeyListStore.h"
+#include "LinkListStore.h"
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/cDbConnect.h"
@@ -14,18 +15,16 @@ namespace LinkFieldStore {
 
 namespace {
 
-// Writes `value` into `column` of the link's row; `more` sees the row before
-// it is stored. False when no row has the id.
-template <class More>
-bool writeField(const Variant& linkId, const char* column, const Variant& value, More more) {
+// Opens the link's row; `change` writes into it before it is stored. False
+// when no row has the id.
+template <class Change> bool changeRow(const Variant& linkId, Change change) {
     cDbConnect cn;
     cn.Connect(gDbPath);
     ado::Recordset rs = cn.OpenTABLE(QStringLiteral("T_LINKS"), QStringLiteral("LINK_ID=?"),
                                      ado::adOpenKeyset, ado::Params{IdParam(linkId)});
     if (rs.Eof())
         return false;
-    rs[column] = ToDbValue(value, true);
-    more(rs);
+    change(rs);
     rs.Update();
     return true;
 }
@@ -33,7 +32,7 @@ bool writeField(const Variant& linkId, const char* column, const Variant& value,
 } // namespace
 
 bool WriteName(const Variant& linkId, const Variant& name) {
-    return writeField(linkId, "NAME", name, [](ado::Recordset&) {});
+    return changeRow(linkId, [&](ado::Recordset& rs) { rs["NAME"] = ToDbValue(name, true); });
 }
 
 std::optional<LinkFieldsRow> WritePath(const Variant& linkId, const Variant& path) {
@@ -48,7 +47,8 @@ std::optional<LinkFieldsRow> WritePath(const Variant& linkId, const Variant& pat
         {"NOTE", &LinkFieldsRow::note},
     };
     LinkFieldsRow row;
-    if (!writeField(linkId, "PATH", path, [&](ado::Recordset& rs) {
+    if (!changeRow(linkId, [&](ado::Recordset& rs) {
+            LinkListStore::WriteLinkPath(rs, ToDbValue(path, true), rs["MACHINE"].Value());
             for (const Copy& c : copies)
                 row.*c.field = rs[c.column].Value();
         }))

@@ -22,8 +22,8 @@ namespace LinkFieldStore {
 
 // Writes the link's NAME; false when no row has the id.
 bool WriteName(const Variant& linkId, const Variant& name);
-// Writes the link's PATH and gives its other columns back; none when no row
-// has the id.
+// Writes the link's PATH, with its file's identity, and gives its other
+// columns back; none when no row has the id.
 std::optional<LinkFieldsRow> WritePath(const Variant& linkId, const Variant& path);
 // Removes the link's row and its topic rows together; false when no row had
 // the id.

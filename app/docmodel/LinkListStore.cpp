@@ -134,22 +134,43 @@ void writeCustom(ado::Recordset& rs, const std::vector<LinkCustomValue>& custom)
     }
 }
 
-// The identity of the link's file goes in with the link: a rename made while
-// the program is not running is followed at its next start however soon
-// after the link it came. Known for this computer's own files only; a
-// database the upgrade could not give the column goes without.
-void writeFileIdentity(ado::Recordset& rs, const Variant& path, const Variant& machine) {
+// The identity of the file a link names, kept in its row beside the path:
+// a rename made while the program is not running is followed at its next
+// start however soon after the write it came. Known for this computer's own
+// files only; Null for another computer's, a shared path or no file there.
+Variant fileIdentity(const Variant& path, const Variant& machine) {
     const QString file = NzString(path);
-    const bool own =
-        PathKind(file).toInt() != 2 && NzString(machine) == GetMachineName().toString();
+    if (file.isEmpty() || PathKind(file).toInt() == 2 ||
+        NzString(machine) != GetMachineName().toString())
+        return Variant::null();
+    return BlankToNull(Variant(fswatch::IdentityText(file)));
+}
+
+// The same for a link known to be this computer's own, on any thread.
+Variant ownFileIdentity(const QString& path) {
+    return BlankToNull(Variant(fswatch::IdentityText(path)));
+}
+
+} // namespace
+
+void WriteLinkPath(ado::Recordset& rs, const Variant& path, const Variant& machine) {
+    // A row that names the file already keeps the identity it has: a link
+    // whose file went away meanwhile still knows it.
+    if (NzString(rs[kPath].Value()) == NzString(path) &&
+        NzString(rs["MACHINE"].Value()) == NzString(machine) && !NzString(path).isEmpty())
+        return;
+    rs[kPath] = BlankToNull(path);
     try {
-        rs["FILE_ID"] = own ? BlankToNull(Variant(fswatch::IdentityText(file))) : Variant::null();
+        rs["FILE_ID"] = fileIdentity(path, machine);
     } catch (const AppError& e) {
+        // A database the upgrade could not give the column goes without.
         if (e.Number() != ado::errItemNotFound)
             throw;
         noteSwallowed(lcDocModel);
     }
 }
+
+namespace {
 
 // The new row's columns from row, with its number, path and name.
 void writeNewRow(ado::Recordset& rs, const StoredLink& row, const Variant& no,
@@ -157,7 +178,6 @@ void writeNewRow(ado::Recordset& rs, const StoredLink& row, const Variant& no,
     rs["FOLDER_ID"] = row.folderId;
     rs["HeadPage"] = BlankToNull(row.headPage);
     rs["NO"] = no;
-    rs["PATH"] = BlankToNull(rowPath);
     rs["NAME"] = BlankToNull(rowName);
     rs["DATE_OPEN"] = row.dateOpen;
     rs["UserName"] = BlankToNull(row.user);
@@ -167,7 +187,7 @@ void writeNewRow(ado::Recordset& rs, const StoredLink& row, const Variant& no,
     rs["SHARED"] = row.isShared;
     rs["AuthorId"] = BlankToNull(row.authorId);
     rs["AuthorName"] = BlankToNull(row.authorName);
-    writeFileIdentity(rs, rowPath, row.machine);
+    WriteLinkPath(rs, rowPath, row.machine);
     writeCustom(rs, row.custom);
 }
 
@@ -547,12 +567,9 @@ bool SaveLink(const StoredLink& row) {
     }
     std::optional<ado::Transaction> transaction;
     attempt([&] { transaction.emplace(db.CNJET); });
-    if (NzString(rs["PATH"].Value()) != NzString(row.path) ||
-        NzString(rs["MACHINE"].Value()) != NzString(row.machine))
-        attempt([&] { writeFileIdentity(rs, row.path, row.machine); });
     assign(rs, "FOLDER_ID", row.folderId);
     assign(rs, "NO", row.no);
-    assign(rs, "PATH", BlankToNull(row.path));
+    attempt([&] { WriteLinkPath(rs, row.path, row.machine); });
     assign(rs, "NAME", BlankToNull(row.name));
     assign(rs, "DATE_OPEN", row.dateOpen);
     assign(rs, "UserName", BlankToNull(row.user));
@@ -680,7 +697,10 @@ EditResult SaveLinkEdit(const LinkEdit& edit) {
         for (const QString& column : edit.columns) {
             if (const EditableColumn* c = editableColumn(column)) {
                 const Variant& value = edit.wanted.*c->field;
-                rs[c->name] = c->blankToNull ? BlankToNull(value) : value;
+                if (c->field == &StoredLink::path)
+                    WriteLinkPath(rs, value, rs["MACHINE"].Value());
+                else
+                    rs[c->name] = c->blankToNull ? BlankToNull(value) : value;
             } else if (const LinkCustomValue* v = customValue(edit.wanted, column)) {
                 custom.push_back(*v);
             }
@@ -879,20 +899,53 @@ ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network,
 
 namespace {
 
-// The longest path the column holds; 0 when it sets no bound.
-long pathRoom(ado::Connection& cn) {
+// What a link row's path column is like: the longest path it holds (0 when
+// it sets no bound), and whether the row has the file's identity beside it.
+struct PathColumns {
+    long room = 0;
+    bool fileId = false;
+};
+
+PathColumns pathColumns(ado::Connection& cn) {
     ado::Recordset shape;
-    shape.Open(QStringLiteral("SELECT PATH FROM T_LINKS WHERE LINK_ID Is Null"), cn, ado::Params{},
+    shape.Open(QStringLiteral("SELECT * FROM T_LINKS WHERE LINK_ID Is Null"), cn, ado::Params{},
                ado::adOpenForwardOnly, ado::adLockReadOnly);
-    const long room = shape[kPath].DefinedSize();
+    PathColumns columns;
+    columns.room = shape[kPath].DefinedSize();
+    try {
+        shape.Fields(QStringLiteral("FILE_ID"));
+        columns.fileId = true;
+    } catch (const AppError& e) {
+        if (e.Number() != ado::errItemNotFound)
+            throw;
+        noteSwallowed(lcDocModel);
+    }
     shape.Close();
-    return room;
+    return columns;
 }
 
-// What a rename moves: for each link (new path, LINK_ID, path read). A new
-// path that no longer fits the column fails as a recordset's write fails.
+// Where the identity of a moved link's file comes from.
+enum class MovedIdentity {
+    // A rename the watcher saw: the file at the new path is the one the
+    // link had; one moved on again meanwhile keeps the identity it has.
+    Followed,
+    // A path given by hand names another file, or none.
+    Given,
+};
+
+// The move of one link: (new path, its file's identity, LINK_ID, path read),
+// as writeMoves binds them.
+// Only this computer's own files have an identity here.
+ado::Params linkMove(QString to, bool ownFile, const Variant& id, QString from) {
+    Variant identity = ownFile ? ownFileIdentity(to) : Variant::null();
+    return {Variant(std::move(to)), std::move(identity), id, Variant(std::move(from))};
+}
+
+// What a rename moves, a move for each link; ownFiles when the links' new
+// paths are this computer's own files. A new path that no longer fits the
+// column fails as a recordset's write fails.
 std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rename, bool network,
-                                     const Variant& machine, long room) {
+                                     const Variant& machine, long room, bool ownFiles) {
     std::vector<ado::Params> moves;
     {
         const ado::SqlCondition query = RenamedLinksQuery(rename, network, machine);
@@ -900,7 +953,7 @@ std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rena
         while (rows.Next()) {
             QString path = QString::fromUtf8(rows.Utf8(1));
             QString moved = rename.folder ? rename.to + path.mid(rename.from.size()) : rename.to;
-            moves.push_back({Variant(std::move(moved)), rows.Value(0), Variant(std::move(path))});
+            moves.push_back(linkMove(std::move(moved), ownFiles, rows.Value(0), std::move(path)));
         }
     }
     for (const ado::Params& move : moves)
@@ -915,10 +968,26 @@ std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rena
 }
 
 // Each link moves only from the path it was read with: one another window
-// moved meanwhile stays where that put it.
-long writeMoves(ado::Connection& cn, const std::vector<ado::Params>& moves) {
+// moved meanwhile stays where that put it. The path and its file's identity
+// are written together.
+long writeMoves(ado::Connection& cn, const std::vector<ado::Params>& moves,
+                const PathColumns& columns, MovedIdentity identity) {
+    if (!columns.fileId) {
+        std::vector<ado::Params> pathsOnly;
+        pathsOnly.reserve(moves.size());
+        for (const ado::Params& move : moves)
+            pathsOnly.push_back({move[0], move[2], move[3]});
+        return cn.ExecuteEach(
+            QStringLiteral("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=? AND EXACTTEXT(PATH)=?"),
+            pathsOnly);
+    }
     return cn.ExecuteEach(
-        QStringLiteral("UPDATE T_LINKS SET PATH=? WHERE LINK_ID=? AND EXACTTEXT(PATH)=?"), moves);
+        identity == MovedIdentity::Followed
+            ? QStringLiteral("UPDATE T_LINKS SET PATH=?, FILE_ID=COALESCE(?, FILE_ID) "
+                             "WHERE LINK_ID=? AND EXACTTEXT(PATH)=?")
+            : QStringLiteral("UPDATE T_LINKS SET PATH=?, FILE_ID=? "
+                             "WHERE LINK_ID=? AND EXACTTEXT(PATH)=?"),
+        moves);
 }
 
 } // namespace
@@ -980,7 +1049,7 @@ std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
                                .arg(r.to.size())
                                .arg(room));
         for (const Variant& id : linksAt.value(r.from))
-            moves[i - begin].push_back({Variant(r.to), id, Variant(r.from)});
+            moves[i - begin].push_back(linkMove(r.to, true, id, r.from));
     }
     return moves;
 }
@@ -992,7 +1061,8 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
     std::vector<int> moved(renames.size(), 0);
     if (renames.empty())
         return moved;
-    const long room = pathRoom(cn);
+    const PathColumns columns = pathColumns(cn);
+    const long room = columns.room;
     const QDateTime now = QDateTime::currentDateTime();
     const QTime minute(now.time().hour(), now.time().minute());
     std::vector<ado::Params> logged;
@@ -1014,7 +1084,8 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
             std::vector<ado::Params> all;
             for (const std::vector<ado::Params>& m : moves)
                 all.insert(all.end(), m.begin(), m.end());
-            if (!all.empty() && writeMoves(cn, all) != long(all.size()))
+            if (!all.empty() &&
+                writeMoves(cn, all, columns, MovedIdentity::Followed) != long(all.size()))
                 // A link moved meanwhile: which rename it belonged to is
                 // known only one by one.
                 throw AppError(ado::errGeneric,
@@ -1030,10 +1101,10 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
         const PathRename& rename = renames[i];
         if (!rename.from.isEmpty() && !rename.to.isEmpty()) {
             const std::vector<ado::Params> moves =
-                renameMoves(cn, rename, network[i], context.machine, room);
+                renameMoves(cn, rename, network[i], context.machine, room, !network[i]);
             // A rename no link lay on writes nothing.
             if (!moves.empty())
-                moved[i] = int(writeMoves(cn, moves));
+                moved[i] = int(writeMoves(cn, moves, columns, MovedIdentity::Followed));
             if (moved[i] > 0)
                 log(rename);
         }
@@ -1065,16 +1136,20 @@ long retarget(const PathRename& rename) {
     ado::Transaction transaction(db.CNJET);
     // Under the share root a path names the same document for every
     // computer, otherwise only for this one.
-    const std::vector<ado::Params> moves = renameMoves(
-        db.CNJET, rename, PathKind(rename.from).toInt() == 2, GetMachineName(), pathRoom(db.CNJET));
+    const PathColumns columns = pathColumns(db.CNJET);
+    const bool network = PathKind(rename.from).toInt() == 2;
+    const std::vector<ado::Params> moves =
+        renameMoves(db.CNJET, rename, network, GetMachineName(), columns.room,
+                    !network && PathKind(rename.to).toInt() != 2);
     std::vector<QString> ids;
     for (const ado::Params& move : moves)
-        ids.push_back(move[1].toString());
+        ids.push_back(move[2].toString());
     // Another user's private link is redirected by an administrator only:
     // otherwise nothing is.
     if (anyHidden(ids))
         UserRights::Require(RightsCommand::ChangeOtherUsersLink);
-    const long moved = moves.empty() ? 0 : writeMoves(db.CNJET, moves);
+    const long moved =
+        moves.empty() ? 0 : writeMoves(db.CNJET, moves, columns, MovedIdentity::Given);
     transaction.Commit();
     db.CloseConnection();
     return moved;

@@ -22,7 +22,8 @@
 
 namespace ado {
 class Connection;
-}
+class Recordset;
+} // namespace ado
 
 // One custom column of a link row.
 struct LinkCustomValue {
@@ -150,6 +151,11 @@ std::optional<StoredLink> ReadLink(const Variant& linkId, const QStringList& cus
 QStringList ChangedColumns(const StoredLink& shown, const StoredLink& now);
 
 // ---- Writes: each one transaction, nothing stored on failure ----
+// Writes the link row's PATH and, with it, the identity of the file there,
+// which the watcher follows; every write of a path goes through here (or,
+// for many links at once, the renames below). A row that names the same
+// file of the same computer already is left as it is: its file may be away.
+void WriteLinkPath(ado::Recordset& rs, const Variant& path, const Variant& machine);
 // Writes the edit's columns and topics onto the row when the row is still
 // there and still holds, in those columns and topics, what was loaded;
 // otherwise writes nothing. The caller asks the user's rights first.
