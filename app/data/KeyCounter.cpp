@@ -30,14 +30,16 @@ int32_t Take(ado::Connection& cn, const QString& table, const QString& column, i
         throw AppError(5, QStringLiteral("No key can be counted for \"%1.%2\".").arg(table, column),
                        QStringLiteral("KeyCounter.Take"));
     const ado::Params name{Variant(table.toUpper())};
-    // The write comes first: it holds the counter's row (the file engine the
-    // whole database) until the caller's transaction ends, so two programs
-    // adding at once never read the same counter.
-    if (cn.Execute(QStringLiteral("UPDATE T_KEY_COUNTERS SET LAST_KEY=LAST_KEY WHERE TABLE_NAME=?"),
-                   name) == 0)
-        cn.Execute(
-            QStringLiteral("INSERT INTO T_KEY_COUNTERS (TABLE_NAME, LAST_KEY) VALUES (?, 0)"),
-            name);
+    // The row is made if missing, then written: that holds it (the file
+    // engine the whole database) until the caller's transaction ends, so two
+    // programs adding at once never read the same counter. Two making the
+    // first row at once: the later insert waits for the earlier one and
+    // then leaves the row to it.
+    cn.Execute(QStringLiteral("INSERT INTO T_KEY_COUNTERS (TABLE_NAME, LAST_KEY) VALUES (?, 0) "
+                              "ON CONFLICT (TABLE_NAME) DO NOTHING"),
+               name);
+    cn.Execute(QStringLiteral("UPDATE T_KEY_COUNTERS SET LAST_KEY=LAST_KEY WHERE TABLE_NAME=?"),
+               name);
     const int64_t counted = readNumber(
         cn, QStringLiteral("SELECT LAST_KEY FROM T_KEY_COUNTERS WHERE TABLE_NAME=?"), name);
     const int64_t stored =
