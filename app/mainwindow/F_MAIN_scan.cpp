@@ -5,9 +5,7 @@
 
 #include "ProgramConstants.h"
 
-#include "MainWindowLog.h"
 #include "app/docmodel/LINK.h"
-#include "app/docmodel/T_LINK.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
@@ -23,13 +21,12 @@
 #include "app/scan/ScanHandover.h"
 #include "app/scan/f_Scan2.h"
 #include "app/users/CurrentUser.h"
-#include "app/widgets/ListItems.h"
 #include "app/widgets/TreeCtl.h"
 #include "platform/core/AppError.h"
-#include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 
@@ -240,9 +237,15 @@ bool F_MAIN::AddScannedImage(const Variant& TempFile, const LINK& O_LINK) {
     }
     const QString tempFile = NzString(TempFile);
     const QString target = NzString(O_LINK.path);
-    Variant addedId;
+    // The file is put in place first: the link stored after it keeps the
+    // identity of the scan, which the watcher follows from then on.
+    const bool replaces = QFileInfo::exists(target);
     bool copied = false;
+    bool linked = false;
     try {
+        QThread::msleep(static_cast<unsigned long>(waitMs));
+        copyScannedFile(tempFile, target);
+        copied = true;
         cLinkList& links = O_LinkList();
         links.ClearFields();
         links.FOLDER_ID = O_LINK.FOLDER_ID;
@@ -255,28 +258,19 @@ bool F_MAIN::AddScannedImage(const Variant& TempFile, const LINK& O_LINK) {
         links.SysUser = gWindowsUserName;
         links.MACHINE = GetMachineName();
         links.IsShared = Variant(int16_t(0));
-        if (!links.Add(true))
+        if (!links.Add(true)) {
+            // Said why; a scan no link names is not left behind.
+            if (!replaces)
+                QFile::remove(target);
             return false;
-        addedId = links.LINK_ID;
-        QThread::msleep(static_cast<unsigned long>(waitMs));
-        copyScannedFile(tempFile, target);
-        copied = true;
+        }
+        linked = true;
         ScanHeadPage.clear();
         links.ShowLinkCard(this);
         return true;
     } catch (const AppError& e) {
-        // A link to a file that never arrived is taken back.
-        if (!copied && HasValue(addedId)) {
-            try {
-                DeleteLinkRow(addedId);
-                const QString key = QStringLiteral("L") + addedId.toString();
-                if (LV_LINKS->ListItems().Find(key))
-                    LV_LINKS->ListItems().Remove(Variant(key));
-            } catch (const AppError&) {
-                noteSwallowed(lcMainWindow);
-                // The message below names the file; the row stays listed.
-            }
-        }
+        if (copied && !linked && !replaces)
+            QFile::remove(target);
         MsgBox(QStringLiteral("Error saving scanned image\r\nError Number %1\r\n%2\r\nCopy file %3 "
                               "to location %4")
                    .arg(QString::number(e.Number()), e.Description(), tempFile, target),
