@@ -30,6 +30,28 @@ bool sameRename(const PathRename& a, const PathRename& b) {
     return a.from == b.from && a.to == b.to && a.folder == b.folder;
 }
 
+// Whether one path is the other or lies inside it.
+bool samePlace(QString a, QString b) {
+    while (a.size() > 1 && a.endsWith(QLatin1Char('/')))
+        a.chop(1);
+    while (b.size() > 1 && b.endsWith(QLatin1Char('/')))
+        b.chop(1);
+    const auto inside = [](const QString& inner, const QString& outer) {
+        return inner.size() > outer.size() && inner.startsWith(outer) &&
+               (outer.endsWith(QLatin1Char('/')) || inner.at(outer.size()) == QLatin1Char('/'));
+    };
+    return a == b || inside(a, b) || inside(b, a);
+}
+
+// Whether a later rename must be written after an earlier one: it moves
+// links the earlier one moves or puts there, or puts links where the
+// earlier one takes them from. Two that only end in one place move
+// different links, in either order.
+bool mustFollow(const PathRename& earlier, const PathRename& later) {
+    return samePlace(later.from, earlier.from) || samePlace(later.from, earlier.to) ||
+           samePlace(later.to, earlier.from);
+}
+
 std::vector<PathRename> readKept(const QString& file) {
     std::vector<PathRename> out;
     QFile in(file);
@@ -107,6 +129,10 @@ void RenameFollower::run(std::stop_token stop) {
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_busy = true;
+        if (m_forgetHeld) {
+            m_held.clear();
+            m_forgetHeld = false;
+        }
         lock.unlock();
         ado::Connection connection;
         QString failure;
@@ -129,47 +155,80 @@ void RenameFollower::run(std::stop_token stop) {
     }
 }
 
+bool RenameFollower::holdBehindWaiting(RenameResult& result) {
+    const auto ahead = std::find_if(m_held.begin(), m_held.end(), [&](const PathRename& held) {
+        return mustFollow(held, result.rename);
+    });
+    if (ahead == m_held.end())
+        return false;
+    result.error =
+        QStringLiteral("waits for the rename of %1 to %2 before it").arg(ahead->from, ahead->to);
+    m_held.push_back(result.rename);
+    return true;
+}
+
 std::vector<RenameResult> RenameFollower::follow(ado::Connection& connection, const Job& job,
                                                  const QString& failure) {
     std::vector<RenameResult> results;
-    // Stored as the links name them: a folder with its final "/".
+    // Tried now: none of these waits behind itself.
+    for (const PathRename& seen : job.renames)
+        std::erase_if(m_held, [&](const PathRename& held) { return sameRename(held, seen); });
+    // Stored as the links name them: a folder with its final "/". Those that
+    // touch a rename still waiting wait behind it, the others are tried.
     std::vector<PathRename> stored;
-    for (const PathRename& seen : job.renames) {
+    std::vector<bool> network;
+    std::vector<size_t> tried;
+    for (size_t i = 0; i < job.renames.size(); ++i) {
+        const PathRename& seen = job.renames[i];
         results.push_back({seen, 0, failure});
+        if (!failure.isEmpty()) {
+            m_held.push_back(seen);
+            continue;
+        }
+        if (holdBehindWaiting(results.back()))
+            continue;
+        tried.push_back(i);
+        network.push_back(job.network[i]);
         stored.push_back(seen);
         if (seen.folder) {
             stored.back().from = AddBackslash(Variant(seen.from));
             stored.back().to = AddBackslash(Variant(seen.to));
         }
     }
-    if (!failure.isEmpty())
+    if (stored.empty())
         return results;
     // Together first: one commit for the whole burst.
     if (stored.size() > 1) {
         try {
             const std::vector<int> moved =
-                LinkListStore::FollowRenames(connection, stored, job.network, job.context);
-            for (size_t i = 0; i < results.size(); ++i)
-                results[i].moved = moved[i];
+                LinkListStore::FollowRenames(connection, stored, network, job.context);
+            for (size_t k = 0; k < tried.size(); ++k)
+                results[tried[k]].moved = moved[k];
             return results;
         } catch (const AppError& e) {
             // Another writer holding the links would hold each alone too:
             // all wait for the next try.
             if (e.Number() == ado::errLocked) {
-                for (RenameResult& r : results)
-                    r.error = e.Description();
+                for (const size_t i : tried) {
+                    results[i].error = e.Description();
+                    m_held.push_back(results[i].rename);
+                }
                 return results;
             }
         }
     }
     // One by one, so that one that cannot be written keeps none of the
-    // others from it.
-    for (size_t i = 0; i < stored.size(); ++i) {
+    // others from it, but those that touch its paths.
+    for (size_t k = 0; k < tried.size(); ++k) {
+        RenameResult& result = results[tried[k]];
+        if (holdBehindWaiting(result))
+            continue;
         try {
-            results[i].moved =
-                LinkListStore::FollowRename(connection, stored[i], job.network[i], job.context);
+            result.moved =
+                LinkListStore::FollowRename(connection, stored[k], network[k], job.context);
         } catch (const AppError& e) {
-            results[i].error = e.Description();
+            result.error = e.Description();
+            m_held.push_back(result.rename);
         }
     }
     return results;
@@ -190,6 +249,8 @@ void RenameFollower::KeepWaitingIn(const QString& file) {
         m_waiting.clear();
         m_retry.stop();
         m_retryMs = kFirstRetryMs;
+        const std::lock_guard lock(m_mutex);
+        m_forgetHeld = true;
     }
     m_keptIn = file;
     m_kept = kept;

@@ -27,7 +27,9 @@ struct RenameResult {
 // another reason than a held lock): the window only hands them
 // over, so a lookup among a million links or a database another writer holds
 // never stops it. A rename that could not be written is tried again later;
-// its links stay where they are meanwhile.
+// its links stay where they are meanwhile, and so do those of later renames
+// that touch its paths: they wait behind it, so renames are written in the
+// order seen (a->b waiting, b->c after it: the link ends on c).
 class RenameFollower : public QObject {
     Q_OBJECT
 public:
@@ -65,9 +67,12 @@ private:
     void enqueue(const std::vector<PathRename>& renames, bool retried);
     void run(std::stop_token stop);
     // Tries a batch's renames on connection (failure: why it could not be
-    // opened), what became of each.
-    static std::vector<RenameResult> follow(ado::Connection& connection, const Job& job,
-                                            const QString& failure);
+    // opened), what became of each. On the follower's thread.
+    std::vector<RenameResult> follow(ado::Connection& connection, const Job& job,
+                                     const QString& failure);
+    // Whether the rename must wait behind one that waits already; if so,
+    // it waits too and the result says behind which.
+    bool holdBehindWaiting(RenameResult& result);
     void finished(std::vector<RenameResult> results, bool retried);
     void writeKept() const;
 
@@ -75,6 +80,10 @@ private:
     std::condition_variable_any m_changed;
     std::deque<Job> m_jobs;
     bool m_busy = false;
+    // The database was switched: what waited for the old one holds nothing.
+    bool m_forgetHeld = false;
+    // The follower thread's own: the renames not written yet, in their order.
+    std::vector<PathRename> m_held;
     std::vector<PathRename> m_waiting;
     // Failed and not followed since: what the file keeps.
     std::vector<PathRename> m_kept;

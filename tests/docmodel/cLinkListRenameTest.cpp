@@ -383,6 +383,47 @@ TEST_P(LinkRenameTest, ABurstMeetingAHeldLockWaitsWhole) {
               (QStringList{"/b/a2.doc", "/b/b2.doc", "/b/c2.doc"}));
 }
 
+// A rename that waits on another writer's lock holds the later renames that
+// touch its paths behind it, so that they are written in the order seen: the
+// file renamed on before the retry ends with its link on its last path.
+// Renames of other paths are written meanwhile.
+TEST_P(LinkRenameTest, ALaterRenameOfAFileWaitingOnALockIsWrittenAfterIt) {
+    addAll({{nullptr, "/w/a.doc", ""}, {nullptr, "/w/other.doc", ""}, {nullptr, "/w/d.doc", ""}});
+    RenameFollower follower;
+    {
+        ado::Connection holder = connectAgain();
+        ado::Transaction lock(holder);
+        holder.Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE PATH='/w/a.doc'"));
+        const std::vector<RenameResult> failed = followOnItsThread(
+            follower, {{QStringLiteral("/w/a.doc"), QStringLiteral("/w/b.doc"), false}});
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_FALSE(failed[0].error.isEmpty());
+    }
+    // The lock is let go before the retry; the file is renamed on meanwhile,
+    // and a new file takes the name the first rename left.
+    const std::vector<PathRename> later = {
+        {QStringLiteral("/w/b.doc"), QStringLiteral("/w/c.doc"), false},
+        {QStringLiteral("/w/other.doc"), QStringLiteral("/w/other2.doc"), false},
+        {QStringLiteral("/w/d.doc"), QStringLiteral("/w/a.doc"), false},
+    };
+    const std::vector<RenameResult> results = followOnItsThread(follower, later);
+    ASSERT_EQ(results.size(), later.size());
+    EXPECT_TRUE(results[0].error.contains(QStringLiteral("/w/a.doc")))
+        << results[0].error.toStdString();
+    EXPECT_TRUE(results[1].error.isEmpty()) << results[1].error.toStdString();
+    EXPECT_FALSE(results[2].error.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"/w/a.doc", "/w/other2.doc", "/w/d.doc"}));
+
+    const std::vector<PathRename> waiting = follower.Waiting();
+    ASSERT_EQ(waiting.size(), 3u);
+    const std::vector<RenameResult> again = followOnItsThread(follower, waiting);
+    for (const RenameResult& r : again)
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"/w/c.doc", "/w/other2.doc", "/w/a.doc"}));
+}
+
 // A rename that failed waits in its file across the program's end: the next
 // start follows it, told no more, and the file goes once nothing waits.
 TEST_P(LinkRenameTest, ARenameThatFailedIsFollowedAtTheNextStart) {
