@@ -483,6 +483,9 @@ bool C_LinkCardForm::SaveStoredLink(const Variant& name, const Variant& date) {
         return true;
     case EditResult::Refused:
         return false;
+    case EditResult::NoFolder:
+        MsgBox(cLinkList::FolderGoneText(), vbExclamation);
+        return false;
     case EditResult::Gone:
         MsgBox(QStringLiteral("This link was changed or deleted since the card opened: it is no "
                               "longer in the database. Nothing was stored."),

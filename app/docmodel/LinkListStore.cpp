@@ -690,6 +690,14 @@ EditResult SaveLinkEdit(const LinkEdit& edit) {
         db.CloseConnection();
         return EditResult::Changed;
     }
+    // The folder the link moves to is held too: one deleted meanwhile gets
+    // no link, which no folder of the tree would show.
+    if (edit.columns.contains(QStringLiteral("FOLDER_ID"), Qt::CaseInsensitive) &&
+        !LockFolderForNewLinks(db.CNJET, edit.wanted.folderId)) {
+        transaction.Rollback();
+        db.CloseConnection();
+        return EditResult::NoFolder;
+    }
     if (!edit.columns.isEmpty()) {
         ado::Recordset rs = db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")),
                                          ado::adOpenKeyset, {idValue(id)});
@@ -828,20 +836,32 @@ void DeleteLinks(const std::vector<QString>& ids) {
     db.CloseConnection();
 }
 
-void MoveLinks(const std::vector<QString>& ids, const Variant& folder) {
+bool MoveLinks(const std::vector<QString>& ids, const Variant& folder) {
     cDbConnect db;
     db.Connect(gDbPath);
-    db.CNJET.Execute(QStringLiteral("UPDATE T_LINKS SET FOLDER_ID=?, HeadPage=Null "
-                                    "WHERE LINK_ID IN (") +
-                         idList(ids) + QLatin1Char(')'),
-                     {idValue(folder)});
+    bool moved = false;
+    inTransaction(db, [&] {
+        // Held to the end: a folder deleted meanwhile takes no links.
+        if (!LockFolderForNewLinks(db.CNJET, folder))
+            return;
+        db.CNJET.Execute(QStringLiteral("UPDATE T_LINKS SET FOLDER_ID=?, HeadPage=Null "
+                                        "WHERE LINK_ID IN (") +
+                             idList(ids) + QLatin1Char(')'),
+                         {idValue(folder)});
+        moved = true;
+    });
     db.CloseConnection();
+    return moved;
 }
 
-void MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder) {
+bool MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder) {
     cDbConnect db;
     db.Connect(gDbPath);
+    bool moved = false;
     inTransaction(db, [&] {
+        if (!LockFolderForNewLinks(db.CNJET, folder))
+            return;
+        moved = true;
         for (const Variant& id : ids) {
             ado::Recordset rs =
                 db.OpenTABLE(kLinks, Variant(QStringLiteral("LINK_ID=?")), ado::adOpenKeyset, {id});
@@ -853,6 +873,7 @@ void MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder) {
         }
     });
     db.CloseConnection();
+    return moved;
 }
 
 // ---- Renames --------------------------------------------------------------------------------

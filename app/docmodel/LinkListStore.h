@@ -83,9 +83,10 @@ struct LinkEdit {
 
 enum class EditResult {
     Saved,
-    Gone,    // the row is no longer there
-    Changed, // a changed column or a moved topic no longer holds what was loaded
-    Refused, // the user may not change the link, or gave up after a lock wait; a box said so
+    Gone,     // the row is no longer there
+    Changed,  // a changed column or a moved topic no longer holds what was loaded
+    NoFolder, // the folder the link was to go into is gone
+    Refused,  // the user may not change the link, or gave up after a lock wait; a box said so
 };
 
 // A link a batch stored: its id, the position of its file in the batch and
@@ -157,8 +158,9 @@ QStringList ChangedColumns(const StoredLink& shown, const StoredLink& now);
 // file of the same computer already is left as it is: its file may be away.
 void WriteLinkPath(ado::Recordset& rs, const Variant& path, const Variant& machine);
 // Writes the edit's columns and topics onto the row when the row is still
-// there and still holds, in those columns and topics, what was loaded;
-// otherwise writes nothing. The caller asks the user's rights first.
+// there and still holds, in those columns and topics, what was loaded, and
+// a folder it moves to is still there; otherwise writes nothing. The caller asks the user's rights
+// first.
 EditResult SaveLinkEdit(const LinkEdit& edit);
 // Holds the folder's row until the transaction open on cn ends, so that
 // programs adding links to one folder at once take turns: the duplicate
@@ -185,10 +187,11 @@ LinkBatchReport AddLinks(const StoredLink& common, const std::vector<NewLinkFile
                          std::vector<BatchLink>& stored);
 // The links and their topics. ids are the program's own numbers.
 void DeleteLinks(const std::vector<QString>& ids);
-// Moves the links to a folder with one statement, out of any page set.
-void MoveLinks(const std::vector<QString>& ids, const Variant& folder);
+// Moves the links to a folder with one statement, out of any page set;
+// false, moving none, when the folder is gone.
+bool MoveLinks(const std::vector<QString>& ids, const Variant& folder);
 // The same, row by row; ids no longer there are passed over.
-void MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder);
+bool MoveLinksRowByRow(const std::vector<Variant>& ids, const Variant& folder);
 
 // ---- Renames ----
 // Rewrites the paths that begin with oldPath (both with a final "/"): this

@@ -180,6 +180,8 @@ public:
     // when the current user may change the link (a refusal is shown), then
     // shows the link in the list as stored. Database errors reach the caller.
     EditResult SaveEdit(const LinkEdit& edit);
+    // What a box says when the folder a link was to go into is gone.
+    static QString FolderGoneText();
     // Adds a link for each file in one transaction, with the folder, page,
     // date, users and computer of the current record, numbered on from the
     // list's largest number, and lists them. A failure or a cancel leaves

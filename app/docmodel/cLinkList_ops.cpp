@@ -127,7 +127,10 @@ bool cLinkList::MoveSelectedToFolderUseSql(const Variant& FoldTO) {
     }
     if (ids.empty() || !LinkListStore::MayChangeLinks(ids))
         return false;
-    LinkListStore::MoveLinks(ids, FoldTO);
+    if (!LinkListStore::MoveLinks(ids, FoldTO)) {
+        MsgBox(FolderGoneText(), vbExclamation);
+        return false;
+    }
     RemoveSelectedItems();
     return true;
 }
@@ -146,7 +149,10 @@ bool cLinkList::MoveSelectedToFolderUseJet(const Variant& FoldTO) {
         texts.push_back(id.toString());
     if (ids.empty() || !LinkListStore::MayChangeLinks(texts))
         return false;
-    LinkListStore::MoveLinksRowByRow(ids, FoldTO);
+    if (!LinkListStore::MoveLinksRowByRow(ids, FoldTO)) {
+        MsgBox(FolderGoneText(), vbExclamation);
+        return false;
+    }
     RemoveSelectedItems();
     return true;
 }

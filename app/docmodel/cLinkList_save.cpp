@@ -75,9 +75,7 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
             MsgBox(QStringLiteral("Link Addition Duplication"), vbExclamation);
             return false;
         case LinkListStore::AddResult::NoFolder:
-            MsgBox(QStringLiteral("The folder this link was to be stored in was deleted meanwhile; "
-                                  "nothing was stored. Choose another folder."),
-                   vbExclamation);
+            MsgBox(FolderGoneText(), vbExclamation);
             return false;
         }
         LINK_ID = row.linkId;
@@ -157,6 +155,11 @@ bool cLinkList::Save() {
         showError(e, QStringLiteral(" OLinkList.Save"));
     }
     return result;
+}
+
+QString cLinkList::FolderGoneText() {
+    return QStringLiteral("The folder this link was to be stored in was deleted meanwhile; "
+                          "nothing was stored. Choose another folder.");
 }
 
 EditResult cLinkList::SaveEdit(const LinkEdit& edit) {
