@@ -9,7 +9,9 @@
 #include "app/doccard/F_LinkCard.h"
 #include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/F_RELOCATION.h"
+#include "app/docmodel/LINK.h"
 #include "app/docmodel/LinkListStore.h"
+#include "app/docmodel/cFoldTree.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/scan/F_SCAN.h"
@@ -19,11 +21,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 
 #include <functional>
 
@@ -465,6 +470,93 @@ TEST_P(StaleWindowTest, ACardWhoseLinkChangedOffersToShowItAsItIsNow) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
     EXPECT_EQ(rows("SELECT PATH, NOTE FROM T_LINKS WHERE LINK_ID=?", {Variant(linkId)}),
               QStringList{"/srv/docs/old-signed.txt|second try"});
+}
+
+// A folder deleted while a window was about to put a link into it: every
+// road says so in a box and stores nothing anywhere, so no link is left in
+// a folder the tree no longer shows.
+TEST_P(StaleWindowTest, ALinkGoesIntoAFolderDeletedMeanwhileByNoRoad) {
+    enum class Road { CardFolder, Paste, Drop, Scan, Move };
+    const struct {
+        const char* name;
+        Road road;
+    } cases[] = {
+        {"the card's folder changed", Road::CardFolder},
+        {"paste", Road::Paste},
+        {"drop", Road::Drop},
+        {"scan", Road::Scan},
+        {"links moved to the folder", Road::Move},
+    };
+    const QString pasted = file(QStringLiteral("in/pasted.txt"));
+    const QString scanned = file(QStringLiteral("scan-work/page.bmp"), "page");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeWindows();
+        w.reset();
+        exec("DELETE FROM T_LINKS");
+        docs = nextFolder++;
+        const int32_t target = nextFolder++;
+        scanDir = scanFolder(docs, QStringLiteral("Docs%1").arg(docs));
+        addFolderRow(target, QStringLiteral("Target%1").arg(target));
+        linkId = store(docs, QStringLiteral("Old"), QString::fromLatin1(kOldPath),
+                       QStringLiteral("ann"));
+        start();
+        logIn(QStringLiteral("ann"), 1);
+        clickNode(node(c.road == Road::Paste || c.road == Road::Drop ? target : docs));
+        QPointer<F_LinkCard> openCard;
+        if (c.road == Road::CardFolder) {
+            ASSERT_TRUE(paneRow(QStringLiteral("L%1").arg(linkId)));
+            w->O_LinkList().ShowLvItemCard(paneRow(QStringLiteral("L%1").arg(linkId)), w.get());
+            openCard = card();
+            ASSERT_TRUE(openCard);
+            // Chosen in the card's folder chooser.
+            openCard->DropFolderChooser();
+            const NodePtr chosen = openCard->tvFoldChose->Find(FolderNodeKey(target));
+            ASSERT_TRUE(chosen);
+            openCard->tvFoldChose_NodeClick(chosen);
+            openCard->LiftFolderChooser();
+        }
+        if (c.road == Road::Move)
+            selectRows({QStringLiteral("L%1").arg(linkId)});
+
+        // Deleted in another window or program.
+        exec("DELETE FROM T_FOLDERS WHERE FOLDER_ID=?", {Variant(target)});
+        boxes().clear();
+        const QStringList before = DatabaseContent(LinkListDbTest::db());
+        const QString scanTarget = scanDir + QStringLiteral("/00000009.bmp");
+        switch (c.road) {
+        case Road::CardFolder:
+            openCard->Butt_OK->click();
+            break;
+        case Road::Paste:
+            copyFilesInFileManager({pasted});
+            w->RunMenuCommand("Mbt_LinkPaste");
+            break;
+        case Road::Drop: {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(pasted)});
+            int32_t effect = 0;
+            w->LV_LINKS_OLEDragDrop(&data, &effect, 1, 0, 0, 0);
+            break;
+        }
+        case Road::Scan: {
+            LINK link;
+            link.FOLDER_ID = Variant(target);
+            link.path = Variant(scanTarget);
+            EXPECT_FALSE(w->AddScannedImage(Variant(scanned), link));
+            break;
+        }
+        case Road::Move:
+            EXPECT_FALSE(w->O_LinkList().MoveSelectedToFolderUseSql(Variant(target)));
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(boxes().texts().isEmpty()) << "the refusal is said";
+        EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("deleted meanwhile")))
+            << boxes().lastText().toStdString();
+        EXPECT_EQ(DatabaseContent(LinkListDbTest::db()), before) << "nothing changed anywhere";
+        EXPECT_FALSE(QFile::exists(scanTarget)) << "no scan is left that no link names";
+    }
 }
 
 LINK_LIST_ENGINES(StaleWindowTest);
