@@ -567,6 +567,16 @@ bool SaveLink(const StoredLink& row) {
     }
     std::optional<ado::Transaction> transaction;
     attempt([&] { transaction.emplace(db.CNJET); });
+    // A folder the link moves to is held to the end, as an add holds it.
+    if (!(rs["FOLDER_ID"].Value() == row.folderId)) {
+        bool held = false;
+        attempt([&] { held = LockFolderForNewLinks(db.CNJET, row.folderId); });
+        if (!held)
+            throw AppError(ado::errGeneric,
+                           QStringLiteral("The folder this link was to be stored in was deleted "
+                                          "meanwhile; nothing was stored."),
+                           QStringLiteral("LinkListStore.SaveLink"));
+    }
     assign(rs, "FOLDER_ID", row.folderId);
     assign(rs, "NO", row.no);
     attempt([&] { WriteLinkPath(rs, row.path, row.machine); });

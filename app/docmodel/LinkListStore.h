@@ -173,8 +173,9 @@ enum class AddResult { Added, Duplicate, NoFolder };
 // A custom column the table lacks is passed over; a value a column refuses
 // fails the add.
 AddResult AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity);
-// Writes the row over the stored one; false when that is gone. A
-// multiple-step failure is tried again with a longer time-out.
+// Writes the row over the stored one; false when that is gone. A folder it
+// moves to that is gone fails it with nothing written. A multiple-step
+// failure is tried again with a longer time-out.
 bool SaveLink(const StoredLink& row);
 // Adds a link for each file with the columns of common, numbered on from
 // lastNo; files that cannot be stored are passed over and named in the
