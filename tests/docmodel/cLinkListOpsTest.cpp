@@ -31,6 +31,10 @@ protected:
             return;
         ctl->setMultiSelect(true);
         gComputerName = Variant("THISPC");
+        // Links are moved only into a folder that is there.
+        addFolders();
+        exec(
+            QStringLiteral("INSERT INTO T_FOLDERS (FOLDER_ID, FOLDER_NAME) VALUES (7, 'Archive')"));
     }
     void TearDown() override {
         gDeleteFileWithLink = false;
