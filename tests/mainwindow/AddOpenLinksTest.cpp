@@ -10,7 +10,6 @@
 #include "app/users/CurrentUser.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/TreeCtl.h"
-#include "controls/folderpicker/QTree.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,35 +33,6 @@ protected:
     void TearDown() override {
         setFileDialogRunner({});
         PaneTest::TearDown();
-    }
-
-    // Answers the file-selection dialog once it shows: picks these entries of
-    // the folder and confirms, or cancels when there are none.
-    void answerFileDialog(const QString& folder, const QStringList& entries) {
-        auto* timer = new QTimer(w.get());
-        QObject::connect(timer, &QTimer::timeout, [=, this] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<F_FILE_DLG*>(top);
-                if (!dialog || !dialog->isVisible() || dialog->STATUS != 0)
-                    continue;
-                timer->stop();
-                dialog->Form_Activate();
-                dialog->DirTree->SetCurrentPath(folder);
-                if (entries.isEmpty()) {
-                    dialog->Butt_CANCEL->click();
-                    return;
-                }
-                for (const QString& entry : entries) {
-                    ListItem* item = dialog->FileList->FindItem(entry);
-                    if (item)
-                        item->setSelected(true);
-                    dialog->FileList_ItemClick(item);
-                }
-                EXPECT_FALSE(w->LinkHandAddedName.isEmpty()) << "the dialog writes the last click";
-                dialog->Butt_OK->click();
-            }
-        });
-        timer->start(10);
     }
 
     // The links of a folder as "name|path|NO", in LINK_ID order.

@@ -5,7 +5,6 @@
 
 #include "app/doccard/F_LinkCard.h"
 #include "app/docmodel/DocCardForms.h"
-#include "app/docmodel/F_FILE_DLG.h"
 #include "app/docmodel/F_RELOCATION.h"
 #include "app/docmodel/LINK.h"
 #include "app/foundation/CommonDialog.h"
@@ -23,7 +22,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -141,25 +139,7 @@ void LinkIdentityRoadsTest::run(const RoadCase& c) {
         break;
     }
     case Road::AddLink: {
-        // The file dialog, answered once it shows.
-        auto* timer = new QTimer(w.get());
-        QObject::connect(timer, &QTimer::timeout, [=, this] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<F_FILE_DLG*>(top);
-                if (!dialog || !dialog->isVisible() || dialog->STATUS != 0)
-                    continue;
-                timer->stop();
-                dialog->Form_Activate();
-                dialog->DirTree->SetCurrentPath(QFileInfo(target).path());
-                ListItem* item = dialog->FileList->FindItem(QFileInfo(target).fileName());
-                EXPECT_TRUE(item);
-                if (item)
-                    item->setSelected(true);
-                dialog->FileList_ItemClick(item);
-                dialog->Butt_OK->click();
-            }
-        });
-        timer->start(10);
+        answerFileDialog(QFileInfo(target).path(), {QFileInfo(target).fileName()});
         EXPECT_TRUE(w->AddLinkManual());
         break;
     }

@@ -4,11 +4,13 @@
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/Installation.h"
+#include "app/docmodel/F_FILE_DLG.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/TreeCtl.h"
+#include "controls/folderpicker/QTree.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,8 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -118,6 +122,33 @@ void PaneTest::selectRows(const QStringList& keys) {
     w->LV_LINKS->lvObj().clearSelection();
     for (const QString& key : keys)
         paneRow(key)->setSelected(true);
+}
+
+void PaneTest::answerFileDialog(const QString& folder, const QStringList& entries) {
+    auto* timer = new QTimer(w.get());
+    QObject::connect(timer, &QTimer::timeout, [=, this] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<F_FILE_DLG*>(top);
+            if (!dialog || !dialog->isVisible() || dialog->STATUS != 0)
+                continue;
+            timer->stop();
+            dialog->Form_Activate();
+            dialog->DirTree->SetCurrentPath(folder);
+            if (entries.isEmpty()) {
+                dialog->Butt_CANCEL->click();
+                return;
+            }
+            for (const QString& entry : entries) {
+                ListItem* item = dialog->FileList->FindItem(entry);
+                if (item)
+                    item->setSelected(true);
+                dialog->FileList_ItemClick(item);
+            }
+            EXPECT_FALSE(w->LinkHandAddedName.isEmpty()) << "the dialog writes the last click";
+            dialog->Butt_OK->click();
+        }
+    });
+    timer->start(10);
 }
 
 int32_t PaneTest::addFolderRow(int32_t id, const QString& name, const Variant& father) {

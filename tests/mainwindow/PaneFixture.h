@@ -68,6 +68,9 @@ protected:
 
     // Selects exactly the rows with these keys.
     void selectRows(const QStringList& keys);
+    // Answers the file-selection dialog once it shows: picks these entries of
+    // the folder and confirms, or cancels when there are none.
+    void answerFileDialog(const QString& folder, const QStringList& entries);
 
     std::unique_ptr<F_MAIN> w;
     // Records what would have been handed to the desktop.

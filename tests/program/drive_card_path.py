@@ -9,14 +9,6 @@ import subprocess
 import sys
 
 import program_driver as common
-from program_driver import Atspi
-
-
-def text_of(node):
-    try:
-        return Atspi.Text.get_text(node, 0, -1)
-    except Exception:  # a node without text
-        return None
 
 
 def main():
@@ -30,7 +22,7 @@ def main():
     card = common.wait_for("the link's card", common.card_frame)
     box = common.wait_for(
         "the path box", lambda: common.find_all(
-            card, lambda n: n.get_role_name() == "text" and text_of(n) == path))[0]
+            card, lambda n: n.get_role_name() == "text" and common.text_of(n) == path))[0]
     common.click(box)
     common.keys("ctrl+a")
     subprocess.run(["xdotool", "type", "--delay", "20", new_path], check=True)

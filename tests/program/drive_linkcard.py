@@ -14,13 +14,6 @@ import program_driver as common
 from program_driver import Atspi
 
 
-def text_of(node):
-    try:
-        return Atspi.Text.get_text(node, 0, -1)
-    except Exception:  # a node without text
-        return None
-
-
 def replace_text(box, text):
     common.click(box)
     common.keys("ctrl+a")
@@ -44,7 +37,7 @@ def main():
 
     name_box = common.wait_for(
         "the name box", lambda: common.find_all(
-            card, lambda n: n.get_role_name() == "text" and text_of(n) == name))[0]
+            card, lambda n: n.get_role_name() == "text" and common.text_of(n) == name))[0]
     replace_text(name_box, new_name)
     tabs = common.find_all(card, lambda n: n.get_role_name() == "page tab")
     if len(tabs) < 4:
@@ -52,7 +45,7 @@ def main():
     common.click(tabs[3])
     field = common.wait_for(
         "the custom field", lambda: common.find_all(
-            card, lambda n: n.get_role_name() == "text" and text_of(n) == value
+            card, lambda n: n.get_role_name() == "text" and common.text_of(n) == value
             and showing(n)))[0]
     replace_text(field, new_value)
     time.sleep(0.5)

@@ -24,7 +24,6 @@ from com.sun.star.awt import XCallback
 from com.sun.star.beans import PropertyValue
 
 import program_driver as common
-from program_driver import Atspi
 
 # The office's bridge calls into this process from threads of its own; should
 # the process crash, the stacks of all its threads tell where.
@@ -116,13 +115,6 @@ def click(ctx, doc, command):
     helper.executeDispatch(frame, command, "", 0, ())
 
 
-def text_of(node):
-    try:
-        return Atspi.Text.get_text(node, 0, -1)
-    except Exception:  # a node without text
-        return None
-
-
 def main():
     pipe, document, probe, picture = sys.argv[1:5]
     opened = sys.argv[5:] == ["--opened"]
@@ -140,7 +132,7 @@ def main():
     print("card on the screen %d ms after the click" % common.shown_after("Link Card", clicked))
     card = common.wait_for("the card of the document", common.card_frame)
     common.wait_for("the document's path on the card", lambda: common.find_all(
-        card, lambda n: n.get_role_name() == "text" and text_of(n) == document))
+        card, lambda n: n.get_role_name() == "text" and common.text_of(n) == document))
     time.sleep(0.5)
     subprocess.run([probe, card.get_name(), picture, "10"], check=True)
     ok = common.find_all(card, lambda n: n.get_role_name() == "push button"

@@ -14,6 +14,14 @@ from gi.repository import Atspi  # noqa: E402
 TITLE = "Tallybook Document Management Shell"
 
 
+def text_of(node):
+    """The text a node holds; None for a node without text."""
+    try:
+        return Atspi.Text.get_text(node, 0, -1)
+    except Exception:  # a node without text
+        return None
+
+
 def children(node):
     # The program may drop a child between the count and the fetch (a row
     # moved away, an application gone): such a child comes back as None.
