@@ -965,8 +965,7 @@ enum class MovedIdentity {
 };
 
 // The move of one link: (new path, its file's identity, LINK_ID, path read),
-// as writeMoves binds them.
-// Only this computer's own files have an identity here.
+// as writeMoves binds them. Only this computer's own files have an identity.
 ado::Params linkMove(QString to, bool ownFile, const Variant& id, QString from) {
     Variant identity = ownFile ? ownFileIdentity(to) : Variant::null();
     return {Variant(std::move(to)), std::move(identity), id, Variant(std::move(from))};
