@@ -155,6 +155,7 @@ private:
 F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("F_MAIN"));
+    SessionScope::KeepAcrossSessions(this);
     RegisterLinkCardForms(std::make_shared<MainLinkCardHost>(this));
     RegisterMainLinkFindHost(this);
     // The form is declared right-to-left; the menu set-up picks the direction.
