@@ -7,6 +7,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -68,10 +69,23 @@ void UnloadForm(QWidget* form) {
         form->deleteLater();
 }
 
-void WaitWhileFormLoaded(const QString& formName) {
+bool RunEventsUntil(const std::function<bool()>& done) {
+    if (done())
+        return true;
+    // A loop of its own rather than a pump of events: the application's
+    // quit ends every running loop, and one started after it at once.
     QEventLoop loop;
-    while (IsFormLoaded(formName))
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, [&] {
+                         if (done())
+                             loop.exit();
+                     });
+    loop.exec();
+    return done();
+}
+
+void WaitWhileFormLoaded(const QString& formName) {
+    RunEventsUntil([&] { return !IsFormLoaded(formName); });
 }
 
 void CenterOnScreen(QWidget* form) {
