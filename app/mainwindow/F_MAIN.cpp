@@ -39,6 +39,7 @@
 #include "app/users/CurrentUser.h"
 #include "app/users/F_UserPermitsH.h"
 #include "app/users/LoginDecision.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/MenuMnemonics.h"
@@ -224,9 +225,9 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 
     TimerUnload.setSingleShot(false);
     connect(&TimerUnload, &QTimer::timeout, this, &F_MAIN::TimerUnload_Timer);
-    // Whoever logs on or off, in whatever way, the status bar names them.
-    connect(&SessionScope::instance(), &SessionScope::userChanged, this,
-            &F_MAIN::showStatusForUser);
+    // Whoever logs on or off, in whatever way, and whatever roles are given
+    // or taken meanwhile, the status bar names them.
+    connect(&UserRights::instance(), &UserRights::UserChanged, this, &F_MAIN::showStatusForUser);
 
     tbrMain = new QToolBar(m_surface);
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
@@ -751,7 +752,8 @@ void F_MAIN::showStatusForUser() {
         setPanel1(gVersionText + QStringLiteral(". No user logged in: General user rights"));
         return;
     }
-    const bool admin = m_services.permits->IsUserAdded(gUserName, 1);
+    // The role the rights are asked for, not the one the login read.
+    const bool admin = m_services.permits->SessionIsAdministrator();
     setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
               (admin ? QStringLiteral(":Administrator") : QStringLiteral(":General user")));
 }
