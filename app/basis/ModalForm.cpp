@@ -1,5 +1,6 @@
 #include "ModalForm.h"
 
+#include "app/foundation/EventWait.h"
 #include "app/foundation/FormHelpers.h"
 
 #include <QPointer>

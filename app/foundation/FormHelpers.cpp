@@ -1,5 +1,6 @@
 #include "FormHelpers.h"
 
+#include "EventWait.h"
 #include "F_ACTIVEX.h"
 #include "FormStep.h"
 
@@ -7,9 +8,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -67,21 +66,6 @@ void UnloadForm(QWidget* form) {
     form->hide();
     if (!FormStep::DeferDelete(form))
         form->deleteLater();
-}
-
-bool RunEventsUntil(const std::function<bool()>& done) {
-    if (done())
-        return true;
-    // A loop of its own rather than a pump of events: the application's
-    // quit ends every running loop, and one started after it at once.
-    QEventLoop loop;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     &loop, [&] {
-                         if (done())
-                             loop.exit();
-                     });
-    loop.exec();
-    return done();
 }
 
 void WaitWhileFormLoaded(const QString& formName) {

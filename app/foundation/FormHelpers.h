@@ -6,8 +6,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 // Makes the window topmost (true) or not (false) and shows it.
 void SetWindowTopmost(QWidget* form, bool topmost);
 // The same for a window known by its handle; an unknown handle does nothing.
@@ -31,10 +29,6 @@ template <class Form, class... Args> Form* LoadForm(QPointer<Form>& slot, Args&&
         slot = new Form(std::forward<Args>(args)...);
     return slot;
 }
-// Runs the program's events until done() holds, asked each time the loop
-// is about to wait. The program's quit ends the wait however deep it is:
-// the result is then false.
-bool RunEventsUntil(const std::function<bool()>& done);
 // Pumps events while a form of that name is loaded, or until the program
 // quits.
 void WaitWhileFormLoaded(const QString& formName);
