@@ -43,9 +43,10 @@ void resetSessionScope() {
 const char* const kRuled = "tallybookSessionRule";
 
 // The windows a user works in; menus, tool tips and the splash are parts
-// of the window that opened them.
+// of the window that opened them, and a window that bypasses the window
+// manager is the desktop's (the tray icon's own).
 bool isWorkWindow(const QWidget* widget) {
-    if (!widget->isWindow())
+    if (!widget->isWindow() || widget->windowFlags().testFlag(Qt::BypassWindowManagerHint))
         return false;
     switch (widget->windowType()) {
     case Qt::Window:
