@@ -1,8 +1,8 @@
 #include "ModalForm.h"
 
+#include "app/foundation/EventWait.h"
 #include "app/foundation/FormHelpers.h"
 
-#include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +10,5 @@ void ShowFormModal(QWidget* form) {
     QPointer<QWidget> watched(form);
     form->setWindowModality(Qt::ApplicationModal);
     form->show();
-    QEventLoop loop;
-    while (watched && !IsUnloaded(watched) && watched->isVisible())
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    RunEventsUntil([&] { return !watched || IsUnloaded(watched) || !watched->isVisible(); });
 }

@@ -81,6 +81,8 @@ void f_DbConnect::ShowModal(std::unique_ptr<DbConnectHost> host, QWidget* parent
 f_DbConnect::f_DbConnect(std::unique_ptr<DbConnectHost> host, QWidget* parent)
     : QDialog(parent), m_host(std::move(host)) {
     setObjectName(QStringLiteral("f_DbConnect"));
+    // It chooses the database: a switch it makes leaves it open.
+    SessionScope::KeepAcrossSessions(this);
     setWindowTitle(QStringLiteral("Tallybook Connect to Database"));
     setFixedSize(TwipsToPixels(5835), TwipsToPixels(4875));
 

@@ -5,6 +5,7 @@
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/SessionScope.h"
 #include "app/widgets/CaptionFit.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/BidiText.h"
@@ -57,6 +58,8 @@ F_RELOCATION::F_RELOCATION(QWidget* owner, cLinkList* linkList)
       Butt_OK(new QPushButton(QStringLiteral("OK"), this)),
       Butt_CANCEL(new QPushButton(QStringLiteral("CANCEL"), this)), m_linkList(linkList) {
     setObjectName(QStringLiteral("F_RELOCATION"));
+    // Each redirect asks the rights of the user of the moment.
+    SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setModal(false);
     setFixedSize(ui::PixelsFromTwips(7005), ui::PixelsFromTwips(2085));
     const struct {

@@ -7,13 +7,13 @@
 #include "cLinkList.h"
 
 #include "DocModelLog.h"
+#include "app/foundation/EventWait.h"
 #include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/core/SwallowedError.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -235,14 +235,15 @@ TargetProbeResult cLinkList::awaitProbe(const StartedProbe& job) {
     tick.start(std::max<std::chrono::milliseconds>(
         std::min<std::chrono::milliseconds>(g_timeout / 4, std::chrono::milliseconds(50)),
         std::chrono::milliseconds(1)));
-    while (!job->done.load()) {
-        if (job->abandoned.load())
-            return {};
-        if (workers().stuck(g_timeout)) {
+    // The program's quit ends the wait too: the probe is then given up.
+    RunEventsUntil([&] {
+        if (job->done.load() || job->abandoned.load())
+            return true;
+        if (workers().stuck(g_timeout))
             workers().replace();
-            continue;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+        return false;
+    });
+    if (!job->done.load())
+        return {};
     return job->result;
 }

@@ -3,6 +3,7 @@
 #include "F_ACTIVEX.h"
 #include "FormHelpers.h"
 #include "OpenArgs.h"
+#include "SessionScope.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -31,6 +32,7 @@ F_dlgOk::F_dlgOk(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("F_dlgOk"));
+    SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setWindowTitle(QStringLiteral("ok dialog"));
     setFixedSize(TwipsToPixels(4680), TwipsToPixels(2085));
 

@@ -3,6 +3,7 @@
 #include "F_dlgOk.h"
 #include "FormHelpers.h"
 #include "OpenArgs.h"
+#include "SessionScope.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -21,6 +22,9 @@ F_dlgOkCancel* F_dlgOkCancel::Load(QWidget* owner) {
 
 F_dlgOkCancel::F_dlgOkCancel(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("F_dlgOkCancel"));
+    // The command it asks for asks the rights of the user of the moment
+    // once answered; a switch of the database leaves it unanswered.
+    SessionScope::Bind(this, SessionScope::OnUserChange::Stay);
     setWindowTitle(QStringLiteral("Form1"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     resize(TwipsToPixels(4665), TwipsToPixels(2100));

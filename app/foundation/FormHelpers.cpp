@@ -1,5 +1,6 @@
 #include "FormHelpers.h"
 
+#include "EventWait.h"
 #include "F_ACTIVEX.h"
 #include "FormStep.h"
 
@@ -8,7 +9,6 @@
 #include "platform/core/SwallowedError.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -69,9 +69,7 @@ void UnloadForm(QWidget* form) {
 }
 
 void WaitWhileFormLoaded(const QString& formName) {
-    QEventLoop loop;
-    while (IsFormLoaded(formName))
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    RunEventsUntil([&] { return !IsFormLoaded(formName); });
 }
 
 void CenterOnScreen(QWidget* form) {

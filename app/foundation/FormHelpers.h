@@ -29,7 +29,8 @@ template <class Form, class... Args> Form* LoadForm(QPointer<Form>& slot, Args&&
         slot = new Form(std::forward<Args>(args)...);
     return slot;
 }
-// Pumps events while a form of that name is loaded.
+// Pumps events while a form of that name is loaded, or until the program
+// quits.
 void WaitWhileFormLoaded(const QString& formName);
 
 // Places a window in the middle of the screen's work area.

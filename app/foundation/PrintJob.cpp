@@ -1,6 +1,7 @@
 #include "PrintJob.h"
 
 #include "FoundationLog.h"
+#include "SessionScope.h"
 
 #include "platform/ui/MsgBox.h"
 
@@ -43,6 +44,8 @@ PrintJob::PrintJob(const QString& path, QWidget* owner) : QObject(owner), m_path
     m_window = new QProgressDialog(QStringLiteral("Printing %1...").arg(QFileInfo(path).fileName()),
                                    QStringLiteral("Cancel"), 0, 0, owner);
     m_window->setObjectName(QStringLiteral("PrintProgress"));
+    // A file printing holds nothing of the database.
+    SessionScope::KeepAcrossSessions(m_window);
     m_window->setWindowTitle(QStringLiteral("Print Document"));
     // Wide enough that the window manager shows the whole title beside its
     // buttons.

@@ -6,6 +6,8 @@
 #include "platform/core/GlobalsReset.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -37,8 +39,35 @@ void resetSessionScope() {
     shownUser().clear();
 }
 
+// Set on a window once its rule is known.
+const char* const kRuled = "tallybookSessionRule";
+
+// The windows a user works in; menus, tool tips and the splash are parts
+// of the window that opened them, and a window that bypasses the window
+// manager is the desktop's (the tray icon's own).
+bool isWorkWindow(const QWidget* widget) {
+    if (!widget->isWindow() || widget->windowFlags().testFlag(Qt::BypassWindowManagerHint))
+        return false;
+    switch (widget->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Drawer:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every application made in the process binds the windows it shows.
+void watchShownWindows() {
+    QCoreApplication::instance()->installEventFilter(&SessionScope::instance());
+}
+
 } // namespace
 TALLYBOOK_REGISTER_GLOBALS_RESET(resetSessionScope);
+Q_COREAPP_STARTUP_FUNCTION(watchShownWindows)
 
 bool SessionScope::ClosingForSessionEnd() {
     return closingForSessionEnd();
@@ -49,8 +78,29 @@ SessionScope& SessionScope::instance() {
     return scope;
 }
 
+bool SessionScope::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!HasRule(widget) && isWorkWindow(widget))
+            Bind(widget, OnUserChange::Close);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool SessionScope::HasRule(const QWidget* window) {
+    return window && window->property(kRuled).toBool();
+}
+
+void SessionScope::KeepAcrossSessions(QWidget* window) {
+    window->setProperty(kRuled, true);
+}
+
 void SessionScope::Bind(QWidget* window, OnUserChange onUserChange, std::function<void()> reload) {
     SessionScope& scope = instance();
+    // One rule a window: the first it declares.
+    if (HasRule(window))
+        return;
+    window->setProperty(kRuled, true);
     QPointer<QWidget> bound(window);
     connect(&scope, &SessionScope::databaseSwitching, window, [bound] { closeBound(bound); });
     switch (onUserChange) {

@@ -5,14 +5,18 @@
 
 #include <functional>
 
+class QEvent;
 class QWidget;
 
-// The database and the user the program works for now. A window that keeps
-// what it read binds itself when it opens: a switch of the database closes
-// it before the new one is taken, so that no key it holds reaches another
-// database; a change of user closes it, has it read again what it shows
-// under the new user's visibility, or leaves it (a window whose every write
-// asks the rights of the user of the moment and that shows nothing private).
+// The database and the user the program works for now. Every top-level
+// window is bound to them when it is first shown, whoever opened it: a
+// switch of the database closes it before the new one is taken, so that no
+// key it holds reaches another database, and so does a change of user. A
+// window declares another rule before it shows: at a change of user it may
+// read again what it shows under the new user's visibility, or stay (a
+// window whose every write asks the rights of the user of the moment and
+// that shows nothing private); the program's own windows (the main window,
+// the dialogs that switch the database or log in) stay at both.
 class SessionScope : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +27,12 @@ public:
     // The window closes as its own close button closes it. reload is called
     // at a change of user when onUserChange is Reload.
     static void Bind(QWidget* window, OnUserChange onUserChange, std::function<void()> reload = {});
+    // A window of the program rather than of a session: neither a switch nor
+    // a change of user closes it.
+    static void KeepAcrossSessions(QWidget* window);
+    // True when the window is bound (or kept) by a rule of its own or by
+    // being shown.
+    static bool HasRule(const QWidget* window);
 
     // Called before another database is taken: every box up closes
     // unanswered (Cancel), every bound window closes.
@@ -39,6 +49,9 @@ public:
 signals:
     void databaseSwitching();
     void userChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SessionScope() = default;

@@ -1,5 +1,6 @@
 #include "WordWaitNotice.h"
 
+#include "app/foundation/SessionScope.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDialog>
@@ -17,6 +18,8 @@ void WordWaitNotice::Waiting(const QString& what) {
     if (!m_window) {
         m_window = new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
         m_window->setObjectName(QStringLiteral("WordWaitNotice"));
+        // The word processor's wait holds nothing of the database.
+        SessionScope::KeepAcrossSessions(m_window);
         m_window->setWindowTitle(ui::AppTitle());
         m_window->setModal(false);
         auto* layout = new QVBoxLayout(m_window);

@@ -39,6 +39,7 @@
 #include "app/users/CurrentUser.h"
 #include "app/users/F_UserPermitsH.h"
 #include "app/users/LoginDecision.h"
+#include "app/users/UserRights.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/MenuMnemonics.h"
@@ -155,6 +156,7 @@ private:
 F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("F_MAIN"));
+    SessionScope::KeepAcrossSessions(this);
     RegisterLinkCardForms(std::make_shared<MainLinkCardHost>(this));
     RegisterMainLinkFindHost(this);
     // The form is declared right-to-left; the menu set-up picks the direction.
@@ -223,9 +225,9 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
 
     TimerUnload.setSingleShot(false);
     connect(&TimerUnload, &QTimer::timeout, this, &F_MAIN::TimerUnload_Timer);
-    // Whoever logs on or off, in whatever way, the status bar names them.
-    connect(&SessionScope::instance(), &SessionScope::userChanged, this,
-            &F_MAIN::showStatusForUser);
+    // Whoever logs on or off, in whatever way, and whatever roles are given
+    // or taken meanwhile, the status bar names them.
+    connect(&UserRights::instance(), &UserRights::UserChanged, this, &F_MAIN::showStatusForUser);
 
     tbrMain = new QToolBar(m_surface);
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
@@ -750,7 +752,8 @@ void F_MAIN::showStatusForUser() {
         setPanel1(gVersionText + QStringLiteral(". No user logged in: General user rights"));
         return;
     }
-    const bool admin = m_services.permits->IsUserAdded(gUserName, 1);
+    // The role the rights are asked for, not the one the login read.
+    const bool admin = m_services.permits->SessionIsAdministrator();
     setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
               (admin ? QStringLiteral(":Administrator") : QStringLiteral(":General user")));
 }

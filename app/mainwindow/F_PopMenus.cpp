@@ -9,6 +9,7 @@
 #include "app/docmodel/cLinkList.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
+#include "app/foundation/SessionScope.h"
 #include "app/widgets/MenuMnemonics.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
@@ -137,6 +138,7 @@ F_PopMenus* F_PopMenus::Load(F_MAIN* main) {
 
 F_PopMenus::F_PopMenus(F_MAIN* main) : QWidget(main, Qt::Window), m_main(main) {
     setObjectName(QStringLiteral("F_PopMenus"));
+    SessionScope::KeepAcrossSessions(this);
     setAttribute(Qt::WA_DontShowOnScreen);
     for (const auto& [name, caption] : kMenus) {
         auto* menu = new QMenu(QString::fromLatin1(caption), this);

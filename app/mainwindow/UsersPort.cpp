@@ -3,6 +3,7 @@
 #include "app/users/C_Permits.h"
 #include "app/users/C_Users.h"
 #include "app/users/F_LoginR.h"
+#include "app/users/UserRights.h"
 
 bool ProgramPermits::IsAnyAdminDefined() {
     return gPermits().IsAnyAdminDefined();
@@ -21,8 +22,8 @@ void ProgramPermits::LoadUserAddedPermits(const QString& userName) {
     gPermits().LoadUserAddedPermits(userName);
 }
 
-bool ProgramPermits::IsUserAdded(const QString& userName, int16_t role) {
-    return gPermits().IsUserAdded(userName, role);
+bool ProgramPermits::SessionIsAdministrator() {
+    return UserRights::SessionIsAdministrator();
 }
 
 void ProgramPermits::ApplyCurrentUserRole() {

@@ -23,7 +23,9 @@ public:
     virtual void ArrPermitsSetPermit(int16_t role, const QString& userName,
                                      const QString& extra) = 0;
     virtual void LoadUserAddedPermits(const QString& userName) = 0;
-    virtual bool IsUserAdded(const QString& userName, int16_t role) = 0;
+    // The session's user has an administrator's rights, as the commands
+    // ask them now.
+    virtual bool SessionIsAdministrator() = 0;
     // Sets the role and the folder rights of the current user.
     virtual void ApplyCurrentUserRole() = 0;
     // Nobody is logged in any more; gLoggedIn stays.
@@ -49,7 +51,7 @@ public:
     bool IsToLogInWhenStart() override;
     void ArrPermitsSetPermit(int16_t role, const QString& userName, const QString& extra) override;
     void LoadUserAddedPermits(const QString& userName) override;
-    bool IsUserAdded(const QString& userName, int16_t role) override;
+    bool SessionIsAdministrator() override;
     void ApplyCurrentUserRole() override;
     void LogOffCurrentUser() override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/frmAbout_E.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 frmLoading::frmLoading(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("frmLoading"));
+    SessionScope::KeepAcrossSessions(this);
     setWindowTitle(QStringLiteral("Loading lists ..."));
     auto* layout = new QVBoxLayout(this);
     picture = new QLabel(this);

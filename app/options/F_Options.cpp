@@ -9,6 +9,7 @@
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/foundation/SessionScope.h"
 #include "app/users/UserRights.h"
 #include "app/widgets/CheckBoxCtl.h"
 #include "app/widgets/ComboCtl.h"
@@ -138,6 +139,8 @@ F_Options::F_Options(uint8_t direction, IOptionsHost* host)
                   Qt::WindowCloseButtonHint),
       m_direction(direction), m_rightToLeft(direction == 1), m_host(host) {
     setObjectName(FormName(direction));
+    // The dialog that switches the database stays open across the switch.
+    SessionScope::KeepAcrossSessions(this);
     setWindowTitle(QStringLiteral("Options"));
     setModal(false);
     setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);

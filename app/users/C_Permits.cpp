@@ -114,6 +114,7 @@ bool C_Permits::DbAddUserPermit(const Variant& permitId, const Variant& userName
     }
     try {
         UsersStore::AddUserPermit(permitId, userName, permitPwd);
+        UserRights::RolesChanged();
         return true;
     } catch (const AppError& e) {
         showError(e);
@@ -134,6 +135,7 @@ bool C_Permits::RemUserPermit(const Variant& permitId, const Variant& userName,
 bool C_Permits::DbRemUserPermit(const Variant& permitId, const Variant& userName) {
     try {
         UsersStore::RemoveUserPermit(permitId, userName);
+        UserRights::RolesChanged();
         return true;
     } catch (const AppError& e) {
         showError(e);

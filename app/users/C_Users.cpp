@@ -194,7 +194,10 @@ bool C_Users::Del() {
         return false;
     }
     try {
-        return UsersStore::Delete(USER_ID);
+        const bool deleted = UsersStore::Delete(USER_ID);
+        if (deleted)
+            UserRights::RolesChanged();
+        return deleted;
     } catch (const AppError& e) {
         showError_C_Users(e);
         return false;

@@ -5,6 +5,7 @@
 #include "CurrentUser.h"
 
 #include "app/foundation/FormHelpers.h"
+#include "app/foundation/SessionScope.h"
 
 #include "platform/ui/Twips.h"
 
@@ -38,6 +39,8 @@ F_LoginR::F_LoginR(C_Users& users, C_Permits& permits, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_users(users),
       m_permits(permits) {
     setObjectName(QStringLiteral("F_LoginR"));
+    // It changes the user itself.
+    SessionScope::KeepAcrossSessions(this);
     setWindowTitle(QStringLiteral("login to the Dociment Management system"));
     setModal(true);
     setFixedSize(ui::PixelsFromTwips(3705), ui::PixelsFromTwips(1665));

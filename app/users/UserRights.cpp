@@ -168,6 +168,14 @@ void UserRights::Require(RightsCommand command) {
     throw RightsRefused(kPermissionDenied, Refusal(command));
 }
 
+bool UserRights::SessionIsAdministrator() {
+    return administratorNow(gUserRole == 1);
+}
+
+void UserRights::RolesChanged() {
+    emit instance().UserChanged();
+}
+
 void UserRights::CurrentUserChanged() {
     emit instance().UserChanged();
     SessionScope::UserIs(gUserName);

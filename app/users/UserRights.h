@@ -59,11 +59,19 @@ public:
     // The box's text when the command is refused.
     static QString Refusal(RightsCommand command);
 
+    // Whether the session's user has an administrator's rights now, asked
+    // as the commands ask them: what the status bar names.
+    static bool SessionIsAdministrator();
+
     // The login code calls this after each change of the current user.
     static void CurrentUserChanged();
+    // Called after a role was given or taken or a user deleted: the rights
+    // of the session's user may follow.
+    static void RolesChanged();
 
 signals:
-    // Windows that stay open read their rights again.
+    // Windows that stay open read their rights again (after a change of
+    // user or of the roles).
     void UserChanged();
 
 private:

@@ -1,5 +1,7 @@
 #include "BackgroundWork.h"
 
+#include "MsgBox.h"
+
 #include "platform/core/AppError.h"
 
 #include <QApplication>
@@ -112,9 +114,7 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     if (!m_title.isEmpty())
         dialog->setWindowTitle(m_title);
     dialog->setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
-    // Over a window that stays on top (the start's splash) it would open hidden.
-    if (m_parent && m_parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    ui::KeepAboveProgramWindows(*dialog);
     dialog->setMinimumDuration(kShowAfterMs);
     dialog->setAutoReset(false);
     dialog->setAutoClose(false);

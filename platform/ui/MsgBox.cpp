@@ -25,20 +25,24 @@ const std::vector<std::vector<ButtonMap>> kButtonSets = {
     {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}},
 };
 
-// A box opened while a window that stays on top is active (the link card),
-// or while no window is active and one stays on top (the start's splash),
-// would open hidden behind that window.
-void keepAboveActiveWindow(QWidget& box) {
-    const auto onTop = [](const QWidget* w) {
-        return w && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    };
-    bool above = onTop(QApplication::activeWindow());
-    if (!QApplication::activeWindow())
-        for (const QWidget* w : QApplication::topLevelWidgets())
-            above = above || (w->isVisible() && onTop(w));
-    if (above)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+} // namespace
+
+namespace ui {
+
+void KeepAboveProgramWindows(QWidget& box) {
+    // A window that stays on top (the link card, the start's splash) hides
+    // a box that does not, whichever window asked for it.
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != &box && window->isVisible() &&
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
 }
+
+} // namespace ui
+
+namespace {
 
 // A short text makes a narrow box, and the window manager then cuts the
 // title to "...": the box is kept wide enough for its title, the frame's
@@ -83,7 +87,7 @@ public:
         if (r.flags & vbSystemModal)
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
         else
-            keepAboveActiveWindow(box);
+            ui::KeepAboveProgramWindows(box);
         const int set = r.buttons() < int(kButtonSets.size()) ? r.buttons() : 0;
         const auto& buttons = kButtonSets[set];
         for (const auto& b : buttons)
@@ -106,7 +110,7 @@ public:
         dialog.setWindowTitle(r.title);
         dialog.setLabelText(r.prompt);
         dialog.setTextValue(r.defaultText);
-        keepAboveActiveWindow(dialog);
+        ui::KeepAboveProgramWindows(dialog);
         const OpenBox open(m_open, dialog);
         return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
     }

@@ -3,6 +3,7 @@
 #include "DatabaseContent.h"
 #include "ProgramDatabase.h"
 
+#include "app/cards/frmAuthors.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/DB_CONNECT.h"
 #include "app/data/UpgradeSteps.h"
@@ -33,6 +34,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -269,7 +271,7 @@ TEST_P(FileSettingsMenuTest, LogOffLeavesGuestRightsAndAListWithoutPrivateLinks)
 
 namespace {
 
-enum class SessionWindow { Search, List, Card, UsersAndPermits, Options, BasisLists };
+enum class SessionWindow { Search, List, Card, UsersAndPermits, Options, BasisLists, Authors };
 enum class SessionEvent { LogOff, LogInAsAnother, RoleTakenAway, DatabaseSwitched, RowLocked };
 enum class SessionAction { Save, Delete, ShowCard };
 
@@ -286,6 +288,7 @@ protected:
         gUiDirection = 2;
         exec(QStringLiteral("INSERT INTO T_USERS (USER_ID, UserName) VALUES (9, 'root')"));
         exec(QStringLiteral("INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (1, 'root')"));
+        exec(QStringLiteral("INSERT INTO T_AUTHORS (auId, auName) VALUES (1, 'A author')"));
         CreateUpgradedDatabase(other, GetParam(), home().path(QStringLiteral("other.db")));
         other.exec(QStringLiteral(
             "CREATE TABLE T_USERS (USER_ID INT NOT NULL, CONSTRAINT pkUserID PRIMARY KEY "
@@ -300,6 +303,7 @@ protected:
              QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NO, NAME, PATH) "
                             "VALUES (3, 1, 2, 'B link 3', '/b/3.txt')"),
              QStringLiteral("INSERT INTO T_USERS (USER_ID, UserName) VALUES (2, 'dave')"),
+             QStringLiteral("INSERT INTO T_AUTHORS (auId, auName) VALUES (1, 'B author')"),
              QStringLiteral("INSERT INTO T_USERS (USER_ID, UserName) VALUES (3, 'eve')")});
     }
     void TearDown() override {
@@ -341,6 +345,13 @@ protected:
         case SessionWindow::BasisLists:
             w->RunMenuCommand(QStringLiteral("mbtBasisListManagement"));
             return LoadedForm("frmBasisListManage");
+        case SessionWindow::Authors: {
+            w->RunMenuCommand(QStringLiteral("mbtAuthors"));
+            auto* authors = qobject_cast<frmAuthors*>(LoadedForm("frmAuthors"));
+            if (authors && authors->lstAuthors->count() > 0)
+                authors->lstAuthors->setCurrentRow(0);
+            return authors;
+        }
         }
         return nullptr;
     }
@@ -441,6 +452,15 @@ protected:
         }
         case SessionWindow::BasisLists:
             return;
+        case SessionWindow::Authors: {
+            // The author the window listed, by its number.
+            auto* authors = static_cast<frmAuthors*>(shown);
+            if (action == SessionAction::Delete)
+                authors->DeleteSelected();
+            else if (QListWidgetItem* item = authors->lstAuthors->currentItem())
+                item->setText(QStringLiteral("renamed"));
+            return;
+        }
         }
     }
 
@@ -506,6 +526,8 @@ TEST_P(SessionWindowsTest, AWindowActsOnlyForTheDatabaseAndUserOfNow) {
         {W::Card, E::DatabaseSwitched, A::Save, "boss", 3, true, "", ""},
         {W::UsersAndPermits, E::DatabaseSwitched, A::Save, "boss", 0, true, "", ""},
         {W::BasisLists, E::DatabaseSwitched, A::Save, "boss", 0, true, "", ""},
+        {W::Authors, E::DatabaseSwitched, A::Delete, "boss", 0, true, "", ""},
+        {W::Authors, E::DatabaseSwitched, A::Save, "boss", 0, true, "", ""},
         // A lock another session holds ends in a box after a few seconds.
         {W::Card, E::RowLocked, A::Save, "boss", 3, false, "was not stored. Try again?", ""},
         {W::Search, E::RowLocked, A::Delete, "boss", 3, false, "was not stored. Try again?", ""},

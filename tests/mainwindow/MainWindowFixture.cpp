@@ -63,7 +63,7 @@ public:
     void LoadUserAddedPermits(const QString& user) override {
         m_s.permitCalls << QStringLiteral("LoadPermits %1").arg(user);
     }
-    bool IsUserAdded(const QString&, int16_t role) override { return role == 1 && m_s.userIsAdmin; }
+    bool SessionIsAdministrator() override { return m_s.userIsAdmin; }
     void ApplyCurrentUserRole() override { m_s.permitCalls << "ApplyRole"; }
     void LogOffCurrentUser() override {
         m_s.permitCalls << "LogOff";

@@ -1,8 +1,15 @@
 #include "PaneFixture.h"
 
+#include "app/foundation/FormHelpers.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/mainwindow/ProgramConstants.h"
+#include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
+#include "app/users/F_UserPermitsH.h"
 #include "app/widgets/TreeCtl.h"
+
+#include <QListWidget>
+#include <QTabBar>
 
 namespace {
 
@@ -62,5 +69,62 @@ TEST_P(UserRightsPaneTest, TheSilentLoginsRoleReachesThePanes) {
         EXPECT_EQ(boxes().lastText(),
                   c.ownerIsAdmin ? QString()
                                  : QStringLiteral("Current user have no rights to add folder"));
+    }
+}
+
+// The first administrator made in Users And Permits, while the start gave
+// everybody full rights: the status bar names the role the rights are now
+// asked for, as Add Folder meets it, not the one the start gave in memory.
+TEST_P(UserRightsPaneTest, TheStatusBarNamesTheRoleTheRightsAreAskedFor) {
+    const QString owner = GetWindowsUserName().toString();
+    ASSERT_FALSE(owner.isEmpty());
+    const struct {
+        const char* what;
+        QString administrator;
+        const char* role;
+        bool addsFolder;
+    } cases[] = {
+        {"another user made administrator", QStringLiteral("boss"), ":General user", false},
+        {"the session's own user made administrator", owner, ":Administrator", true},
+    };
+    addFolderRow(1, "Shared place");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.reset();
+        resetGlobals();
+        C_Users added;
+        added.User = c.administrator;
+        added.PWD = QStringLiteral("pw");
+        ASSERT_TRUE(added.Add()) << added.ErrMessage.toStdString();
+        const QStringList id = rows(QStringLiteral("SELECT USER_ID FROM T_USERS WHERE UserName=?"),
+                                    {Variant(c.administrator)});
+        ASSERT_EQ(id.size(), 1);
+        boxes().clear();
+        start();
+        ASSERT_EQ(gUserName, owner) << "no administrator yet: full rights for the process owner";
+
+        w->RunMenuCommand("mbtUsers");
+        auto* users = qobject_cast<F_UserPermitsH*>(LoadedForm("F_UserPermitsH"));
+        ASSERT_TRUE(users);
+        NodePtr user = users->tvUsers->Node(QStringLiteral("U") + id.front());
+        ASSERT_TRUE(user);
+        users->tvUsers->SetSelectedItem(user);
+        users->NodeClick(user);
+        users->tabStrip->setCurrentIndex(1);
+        for (int i = 0; i < users->ListPermitsNotUsed->count(); ++i)
+            users->ListPermitsNotUsed->item(i)->setSelected(
+                users->ListPermitsNotUsed->item(i)->text() == QStringLiteral("Administrator"));
+        users->AddPermit();
+        ASSERT_EQ(rows("SELECT UserName FROM T_UserPermits WHERE PERMIT_ID=1"),
+                  QStringList{c.administrator});
+
+        EXPECT_EQ(w->Panel1Text(), gVersionText + ". user " + owner + c.role);
+        clickNode(node(1));
+        w->RunMenuCommand("Mbt_Add_FOLDER");
+        EXPECT_EQ(rows("SELECT FOLDER_ID FROM T_FOLDERS").size(), c.addsFolder ? 2 : 1);
+        UnloadForm(users);
+        exec(QStringLiteral("DELETE FROM T_UserPermits"));
+        exec(QStringLiteral("DELETE FROM T_USERS"));
+        exec(QStringLiteral("DELETE FROM T_FOLDERS WHERE FOLDER_ID<>1"));
     }
 }

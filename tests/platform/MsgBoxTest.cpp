@@ -31,20 +31,38 @@ TEST_F(MsgBoxTest, HomeFollowsTheEnvironment) {
     EXPECT_TRUE(AppPaths::settingsDir().startsWith(home().home()));
 }
 
-// The program's own boxes, raised while a window is active: over a window that
-// stays on top (the link card) they must stay on top too, or the window
-// manager opens them hidden behind it and the card seems to ignore the key.
-TEST_F(MsgBoxTest, RealBoxesStayAboveAnActiveWindowThatStaysOnTop) {
+// The program's own boxes over a window that stays on top (the link card)
+// must stay on top too, whichever window asked for them: else the window
+// manager opens them hidden behind it, and the window that asked seems to
+// take no input.
+TEST_F(MsgBoxTest, RealBoxesStayAboveEveryWindowOfTheProgramThatStaysOnTop) {
     auto scripted = ui::setPresenter(nullptr);
-    for (const bool onTop : {true, false}) {
-        SCOPED_TRACE(onTop ? "on top" : "normal");
-        QWidget owner;
-        owner.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        owner.show();
-        owner.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    const struct {
+        const char* what;
+        bool askerOnTop;
+        // Another window of the program, not the active one.
+        bool otherOnTop;
+        bool otherShown;
+        bool boxOnTop;
+    } table[] = {
+        {"the asking window stays on top", true, false, true, true},
+        {"another window up stays on top", false, true, true, true},
+        {"no window stays on top", false, false, true, false},
+        {"the window that stays on top is hidden", false, true, false, false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        QWidget other;
+        other.setWindowFlag(Qt::WindowStaysOnTopHint, row.otherOnTop);
+        if (row.otherShown)
+            other.show();
+        QWidget asker;
+        asker.setWindowFlag(Qt::WindowStaysOnTopHint, row.askerOnTop);
+        asker.show();
+        asker.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&asker));
 
-        bool boxOnTop = !onTop;
+        bool boxOnTop = !row.boxOnTop;
         {
             WhenModalShows<QMessageBox> answer([&](QMessageBox& box) {
                 boxOnTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -52,12 +70,12 @@ TEST_F(MsgBoxTest, RealBoxesStayAboveAnActiveWindowThatStaysOnTop) {
             });
             EXPECT_EQ(MsgBox(QStringLiteral("Close?"), vbYesNo | vbQuestion), vbYes);
         }
-        EXPECT_EQ(boxOnTop, onTop);
+        EXPECT_EQ(boxOnTop, row.boxOnTop);
         // Without a window manager nothing hands the activation back.
-        owner.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+        asker.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&asker));
 
-        bool inputOnTop = !onTop;
+        bool inputOnTop = !row.boxOnTop;
         {
             WhenModalShows<QInputDialog> answer([&](QInputDialog& dialog) {
                 inputOnTop = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -66,7 +84,7 @@ TEST_F(MsgBoxTest, RealBoxesStayAboveAnActiveWindowThatStaysOnTop) {
             });
             EXPECT_EQ(InputBox(QStringLiteral("Name?")), QStringLiteral("typed"));
         }
-        EXPECT_EQ(inputOnTop, onTop);
+        EXPECT_EQ(inputOnTop, row.boxOnTop);
     }
     ui::setPresenter(std::move(scripted));
 }
