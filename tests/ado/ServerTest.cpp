@@ -128,14 +128,14 @@ TEST_P(ServerTest, ASessionStartsWithTheProgramsSettingsWhateverTheEnvironmentSa
                 "current_setting('standard_conforming_strings') AS scs, "
                 "current_setting('statement_timeout') AS st, "
                 "current_setting('extra_float_digits') AS efd, "
-                "CAST(CAST('2024-03-05 14:22' AS timestamp) AS text) AS stamp",
+                "CAST(CAST('2024-03-05 14:22' AS timestamp) AS text) || '|' AS stamp",
                 cn, adOpenStatic, adLockReadOnly);
         ASSERT_FALSE(rs.Eof()) << c.name;
         EXPECT_EQ(rs["ds"].Value().toString(), "ISO, YMD") << c.name;
         EXPECT_EQ(rs["cmm"].Value().toString(), "warning") << c.name;
         EXPECT_EQ(rs["scs"].Value().toString(), "on") << c.name;
         EXPECT_EQ(rs["st"].Value().toString(), "45s") << c.name;
-        EXPECT_EQ(rs["stamp"].Value().toString(), "2024-03-05 14:22:00") << c.name;
+        EXPECT_EQ(rs["stamp"].Value().toString(), "2024-03-05 14:22:00|") << c.name;
         if (c.pgoptions) {
             EXPECT_EQ(rs["efd"].Value().toString(), "2") << c.name;
         }
