@@ -61,5 +61,15 @@ void LoadExistingLists(ComboCtl& combo) {
 }
 
 bool CheckListSql(const QString& sql) {
+    // A list stays when the installation moves to a server: what the file
+    // alone reads is refused here, where it is typed.
+    if (gDbKind != 2) {
+        if (const QString why = SqlGuards::FileOnlyFormRefusal(sql); !why.isEmpty()) {
+            MsgBox(why, vbExclamation);
+            MsgBox(QStringLiteral("sorry, provided sql expression not pass validation"),
+                   vbCritical);
+            return false;
+        }
+    }
     return opens(sql, true);
 }

@@ -246,6 +246,23 @@ bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect) {
                                                              : ado::EngineKind::File);
 }
 
+QString FileOnlyFormRefusal(const QString& sql) {
+    std::vector<ado::Token> tokens;
+    try {
+        tokens = ado::tokenize(sql, ado::SqlDialect::Jet);
+    } catch (const AppError&) {
+        noteSwallowed(lcData);
+        return QString();
+    }
+    for (const ado::Token& t : tokens)
+        if (t.kind == ado::TokenKind::Date || t.kind == ado::TokenKind::DoubleQuoted)
+            return QStringLiteral("%1 is read only on the database file: a server reads it "
+                                  "otherwise. Write dates and texts between single quotes "
+                                  "('2024/03/01', 'text').")
+                .arg(t.text);
+    return QString();
+}
+
 QString SecretColumnRefusal(const QString& sql) {
     for (const ado::SqlDialect dialect : {ado::SqlDialect::Jet, ado::SqlDialect::TSql}) {
         std::vector<ado::Token> tokens;

@@ -187,6 +187,9 @@ const char* const kStatements[] = {
     "SAFE AS $$ SELECT coalesce(v, '') $$",
     "CREATE OR REPLACE FUNCTION tb_nz(v double precision) RETURNS text LANGUAGE sql IMMUTABLE "
     "PARALLEL SAFE AS $$ SELECT coalesce(v::text, '') $$",
+    // A date's stored form, which reads back as the date; the empty text for Null.
+    "CREATE OR REPLACE FUNCTION tb_nz(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT coalesce(tb_str(v), '') $$",
     "CREATE OR REPLACE FUNCTION tb_nz(v anycompatible, d anycompatible) RETURNS anycompatible "
     "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce(v, d) $$",
     "CREATE OR REPLACE FUNCTION tb_isnull(v text) RETURNS integer LANGUAGE sql IMMUTABLE "
@@ -207,6 +210,14 @@ const char* const kStatements[] = {
     "CREATE OR REPLACE FUNCTION tb_dbl(s text) RETURNS double precision LANGUAGE sql "
     "IMMUTABLE PARALLEL SAFE AS $$ SELECT tb_num(s) $$",
     "CREATE OR REPLACE FUNCTION tb_dbl(v double precision) RETURNS double precision LANGUAGE "
+    "sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$",
+
+    // A text that is a number, blanks around it allowed, as that number;
+    // Null for any other.
+    "CREATE OR REPLACE FUNCTION tb_math(s text) RETURNS double precision LANGUAGE sql "
+    "IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN s ~ "
+    "'^\\s*[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?\\s*$' THEN tb_num(s) END $$",
+    "CREATE OR REPLACE FUNCTION tb_math(v double precision) RETURNS double precision LANGUAGE "
     "sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$",
 
     // a & b of texts: a Null one is an empty text; Null only when both are.

@@ -118,17 +118,20 @@ public:
     }
     // The program's functions take a value of any type, as the file's do: an
     // argument reaches the server's function through the conversion its place
-    // needs (tb_str to a text, tb_dbl to a number, tb_todate to a date).
+    // needs (tb_str to a text, tb_dbl to a number, tb_todate to a date; the
+    // file's mathematical functions take only a text that is a number).
     QString argument(const QString& upper, int index, int count) const override {
-        static const std::array<std::pair<const char*, const char*>, 30> kKinds{{
-            {"UCASE", "t"},  {"LCASE", "t"},     {"UPPER", "t"},       {"LOWER", "t"},
-            {"LEN", "t"},    {"LENGTH", "t"},    {"TRIM", "t"},        {"LTRIM", "t"},
-            {"RTRIM", "t"},  {"MID", "tnn"},     {"SUBSTRING", "tnn"}, {"LEFT", "tn"},
-            {"RIGHT", "tn"}, {"REPLACE", "ttt"}, {"YEAR", "d"},        {"MONTH", "d"},
-            {"DAY", "d"},    {"HOUR", "d"},      {"MINUTE", "d"},      {"SECOND", "d"},
-            {"CDATE", "d"},  {"DATEVALUE", "d"}, {"DATEADD", "-nd"},   {"DATEDIFF", "-dd"},
-            {"CLNG", "n"},   {"CINT", "n"},      {"CDBL", "n"},        {"CSNG", "n"},
-            {"ROUND", "nn"}, {"INSTR", "tt"},
+        static const std::array<std::pair<const char*, const char*>, 38> kKinds{{
+            {"UCASE", "t"},   {"LCASE", "t"},     {"UPPER", "t"},       {"LOWER", "t"},
+            {"LEN", "t"},     {"LENGTH", "t"},    {"TRIM", "t"},        {"LTRIM", "t"},
+            {"RTRIM", "t"},   {"MID", "tnn"},     {"SUBSTRING", "tnn"}, {"LEFT", "tn"},
+            {"RIGHT", "tn"},  {"REPLACE", "ttt"}, {"YEAR", "d"},        {"MONTH", "d"},
+            {"DAY", "d"},     {"HOUR", "d"},      {"MINUTE", "d"},      {"SECOND", "d"},
+            {"CDATE", "d"},   {"DATEVALUE", "d"}, {"DATEADD", "-nd"},   {"DATEDIFF", "-dd"},
+            {"CLNG", "n"},    {"CINT", "n"},      {"CDBL", "n"},        {"CSNG", "n"},
+            {"ROUND", "nn"},  {"INSTR", "tt"},    {"ABS", "n"},         {"FLOOR", "m"},
+            {"CEILING", "m"}, {"CEIL", "m"},      {"SIGN", "m"},        {"TRUNC", "m"},
+            {"SQRT", "m"},    {"POWER", "mm"},
         }};
         QLatin1String kinds;
         for (const auto& [name, k] : kKinds)
@@ -143,6 +146,8 @@ public:
             return QStringLiteral("tb_str(%1)");
         case 'n':
             return QStringLiteral("tb_dbl(%1)");
+        case 'm':
+            return QStringLiteral("tb_math(%1)");
         case 'd':
             return QStringLiteral("tb_todate(%1)");
         default:

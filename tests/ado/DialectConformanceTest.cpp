@@ -268,6 +268,14 @@ TEST_F(DialectConformance, FunctionsTakeAValueOfAnyTypeAsTheFileConvertsIt) {
         {"Round(NS)", nullptr},
         {"Round(NS, 1)", nullptr},
         {"Mid(TXT, NS)", nullptr},
+        {"Abs(NS)", nullptr},
+        {"Floor(NS)", nullptr},
+        {"Ceiling(NS)", nullptr},
+        {"Sign(NS)", nullptr},
+        {"Trunc(NS)", nullptr},
+        {"Sqrt(Abs(NS))", nullptr},
+        {"Power(NS, 2)", nullptr},
+        {"Nz(DT)", nullptr},
         // Branches of mixed types: a text written out and a value of another
         // type both come as texts.
         {"IIf(N > 0, 'pos', N)", "1|<null>, 2|0, 3|pos, 4|-7, 5|pos, 6|pos, 7|-2147483647, 8|pos"},

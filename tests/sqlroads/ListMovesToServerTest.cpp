@@ -95,33 +95,41 @@ protected:
         return out;
     }
 
+    // Typed into the field dialog of a list designer, then "Ok".
+    static void typeIntoFieldDialog(DesignerDouble& designer, const QString& sql) {
+        const auto post = [](const char* arg, const Variant& value) {
+            QueueOpenArg(std::make_shared<clsOpenArgItem>(clsOpenArgItem{
+                QStringLiteral("frm_BasisAddNewField"), QString::fromLatin1(arg), value, false}));
+        };
+        post("BaseListForm", Variant(static_cast<QObject*>(&designer)));
+        post("FieldRole", Variant(QStringLiteral("info")));
+        post("DataFormMode", Variant(QStringLiteral("addnew")));
+        auto* dialog = new frm_BasisAddNewField(&designer);
+        dialog->txt_field_name->setText(QStringLiteral("person"));
+        dialog->cb_field_type->setId(Variant(int32_t(2)));
+        dialog->txt_list_sql->setPlainText(sql);
+        dialog->txt_key_field->setText(QStringLiteral("k"));
+        dialog->txt_name_field->setText(QStringLiteral("t"));
+        dialog->cmdOk->click();
+        delete dialog;
+    }
+
     EngineDatabase file, server;
 };
 
 TEST_F(ListMovesToServerTest, AListCheckedOnTheFileOpensWithTheSameRowsOnTheServer) {
     runOn(file);
     // Typed into the field dialog of a list designer and checked there.
-    const QString sql = QStringLiteral(
-        "SELECT id AS k, firstn + ' ' + lastn & ' | ' & Len(n) & ' | ' & Nz(score, '-') & ' | ' & "
-        "Year(born_text) & ' | ' & IIf(n > 0, 'pos', n) & ' | ' & n Mod 3 & ' ' & n \\ 2 & ' | ' "
-        "& DateAdd('d', 1, born) & ' | ' & Left(born, 7) & ' | ' & CLng(score) + 1 AS t FROM "
-        "t_people ORDER BY id");
     DesignerDouble designer;
-    const auto post = [](const char* arg, const Variant& value) {
-        QueueOpenArg(std::make_shared<clsOpenArgItem>(clsOpenArgItem{
-            QStringLiteral("frm_BasisAddNewField"), QString::fromLatin1(arg), value, false}));
-    };
-    post("BaseListForm", Variant(static_cast<QObject*>(&designer)));
-    post("FieldRole", Variant(QStringLiteral("info")));
-    post("DataFormMode", Variant(QStringLiteral("addnew")));
-    auto* dialog = new frm_BasisAddNewField(&designer);
-    dialog->txt_field_name->setText(QStringLiteral("person"));
-    dialog->cb_field_type->setId(Variant(int32_t(2)));
-    dialog->txt_list_sql->setPlainText(sql);
-    dialog->txt_key_field->setText(QStringLiteral("k"));
-    dialog->txt_name_field->setText(QStringLiteral("t"));
-    dialog->cmdOk->click();
-    delete dialog;
+    typeIntoFieldDialog(
+        designer,
+        QStringLiteral(
+            "SELECT id AS k, firstn + ' ' + lastn & ' | ' & Len(n) & ' | ' & Nz(score, '-') & ' | "
+            "' & "
+            "Year(born_text) & ' | ' & IIf(n > 0, 'pos', n) & ' | ' & n Mod 3 & ' ' & n \\ 2 & ' | "
+            "' "
+            "& DateAdd('d', 1, born) & ' | ' & Left(born, 7) & ' | ' & CLng(score) + 1 AS t FROM "
+            "t_people ORDER BY id"));
     ASSERT_EQ(designer.added.size(), 1u) << boxes().lastText().toStdString();
     const clsFieldDesign& made = *designer.added.front();
     storeDesign(file, {made.sqlselect, made.ValueField, made.DescrField});
@@ -143,6 +151,28 @@ TEST_F(ListMovesToServerTest, AListCheckedOnTheFileOpensWithTheSameRowsOnTheServ
     runOn(server);
     EXPECT_EQ(opened(server), onFile);
     EXPECT_TRUE(boxes().boxes().empty()) << boxes().lastText().toStdString();
+}
+
+TEST_F(ListMovesToServerTest, WhatOnlyTheFileReadsIsRefusedWhereTheListIsTyped) {
+    runOn(file);
+    const struct {
+        const char* sql;
+        const char* named; // the piece the reason names
+    } cases[] = {
+        {"SELECT id AS k, firstn AS t FROM t_people WHERE born < #2024/02/01#", "#2024/02/01#"},
+        {"SELECT id AS k, \"Mr \" & lastn AS t FROM t_people", "\"Mr \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        boxes().clear();
+        DesignerDouble designer;
+        typeIntoFieldDialog(designer, QString::fromUtf8(c.sql));
+        EXPECT_TRUE(designer.added.empty());
+        const QStringList texts = boxes().texts();
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[0].startsWith(QString::fromUtf8(c.named))) << texts[0].toStdString();
+        EXPECT_EQ(texts[1], QStringLiteral("sorry, provided sql expression not pass validation"));
+    }
 }
 
 } // namespace
