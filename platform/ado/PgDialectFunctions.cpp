@@ -211,6 +211,11 @@ const char* const kStatements[] = {
     "IMMUTABLE PARALLEL SAFE AS $$ SELECT tb_num(s) $$",
     "CREATE OR REPLACE FUNCTION tb_dbl(v double precision) RETURNS double precision LANGUAGE "
     "sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$",
+    // Whole numbers stay whole, and overflow where they would on the file.
+    "CREATE OR REPLACE FUNCTION tb_dbl(v integer) RETURNS integer LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT v $$",
+    "CREATE OR REPLACE FUNCTION tb_dbl(v bigint) RETURNS bigint LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT v $$",
 
     // A text that is a number, blanks around it allowed, as that number;
     // Null for any other.
