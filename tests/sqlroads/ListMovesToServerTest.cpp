@@ -8,13 +8,10 @@
 #include "app/cards/clsList1.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/foundation/LangTable.h"
-#include "app/foundation/Module1.h"
-#include "app/widgets/ComboCtl.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -97,17 +94,7 @@ protected:
 
     // Typed into the field dialog of a list designer, then "Ok".
     static void typeIntoFieldDialog(DesignerDouble& designer, const QString& sql) {
-        const auto post = [](const char* arg, const Variant& value) {
-            QueueOpenArg(std::make_shared<clsOpenArgItem>(clsOpenArgItem{
-                QStringLiteral("frm_BasisAddNewField"), QString::fromLatin1(arg), value, false}));
-        };
-        post("BaseListForm", Variant(static_cast<QObject*>(&designer)));
-        post("FieldRole", Variant(QStringLiteral("info")));
-        post("DataFormMode", Variant(QStringLiteral("addnew")));
-        auto* dialog = new frm_BasisAddNewField(&designer);
-        dialog->txt_field_name->setText(QStringLiteral("person"));
-        dialog->cb_field_type->setId(Variant(int32_t(2)));
-        dialog->txt_list_sql->setPlainText(sql);
+        auto* dialog = fieldDialogWith(designer, QStringLiteral("person"), sql);
         dialog->txt_key_field->setText(QStringLiteral("k"));
         dialog->txt_name_field->setText(QStringLiteral("t"));
         dialog->cmdOk->click();
