@@ -64,8 +64,11 @@ const char* const kStatements[] = {
     "IF upper(m[6]) = 'PM' AND h < 12 THEN h := h + 12; "
     "ELSIF upper(m[6]) = 'AM' AND h = 12 THEN h := 0; END IF; "
     "END IF; "
-    "RETURN make_timestamp(y, mo, d, h, mi, sec); "
-    "EXCEPTION WHEN others THEN RETURN NULL; END $$",
+    // Checked here rather than caught: a caught error costs a subtransaction a row.
+    "IF y < 1 OR mo NOT BETWEEN 1 AND 12 OR d < 1 OR h > 23 OR mi > 59 OR sec > 59 OR d > "
+    "extract(day FROM make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN "
+    "RETURN NULL; END IF; "
+    "RETURN make_timestamp(y, mo, d, h, mi, sec); END $$",
     "CREATE OR REPLACE FUNCTION tb_todate(d timestamp) RETURNS timestamp LANGUAGE sql "
     "IMMUTABLE PARALLEL SAFE AS $$ SELECT d $$",
     "CREATE OR REPLACE FUNCTION tb_todate(n double precision) RETURNS timestamp LANGUAGE sql "

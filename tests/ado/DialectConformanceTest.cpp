@@ -288,7 +288,11 @@ TEST_F(DialectConformance, FunctionsTakeAValueOfAnyTypeAsTheFileConvertsIt) {
         {"Coalesce(DEC, '-')", nullptr},
         {"SELECT DateAdd('d', 1, '01/31/2024'), DateAdd('m', 1, '01/31/2024'), "
          "Year('12/31/99'), DateDiff('d', '02/28/2024', '2024-03-01'), Month('13/01/2024')",
-         nullptr},
+         "01-02-2024|29-02-2024|1999|2|<null>"},
+        // Texts that are no date: a day the month lacks, year 0, hour 24.
+        {"SELECT CDate('2023-02-29'), CDate('0000-01-01'), CDate('2024-01-31 24:00'), "
+         "CDate('1/2/2024 12:30 PM'), CDate('2024-01-31T10:11:12.5'), CDate('01/31/2024 x')",
+         "<null>|<null>|<null>|02-01-2024 12:30:00|31-01-2024 10:11:12|<null>"},
     };
     expectSameOnBothEngines(cases);
 }
