@@ -254,6 +254,7 @@ TEST_F(DialectConformance, FunctionsTakeAValueOfAnyTypeAsTheFileConvertsIt) {
         {"Length(NUM)", nullptr},
         // A date or a number kept as a text given to a date or number function;
         // month-first texts read as the file reads them.
+        {"DS", nullptr},
         {"Year(DS)", "1|<null>, 2|<null>, 3|2024, 4|2024, 5|1999, 6|2024, 7|2024, 8|<null>"},
         {"Month(DS)", "1|<null>, 2|<null>, 3|1, 4|2, 5|12, 6|3, 7|1, 8|<null>"},
         {"Day(DS)", "1|<null>, 2|<null>, 3|31, 4|29, 5|31, 6|31, 7|5, 8|<null>"},
