@@ -697,12 +697,17 @@ private:
                 } else if (upper == QLatin1String("LIKE")) {
                     put(m_target.textLike(), space);
                     const Token* pattern = at(i + 1);
-                    if (!m_target.likeEscape().isEmpty() && pattern && i + 1 < end &&
+                    // The pattern may be joined from pieces: '%' & ? & '%'.
+                    std::vector<Operand> pieces;
+                    size_t patternEnd = i + 1;
+                    if (pattern && i + 1 < end)
+                        readOperands(pieces, patternEnd, end, 1);
+                    if (!m_target.likeEscape().isEmpty() && patternEnd > i + 1 &&
                         (pattern->isText() || pattern->kind == TokenKind::Parameter) &&
-                        !(at(i + 2) && at(i + 2)->is("ESCAPE"))) {
-                        emitRange(i + 1, i + 2);
+                        !(at(patternEnd) && patternEnd < end && at(patternEnd)->is("ESCAPE"))) {
+                        emitRange(i + 1, patternEnd);
                         put(m_target.likeEscape(), true);
-                        ++i;
+                        i = patternEnd - 1;
                     }
                 } else {
                     put(t.text, space);

@@ -339,6 +339,8 @@ TEST_F(DialectConformance, OperatorsJoinAddAndDivideAsTheDialectDoes) {
         {"SELECT 1 + 2 & 3, 'a' & 1 + 2, 10 - 7 Mod 3, 2 * 5 \\ 3, 10 \\ 3 Mod 2, 'x' & 2 * 3",
          "33|a3|9|3|1|x6"},
         {"SELECT ID FROM T_VALS WHERE TXT & 'x' = 'abx' OR N Mod 5 = 0 ORDER BY ID", "2, 8"},
+        {"SELECT ID FROM T_VALS WHERE TXT LIKE '%' & 'b' & '%' OR TXT LIKE NS & '%' ORDER BY ID",
+         "2, 3, 4, 7"},
         // Operands of every form: a CASE, a call, a subquery with TOP, a list.
         {"CASE WHEN N > 0 THEN 'p' ELSE 'n' END & N", nullptr},
         {"SELECT (SELECT TOP 1 TXT & '!' FROM T_VALS WHERE N > 0 ORDER BY ID) & '?'", "ab  !?"},
