@@ -246,20 +246,33 @@ bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect) {
                                                              : ado::EngineKind::File);
 }
 
-QString FileOnlyFormRefusal(const QString& sql) {
+QString OneEngineFormRefusal(const QString& sql, ado::SqlDialect dialect) {
     std::vector<ado::Token> tokens;
     try {
-        tokens = ado::tokenize(sql, ado::SqlDialect::Jet);
+        tokens = ado::tokenize(sql, dialect);
     } catch (const AppError&) {
         noteSwallowed(lcData);
         return QString();
     }
-    for (const ado::Token& t : tokens)
-        if (t.kind == ado::TokenKind::Date || t.kind == ado::TokenKind::DoubleQuoted)
-            return QStringLiteral("%1 is read only on the database file: a server reads it "
-                                  "otherwise. Write dates and texts between single quotes "
-                                  "('2024/03/01', 'text').")
+    const bool server = dialect == ado::SqlDialect::TSql;
+    for (const ado::Token& t : tokens) {
+        const bool oneEngines =
+            server ? t.kind == ado::TokenKind::EscapeString ||
+                         t.kind == ado::TokenKind::DollarString || t.is("::") ||
+                         (t.kind == ado::TokenKind::QuotedName && t.text.startsWith(u'"'))
+                   : t.kind == ado::TokenKind::Date || t.kind == ado::TokenKind::DoubleQuoted;
+        if (!oneEngines)
+            continue;
+        if (server)
+            return QStringLiteral("%1 is read only on a server: the database file reads it "
+                                  "otherwise. Write texts between single quotes ('text') and "
+                                  "names between brackets ([name]).")
                 .arg(t.text);
+        return QStringLiteral("%1 is read only on the database file: a server reads it "
+                              "otherwise. Write dates and texts between single quotes "
+                              "('2024/03/01', 'text').")
+            .arg(t.text);
+    }
     return QString();
 }
 

@@ -140,17 +140,23 @@ TEST_F(ListMovesToServerTest, AListCheckedOnTheFileOpensWithTheSameRowsOnTheServ
     EXPECT_TRUE(boxes().boxes().empty()) << boxes().lastText().toStdString();
 }
 
-TEST_F(ListMovesToServerTest, WhatOnlyTheFileReadsIsRefusedWhereTheListIsTyped) {
-    runOn(file);
+TEST_F(ListMovesToServerTest, WhatOnlyOneEngineReadsIsRefusedWhereTheListIsTyped) {
     const struct {
+        bool onServer;
         const char* sql;
         const char* named; // the piece the reason names
     } cases[] = {
-        {"SELECT id AS k, firstn AS t FROM t_people WHERE born < #2024/02/01#", "#2024/02/01#"},
-        {"SELECT id AS k, \"Mr \" & lastn AS t FROM t_people", "\"Mr \""},
+        {false, "SELECT id AS k, firstn AS t FROM t_people WHERE born < #2024/02/01#",
+         "#2024/02/01#"},
+        {false, "SELECT id AS k, \"Mr \" & lastn AS t FROM t_people", "\"Mr \""},
+        {true, "SELECT id AS k, E'Mr ' & lastn AS t FROM t_people", "E'Mr '"},
+        {true, "SELECT id AS k, $$Mr $$ & lastn AS t FROM t_people", "$$Mr $$"},
+        {true, "SELECT id AS k, \"lastn\" AS t FROM t_people", "\"lastn\""},
+        {true, "SELECT id AS k, n::text AS t FROM t_people", "::"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
+        runOn(c.onServer ? server : file);
         boxes().clear();
         DesignerDouble designer;
         typeIntoFieldDialog(designer, QString::fromUtf8(c.sql));
