@@ -94,6 +94,20 @@ TEST_P(ServerTest, DateHelpersAreMarkedForThePlanner) {
               (QStringList{"tb_datediff|i|s", "tb_now|s|s"}));
 }
 
+// A database prepared when `+` of texts added the numbers they start with
+// gets the joining operator when its owner connects.
+TEST_P(ServerTest, TextsAddedByAnOlderPreparationAreJoinedOnceItsOwnerConnects) {
+    // At once: a connection meeting the database half way would prepare it.
+    exec("DO $$ BEGIN DROP FUNCTION tb_join(text, text) CASCADE; "
+         "CREATE OR REPLACE FUNCTION tb_plus(a text, b text) RETURNS double precision LANGUAGE "
+         "sql IMMUTABLE STRICT AS 'SELECT tb_num(a) + tb_num(b)'; "
+         "CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = tb_plus); "
+         "IF '1'::text + '2'::text <> '3' THEN RAISE 'texts were not added'; END IF; END $$");
+    db().endKeptSessions();
+    connect();
+    EXPECT_EQ(rows("SELECT 'Ann' + ' ' + 'Lee', '1' + '2'"), QStringList{"Ann Lee|12"});
+}
+
 // The session settings come with the connection's start: dates and strings
 // read as the program writes them, the statement bound holds, and settings a
 // user passes in PGOPTIONS still reach the server where the program has none.
