@@ -61,5 +61,14 @@ void LoadExistingLists(ComboCtl& combo) {
 }
 
 bool CheckListSql(const QString& sql) {
+    // A list stays when the installation moves between the engines: what
+    // one engine alone reads is refused here, where it is typed.
+    const QString why = SqlGuards::OneEngineFormRefusal(sql, gDbKind == 2 ? ado::SqlDialect::TSql
+                                                                          : ado::SqlDialect::Jet);
+    if (!why.isEmpty()) {
+        MsgBox(why, vbExclamation);
+        MsgBox(QStringLiteral("sorry, provided sql expression not pass validation"), vbCritical);
+        return false;
+    }
     return opens(sql, true);
 }

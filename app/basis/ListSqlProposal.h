@@ -24,6 +24,8 @@ std::optional<ListSqlProposal> ProposeListSql(const QString& table);
 // in the order of the table names.
 void LoadExistingLists(ComboCtl& combo);
 
-// True when the text is a single read-only SELECT that opens; otherwise the
-// reason is shown, then "sorry, provided sql expression not pass validation".
+// True when the text is a single read-only SELECT that opens and holds
+// nothing the other engine reads otherwise (on the file dates between #
+// signs, on a server E'…' texts); otherwise the reason is shown, then
+// "sorry, provided sql expression not pass validation".
 bool CheckListSql(const QString& sql);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 namespace SqlGuards {
 
@@ -80,15 +81,23 @@ bool refusedCall(const ado::Token& name, const ado::Token* before) {
            !isIn(upper, std::begin(kAllowedFunctions), std::end(kAllowedFunctions));
 }
 
-// The first name the statement calls that is not listed, as written.
-QString firstRefusedCall(const QString& sql, ado::SqlDialect dialect) {
-    std::vector<ado::Token> tokens;
+// The statement's tokens as an engine of the dialect reads them; none when
+// it does not read (the engine then refuses it with its own message).
+std::optional<std::vector<ado::Token>> tokensOf(const QString& sql, ado::SqlDialect dialect) {
     try {
-        tokens = ado::tokenize(sql, dialect);
+        return ado::tokenize(sql, dialect);
     } catch (const AppError&) {
         noteSwallowed(lcData);
-        return QString();
+        return std::nullopt;
     }
+}
+
+// The first name the statement calls that is not listed, as written.
+QString firstRefusedCall(const QString& sql, ado::SqlDialect dialect) {
+    const auto read = tokensOf(sql, dialect);
+    if (!read)
+        return QString();
+    const std::vector<ado::Token>& tokens = *read;
     const ado::Token* before = nullptr;
     for (size_t i = 0; i < tokens.size(); ++i) {
         const ado::Token& t = tokens[i];
@@ -140,6 +149,9 @@ const QSet<QString>& sentFunctionNames(ado::EngineKind engine) {
         // A difference of dates against a fixed one becomes a comparison of
         // the date itself, with functions of its own.
         samples << QStringLiteral("SELECT 1 WHERE DATEDIFF('d', a, '2000-01-01') > 0");
+        // The dialect's operators, and choices between a text and a number,
+        // are calls of the engine's own functions.
+        samples << QStringLiteral("SELECT a & a + a Mod a \\ a, IIf(a, 'a', a), Nz(a, 'a')");
         for (const QString& sample : samples) {
             const QString sent = ado::sentText(sample, kind);
             const std::vector<ado::Token> tokens =
@@ -161,13 +173,10 @@ const QSet<QString>& sentFunctionNames(ado::EngineKind engine) {
 // rewrite made (sent) has no comment either: the rewrite leaves them out.
 // False when it does not read at all.
 bool readsOnlyIn(const QString& sql, ado::SqlDialect dialect, const QSet<QString>* sentNames) {
-    std::vector<ado::Token> tokens;
-    try {
-        tokens = ado::tokenize(sql, dialect);
-    } catch (const AppError&) {
-        noteSwallowed(lcData);
+    const auto read = tokensOf(sql, dialect);
+    if (!read)
         return false;
-    }
+    const std::vector<ado::Token>& tokens = *read;
     std::vector<const ado::Token*> code;
     for (const ado::Token& t : tokens) {
         if (sentNames && t.kind == ado::TokenKind::Comment)
@@ -243,16 +252,38 @@ bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect) {
                                                              : ado::EngineKind::File);
 }
 
+QString OneEngineFormRefusal(const QString& sql, ado::SqlDialect dialect) {
+    const auto tokens = tokensOf(sql, dialect);
+    if (!tokens)
+        return QString();
+    const bool server = dialect == ado::SqlDialect::TSql;
+    for (const ado::Token& t : *tokens) {
+        const bool oneEngines =
+            server ? t.kind == ado::TokenKind::EscapeString ||
+                         t.kind == ado::TokenKind::DollarString || t.is("::") ||
+                         (t.kind == ado::TokenKind::QuotedName && t.text.startsWith(u'"'))
+                   : t.kind == ado::TokenKind::Date || t.kind == ado::TokenKind::DoubleQuoted;
+        if (!oneEngines)
+            continue;
+        if (server)
+            return QStringLiteral("%1 is read only on a server: the database file reads it "
+                                  "otherwise. Write texts between single quotes ('text') and "
+                                  "names between brackets ([name]).")
+                .arg(t.text);
+        return QStringLiteral("%1 is read only on the database file: a server reads it "
+                              "otherwise. Write dates and texts between single quotes "
+                              "('2024/03/01', 'text').")
+            .arg(t.text);
+    }
+    return QString();
+}
+
 QString SecretColumnRefusal(const QString& sql) {
     for (const ado::SqlDialect dialect : {ado::SqlDialect::Jet, ado::SqlDialect::TSql}) {
-        std::vector<ado::Token> tokens;
-        try {
-            tokens = ado::tokenize(sql, dialect);
-        } catch (const AppError&) {
-            noteSwallowed(lcData);
+        const auto tokens = tokensOf(sql, dialect);
+        if (!tokens)
             continue;
-        }
-        for (const ado::Token& t : tokens) {
+        for (const ado::Token& t : *tokens) {
             if (t.kind != ado::TokenKind::Word && t.kind != ado::TokenKind::QuotedName)
                 continue;
             for (const ado::SecretColumn& secret : ado::secretColumns())

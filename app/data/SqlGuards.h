@@ -35,6 +35,11 @@ bool IsSingleReadOnlySelect(const QString& sql, ado::SqlDialect dialect);
 // secret (the engines refuse to read one to such a statement); empty when
 // it names none.
 QString SecretColumnRefusal(const QString& sql);
+// Why a statement written for one engine (in its dialect) would not run the
+// same on the other: on the file a date between # signs or a text in double
+// quotes, on a server a text of its own forms (E'…', $$…$$), a name in
+// double quotes or a :: cast. Empty when it has none.
+QString OneEngineFormRefusal(const QString& sql, ado::SqlDialect dialect);
 // A sentence naming the first function the statement calls by plain name
 // that is not listed (to follow a refusal), or empty.
 QString RefusedCallNote(const QString& sql);

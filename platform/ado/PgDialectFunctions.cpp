@@ -25,6 +25,56 @@ const char* const kStatements[] = {
     "CREATE OR REPLACE FUNCTION tb_cstr(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE "
     "PARALLEL SAFE AS $$ SELECT to_char(v, 'YYYY/MM/DD HH24:MI:SS') $$",
 
+    // A value of any type as the file's functions read it: a number as the
+    // server writes it, a decimal without padding zeros, a date in its stored
+    // form. A text column keeps its type, and so its comparison without
+    // regard to case.
+    "CREATE OR REPLACE FUNCTION tb_str(v text) RETURNS text LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT v $$",
+    "CREATE OR REPLACE FUNCTION tb_str(v citext) RETURNS citext LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT v $$",
+    "CREATE OR REPLACE FUNCTION tb_str(v double precision) RETURNS text LANGUAGE sql "
+    "IMMUTABLE PARALLEL SAFE AS $$ SELECT v::text $$",
+    "CREATE OR REPLACE FUNCTION tb_str(v numeric) RETURNS text LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT trim_scale(v)::text $$",
+    "CREATE OR REPLACE FUNCTION tb_str(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$",
+
+    // A text as a date the way the file reads one: year first ("2024-01-31",
+    // "2024/1/31") or month first ("01/31/2024", "1-31-24", a two-digit year
+    // before 30 in this century), with an optional time ("23:59", "11:59:59
+    // PM", "T23:59:59"); Null for anything else. A number counts days from
+    // 1899-12-30.
+    "CREATE OR REPLACE FUNCTION tb_todate(s text) RETURNS timestamp LANGUAGE plpgsql "
+    "IMMUTABLE PARALLEL SAFE AS $$ DECLARE m text[]; y integer; mo integer; d integer; "
+    "h integer := 0; mi integer := 0; sec integer := 0; rest text; BEGIN "
+    "s := btrim(s, E' \\t\\n\\r\\f\\v'); "
+    "m := regexp_match(s, '^([0-9]{4})([-/.])([0-9]{1,2})\\2([0-9]{1,2})(.*)$'); "
+    "IF m IS NOT NULL THEN y := m[1]; mo := m[3]; d := m[4]; rest := m[5]; ELSE "
+    "m := regexp_match(s, '^([0-9]{1,2})([-/.])([0-9]{1,2})\\2([0-9]{4}|[0-9]{2})(.*)$'); "
+    "IF m IS NULL THEN RETURN NULL; END IF; "
+    "mo := m[1]; d := m[3]; y := m[4]; rest := m[5]; "
+    "IF length(m[4]) = 2 THEN y := y + CASE WHEN y < 30 THEN 2000 ELSE 1900 END; END IF; "
+    "END IF; "
+    "IF rest !~ '^ *T?$' THEN "
+    "m := regexp_match(rest, '^ *T?([0-9]{1,2}):([0-9]{1,2})(:([0-9]{1,2})([.][0-9]*)?)? *"
+    "([AaPp][Mm])?$'); "
+    "IF m IS NULL THEN RETURN NULL; END IF; "
+    "h := m[1]; mi := m[2]; sec := coalesce(m[4], '0'); "
+    "IF upper(m[6]) = 'PM' AND h < 12 THEN h := h + 12; "
+    "ELSIF upper(m[6]) = 'AM' AND h = 12 THEN h := 0; END IF; "
+    "END IF; "
+    // Checked here rather than caught: a caught error costs a subtransaction a row.
+    "IF y < 1 OR mo NOT BETWEEN 1 AND 12 OR d < 1 OR h > 23 OR mi > 59 OR sec > 59 OR d > "
+    "extract(day FROM make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN "
+    "RETURN NULL; END IF; "
+    "RETURN make_timestamp(y, mo, d, h, mi, sec); END $$",
+    "CREATE OR REPLACE FUNCTION tb_todate(d timestamp) RETURNS timestamp LANGUAGE sql "
+    "IMMUTABLE PARALLEL SAFE AS $$ SELECT d $$",
+    "CREATE OR REPLACE FUNCTION tb_todate(n double precision) RETURNS timestamp LANGUAGE sql "
+    "IMMUTABLE PARALLEL SAFE AS $$ SELECT timestamp '1899-12-30' + make_interval(secs => "
+    "round((n * 86400)::numeric)::double precision) $$",
+
     "CREATE OR REPLACE FUNCTION tb_iif(c boolean, a anycompatible, b anycompatible) RETURNS "
     "anycompatible LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN c THEN a ELSE b "
     "END $$",
@@ -140,6 +190,9 @@ const char* const kStatements[] = {
     "SAFE AS $$ SELECT coalesce(v, '') $$",
     "CREATE OR REPLACE FUNCTION tb_nz(v double precision) RETURNS text LANGUAGE sql IMMUTABLE "
     "PARALLEL SAFE AS $$ SELECT coalesce(v::text, '') $$",
+    // A date's stored form, which reads back as the date; the empty text for Null.
+    "CREATE OR REPLACE FUNCTION tb_nz(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT coalesce(tb_str(v), '') $$",
     "CREATE OR REPLACE FUNCTION tb_nz(v anycompatible, d anycompatible) RETURNS anycompatible "
     "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce(v, d) $$",
     "CREATE OR REPLACE FUNCTION tb_isnull(v text) RETURNS integer LANGUAGE sql IMMUTABLE "
@@ -156,15 +209,60 @@ const char* const kStatements[] = {
     "CREATE OR REPLACE FUNCTION tb_num(s text) RETURNS double precision LANGUAGE sql IMMUTABLE "
     "STRICT PARALLEL SAFE AS $$ SELECT coalesce(substring(s FROM "
     "'^\\s*([-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?)')::double precision, 0) $$",
-    "CREATE OR REPLACE FUNCTION tb_plus(a text, b text) RETURNS double precision LANGUAGE sql "
-    "IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT tb_num(a) + tb_num(b) $$",
+    // A text as a number: the one it starts with, 0 when none.
+    "CREATE OR REPLACE FUNCTION tb_dbl(s text) RETURNS double precision LANGUAGE sql "
+    "IMMUTABLE PARALLEL SAFE AS $$ SELECT tb_num(s) $$",
+    "CREATE OR REPLACE FUNCTION tb_dbl(v double precision) RETURNS double precision LANGUAGE "
+    "sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$",
+    // Whole numbers stay whole, and overflow where they would on the file.
+    "CREATE OR REPLACE FUNCTION tb_dbl(v integer) RETURNS integer LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT v $$",
+    "CREATE OR REPLACE FUNCTION tb_dbl(v bigint) RETURNS bigint LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT v $$",
+
+    // A text that is a number, blanks around it allowed, as that number;
+    // Null for any other.
+    "CREATE OR REPLACE FUNCTION tb_math(s text) RETURNS double precision LANGUAGE sql "
+    "IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN s ~ "
+    "'^\\s*[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?\\s*$' THEN tb_num(s) END $$",
+    "CREATE OR REPLACE FUNCTION tb_math(v double precision) RETURNS double precision LANGUAGE "
+    "sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$",
+
+    // a & b of texts: a Null one is an empty text; Null only when both are.
+    "CREATE OR REPLACE FUNCTION tb_cat(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL ELSE "
+    "coalesce(a, '') || coalesce(b, '') END $$",
+    // a Mod b and a \ b: each side rounded to a whole number, halves to even;
+    // the remainder takes the sign of a, the quotient is cut towards zero.
+    "CREATE OR REPLACE FUNCTION tb_mod(a double precision, b double precision) RETURNS bigint "
+    "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT a::bigint % b::bigint $$",
+    "CREATE OR REPLACE FUNCTION tb_idiv(a double precision, b double precision) RETURNS bigint "
+    "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT a::bigint / b::bigint $$",
+
+    // Two texts added are joined; a date and a number of days make a date.
+    "CREATE OR REPLACE FUNCTION tb_join(a text, b text) RETURNS text LANGUAGE sql "
+    "IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a || b $$",
+    "CREATE OR REPLACE FUNCTION tb_adddays(d timestamp, n double precision) RETURNS timestamp "
+    "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT d + make_interval(secs => "
+    "round((n * 86400)::numeric)::double precision) $$",
+    "CREATE OR REPLACE FUNCTION tb_adddays(n double precision, d timestamp) RETURNS timestamp "
+    "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT tb_adddays(d, n) $$",
     "CREATE OR REPLACE FUNCTION tb_plus(a text, b double precision) RETURNS double precision "
     "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT tb_num(a) + b $$",
     "CREATE OR REPLACE FUNCTION tb_plus(a double precision, b text) RETURNS double precision "
     "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a + tb_num(b) $$",
+    // Databases made before texts were joined add them: their operator goes.
     "DO $$ BEGIN "
+    "IF (SELECT oprcode FROM pg_operator WHERE oid = to_regoperator('+(text,text)')) <> "
+    "'tb_join'::regproc THEN DROP OPERATOR + (text, text); END IF; "
     "IF to_regoperator('+(text,text)') IS NULL THEN "
-    "CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = tb_plus); END IF; "
+    "CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = tb_join); END IF; "
+    "IF to_regoperator('+(timestamp without time zone,double precision)') IS NULL THEN "
+    "CREATE OPERATOR + (LEFTARG = timestamp, RIGHTARG = double precision, "
+    "FUNCTION = tb_adddays); END IF; "
+    "IF to_regoperator('+(double precision,timestamp without time zone)') IS NULL THEN "
+    "CREATE OPERATOR + (LEFTARG = double precision, RIGHTARG = timestamp, "
+    "FUNCTION = tb_adddays); END IF; "
     "IF to_regoperator('+(text,double precision)') IS NULL THEN "
     "CREATE OPERATOR + (LEFTARG = text, RIGHTARG = double precision, FUNCTION = tb_plus); "
     "END IF; "

@@ -116,6 +116,59 @@ public:
                 return QString::fromLatin1(to);
         return QString();
     }
+    // The program's functions take a value of any type, as the file's do: an
+    // argument reaches the server's function through the conversion its place
+    // needs (tb_str to a text, tb_dbl to a number, tb_todate to a date; the
+    // file's mathematical functions take only a text that is a number).
+    QString argument(const QString& upper, int index, int count) const override {
+        static const std::array<std::pair<const char*, const char*>, 38> kKinds{{
+            {"UCASE", "t"},   {"LCASE", "t"},     {"UPPER", "t"},       {"LOWER", "t"},
+            {"LEN", "t"},     {"LENGTH", "t"},    {"TRIM", "t"},        {"LTRIM", "t"},
+            {"RTRIM", "t"},   {"MID", "tnn"},     {"SUBSTRING", "tnn"}, {"LEFT", "tn"},
+            {"RIGHT", "tn"},  {"REPLACE", "ttt"}, {"YEAR", "d"},        {"MONTH", "d"},
+            {"DAY", "d"},     {"HOUR", "d"},      {"MINUTE", "d"},      {"SECOND", "d"},
+            {"CDATE", "d"},   {"DATEVALUE", "d"}, {"DATEADD", "-nd"},   {"DATEDIFF", "-dd"},
+            {"CLNG", "n"},    {"CINT", "n"},      {"CDBL", "n"},        {"CSNG", "n"},
+            {"ROUND", "nn"},  {"INSTR", "tt"},    {"ABS", "n"},         {"FLOOR", "m"},
+            {"CEILING", "m"}, {"CEIL", "m"},      {"SIGN", "m"},        {"TRUNC", "m"},
+            {"SQRT", "m"},    {"POWER", "mm"},
+        }};
+        QLatin1String kinds;
+        for (const auto& [name, k] : kKinds)
+            if (upper == QLatin1String(name))
+                kinds = QLatin1String(k);
+        if (upper == QLatin1String("INSTR") && count == 3)
+            kinds = QLatin1String("ntt");
+        if (index >= kinds.size())
+            return QString();
+        switch (kinds[index].toLatin1()) {
+        case 't':
+            return QStringLiteral("tb_str(%1)");
+        case 'n':
+            return QStringLiteral("tb_dbl(%1)");
+        case 'm':
+            return QStringLiteral("tb_math(%1)");
+        case 'd':
+            return QStringLiteral("tb_todate(%1)");
+        default:
+            return QString();
+        }
+    }
+    QString asText() const override { return QStringLiteral("tb_cstr(%1)"); }
+    // `+` stays the server's: the database's own operators join two texts.
+    QString binary(DialectOperator op) const override {
+        switch (op) {
+        case DialectOperator::Join:
+            return QStringLiteral("tb_cat(tb_str(%1), tb_str(%2))");
+        case DialectOperator::Add:
+            return QString();
+        case DialectOperator::Mod:
+            return QStringLiteral("tb_mod(tb_dbl(%1), tb_dbl(%2))");
+        case DialectOperator::IntDiv:
+            return QStringLiteral("tb_idiv(tb_dbl(%1), tb_dbl(%2))");
+        }
+        return QString();
+    }
     QString columnType(const ColumnType& t) const override {
         switch (t.kind) {
         case ColumnKind::Text:
@@ -225,9 +278,15 @@ template <typename T> T wholeNumber(const char* text, int len, const QByteArray&
         return T(raw.toInt());
 }
 
-Variant readValue(const char* text, int len, int type) {
+// A text an expression gives in the stored form of a date is a date, as it
+// is on the file: the server's texts of dates and the file's dates read alike.
+bool expressionDate(const ColumnInfo& column, QByteArrayView text, QDate* d, QTime* t) {
+    return column.baseTable.isEmpty() && DateText::readCanonical(text, d, t);
+}
+
+Variant readValue(const char* text, int len, const ColumnInfo& column) {
     const QByteArray raw = QByteArray::fromRawData(text, len);
-    switch (type) {
+    switch (column.type) {
     case adBoolean:
         return Variant(raw == "t" || raw == "true" || (raw != "f" && raw.toDouble() != 0.0));
     case adSmallInt:
@@ -249,8 +308,13 @@ Variant readValue(const char* text, int len, int type) {
             return Variant::date(d, t);
         return Variant(s);
     }
-    default:
+    default: {
+        QDate d;
+        QTime t;
+        if (expressionDate(column, raw, &d, &t))
+            return Variant::date(d, t);
         return Variant(QString::fromUtf8(text, len));
+    }
     }
 }
 
@@ -487,7 +551,8 @@ namespace {
 // One query asks everything a connection checks: each costs a round trip.
 const char* const kCheckSql =
     "SELECT to_regclass('tb_names') IS NOT NULL, "
-    "to_regprocedure('tb_datediff(text,timestamp,timestamp)') IS NOT NULL, "
+    "to_regprocedure('tb_datediff(text,timestamp,timestamp)') IS NOT NULL AND "
+    "to_regprocedure('tb_join(text,text)') IS NOT NULL, "
     "(SELECT oid FROM pg_type WHERE typname='citext'), "
     "(SELECT bool_and(proparallel = 's') FROM pg_proc WHERE oid IN "
     "(to_regprocedure('tb_datediff(text,timestamp,timestamp)'), "
@@ -1014,9 +1079,9 @@ void readRow(PGresult* r, int row, const std::vector<ColumnInfo>& columns,
     values->resize(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         const int c = int(i);
-        (*values)[i] = PQgetisnull(r, row, c) ? Variant::null()
-                                              : readValue(PQgetvalue(r, row, c),
-                                                          PQgetlength(r, row, c), columns[i].type);
+        (*values)[i] = PQgetisnull(r, row, c)
+                           ? Variant::null()
+                           : readValue(PQgetvalue(r, row, c), PQgetlength(r, row, c), columns[i]);
     }
 }
 
@@ -1130,8 +1195,13 @@ public:
     std::optional<QByteArrayView> text(int column) const {
         if (!m_result || !sameText(m_columns[size_t(column)].type))
             return std::nullopt;
-        return QByteArrayView(PQgetvalue(m_result.get(), m_row, column),
-                              PQgetlength(m_result.get(), m_row, column));
+        const QByteArrayView bytes(PQgetvalue(m_result.get(), m_row, column),
+                                   PQgetlength(m_result.get(), m_row, column));
+        QDate d;
+        QTime t;
+        if (expressionDate(m_columns[size_t(column)], bytes, &d, &t))
+            return std::nullopt;
+        return bytes;
     }
     // The day of a date cell read where it lies when the server wrote it in
     // the usual form; invalid for any other cell.
@@ -1155,7 +1225,7 @@ public:
                    ? Variant::null()
                    : readValue(PQgetvalue(m_result.get(), m_row, column),
                                PQgetlength(m_result.get(), m_row, column),
-                               m_columns[size_t(column)].type);
+                               m_columns[size_t(column)]);
     }
 
     // Reads every row left into the cursor; a failure among them is raised

@@ -4,9 +4,11 @@
 #include "AdoError.h"
 #include "DateText.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace ado {
@@ -19,6 +21,14 @@ QString SqlTarget::quoteName(const QString& name) const {
 
 QString SqlTarget::parameter(int) const {
     return QStringLiteral("?");
+}
+
+QString SqlTarget::argument(const QString&, int, int) const {
+    return QString();
+}
+
+QString SqlTarget::binary(DialectOperator) const {
+    return QString();
 }
 
 namespace {
@@ -36,6 +46,59 @@ QString quoteText(const QString& value) {
 
 [[noreturn]] void unsupported(const QString& what) {
     raise(errCommandSyntax, QStringLiteral("Syntax error in the SQL statement: %1.").arg(what));
+}
+
+// Words after which an operand starts, and which no operand is made of.
+bool isBoundaryWord(const Token& t) {
+    static const char* const kWords[] = {
+        "SELECT", "DISTINCT",   "ALL",        "TOP",       "FROM",   "WHERE",   "AND",     "OR",
+        "NOT",    "LIKE",       "ILIKE",      "IN",        "IS",     "BETWEEN", "AS",      "ON",
+        "JOIN",   "INNER",      "OUTER",      "FULL",      "CROSS",  "GROUP",   "BY",      "ORDER",
+        "HAVING", "UNION",      "EXCEPT",     "INTERSECT", "ASC",    "DESC",    "EXISTS",  "ESCAPE",
+        "WHEN",   "THEN",       "ELSE",       "END",       "SET",    "VALUES",  "INTO",    "LIMIT",
+        "OFFSET", "USING",      "OVER",       "PARTITION", "FILTER", "COLLATE", "DEFAULT", "NULLS",
+        "WITH",   "ANY",        "SOME",       "ROWS",      "RANGE",  "PRIMARY", "KEY",     "UNIQUE",
+        "CHECK",  "CONSTRAINT", "REFERENCES", "PERCENT",   "UPDATE", "DELETE",  "INSERT",  "TABLE",
+        "INDEX",  "LEFT",       "RIGHT",      "MOD",       "CASE",   "UESCAPE",
+    };
+    if (t.kind != TokenKind::Word)
+        return false;
+    for (const char* w : kWords)
+        if (t.is(w))
+            return true;
+    return false;
+}
+
+// The binding of an operator between two operands, tightest highest; 0 for
+// a token that is none.
+int precedence(const Token& t) {
+    if (t.kind == TokenKind::Word)
+        return t.is("MOD") ? 3 : 0;
+    if (t.kind != TokenKind::Symbol)
+        return 0;
+    if (t.is("^"))
+        return 6;
+    if (t.is("*") || t.is("/") || t.is("%"))
+        return 5;
+    if (t.is("\\"))
+        return 4;
+    if (t.is("+") || t.is("-"))
+        return 2;
+    if (t.is("&") || t.is("||"))
+        return 1;
+    return 0;
+}
+
+std::optional<DialectOperator> dialectOperator(const Token& t) {
+    if (t.is("&"))
+        return DialectOperator::Join;
+    if (t.is("+"))
+        return DialectOperator::Add;
+    if (t.is("MOD"))
+        return DialectOperator::Mod;
+    if (t.is("\\"))
+        return DialectOperator::IntDiv;
+    return std::nullopt;
 }
 
 class Rewriter {
@@ -350,11 +413,242 @@ private:
         return true;
     }
 
+    // ---- operands and the dialect's operators ----------------------------
+
+    // The end of "name[.name...]" at k.
+    size_t qualifiedEnd(size_t k, size_t end) const {
+        size_t e = k + 1;
+        while (e + 1 < end && at(e)->is(".") &&
+               (at(e + 1)->kind == TokenKind::Word || at(e + 1)->kind == TokenKind::QuotedName ||
+                at(e + 1)->is("*")))
+            e += 2;
+        return e;
+    }
+
+    // The end of the CASE ... END at k; 0 when it does not end before end.
+    size_t caseEnd(size_t k, size_t end) const {
+        int nested = 0, parens = 0;
+        for (size_t j = k; j < end; ++j) {
+            if (at(j)->is("("))
+                ++parens;
+            else if (at(j)->is(")"))
+                --parens;
+            else if (parens == 0 && at(j)->is("CASE"))
+                ++nested;
+            else if (parens == 0 && at(j)->is("END") && --nested == 0)
+                return j + 1;
+        }
+        return 0;
+    }
+
+    // The end of the operand that starts at k (signs, then a name, a
+    // literal, a call, a parenthesis or a CASE); 0 when none starts there.
+    size_t operandEnd(size_t k, size_t end) const {
+        while (k < end && (at(k)->is("-") || at(k)->is("+")))
+            ++k;
+        if (k >= end)
+            return 0;
+        const Token& t = *at(k);
+        const bool call = k + 1 < end && at(k + 1)->is("(");
+        switch (t.kind) {
+        case TokenKind::Symbol:
+            return t.is("(") ? closing(k, end) + 1 : 0;
+        case TokenKind::Word:
+            if (t.is("CASE"))
+                return caseEnd(k, end);
+            if (call && (t.is("LEFT") || t.is("RIGHT") || t.is("MOD")))
+                return closing(k + 1, end) + 1;
+            if (isBoundaryWord(t))
+                return 0;
+            if (call)
+                return closing(k + 1, end) + 1;
+            // A typed literal: DATE '2024-01-31'.
+            if (k + 1 < end && at(k + 1)->isText())
+                return k + 2;
+            return qualifiedEnd(k, end);
+        case TokenKind::QuotedName:
+            return qualifiedEnd(k, end);
+        case TokenKind::Space:
+        case TokenKind::Comment:
+            return 0;
+        default:
+            return k + 1;
+        }
+    }
+
+    // Whether an operand may start at i: first in the range, or after what
+    // ends none (a parenthesis, a comma, a comparison, a keyword, TOP n).
+    bool startsOperand(size_t i, size_t begin) const {
+        if (i == begin)
+            return true;
+        const Token& before = *at(i - 1);
+        if (before.kind == TokenKind::Word) {
+            // "f(" opens a call's arguments, "IN (" an operand.
+            if (at(i)->is("("))
+                return isBoundaryWord(before) && !before.is("LEFT") && !before.is("RIGHT") &&
+                       !before.is("MOD");
+            return isBoundaryWord(before) && !before.is("END");
+        }
+        if (before.kind == TokenKind::Number)
+            return i >= 2 && at(i - 2)->is("TOP");
+        for (const char* s : {"(", ",", "=", "<", ">", "<=", ">=", "<>", "!=", "=="})
+            if (before.is(s))
+                return true;
+        return false;
+    }
+
+    struct Operand {
+        size_t begin = 0, end = 0; // a single operand's tokens
+        size_t op = SIZE_MAX;      // else the operator between lhs and rhs
+        int lhs = -1, rhs = -1;
+    };
+
+    // Reads operands joined by operators binding at least minPrecedence,
+    // from k on; the index of the tree's root, -1 when no operand starts at k.
+    int readOperands(std::vector<Operand>& tree, size_t& k, size_t end, int minPrecedence) const {
+        const size_t first = operandEnd(k, end);
+        if (first == 0)
+            return -1;
+        tree.push_back({k, first});
+        int lhs = int(tree.size()) - 1;
+        k = first;
+        while (k < end) {
+            const int p = precedence(*at(k));
+            if (p == 0 || p < minPrecedence)
+                break;
+            size_t next = k + 1;
+            const int rhs = readOperands(tree, next, end, p + 1);
+            if (rhs < 0)
+                break;
+            tree.push_back({0, 0, k, lhs, rhs});
+            lhs = int(tree.size()) - 1;
+            k = next;
+        }
+        return lhs;
+    }
+
+    // The tokens [begin, end) as the engine receives them, by themselves.
+    QString rewritten(size_t begin, size_t end) {
+        QString outer;
+        outer.swap(m_out);
+        emitRange(begin, end);
+        QString inner = m_out.trimmed();
+        m_out.swap(outer);
+        return inner;
+    }
+
+    QString rewritten(const std::vector<Operand>& tree, int n) {
+        const Operand& o = tree[size_t(n)];
+        if (o.op == SIZE_MAX)
+            return rewritten(o.begin, o.end);
+        const QString lhs = rewritten(tree, o.lhs);
+        const QString rhs = rewritten(tree, o.rhs);
+        const auto op = dialectOperator(*at(o.op));
+        const QString form = op ? m_target.binary(*op) : QString();
+        if (!form.isEmpty())
+            return form.arg(lhs, rhs);
+        // The engine's own operator reads its operands as the engine always did.
+        return lhs + u' ' + at(o.op)->text + u' ' + rhs;
+    }
+
+    // Operands joined by operators from i on, written anew when one of the
+    // dialect's operators the engine lacks joins them; the end of what was
+    // written, else 0 and nothing written.
+    size_t emitOperators(size_t i, size_t end) {
+        std::vector<Operand> tree;
+        size_t k = i;
+        const int root = readOperands(tree, k, end, 1);
+        const bool lacking = std::any_of(tree.begin(), tree.end(), [this](const Operand& o) {
+            if (o.op == SIZE_MAX)
+                return false;
+            const auto op = dialectOperator(*at(o.op));
+            return op && !m_target.binary(*op).isEmpty();
+        });
+        if (root < 0 || !lacking)
+            return 0;
+        put(rewritten(tree, root), m_toks[i].spaceBefore);
+        return k;
+    }
+
+    // Whether the value arguments of a choice (IIf, Nz ...) mix a text
+    // written out with a value of another kind: the engines then take them
+    // all as texts.
+    static bool choiceArgument(const QString& upper, size_t index, size_t count) {
+        if (upper == QLatin1String("IIF"))
+            return index > 0;
+        return count > 1 &&
+               (upper == QLatin1String("NZ") || upper == QLatin1String("ISNULL") ||
+                upper == QLatin1String("IFNULL") || upper == QLatin1String("COALESCE"));
+    }
+
+    bool mixesText(const QString& upper, const std::vector<std::pair<size_t, size_t>>& args) const {
+        bool text = false, other = false;
+        for (size_t a = 0; a < args.size(); ++a) {
+            if (!choiceArgument(upper, a, args.size()))
+                continue;
+            const auto [b, e] = args[a];
+            if (e == b + 1 && at(b)->isText())
+                text = true;
+            else if (!(e == b + 1 && at(b)->is("NULL")))
+                other = true;
+        }
+        return text && other;
+    }
+
+    // A call at i: the engine's name of the function, each argument in the
+    // form the engine takes it in. Returns the index of its ")".
+    size_t emitCall(size_t i, size_t end, const QString& upper, bool space) {
+        const QString mapped = m_target.function(upper);
+        put(mapped.isEmpty() ? at(i)->text : mapped, space);
+        const size_t open = i + 1;
+        const size_t close = closing(open, end);
+        const auto args = items(open + 1, close);
+        const bool choice = mixesText(upper, args);
+        // The unit is a bare word in the program's SQL.
+        const bool unit =
+            (upper == QLatin1String("DATEDIFF") || upper == QLatin1String("DATEADD") ||
+             upper == QLatin1String("DATEPART")) &&
+            !args.empty() && args[0].second == args[0].first + 1 &&
+            at(args[0].first)->kind == TokenKind::Word;
+        std::vector<QString> forms;
+        bool any = unit;
+        for (size_t a = 0; a < args.size(); ++a) {
+            QString form = m_target.argument(upper, int(a), int(args.size()));
+            if (choice && choiceArgument(upper, a, args.size()))
+                form = form.isEmpty() ? m_target.asText() : form.arg(m_target.asText());
+            any = any || !form.isEmpty();
+            forms.push_back(form);
+        }
+        if (!any) {
+            emitRange(open, close + 1);
+            return close;
+        }
+        put(QStringLiteral("("), m_toks[open].spaceBefore);
+        for (size_t a = 0; a < args.size(); ++a) {
+            const auto [b, e] = args[a];
+            if (a > 0)
+                put(QStringLiteral(","), m_toks[b - 1].spaceBefore);
+            if (unit && a == 0)
+                put(quoteText(at(b)->text), m_toks[b].spaceBefore);
+            else if (forms[a].isEmpty())
+                emitRange(b, e);
+            else
+                put(forms[a].arg(rewritten(b, e)), m_toks[b].spaceBefore);
+        }
+        put(QStringLiteral(")"), m_toks[close].spaceBefore);
+        return close;
+    }
+
     // The general rewrite of tokens [begin, end).
     void emitRange(size_t begin, size_t end) {
         std::map<int, QString> limits; // TOP n of the SELECT at each depth
         int depth = 0;
         for (size_t i = begin; i < end; ++i) {
+            if (startsOperand(i, begin))
+                if (const size_t after = emitOperators(i, end)) {
+                    i = after - 1;
+                    continue;
+                }
             const Token& t = *m_toks[i].t;
             const bool space = m_toks[i].spaceBefore;
             switch (t.kind) {
@@ -392,17 +686,7 @@ private:
                     put(m_target.exactText().arg(inner), space);
                     i = close;
                 } else if (call) {
-                    const QString mapped = m_target.function(upper);
-                    put(mapped.isEmpty() ? t.text : mapped, space);
-                    if ((upper == QLatin1String("DATEDIFF") || upper == QLatin1String("DATEADD") ||
-                         upper == QLatin1String("DATEPART")) &&
-                        i + 3 < end && at(i + 2)->kind == TokenKind::Word && at(i + 3)->is(",")) {
-                        // The unit is a bare word in the program's SQL.
-                        put(QStringLiteral("("), false);
-                        ++depth;
-                        put(quoteText(at(i + 2)->text), false);
-                        i += 2;
-                    }
+                    i = emitCall(i, end, upper, space);
                 } else if (upper == QLatin1String("CHECK")) {
                     // The test table "CHECK" is a keyword to the engines.
                     put(m_target.quoteName(t.text), space);
@@ -413,12 +697,17 @@ private:
                 } else if (upper == QLatin1String("LIKE")) {
                     put(m_target.textLike(), space);
                     const Token* pattern = at(i + 1);
-                    if (!m_target.likeEscape().isEmpty() && pattern && i + 1 < end &&
+                    // The pattern may be joined from pieces: '%' & ? & '%'.
+                    std::vector<Operand> pieces;
+                    size_t patternEnd = i + 1;
+                    if (pattern && i + 1 < end)
+                        readOperands(pieces, patternEnd, end, 1);
+                    if (!m_target.likeEscape().isEmpty() && patternEnd > i + 1 &&
                         (pattern->isText() || pattern->kind == TokenKind::Parameter) &&
-                        !(at(i + 2) && at(i + 2)->is("ESCAPE"))) {
-                        emitRange(i + 1, i + 2);
+                        !(at(patternEnd) && patternEnd < end && at(patternEnd)->is("ESCAPE"))) {
+                        emitRange(i + 1, patternEnd);
                         put(m_target.likeEscape(), true);
-                        ++i;
+                        i = patternEnd - 1;
                     }
                 } else {
                     put(t.text, space);

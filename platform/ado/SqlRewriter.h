@@ -7,6 +7,12 @@
 
 namespace ado {
 
+// The operators of the program's SQL whose meaning neither engine has: `&`
+// joins values of any type as texts, a Null side taken as an empty text;
+// `+` joins two texts and adds anything else; `Mod` and `\` work on whole
+// numbers.
+enum class DialectOperator { Join, Add, Mod, IntDiv };
+
 // What differs between the engines a statement is rewritten for.
 class SqlTarget {
 public:
@@ -23,6 +29,15 @@ public:
     // itself, so a separate key constraint on it is dropped.
     virtual bool identityCarriesKey() const { return true; }
     virtual QString parameter(int number) const;
+    // How an argument of a call of the program's SQL reaches the engine, with
+    // %1 for the argument as written; an empty text keeps it as it is.
+    virtual QString argument(const QString& upperName, int index, int count) const;
+    // A value of any type as a text, %1 for the value: the branches of a
+    // choice between a text and another type reach the engine so.
+    virtual QString asText() const { return QStringLiteral("%1"); }
+    // One of the dialect's operators, %1 and %2 for its operands; an empty
+    // text keeps the engine's own.
+    virtual QString binary(DialectOperator op) const;
     // The program's EXACTTEXT(x): the text x compared code unit by code unit
     // (the engines' text columns compare without regard to case), as an
     // expression an index can be made on; %1 stands for x.

@@ -121,13 +121,31 @@ class SqliteTarget : public SqlTarget {
 public:
     bool turnsRightJoins() const override { return true; }
     QString exactText() const override { return QStringLiteral("(%1 COLLATE BINARY)"); }
+    // The dialect's operators and choices by the program's functions, which
+    // read a value of any type as the server does.
+    QString asText() const override { return QStringLiteral("jet_cstr(%1)"); }
+    QString binary(DialectOperator op) const override {
+        switch (op) {
+        case DialectOperator::Join:
+            return QStringLiteral("jet_cat(%1, %2)");
+        case DialectOperator::Add:
+            return QStringLiteral("jet_plus(%1, %2)");
+        case DialectOperator::Mod:
+            return QStringLiteral("jet_mod(%1, %2)");
+        case DialectOperator::IntDiv:
+            return QStringLiteral("jet_idiv(%1, %2)");
+        }
+        return QString();
+    }
     QString function(const QString& upper) const override {
-        static const std::array<std::pair<const char*, const char*>, 41> kMap{{
+        static const std::array<std::pair<const char*, const char*>, 43> kMap{{
             {"UCASE", "jet_ucase"},
             {"UPPER", "jet_ucase"},
             {"LCASE", "jet_lcase"},
             {"LOWER", "jet_lcase"},
             {"LEN", "jet_len"},
+            {"LENGTH", "jet_len"},
+            {"REPLACE", "jet_replace"},
             {"MID", "jet_mid"},
             {"SUBSTRING", "jet_mid"},
             {"LEFT", "jet_left"},

@@ -304,13 +304,65 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // ---- the program's functions ---------------------------------------------
 
+bool isTextValue(sqlite3_value* v) {
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_TEXT || type == SQLITE_BLOB;
+}
+
+// The number a text starts with (blanks, a sign, digits with a point, an
+// exponent), 0 when it starts with none, as the server's tb_num reads it.
+double leadingNumber(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && QStringView(u" \t\n\r\f\v").contains(s[i]))
+        ++i;
+    const qsizetype start = i;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        ++i;
+    const auto digits = [&s](qsizetype& at) {
+        const qsizetype from = at;
+        while (at < s.size() && s[at] >= u'0' && s[at] <= u'9')
+            ++at;
+        return at - from;
+    };
+    qsizetype whole = digits(i);
+    qsizetype fraction = 0;
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        fraction = digits(i);
+    }
+    if (whole == 0 && fraction == 0)
+        return 0;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype e = i + 1;
+        if (e < s.size() && (s[e] == u'-' || s[e] == u'+'))
+            ++e;
+        if (digits(e) > 0)
+            i = e;
+    }
+    return QLocale::c().toDouble(s.mid(start, i - start));
+}
+
+double numberArg(sqlite3_value* v) {
+    return isTextValue(v) ? leadingNumber(valueText(v)) : sqlite3_value_double(v);
+}
+
+// A count or a place: a number cut towards zero, a text read as the number
+// it starts with.
+qint64 wholeArg(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER)
+        return sqlite3_value_int64(v);
+    const double d = std::trunc(numberArg(v));
+    constexpr double kLimit = 9.2e18;
+    return d != d ? 0 : qint64(std::clamp(d, -kLimit, kLimit));
+}
+
 using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 void fnUcase(sqlite3_context* c, int, sqlite3_value** v) {
-    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, textArg(v[0]).toUpper());
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, valueText(v[0]).toUpper());
 }
 void fnLcase(sqlite3_context* c, int, sqlite3_value** v) {
-    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, textArg(v[0]).toLower());
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, valueText(v[0]).toLower());
 }
 void fnLen(sqlite3_context* c, int, sqlite3_value** v) {
     if (isNull(v[0]))
@@ -324,20 +376,20 @@ void fnLen(sqlite3_context* c, int, sqlite3_value** v) {
 void fnMid(sqlite3_context* c, int argc, sqlite3_value** v) {
     if (isNull(v[0]))
         return sqlite3_result_null(c);
-    const QString s = textArg(v[0]);
-    const qsizetype start = std::max<qsizetype>(1, sqlite3_value_int64(v[1]));
-    const qsizetype len = argc > 2 ? std::max<qsizetype>(0, sqlite3_value_int64(v[2])) : -1;
+    const QString s = valueText(v[0]);
+    const qsizetype start = std::max<qsizetype>(1, wholeArg(v[1]));
+    const qsizetype len = argc > 2 ? std::max<qsizetype>(0, wholeArg(v[2])) : -1;
     resultText(c, s.mid(start - 1, len));
 }
 void fnLeft(sqlite3_context* c, int, sqlite3_value** v) {
     if (isNull(v[0]))
         return sqlite3_result_null(c);
-    resultText(c, textArg(v[0]).left(std::max<qsizetype>(0, sqlite3_value_int64(v[1]))));
+    resultText(c, valueText(v[0]).left(std::max<qsizetype>(0, wholeArg(v[1]))));
 }
 void fnRight(sqlite3_context* c, int, sqlite3_value** v) {
     if (isNull(v[0]))
         return sqlite3_result_null(c);
-    resultText(c, textArg(v[0]).right(std::max<qsizetype>(0, sqlite3_value_int64(v[1]))));
+    resultText(c, valueText(v[0]).right(std::max<qsizetype>(0, wholeArg(v[1]))));
 }
 QString trimSpaces(const QString& s, bool left, bool right) {
     qsizetype b = 0, e = s.size();
@@ -348,13 +400,13 @@ QString trimSpaces(const QString& s, bool left, bool right) {
     return s.mid(b, e - b);
 }
 void fnTrim(sqlite3_context* c, int, sqlite3_value** v) {
-    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(textArg(v[0]), true, true));
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(valueText(v[0]), true, true));
 }
 void fnLtrim(sqlite3_context* c, int, sqlite3_value** v) {
-    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(textArg(v[0]), true, false));
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(valueText(v[0]), true, false));
 }
 void fnRtrim(sqlite3_context* c, int, sqlite3_value** v) {
-    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(textArg(v[0]), false, true));
+    isNull(v[0]) ? sqlite3_result_null(c) : resultText(c, trimSpaces(valueText(v[0]), false, true));
 }
 // Nz(x) is the empty text for Null, and a double's text, as on the server,
 // where its one result type is a text.
@@ -472,7 +524,7 @@ void fnDateAdd(sqlite3_context* c, int, sqlite3_value** v) {
     const auto d = dateArg(v[2]);
     if (unit == Unit::None || isNull(v[1]) || !d)
         return sqlite3_result_null(c);
-    const qint64 n = sqlite3_value_int64(v[1]);
+    const qint64 n = wholeArg(v[1]);
     QDateTime r = *d;
     switch (unit) {
     case Unit::Year:
@@ -575,13 +627,97 @@ void aggStringFinal(sqlite3_context* c) {
     const std::unique_ptr<QString> text(*joined);
     resultText(c, *text);
 }
+// Every occurrence, letter case counting; an empty one to find changes nothing.
+void fnReplace(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]) || isNull(v[1]) || isNull(v[2]))
+        return sqlite3_result_null(c);
+    QString s = valueText(v[0]);
+    const QString from = valueText(v[1]);
+    if (!from.isEmpty())
+        s.replace(from, valueText(v[2]));
+    resultText(c, s);
+}
+
+// ---- the dialect's operators ------------------------------------------------
+
+// a & b: both as texts, a Null one as an empty text; Null only when both are.
+void fnCat(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]) && isNull(v[1]))
+        return sqlite3_result_null(c);
+    resultText(c, valueText(v[0]) + valueText(v[1]));
+}
+
+// a + b: two texts are joined, a date and a number of days make a date,
+// anything else is added, a text counting as the number it starts with.
+// Null when either is Null.
+void fnPlus(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(c);
+    const bool textA = isTextValue(v[0]), textB = isTextValue(v[1]);
+    if (textA && textB)
+        return resultText(c, valueText(v[0]) + valueText(v[1]));
+    if (textA != textB) {
+        sqlite3_value* text = textA ? v[0] : v[1];
+        sqlite3_value* days = textA ? v[1] : v[0];
+        QDate d;
+        QTime t;
+        const QString s = valueText(text);
+        if (DateText::isCanonical(s) && DateText::parseStored(s, &d, &t)) {
+            const qint64 secs = std::llround(sqlite3_value_double(days) * 86400.0);
+            return resultDate(c, QDateTime(d, t, Qt::UTC).addSecs(secs));
+        }
+        return sqlite3_result_double(c, numberArg(v[0]) + numberArg(v[1]));
+    }
+    qint64 sum = 0;
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER &&
+        !__builtin_add_overflow(sqlite3_value_int64(v[0]), sqlite3_value_int64(v[1]), &sum))
+        return sqlite3_result_int64(c, sum);
+    sqlite3_result_double(c, sqlite3_value_double(v[0]) + sqlite3_value_double(v[1]));
+}
+
+// The whole numbers a Mod or \ works on: each side rounded, halves to even.
+bool wholeOperands(sqlite3_context* c, sqlite3_value** v, qint64* a, qint64* b) {
+    if (isNull(v[0]) || isNull(v[1])) {
+        sqlite3_result_null(c);
+        return false;
+    }
+    const double x = std::nearbyint(numberArg(v[0]));
+    const double y = std::nearbyint(numberArg(v[1]));
+    constexpr double kLimit = 9.2e18;
+    if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit)) {
+        sqlite3_result_error(c, "bigint out of range", -1);
+        return false;
+    }
+    if (y == 0) {
+        sqlite3_result_error(c, "division by zero", -1);
+        return false;
+    }
+    *a = qint64(x);
+    *b = qint64(y);
+    return true;
+}
+
+// The remainder takes the sign of the number divided.
+void fnMod(sqlite3_context* c, int, sqlite3_value** v) {
+    qint64 a = 0, b = 0;
+    if (wholeOperands(c, v, &a, &b))
+        sqlite3_result_int64(c, a % b);
+}
+
+// Whole-number division, cut towards zero.
+void fnIntDiv(sqlite3_context* c, int, sqlite3_value** v) {
+    qint64 a = 0, b = 0;
+    if (wholeOperands(c, v, &a, &b))
+        sqlite3_result_int64(c, a / b);
+}
+
 void fnInstr(sqlite3_context* c, int argc, sqlite3_value** v) {
     const int off = argc == 3 ? 1 : 0;
     if (isNull(v[off]) || isNull(v[off + 1]))
         return sqlite3_result_null(c);
-    const qsizetype start = argc == 3 ? std::max<qsizetype>(1, sqlite3_value_int64(v[0])) : 1;
+    const qsizetype start = argc == 3 ? std::max<qsizetype>(1, wholeArg(v[0])) : 1;
     const qsizetype at =
-        textArg(v[off]).indexOf(textArg(v[off + 1]), start - 1, Qt::CaseInsensitive);
+        valueText(v[off]).indexOf(valueText(v[off + 1]), start - 1, Qt::CaseInsensitive);
     sqlite3_result_int64(c, at + 1);
 }
 
@@ -681,6 +817,11 @@ const std::array kFunctions{
     FunctionDef{"jet_round", 1, fnRound, true},
     FunctionDef{"jet_round", 2, fnRound, true},
     FunctionDef{"jet_concat", -1, fnConcat, true},
+    FunctionDef{"jet_replace", 3, fnReplace, true},
+    FunctionDef{"jet_cat", 2, fnCat, true},
+    FunctionDef{"jet_plus", 2, fnPlus, true},
+    FunctionDef{"jet_mod", 2, fnMod, true},
+    FunctionDef{"jet_idiv", 2, fnIntDiv, true},
     FunctionDef{"jet_instr", 2, fnInstr, true},
     FunctionDef{"jet_instr", 3, fnInstr, true},
     FunctionDef{"jet_needsnorm", 2, fnNeedsNorm, true},

@@ -53,6 +53,9 @@ const char* const kReaderFunctions[] = {
     "jet_cdbl",     "jet_val",
     "jet_instr",    "jet_round",
     "jet_concat",   "jet_string_agg",
+    "jet_replace",  "jet_cat",
+    "jet_plus",     "jet_mod",
+    "jet_idiv",
 };
 
 bool isListedFunction(const char* name) {

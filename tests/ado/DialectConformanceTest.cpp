@@ -26,34 +26,41 @@ protected:
     static void seed(const EngineDatabase& db, const char* doubleType) {
         db.exec(QStringLiteral("CREATE TABLE T_VALS (ID INT NOT NULL, CONSTRAINT pkVals PRIMARY "
                                "KEY (ID), TXT nvarchar(50) NULL, NUM %1 NULL, DEC DECIMAL(18,2) "
-                               "NULL, DT DATETIME NULL, N INT NULL)")
+                               "NULL, DT DATETIME NULL, N INT NULL, DS nvarchar(30) NULL, NS "
+                               "nvarchar(20) NULL)")
                     .arg(QLatin1String(doubleType)));
         const auto at = [](int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
             return Variant::date(QDate(y, m, d), QTime(h, mi, s));
         };
+        // DS and NS: a date and a number kept as texts.
         const struct {
             Variant txt, num, dec, dt, n;
+            const char *ds, *ns;
         } rows[] = {
-            {Variant::null(), Variant::null(), Variant::null(), Variant::null(), Variant::null()},
-            {Variant(""), Variant(0.0), Variant(0.0), at(1899, 12, 30), Variant(int32_t(0))},
+            {Variant::null(), Variant::null(), Variant::null(), Variant::null(), Variant::null(),
+             nullptr, nullptr},
+            {Variant(""), Variant(0.0), Variant(0.0), at(1899, 12, 30), Variant(int32_t(0)), "",
+             ""},
             {Variant("ab  "), Variant(2.5), Variant(2.5), at(2024, 2, 29, 23, 59, 59),
-             Variant(int32_t(3))},
+             Variant(int32_t(3)), "01/31/2024", "-3.5"},
             {Variant("  Ab"), Variant(-2.5), Variant(-2.5), at(2024, 1, 31, 12),
-             Variant(int32_t(-7))},
+             Variant(int32_t(-7)), "2024-02-29 23:59:59", "12"},
             {Variant(QString::fromUtf8("חוזה שכירות")), Variant(0.125), Variant(0.5),
-             at(2000, 12, 31), Variant(int32_t(2147483647))},
+             at(2000, 12, 31), Variant(int32_t(2147483647)), "12/31/99 11:30 PM", " 2.5 "},
             {Variant(QString::fromUtf8("Договор Аренды")), Variant(1.5), Variant(-0.5),
-             at(1999, 3, 1, 6, 30, 15), Variant(int32_t(1))},
+             at(1999, 3, 1, 6, 30, 15), Variant(int32_t(1)), "2024/3/31", "1e3"},
             {Variant("12abc"), Variant(123456.789), Variant(12345678901234.56),
-             at(2023, 12, 31, 23, 0), Variant(int32_t(-2147483647))},
+             at(2023, 12, 31, 23, 0), Variant(int32_t(-2147483647)), "1-5-24 12:00 AM", "abc"},
             {Variant(" -3.5 kg"), Variant(0.1 + 0.2), Variant(2.675), at(2024, 3, 31, 0, 0, 1),
-             Variant(int32_t(10))},
+             Variant(int32_t(10)), "02/30/2024", "0.125"},
         };
         int id = 0;
+        const auto text = [](const char* s) { return s ? Variant(s) : Variant::null(); };
         for (const auto& r : rows)
-            db.exec(QStringLiteral("INSERT INTO T_VALS (ID, TXT, NUM, DEC, DT, N) VALUES "
-                                   "(?, ?, ?, ?, ?, ?)"),
-                    {Variant(int32_t(++id)), r.txt, r.num, r.dec, r.dt, r.n});
+            db.exec(
+                QStringLiteral("INSERT INTO T_VALS (ID, TXT, NUM, DEC, DT, N, DS, NS) VALUES "
+                               "(?, ?, ?, ?, ?, ?, ?, ?)"),
+                {Variant(int32_t(++id)), r.txt, r.num, r.dec, r.dt, r.n, text(r.ds), text(r.ns)});
     }
 
     // Each row's texts joined by "|", or the failure.
@@ -77,16 +84,35 @@ protected:
         return out.join(QStringLiteral(", "));
     }
 
+    struct Case {
+        const char* sql;
+        const char* expect;
+    };
+
+    // An expression over each row of T_VALS, or a whole statement; where
+    // `expect` is given, what both give.
+    template <size_t N> void expectSameOnBothEngines(const Case (&cases)[N]) {
+        for (const auto& c : cases) {
+            const QString sql = QString::fromUtf8(c.sql).startsWith(QLatin1String("SELECT "))
+                                    ? QString::fromUtf8(c.sql)
+                                    : QStringLiteral("SELECT ID, %1 FROM T_VALS ORDER BY ID")
+                                          .arg(QString::fromUtf8(c.sql));
+            const QString onFile = typed(file, sql);
+            const QString onServer = typed(server, sql);
+            EXPECT_FALSE(onFile.startsWith(QLatin1String("error:"))) << c.sql << "\n"
+                                                                     << onFile.toStdString();
+            EXPECT_EQ(onFile, onServer) << c.sql;
+            if (c.expect) {
+                EXPECT_EQ(onFile, QString::fromUtf8(c.expect)) << c.sql;
+            }
+        }
+    }
+
     EngineDatabase file, server;
 };
 
 TEST_F(DialectConformance, EveryListedCallGivesTheSameResultOnBothEngines) {
-    // An expression over each row of T_VALS, or a whole statement; where
-    // `expect` is given, what both give.
-    const struct {
-        const char* sql;
-        const char* expect;
-    } cases[] = {
+    const Case cases[] = {
         {"IIf(N > 0, 'pos', 'not')", nullptr},
         {"IIf(NUM, 'yes', 'no')", nullptr},
         {"IIf(TXT IS NULL, N, -N)", nullptr},
@@ -201,20 +227,127 @@ TEST_F(DialectConformance, EveryListedCallGivesTheSameResultOnBothEngines) {
         {"SELECT Round(2.5), Round(-2.5), Round(2.675, 2), CLng(2.5), CLng(3.5)", "3|-3|2.68|2|4"},
         {"SELECT CAST(N AS VARCHAR(20)) FROM T_VALS ORDER BY ID", nullptr},
     };
-    for (const auto& c : cases) {
-        const QString sql = QString::fromUtf8(c.sql).startsWith(QLatin1String("SELECT "))
-                                ? QString::fromUtf8(c.sql)
-                                : QStringLiteral("SELECT ID, %1 FROM T_VALS ORDER BY ID")
-                                      .arg(QString::fromUtf8(c.sql));
-        const QString onFile = typed(file, sql);
-        const QString onServer = typed(server, sql);
-        EXPECT_FALSE(onFile.startsWith(QLatin1String("error:"))) << c.sql << "\n"
-                                                                 << onFile.toStdString();
-        EXPECT_EQ(onFile, onServer) << c.sql;
-        if (c.expect) {
-            EXPECT_EQ(onFile, QString::fromUtf8(c.expect)) << c.sql;
-        }
-    }
+    expectSameOnBothEngines(cases);
+}
+
+TEST_F(DialectConformance, FunctionsTakeAValueOfAnyTypeAsTheFileConvertsIt) {
+    const Case cases[] = {
+        // A number or a date given to a text function.
+        {"Len(N)", "1|<null>, 2|1, 3|1, 4|2, 5|10, 6|1, 7|11, 8|2"},
+        {"Len(NUM)", "1|<null>, 2|1, 3|3, 4|4, 5|5, 6|3, 7|10, 8|19"},
+        {"Len(DEC)", nullptr},
+        {"Len(DT)", nullptr},
+        {"Left(DT, 4)", "1|<null>, 2|1899, 3|2024, 4|2024, 5|2000, 6|1999, 7|2023, 8|2024"},
+        {"Left(NUM, 3)", nullptr},
+        {"UCase(N)", nullptr},
+        {"LCase(DT)", nullptr},
+        {"Trim(N)", nullptr},
+        {"Mid(N, 1, 1)", nullptr},
+        {"Mid(DEC, 2)", nullptr},
+        {"Replace(N, '1', 'x')", nullptr},
+        {"Replace(DT, '-', '.')", nullptr},
+        {"InStr(N, 2)", nullptr},
+        {"InStr(2, NUM, 5)", nullptr},
+        {"Right(N, 2)", nullptr},
+        {"Right(DT, 2)", nullptr},
+        {"Right(NUM, 2)", nullptr},
+        {"Length(NUM)", nullptr},
+        // A date or a number kept as a text given to a date or number function;
+        // month-first texts read as the file reads them.
+        {"DS", nullptr},
+        {"Year(DS)", "1|<null>, 2|<null>, 3|2024, 4|2024, 5|1999, 6|2024, 7|2024, 8|<null>"},
+        {"Month(DS)", "1|<null>, 2|<null>, 3|1, 4|2, 5|12, 6|3, 7|1, 8|<null>"},
+        {"Day(DS)", "1|<null>, 2|<null>, 3|31, 4|29, 5|31, 6|31, 7|5, 8|<null>"},
+        {"Hour(DS)", nullptr},
+        {"DateDiff('d', DS, DT)", nullptr},
+        {"DateDiff('m', DT, DS)", nullptr},
+        {"DateAdd('m', 1, DS)", nullptr},
+        {"CDate(DS)", nullptr},
+        {"DateValue(DS)", nullptr},
+        {"CLng(NS)", "1|<null>, 2|0, 3|-4, 4|12, 5|2, 6|1000, 7|0, 8|0"},
+        {"CDbl(NS)", nullptr},
+        {"Round(NS)", nullptr},
+        {"Round(NS, 1)", nullptr},
+        {"Mid(TXT, NS)", nullptr},
+        {"Abs(NS)", nullptr},
+        {"Floor(NS)", nullptr},
+        {"Ceiling(NS)", nullptr},
+        {"Sign(NS)", nullptr},
+        {"Trunc(NS)", nullptr},
+        {"Sqrt(Abs(NS))", nullptr},
+        {"Power(NS, 2)", nullptr},
+        {"Nz(DT)", nullptr},
+        // Branches of mixed types: a text written out and a value of another
+        // type both come as texts.
+        {"IIf(N > 0, 'pos', N)", "1|<null>, 2|0, 3|pos, 4|-7, 5|pos, 6|pos, 7|-2147483647, 8|pos"},
+        {"IIf(N > 0, 1, 'neg')", "1|neg, 2|neg, 3|1, 4|neg, 5|1, 6|1, 7|neg, 8|1"},
+        {"IIf(N > 0, NUM, '-')", nullptr},
+        {"Nz(DEC, '-')", nullptr},
+        {"Nz(NUM, '-')", nullptr},
+        {"Nz(DT, 'none')", nullptr},
+        {"Nz(N, 'none')", nullptr},
+        {"Coalesce(DEC, '-')", nullptr},
+        {"SELECT DateAdd('d', 1, '01/31/2024'), DateAdd('m', 1, '01/31/2024'), "
+         "Year('12/31/99'), DateDiff('d', '02/28/2024', '2024-03-01'), Month('13/01/2024')",
+         "01-02-2024|29-02-2024|1999|2|<null>"},
+        // Texts that are no date: a day the month lacks, year 0, hour 24.
+        {"SELECT CDate('2023-02-29'), CDate('0000-01-01'), CDate('2024-01-31 24:00'), "
+         "CDate('1/2/2024 12:30 PM'), CDate('2024-01-31T10:11:12.5'), CDate('01/31/2024 x')",
+         "<null>|<null>|<null>|02-01-2024 12:30:00|31-01-2024 10:11:12|<null>"},
+    };
+    expectSameOnBothEngines(cases);
+}
+
+TEST_F(DialectConformance, OperatorsJoinAddAndDivideAsTheDialectDoes) {
+    const Case cases[] = {
+        // + joins two texts, a Null side giving Null; adds anything else.
+        {"TXT + TXT", nullptr},
+        {"TXT + ' ' + TXT", nullptr},
+        {"TXT + NS", nullptr},
+        {"DS + '|'", nullptr},
+        {"N + 0.5", nullptr},
+        {"N + NUM", nullptr},
+        {"NS + 1", nullptr},
+        {"TXT + N", nullptr},
+        {"DT + 1", nullptr},
+        {"DT + NUM", nullptr},
+        // & joins values of any type, a Null side taken as an empty text.
+        {"TXT & Null", nullptr},
+        {"Null & TXT", nullptr},
+        {"N & N", "1|<null>, 2|00, 3|33, 4|-7-7, 5|21474836472147483647, 6|11, "
+                  "7|-2147483647-2147483647, 8|1010"},
+        {"NUM & '|' & DEC", nullptr},
+        {"'[' & DT & ']'", nullptr},
+        {"DS & N", nullptr},
+        {"TXT & ' ' & NS", nullptr},
+        {"-N & 'x'", nullptr},
+        {"(N & N) + 1", nullptr},
+        // Mod and \ round both sides to whole numbers, halves to even.
+        {"N Mod 3", "1|<null>, 2|0, 3|0, 4|-1, 5|1, 6|1, 7|-1, 8|1"},
+        {"N Mod -3", nullptr},
+        {"NUM Mod 2", nullptr},
+        {"NS Mod 4", nullptr},
+        {"N \\ 3", "1|<null>, 2|0, 3|1, 4|-2, 5|715827882, 6|0, 7|-715827882, 8|3"},
+        {"N \\ -2", nullptr},
+        {"NUM \\ 1", nullptr},
+        {"DEC \\ 0.6", nullptr},
+        {"SELECT 7 Mod 3, 10 \\ 3, -7 Mod 3, 7 Mod -3, -7 \\ 2, 10.5 Mod 3, 7.5 \\ 2",
+         "1|3|-1|1|-3|1|4"},
+        {"SELECT 'Ann' + ' ' + 'Lee', 'Bob ' & Null, Null & Null, 'Bob ' + Null, '1' + '2'",
+         "Ann Lee|Bob |<null>|<null>|12"},
+        // & binds after + and -, Mod after \, \ after * and /.
+        {"SELECT 1 + 2 & 3, 'a' & 1 + 2, 10 - 7 Mod 3, 2 * 5 \\ 3, 10 \\ 3 Mod 2, 'x' & 2 * 3",
+         "33|a3|9|3|1|x6"},
+        {"SELECT ID FROM T_VALS WHERE TXT & 'x' = 'abx' OR N Mod 5 = 0 ORDER BY ID", "2, 8"},
+        {"SELECT ID FROM T_VALS WHERE TXT LIKE '%' & 'b' & '%' OR TXT LIKE NS & '%' ORDER BY ID",
+         "2, 3, 4, 7"},
+        // Operands of every form: a CASE, a call, a subquery with TOP, a list.
+        {"CASE WHEN N > 0 THEN 'p' ELSE 'n' END & N", nullptr},
+        {"SELECT (SELECT TOP 1 TXT & '!' FROM T_VALS WHERE N > 0 ORDER BY ID) & '?'", "ab  !?"},
+        {"SELECT ID FROM T_VALS WHERE N Mod 2 IN (1, 0 + 1) AND Len(TXT & N) > 2 ORDER BY ID",
+         "3, 5, 6"},
+    };
+    expectSameOnBothEngines(cases);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The rewrite keeps a statement's structure: what each engine receives,
 // read again as that engine reads it, has the input's tokens (names of
 // functions mapped, TRUE as "- 1") and never a comment, text or name the
-// input did not have. Checked on statements made of the tokens where one
+// input did not have; the dialect's operators it writes as calls are read
+// back as operators. Checked on statements made of the tokens where one
 // engine's reading differs from the other's, and on the engines themselves.
 #include "AdoTestSupport.h"
 
@@ -17,6 +18,53 @@ using namespace ado;
 
 namespace {
 
+// The rewrite writes the dialect's operators as calls of the engine's own
+// functions (a & b as jet_cat(a, b)) and hands some arguments through a
+// conversion (tb_str(x)): read back, such a call stands for its operands
+// around the operator.
+std::vector<Token> operatorsInline(const std::vector<Token>& tokens) {
+    static const std::pair<const char*, const char*> kCalls[] = {
+        {"jet_cat", "&"}, {"jet_plus", "+"}, {"jet_mod", "Mod"}, {"jet_idiv", "\\"},
+        {"tb_cat", "&"},  {"tb_mod", "Mod"}, {"tb_idiv", "\\"},  {"tb_str", ""},
+        {"tb_dbl", ""},   {"tb_todate", ""},
+    };
+    std::vector<std::pair<int, QString>> calls; // depth of each call's "(", its operator
+    std::vector<Token> out;
+    int depth = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        size_t next = i + 1;
+        while (next < tokens.size() && tokens[next].isBlank())
+            ++next;
+        const char* op = nullptr;
+        if (t.kind == TokenKind::Word && next < tokens.size() && tokens[next].is("("))
+            for (const auto& [name, sign] : kCalls)
+                if (t.text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    op = sign;
+        if (op) {
+            calls.emplace_back(++depth, QString::fromLatin1(op));
+            i = next;
+        } else if (t.is("(")) {
+            ++depth;
+            out.push_back(t);
+        } else if (t.is(")")) {
+            if (calls.empty() || calls.back().first != depth)
+                out.push_back(t);
+            else
+                calls.pop_back();
+            --depth;
+        } else if (t.is(",") && !calls.empty() && calls.back().first == depth) {
+            const QString& sign = calls.back().second;
+            out.push_back(Token{sign == QLatin1String("Mod") ? TokenKind::Word : TokenKind::Symbol,
+                                sign == QLatin1String("&") ? QStringLiteral("||") : sign,
+                                QString()});
+        } else {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
 // The tokens of a statement as "kind:value", blanks left out; "text:*"
 // stands for a text of any value (a date's canonical form). nullopt when it
 // does not read.
@@ -28,6 +76,8 @@ std::optional<QStringList> shape(const QString& sql, SqlDialect dialect, bool re
     } catch (const AppError&) {
         return std::nullopt;
     }
+    if (received)
+        tokens = operatorsInline(tokens);
     static const QRegularExpression serverParameter(QStringLiteral("^\\$[0-9]+$"));
     QStringList out;
     for (size_t i = 0; i < tokens.size(); ++i) {

@@ -94,6 +94,20 @@ TEST_P(ServerTest, DateHelpersAreMarkedForThePlanner) {
               (QStringList{"tb_datediff|i|s", "tb_now|s|s"}));
 }
 
+// A database prepared when `+` of texts added the numbers they start with
+// gets the joining operator when its owner connects.
+TEST_P(ServerTest, TextsAddedByAnOlderPreparationAreJoinedOnceItsOwnerConnects) {
+    // At once: a connection meeting the database half way would prepare it.
+    exec("DO $$ BEGIN DROP FUNCTION tb_join(text, text) CASCADE; "
+         "CREATE OR REPLACE FUNCTION tb_plus(a text, b text) RETURNS double precision LANGUAGE "
+         "sql IMMUTABLE STRICT AS 'SELECT tb_num(a) + tb_num(b)'; "
+         "CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = tb_plus); "
+         "IF '1'::text + '2'::text <> '3' THEN RAISE 'texts were not added'; END IF; END $$");
+    db().endKeptSessions();
+    connect();
+    EXPECT_EQ(rows("SELECT 'Ann' + ' ' + 'Lee', '1' + '2'"), QStringList{"Ann Lee|12"});
+}
+
 // The session settings come with the connection's start: dates and strings
 // read as the program writes them, the statement bound holds, and settings a
 // user passes in PGOPTIONS still reach the server where the program has none.
@@ -128,14 +142,14 @@ TEST_P(ServerTest, ASessionStartsWithTheProgramsSettingsWhateverTheEnvironmentSa
                 "current_setting('standard_conforming_strings') AS scs, "
                 "current_setting('statement_timeout') AS st, "
                 "current_setting('extra_float_digits') AS efd, "
-                "CAST(CAST('2024-03-05 14:22' AS timestamp) AS text) AS stamp",
+                "CAST(CAST('2024-03-05 14:22' AS timestamp) AS text) || '|' AS stamp",
                 cn, adOpenStatic, adLockReadOnly);
         ASSERT_FALSE(rs.Eof()) << c.name;
         EXPECT_EQ(rs["ds"].Value().toString(), "ISO, YMD") << c.name;
         EXPECT_EQ(rs["cmm"].Value().toString(), "warning") << c.name;
         EXPECT_EQ(rs["scs"].Value().toString(), "on") << c.name;
         EXPECT_EQ(rs["st"].Value().toString(), "45s") << c.name;
-        EXPECT_EQ(rs["stamp"].Value().toString(), "2024-03-05 14:22:00") << c.name;
+        EXPECT_EQ(rs["stamp"].Value().toString(), "2024-03-05 14:22:00|") << c.name;
         if (c.pgoptions) {
             EXPECT_EQ(rs["efd"].Value().toString(), "2") << c.name;
         }

@@ -1,5 +1,8 @@
 #include "RoadsDbTest.h"
 
+#include "app/basis/frm_BasisAddNewField.h"
+#include "app/widgets/ComboCtl.h"
+
 #include "app/cards/clsListBuffer.h"
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/dbUpdate.h"
@@ -12,6 +15,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 void RoadsDbTest::SetUp() {
     ProgramDatabaseTest::SetUp();
@@ -102,4 +107,20 @@ std::shared_ptr<clsFieldDesign> design(const QString& name, int type, int16_t le
     d->CtlType = 1;
     d->LabelText = name;
     return d;
+}
+
+frm_BasisAddNewField* fieldDialogWith(DesignerDouble& designer, const QString& name,
+                                      const QString& sql) {
+    const auto post = [](const char* arg, const Variant& value) {
+        QueueOpenArg(std::make_shared<clsOpenArgItem>(clsOpenArgItem{
+            QStringLiteral("frm_BasisAddNewField"), QString::fromLatin1(arg), value, false}));
+    };
+    post("BaseListForm", Variant(static_cast<QObject*>(&designer)));
+    post("FieldRole", Variant(QStringLiteral("info")));
+    post("DataFormMode", Variant(QStringLiteral("addnew")));
+    auto* dialog = new frm_BasisAddNewField(&designer);
+    dialog->txt_field_name->setText(name);
+    dialog->cb_field_type->setId(Variant(int32_t(2)));
+    dialog->txt_list_sql->setPlainText(sql);
+    return dialog;
 }

@@ -50,6 +50,13 @@ public:
     void setPkIncrementType(int32_t) override {}
 };
 
+class frm_BasisAddNewField;
+
+// The field dialog of the designer in add mode, a number field's name and
+// its value list's statement typed in; the caller clicks Ok and deletes it.
+frm_BasisAddNewField* fieldDialogWith(DesignerDouble& designer, const QString& name,
+                                      const QString& sql);
+
 // The form a list query picker answers.
 class ReceiverDouble : public QObject, public IFieldListReceiver {
 public:

@@ -120,17 +120,7 @@ public:
     // Typed into the field dialog of a list designer, then "Add Field".
     void fieldDialog(const QString& sql) {
         DesignerDouble designer;
-        const auto post = [](const char* arg, const Variant& value) {
-            QueueOpenArg(std::make_shared<clsOpenArgItem>(clsOpenArgItem{
-                QStringLiteral("frm_BasisAddNewField"), QString::fromLatin1(arg), value, false}));
-        };
-        post("BaseListForm", Variant(static_cast<QObject*>(&designer)));
-        post("FieldRole", Variant(QStringLiteral("info")));
-        post("DataFormMode", Variant(QStringLiteral("addnew")));
-        auto* dialog = new frm_BasisAddNewField(&designer);
-        dialog->txt_field_name->setText(QStringLiteral("kind"));
-        dialog->cb_field_type->setId(Variant(int32_t(2)));
-        dialog->txt_list_sql->setPlainText(sql);
+        auto* dialog = fieldDialogWith(designer, QStringLiteral("kind"), sql);
         dialog->cmdOk->click();
         EXPECT_TRUE(designer.added.empty()) << "the dialog took the statement";
         delete dialog;
