@@ -3,6 +3,7 @@
 #include "ListItem.h"
 #include "ListViewDelegate.h"
 #include "ListViewModel.h"
+#include "SlicedListFill.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/ui/BackgroundWork.h"
 #include "platform/ui/ImageList.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -55,7 +57,11 @@ int32_t effectOf(Qt::DropAction action) {
 constexpr int kSortBesideRows = 20000;
 // Waited for before the window's events run on: a sort that ends within it
 // lets nothing else run in between, as a call would.
-constexpr int kSortQuietWaitMs = 50;
+constexpr int kSortQuietWaitMs = 20;
+// The copy of a big list's sort column holds the window this long at most
+// between its events; the clock is read once per so many rows.
+constexpr qint64 kSortCopySliceMs = 40;
+constexpr int kSortCopyClockRows = 4096;
 
 ListViewCtl::SortStepHook g_sortStepHook;
 
@@ -376,29 +382,41 @@ bool ListViewCtl::resort() {
     for (const auto& [rankedColumn, rankingOf] : m_rankings)
         if (rankedColumn == column)
             ranking = rankingOf;
+    // A fill still running sorts every row once its last is in.
+    if (m_model->count() >= kSortBesideRows && SlicedListFill::Of(*this))
+        return true;
+    const QPointer<ListViewCtl> alive = this;
     // Rows that change while a big sort runs beside the window are sorted again.
     for (;;) {
         const int count = m_model->count();
         ListColumnSort sort(m_sortOrder == lvwDescending, ranking);
-        // Each row's cell is copied once, while the row is at hand: a big
-        // list's rows lie far apart, and the order is then found from the
-        // copy alone, wherever it runs.
-        std::vector<QByteArrayView> cells;
-        cells.reserve(size_t(count));
-        size_t bytes = 0;
-        for (int row = 0; row < count; ++row) {
-            cells.push_back(m_model->at(row)->cellUtf8(column));
-            bytes += size_t(cells.back().size());
+        sort.reserve(size_t(count), 0);
+        // Each row's cell is copied once, while the row is at hand: the order
+        // is then found from the copy alone, wherever it runs. A big list's
+        // rows lie far apart: the window paints and runs its timers between
+        // slices of the copy (the user's input waits), and a row changed
+        // meanwhile starts it again.
+        const uint64_t generation = m_model->generation();
+        QElapsedTimer slice;
+        slice.start();
+        bool changed = false;
+        for (int row = 0; row < count && !changed; ++row) {
+            sort.add(m_model->at(row)->cellUtf8(column));
+            if (count < kSortBesideRows || row % kSortCopyClockRows != kSortCopyClockRows - 1 ||
+                slice.elapsed() < kSortCopySliceMs)
+                continue;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!alive)
+                return false;
+            changed = m_model->generation() != generation;
+            slice.restart();
         }
-        sort.reserve(cells.size(), bytes);
-        for (const QByteArrayView cell : cells)
-            sort.add(cell);
-        cells = {};
+        if (changed)
+            continue;
         std::optional<std::vector<int>> order;
         if (count < kSortBesideRows) {
             order = sort.order();
         } else {
-            const uint64_t generation = m_model->generation();
             BackgroundWork work(window(), QStringLiteral("ListSortProgress"),
                                 QStringLiteral("Sorting the list..."));
             work.setQuietWait(kSortQuietWaitMs);
@@ -408,7 +426,7 @@ bool ListViewCtl::resort() {
                 order = sort.order([&progress] { return progress.cancelled(); });
                 return true;
             });
-            if (!done)
+            if (!alive || !done)
                 return false;
             if (m_model->generation() != generation)
                 continue;
