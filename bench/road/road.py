@@ -1342,6 +1342,14 @@ def at_rest(pid, quiet=3, timeout=300):
     return values.get("Pss"), values.get("Rss")
 
 
+def add_at_rest(results, key, pid):
+    """at_rest's PSS and RSS of the process, under key with "pss" and "rss"
+    in place of its %s."""
+    pss, rss = at_rest(pid)
+    results.add(key % "pss", pss)
+    results.add(key % "rss", rss)
+
+
 def round_memory_files(build, homes, work, results):
     """The program at rest after start-up with no folder open, its links'
     files all there: the first start takes every file's identity, the next
@@ -1351,9 +1359,7 @@ def round_memory_files(build, homes, work, results):
         program = start_program(build, home_env(home))
         try:
             shown_window(program)
-            pss, rss = at_rest(program.proc.pid)
-            results.add("files pss " + start, pss)
-            results.add("files rss " + start, rss)
+            add_at_rest(results, "files %s " + start, program.proc.pid)
         finally:
             program.end()
 
@@ -1416,9 +1422,7 @@ def round_files_shown(build, homes, work, results):
                   click(x + SECOND_FOLDER[0], y + SECOND_FOLDER[1]))
             probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000", "--timeout",
                           "300"], click(x + FIRST_FOLDER[0], y + FIRST_FOLDER[1]))
-            pss, rss = at_rest(program.proc.pid)
-            results.add("files shown pss " + load, pss)
-            results.add("files shown rss " + load, rss)
+            add_at_rest(results, "files shown %s " + load, program.proc.pid)
     finally:
         program.end()
 
@@ -1428,26 +1432,10 @@ SERVER_ROADS += ("files_shown",)
 
 
 def round_big_sort(build, homes, work, results):
-    """The folder of a million links shown, then its DATE header clicked and
-    its name header: each timed from the click to the program's rest, with
-    the longest ping meanwhile; PSS at rest after both."""
-    home = fresh_copy(big_folder_home(build, homes, work), work, "bigsort")
-    program = start_program(build, home_env(home))
-    try:
-        wid, x, y = shown_window(program)
-        settle(2)
-        pid = str(program.proc.pid)
-        probe_big_folder(build, wid, pid, x + FIRST_FOLDER[0], y + FIRST_FOLDER[1])
-        for name, (hx, hy) in (("date", DATE_HEADER), ("name", NAME_HEADER)):
-            r = probe_fill(build, wid, pid, x + hx, y + hy)
-            if r:
-                results.add("big sort " + name, r["busy"])
-                results.add("big sort ping " + name, r["ping"])
-        pss, rss = at_rest(program.proc.pid)
-        results.add("big sort pss", pss)
-        results.add("big sort rss", rss)
-    finally:
-        program.end()
+    """The folder of a million links shown, sorted by its two headers, with
+    the memory at rest after both."""
+    header_sorts(build, fresh_copy(big_folder_home(build, homes, work), work, "bigsort"),
+                 results, "big sort", probe_big_folder, memory=True)
 
 
 ROADS["bigsort"] = round_big_sort
@@ -1668,24 +1656,31 @@ ROADS["delete"] = round_delete_folder
 SERVER_ROADS += ("delete",)
 
 
-def round_date_sort(build, homes, work, results):
-    """The 100k-link folder shown, then its DATE header clicked (the date
-    sort) and its name header (the list control's own sort), each timed from
-    the click to the last paint and the program's rest."""
-    home = fresh_copy(homes["click"], work, "sort")
+def header_sorts(build, home, results, key, show_folder, memory=False):
+    """The program on home with its first folder shown (show_folder times the
+    click), then that folder's DATE header clicked (the date sort) and its
+    name header (the list control's own sort), each timed from the click to
+    the last paint and the program's rest; with memory, PSS at rest after."""
     program = start_program(build, home_env(home))
     try:
         wid, x, y = shown_window(program)
         settle(2)
         pid = str(program.proc.pid)
-        probe_fill(build, wid, pid, x + FIRST_FOLDER[0], y + FIRST_FOLDER[1])
+        show_folder(build, wid, pid, x + FIRST_FOLDER[0], y + FIRST_FOLDER[1])
         for name, (hx, hy) in (("date", DATE_HEADER), ("name", NAME_HEADER)):
             r = probe_fill(build, wid, pid, x + hx, y + hy)
             if r:
-                results.add("sort " + name, r["busy"])
-                results.add("sort ping " + name, r["ping"])
+                results.add(key + " " + name, r["busy"])
+                results.add(key + " ping " + name, r["ping"])
+        if memory:
+            add_at_rest(results, key + " %s", program.proc.pid)
     finally:
         program.end()
+
+
+def round_date_sort(build, homes, work, results):
+    """The 100k-link folder shown and sorted by its two headers."""
+    header_sorts(build, fresh_copy(homes["click"], work, "sort"), results, "sort", probe_fill)
 
 
 ROADS["sort"] = round_date_sort
