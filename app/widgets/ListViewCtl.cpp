@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -375,19 +376,31 @@ void ListViewCtl::SetSortStepHook(SortStepHook hook) {
 }
 
 bool ListViewCtl::resort() {
-    if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
+    // Asked again while a big sort waits for its order: that sort starts
+    // again, as the list is then.
+    if (m_resorting) {
+        m_resortAgain = true;
         return true;
-    const int column = m_sortKey;
-    ListColumnSort::Ranking ranking;
-    for (const auto& [rankedColumn, rankingOf] : m_rankings)
-        if (rankedColumn == column)
-            ranking = rankingOf;
+    }
     // A fill still running sorts every row once its last is in.
     if (m_model->count() >= kSortBesideRows && SlicedListFill::Of(*this))
         return true;
     const QPointer<ListViewCtl> alive = this;
+    m_resorting = true;
+    const auto done = qScopeGuard([&] {
+        if (alive)
+            m_resorting = false;
+    });
     // Rows that change while a big sort runs beside the window are sorted again.
     for (;;) {
+        m_resortAgain = false;
+        if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
+            return true;
+        const int column = m_sortKey;
+        ListColumnSort::Ranking ranking;
+        for (const auto& [rankedColumn, rankingOf] : m_rankings)
+            if (rankedColumn == column)
+                ranking = rankingOf;
         const int count = m_model->count();
         ListColumnSort sort(m_sortOrder == lvwDescending, ranking);
         sort.reserve(size_t(count), 0);
@@ -408,7 +421,7 @@ bool ListViewCtl::resort() {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (!alive)
                 return false;
-            changed = m_model->generation() != generation;
+            changed = m_model->generation() != generation || m_resortAgain;
             slice.restart();
         }
         if (changed)
@@ -420,15 +433,15 @@ bool ListViewCtl::resort() {
             BackgroundWork work(window(), QStringLiteral("ListSortProgress"),
                                 QStringLiteral("Sorting the list..."));
             work.setQuietWait(kSortQuietWaitMs);
-            const bool done = work.run([&](BackgroundWork::Progress& progress) {
+            const bool ordered = work.run([&](BackgroundWork::Progress& progress) {
                 if (g_sortStepHook)
                     g_sortStepHook();
                 order = sort.order([&progress] { return progress.cancelled(); });
                 return true;
             });
-            if (!alive || !done)
+            if (!alive || !ordered)
                 return false;
-            if (m_model->generation() != generation)
+            if (m_model->generation() != generation || m_resortAgain)
                 continue;
         }
         for (const auto& [row, text] : sort.newTexts())

@@ -236,6 +236,9 @@ private:
     // Sorted is wanted, but the rows are not in that order: the sort was
     // given up, and rows added wait for the next one.
     bool m_orderStale = false;
+    // A big sort waits for its order; asked again meanwhile.
+    bool m_resorting = false;
+    bool m_resortAgain = false;
     std::vector<std::pair<int, ListColumnSort::Ranking>> m_rankings;
     bool m_fullRowSelect = false;
     bool m_gridlines = false;
