@@ -6,26 +6,33 @@
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
-#include <unordered_map>
-#include <vector>
+#include <limits>
 
 namespace {
 
-// What one distinct cell text reads as: a list holds many rows of each day,
-// so each text is parsed and formatted once, and the rows share the texts.
-struct DateText {
-    QString sortText;
-    QString shown;
-};
-
-// Zero-padded day numbers sort in date order as text; the Julian day of
-// every date a cell can hold (years 1 to 9999) has seven digits, so eight
-// places fit the list's sort, which tells keys apart by eight bytes at once.
-QString sortText(const std::optional<QDate>& date) {
-    if (!date)
-        return QString();
-    return QStringLiteral("%1").arg(date->toJulianDay(), 8, 10, QLatin1Char('0'));
+// A cell's day as the list sorts it; a cell that holds no date comes before
+// every date. The common form ("DD-MM-YYYY", as the lists write dates) is
+// read by hand: a big list's sort reads each distinct day once, but a year's
+// worth of them.
+ListColumnSort::Rank dayRank(QByteArrayView utf8) {
+    const auto digit = [&](int i) { return utf8[i] >= '0' && utf8[i] <= '9'; };
+    const auto number = [&](int from, int digits) {
+        int n = 0;
+        for (int i = from; i < from + digits; ++i)
+            n = n * 10 + (utf8[i] - '0');
+        return n;
+    };
+    if (utf8.size() == 10 && utf8[2] == '-' && utf8[5] == '-' && digit(0) && digit(1) && digit(3) &&
+        digit(4) && digit(6) && digit(7) && digit(8) && digit(9)) {
+        const QDate day(number(6, 4), number(3, 2), number(0, 2));
+        if (day.isValid())
+            return {day.toJulianDay(), QString()};
+    }
+    const QString text = QString::fromUtf8(utf8);
+    QDateTime read;
+    if (!Variant::parseDate(text, &read) || !read.date().isValid())
+        return {std::numeric_limits<int64_t>::min(), QString()};
+    return {read.date().toJulianDay(), read.date().toString(QStringLiteral("dd-MM-yyyy"))};
 }
 
 } // namespace
@@ -36,33 +43,10 @@ Variant SortListViewByDateColumn(lvPwCtl& list, int16_t column, const Variant& o
         throw AppError(35600, QStringLiteral("Index out of bounds"),
                        QStringLiteral("SortListViewByDateColumn"));
     const int cell = column - 1;
-    const auto sortOrder = static_cast<int16_t>(order.toInt());
-
-    ::ListItems& rows = list.ListItems();
-    // Node-based: the rows keep pointers to the entries while more are added.
-    std::unordered_map<QString, DateText> seen;
-    std::vector<std::pair<ListItem*, const DateText*>> cells;
-    cells.reserve(static_cast<size_t>(rows.Count()));
-    for (int i = 1; i <= rows.Count(); ++i) {
-        ListItem* row = rows.Item(Variant(i));
-        QString original = row->cellText(cell);
-        auto at = seen.find(original);
-        if (at == seen.end()) {
-            std::optional<QDate> date;
-            QDateTime read;
-            if (Variant::parseDate(original, &read))
-                date = read.date();
-            DateText entry{sortText(date),
-                           date ? date->toString(QStringLiteral("dd-MM-yyyy")) : original};
-            at = seen.emplace(std::move(original), std::move(entry)).first;
-        }
-        row->setCellText(cell, at->second.sortText);
-        cells.emplace_back(row, &at->second);
-    }
-
-    list.sortBy(static_cast<int16_t>(cell), sortOrder);
-
-    for (const auto& [row, entry] : cells)
-        row->setCellText(cell, entry->shown);
+    // The rows keep their cells: the sort ranks each distinct text once,
+    // and only a date written in another form is written again.
+    list.lvObj().setColumnRanking(cell, dayRank);
+    if (!list.sortBy(static_cast<int16_t>(cell), static_cast<int16_t>(order.toInt())))
+        return Variant(false);
     return Variant();
 }

@@ -11,5 +11,6 @@ class lvPwCtl;
 // sorted by that column. Dates are read day first whatever the locale, and
 // written back as "DD-MM-YYYY". Cells that hold no date keep their text and
 // count as earlier than every date. A column the list does not have raises
-// error 35600 before any row is touched. The result is always empty.
+// error 35600 before any row is touched. The result is empty, or False
+// when the user gave up the sort of a big list, whose rows stay as they were.
 Variant SortListViewByDateColumn(lvPwCtl& list, int16_t column, const Variant& order);

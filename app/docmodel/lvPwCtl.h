@@ -45,7 +45,8 @@ public:
     void setSortOrder(int16_t order) { m_lv.setSortOrder(order); }
     bool Sorted() const { return m_lv.Sorted(); }
     void setSorted(bool on) { m_lv.setSorted(on); }
-    void sortBy(int16_t column, int16_t order) { m_lv.sortBy(column, order); }
+    // False when the user gave the sort up (ListViewCtl::sortBy).
+    bool sortBy(int16_t column, int16_t order) { return m_lv.sortBy(column, order); }
     void setOLEDropMode(long mode) { m_lv.setOLEDropMode(static_cast<int>(mode)); }
     ListItem* DropHighlight() const { return m_lv.DropHighlight(); }
     void setDropHighlight(ListItem* item) { m_lv.setDropHighlight(item); }

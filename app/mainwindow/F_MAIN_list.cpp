@@ -143,15 +143,18 @@ void F_MAIN::LV_LINKS_ColumnClick(ColumnHeader* column) {
         // Dates sort by their day, not their text: the rows still to come
         // are read first, then all are sorted once.
         SlicedListFill::Complete(LV_LINKS->lvObj());
+        // A sort given up leaves the next click asking the same.
         const QString next = column->Key();
         if (next.isEmpty() || next == QLatin1String("DESC")) {
-            SortListViewByDateColumn(*LV_LINKS, static_cast<int16_t>(column->Index()),
-                                     Variant(int16_t(1)));
-            column->setKey(QStringLiteral("ASC"));
+            if (SortListViewByDateColumn(*LV_LINKS, static_cast<int16_t>(column->Index()),
+                                         Variant(int16_t(1)))
+                    .isEmpty())
+                column->setKey(QStringLiteral("ASC"));
         } else if (next == QLatin1String("ASC")) {
-            SortListViewByDateColumn(*LV_LINKS, static_cast<int16_t>(column->Index()),
-                                     Variant(int16_t(0)));
-            column->setKey(QStringLiteral("DESC"));
+            if (SortListViewByDateColumn(*LV_LINKS, static_cast<int16_t>(column->Index()),
+                                         Variant(int16_t(0)))
+                    .isEmpty())
+                column->setKey(QStringLiteral("DESC"));
         }
         return;
     }

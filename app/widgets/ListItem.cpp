@@ -309,6 +309,8 @@ void ListItem::setCells(std::unique_ptr<char[]> cells, qsizetype size) {
     m_cells = cells.release();
     m_cellsInArena = false;
     m_cellsSize = static_cast<uint32_t>(size);
+    if (m_view)
+        m_view->m_model->textsChanged();
 }
 
 ListItem* ListItem::newInArena(RowArena& arena, ListViewCtl* view,

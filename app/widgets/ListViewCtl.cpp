@@ -3,6 +3,9 @@
 #include "ListItem.h"
 #include "ListViewDelegate.h"
 #include "ListViewModel.h"
+#include "SlicedListFill.h"
+#include "platform/core/GlobalsReset.h"
+#include "platform/ui/BackgroundWork.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/InputCodes.h"
 
@@ -14,6 +17,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -49,79 +54,22 @@ int32_t effectOf(Qt::DropAction action) {
     return 0;
 }
 
-bool isAsciiBytes(QByteArrayView bytes) {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) & 0x80)
-            return false;
-    return true;
-}
+// A sort of fewer rows is a call; one of more is done beside the window.
+constexpr int kSortBesideRows = 20000;
+// Waited for before the window's events run on: a sort that ends within it
+// lets nothing else run in between, as a call would.
+constexpr int kSortQuietWaitMs = 20;
+// The copy of a big list's sort column holds the window this long at most
+// between its events; the clock is read once per so many rows.
+constexpr qint64 kSortCopySliceMs = 40;
+constexpr int kSortCopyClockRows = 4096;
 
-// The first eight bytes of an ASCII text, letters in lower case, as a
-// number that orders as ListItem::compareCellUtf8 does, or ties.
-uint64_t foldedHead(QByteArrayView text) {
-    uint64_t head = 0;
-    for (qsizetype i = 0; i < 8; ++i) {
-        auto c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
-        if (c >= 'A' && c <= 'Z')
-            c += 32;
-        head = head << 8 | c;
-    }
-    return head;
-}
+ListViewCtl::SortStepHook g_sortStepHook;
 
-// Puts the pairs in the order of their heads, those of one head in the
-// order they had: a byte at a time from the last (a radix sort), passing
-// over the bytes no two heads differ in. A big list sorts in a few passes
-// over its rows rather than in a comparison per row and level; the counts of
-// every byte are taken in one of them.
-void sortByHead(std::vector<std::pair<uint64_t, int>>& heads) {
-    if (heads.size() < 2)
-        return;
-    std::array<std::array<size_t, 256>, 8> counts{};
-    uint64_t differ = 0;
-    const uint64_t first = heads.front().first;
-    for (const auto& head : heads) {
-        differ |= head.first ^ first;
-        for (size_t byte = 0; byte < 8; ++byte)
-            ++counts[byte][(head.first >> (8 * byte)) & 0xFF];
-    }
-    std::vector<std::pair<uint64_t, int>> spare(heads.size());
-    for (size_t byte = 0; byte < 8; ++byte) {
-        const unsigned shift = 8 * unsigned(byte);
-        if (((differ >> shift) & 0xFF) == 0)
-            continue;
-        std::array<size_t, 256> starts;
-        size_t start = 0;
-        for (size_t value = 0; value < 256; ++value) {
-            starts[value] = start;
-            start += counts[byte][value];
-        }
-        for (const auto& head : heads)
-            spare[starts[(head.first >> shift) & 0xFF]++] = head;
-        heads.swap(spare);
-    }
+void resetSortStepHook() {
+    g_sortStepHook = nullptr;
 }
-
-// How many first bytes of the text match the first text's, up to `shared`,
-// letter case ignored.
-qsizetype foldedSharedStart(QByteArrayView first, QByteArrayView text, qsizetype shared) {
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-    qsizetype i = 0;
-    const qsizetype n = std::min(shared, text.size());
-    while (i < n && fold(text[i]) == fold(first[i]))
-        ++i;
-    return i;
-}
-
-// The positions of the keys in their order; equal keys keep theirs.
-template <typename Key, typename Less>
-std::vector<int> stableOrder(const std::vector<Key>& keys, Less less) {
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return less(keys[size_t(a)], keys[size_t(b)]); });
-    return order;
-}
+TALLYBOOK_REGISTER_GLOBALS_RESET(resetSortStepHook);
 
 } // namespace
 
@@ -381,126 +329,127 @@ void ListViewCtl::setDropHighlight(ListItem* item) {
 }
 
 void ListViewCtl::setSortKey(int column) {
-    m_sortKey = column;
-    if (m_sorted)
-        resort();
+    sortAs(column, m_sortOrder, m_sorted);
 }
 
 void ListViewCtl::setSortOrder(int order) {
-    m_sortOrder = order;
-    if (m_sorted)
-        resort();
+    sortAs(m_sortKey, order, m_sorted);
 }
 
 void ListViewCtl::setSorted(bool on) {
-    m_sorted = on;
-    if (on)
-        resort();
+    sortAs(m_sortKey, m_sortOrder, on);
 }
 
-void ListViewCtl::sortBy(int column, int order) {
+bool ListViewCtl::sortBy(int column, int order) {
+    return sortAs(column, order, true);
+}
+
+bool ListViewCtl::sortAs(int column, int order, bool sorted) {
+    const int keyBefore = m_sortKey;
+    const int orderBefore = m_sortOrder;
+    const bool inOrderBefore = m_sorted && !m_orderStale;
     m_sortKey = column;
     m_sortOrder = order;
-    setSorted(true);
+    m_sorted = sorted;
+    m_orderStale = false;
+    if (!sorted || resort())
+        return true;
+    // Given up: the rows are as they were. In the order they had, that order
+    // stands; else the list is to be sorted so, but adds wait for the next sort.
+    if (inOrderBefore) {
+        m_sortKey = keyBefore;
+        m_sortOrder = orderBefore;
+    } else {
+        m_orderStale = true;
+    }
+    return false;
 }
 
-void ListViewCtl::resort() {
-    if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
-        return;
-    // Each row's key is found once: a comparison then reads it where the row
-    // keeps it, with no walk over the cells before it and no copy.
-    const int count = m_model->count();
-    const int column = m_sortKey;
-    const bool descending = m_sortOrder == lvwDescending;
-    auto less = [descending](QByteArrayView a, QByteArrayView b) {
-        return descending ? ListItem::compareCellUtf8(b, a) < 0
-                          : ListItem::compareCellUtf8(a, b) < 0;
-    };
-    // ASCII keys are compared as they are, most by eight bytes alone, held
-    // beside each row's position: the sort seldom reads a text. The bytes
-    // are those after the start all keys share ("invoice 1", "invoice 2"),
-    // which would leave every head alike. They are read while the row is at
-    // hand: a big list's rows lie far apart.
-    std::vector<QByteArrayView> keys;
-    keys.reserve(size_t(count));
-    std::vector<std::pair<uint64_t, int>> heads;
-    heads.reserve(size_t(count));
-    bool ascii = true;
-    qsizetype shared = 0;
-    // The heads before this row were made with a longer shared start.
-    int staleBelow = 0;
-    for (int row = 0; row < count; ++row) {
-        const QByteArrayView key = m_model->at(row)->cellUtf8(column);
-        keys.push_back(key);
-        ascii = ascii && isAsciiBytes(key);
-        if (!ascii)
-            continue;
-        const qsizetype before = row == 0 ? key.size() : shared;
-        shared = foldedSharedStart(keys.front(), key, before);
-        if (shared != before)
-            staleBelow = row;
-        heads.emplace_back(foldedHead(key.sliced(shared)), row);
-    }
-    // Rows already in order, as most loads bring them, stay as they are.
-    const auto inOrder = [](const auto& sortKeys, const auto& keyLess) {
-        for (size_t i = 1; i < sortKeys.size(); ++i)
-            if (keyLess(sortKeys[i], sortKeys[i - 1]))
-                return false;
+void ListViewCtl::setColumnRanking(int column, ListColumnSort::Ranking ranking) {
+    std::erase_if(m_rankings, [column](const auto& r) { return r.first == column; });
+    if (ranking)
+        m_rankings.emplace_back(column, std::move(ranking));
+}
+
+void ListViewCtl::SetSortStepHook(SortStepHook hook) {
+    g_sortStepHook = std::move(hook);
+}
+
+bool ListViewCtl::resort() {
+    // Asked again while a big sort waits for its order: that sort starts
+    // again, as the list is then.
+    if (m_resorting) {
+        m_resortAgain = true;
         return true;
-    };
-    if (ascii) {
-        if (inOrder(keys, less))
-            return;
-        for (size_t i = 0; i < size_t(staleBelow); ++i)
-            heads[i].first = foldedHead(keys[i].sliced(shared));
-        // Keys of one head are alike up to its end, or to the shorter's end.
-        const qsizetype known = shared + 8;
-        const auto rest = [known](QByteArrayView a, QByteArrayView b) {
-            const qsizetype from = std::min({known, a.size(), b.size()});
-            return ListItem::compareCellUtf8(a.sliced(from), b.sliced(from));
-        };
-        if (descending)
-            for (auto& head : heads)
-                head.first = ~head.first;
-        sortByHead(heads);
-        // Rows of one head, in their order still, by the rest of their texts.
-        for (auto run = heads.begin(); run != heads.end();) {
-            const auto end = std::find_if(run, heads.end(),
-                                          [&](const auto& h) { return h.first != run->first; });
-            if (end - run > 1)
-                std::sort(run, end, [&](const auto& a, const auto& b) {
-                    const int c = rest(keys[size_t(a.second)], keys[size_t(b.second)]);
-                    // Equal texts keep their order, either way.
-                    return c != 0 ? (descending ? c > 0 : c < 0) : a.second < b.second;
-                });
-            run = end;
+    }
+    // A fill still running sorts every row once its last is in.
+    if (m_model->count() >= kSortBesideRows && SlicedListFill::Of(*this))
+        return true;
+    const QPointer<ListViewCtl> alive = this;
+    m_resorting = true;
+    const auto done = qScopeGuard([&] {
+        if (alive)
+            m_resorting = false;
+    });
+    // Rows that change while a big sort runs beside the window are sorted again.
+    for (;;) {
+        m_resortAgain = false;
+        if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
+            return true;
+        const int column = m_sortKey;
+        ListColumnSort::Ranking ranking;
+        for (const auto& [rankedColumn, rankingOf] : m_rankings)
+            if (rankedColumn == column)
+                ranking = rankingOf;
+        const int count = m_model->count();
+        ListColumnSort sort(m_sortOrder == lvwDescending, ranking);
+        sort.reserve(size_t(count), 0);
+        // Each row's cell is copied once, while the row is at hand: the order
+        // is then found from the copy alone, wherever it runs. A big list's
+        // rows lie far apart: the window paints and runs its timers between
+        // slices of the copy (the user's input waits), and a row changed
+        // meanwhile starts it again.
+        const uint64_t generation = m_model->generation();
+        QElapsedTimer slice;
+        slice.start();
+        bool changed = false;
+        for (int row = 0; row < count && !changed; ++row) {
+            sort.add(m_model->at(row)->cellUtf8(column));
+            if (count < kSortBesideRows || row % kSortCopyClockRows != kSortCopyClockRows - 1 ||
+                slice.elapsed() < kSortCopySliceMs)
+                continue;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!alive)
+                return false;
+            changed = m_model->generation() != generation || m_resortAgain;
+            slice.restart();
         }
-        std::vector<int> order;
-        order.reserve(heads.size());
-        for (const auto& head : heads)
-            order.push_back(head.second);
-        m_model->reorder(order);
-        return;
+        if (changed)
+            continue;
+        std::optional<std::vector<int>> order;
+        if (count < kSortBesideRows) {
+            order = sort.order();
+        } else {
+            BackgroundWork work(window(), QStringLiteral("ListSortProgress"),
+                                QStringLiteral("Sorting the list..."));
+            work.setQuietWait(kSortQuietWaitMs);
+            const bool ordered = work.run([&](BackgroundWork::Progress& progress) {
+                if (g_sortStepHook)
+                    g_sortStepHook();
+                order = sort.order([&progress] { return progress.cancelled(); });
+                return true;
+            });
+            if (!alive || !ordered)
+                return false;
+            if (m_model->generation() != generation || m_resortAgain)
+                continue;
+        }
+        for (const auto& [row, text] : sort.newTexts())
+            m_model->at(row)->setCellText(column, text);
+        if (order)
+            m_model->reorder(*order);
+        return true;
     }
-    // Other texts are folded once each, not at every comparison: the sort
-    // then compares their units, in the texts' order.
-    std::vector<char16_t> folded;
-    std::vector<size_t> ends;
-    ends.reserve(size_t(count));
-    for (int row = 0; row < count; ++row) {
-        ListItem::appendFoldedText(m_model->at(row)->cellText(column), folded);
-        ends.push_back(folded.size());
-    }
-    keys = {};
-    std::vector<std::u16string_view> foldedKeys;
-    foldedKeys.reserve(size_t(count));
-    for (size_t row = 0, begin = 0; row < ends.size(); begin = ends[row++])
-        foldedKeys.emplace_back(folded.data() + begin, ends[row] - begin);
-    const auto foldedLess = [descending](std::u16string_view a, std::u16string_view b) {
-        return descending ? b < a : a < b;
-    };
-    if (!inOrder(foldedKeys, foldedLess))
-        m_model->reorder(stableOrder(foldedKeys, foldedLess));
 }
 
 void ListViewCtl::holdRowAnnouncements(int belowCount) {
@@ -546,7 +495,7 @@ void ListViewCtl::scheduleResort() {
     m_resortPosted = true;
     QTimer::singleShot(0, this, [this] {
         m_resortPosted = false;
-        if (m_sorted)
+        if (m_sorted && !m_orderStale)
             resort();
     });
 }

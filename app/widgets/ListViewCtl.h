@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnHeaders.h"
+#include "ListColumnSort.h"
 #include "ListItem.h"
 #include "ListItems.h"
 #include "platform/ui/Twips.h"
@@ -105,8 +106,17 @@ public:
     bool Sorted() const { return m_sorted; }
     void setSorted(bool on);
     // Sorted by the column in the order, once: the setters one after another
-    // sort a sorted list again at each.
-    void sortBy(int column, int order);
+    // sort a sorted list again at each. A list of many rows is sorted beside
+    // the window, under a progress window whose Cancel leaves the rows as
+    // they were: false then, and the sort key and order are those the rows
+    // are in (when they were sorted before).
+    bool sortBy(int column, int order);
+    // The column sorts by the ranking of its texts, not by the texts.
+    void setColumnRanking(int column, ListColumnSort::Ranking ranking);
+    // Told on the sort's own thread before it orders a big list (tests: a
+    // known point to give it up); an empty function tells nobody.
+    using SortStepHook = std::function<void()>;
+    static void SetSortStepHook(SortStepHook hook);
 
     // The row at a point in twips of the list's client area, or none.
     ListItem* HitTest(float x, float y) const;
@@ -190,7 +200,10 @@ private:
     // loop when there are many: the list's next rows show meanwhile.
     void letGo(std::vector<ListItemPtr> rows);
     void freeLetGoSlice();
-    void resort();
+    // The setters' common road; false when the user gave the sort up.
+    bool sortAs(int column, int order, bool sorted);
+    // False when the user gave it up.
+    bool resort();
     void scheduleResort();
     // Lets the model announce rows appended after the `before` it had, then
     // lays them out with the scroll bars they need before the next paint,
@@ -220,6 +233,13 @@ private:
     int m_textBackground = 0;
     int m_dropMode = ccOLEDropNone;
     bool m_sorted = false;
+    // Sorted is wanted, but the rows are not in that order: the sort was
+    // given up, and rows added wait for the next one.
+    bool m_orderStale = false;
+    // A big sort waits for its order; asked again meanwhile.
+    bool m_resorting = false;
+    bool m_resortAgain = false;
+    std::vector<std::pair<int, ListColumnSort::Ranking>> m_rankings;
     bool m_fullRowSelect = false;
     bool m_gridlines = false;
     bool m_multiSelect = false;

@@ -119,6 +119,7 @@ QModelIndex ListViewModel::indexOf(const ListItem* item, int column) {
 }
 
 void ListViewModel::append(ListItemPtr item) {
+    ++m_generation;
     item->m_row = count();
     m_rows.push_back(std::move(item));
     postFlush();
@@ -165,6 +166,7 @@ void ListViewModel::flush() {
 }
 
 void ListViewModel::insert(int row, ListItemPtr item) {
+    ++m_generation;
     flush();
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(m_rows.begin() + row, std::move(item));
@@ -174,6 +176,7 @@ void ListViewModel::insert(int row, ListItemPtr item) {
 }
 
 ListItemPtr ListViewModel::take(int row) {
+    ++m_generation;
     flush();
     beginRemoveRows(QModelIndex(), row, row);
     ListItemPtr item = std::move(m_rows[static_cast<size_t>(row)]);
@@ -185,6 +188,7 @@ ListItemPtr ListViewModel::take(int row) {
 }
 
 std::vector<ListItemPtr> ListViewModel::takeAll() {
+    ++m_generation;
     beginResetModel();
     std::vector<ListItemPtr> rows = std::move(m_rows);
     m_rows.clear();
@@ -195,6 +199,7 @@ std::vector<ListItemPtr> ListViewModel::takeAll() {
 }
 
 void ListViewModel::reorder(const std::vector<int>& order) {
+    ++m_generation;
     const std::vector<const ListItem*> held = beginReorder();
     std::vector<ListItemPtr> rows(m_rows.size());
     for (size_t i = 0; i < order.size(); ++i)

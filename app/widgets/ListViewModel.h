@@ -52,6 +52,9 @@ public:
     // Puts the rows in the order of `order` (old positions), keeping the
     // view's selection and current row on their rows.
     void reorder(const std::vector<int>& order);
+    // Grows whenever rows come, go, move or change their texts.
+    uint64_t generation() const { return m_generation; }
+    void textsChanged() { ++m_generation; }
     void columnsChanged();
     void headerChanged(int column);
     void rowChanged(const ListItem* item, int column);
@@ -73,6 +76,7 @@ private:
     RowArena m_arena;
     std::vector<ListItemPtr> m_rows;
     int m_shown = 0; // rows the view knows of
+    uint64_t m_generation = 0;
     int m_columns = 1;
     mutable bool m_numbersStale = false;
     bool m_flushPosted = false;

@@ -1292,20 +1292,30 @@ def make_files_home(build, cache, roads, homes):
         if os.path.exists(os.path.join(where, "ready")):
             os.remove(os.path.join(where, "ready"))
         home = make_home(build, where, 1000, FILES_LINKS, 100)
-        import sqlite3
-        cn = sqlite3.connect(os.path.join(home, "tallybook.db"))
-        cn.enable_load_extension(True)
-        cn.load_extension(build.extension)
-        cn.execute("UPDATE T_LINKS SET PATH=?||(LINK_ID%?)||'/doc '||LINK_ID||'.txt'",
-                   (files + "/", FILES_FOLDERS))
-        cn.commit()
+        link_existing_files(build, home, files)
         for d in range(FILES_FOLDERS):
             os.makedirs(os.path.join(files, str(d)), exist_ok=True)
-        for (i,) in cn.execute("SELECT LINK_ID FROM T_LINKS"):
+        for i in range(1, FILES_LINKS + 1):
             open(os.path.join(files, str(i % FILES_FOLDERS), "doc %d.txt" % i), "w").close()
-        cn.close()
         open(os.path.join(where, "files-ready"), "w").close()
     homes["memory_files"] = make_home(build, where, 1000, FILES_LINKS, 100)
+
+
+def existing_files_sql(files):
+    """The statement and its values that point every link at its own file of
+    make_files_home's (link n: FILES_FOLDERS folders, "doc n.txt")."""
+    return ("UPDATE T_LINKS SET PATH=?||(LINK_ID%?)||'/doc '||LINK_ID||'.txt'",
+            (files + "/", FILES_FOLDERS))
+
+
+def link_existing_files(build, home, files):
+    import sqlite3
+    cn = sqlite3.connect(os.path.join(home, "tallybook.db"))
+    cn.enable_load_extension(True)
+    cn.load_extension(build.extension)
+    cn.execute(*existing_files_sql(files))
+    cn.commit()
+    cn.close()
 
 
 def at_rest(pid, quiet=3, timeout=300):
@@ -1332,6 +1342,14 @@ def at_rest(pid, quiet=3, timeout=300):
     return values.get("Pss"), values.get("Rss")
 
 
+def add_at_rest(results, key, pid):
+    """at_rest's PSS and RSS of the process, under key with "pss" and "rss"
+    in place of its %s."""
+    pss, rss = at_rest(pid)
+    results.add(key % "pss", pss)
+    results.add(key % "rss", rss)
+
+
 def round_memory_files(build, homes, work, results):
     """The program at rest after start-up with no folder open, its links'
     files all there: the first start takes every file's identity, the next
@@ -1341,9 +1359,7 @@ def round_memory_files(build, homes, work, results):
         program = start_program(build, home_env(home))
         try:
             shown_window(program)
-            pss, rss = at_rest(program.proc.pid)
-            results.add("files pss " + start, pss)
-            results.add("files rss " + start, rss)
+            add_at_rest(results, "files %s " + start, program.proc.pid)
         finally:
             program.end()
 
@@ -1361,6 +1377,95 @@ def files_memory_rows(results, fmt):
                  fmt(m("files pss first")), fmt(m("files pss second")),
                  fmt(m("files rss second"))), None, "< 150 MB",
              met((max(pss, default=None), "<", 150)))]
+
+
+# ---- The million-link folder shown with its files there, and sorted ----
+def files_shown_home(build, homes, work):
+    """A home whose first folder holds FILES_LINKS of this computer's links
+    whose files exist (make_files_home's files): kept for the file, made for
+    the run on the server."""
+    if "files_shown" in homes:
+        return homes["files_shown"]
+    engine = homes["engine"]
+    cache = homes["cache"]
+    files = os.path.join(cache, "memory-files", "files")
+    if engine.name == "file":
+        where = os.path.join(cache, "files-shown")
+        fresh = not os.path.exists(os.path.join(where, "ready"))
+        home = make_home(build, where, FILES_LINKS, FILES_LINKS, 12)
+        if fresh or not os.path.exists(os.path.join(where, "paths-ready")):
+            link_existing_files(build, home, files)
+            open(os.path.join(where, "paths-ready"), "w").close()
+    else:
+        home = make_server_home(build, engine, work, "files_shown", FILES_LINKS, FILES_LINKS, 12)
+        sql, (root, folders) = existing_files_sql(files)
+        sql = sql.replace("?||(LINK_ID%?)", "'%s'||(LINK_ID%%%d)" % (root.replace("'", "''"),
+                                                                      folders))
+        subprocess.run(engine.psql(server_database(home)) + ["-c", sql], check=True,
+                       stdout=subprocess.DEVNULL)
+    homes["files_shown"] = home
+    return home
+
+
+def round_files_shown(build, homes, work, results):
+    """The program at rest after start-up (the watcher has taken the files'
+    identities), then the folder of a million links whose files exist shown,
+    twice with another folder clicked between: PSS at rest after each load."""
+    home = fresh_copy(files_shown_home(build, homes, work), work, "files-shown")
+    program = start_program(build, home_env(home))
+    try:
+        wid, x, y = shown_window(program)
+        pid = str(program.proc.pid)
+        at_rest(program.proc.pid)
+        for load in ("first", "second"):
+            probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000"],
+                  click(x + SECOND_FOLDER[0], y + SECOND_FOLDER[1]))
+            probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000", "--timeout",
+                          "300"], click(x + FIRST_FOLDER[0], y + FIRST_FOLDER[1]))
+            add_at_rest(results, "files shown %s " + load, program.proc.pid)
+    finally:
+        program.end()
+
+
+ROADS["files_shown"] = round_files_shown
+SERVER_ROADS += ("files_shown",)
+
+
+def round_big_sort(build, homes, work, results):
+    """The folder of a million links shown, sorted by its two headers, with
+    the memory at rest after both."""
+    header_sorts(build, fresh_copy(big_folder_home(build, homes, work), work, "bigsort"),
+                 results, "big sort", probe_big_folder, memory=True)
+
+
+ROADS["bigsort"] = round_big_sort
+SERVER_ROADS += ("bigsort",)
+
+
+def million_rows(results, engine, fmt):
+    """The rows of the million-link folder shown with its files there and
+    sorted by two headers, on one engine."""
+    def m(key):
+        return results.median(engine.prefix + key)
+
+    shown = [v for v in (m("files shown pss first"), m("files shown pss second"))
+             if v is not None]
+    return [
+        ("memory, 1M-link folder shown, its files there (PSS MB at rest)",
+         max(shown, default=None), None, "first load %s, second %s; RSS %s" % (
+             fmt(m("files shown pss first")), fmt(m("files shown pss second")),
+             fmt(m("files shown rss second"))), None, "< 300 MB",
+         met((max(shown, default=None), "<", 300))),
+        ("memory, 1M-link folder shown, sorted by DATE and by name (PSS MB at rest)",
+         m("big sort pss"), None, "RSS %s" % fmt(m("big sort rss")), None, "< 300 MB",
+         met((m("big sort pss"), "<", 300))),
+        ("sort a 1M-link folder by its DATE header (longest block ms; rest after %s ms)" %
+         fmt(m("big sort date")), m("big sort ping date"), m("big sort ping date"), "-", None,
+         "no block > 300 ms", met((m("big sort ping date"), "<", 300))),
+        ("sort a 1M-link folder by its name header (longest block ms; rest after %s ms)" %
+         fmt(m("big sort name")), m("big sort ping name"), m("big sort ping name"), "-", None,
+         "no block > 300 ms", met((m("big sort ping name"), "<", 300))),
+    ]
 
 
 def memory_rows(results, engine, fmt):
@@ -1551,24 +1656,31 @@ ROADS["delete"] = round_delete_folder
 SERVER_ROADS += ("delete",)
 
 
-def round_date_sort(build, homes, work, results):
-    """The 100k-link folder shown, then its DATE header clicked (the date
-    sort) and its name header (the list control's own sort), each timed from
-    the click to the last paint and the program's rest."""
-    home = fresh_copy(homes["click"], work, "sort")
+def header_sorts(build, home, results, key, show_folder, memory=False):
+    """The program on home with its first folder shown (show_folder times the
+    click), then that folder's DATE header clicked (the date sort) and its
+    name header (the list control's own sort), each timed from the click to
+    the last paint and the program's rest; with memory, PSS at rest after."""
     program = start_program(build, home_env(home))
     try:
         wid, x, y = shown_window(program)
         settle(2)
         pid = str(program.proc.pid)
-        probe_fill(build, wid, pid, x + FIRST_FOLDER[0], y + FIRST_FOLDER[1])
+        show_folder(build, wid, pid, x + FIRST_FOLDER[0], y + FIRST_FOLDER[1])
         for name, (hx, hy) in (("date", DATE_HEADER), ("name", NAME_HEADER)):
             r = probe_fill(build, wid, pid, x + hx, y + hy)
             if r:
-                results.add("sort " + name, r["busy"])
-                results.add("sort ping " + name, r["ping"])
+                results.add(key + " " + name, r["busy"])
+                results.add(key + " ping " + name, r["ping"])
+        if memory:
+            add_at_rest(results, key + " %s", program.proc.pid)
     finally:
         program.end()
+
+
+def round_date_sort(build, homes, work, results):
+    """The 100k-link folder shown and sorted by its two headers."""
+    header_sorts(build, fresh_copy(homes["click"], work, "sort"), results, "sort", probe_fill)
 
 
 ROADS["sort"] = round_date_sort
@@ -1702,6 +1814,7 @@ def report(results, engines, load_start, cpus, rounds):
     table += [("file",) + row for row in big_list_rows(results, fmt, ratio)]
     table += [("file",) + row for row in memory_rows(results, FileEngine, fmt)]
     table += [("file",) + row for row in files_memory_rows(results, fmt)]
+    table += [("file",) + row for row in million_rows(results, FileEngine, fmt)]
     if "server" in engines:
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
         table += [("server",) + row for row in paged_rows(results, ServerEngine, fmt, ratio)]
@@ -1710,6 +1823,7 @@ def report(results, engines, load_start, cpus, rounds):
                                                               ServerEngine.prefix)]
         table += [("server",) + row for row in far_rows(results, fmt, ratio)]
         table += [("server",) + row for row in memory_rows(results, ServerEngine, fmt)]
+        table += [("server",) + row for row in million_rows(results, ServerEngine, fmt)]
     server = ""
     if "server" in engines:
         server = "; the PostgreSQL server and the far road's proxy on CPUs %s" % os.environ[
@@ -1808,7 +1922,10 @@ def main():
             make_server_homes(build, server, work, roads, server_homes, homes)
             by_engine["server"] = (server_homes, Prefixed(results, server.prefix))
         make_memory_homes(build, cache, work, roads, by_engine)
-        make_files_home(build, cache, roads, homes)
+        # The million-link folder whose files exist links make_files_home's files.
+        make_files_home(build, cache, roads + ["memory_files"] * ("files_shown" in roads), homes)
+        for engine_homes, _ in by_engine.values():
+            engine_homes["cache"] = cache
         load_start = loadavg()
         for n in range(args.rounds):
             log("round %d of %d" % (n + 1, args.rounds))

@@ -35,6 +35,10 @@ void FileTable::Put(const QString& path, const Entry& entry) {
     // No file system has such a name: no file can be followed there.
     if (name.size() > UINT16_MAX)
         return;
+    // Nor one on a device past the many the table can tell apart.
+    if (m_devices.size() >= kMostDevices &&
+        std::find(m_devices.begin(), m_devices.end(), entry.id.dev) == m_devices.end())
+        return;
     uint32_t index = kNone;
     if (const uint32_t folder = folderOf(path.left(end)); folder != kNone)
         index = findPath(folder, name);
@@ -60,15 +64,8 @@ void FileTable::Put(const QString& path, const Entry& entry) {
     }
     Record& r = m_records[index];
     r.ino = entry.id.ino;
-    r.device = deviceOf(entry.id.dev);
-    if (entry.handle.size() <= kInlineHandle) {
-        r.handleSize = uint8_t(entry.handle.size());
-        std::memcpy(r.handle, entry.handle.constData(), size_t(entry.handle.size()));
-        m_longHandles.erase(index);
-    } else {
-        r.handleSize = kLongHandle;
-        m_longHandles[index] = entry.handle;
-    }
+    r.device = uint16_t(deviceOf(entry.id.dev));
+    putHandle(index, entry.handle);
     insertSlot(m_byId, idHashOf(index), index);
 }
 
@@ -194,6 +191,40 @@ uint32_t FileTable::deviceOf(uint64_t dev) {
     return uint32_t(m_devices.size() - 1);
 }
 
+void FileTable::putHandle(uint32_t index, const QByteArray& handle) {
+    Record& r = m_records[index];
+    int32_t type = 0;
+    if (handle.size() >= qsizetype(sizeof type))
+        std::memcpy(&type, handle.constData(), sizeof type);
+    const qsizetype rest = handle.size() - qsizetype(sizeof type);
+    if (handle.size() >= qsizetype(sizeof type) && type >= 0 && type < 256 &&
+        1 + rest <= kInlineHandle) {
+        r.handleSize = uint8_t(kShortType | (1 + rest));
+        r.handle[0] = char(type);
+        std::memcpy(r.handle + 1, handle.constData() + sizeof type, size_t(rest));
+        m_longHandles.erase(index);
+    } else if (handle.size() <= kInlineHandle) {
+        r.handleSize = uint8_t(handle.size());
+        std::memcpy(r.handle, handle.constData(), size_t(handle.size()));
+        m_longHandles.erase(index);
+    } else {
+        r.handleSize = kLongHandle;
+        m_longHandles[index] = handle;
+    }
+}
+
+QByteArray FileTable::handleOf(uint32_t index) const {
+    const Record& r = m_records[index];
+    if (r.handleSize == kLongHandle)
+        return m_longHandles.at(index);
+    if (!(r.handleSize & kShortType))
+        return QByteArray(r.handle, r.handleSize);
+    const int32_t type = static_cast<unsigned char>(r.handle[0]);
+    QByteArray out(reinterpret_cast<const char*>(&type), sizeof type);
+    out.append(r.handle + 1, (r.handleSize & ~kShortType) - 1);
+    return out;
+}
+
 QString FileTable::pathOf(const Record& r) const {
     const QByteArrayView name = nameOf(r);
     return m_folders[r.folder].path + QString::fromUtf8(name.data(), name.size());
@@ -201,9 +232,7 @@ QString FileTable::pathOf(const Record& r) const {
 
 FileTable::Entry FileTable::entryOf(uint32_t index) const {
     const Record& r = m_records[index];
-    return {{m_devices[r.device], r.ino},
-            r.handleSize == kLongHandle ? m_longHandles.at(index)
-                                        : QByteArray(r.handle, r.handleSize)};
+    return {{m_devices[r.device], r.ino}, handleOf(index)};
 }
 
 QByteArrayView FileTable::nameOf(const Record& r) const {

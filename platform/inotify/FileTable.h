@@ -46,19 +46,27 @@ public:
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
-    // Handles of the common file systems fit; longer ones are kept aside.
-    static constexpr int kInlineHandle = 25;
+    // Handles of the common file systems fit (ext4's: a type and eight
+    // bytes); longer ones are kept aside. A handle's type, four bytes, is
+    // kept in one where it is below 256, as the system's types are.
+    static constexpr int kInlineHandle = 11;
     static constexpr uint8_t kLongHandle = UINT8_MAX;
+    static constexpr uint8_t kShortType = 0x80;
+    // A device's place in m_devices.
+    static constexpr size_t kMostDevices = UINT16_MAX;
     struct Record {
         uint64_t ino = 0;
-        uint32_t device = 0;
         // The folder, or kNone for a free record.
         uint32_t folder = kNone;
         uint32_t name = 0;
         uint16_t nameSize = 0;
+        uint16_t device = 0;
+        // The bytes in handle, with kShortType when its type is in one; or
+        // kLongHandle.
         uint8_t handleSize = 0;
         char handle[kInlineHandle] = {};
     };
+    static_assert(sizeof(Record) == 32, "a million files are followed");
     struct Folder {
         // With its final separator.
         QString path;
@@ -70,6 +78,9 @@ private:
     uint32_t folderOf(const QString& folder) const;
     uint32_t addFolder(const QString& folder);
     uint32_t deviceOf(uint64_t dev);
+    // Keeps the handle in the record, or aside when it does not fit.
+    void putHandle(uint32_t index, const QByteArray& handle);
+    QByteArray handleOf(uint32_t index) const;
     QString pathOf(const Record& r) const;
     Entry entryOf(uint32_t index) const;
     QByteArrayView nameOf(const Record& r) const;

@@ -90,6 +90,36 @@ TEST_F(DateSortFixture, OrdersRowsByTheDateInTheColumn) {
     }
 }
 
+// Rows of a big load keep the cells they were made with: the sort writes no
+// date again that is written as the list writes dates, in either order.
+TEST_F(DateSortFixture, RowsWithDatesInTheListsFormKeepTheirCells) {
+    const QStringList days = {"25-01-2007", "15-12-2006", "13-01-2007", "", "15-12-2006"};
+    std::vector<const char*> cells;
+    for (int i = 0; i < days.size(); ++i) {
+        const QByteArray key = QString("k%1").arg(i).toUtf8();
+        const QByteArray day = days[i].toUtf8();
+        ListItem* row =
+            list->ListItems().AddUtf8(ListItem::numberKeyOf(QChar('k'), i + 1), {key, day});
+        cells.push_back(row->cellUtf8(1).data());
+    }
+    const auto kept = [&] {
+        for (int i = 1; i <= list->ListItems().Count(); ++i) {
+            ListItem* row = list->ListItems().Item(Variant(i));
+            const int made = int(row->Key().mid(1).toInt()) - 1;
+            if (row->cellUtf8(1).data() != cells[size_t(made)])
+                return false;
+        }
+        return true;
+    };
+    for (int order : {1, 0}) {
+        SCOPED_TRACE(order);
+        SortListViewByDateColumn(*list, 2, Variant(static_cast<int16_t>(order)));
+        EXPECT_TRUE(kept());
+    }
+    EXPECT_EQ(rows(), (QStringList{"k4=", "k2=15-12-2006", "k5=15-12-2006", "k3=13-01-2007",
+                                   "k1=25-01-2007"}));
+}
+
 TEST_F(DateSortFixture, ReadsDayFirstWhateverTheLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -46,6 +46,24 @@ TEST(FileTableTest, PathsAndIdentitiesReadBackThroughPutsRemovesAndFolders) {
     std::mt19937 rng(7);
     // Few folders and names, so that names repeat across folders, puts
     // replace and identities collide; handles short, long and none.
+    // Handles as the system gives them (a type in four bytes, then the file
+    // system's bytes; a letter is added to each), kept in the record or aside.
+    const auto typed = [](int32_t type, QByteArray rest) {
+        return QByteArray(reinterpret_cast<const char*>(&type), sizeof type) + rest;
+    };
+    const std::vector<QByteArray> handles = {
+        QByteArray(),                           // none
+        typed(1, QByteArray(7, '\x01')),        // ext4's
+        typed(1, QByteArray(9, '\x01')),        // the most a record holds
+        typed(1, QByteArray(10, '\x01')),       // a byte more
+        typed(0x4d, QByteArray(19, '\x02')),    // btrfs's
+        typed(255, QByteArray()),               // a type alone
+        typed(256, QByteArray(2, '\x03')),      // a type above a byte, short
+        typed(-1, QByteArray(6, '\x04')),       // a negative type
+        typed(0x10000, QByteArray(20, '\x05')), // long with a wide type
+        QByteArray(2, 'x'),                     // shorter than a type
+        QByteArray(59, 'y'),                    // long, no type
+    };
     const auto pathOf = [&](int n) {
         return QStringLiteral("/d%1/sub%2/same %3.txt").arg(n % 7).arg(n % 3).arg(n % 50);
     };
@@ -56,11 +74,9 @@ TEST(FileTableTest, PathsAndIdentitiesReadBackThroughPutsRemovesAndFolders) {
             EXPECT_EQ(table.Remove(path), model.erase(path) == 1);
             continue;
         }
-        const int kind = int(rng() % 3);
+        const QByteArray& handle = handles[rng() % handles.size()];
         const Entry e{{uint64_t(1 + rng() % 2), uint64_t(1 + rng() % 120)},
-                      kind == 0   ? QByteArray()
-                      : kind == 1 ? QByteArray(12, char('a' + n % 26))
-                                  : QByteArray(60, char('A' + n % 26))};
+                      handle.isEmpty() ? handle : handle + char('a' + n % 26)};
         table.Put(path, e);
         model[path] = e;
     }

@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
@@ -25,7 +27,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <future>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -566,6 +570,135 @@ TEST_F(ListViewFixture, TheWindowsOwnWorkRunsBetweenSlices) {
     while (SlicedListFill::Of(*lv))
         QCoreApplication::processEvents();
     EXPECT_EQ(workedBeforeSlice, (std::vector<bool>{false, true, true, true}));
+}
+
+// A list of many rows is sorted beside the window; it ends in the order a
+// short list's sort gives, both ways, by text and by a ranking of the texts.
+TEST_F(ListViewFixture, ABigListSortedBesideTheWindowEndsInTheTextOrder) {
+    const QStringList words = {"invoice 12", "INVOICE 1", "Résumé 12", "invoice", "b_",
+                               "document 9", "",          "äpfel",     "Äpfel",   "z"};
+    constexpr int kRows = 30000;
+    QStringList expected;
+    for (int i = 0; i < kRows; ++i) {
+        const QString text = words[(i * 7) % words.size()];
+        add(QStringLiteral("k%1").arg(i), text, QString::number(i % 97));
+        expected << text + "|" + QString::number(i % 97);
+    }
+    const auto rows = [&] {
+        QStringList out;
+        const QStringList names = texts(0), numbers = texts(1);
+        for (int i = 0; i < names.size(); ++i)
+            out << names[i] + "|" + numbers[i];
+        return out;
+    };
+    const auto part = [](const QString& row, int n) { return row.section('|', n, n); };
+    const auto byText = [&](const QString& a, const QString& b) {
+        return part(a, 0).compare(part(b, 0), Qt::CaseInsensitive) < 0;
+    };
+    ASSERT_TRUE(lv->sortBy(0, ListViewCtl::lvwAscending));
+    std::stable_sort(expected.begin(), expected.end(), byText);
+    EXPECT_EQ(rows(), expected);
+    ASSERT_TRUE(lv->sortBy(0, ListViewCtl::lvwDescending));
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const QString& a, const QString& b) { return byText(b, a); });
+    EXPECT_EQ(rows(), expected);
+
+    // Ranked as numbers, the number column sorts 2 before 10.
+    lv->setColumnRanking(1, [](QByteArrayView utf8) {
+        return ListColumnSort::Rank{QString::fromUtf8(utf8).toLongLong(), QString()};
+    });
+    ASSERT_TRUE(lv->sortBy(1, ListViewCtl::lvwAscending));
+    std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+        return part(a, 1).toInt() < part(b, 1).toInt();
+    });
+    EXPECT_EQ(rows(), expected);
+}
+
+// The progress window of a big sort gives it up: the rows stay as they were,
+// whole; the list keeps the order they are in, or, when they were in none,
+// waits for the next sort rather than sorting at each row added.
+TEST_F(ListViewFixture, AGivenUpSortLeavesTheListWhole) {
+    constexpr int kRows = 25000;
+    for (int i = 0; i < kRows; ++i)
+        add(QStringLiteral("k%1").arg(i), QStringLiteral("name %1").arg(kRows - i),
+            QString::number(i));
+    // The sort waits on its thread until its progress window was given up.
+    std::promise<void> givenUp;
+    std::shared_future<void> cancelled = givenUp.get_future().share();
+    ListViewCtl::SetSortStepHook([cancelled] { cancelled.wait(); });
+    const auto unhook = qScopeGuard([] { ListViewCtl::SetSortStepHook({}); });
+    const auto giveUp = [&] {
+        QTimer* look = new QTimer(lv.get());
+        QObject::connect(look, &QTimer::timeout, [&givenUp, look] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(w);
+                if (!progress || progress->objectName() != "ListSortProgress" ||
+                    !progress->isVisible())
+                    continue;
+                progress->findChild<QPushButton*>()->click();
+                givenUp.set_value();
+                look->deleteLater();
+                return;
+            }
+        });
+        look->start(10);
+    };
+    const QStringList before = texts(0);
+    giveUp();
+    EXPECT_FALSE(lv->sortBy(0, ListViewCtl::lvwAscending));
+    EXPECT_EQ(texts(0), before);
+    EXPECT_EQ(lv->ListItems().Count(), kRows);
+    EXPECT_TRUE(lv->Sorted()) << "still wanted";
+
+    // A row added meanwhile stays where it came; the next sort puts it in place.
+    ListViewCtl::SetSortStepHook({});
+    add("late", "name 0", "late");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts(0).last(), "name 0");
+    ASSERT_TRUE(lv->sortBy(0, ListViewCtl::lvwAscending));
+    EXPECT_EQ(texts(0).first(), "name 0");
+    const QStringList sorted = texts(0);
+
+    // Given up over a sorted list, the list keeps its order, key and way.
+    givenUp = std::promise<void>();
+    cancelled = givenUp.get_future().share();
+    ListViewCtl::SetSortStepHook([cancelled] { cancelled.wait(); });
+    giveUp();
+    EXPECT_FALSE(lv->sortBy(1, ListViewCtl::lvwDescending));
+    EXPECT_EQ(texts(0), sorted);
+    EXPECT_EQ(lv->SortKey(), 0);
+    EXPECT_EQ(lv->SortOrder(), ListViewCtl::lvwAscending);
+    EXPECT_TRUE(lv->Sorted());
+}
+
+// A row whose text changes while a big sort runs is sorted by its new text:
+// the sort starts again on the rows as they are.
+TEST_F(ListViewFixture, ARowChangedDuringABigSortIsSortedByItsNewText) {
+    constexpr int kRows = 25000;
+    for (int i = 0; i < kRows; ++i)
+        add(QStringLiteral("k%1").arg(i), QStringLiteral("name %1").arg(kRows - i));
+    ListItem* renamed = lv->ListItems().Item(Variant(int32_t(1)));
+    bool once = false;
+    ListViewCtl::SetSortStepHook([&] {
+        if (std::exchange(once, true))
+            return;
+        std::promise<void> done;
+        QMetaObject::invokeMethod(
+            lv.get(),
+            [&] {
+                renamed->setText("aaa first");
+                done.set_value();
+            },
+            Qt::QueuedConnection);
+        done.get_future().wait();
+    });
+    const auto unhook = qScopeGuard([] { ListViewCtl::SetSortStepHook({}); });
+    ASSERT_TRUE(lv->sortBy(0, ListViewCtl::lvwAscending));
+    EXPECT_EQ(lv->ListItems().Item(Variant(int32_t(1))), renamed);
+    const QStringList names = texts(0);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }));
 }
 
 TEST_F(ListViewFixture, SelectionAndDropHighlight) {

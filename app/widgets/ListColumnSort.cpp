@@ -1,0 +1,232 @@
+#include "ListColumnSort.h"
+
+#include "ListItem.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <string_view>
+
+namespace {
+
+bool isAsciiBytes(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) & 0x80)
+            return false;
+    return true;
+}
+
+// The first eight bytes of an ASCII text, letters in lower case, as a
+// number that orders as ListItem::compareCellUtf8 does, or ties.
+uint64_t foldedHead(QByteArrayView text) {
+    uint64_t head = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        auto c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+        if (c >= 'A' && c <= 'Z')
+            c += 32;
+        head = head << 8 | c;
+    }
+    return head;
+}
+
+// Puts the pairs in the order of their heads, those of one head in the
+// order they had: a byte at a time from the last (a radix sort), passing
+// over the bytes no two heads differ in. A big list sorts in a few passes
+// over its rows rather than in a comparison per row and level; the counts of
+// every byte are taken in one of them.
+void sortByHead(std::vector<std::pair<uint64_t, int>>& heads) {
+    if (heads.size() < 2)
+        return;
+    std::array<std::array<size_t, 256>, 8> counts{};
+    uint64_t differ = 0;
+    const uint64_t first = heads.front().first;
+    for (const auto& head : heads) {
+        differ |= head.first ^ first;
+        for (size_t byte = 0; byte < 8; ++byte)
+            ++counts[byte][(head.first >> (8 * byte)) & 0xFF];
+    }
+    std::vector<std::pair<uint64_t, int>> spare(heads.size());
+    for (size_t byte = 0; byte < 8; ++byte) {
+        const unsigned shift = 8 * unsigned(byte);
+        if (((differ >> shift) & 0xFF) == 0)
+            continue;
+        std::array<size_t, 256> starts;
+        size_t start = 0;
+        for (size_t value = 0; value < 256; ++value) {
+            starts[value] = start;
+            start += counts[byte][value];
+        }
+        for (const auto& head : heads)
+            spare[starts[(head.first >> shift) & 0xFF]++] = head;
+        heads.swap(spare);
+    }
+}
+
+// How many first bytes of the text match the first text's, up to `shared`,
+// letter case ignored.
+qsizetype foldedSharedStart(QByteArrayView first, QByteArrayView text, qsizetype shared) {
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    qsizetype i = 0;
+    const qsizetype n = std::min(shared, text.size());
+    while (i < n && fold(text[i]) == fold(first[i]))
+        ++i;
+    return i;
+}
+
+// The positions of the keys in their order; equal keys keep theirs.
+template <typename Key, typename Less>
+std::vector<int> stableOrder(const std::vector<Key>& keys, Less less) {
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return less(keys[size_t(a)], keys[size_t(b)]); });
+    return order;
+}
+
+template <typename Key, typename Less> bool inOrder(const std::vector<Key>& keys, Less less) {
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (less(keys[i], keys[i - 1]))
+            return false;
+    return true;
+}
+
+bool asked(const std::function<bool()>& stopped) {
+    return stopped && stopped();
+}
+
+} // namespace
+
+ListColumnSort::ListColumnSort(bool descending, Ranking ranking)
+    : m_descending(descending), m_ranking(std::move(ranking)) {}
+
+void ListColumnSort::reserve(size_t rows, size_t bytes) {
+    m_ends.reserve(rows);
+    m_bytes.reserve(bytes);
+}
+
+void ListColumnSort::add(QByteArrayView utf8) {
+    m_bytes.insert(m_bytes.end(), utf8.begin(), utf8.end());
+    m_ends.push_back(m_bytes.size());
+}
+
+QByteArrayView ListColumnSort::cell(size_t row) const {
+    const size_t begin = row == 0 ? 0 : m_ends[row - 1];
+    return QByteArrayView(m_bytes.data() + begin, qsizetype(m_ends[row] - begin));
+}
+
+std::optional<std::vector<int>> ListColumnSort::order(const std::function<bool()>& stopped) {
+    m_newTexts.clear();
+    if (asked(stopped))
+        return std::nullopt;
+    return m_ranking ? rankOrder(stopped) : textOrder(stopped);
+}
+
+std::optional<std::vector<int>> ListColumnSort::rankOrder(const std::function<bool()>& stopped) {
+    // A list holds many cells of each text (a day): each is ranked once.
+    QHash<QByteArrayView, std::pair<int64_t, int>> seen;
+    std::vector<QString> texts;
+    std::vector<int64_t> ranks;
+    ranks.reserve(size());
+    for (size_t row = 0; row < size(); ++row) {
+        const QByteArrayView text = cell(row);
+        auto at = seen.find(text);
+        if (at == seen.end()) {
+            Rank rank = m_ranking(text);
+            int retext = -1;
+            if (!rank.text.isEmpty() && rank.text != QString::fromUtf8(text)) {
+                retext = int(texts.size());
+                texts.push_back(std::move(rank.text));
+            }
+            at = seen.insert(text, {rank.rank, retext});
+        }
+        ranks.push_back(at->first);
+        if (at->second >= 0)
+            m_newTexts.emplace_back(int(row), texts[size_t(at->second)]);
+    }
+    if (asked(stopped))
+        return std::nullopt;
+    const bool descending = m_descending;
+    const auto less = [descending](int64_t a, int64_t b) { return descending ? b < a : a < b; };
+    if (inOrder(ranks, less))
+        return std::nullopt;
+    return stableOrder(ranks, less);
+}
+
+std::optional<std::vector<int>> ListColumnSort::textOrder(const std::function<bool()>& stopped) {
+    const size_t count = size();
+    const bool descending = m_descending;
+    auto less = [descending](QByteArrayView a, QByteArrayView b) {
+        return descending ? ListItem::compareCellUtf8(b, a) < 0
+                          : ListItem::compareCellUtf8(a, b) < 0;
+    };
+    // ASCII keys are compared as they are, most by eight bytes alone, held
+    // beside each row's position: the sort seldom reads a text. The bytes
+    // are those after the start all keys share ("invoice 1", "invoice 2"),
+    // which would leave every head alike.
+    std::vector<QByteArrayView> keys;
+    keys.reserve(count);
+    bool ascii = isAsciiBytes(QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())));
+    for (size_t row = 0; row < count; ++row)
+        keys.push_back(cell(row));
+    if (ascii) {
+        if (inOrder(keys, less))
+            return std::nullopt;
+        qsizetype shared = keys.empty() ? 0 : keys.front().size();
+        for (const QByteArrayView key : keys)
+            shared = foldedSharedStart(keys.front(), key, shared);
+        std::vector<std::pair<uint64_t, int>> heads;
+        heads.reserve(count);
+        for (size_t row = 0; row < count; ++row) {
+            const uint64_t head = foldedHead(keys[row].sliced(shared));
+            heads.emplace_back(descending ? ~head : head, int(row));
+        }
+        if (asked(stopped))
+            return std::nullopt;
+        sortByHead(heads);
+        // Keys of one head are alike up to its end, or to the shorter's end.
+        const qsizetype known = shared + 8;
+        const auto rest = [known](QByteArrayView a, QByteArrayView b) {
+            const qsizetype from = std::min({known, a.size(), b.size()});
+            return ListItem::compareCellUtf8(a.sliced(from), b.sliced(from));
+        };
+        // Rows of one head, in their order still, by the rest of their texts.
+        for (auto run = heads.begin(); run != heads.end();) {
+            const auto end = std::find_if(run, heads.end(),
+                                          [&](const auto& h) { return h.first != run->first; });
+            if (end - run > 1)
+                std::sort(run, end, [&](const auto& a, const auto& b) {
+                    const int c = rest(keys[size_t(a.second)], keys[size_t(b.second)]);
+                    // Equal texts keep their order, either way.
+                    return c != 0 ? (descending ? c > 0 : c < 0) : a.second < b.second;
+                });
+            run = end;
+        }
+        std::vector<int> order;
+        order.reserve(heads.size());
+        for (const auto& head : heads)
+            order.push_back(head.second);
+        return order;
+    }
+    // Other texts are folded once each, not at every comparison: the sort
+    // then compares their units, in the texts' order.
+    keys = {};
+    std::vector<char16_t> folded;
+    std::vector<size_t> ends;
+    ends.reserve(count);
+    for (size_t row = 0; row < count; ++row) {
+        ListItem::appendFoldedText(QString::fromUtf8(cell(row)), folded);
+        ends.push_back(folded.size());
+    }
+    std::vector<std::u16string_view> foldedKeys;
+    foldedKeys.reserve(count);
+    for (size_t row = 0, begin = 0; row < ends.size(); begin = ends[row++])
+        foldedKeys.emplace_back(folded.data() + begin, ends[row] - begin);
+    const auto foldedLess = [descending](std::u16string_view a, std::u16string_view b) {
+        return descending ? b < a : a < b;
+    };
+    if (inOrder(foldedKeys, foldedLess) || asked(stopped))
+        return std::nullopt;
+    return stableOrder(foldedKeys, foldedLess);
+}
