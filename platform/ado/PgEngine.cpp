@@ -536,7 +536,7 @@ void PgEngine::applyChecks(const Result& have) {
         QStringList statements;
         for (const char* sql : setup)
             statements << QString::fromUtf8(sql);
-        runUnderSetupLock(statements + pgDialectFunctions());
+        runUnderSetupLock(statements + pgDialectFunctions() + pgTypedLimitFunctions());
         // The set-up above made the helpers with their marking.
         return;
     }
