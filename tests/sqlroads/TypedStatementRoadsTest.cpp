@@ -425,6 +425,18 @@ TEST_P(SlowStatementTest, EveryRoadCanCancelItsStatement) {
     }
 }
 
+// A statement that makes a value grow a thousandfold at each of eight
+// levels, typed into the field dialog, ends at the value length limit with
+// the reason, on either engine.
+TEST_P(TypedStatementTest, AValueGrowingWithoutEndEndsAtTheLimitInTheFieldDialog) {
+    QString grown = QStringLiteral("'xxxxxxxxxx'");
+    for (int i = 0; i < 8; ++i)
+        grown = QStringLiteral("Replace(%1, 'x', 'xxxxxxxxxx')").arg(grown);
+    fieldDialog(QStringLiteral("SELECT prof_id AS k, Len(%1) AS t FROM t_profession").arg(grown));
+    EXPECT_TRUE(boxes().texts().join(u' ').contains(QLatin1String("longer than 16 MB")))
+        << boxes().texts().join(QStringLiteral(" / ")).toStdString();
+}
+
 // On a server installed by a login that may not create roles there is no
 // reader login: the start says so once, in the program's words, and the
 // lists it could not load show nothing else.
