@@ -883,7 +883,9 @@ void SqliteEngine::beginReadOnly() {
                                                   : kTypedStatementSeconds));
     // A value may not grow past what the server's side allows either: the
     // engine's own functions stop there, and so do the program's.
-    m_lengthOutsideReads = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kTypedValueBytes);
+    const int before = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kTypedValueBytes);
+    if (m_lengthOutsideReads == 0)
+        m_lengthOutsideReads = before;
     m_heap->bound(kTypedHeapBytes);
     sqlite3_progress_handler(m_db, kProgressSteps, &SqliteEngine::pastDeadline, this);
 }
