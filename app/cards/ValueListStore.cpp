@@ -13,6 +13,7 @@
 #include "platform/core/SwallowedError.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +40,9 @@ struct Batch::Shared {
     // in use, not into buffers that grow and fault in their pages again.
     ReadTexts texts;
     bool textsInUse = false;
+    // Why reads failed, each told once: many lists of a start refused for
+    // one reason (no reader login on the server) make one box.
+    QSet<QString> told;
 };
 
 struct ReadAhead::Shared {
@@ -304,13 +308,19 @@ void ReadPairs(const QString& sql, const QString& keyField, const QString& textF
                               });
     } catch (const AppError& e) {
         if (!opened) {
-            // Shown as a recordset's failed open shows it; the caller then
-            // learns that nothing was read.
-            ShowDescriptionBox(e);
+            // Shown as a recordset's failed open shows it, once in a batch;
+            // the caller then learns that nothing was read, without another
+            // box.
+            bool tell = true;
+            if (gBatch) {
+                tell = !gBatch->told.contains(e.Description());
+                gBatch->told.insert(e.Description());
+            }
+            if (tell)
+                ShowDescriptionBox(e);
             AppError closed(ado::errObjectClosed,
                             QStringLiteral("Operation is not allowed when the object is closed."));
-            if (e.FollowsFailure())
-                closed.MarkFollowsFailure();
+            closed.MarkFollowsFailure();
             throw closed;
         }
         handOver();

@@ -294,7 +294,9 @@ void clsList1::LoadList(const QString& sqlText, const QString& keyfld, const QSt
         loaded = vbTrue;
     } catch (const AppError& e) {
         takeRead();
-        MsgBox(e.Description());
+        // A failure told already (the read's own box) is not told again.
+        if (!e.FollowsFailure())
+            MsgBox(e.Description());
     }
 }
 

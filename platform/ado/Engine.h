@@ -77,6 +77,10 @@ struct TableDesc {
 // Statements users typed run at most this long on either engine, less when
 // the connection's own limit is shorter.
 constexpr int kTypedStatementSeconds = 30;
+// The longest value, in bytes, such a statement may make on either engine: a
+// function that would make a longer one ends the statement instead, so one
+// call neither holds the engine past a cancel nor fills the memory.
+constexpr int kTypedValueBytes = 16 * 1024 * 1024;
 
 // One database engine behind a connection. Statements reach it in the
 // program's dialect; the engine rewrites them into its own.

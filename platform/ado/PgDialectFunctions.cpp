@@ -229,7 +229,10 @@ const char* const kStatements[] = {
     "sql IMMUTABLE PARALLEL SAFE AS $$ SELECT v $$",
 
     // a & b of texts: a Null one is an empty text; Null only when both are.
-    "CREATE OR REPLACE FUNCTION tb_cat(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE "
+    // This and the join of two texts below are volatile, so that the server
+    // computes a derived table's joins once per row instead of copying them
+    // into every place that names the column, which grows tenfold a level.
+    "CREATE OR REPLACE FUNCTION tb_cat(a text, b text) RETURNS text LANGUAGE sql VOLATILE "
     "PARALLEL SAFE AS $$ SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL ELSE "
     "coalesce(a, '') || coalesce(b, '') END $$",
     // a Mod b and a \ b: each side rounded to a whole number, halves to even;
@@ -241,7 +244,7 @@ const char* const kStatements[] = {
 
     // Two texts added are joined; a date and a number of days make a date.
     "CREATE OR REPLACE FUNCTION tb_join(a text, b text) RETURNS text LANGUAGE sql "
-    "IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a || b $$",
+    "VOLATILE STRICT PARALLEL SAFE AS $$ SELECT a || b $$",
     "CREATE OR REPLACE FUNCTION tb_adddays(d timestamp, n double precision) RETURNS timestamp "
     "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT d + make_interval(secs => "
     "round((n * 86400)::numeric)::double precision) $$",

@@ -6,6 +6,7 @@
 #include "DateText.h"
 #include "LockWaitLimit.h"
 #include "PgDialectFunctions.h"
+#include "PgTypedLimits.h"
 #include "SchemaRowsets.h"
 #include "SecretColumns.h"
 #include "SqlRewriter.h"
@@ -58,6 +59,11 @@ constexpr std::array kErrorRules{
 
 [[noreturn]] void raiseState(const char* state, const QString& message) {
     const QByteArray s(state ? state : "");
+    // The program's own limit speaks for itself: where the check ran in the
+    // schema's functions says nothing to the user.
+    if (s == "54000" && message.contains(QLatin1String("The statement makes a value longer")))
+        raise(errMultipleStep,
+              message.section(u'\n', 0, 0).section(QLatin1String("ERROR:"), -1).trimmed());
     for (const auto& rule : kErrorRules)
         if (s.startsWith(rule.state))
             raise(rule.number, message.trimmed());
@@ -76,7 +82,7 @@ public:
     QString function(const QString& upper) const override {
         // The file engine's names reach the database's own functions that
         // give the same results (PgDialectFunctions).
-        static const std::array<std::pair<const char*, const char*>, 33> kMap{{
+        static const std::array<std::pair<const char*, const char*>, 34> kMap{{
             {"UCASE", "upper"},
             {"LCASE", "lower"},
             {"LEN", "tb_len"},
@@ -110,6 +116,7 @@ public:
             {"VAL", "tb_val"},
             {"INSTR", "tb_instr"},
             {"ROUND", "tb_round"},
+            {"REPLACE", "tb_replace"},
         }};
         for (const auto& [from, to] : kMap)
             if (upper == QLatin1String(from))
@@ -349,6 +356,9 @@ void logServerNotice(void*, const char* message) {
 // own time limit, and for a lock a shorter while.
 constexpr qint64 kTypedStatementMs = qint64(kTypedStatementSeconds) * 1000;
 constexpr qint64 kTypedLockWaitMs = 5000;
+// What each sort or hash of theirs may hold in memory before it spills to
+// disk, whatever an administrator set for the server.
+constexpr int kTypedWorkMemKiB = 4096;
 
 // Roles belong to the whole server, so the reader role carries the
 // database's name, cut to the server's 63 bytes.
@@ -591,7 +601,7 @@ void PgEngine::applyChecks(const Result& have) {
         QStringList statements;
         for (const char* sql : setup)
             statements << QString::fromUtf8(sql);
-        runUnderSetupLock(statements + pgDialectFunctions());
+        runUnderSetupLock(statements + pgDialectFunctions() + pgTypedLimitFunctions());
         // The set-up above made the helpers with their marking.
         return;
     }
@@ -1519,10 +1529,15 @@ void PgEngine::beginReadOnly() {
     openReaderSession();
     use(m_readerSession, m_readerCancel);
     try {
+        // The schema's checked ||, Concat and the rest are found before the
+        // server's own; sorts and hashes spill to disk past a few MB.
         script(QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1; "
-                              "SET LOCAL lock_timeout = %2")
+                              "SET LOCAL lock_timeout = %2; SET LOCAL work_mem = '%3kB'; "
+                              "SELECT set_config('search_path', current_setting('search_path') "
+                              "|| ', pg_catalog', true)")
                    .arg(limit)
-                   .arg(std::min(limit, kTypedLockWaitMs)));
+                   .arg(std::min(limit, kTypedLockWaitMs))
+                   .arg(kTypedWorkMemKiB));
     } catch (...) {
         rollbackQuietly();
         use(m_login, m_loginCancel);
@@ -1638,7 +1653,8 @@ void PgEngine::makeDialectFunctions() {
     QStringList names;
     int functions = 0;
     static const QRegularExpression made(QStringLiteral("^CREATE OR REPLACE FUNCTION (\\w+)\\("));
-    for (const QString& sql : pgDialectFunctions())
+    const QStringList statements = pgDialectFunctions() + pgTypedLimitFunctions();
+    for (const QString& sql : statements)
         if (const QRegularExpressionMatch m = made.match(sql); m.hasMatch()) {
             names << m.captured(1);
             ++functions;
@@ -1649,14 +1665,16 @@ void PgEngine::makeDialectFunctions() {
                            "current_schema()::regnamespace AND proname = ANY($1::text[])) = $2 "
                            "AND to_regoperator('+(text,text)') IS NOT NULL "
                            "AND to_regoperator('+(text,double precision)') IS NOT NULL "
-                           "AND to_regoperator('+(double precision,text)') IS NOT NULL"),
+                           "AND to_regoperator('+(double precision,text)') IS NOT NULL "
+                           "AND EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '||' AND "
+                           "oprnamespace = current_schema()::regnamespace)"),
             {Variant(QLatin1Char('{') + names.join(u',') + QLatin1Char('}')),
              Variant(int32_t(functions))});
     if (have.text(0, 0) == QLatin1String("t"))
         return;
     // Under the lock the set-up of a fresh database takes: one program at a
     // time replaces them.
-    runUnderSetupLock(pgDialectFunctions());
+    runUnderSetupLock(statements);
 }
 
 void PgEngine::runUnderSetupLock(const QStringList& statements) {

@@ -8,6 +8,7 @@
 #include "SchemaRowsets.h"
 #include "SqlRewriter.h"
 #include "SqliteFunctions.h"
+#include "SqliteHeapBudget.h"
 #include "SqliteReadRules.h"
 #include "platform/core/SwallowedError.h"
 
@@ -18,8 +19,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <cctype>
 #include <cerrno>
@@ -32,10 +35,15 @@ namespace ado {
 
 namespace {
 
-// How many steps of the engine's machine pass between two looks at the clock.
-constexpr int kProgressSteps = 10000;
+// How many steps of the engine's machine pass between two looks at the clock
+// while a statement of a user's runs: one step may copy a value at the length
+// limit.
+constexpr int kProgressSteps = 100;
 
 constexpr int kPageCacheKiB = 16 * 1024; // per connection, at most
+// The most the engine may take, besides what it held before, for a statement
+// of a user's: a few values at the length limit, sorting, its own program.
+constexpr qint64 kTypedHeapBytes = qint64(256) * 1024 * 1024;
 // The library's own: enough for a walk that reads each page once.
 constexpr int kInOrderPageCacheKiB = 2000;
 
@@ -46,6 +54,9 @@ constexpr int kInOrderPageCacheKiB = 2000;
 void configureLibraryOnce() {
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        if (!SqliteHeapBudget::install())
+            qCWarning(lcAdo) << "the engine was in use already: the memory of users' "
+                                "statements is not bounded";
         return true;
     }();
     (void)configured;
@@ -113,6 +124,18 @@ constexpr std::array kErrorRules{
 }
 
 [[noreturn]] void raiseFrom(sqlite3* db, int code) {
+    // Only a statement of a user's runs under this limit, and it may not
+    // write: the value it made grew past it.
+    const bool typed = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1) == kTypedValueBytes;
+    if (typed && (code & 0xff) == SQLITE_TOOBIG)
+        raise(errMultipleStep,
+              QStringLiteral("The statement makes a value longer than %1 MB, the most a statement "
+                             "typed for a list or report may make.")
+                  .arg(kTypedValueBytes / (1024 * 1024)));
+    if (typed && (code & 0xff) == SQLITE_NOMEM)
+        raise(errGeneric, QStringLiteral("The statement needs more than %1 MB of memory, the most "
+                                         "a statement typed for a list or report may take.")
+                              .arg(kTypedHeapBytes / (1024 * 1024)));
     raiseSqlite(code, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
@@ -393,10 +416,15 @@ Variant readValue(sqlite3_value* cell, int type) {
 // A prepared statement that is finalized when it goes.
 class SqliteEngine::Statement {
 public:
-    Statement(sqlite3* db, const QString& sql) : m_db(db) {
+    // What the library takes to make and run it counts towards heap, when given.
+    Statement(sqlite3* db, const QString& sql, SqliteHeapBudget* heap = nullptr)
+        : m_db(db), m_heap(heap) {
         const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, &tail);
+        const int rc = [&] {
+            const SqliteHeapBudget::Scope counted(m_heap);
+            return sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, &tail);
+        }();
         if (rc != SQLITE_OK)
             raiseFrom(db, rc);
         if (!m_st)
@@ -460,7 +488,10 @@ public:
 
     // Steps once; true while there is a row.
     bool step() {
-        const int rc = sqlite3_step(m_st);
+        const int rc = [this] {
+            const SqliteHeapBudget::Scope counted(m_heap);
+            return sqlite3_step(m_st);
+        }();
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
@@ -477,6 +508,7 @@ private:
     }
 
     sqlite3* m_db;
+    SqliteHeapBudget* m_heap;
     sqlite3_stmt* m_st = nullptr;
 };
 
@@ -503,7 +535,7 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open(const QString& path, int timeou
         raiseSqlite(rc, message);
     }
     std::unique_ptr<SqliteEngine> engine(new SqliteEngine(db, path));
-    registerSqliteFunctions(db);
+    registerSqliteFunctions(db, &engine->m_stop);
     // A quoted name that names nothing must fail, not turn into a text.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -560,7 +592,7 @@ void SqliteEngine::setTimeout(int seconds) {
 }
 
 long SqliteEngine::run(const QString& sql, const Params& params) {
-    Statement st(m_db, sql);
+    Statement st(m_db, sql, m_heap.get());
     st.bind(params);
     while (st.step()) {
     }
@@ -659,8 +691,9 @@ bool isAscii(const char* p, int n) {
 // rows stay in the statement: the first row is still where the statement stands.
 class SqliteEngine::Cursor : public RowCursor, public CellCursor {
 public:
-    Cursor(sqlite3* db, const QString& sql, const Params& params, const TableDesc* table)
-        : m_st(db, sql) {
+    Cursor(sqlite3* db, SqliteHeapBudget* heap, const QString& sql, const Params& params,
+           const TableDesc* table)
+        : m_st(db, sql, heap) {
         m_st.bind(params);
         sqlite3_stmt* st = m_st.get();
         const int n = sqlite3_column_count(st);
@@ -825,12 +858,12 @@ private:
 
 std::unique_ptr<RowCursor> SqliteEngine::openCursor(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
-    return std::make_unique<Cursor>(m_db, r.sql, params, nullptr);
+    return std::make_unique<Cursor>(m_db, m_heap.get(), r.sql, params, nullptr);
 }
 
 std::unique_ptr<CellCursor> SqliteEngine::openCells(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
-    return std::make_unique<Cursor>(m_db, r.sql, params, nullptr);
+    return std::make_unique<Cursor>(m_db, m_heap.get(), r.sql, params, nullptr);
 }
 
 void SqliteEngine::readPagesInOrder() {
@@ -840,7 +873,7 @@ void SqliteEngine::readPagesInOrder() {
 }
 
 ResultSet SqliteEngine::select(const QString& sql, const Params& params, const TableDesc* table) {
-    Cursor cursor(m_db, sql, params, table);
+    Cursor cursor(m_db, m_heap.get(), sql, params, table);
     ResultSet result;
     std::vector<Variant> row;
     while (cursor.next(&row))
@@ -861,23 +894,31 @@ void SqliteEngine::beginReadOnly() {
         throw;
     }
     // The same limit as the server's: the engine asks now and then, as the
-    // statement runs, whether to go on.
-    m_readOnlyLimitMs = qint64(m_timeout > 0 ? std::min(m_timeout, kTypedStatementSeconds)
-                                             : kTypedStatementSeconds) *
-                        1000;
-    m_readOnlyClock.start();
+    // statement runs, whether to go on, and so do the program's functions
+    // inside a long call.
+    m_stop.arm(std::chrono::seconds(m_timeout > 0 ? std::min(m_timeout, kTypedStatementSeconds)
+                                                  : kTypedStatementSeconds));
+    // A value may not grow past what the server's side allows either: the
+    // engine's own functions stop there, and so do the program's.
+    const int before = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kTypedValueBytes);
+    if (m_lengthOutsideReads == 0)
+        m_lengthOutsideReads = before;
+    m_heap->bound(kTypedHeapBytes);
     sqlite3_progress_handler(m_db, kProgressSteps, &SqliteEngine::pastDeadline, this);
 }
 int SqliteEngine::pastDeadline(void* engine) {
-    const auto* self = static_cast<SqliteEngine*>(engine);
-    return self->m_readOnlyClock.elapsed() > self->m_readOnlyLimitMs ? 1 : 0;
+    return static_cast<const SqliteEngine*>(engine)->m_stop.due() ? 1 : 0;
 }
 void SqliteEngine::interrupt() noexcept {
+    m_stop.cancel();
     sqlite3_interrupt(m_db);
 }
 void SqliteEngine::endReadOnly() noexcept {
     sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    m_readOnlyLimitMs = 0;
+    m_stop.disarm();
+    m_heap->unbound();
+    if (m_lengthOutsideReads > 0)
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, std::exchange(m_lengthOutsideReads, 0));
     m_readRules.reset();
     try {
         run(QStringLiteral("PRAGMA query_only=0"), {});

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Engine.h"
+#include "SqliteCallStop.h"
+#include "SqliteHeapBudget.h"
 #include "SqliteReadRules.h"
-
-#include <QElapsedTimer>
 
 #include <memory>
 
@@ -65,8 +65,9 @@ private:
     SqliteReadRules::Tables m_readTables;
     std::unique_ptr<SqliteReadRules> m_readRules; // while a read-only scope lasts
     int m_timeout = 0;                            // the connection's limit in seconds
-    QElapsedTimer m_readOnlyClock;                // since the read-only scope began
-    qint64 m_readOnlyLimitMs = 0;                 // its time limit
+    SqliteCallStop m_stop;                        // armed while a read-only scope lasts
+    SqliteHeapBudget::Handle m_heap = SqliteHeapBudget::make(); // bounded then too
+    int m_lengthOutsideReads = 0;                               // the value length limit before it
 };
 
 } // namespace ado

@@ -2,6 +2,7 @@
 
 #include "DateText.h"
 #include "DecimalRound.h"
+#include "SqliteCallStop.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -18,10 +19,65 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ado {
 
 namespace {
+
+// ---- a statement's limits inside one call ---------------------------------
+
+// How many units of text a long call goes through between two looks at
+// whether its statement is to end.
+constexpr qsizetype kUnitsBetweenLooks = qsizetype(1) << 16;
+
+bool callDue(sqlite3_context* c) {
+    const auto* stop = static_cast<const SqliteCallStop*>(sqlite3_user_data(c));
+    return stop && stop->due();
+}
+
+// The longest value in bytes the connection takes now.
+qint64 lengthLimit(sqlite3_context* c) {
+    return sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1);
+}
+
+// The pattern's table for a search that never steps back in the text: for
+// each length matched, the length of the longest proper prefix that is also
+// a suffix of it.
+template <typename Unit> std::vector<qsizetype> prefixTable(const Unit* p, qsizetype m) {
+    std::vector<qsizetype> table(size_t(m) + 1, 0);
+    for (qsizetype i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && p[i] != p[k])
+            k = table[size_t(k)];
+        if (p[i] == p[k])
+            ++k;
+        table[size_t(i) + 1] = k;
+    }
+    return table;
+}
+
+constexpr qsizetype kNotFound = -1;
+constexpr qsizetype kStopped = -2;
+
+// Where pattern p (m > 0 units, its prefixTable given) first stands in text
+// from `from` on, in time linear in what it reads; kNotFound, or kStopped
+// when the statement was to end first.
+template <typename Unit>
+qsizetype findFrom(sqlite3_context* c, const Unit* text, qsizetype n, qsizetype from, const Unit* p,
+                   qsizetype m, const std::vector<qsizetype>& table) {
+    qsizetype k = 0;
+    for (qsizetype i = from; i < n; ++i) {
+        if ((i - from) % kUnitsBetweenLooks == kUnitsBetweenLooks - 1 && callDue(c))
+            return kStopped;
+        while (k > 0 && text[i] != p[k])
+            k = table[size_t(k)];
+        if (text[i] == p[k])
+            ++k;
+        if (k == m)
+            return i - m + 1;
+    }
+    return kNotFound;
+}
 
 // ---- values in and out ----------------------------------------------------
 
@@ -82,6 +138,19 @@ QString valueText(sqlite3_value* v) {
     if (sqlite3_value_type(v) == SQLITE_FLOAT)
         return numberText(sqlite3_value_double(v));
     return textArg(v);
+}
+
+// A value's UTF-8 text as valueText writes it, without a copy where the
+// engine already holds it as text; Null gives a null pointer.
+const char* utf8Of(sqlite3_value* v, QByteArray* keep, qsizetype* bytes) {
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        *keep = numberText(sqlite3_value_double(v)).toUtf8();
+        *bytes = keep->size();
+        return keep->constData();
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    *bytes = sqlite3_value_bytes(v);
+    return p;
 }
 
 // Days since 1899-12-30, the numeric form of a date.
@@ -219,13 +288,18 @@ std::vector<PatItem> compilePattern(const QString& folded, std::optional<char16_
 
 // Matching with one backtrack point per '%', linear in practice. `unit(i)`
 // gives the text's folded code unit at i.
-template <typename UnitAt>
-bool matchPattern(const std::vector<PatItem>& p, qsizetype size, UnitAt unit) {
+// A text of many '%'-separated parts can take as long as its length times
+// the pattern's, so the walk looks at `due` now and then: 1 for a match, 0
+// for none, -1 when the statement was to end first.
+template <typename UnitAt, typename Due>
+int matchPattern(const std::vector<PatItem>& p, qsizetype size, UnitAt unit, Due due) {
     size_t pi = 0;
     qsizetype si = 0;
     size_t starP = SIZE_MAX;
     qsizetype starS = 0;
-    while (si < size) {
+    for (qsizetype steps = 1; si < size; ++steps) {
+        if (steps % kUnitsBetweenLooks == 0 && due())
+            return -1;
         if (pi < p.size() &&
             (p[pi].kind == PatKind::One || (p[pi].kind == PatKind::Char && p[pi].ch == unit(si)))) {
             ++pi;
@@ -237,12 +311,12 @@ bool matchPattern(const std::vector<PatItem>& p, qsizetype size, UnitAt unit) {
             pi = starP + 1;
             si = ++starS;
         } else {
-            return false;
+            return 0;
         }
     }
     while (pi < p.size() && p[pi].kind == PatKind::Any)
         ++pi;
-    return pi == p.size();
+    return pi == p.size() ? 1 : 0;
 }
 
 bool isAscii(const unsigned char* p, int n) {
@@ -285,18 +359,22 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const auto* bytes = sqlite3_value_text(argv[1]);
     const int n = sqlite3_value_bytes(argv[1]);
-    bool matched;
+    const auto due = [ctx] { return callDue(ctx); };
+    int matched;
     if (isAscii(bytes, n)) {
         // ASCII folds to ASCII by lowering A-Z; one byte is one code unit.
-        matched = matchPattern(compiled->items, n,
-                               [&](qsizetype i) { return char16_t(asciiLower(bytes[i])); });
+        matched = matchPattern(
+            compiled->items, n, [&](qsizetype i) { return char16_t(asciiLower(bytes[i])); }, due);
     } else {
         const QString text =
             QString::fromUtf8(reinterpret_cast<const char*>(bytes), n).toCaseFolded();
-        matched = matchPattern(compiled->items, text.size(),
-                               [&](qsizetype i) { return text[i].unicode(); });
+        matched = matchPattern(
+            compiled->items, text.size(), [&](qsizetype i) { return text[i].unicode(); }, due);
     }
-    sqlite3_result_int(ctx, matched ? 1 : 0);
+    if (matched < 0)
+        sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+    else
+        sqlite3_result_int(ctx, matched);
     // Last: SQLite may free it at once.
     if (fresh)
         sqlite3_set_auxdata(ctx, 0, fresh.release(), deleteCompiledLike);
@@ -601,6 +679,12 @@ void fnRound(sqlite3_context* c, int argc, sqlite3_value** v) {
 }
 // Texts joined, a Null one left out.
 void fnConcat(sqlite3_context* c, int argc, sqlite3_value** v) {
+    // A number's text is a few bytes more than its stored form at most.
+    qint64 bytes = 0;
+    for (int i = 0; i < argc; ++i)
+        bytes += sqlite3_value_bytes(v[i]);
+    if (bytes > lengthLimit(c))
+        return sqlite3_result_error_toobig(c);
     QString out;
     for (int i = 0; i < argc; ++i)
         if (!isNull(v[i]))
@@ -608,36 +692,49 @@ void fnConcat(sqlite3_context* c, int argc, sqlite3_value** v) {
     resultText(c, out);
 }
 // The texts of a group joined by the separator, Null ones left out; Null
-// for a group without any.
+// for a group without any. Kept as the result's bytes, so that a group of
+// many rows ends at the length limit, not when the memory runs out.
 void aggStringStep(sqlite3_context* c, int, sqlite3_value** v) {
     if (isNull(v[0]))
         return;
-    auto** joined = static_cast<QString**>(sqlite3_aggregate_context(c, sizeof(QString*)));
+    auto** joined = static_cast<QByteArray**>(sqlite3_aggregate_context(c, sizeof(QByteArray*)));
     if (!joined)
         return sqlite3_result_error_nomem(c);
+    const QByteArray value = valueText(v[0]).toUtf8();
+    const QByteArray separator = *joined ? textArg(v[1]).toUtf8() : QByteArray();
+    const qint64 before = *joined ? (*joined)->size() : 0;
+    if (before + separator.size() + value.size() > lengthLimit(c))
+        return sqlite3_result_error_toobig(c);
     if (!*joined)
-        *joined = new QString(valueText(v[0]));
+        *joined = new QByteArray(value);
     else
-        **joined += textArg(v[1]) + valueText(v[0]);
+        (*joined)->append(separator).append(value);
 }
 void aggStringFinal(sqlite3_context* c) {
-    auto** joined = static_cast<QString**>(sqlite3_aggregate_context(c, 0));
+    auto** joined = static_cast<QByteArray**>(sqlite3_aggregate_context(c, 0));
     if (!joined || !*joined)
         return sqlite3_result_null(c);
-    const std::unique_ptr<QString> text(*joined);
-    resultText(c, *text);
+    const std::unique_ptr<QByteArray> text(*joined);
+    sqlite3_result_text(c, text->constData(), int(text->size()), SQLITE_TRANSIENT);
 }
-// Every occurrence, letter case counting; an empty one to find changes nothing.
-void fnReplace(sqlite3_context* c, int, sqlite3_value** v) {
-    if (isNull(v[0]) || isNull(v[1]) || isNull(v[2]))
-        return sqlite3_result_null(c);
-    QString s = valueText(v[0]);
-    const QString from = valueText(v[1]);
-    if (!from.isEmpty())
-        s.replace(from, valueText(v[2]));
-    resultText(c, s);
+// Each code point as the case-insensitive comparison folds it, unit for
+// unit, so that a place in the folded text is the same place in the text.
+QString foldedInPlace(QString s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(s[i], s[i + 1]));
+            if (QChar::requiresSurrogates(folded)) {
+                s[i] = QChar(QChar::highSurrogate(folded));
+                s[i + 1] = QChar(QChar::lowSurrogate(folded));
+            }
+            ++i;
+        } else if (const char32_t folded = QChar::toCaseFolded(char32_t(s[i].unicode()));
+                   !QChar::requiresSurrogates(folded)) {
+            s[i] = QChar(char16_t(folded));
+        }
+    }
+    return s;
 }
-
 // ---- the dialect's operators ------------------------------------------------
 
 // a & b: both as texts, a Null one as an empty text; Null only when both are.
@@ -716,9 +813,55 @@ void fnInstr(sqlite3_context* c, int argc, sqlite3_value** v) {
     if (isNull(v[off]) || isNull(v[off + 1]))
         return sqlite3_result_null(c);
     const qsizetype start = argc == 3 ? std::max<qsizetype>(1, wholeArg(v[0])) : 1;
+    const QString text = foldedInPlace(valueText(v[off]));
+    const QString sought = foldedInPlace(valueText(v[off + 1]));
+    if (sought.isEmpty())
+        return sqlite3_result_int64(c, start - 1 <= text.size() ? start : 0);
+    const auto* t = reinterpret_cast<const char16_t*>(text.constData());
+    const auto* p = reinterpret_cast<const char16_t*>(sought.constData());
     const qsizetype at =
-        valueText(v[off]).indexOf(valueText(v[off + 1]), start - 1, Qt::CaseInsensitive);
+        findFrom(c, t, text.size(), start - 1, p, sought.size(), prefixTable(p, sought.size()));
+    if (at == kStopped)
+        return sqlite3_result_error_code(c, SQLITE_INTERRUPT);
     sqlite3_result_int64(c, at + 1);
+}
+// replace(text, sought, by) as the engine's own gives it, each place found
+// from left to right; in time linear in the text, and never past the length
+// limit.
+void fnReplace(sqlite3_context* c, int, sqlite3_value** v) {
+    QByteArray keep[3];
+    qsizetype n = 0, m = 0, byBytes = 0;
+    const char* text = utf8Of(v[0], &keep[0], &n);
+    const char* sought = utf8Of(v[1], &keep[1], &m);
+    const char* by = utf8Of(v[2], &keep[2], &byBytes);
+    if (!text || !sought || !by)
+        return sqlite3_result_null(c);
+    if (m == 0)
+        return sqlite3_result_text64(c, text, sqlite3_uint64(n), SQLITE_TRANSIENT, SQLITE_UTF8);
+    const qint64 limit = lengthLimit(c);
+    const std::vector<qsizetype> table = prefixTable(sought, m);
+    std::string out;
+    qsizetype from = 0;
+    for (qsizetype look = 0;;) {
+        // Each call and each stretch of the text, however many places it holds.
+        if (from >= look) {
+            if (callDue(c))
+                return sqlite3_result_error_code(c, SQLITE_INTERRUPT);
+            look = from + kUnitsBetweenLooks;
+        }
+        const qsizetype at = findFrom(c, text, n, from, sought, m, table);
+        if (at == kStopped)
+            return sqlite3_result_error_code(c, SQLITE_INTERRUPT);
+        const qsizetype kept = (at == kNotFound ? n : at) - from;
+        if (qint64(out.size()) + kept + (at == kNotFound ? 0 : byBytes) > limit)
+            return sqlite3_result_error_toobig(c);
+        out.append(text + from, size_t(kept));
+        if (at == kNotFound)
+            break;
+        out.append(by, size_t(byBytes));
+        from = at + m;
+    }
+    sqlite3_result_text64(c, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 // Keeps stored yes/no values at -1/0 and dates in the canonical form; the
@@ -832,7 +975,9 @@ const std::array kFunctions{
 
 } // namespace
 
-int registerSqliteFunctions(sqlite3* db) {
+int registerSqliteFunctions(sqlite3* db, const SqliteCallStop* stop) {
+    // The functions only read it.
+    void* const callStop = const_cast<SqliteCallStop*>(stop);
     int result = SQLITE_OK;
     const auto keepFirst = [&result](int rc) {
         if (result == SQLITE_OK)
@@ -841,12 +986,12 @@ int registerSqliteFunctions(sqlite3* db) {
     for (const auto& f : kFunctions) {
         const int flags =
             SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        keepFirst(sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr,
+        keepFirst(sqlite3_create_function_v2(db, f.name, f.args, flags, callStop, f.fn, nullptr,
                                              nullptr, nullptr));
     }
-    keepFirst(sqlite3_create_function_v2(db, "jet_string_agg", 2,
-                                         SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC,
-                                         nullptr, nullptr, aggStringStep, aggStringFinal, nullptr));
+    keepFirst(sqlite3_create_function_v2(
+        db, "jet_string_agg", 2, SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC, callStop,
+        nullptr, aggStringStep, aggStringFinal, nullptr));
     keepFirst(sqlite3_create_collation_v2(db, "JETNOCASE", SQLITE_UTF8, nullptr, noCaseCollation,
                                           nullptr));
     keepFirst(

@@ -27,7 +27,7 @@ const char* const kReaderFunctions[] = {
     "mod",          "trunc",
     "power",        "sqrt",
     "length",       "substr",
-    "substring",    "replace",
+    "substring",    "jet_replace",
     "upper",        "lower",
     "trim",         "ltrim",
     "rtrim",        "instr",

@@ -3,9 +3,10 @@
 # statement has become slow (a cross join of minutes). The start shows the
 # statement's box with Cancel while its window answers pings; Cancel ends the
 # statement, the main window comes up and a box says the list was not loaded.
-# A second start is ended by SIGTERM while the statement runs. How late the
-# pings were answered and how long the ends took is printed: figures to read,
-# not pass marks.
+# A second start is ended by SIGTERM while the statement runs, and a third
+# while a statement makes values of ten million characters row after row.
+# How late the pings were answered and how long the ends took is printed:
+# figures to read, not pass marks.
 set -u
 program=$1 probe=$2 pinger=$3 artifacts=$4
 command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
@@ -79,3 +80,17 @@ wait_box >/dev/null || { echo "no box on the second start"; exit 1; }
 started=$(date +%s%N)
 end_program TERM || exit 1
 echo "SIGTERM during the statement: ended cleanly after $(( ($(date +%s%N) - started) / 1000000 )) ms"
+
+# Each row's value takes six calls of Replace, growing it tenfold each.
+grown="a.ftype_ext || ''xxxxxxxxxx''"
+for _ in 1 2 3 4 5 6; do grown="Replace($grown, ''x'', ''xxxxxxxxxx'')"; done
+main_db_sql "UPDATE t_field_defs SET sql_select = 'select a.ftype_id, Len($grown) as ftype_ext \
+from t_file_types a, t_file_types b, t_file_types c' WHERE [TABLE] = 'T_LINKS' AND \
+FIELD = 'profession'" || exit 1
+"$program" 2>>"$run_root/program.log" &
+program_pid=$!
+wait_box >/dev/null || { echo "no box on the third start"; exit 1; }
+started=$(date +%s%N)
+end_program TERM || exit 1
+echo "SIGTERM during the growing statement: ended cleanly after \
+$(( ($(date +%s%N) - started) / 1000000 )) ms"

@@ -415,4 +415,37 @@ TEST_P(SlowStatementTest, EveryRoadCanCancelItsStatement) {
     }
 }
 
+// A statement that makes a value grow a thousandfold at each of eight
+// levels, typed into the field dialog, ends at the value length limit with
+// the reason, on either engine.
+TEST_P(TypedStatementTest, AValueGrowingWithoutEndEndsAtTheLimitInTheFieldDialog) {
+    QString grown = QStringLiteral("'xxxxxxxxxx'");
+    for (int i = 0; i < 8; ++i)
+        grown = QStringLiteral("Replace(%1, 'x', 'xxxxxxxxxx')").arg(grown);
+    fieldDialog(QStringLiteral("SELECT prof_id AS k, Len(%1) AS t FROM t_profession").arg(grown));
+    EXPECT_TRUE(boxes().texts().join(u' ').contains(QLatin1String("longer than 16 MB")))
+        << boxes().texts().join(QStringLiteral(" / ")).toStdString();
+}
+
+// On a server installed by a login that may not create roles there is no
+// reader login: the start says so once, in the program's words, and the
+// lists it could not load show nothing else.
+TEST_P(TypedStatementTest, WithoutAReaderLoginTheStartSaysSoOnce) {
+    if (!isServer())
+        GTEST_SKIP() << "a file has no logins";
+    const QString where = QStringLiteral(" WHERE [TABLE]='T_LINKS' AND [FIELD]='profession'");
+    exec(QStringLiteral("UPDATE t_field_defs SET sql_select=?, ValueField='k', DescrField='t'") +
+             where,
+         {Variant(QStringLiteral("SELECT prof_id AS k, prof_name AS t FROM t_profession"))});
+    exec(QStringLiteral("DROP TABLE tb_reader"));
+    db().endKeptSessions();
+    restartProgram();
+    boxes().clear();
+    PreloadCustomFieldDefs();
+    const QStringList shown = boxes().texts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(shown[0].contains(QLatin1String("--install-server-database")))
+        << shown[0].toStdString();
+}
+
 } // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace ado {
+
+// The statements that make, in the database's own schema, the checks that
+// keep a statement of a user's within the program's value length limit
+// (kTypedValueBytes) on the server: Replace, || and Concat of texts end the
+// statement there instead of growing a value on to the server's own limit.
+// A read-only transaction looks in the schema before the server's catalogue,
+// so that || and Concat reach these. Safe to run again.
+const QStringList& pgTypedLimitFunctions();
+
+} // namespace ado

@@ -1,0 +1,218 @@
+// A statement a user typed cannot take more than its share: every form of
+// the listed functions that makes a value grow ends at the length limit
+// with the program's memory bounded, and one that runs long, inside a single
+// function call too, ends within a second of a cancel or of its time limit.
+#include "AdoTestSupport.h"
+
+#include "platform/ado/Engine.h"
+#include "platform/ado/Recordset.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace ado;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The process's resident memory at its peak since the last reset, in bytes.
+qint64 peakResident() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+void resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// `e` with each 'x' made ten of them, `times` times over.
+QString replaced(QString e, int times) {
+    for (int i = 0; i < times; ++i)
+        e = QStringLiteral("Replace(%1, 'x', 'xxxxxxxxxx')").arg(e);
+    return e;
+}
+
+// A derived table per level over the rows, each level's v made of ten of
+// the one below by `ten` (which names v ten times).
+QString levels(const QString& rows, int count, const QString& ten) {
+    QString from = QStringLiteral("(SELECT a.s AS v FROM %1) l0").arg(rows);
+    for (int i = 1; i <= count; ++i)
+        from = QStringLiteral("(SELECT %1 AS v FROM %2) l%3").arg(ten, from).arg(i);
+    return QStringLiteral("SELECT Len(v) AS k FROM ") + from;
+}
+
+QString tenOf(const char* open, const char* between, const char* close) {
+    QStringList vs;
+    for (int i = 0; i < 10; ++i)
+        vs << QStringLiteral("v");
+    return QLatin1String(open) + vs.join(QLatin1String(between)) + QLatin1String(close);
+}
+
+// One row of ten x's, and two thousand squared of them.
+const char* const kOneRow = "t_many a WHERE a.n = 0";
+const char* const kManyRows = "t_many a, t_many b";
+
+// A statement of the listed functions: `over` grows one value past any
+// limit (none for a form that only runs long), `heavy` stays below it in
+// each row but runs for minutes, or one call of it would.
+struct Heavy {
+    const char* what;
+    QString over;
+    QString heavy;
+    // Whether the server ends `over` at the program's own limit; else at its
+    // own (a value of 1 GB at most), within the time limit.
+    bool serverAtProgramsLimit;
+    // The server's own LIKE of a long pattern looks at no cancel for hours.
+    bool onServer = true;
+};
+
+QString lengthOf(const QString& e, const char* rows) {
+    return QStringLiteral("SELECT Len(%1) AS k FROM %2").arg(e, QLatin1String(rows));
+}
+
+std::vector<Heavy> heavyStatements() {
+    const QString bars = tenOf("", " || ", "");
+    const QString concat = tenOf("Concat(", ", ", ")");
+    const QString amps = tenOf("", " & ", "");
+    const QString pluses = tenOf("", " + ", "");
+    const QString tenMillion = replaced(QStringLiteral("a.s"), 6);
+    // 900,000 x's and a y, found nowhere in them.
+    const QString longPattern = replaced(QStringLiteral("'xxxxxxxxxy'"), 5);
+    return {
+        {"nested Replace", lengthOf(replaced(QStringLiteral("a.s"), 8), kOneRow),
+         lengthOf(tenMillion, kManyRows), true},
+        {"nested concatenation", levels(QLatin1String(kOneRow), 8, bars),
+         levels(QLatin1String(kManyRows), 5, bars), true},
+        {"nested Concat", levels(QLatin1String(kOneRow), 8, concat),
+         levels(QLatin1String(kManyRows), 5, concat), true},
+        {"nested &", levels(QLatin1String(kOneRow), 8, amps),
+         levels(QLatin1String(kManyRows), 5, amps), true},
+        {"nested + of texts", levels(QLatin1String(kOneRow), 8, pluses),
+         levels(QLatin1String(kManyRows), 5, pluses), true},
+        {"String_Agg over many rows",
+         QStringLiteral("SELECT Len(String_Agg(%1, '')) AS k FROM %2")
+             .arg(replaced(QStringLiteral("a.s"), 2), QLatin1String(kManyRows)),
+         QStringLiteral("SELECT (SELECT Len(String_Agg(c.s, '')) FROM t_many c WHERE c.n <> "
+                        "a.n) AS k FROM %1")
+             .arg(QLatin1String(kManyRows)),
+         false},
+        {"Replace of a long pattern in a long text", QString(),
+         lengthOf(QStringLiteral("Replace(%1, %2, 'y')").arg(tenMillion, longPattern), kManyRows),
+         true},
+        {"LIKE of a long pattern in a long text", QString(),
+         QStringLiteral("SELECT COUNT(*) AS k FROM %1 AND %2 LIKE Concat('%', %3)")
+             .arg(QLatin1String(kOneRow), tenMillion, longPattern),
+         true, false},
+        {"InStr of a long text in a long text", QString(),
+         QStringLiteral("SELECT InStr(%1, %2) AS k FROM %3")
+             .arg(tenMillion, longPattern, QLatin1String(kManyRows)),
+         true},
+    };
+}
+
+class TypedStatementLimitsTest : public AdoEngineTest {
+protected:
+    void SetUp() override {
+        AdoEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("CREATE TABLE t_many (n int NULL, s nvarchar(10) NULL)");
+        std::vector<Params> values;
+        for (int i = 0; i < 2000; ++i)
+            values.push_back({Variant(int32_t(i)), Variant(QStringLiteral("xxxxxxxxxx"))});
+        connect().ExecuteEach("INSERT INTO t_many VALUES (?, ?)", values);
+        connect().MakeReaderRole();
+        if (isServer())
+            connect().MakeDialectFunctions();
+    }
+
+    static void open(Connection& cn, const QString& sql) {
+        Recordset rs;
+        rs.OpenReadOnly(sql, cn, {}, adOpenStatic);
+    }
+};
+TALLYBOOK_ADO_ENGINES(TypedStatementLimitsTest);
+
+TEST_P(TypedStatementLimitsTest, AGrowingValueEndsAtTheLimitWithTheMemoryBounded) {
+    Connection cn = connect();
+    for (const Heavy& g : heavyStatements()) {
+        if (g.over.isEmpty())
+            continue;
+        SCOPED_TRACE(g.what);
+        resetPeakResident();
+        const qint64 before = peakResident();
+        const Clock::time_point start = Clock::now();
+        QString message;
+        try {
+            open(cn, g.over);
+            ADD_FAILURE() << "the value grew without end";
+        } catch (const AppError& e) {
+            message = e.Description();
+        }
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(kTypedStatementSeconds));
+        if (!isServer() || g.serverAtProgramsLimit) {
+            EXPECT_TRUE(
+                message.startsWith(
+                    QLatin1String("The statement makes a value longer than 16 MB")) ||
+                message.startsWith(QLatin1String("The statement needs more than 256 MB of memory")))
+                << message.toStdString();
+        }
+        EXPECT_LT(peakResident() - before, qint64(512) * 1024 * 1024);
+    }
+    // The connection goes on serving, without the limits.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM t_many"), QStringList{"2000"});
+}
+
+// Runs the statement on a thread of its own, cancels it once it has run a
+// while, and gives how long it took from the cancel to its end.
+Clock::duration cancelled(Connection& cn, const QString& sql, long* error) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        *error = errorOf([&] {
+            Recordset rs;
+            rs.OpenReadOnly(sql, cn, {}, adOpenStatic);
+        });
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const Clock::time_point cancel = Clock::now();
+    // A cancel before the statement reached the engine does nothing: asked again.
+    while (!done) {
+        cn.Cancel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    worker.join();
+    return Clock::now() - cancel;
+}
+
+TEST_P(TypedStatementLimitsTest, ACancelOrTheTimeLimitEndsEachWithinASecond) {
+    Connection cn = connect();
+    for (const Heavy& g : heavyStatements()) {
+        if (isServer() && !g.onServer)
+            continue;
+        SCOPED_TRACE(g.what);
+        long error = 0;
+        EXPECT_LT(cancelled(cn, g.heavy, &error), std::chrono::seconds(1));
+        EXPECT_EQ(error, errTimeout);
+
+        cn.setCommandTimeout(1);
+        const Clock::time_point start = Clock::now();
+        error = errorOf([&] { open(cn, g.heavy); });
+        EXPECT_EQ(error, errTimeout);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+        cn.setCommandTimeout(0);
+    }
+}
+
+} // namespace
