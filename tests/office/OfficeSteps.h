@@ -10,6 +10,10 @@
 
 // Python-UNO that ends the office listening on the pipe named by its argument.
 extern const char* const kTerminateOffice;
+// Python-UNO that opens the document (second argument) in that office,
+// hidden unless the third argument is "shown" (then it is the active one, as
+// the user's click sees it).
+extern const char* const kLoadDocument;
 
 // Runs the event loop until condition holds; false when ms ran out first.
 bool waitFor(const std::function<bool()>& condition, int ms = 20000);

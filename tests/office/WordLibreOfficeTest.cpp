@@ -20,17 +20,6 @@ namespace {
 const QStringList kTags{"Tallybook Button", "PdfFactoryButton", "ScannImageButton"};
 
 // A few lines of Python-UNO that play the user in the office.
-const char* kLoad = R"(
-import sys, uno
-from com.sun.star.beans import PropertyValue
-local = uno.getComponentContext()
-r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-hidden = PropertyValue(); hidden.Name = "Hidden"; hidden.Value = True
-desktop.loadComponentFromURL(uno.systemPathToFileUrl(sys.argv[2]), "_blank", 0, (hidden,))
-)";
-
 const char* kRunMacro = R"(
 import sys, uno
 local = uno.getComponentContext()
@@ -202,7 +191,7 @@ TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {
     f.write("Quarterly report\n");
     f.close();
     events.clear();
-    EXPECT_EQ(python(kLoad, {pipe, path}).toStdString(), "");
+    EXPECT_EQ(python(kLoadDocument, {pipe, path}).toStdString(), "");
     EXPECT_TRUE(waitFor([&] { return events.contains("list"); })) << events.join('|').toStdString();
     EXPECT_EQ(word->OpenDocCount(), 1);
     EXPECT_EQ(word->ActiveDocPath(), path);
@@ -263,7 +252,7 @@ TEST_F(WordOfficeStartedPlainlyTest, IsAttachedThroughThePipeItsExtensionOpens) 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Opened in the office started plainly\n");
     f.close();
-    EXPECT_EQ(python(kLoad, {pipe, path}).toStdString(), "");
+    EXPECT_EQ(python(kLoadDocument, {pipe, path}).toStdString(), "");
     ASSERT_TRUE(waitFor([&] { return word->OpenDocCount() > 0; }));
     events.clear();
     EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");

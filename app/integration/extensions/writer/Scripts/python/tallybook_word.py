@@ -69,9 +69,10 @@ def _failure(button):
         return "Tallybook's sender cannot be run (%s): %s" % (SENDER, e.strerror or e)
     if done.returncode == 0:
         return ""
-    reason = done.stderr.decode("utf-8", "replace").strip()
-    if reason.startswith("tallybook-send: "):
-        reason = reason[len("tallybook-send: "):]
+    # The sender's own line says why; others before it are its log.
+    lines = done.stderr.decode("utf-8", "replace").strip().splitlines()
+    own = [line for line in lines if line.startswith("tallybook-send: ")]
+    reason = own[-1][len("tallybook-send: "):] if own else (lines[-1] if lines else "")
     return reason[:MAX_REASON] or "Tallybook's sender failed (exit %d)." % done.returncode
 
 
