@@ -157,9 +157,13 @@ int32_t clsWord::UnSubclassForm() {
 bool clsWord::WordWindowExists() {
     if (!m_quitRun.Known())
         return m_connector->MainWindowExists();
+    return quitRunStillThere();
+}
+
+bool clsWord::quitRunStillThere() {
     // Told apart by their processes, a word processor started at once after
     // the last one ended is never taken for it.
-    if (!m_connector->ProcessRuns(m_quitRun))
+    if (!m_quitRun.Known() || !m_connector->ProcessRuns(m_quitRun))
         return false;
     const office::WordProcess listening = m_connector->ListeningProcess();
     return !listening.Known() || listening == m_quitRun;
@@ -255,6 +259,12 @@ bool clsWord::SubClassWordApplication() {
     m_looking = true;
     if (deferredWhileWaiting("attach"))
         return false;
+    // A word processor on its way out gets no new connection: one made
+    // during its exit can hold that exit for good.
+    if (!m_word && quitRunStillThere()) {
+        MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerAttachPoll);
+        return false;
+    }
     const InWord inWord(*this);
     bool failed = false;
     if (!m_word) {

@@ -104,6 +104,8 @@ private:
     // Lets go of a held word processor whose process ended or was replaced,
     // without a call into it, and looks for the next one.
     void dropGoneWord();
+    // The word processor that quit last still runs and holds the pipe.
+    bool quitRunStillThere();
     void holdActiveDocument();
     void raiseButton(int16_t code);
     void oWord_DocumentChange();

@@ -82,6 +82,19 @@ while docs.hasMoreElements():
 os._exit(0)
 )";
 
+// The user's quit (Ctrl+Q): the quit command dispatched to a window of the
+// office, which ends itself from its main thread.
+const char* const kQuitLikeTheUser = R"(
+import os, sys, uno
+local = uno.getComponentContext()
+r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
+desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+helper = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
+helper.executeDispatch(desktop.getFrames().getByIndex(0), ".uno:Quit", "_self", 0, ())
+os._exit(0)
+)";
+
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
@@ -255,9 +268,10 @@ TEST_F(WordButtonInOfficeTest, AfterTheOfficeWasKilledTheNextOfficesClickBringsI
     EXPECT_LT(click.cardMs, 2000);
 }
 
-// The office quits while the program is in a call into it, twenty times: the
-// call is given up and the office's process is gone within five seconds of
-// its quit, each time.
+// The office quits (as by Ctrl+Q) while the program is in a call into it,
+// twenty times: the call is given up, no new connection reaches the office
+// on its way out, and its process is gone within five seconds of its quit,
+// each time.
 TEST_F(WordButtonInOfficeTest, AnOfficeQuittingDuringACallIsNeverHeldAtItsExit) {
     for (int n = 1; n <= 20; ++n) {
         SCOPED_TRACE(n);
@@ -268,14 +282,16 @@ TEST_F(WordButtonInOfficeTest, AnOfficeQuittingDuringACallIsNeverHeldAtItsExit) 
         ASSERT_TRUE(run.Known());
         QProcess quit;
         quit.start(QStringLiteral("/usr/bin/python3"),
-                   {"-c", QString::fromUtf8(kTerminateOffice), pipe});
+                   {"-c", QString::fromUtf8(kQuitLikeTheUser), pipe});
         ASSERT_TRUE(quit.waitForStarted());
-        // Calls one after another until the office is gone: the quit meets
-        // one of them.
+        // Calls one after another until the office is gone: the attach's
+        // (the extension's, the toolbar's) and document reads, and attaches
+        // tried while it ends. The quit meets them.
         qint64 quitAt = 0;
         const QDeadlineTimer deadline(60000);
         while (office::OfficeProcesses::StartTime(run.pid) == run.started &&
                !deadline.hasExpired()) {
+            word->SubClassWordApplication();
             word->getActiveDocText();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (!quitAt && quit.state() == QProcess::NotRunning)

@@ -68,9 +68,10 @@ protected:
         QObject::connect(word.get(), &clsWord::OpenDocListChanged, [this] { events << "list"; });
         QObject::connect(word.get(), &clsWord::StatusChanged,
                          [this](const QString& text) { events << "status:" + text; });
-        QObject::connect(word.get(), &clsWord::CustomWordButtonClicked, [this](Variant& b) {
-            events << QStringLiteral("button:%1").arg(b.toInt());
-        });
+        QObject::connect(word.get(), &clsWord::CustomWordButtonClicked,
+                         [this](Variant& b, const QString& document) {
+                             events << QStringLiteral("button:%1 %2").arg(b.toInt()).arg(document);
+                         });
     }
 
     void TearDown() override {
@@ -180,7 +181,7 @@ TEST_F(WordLibreOfficeTest, AMovedSenderIsWrittenIntoTheExtensionAndReached) {
     // act, and raises nothing.
     EXPECT_TRUE(QString::fromUtf8(sent.readAll())
                     .contains(clsWord::RefusalText(clsWord::Refusal::NoDocument)));
-    EXPECT_FALSE(events.contains("button:1")) << events.join('|').toStdString();
+    EXPECT_TRUE(events.filter("button:1").isEmpty()) << events.join('|').toStdString();
 }
 
 TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {
@@ -200,11 +201,18 @@ TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {
         << events.join('|').toStdString();
 }
 
+// The macro names the office's current document to the program.
 TEST_F(WordLibreOfficeTest, TheCardMacroReachesTheMainWindow) {
     ASSERT_TRUE(word->SubClassWordApplication());
+    const QString path = home().path("current.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("The document in front\n");
+    f.close();
+    EXPECT_EQ(python(kLoadDocument, {pipe, path, "shown"}).toStdString(), "");
     events.clear();
     EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
-    EXPECT_TRUE(waitFor([&] { return events.contains("button:1"); }))
+    EXPECT_TRUE(waitFor([&] { return events.contains("button:1 " + path); }))
         << events.join('|').toStdString();
 }
 
@@ -252,11 +260,11 @@ TEST_F(WordOfficeStartedPlainlyTest, IsAttachedThroughThePipeItsExtensionOpens) 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Opened in the office started plainly\n");
     f.close();
-    EXPECT_EQ(python(kLoadDocument, {pipe, path}).toStdString(), "");
+    EXPECT_EQ(python(kLoadDocument, {pipe, path, "shown"}).toStdString(), "");
     ASSERT_TRUE(waitFor([&] { return word->OpenDocCount() > 0; }));
     events.clear();
     EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
-    EXPECT_TRUE(waitFor([&] { return events.contains("button:1"); }))
+    EXPECT_TRUE(waitFor([&] { return events.contains("button:1 " + path); }))
         << events.join('|').toStdString();
 }
 

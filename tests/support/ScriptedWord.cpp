@@ -132,6 +132,8 @@ void ScriptedWordApp::OpenDocument(const QString& fullName) {
 ScriptedWordApp& ScriptedWordOffice::Start() {
     running = std::make_shared<ScriptedWordApp>(state);
     running->run = {++lastPid, 1};
+    // One process at a time: the one that quit has gone.
+    lastQuit = {};
     windowExists = true;
     return *running;
 }
