@@ -1,5 +1,5 @@
 #include "OfficeSteps.h"
-#include "TallybookTest.h"
+#include "ProgramBesideOffice.h"
 
 #include "app/integration/clsWord.h"
 #include "controls/interproc/InterProc.h"
@@ -21,19 +21,13 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Tallybook Document Management Shell");
-
 // The user's click as the office runs it: the toolbar button's command
 // dispatched to the document's window on the office's main thread. Prints
 // when the click started (ms since the epoch) and what the macro returned:
 // empty when the program took the click, else the reason it showed.
 const char* const kClickOnMainThread = R"(
-import json, os, sys, threading, time, uno, unohelper
+import json, threading, time, unohelper
 from com.sun.star.awt import XCallback
-local = uno.getComponentContext()
-r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
 url = uno.systemPathToFileUrl(sys.argv[2])
 docs = desktop.getComponents().createEnumeration()
 doc = None
@@ -63,84 +57,41 @@ ctx.ServiceManager.createInstanceWithContext("com.sun.star.awt.AsyncCallback", c
     Click(), None)
 if not done.wait(60):
     outcome["error"] = "the office's main thread never ran the click"
-print(json.dumps(outcome), flush=True)
-os._exit(0)
+print(json.dumps(outcome))
 )";
 
 const char* const kCloseDocument = R"(
-import os, sys, uno
-local = uno.getComponentContext()
-r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
 url = uno.systemPathToFileUrl(sys.argv[2])
 docs = desktop.getComponents().createEnumeration()
 while docs.hasMoreElements():
     d = docs.nextElement()
     if d.getURL() == url:
         d.close(True)
-os._exit(0)
 )";
 
 // The user's quit (Ctrl+Q): the quit command dispatched to a window of the
 // office, which ends itself from its main thread.
 const char* const kQuitLikeTheUser = R"(
-import os, sys, uno
-local = uno.getComponentContext()
-r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
 helper = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
 helper.executeDispatch(desktop.getFrames().getByIndex(0), ".uno:Quit", "_self", 0, ())
-os._exit(0)
 )";
 
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// The program beside offices the tests start on the session's profile: its
-// main window receives the buttons' messages, and each card the program would
+// The program beside offices the test starts: each card the program would
 // show is noted with the time it came.
-class WordButtonInOfficeTest : public TallybookTest {
+class WordButtonInOfficeTest : public ProgramBesideOffice {
 protected:
-    static void SetUpTestSuite() {
-        if (qEnvironmentVariableIsEmpty("TALLYBOOK_LO_PROFILE"))
-            GTEST_SKIP() << "runs under lo_restarts.sh";
-    }
-
     void SetUp() override {
-        TallybookTest::SetUp();
-        pipe = qEnvironmentVariable("TALLYBOOK_WORD_PIPE");
-        home().set("XDG_RUNTIME_DIR", qEnvironmentVariable("TALLYBOOK_LO_RUNTIME"));
-        home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
-        window = std::make_unique<QWidget>();
-        window->setWindowTitle(kCaption);
-        messenger = std::make_unique<InterProc>();
-        messenger->Start(window.get());
-        ASSERT_TRUE(messenger->HasEndpoint());
-        word = std::make_unique<clsWord>(office::DefaultWordConnector());
-        word->SetProgramFolder(QStringLiteral(TALLYBOOK_PROGRAM_DIR));
-        word->SetParent(msghook::HandleOf(window.get()));
+        ProgramBesideOffice::SetUp();
         QObject::connect(word.get(), &clsWord::CustomWordButtonClicked,
                          [this](Variant& b, const QString& document) {
                              if (b.toInt() == 1)
                                  cards << Card{document, nowMs()};
                          });
         QDir().mkpath(home().path("docs"));
-    }
-
-    void TearDown() override {
-        word.reset();
-        if (office && office->state() != QProcess::NotRunning) {
-            runServing(QStringLiteral("/usr/bin/python3"), {"-c", kTerminateOffice, pipe});
-            if (!office->waitForFinished(20000))
-                office->kill();
-        }
-        office.reset();
-        messenger.reset();
-        window.reset();
-        TallybookTest::TearDown();
     }
 
     QString document(const QString& name) {
@@ -152,15 +103,8 @@ protected:
     }
 
     // A headless office with the program's pipe, attached by the program.
-    void startOffice() {
-        office = std::make_unique<QProcess>();
-        office->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        office->start(
-            QStringLiteral("soffice"),
-            {"--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
-             "-env:UserInstallation=file://" + qEnvironmentVariable("TALLYBOOK_LO_PROFILE"),
-             QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe)});
-        ASSERT_TRUE(office->waitForStarted());
+    void attachedOffice() {
+        ASSERT_NO_FATAL_FAILURE(startOffice());
         ASSERT_TRUE(waitFor([&] { return officeProcess().Known(); }, 60000))
             << "the office never opened its pipe";
         ASSERT_TRUE(waitFor(
@@ -174,17 +118,13 @@ protected:
     }
 
     void open(const QString& path) {
-        const Ran ran = runServing(QStringLiteral("/usr/bin/python3"),
-                                   {"-c", kLoadDocument, pipe, path, "shown"});
+        const Ran ran = inOffice(kLoadDocument, pipe, {path, "shown"});
         ASSERT_EQ(ran.exitCode, 0) << ran.error.toStdString();
     }
 
     void close(const QString& path) {
-        const Ran ran =
-            runServing(QStringLiteral("/usr/bin/python3"), {"-c", kCloseDocument, pipe, path});
-        ASSERT_EQ(ran.exitCode, 0) << ran.error.toStdString() << " office "
-                                   << (office->state() == QProcess::Running ? "runs" : "ended")
-                                   << " " << office->exitCode();
+        const Ran ran = inOffice(kCloseDocument, pipe, {path});
+        ASSERT_EQ(ran.exitCode, 0) << ran.error.toStdString();
     }
 
     // The card button clicked in the office on that document: the macro's
@@ -196,16 +136,11 @@ protected:
     };
     Click clickCard(const QString& path) {
         cards.clear();
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {"-c", QString::fromUtf8(kClickOnMainThread), pipe, path, "OnCardButtonClicked"});
-        p.waitForStarted();
-        waitFor([&] { return p.state() == QProcess::NotRunning; }, 90000);
-        const QJsonObject out = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        const Ran ran = inOffice(kClickOnMainThread, pipe, {path, "OnCardButtonClicked"});
+        const QJsonObject out = QJsonDocument::fromJson(ran.output.toUtf8()).object();
         Click click;
         if (out.contains("error") || !out.contains("started")) {
-            click.reason = "the click did not run: " + out.value("error").toString() +
-                           QString::fromLocal8Bit(p.readAllStandardError());
+            click.reason = "the click did not run: " + out.value("error").toString() + ran.error;
             return click;
         }
         click.reason = out.value("reason").toString();
@@ -219,11 +154,6 @@ protected:
         QString document;
         qint64 at = 0;
     };
-    QString pipe;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<InterProc> messenger;
-    std::unique_ptr<clsWord> word;
-    std::unique_ptr<QProcess> office;
     QList<Card> cards;
 };
 
@@ -231,7 +161,7 @@ protected:
 // Latin and Cyrillic: each click brings its card within two seconds, and the
 // macro, waiting on the office's main thread, hears that it was taken.
 TEST_F(WordButtonInOfficeTest, EachClickOnTheOfficesMainThreadBringsItsCardAtOnce) {
-    ASSERT_NO_FATAL_FAILURE(startOffice());
+    ASSERT_NO_FATAL_FAILURE(attachedOffice());
     for (int n = 1; n <= 10; ++n) {
         const QString name =
             n % 2 ? QStringLiteral("Letter %1.odt").arg(n) : QStringLiteral("Письмо %1.odt").arg(n);
@@ -250,7 +180,7 @@ TEST_F(WordButtonInOfficeTest, EachClickOnTheOfficesMainThreadBringsItsCardAtOnc
 // Killed, the office leaves its objects in the program; the next office is
 // attached and its first click brings the card.
 TEST_F(WordButtonInOfficeTest, AfterTheOfficeWasKilledTheNextOfficesClickBringsItsCard) {
-    ASSERT_NO_FATAL_FAILURE(startOffice());
+    ASSERT_NO_FATAL_FAILURE(attachedOffice());
     const QString first = document("before.odt");
     ASSERT_NO_FATAL_FAILURE(open(first));
     ASSERT_EQ(clickCard(first).reason.toStdString(), "");
@@ -258,7 +188,7 @@ TEST_F(WordButtonInOfficeTest, AfterTheOfficeWasKilledTheNextOfficesClickBringsI
     ASSERT_TRUE(killed.Known());
     ::kill(pid_t(killed.pid), SIGKILL);
     ASSERT_TRUE(waitFor([&] { return office->state() == QProcess::NotRunning; }, 20000));
-    ASSERT_NO_FATAL_FAILURE(startOffice());
+    ASSERT_NO_FATAL_FAILURE(attachedOffice());
     ASSERT_NE(officeProcess(), killed);
     const QString next = document("after.odt");
     ASSERT_NO_FATAL_FAILURE(open(next));
@@ -275,14 +205,13 @@ TEST_F(WordButtonInOfficeTest, AfterTheOfficeWasKilledTheNextOfficesClickBringsI
 TEST_F(WordButtonInOfficeTest, AnOfficeQuittingDuringACallIsNeverHeldAtItsExit) {
     for (int n = 1; n <= 20; ++n) {
         SCOPED_TRACE(n);
-        ASSERT_NO_FATAL_FAILURE(startOffice());
+        ASSERT_NO_FATAL_FAILURE(attachedOffice());
         const QString path = document(QStringLiteral("quit %1.odt").arg(n));
         ASSERT_NO_FATAL_FAILURE(open(path));
         const office::WordProcess run = officeProcess();
         ASSERT_TRUE(run.Known());
         QProcess quit;
-        quit.start(QStringLiteral("/usr/bin/python3"),
-                   {"-c", QString::fromUtf8(kQuitLikeTheUser), pipe});
+        quit.start(QStringLiteral("/usr/bin/python3"), inOfficeArguments(kQuitLikeTheUser, pipe));
         ASSERT_TRUE(quit.waitForStarted());
         // Calls one after another until the office is gone: the attach's
         // (the extension's, the toolbar's) and document reads, and attaches

@@ -21,10 +21,6 @@ const QStringList kTags{"Tallybook Button", "PdfFactoryButton", "ScannImageButto
 
 // A few lines of Python-UNO that play the user in the office.
 const char* kRunMacro = R"(
-import sys, uno
-local = uno.getComponentContext()
-r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
 factory = ctx.ServiceManager.createInstanceWithContext(
     "com.sun.star.script.provider.MasterScriptProviderFactory", ctx)
 provider = factory.createScriptProvider("")
@@ -33,10 +29,10 @@ url = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py$%s"
 provider.getScript(url).invoke((), (), ())
 )";
 
-// Runs Python-UNO while this process keeps serving its windows.
-QString python(const char* code, const QStringList& args) {
-    const Ran ran = runServing(QStringLiteral("/usr/bin/python3"),
-                               QStringList{"-c", QString::fromUtf8(code)} + args);
+// Runs Python-UNO in the office while this process keeps serving its
+// windows; what went wrong, or nothing.
+QString python(const char* code, const QStringList& pipeAndArgs) {
+    const Ran ran = inOffice(code, pipeAndArgs.front(), pipeAndArgs.mid(1));
     return ran.exitCode == 0 ? QString() : ran.error;
 }
 
