@@ -83,6 +83,18 @@ protected:
         return path;
     }
 
+    // A document of the test's home written and opened in front in the
+    // office, as the one the user works on.
+    QString openShown(const QString& name, const QByteArray& text) {
+        const QString path = home().path(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        EXPECT_EQ(python(kLoadDocument, {pipe, path, "shown"}).toStdString(), "");
+        return path;
+    }
+
     QStringList tallybookTags(office::IWordApplication& app) {
         QStringList tags;
         for (const auto& c : app.Controls(QStringLiteral("Tallybook")))
@@ -200,12 +212,7 @@ TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {
 // The macro names the office's current document to the program.
 TEST_F(WordLibreOfficeTest, TheCardMacroReachesTheMainWindow) {
     ASSERT_TRUE(word->SubClassWordApplication());
-    const QString path = home().path("current.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("The document in front\n");
-    f.close();
-    EXPECT_EQ(python(kLoadDocument, {pipe, path, "shown"}).toStdString(), "");
+    const QString path = openShown("current.txt", "The document in front\n");
     events.clear();
     EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
     EXPECT_TRUE(waitFor([&] { return events.contains("button:1 " + path); }))
@@ -251,12 +258,7 @@ TEST_F(WordOfficeStartedPlainlyTest, IsAttachedThroughThePipeItsExtensionOpens) 
     for (const auto& a : app->AddIns())
         copies += a.name == "WordAddIn3.oxt";
     EXPECT_EQ(copies, 1);
-    const QString path = home().path("plain.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Opened in the office started plainly\n");
-    f.close();
-    EXPECT_EQ(python(kLoadDocument, {pipe, path, "shown"}).toStdString(), "");
+    const QString path = openShown("plain.txt", "Opened in the office started plainly\n");
     ASSERT_TRUE(waitFor([&] { return word->OpenDocCount() > 0; }));
     events.clear();
     EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");

@@ -103,23 +103,18 @@ protected:
         std::function<QWidget*()> scan;
     };
     std::vector<ScanningWindow> scanningWindows() {
+        const auto scanWindowIn = [this](const char* format) {
+            return [this, format] {
+                prepareScanWindow(format);
+                auto* w = new F_SCAN(ScanWindowHost{});
+                w->show();
+                w->ScanTbr_ButtonClick(QStringLiteral("scan"));
+                return static_cast<QWidget*>(w);
+            };
+        };
         return {
-            {"scan window, Tiff",
-             [this] {
-                 prepareScanWindow("TIF");
-                 auto* w = new F_SCAN(ScanWindowHost{});
-                 w->show();
-                 w->ScanTbr_ButtonClick(QStringLiteral("scan"));
-                 return w;
-             }},
-            {"scan window, Jpeg",
-             [this] {
-                 prepareScanWindow("JPG");
-                 auto* w = new F_SCAN(ScanWindowHost{});
-                 w->show();
-                 w->ScanTbr_ButtonClick(QStringLiteral("scan"));
-                 return w;
-             }},
+            {"scan window, Tiff", scanWindowIn("TIF")},
+            {"scan window, Jpeg", scanWindowIn("JPG")},
             {"scan-buffer window",
              [] {
                  scanbuffer::setCounter(1);
