@@ -99,8 +99,13 @@ intptr_t WordHostWindowProc(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr
             return refusalAnswer(clsWord::Refusal::UnknownButton);
         // The sender learns at once whether the click will be acted on: one
         // the program cannot take is answered with the reason, never dropped.
+        // The macro waits for this answer on the word processor's main
+        // thread, so the answer never asks the word processor anything.
         const QPointer<clsWord> word = s.bound;
-        const clsWord::Refusal why = word ? word->ButtonRefusal() : clsWord::Refusal::NotAttached;
+        const clsWord::Refusal why =
+            word ? word->TakeClick(static_cast<int16_t>(lParam),
+                                   interproc::MessengerEndpoint::DeliveredText())
+                 : clsWord::Refusal::NotAttached;
         if (why != clsWord::Refusal::None)
             return refusalAnswer(why);
         SetTimer(hWnd, timer);

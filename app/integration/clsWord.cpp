@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcWord, "tallybook.word", QtWarningMsg)
 
@@ -156,25 +157,56 @@ int32_t clsWord::UnSubclassForm() {
 bool clsWord::WordWindowExists() {
     if (!m_quitRun.Known())
         return m_connector->MainWindowExists();
+    return quitRunStillThere();
+}
+
+bool clsWord::quitRunStillThere() {
     // Told apart by their processes, a word processor started at once after
     // the last one ended is never taken for it.
-    if (!m_connector->ProcessRuns(m_quitRun))
+    if (!m_quitRun.Known() || !m_connector->ProcessRuns(m_quitRun))
         return false;
     const office::WordProcess listening = m_connector->ListeningProcess();
     return !listening.Known() || listening == m_quitRun;
 }
 
-clsWord::Refusal clsWord::ButtonRefusal() {
-    if (!m_word)
+clsWord::Refusal clsWord::TakeClick(int16_t button, const QString& document) {
+    if (button < 1 || button > 3)
+        return Refusal::UnknownButton;
+    // The macro waits for this answer on the word processor's main thread,
+    // which every call into it needs: nothing here may call it.
+    dropGoneWord();
+    // The card needs only the document the macro named, and is made while
+    // the program looks for the word processor (the one held just went, the
+    // next is not attached yet); printing and scanning are done by the word
+    // processor.
+    if (!m_word && (button != 1 || !m_looking))
         return Refusal::NotAttached;
-    // Asked while a call waits (the attach): the click is taken up after it.
-    if (m_depth > 0)
-        return Refusal::None;
-    if (!m_vbeInstalled)
+    if (button != 1 && m_depth == 0 && !m_vbeInstalled)
         return Refusal::NoMacros;
-    if (OpenDocCount() <= 0)
+    if (document.isEmpty())
         return Refusal::NoDocument;
+    m_clicked[size_t(button)] = document;
     return Refusal::None;
+}
+
+void clsWord::dropGoneWord() {
+    if (!m_word)
+        return;
+    const office::WordProcess run = m_word->Process();
+    if (!run.Known() || m_connector->ProcessRuns(run))
+        return;
+    qCInfo(lcWord) << "the word processor held (process" << run.pid << ") is gone";
+    // A call still waiting on it gives up; the next look lets it go.
+    if (m_depth > 0) {
+        m_connector->StopWaiting();
+        return;
+    }
+    // Its objects are only let go: there is nobody to tell. The handler stays
+    // in the window's chain, so a click of the next one is still heard.
+    dropWord();
+    m_quitRun = run;
+    if (m_parent)
+        MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerAttachPoll);
 }
 
 QString clsWord::RefusalText(Refusal why) {
@@ -222,8 +254,17 @@ void clsWord::holdActiveDocument() {
 }
 
 bool clsWord::SubClassWordApplication() {
-    if (m_parent == 0 || deferredWhileWaiting("attach"))
+    if (m_parent == 0)
         return false;
+    m_looking = true;
+    if (deferredWhileWaiting("attach"))
+        return false;
+    // A word processor on its way out gets no new connection: one made
+    // during its exit can hold that exit for good.
+    if (!m_word && quitRunStillThere()) {
+        MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerAttachPoll);
+        return false;
+    }
     const InWord inWord(*this);
     bool failed = false;
     if (!m_word) {
@@ -430,6 +471,7 @@ void clsWord::UnSubclassWord(bool removeAddIn) {
         return;
     }
     const InWord inWord(*this);
+    m_looking = false;
     if (m_parent) {
         MSwordSubClass::KillTimer(m_parent, MSwordSubClass::TimerAttachPoll);
         // Switched off while waiting for the window to go: no poll follows.
@@ -476,8 +518,9 @@ void clsWord::raiseButton(int16_t code) {
     // would find no document.
     if (retriedAfterCall([this, code] { raiseButton(code); }))
         return;
+    const QString document = std::exchange(m_clicked[size_t(code)], QString());
     Variant button(code);
-    emit CustomWordButtonClicked(button);
+    emit CustomWordButtonClicked(button, document);
 }
 
 int16_t clsWord::OpenDocCount() {

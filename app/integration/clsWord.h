@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +61,11 @@ public:
 
     // Why a click of the toolbar cannot be acted on now.
     enum class Refusal { None, NotAttached, NoMacros, NoDocument, UnknownButton };
-    Refusal ButtonRefusal();
+    // A click of button 1 (card), 2 (PDF) or 3 (scan) on the document the
+    // macro named (its path, or its title), answered while the macro waits in
+    // the word processor: decided without asking the word processor
+    // anything. A click taken is raised a moment later with that document.
+    Refusal TakeClick(int16_t button, const QString& document);
     static QString RefusalText(Refusal why);
     // The folder holding the program's add-in file.
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
@@ -80,7 +85,9 @@ public:
 
 signals:
     void OpenDocListChanged();
-    void CustomWordButtonClicked(Variant& button);
+    // The document the click's macro named; empty when a caller of FireEvent
+    // named none.
+    void CustomWordButtonClicked(Variant& button, const QString& document);
     void StatusChanged(const QString& text);
 
 private:
@@ -94,6 +101,11 @@ private:
     void DeleteWordToolbarButtons();
     void takeWord(std::shared_ptr<office::IWordApplication> word);
     void dropWord();
+    // Lets go of a held word processor whose process ended or was replaced,
+    // without a call into it, and looks for the next one.
+    void dropGoneWord();
+    // The word processor that quit last still runs and holds the pipe.
+    bool quitRunStillThere();
     void holdActiveDocument();
     void raiseButton(int16_t code);
     void oWord_DocumentChange();
@@ -128,4 +140,9 @@ private:
     bool m_told = false;
     // The run of the word processor that quit last.
     office::WordProcess m_quitRun;
+    // Attached, or looking for the word processor to attach (not switched
+    // off).
+    bool m_looking = false;
+    // The document of the last click taken, per button (index 1 to 3).
+    std::array<QString, 4> m_clicked;
 };

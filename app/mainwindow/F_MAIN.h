@@ -293,7 +293,9 @@ public:
                                    std::shared_ptr<IOutlookMailItem> ActObject = {});
     int32_t AddLinkBySpy(const QString& path, bool ForceCard, int16_t ActSource);
     // Events of the word processor holder: 1 card, 2 PDF print, 3 scanned image.
-    void oWordDocs_CustomWordButtonClicked(int16_t id);
+    // The document is the one the button's macro named; without one, the
+    // word processor's active document.
+    void oWordDocs_CustomWordButtonClicked(int16_t id, const QString& document = {});
     void oWordDocs_OpenDocListChanged();
     void oWordDocs_StatusChanged(const QString& text);
     // Events of the mail holder: its buttons on a mail window were pressed.

@@ -218,11 +218,17 @@ constexpr const char* kNoPdfPrinter =
 
 } // namespace
 
-void F_MAIN::oWordDocs_CustomWordButtonClicked(int16_t id) {
+void F_MAIN::oWordDocs_CustomWordButtonClicked(int16_t id, const QString& document) {
     clsWord* word = m_word.get();
     if (!word)
         return;
     atBoundary("CustomWordButtonClicked", [&] {
+        // The macro named its document: the card needs nothing of the word
+        // processor, which may be slow, busy or gone by now.
+        if (id == 1 && !document.isEmpty()) {
+            ResponceToItemCreated(document, true, kSourceWord);
+            return;
+        }
         if (word->OpenDocCount() <= 0 || !word->VBEInstalled())
             return;
         switch (id) {

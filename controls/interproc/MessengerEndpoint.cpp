@@ -11,9 +11,11 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <map>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcEndpoint, "tallybook.interproc", QtWarningMsg)
 
@@ -33,6 +35,11 @@ std::map<QString, MessengerEndpoint*>& ownEndpoints() {
 std::map<uint32_t, MessengerEndpoint::RefusalText>& acceptedMessages() {
     static std::map<uint32_t, MessengerEndpoint::RefusalText> numbers;
     return numbers;
+}
+
+QString& deliveredText() {
+    static QString text;
+    return text;
 }
 
 } // namespace
@@ -62,6 +69,10 @@ MessengerEndpoint::~MessengerEndpoint() {
 
 void MessengerEndpoint::AcceptPlainMessage(uint32_t number, RefusalText explain) {
     acceptedMessages()[number] = explain;
+}
+
+QString MessengerEndpoint::DeliveredText() {
+    return deliveredText();
 }
 
 bool MessengerEndpoint::IsPlainMessageAccepted(uint32_t number) {
@@ -231,6 +242,11 @@ void MessengerEndpoint::serve(Peer* peer) {
             const auto accepted = acceptedMessages().find(plain->number);
             if (accepted != acceptedMessages().end()) {
                 const RefusalText explain = accepted->second;
+                // Checked to be UTF-8 when the frame was read. A window that
+                // pumps events may take another message meanwhile.
+                const QString outer =
+                    std::exchange(deliveredText(), QString::fromUtf8(plain->text));
+                const auto delivered = qScopeGuard([&] { deliveredText() = outer; });
                 result = msghook::SendMessage(m_window, plain->number,
                                               static_cast<intptr_t>(plain->wParam),
                                               static_cast<intptr_t>(plain->lParam));

@@ -49,6 +49,10 @@ public:
     // reason.
     static void AcceptPlainMessage(uint32_t number, RefusalText explain = nullptr);
     static bool IsPlainMessageAccepted(uint32_t number);
+    // The text of the numbered message being delivered (a macro names its
+    // document there), read by the window while it handles the message;
+    // empty at any other time.
+    static QString DeliveredText();
 
     // Connections served at once; a new one beyond them takes the place of
     // the one that has said nothing the longest, and is refused only while

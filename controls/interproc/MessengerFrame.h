@@ -47,8 +47,8 @@ struct CopyDataMessage {
 };
 
 // A numbered message for the window, as a macro of another program sends it.
-// The text travels along for the receiver's log; the window reads only the
-// number and the parameters.
+// The text travels along for the window that reads it (a button's document)
+// and for the receiver's log.
 struct PlainMessage {
     uint32_t number = 0;
     int64_t wParam = 0;

@@ -455,53 +455,46 @@ public:
         connect(m_bridge.get(), &UnoBridge::Lost, this, [this] { quitOnce(); });
     }
 
-    bool IsObjectValid() override {
-        // The bridge may reach a newer office by now: this object is not it.
-        if (m_quit || (m_run.Known() && OfficeProcesses::StartTime(m_run.pid) != m_run.started))
-            fail(kErrNoServer, QStringLiteral("LibreOffice has ended."));
-        return m_bridge->Call(QStringLiteral("valid")).toBool();
-    }
+    bool IsObjectValid() override { return call(QStringLiteral("valid")).toBool(); }
     WordProcess Process() const override { return m_run; }
-    void Quit() override { m_bridge->Call(QStringLiteral("quit")); }
-    QString Version() override { return m_bridge->Call(QStringLiteral("version")).toString(); }
+    void Quit() override { call(QStringLiteral("quit")); }
+    QString Version() override { return call(QStringLiteral("version")).toString(); }
     QString StartupPath() override { return m_startupPath; }
 
     QList<WordAddIn> AddIns() override {
         QList<WordAddIn> list;
-        for (const QJsonValue& v : m_bridge->Call(QStringLiteral("addins")).toArray())
+        for (const QJsonValue& v : call(QStringLiteral("addins")).toArray())
             list << WordAddIn{v[QStringLiteral("name")].toString(),
                               v[QStringLiteral("installed")].toBool()};
         return list;
     }
     void SetAddInInstalled(int index, bool installed) override {
-        m_bridge->Call(
-            QStringLiteral("set_addin_installed"),
-            args({{QStringLiteral("index"), index}, {QStringLiteral("installed"), installed}}));
+        call(QStringLiteral("set_addin_installed"),
+             args({{QStringLiteral("index"), index}, {QStringLiteral("installed"), installed}}));
     }
     WordAddIn AddAddIn(const QString& fileName, bool install) override {
-        const QJsonValue v = m_bridge->Call(
-            QStringLiteral("add_addin"),
-            args({{QStringLiteral("path"), fileName}, {QStringLiteral("install"), install}}));
+        const QJsonValue v =
+            call(QStringLiteral("add_addin"),
+                 args({{QStringLiteral("path"), fileName}, {QStringLiteral("install"), install}}));
         return {v[QStringLiteral("name")].toString(), v[QStringLiteral("installed")].toBool()};
     }
     void DeleteAddIn(int index) override {
-        m_bridge->Call(QStringLiteral("delete_addin"), args({{QStringLiteral("index"), index}}));
+        call(QStringLiteral("delete_addin"), args({{QStringLiteral("index"), index}}));
     }
 
     QStringList CommandBarNames() override {
         QStringList names;
-        for (const QJsonValue& v : m_bridge->Call(QStringLiteral("bar_names")).toArray())
+        for (const QJsonValue& v : call(QStringLiteral("bar_names")).toArray())
             names << v.toString();
         return names;
     }
     void AddCommandBar(const QString& name) override {
-        m_bridge->Call(QStringLiteral("add_bar"), args({{QStringLiteral("name"), name}}));
+        call(QStringLiteral("add_bar"), args({{QStringLiteral("name"), name}}));
     }
     QList<WordControl> Controls(const QString& bar) override {
         QList<WordControl> list;
         const QJsonArray items =
-            m_bridge->Call(QStringLiteral("controls"), args({{QStringLiteral("bar"), bar}}))
-                .toArray();
+            call(QStringLiteral("controls"), args({{QStringLiteral("bar"), bar}})).toArray();
         for (const QJsonValue& v : items) {
             WordControl c;
             c.caption = v[QStringLiteral("caption")].toString();
@@ -516,10 +509,9 @@ public:
     }
     void ShowControl(const QString& bar, int index, bool, bool visible) override {
         // A toolbar item's command decides whether it is enabled.
-        m_bridge->Call(QStringLiteral("show_control"),
-                       args({{QStringLiteral("bar"), bar},
-                             {QStringLiteral("index"), index},
-                             {QStringLiteral("visible"), visible}}));
+        call(QStringLiteral("show_control"), args({{QStringLiteral("bar"), bar},
+                                                   {QStringLiteral("index"), index},
+                                                   {QStringLiteral("visible"), visible}}));
     }
     void AddControl(const QString& bar, const WordControl& control) override {
         QJsonObject c = args({{QStringLiteral("caption"), control.caption},
@@ -538,47 +530,54 @@ public:
         } else {
             a.insert(QStringLiteral("facePath"), faceFile(control.faceId));
         }
-        m_bridge->Call(QStringLiteral("add_control"), a);
+        call(QStringLiteral("add_control"), a);
     }
     void DeleteControl(const QString& bar, int index) override {
-        m_bridge->Call(QStringLiteral("delete_control"),
-                       args({{QStringLiteral("bar"), bar}, {QStringLiteral("index"), index}}));
+        call(QStringLiteral("delete_control"),
+             args({{QStringLiteral("bar"), bar}, {QStringLiteral("index"), index}}));
     }
     void ShowCommandBar(const QString& bar, bool visible, int) override {
-        m_bridge->Call(QStringLiteral("show_bar"),
-                       args({{QStringLiteral("bar"), bar}, {QStringLiteral("visible"), visible}}));
+        call(QStringLiteral("show_bar"),
+             args({{QStringLiteral("bar"), bar}, {QStringLiteral("visible"), visible}}));
     }
     bool FindControl(int id) override { return id == 2521 || id == 1764; }
     void ExecuteControl(int id) override {
-        m_bridge->Call(QStringLiteral("execute"), args({{QStringLiteral("control"), id}}));
+        call(QStringLiteral("execute"), args({{QStringLiteral("control"), id}}));
     }
 
     int DocumentCount() override {
         // An office that ended has closed its documents.
         if (m_quit)
             return 0;
-        return int(m_bridge->Call(QStringLiteral("documents")).toArray().size());
+        return int(call(QStringLiteral("documents")).toArray().size());
     }
     QString DocumentFullName(int index) override {
-        const QJsonArray docs = m_bridge->Call(QStringLiteral("documents")).toArray();
+        const QJsonArray docs = call(QStringLiteral("documents")).toArray();
         if (index < 1 || index > docs.size())
             fail(5941, QStringLiteral("The requested member of the collection does not exist."));
         return docs[index - 1].toString();
     }
     QString ActiveDocumentFullName() override {
-        return m_bridge->Call(QStringLiteral("active_document")).toString();
+        return call(QStringLiteral("active_document")).toString();
     }
-    QString ActiveDocumentText() override {
-        return m_bridge->Call(QStringLiteral("active_text")).toString();
-    }
-    QString ActivePrinter() override {
-        return m_bridge->Call(QStringLiteral("printer")).toString();
-    }
+    QString ActiveDocumentText() override { return call(QStringLiteral("active_text")).toString(); }
+    QString ActivePrinter() override { return call(QStringLiteral("printer")).toString(); }
     void SetActivePrinter(const QString& name) override {
-        m_bridge->Call(QStringLiteral("set_printer"), args({{QStringLiteral("name"), name}}));
+        call(QStringLiteral("set_printer"), args({{QStringLiteral("name"), name}}));
     }
 
 private:
+    // Every call first looks at the office's process: the bridge may reach a
+    // newer office by now, and this object is not it; an office that said it
+    // quits is not asked anything more, so no call holds its exit.
+    QJsonValue call(const QString& op, const QJsonObject& arguments = {}) {
+        if (m_quit)
+            fail(kErrNoServer, QStringLiteral("LibreOffice is quitting or has ended."));
+        if (m_run.Known() && OfficeProcesses::StartTime(m_run.pid) != m_run.started)
+            fail(kErrNoServer, QStringLiteral("LibreOffice has ended."));
+        return m_bridge->Call(op, arguments);
+    }
+
     void quitOnce() {
         if (m_quit)
             return;

@@ -89,11 +89,21 @@ class Office:
         self.active = None
         # The office said it quits: calls queued on its main thread are dropped.
         self.ended = False
+        # The office was asked to quit and has not said it stays.
+        self.quitting = False
 
     # ---- connection ---------------------------------------------------------
 
     def connect(self):
         import uno
+        # An office that said it quits gets no new connection while it still
+        # answers: one made during its exit can hold that exit for good.
+        if self.ctx is not None and (self.ended or self.quitting):
+            try:
+                self.ctx.getServiceManager()
+                return False
+            except Exception:  # gone: the office on the pipe now is another
+                pass
         if self.desktop is not None:
             try:
                 if self.on_main(self.alive, ATTACH_PATIENCE):
@@ -116,6 +126,7 @@ class Office:
                 return False
             self.smgr = self.ctx.ServiceManager
             self.ended = False
+            self.quitting = False
         # An office whose main thread is busy (loading the document it was
         # started with) is asked again at the program's next look.
         try:
@@ -148,15 +159,22 @@ class Office:
 
         if self.smgr is None:
             raise BridgeError(429, "The remote server machine does not exist or is unavailable")
+        if self.ended or self.quitting:
+            raise BridgeError(429, "LibreOffice is quitting")
         done = threading.Event()
         lock = threading.Lock()
         state = {"given_up": False, "started": False}
         outcome = {}
 
+        office = self
+
         class Call(unohelper.Base, XCallback):
             def notify(self, data):
                 with lock:
-                    if state["given_up"]:
+                    # Reached on the office's way out: nothing more is asked.
+                    if state["given_up"] or office.quitting or office.ended:
+                        state["given_up"] = True
+                        done.set()
                         return
                     state["started"] = True
                 try:
@@ -168,21 +186,29 @@ class Office:
 
         self.smgr.createInstanceWithContext("com.sun.star.awt.AsyncCallback",
                                             self.ctx).addCallback(Call(), None)
+        def give_up():
+            """Work the office has not taken up yet is dropped: should its
+            main thread reach it on its way out, it returns at once."""
+            with lock:
+                if not state["started"]:
+                    state["given_up"] = True
+                    return True
+            return False
+
         waited = 0.0
         # The program bounds the wait; an office that quits or goes away
         # drops the call.
         while not done.wait(0.1):
             waited += 0.1
-            if patience is not None and waited >= patience:
-                with lock:
-                    if not state["started"]:
-                        state["given_up"] = True
-                        raise OfficeBusy()
-            if self.ended:
+            if patience is not None and waited >= patience and give_up():
+                raise OfficeBusy()
+            if self.ended or self.quitting:
+                give_up()
                 raise BridgeError(429, "LibreOffice is quitting")
             try:
                 self.ctx.getServiceManager()
             except Exception:
+                give_up()
                 raise BridgeError(429, "LibreOffice has ended")
         if "error" in outcome:
             raise outcome["error"]
@@ -227,9 +253,20 @@ class Office:
             def disposing(self, source):
                 pass
 
-        class Quit(unohelper.Base, XTerminateListener):
+        try:
+            from com.sun.star.frame import XTerminateListener2 as Listener
+        except ImportError:
+            Listener = XTerminateListener
+
+        # Asked whether it may quit, the office is asked nothing more until it
+        # says it stays: a call into an office on its way out can hold its
+        # exit for good.
+        class Quit(unohelper.Base, Listener):
             def queryTermination(self, event):
-                pass
+                office.quitting = True
+
+            def cancelTermination(self, event):
+                office.quitting = False
 
             def notifyTermination(self, event):
                 office.ended = True

@@ -363,6 +363,7 @@ bool SaneTwain::listDevices(std::vector<Device>* devices) {
     m_listing = true;
     const bool answered = job->wait(m_listLimit);
     m_listing = false;
+    m_listingLate = !answered;
     if (!answered) {
         qCWarning(lcTwain) << "listing the scanners took longer than" << m_listLimit.count()
                            << "ms";
@@ -777,9 +778,13 @@ int SaneTwain::AcquireToFilename(QWidget* owner, const QString& path) {
         fail(m_files.lastError());
         return kBusy;
     }
+    m_listingLate = false;
     PageHandle page = Acquire(owner);
+    // A first scan lists the scanners itself: one that outran its time is
+    // refused as a scan beside the listing is, and says why; a cancel or a
+    // failed source says nothing.
     if (!page)
-        return kNoImage;
+        return m_listingLate ? kBusy : kNoImage;
     const int written = m_files.WriteFile(page.get(), path);
     // What was scanned is not lost with the file: the caller may put it
     // elsewhere.

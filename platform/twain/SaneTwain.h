@@ -130,6 +130,8 @@ private:
     // it), or listing the scanners.
     std::shared_ptr<ReadCancel> m_reading;
     bool m_listing = false;
+    // The last listing ran out of its time (set by it, cleared by a scan).
+    bool m_listingLate = false;
     // A close asked for during a scan or a listing, done once it is over:
     // 1 disable, 2 close the source, 3 close the source manager.
     int m_closeAfterRead = 0;

@@ -26,9 +26,11 @@ void WordFixture::SetUp() {
     QObject::connect(word.get(), &clsWord::OpenDocListChanged, [this] { events << "list"; });
     QObject::connect(word.get(), &clsWord::StatusChanged,
                      [this](const QString& text) { events << "status:" + text; });
-    QObject::connect(word.get(), &clsWord::CustomWordButtonClicked, [this](Variant& button) {
-        events << QStringLiteral("button:%1").arg(button.toInt());
-    });
+    QObject::connect(word.get(), &clsWord::CustomWordButtonClicked,
+                     [this](Variant& button, const QString& document) {
+                         events << QStringLiteral("button:%1").arg(button.toInt()) +
+                                       (document.isEmpty() ? QString() : " " + document);
+                     });
 }
 
 void WordFixture::TearDown() {

@@ -11,7 +11,8 @@
 #include <memory>
 
 // A main window with one clsWord over the scripted word processor; the
-// events it raises are logged as "list", "status:<text>" and "button:<code>".
+// events it raises are logged as "list", "status:<text>" and "button:<code>", followed by the
+// document the click named, if any.
 class WordFixture : public TallybookTest {
 public:
     // Runs the event loop until the condition holds (at most a few seconds).

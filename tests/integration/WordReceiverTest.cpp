@@ -16,12 +16,15 @@ namespace {
 
 constexpr const char* kCaption = "Tallybook Word Receiver Test";
 
-// The word processor's macro: the sender with a numbered message.
-std::unique_ptr<QProcess> startMacro(int lParam, uint32_t message = 1081) {
+// The word processor's macro: the sender with a numbered message and the
+// document's path, or its title, or (without a document) neither.
+std::unique_ptr<QProcess> startMacro(int lParam, uint32_t message = 1081,
+                                     const QStringList& document = {"/docs/a.odt"}) {
     auto sender = std::make_unique<QProcess>();
     sender->start(QStringLiteral(TALLYBOOK_SEND),
-                  {"--message", QString::number(message), "--lparam", QString::number(lParam),
-                   "--caption", kCaption, "/docs/a.odt"});
+                  QStringList{"--message", QString::number(message), "--lparam",
+                              QString::number(lParam), "--caption", kCaption} +
+                      document);
     sender->waitForStarted();
     return sender;
 }
@@ -90,9 +93,9 @@ TEST_F(WordReceiverTest, ButtonMessagesBecomeOneEventPerButton) {
         QStringList answers;
         QStringList events;
     } table[] = {
-        {"the same button twice", 1, 1, {"1", "1"}, {"button:1"}},
-        {"card and PDF", 1, 2, {"1", "1"}, {"button:1", "button:2"}},
-        {"PDF and scan", 2, 3, {"1", "1"}, {"button:2", "button:3"}},
+        {"the same button twice", 1, 1, {"1", "1"}, {"button:1 /docs/a.odt"}},
+        {"card and PDF", 1, 2, {"1", "1"}, {"button:1 /docs/a.odt", "button:2 /docs/a.odt"}},
+        {"PDF and scan", 2, 3, {"1", "1"}, {"button:2 /docs/a.odt", "button:3 /docs/a.odt"}},
         {"an unknown button", 0, 4, {unknown, unknown}, {}},
     };
     for (const auto& row : table) {
@@ -106,52 +109,112 @@ TEST_F(WordReceiverTest, ButtonMessagesBecomeOneEventPerButton) {
 }
 
 // A click the program cannot act on fails in the sender with the reason,
-// and raises nothing.
-TEST_F(WordReceiverTest, AClickThatCannotBeActedOnIsAnsweredWithWhy) {
+// and raises nothing; one it takes raises the document the macro named. The
+// answer never waits for the word processor: the card needs only the named
+// document, even when the word processor held was killed meanwhile.
+TEST_F(WordReceiverTest, AClickIsAnsweredWithoutTheWordProcessorAndRefusedWithWhy) {
     const auto refused = [](clsWord::Refusal why) {
         return "refused: " + clsWord::RefusalText(why);
     };
+    const QStringList path{"/docs/a.odt"};
     struct {
         const char* name;
         std::function<void()> before;
+        int button;
+        QStringList document;
         QString answer;
+        QStringList raised;
     } table[] = {
-        {"no word processor attached yet", [this] { open(); },
-         refused(clsWord::Refusal::NotAttached)},
-        {"attached, no document open",
-         [this] {
-             office->state.documents.clear();
-             attach();
-         },
-         refused(clsWord::Refusal::NoDocument)},
-        {"attached, macro support missing",
+        {"never attached (the option is off)",
+         [this] { open(); },
+         1,
+         path,
+         refused(clsWord::Refusal::NotAttached),
+         {}},
+        {"a macro that names no document",
+         [this] { attach(); },
+         1,
+         {},
+         refused(clsWord::Refusal::NoDocument),
+         {}},
+        {"the card of an unsaved document, by its title",
+         [this] { attach(); },
+         1,
+         {"--title", "Untitled 1"},
+         "1",
+         {"button:1 Untitled 1"}},
+        {"PDF, macro support missing",
          [this] {
              open();
              office->macroSupport = false;
              attach();
          },
-         refused(clsWord::Refusal::NoMacros)},
+         2,
+         path,
+         refused(clsWord::Refusal::NoMacros),
+         {}},
         {"detached after the word processor quit",
          [this] {
              open();
              attach();
              office->Quit();
          },
-         refused(clsWord::Refusal::NotAttached)},
+         1,
+         path,
+         refused(clsWord::Refusal::NotAttached),
+         {}},
+        {"the card after the word processor was killed",
+         [this] {
+             open();
+             attach();
+             office->Kill();
+         },
+         1,
+         path,
+         "1",
+         {"button:1 /docs/a.odt"}},
+        {"scan after the word processor was killed",
+         [this] {
+             open();
+             attach();
+             office->Kill();
+         },
+         3,
+         path,
+         refused(clsWord::Refusal::NotAttached),
+         {}},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         row.before();
         events.clear();
-        auto macro = startMacro(1);
+        auto macro = startMacro(row.button, 1081, row.document);
         EXPECT_EQ(finish(*macro), row.answer);
         settle();
-        EXPECT_TRUE(events.filter("button").isEmpty()) << events.join('|').toStdString();
+        EXPECT_EQ(events.filter("button"), row.raised);
         word->UnSubclassWord();
         office->state.documents.clear();
         office->macroSupport = true;
         office->Start();
     }
+}
+
+// A click after the word processor's process was killed lets its objects go
+// without a call into it, and the next one is attached.
+TEST_F(WordReceiverTest, AClickAfterAKillLooksForTheNextWordProcessor) {
+    open();
+    attach();
+    office->Kill();
+    auto macro = startMacro(1);
+    EXPECT_EQ(finish(*macro), "1");
+    EXPECT_FALSE(word->IsWordSubclassed()) << "the dead one's objects are let go";
+    office->Start();
+    EXPECT_TRUE(waitFor([&] { return word->IsWordSubclassed(); }));
+    events.clear();
+    macro = startMacro(2);
+    EXPECT_EQ(finish(*macro), "1");
+    settle();
+    EXPECT_EQ(events.filter("button"), QStringList{"button:2 /docs/a.odt"});
 }
 
 TEST_F(WordReceiverTest, TheDocumentListMessageRaisesTheListEvent) {
@@ -219,7 +282,7 @@ TEST_F(WordReceiverTest, RemovedFromBelowStaysInactiveAndPassesEverything) {
     macro = startMacro(1);
     EXPECT_EQ(finish(*macro), "1");
     settle();
-    EXPECT_EQ(events, QStringList{"button:1"});
+    EXPECT_EQ(events, QStringList{"button:1 /docs/a.odt"});
     EXPECT_EQ(other.seen, 2);
 
     word->UnSubclassWord();

@@ -127,6 +127,9 @@ TEST_F(SendCommandTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
         {"a path that is not UTF-8", {"/a", "/srv/\\0377\\0376.pdf"}, "not UTF-8"},
         {"a path with a line break", {"/a", "/srv/a\nb.pdf"}, "control character (U+000A)"},
         {"a path with an escape", {"/srv/\x1b[2Ja.pdf"}, "control character (U+001B)"},
+        {"a button's title with a line break",
+         {"--message", "1081", "--lparam", "1", "--title", "Untitled\n1"},
+         "a title holds a control character (U+000A)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

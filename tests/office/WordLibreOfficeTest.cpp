@@ -20,22 +20,7 @@ namespace {
 const QStringList kTags{"Tallybook Button", "PdfFactoryButton", "ScannImageButton"};
 
 // A few lines of Python-UNO that play the user in the office.
-const char* kLoad = R"(
-import sys, uno
-from com.sun.star.beans import PropertyValue
-local = uno.getComponentContext()
-r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
-desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-hidden = PropertyValue(); hidden.Name = "Hidden"; hidden.Value = True
-desktop.loadComponentFromURL(uno.systemPathToFileUrl(sys.argv[2]), "_blank", 0, (hidden,))
-)";
-
 const char* kRunMacro = R"(
-import sys, uno
-local = uno.getComponentContext()
-r = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-ctx = r.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
 factory = ctx.ServiceManager.createInstanceWithContext(
     "com.sun.star.script.provider.MasterScriptProviderFactory", ctx)
 provider = factory.createScriptProvider("")
@@ -44,10 +29,10 @@ url = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py$%s"
 provider.getScript(url).invoke((), (), ())
 )";
 
-// Runs Python-UNO while this process keeps serving its windows.
-QString python(const char* code, const QStringList& args) {
-    const Ran ran = runServing(QStringLiteral("/usr/bin/python3"),
-                               QStringList{"-c", QString::fromUtf8(code)} + args);
+// Runs Python-UNO in the office while this process keeps serving its
+// windows; what went wrong, or nothing.
+QString python(const char* code, const QStringList& pipeAndArgs) {
+    const Ran ran = inOffice(code, pipeAndArgs.front(), pipeAndArgs.mid(1));
     return ran.exitCode == 0 ? QString() : ran.error;
 }
 
@@ -79,9 +64,10 @@ protected:
         QObject::connect(word.get(), &clsWord::OpenDocListChanged, [this] { events << "list"; });
         QObject::connect(word.get(), &clsWord::StatusChanged,
                          [this](const QString& text) { events << "status:" + text; });
-        QObject::connect(word.get(), &clsWord::CustomWordButtonClicked, [this](Variant& b) {
-            events << QStringLiteral("button:%1").arg(b.toInt());
-        });
+        QObject::connect(word.get(), &clsWord::CustomWordButtonClicked,
+                         [this](Variant& b, const QString& document) {
+                             events << QStringLiteral("button:%1 %2").arg(b.toInt()).arg(document);
+                         });
     }
 
     void TearDown() override {
@@ -94,6 +80,18 @@ protected:
     // The startup folder and the add-in stay between the tests of the run.
     static QString sharedHome() {
         static QString path = qEnvironmentVariable("TALLYBOOK_LO_RUNTIME") + "/home";
+        return path;
+    }
+
+    // A document of the test's home written and opened in front in the
+    // office, as the one the user works on.
+    QString openShown(const QString& name, const QByteArray& text) {
+        const QString path = home().path(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        EXPECT_EQ(python(kLoadDocument, {pipe, path, "shown"}).toStdString(), "");
         return path;
     }
 
@@ -191,7 +189,7 @@ TEST_F(WordLibreOfficeTest, AMovedSenderIsWrittenIntoTheExtensionAndReached) {
     // act, and raises nothing.
     EXPECT_TRUE(QString::fromUtf8(sent.readAll())
                     .contains(clsWord::RefusalText(clsWord::Refusal::NoDocument)));
-    EXPECT_FALSE(events.contains("button:1")) << events.join('|').toStdString();
+    EXPECT_TRUE(events.filter("button:1").isEmpty()) << events.join('|').toStdString();
 }
 
 TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {
@@ -202,7 +200,7 @@ TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {
     f.write("Quarterly report\n");
     f.close();
     events.clear();
-    EXPECT_EQ(python(kLoad, {pipe, path}).toStdString(), "");
+    EXPECT_EQ(python(kLoadDocument, {pipe, path}).toStdString(), "");
     EXPECT_TRUE(waitFor([&] { return events.contains("list"); })) << events.join('|').toStdString();
     EXPECT_EQ(word->OpenDocCount(), 1);
     EXPECT_EQ(word->ActiveDocPath(), path);
@@ -211,11 +209,13 @@ TEST_F(WordLibreOfficeTest, ALoadedDocumentIsListedAndActive) {
         << events.join('|').toStdString();
 }
 
+// The macro names the office's current document to the program.
 TEST_F(WordLibreOfficeTest, TheCardMacroReachesTheMainWindow) {
     ASSERT_TRUE(word->SubClassWordApplication());
+    const QString path = openShown("current.txt", "The document in front\n");
     events.clear();
     EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
-    EXPECT_TRUE(waitFor([&] { return events.contains("button:1"); }))
+    EXPECT_TRUE(waitFor([&] { return events.contains("button:1 " + path); }))
         << events.join('|').toStdString();
 }
 
@@ -258,16 +258,11 @@ TEST_F(WordOfficeStartedPlainlyTest, IsAttachedThroughThePipeItsExtensionOpens) 
     for (const auto& a : app->AddIns())
         copies += a.name == "WordAddIn3.oxt";
     EXPECT_EQ(copies, 1);
-    const QString path = home().path("plain.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Opened in the office started plainly\n");
-    f.close();
-    EXPECT_EQ(python(kLoad, {pipe, path}).toStdString(), "");
+    const QString path = openShown("plain.txt", "Opened in the office started plainly\n");
     ASSERT_TRUE(waitFor([&] { return word->OpenDocCount() > 0; }));
     events.clear();
     EXPECT_EQ(python(kRunMacro, {pipe, "OnCardButtonClicked"}).toStdString(), "");
-    EXPECT_TRUE(waitFor([&] { return events.contains("button:1"); }))
+    EXPECT_TRUE(waitFor([&] { return events.contains("button:1 " + path); }))
         << events.join('|').toStdString();
 }
 

@@ -1,5 +1,5 @@
 #include "OfficeSteps.h"
-#include "TallybookTest.h"
+#include "ProgramBesideOffice.h"
 
 #include "app/integration/clsWord.h"
 #include "controls/interproc/InterProc.h"
@@ -23,26 +23,10 @@ constexpr int kOffices = 10;
 // closes one document and double-clicks the next: each new office is its
 // own, and a click of its card button either brings the card of its document
 // or is answered as failed with the reason; none is dropped.
-class WordOfficeRestartTest : public TallybookTest {
+class WordOfficeRestartTest : public ProgramBesideOffice {
 protected:
-    static void SetUpTestSuite() {
-        if (qEnvironmentVariableIsEmpty("TALLYBOOK_LO_PROFILE"))
-            GTEST_SKIP() << "runs under lo_restarts.sh";
-    }
-
     void SetUp() override {
-        TallybookTest::SetUp();
-        pipe = qEnvironmentVariable("TALLYBOOK_WORD_PIPE");
-        home().set("XDG_RUNTIME_DIR", qEnvironmentVariable("TALLYBOOK_LO_RUNTIME"));
-        home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
-        window = std::make_unique<QWidget>();
-        window->setWindowTitle(kCaption);
-        messenger = std::make_unique<InterProc>();
-        messenger->Start(window.get());
-        ASSERT_TRUE(messenger->HasEndpoint());
-        word = std::make_unique<clsWord>(office::DefaultWordConnector());
-        word->SetProgramFolder(QStringLiteral(TALLYBOOK_PROGRAM_DIR));
-        word->SetParent(msghook::HandleOf(window.get()));
+        ProgramBesideOffice::SetUp();
         // What the main window does with the card button: the card of the
         // active document.
         QObject::connect(word.get(), &clsWord::CustomWordButtonClicked, [this](Variant& b) {
@@ -51,36 +35,9 @@ protected:
         });
     }
 
-    void TearDown() override {
-        word.reset();
-        if (office && office->state() != QProcess::NotRunning) {
-            runServing(QStringLiteral("/usr/bin/python3"), {"-c", kTerminateOffice, pipe});
-            if (!office->waitForFinished(20000))
-                office->kill();
-        }
-        office.reset();
-        messenger.reset();
-        window.reset();
-        TallybookTest::TearDown();
-    }
-
-    // A headless office on the session's profile with a document on its
-    // command line, as a file manager's double-click starts one.
-    void startOffice(const QString& document) {
-        office = std::make_unique<QProcess>();
-        office->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        office->start(
-            QStringLiteral("soffice"),
-            {"--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
-             "-env:UserInstallation=file://" + qEnvironmentVariable("TALLYBOOK_LO_PROFILE"),
-             QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe), document});
-        ASSERT_TRUE(office->waitForStarted());
-    }
-
     // The office quits; its launcher ends with it.
     void endOffice() {
-        const Ran quit =
-            runServing(QStringLiteral("/usr/bin/python3"), {"-c", kTerminateOffice, pipe});
+        const Ran quit = inOffice(kTerminateOffice, pipe);
         ASSERT_EQ(quit.exitCode, 0) << quit.error.toStdString();
         ASSERT_TRUE(waitFor([&] { return office->state() == QProcess::NotRunning; }, 60000));
     }
@@ -90,11 +47,6 @@ protected:
                           {"--message", "1081", "--lparam", "1", "--caption", kCaption, document});
     }
 
-    QString pipe;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<InterProc> messenger;
-    std::unique_ptr<clsWord> word;
-    std::unique_ptr<QProcess> office;
     QStringList cards;
 };
 
@@ -110,7 +62,7 @@ TEST_F(WordOfficeRestartTest, EachOfficeStartedAtOnceIsAttachedAndNoClickIsDropp
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Letter\n");
         f.close();
-        startOffice(document);
+        startOffice({document});
         // Clicked until the program acts on it; each click it cannot act on
         // says why.
         bool carded = false;

@@ -21,7 +21,6 @@ import traceback
 import uno
 import unohelper
 from com.sun.star.awt import XCallback
-from com.sun.star.beans import PropertyValue
 
 import program_driver as common
 
@@ -72,10 +71,9 @@ def desktop_of(ctx):
 
 
 def load(ctx, path):
-    hidden = PropertyValue()
-    hidden.Name, hidden.Value = "Hidden", True
-    return desktop_of(ctx).loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
-                                                (hidden,))
+    """Opens the document as the user does: shown, and so the one in front
+    whose toolbar the user clicks."""
+    return desktop_of(ctx).loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0, ())
 
 
 def open_document(ctx, path):

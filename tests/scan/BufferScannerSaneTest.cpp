@@ -38,6 +38,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,35 @@ protected:
         gScanFileName = QStringLiteral("00000001.bmp");
         gScanState = 1;
         SaveScanImageFormat(QString::fromLatin1(format));
+    }
+    // Each window that scans, opened and its Scan pressed.
+    struct ScanningWindow {
+        const char* name;
+        std::function<QWidget*()> scan;
+    };
+    std::vector<ScanningWindow> scanningWindows() {
+        const auto scanWindowIn = [this](const char* format) {
+            return [this, format] {
+                prepareScanWindow(format);
+                auto* w = new F_SCAN(ScanWindowHost{});
+                w->show();
+                w->ScanTbr_ButtonClick(QStringLiteral("scan"));
+                return static_cast<QWidget*>(w);
+            };
+        };
+        return {
+            {"scan window, Tiff", scanWindowIn("TIF")},
+            {"scan window, Jpeg", scanWindowIn("JPG")},
+            {"scan-buffer window",
+             [] {
+                 scanbuffer::setCounter(1);
+                 auto* w = new f_Scan2(ScanBufferHost{});
+                 w->show();
+                 w->Timer1_Timer();
+                 w->TbrMain_ButtonClick(QStringLiteral("Scan"));
+                 return w;
+             }},
+        };
     }
     SaneTestDevice& device() { return *m_device; }
 
@@ -273,37 +303,7 @@ TEST_F(BufferScannerSaneTest, ScanWhileTheScannersAreStillListedSaysWhy) {
     ASSERT_EQ(TWAIN_OpenDefaultSource(), 0);
     ASSERT_FALSE(server.gone()) << "the listing was not late";
 
-    const struct {
-        const char* name;
-        std::function<QWidget*()> scan;
-    } windows[] = {
-        {"scan window, Tiff",
-         [this] {
-             prepareScanWindow("TIF");
-             auto* w = new F_SCAN(ScanWindowHost{});
-             w->show();
-             w->ScanTbr_ButtonClick(QStringLiteral("scan"));
-             return w;
-         }},
-        {"scan window, Jpeg",
-         [this] {
-             prepareScanWindow("JPG");
-             auto* w = new F_SCAN(ScanWindowHost{});
-             w->show();
-             w->ScanTbr_ButtonClick(QStringLiteral("scan"));
-             return w;
-         }},
-        {"scan-buffer window",
-         [] {
-             scanbuffer::setCounter(1);
-             auto* w = new f_Scan2(ScanBufferHost{});
-             w->show();
-             w->Timer1_Timer();
-             w->TbrMain_ButtonClick(QStringLiteral("Scan"));
-             return w;
-         }},
-    };
-    for (const auto& w : windows) {
+    for (const auto& w : scanningWindows()) {
         SCOPED_TRACE(w.name);
         boxes().clear();
         const std::unique_ptr<QWidget> window(w.scan());
@@ -315,6 +315,36 @@ TEST_F(BufferScannerSaneTest, ScanWhileTheScannersAreStillListedSaysWhy) {
     }
     EXPECT_TRUE(QDir(scanbuffer::folder()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.gone(); }, 20000));
+    F_ACTIVEX::Unload();
+}
+
+// The first Scan lists the scanners itself; with a network scanner that
+// never answers, the listing ends at its limit and every window says why.
+TEST_F(BufferScannerSaneTest, TheFirstScanBesideAScannerThatNeverAnswersSaysSo) {
+    using namespace std::chrono_literals;
+    auto& sane = static_cast<twain::SaneTwain&>(twain::library());
+    sane.setListLimit(300ms);
+    for (const auto& w : scanningWindows()) {
+        SCOPED_TRACE(w.name);
+        const SilentScannerServer server(3s);
+        ASSERT_TRUE(server.listening()) << server.address().toStdString();
+        device().addNetworkHost(server.address());
+        boxes().clear();
+        const std::unique_ptr<QWidget> window(w.scan());
+        ASSERT_FALSE(server.gone()) << "the listing was not late";
+        ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('|').toStdString();
+        EXPECT_TRUE(boxes().lastText().contains("The scanners did not answer in time"))
+            << boxes().lastText().toStdString();
+        EXPECT_EQ(dialogsShown, 0);
+        // The late answer comes when the server goes; the next window lists
+        // afresh.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.gone(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TWAIN_OpenDefaultSource() == 1; }, 20000))
+            << sane.LastErrorText().toStdString();
+        TWAIN_CloseSource();
+        TWAIN_CloseSourceManager(nullptr);
+    }
+    EXPECT_TRUE(QDir(scanbuffer::folder()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
     F_ACTIVEX::Unload();
 }
 

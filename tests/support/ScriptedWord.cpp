@@ -131,14 +131,26 @@ void ScriptedWordApp::OpenDocument(const QString& fullName) {
 
 ScriptedWordApp& ScriptedWordOffice::Start() {
     running = std::make_shared<ScriptedWordApp>(state);
+    running->run = {++lastPid, 1};
+    // One process at a time: the one that quit has gone.
+    lastQuit = {};
     windowExists = true;
     return *running;
+}
+
+void ScriptedWordOffice::Kill() {
+    if (!running)
+        return;
+    running->gone = true;
+    running.reset();
+    windowExists = false;
 }
 
 void ScriptedWordOffice::Quit(bool windowStays) {
     if (!running)
         return;
     const auto app = running;
+    lastQuit = app->run;
     app->QuitByUser();
     app->gone = true;
     running.reset();

@@ -67,7 +67,9 @@ public:
     // The user opens a document (a path, or a name without a folder).
     void OpenDocument(const QString& fullName);
     void QuitByUser() { emit ApplicationQuit(); }
+    office::WordProcess Process() const override { return run; }
     bool gone = false;
+    office::WordProcess run;
 
 private:
     QList<office::WordControl>& bar_(const QString& name);
@@ -84,17 +86,26 @@ public:
     int lookUps = 0;
     int nudges = 0;
     int copies = 0;
+    // Each start is a process of its own.
+    qint64 lastPid = 0;
+    office::WordProcess lastQuit;
 
     // The user starts the word processor.
     ScriptedWordApp& Start();
     // The word processor quits: its event, then it stops answering.
     void Quit(bool windowStays = false);
+    // Its process is killed: no event, no answer, and its process is gone.
+    void Kill();
 
     std::shared_ptr<office::IWordApplication> GetRunningApplication() override {
         ++lookUps;
         return running;
     }
     bool MainWindowExists() override { return windowExists; }
+    // A quit one whose window stays still runs.
+    bool ProcessRuns(const office::WordProcess& p) override {
+        return (running && running->run == p) || (windowExists && lastQuit == p);
+    }
     void NudgeMainWindow() override { ++nudges; }
     bool MacroSupportInstalled(const QString&) override { return macroSupport; }
     // Writes when the target is missing or the sender changed, as the real

@@ -3,7 +3,8 @@
 // and mail extensions and other programs run it. With --message it sends one
 // numbered message instead (the word processor's toolbar buttons) and prints
 // the window's answer, or fails with the reason the window gave for not
-// acting on it.
+// acting on it. A message carries its PATH, or the --title of a document
+// that has none, to the window.
 #include "EndpointConnection.h"
 #include "EndpointFolder.h"
 #include "InterProc.h"
@@ -35,7 +36,7 @@ int fail(int code, const QString& message) {
 int usage() {
     return fail(2, QStringLiteral("usage: tallybook-send [--number N] [--caption TEXT] PATH...\n"
                                   "       tallybook-send --message N [--wparam W] [--lparam L] "
-                                  "[--caption TEXT] [PATH]"));
+                                  "[--caption TEXT] [--title TEXT] [PATH]"));
 }
 
 constexpr int kMessageTimeoutMs = 10000;
@@ -81,6 +82,22 @@ QString outgoing(const QString& argument) {
     return QFileInfo(argument).absoluteFilePath();
 }
 
+// A path or title the receiver could show or open: no control character, and
+// no longer than a path may be. 0 when it is fine, else the exit code.
+int checkedText(const QString& text, const QString& what) {
+    if (const auto c = filenames::FirstControlCharacter(text))
+        return fail(2,
+                    QStringLiteral("%1 holds a control character (%2): %3")
+                        .arg(what, filenames::CodePointName(*c),
+                             QString::fromLatin1(text.left(60).toUtf8().toPercentEncoding("/ "))));
+    if (text.toUtf8().size() > kMaxPathBytes)
+        return fail(2, QStringLiteral("%1 longer than %2 bytes: %3...")
+                           .arg(what)
+                           .arg(kMaxPathBytes)
+                           .arg(text.left(60)));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +113,8 @@ int main(int argc, char** argv) {
     int32_t number = 1;
     QString caption = QString::fromLatin1(kMainCaption);
     QStringList paths;
+    // What a message names when it has no path: a document never saved.
+    QString title;
     bool plain = false;
     interproc::PlainMessage message;
     for (int i = 1; i < argc; ++i) {
@@ -108,10 +127,17 @@ int main(int argc, char** argv) {
         const bool numeric = arg == QLatin1String("--number") ||
                              arg == QLatin1String("--message") ||
                              arg == QLatin1String("--wparam") || arg == QLatin1String("--lparam");
-        if ((numeric || arg == QLatin1String("--caption")) && i + 1 < argc) {
+        if ((numeric || arg == QLatin1String("--caption") || arg == QLatin1String("--title")) &&
+            i + 1 < argc) {
             const QString value = QString::fromUtf8(argv[++i]);
             if (arg == QLatin1String("--caption")) {
                 caption = value;
+                continue;
+            }
+            if (arg == QLatin1String("--title")) {
+                if (const int bad = checkedText(value, QStringLiteral("a title")))
+                    return bad;
+                title = value;
                 continue;
             }
             bool ok = false;
@@ -141,21 +167,14 @@ int main(int argc, char** argv) {
         if (arg.startsWith(QLatin1String("--")))
             return usage();
         const QString path = outgoing(arg);
-        if (const auto c = filenames::FirstControlCharacter(path))
-            return fail(
-                2, QStringLiteral("a path holds a control character (%1): %2")
-                       .arg(filenames::CodePointName(*c),
-                            QString::fromLatin1(path.left(60).toUtf8().toPercentEncoding("/ "))));
-        if (path.toUtf8().size() > kMaxPathBytes)
-            return fail(2, QStringLiteral("a path longer than %1 bytes: %2...")
-                               .arg(kMaxPathBytes)
-                               .arg(path.left(60)));
+        if (const int bad = checkedText(path, QStringLiteral("a path")))
+            return bad;
         paths << path;
     }
     if (plain) {
         if (paths.size() > 1 || caption.isEmpty())
             return usage();
-        message.text = paths.value(0).toUtf8();
+        message.text = (paths.isEmpty() ? title : paths.front()).toUtf8();
         return sendPlain(caption, message);
     }
     if (paths.isEmpty() || caption.isEmpty())
