@@ -1698,11 +1698,9 @@ PASTE_FILES = 1000
 PASTE_AGAIN_FILES = 12000
 
 
-def paste_files(work, name, count):
-    """count empty files of a folder of the run's own, made once: their paths.
-    Names without blanks or digits after one: no search of another road
-    finds their links."""
-    folder = os.path.join(work, "paste-" + name)
+def paste_files(folder, name, count):
+    """count empty files in a folder: their paths. Names without blanks or
+    digits after one: no search of another road finds their links."""
     os.makedirs(folder, exist_ok=True)
     paths = [os.path.join(folder, "%s-%05d.txt" % (name, i)) for i in range(count)]
     for path in paths:
@@ -1737,23 +1735,28 @@ def round_paste(build, homes, work, results):
     home = delete_home(build, homes, work)
     env = home_env(home)
     count = counter(build, engine, home, PASTED_SQL)
+    # The user's own files, in the watched home, there before the start.
+    folder = os.path.join(env["HOME"], "pasted")
+    batches = (("paste", paste_files(folder, "paste", PASTE_FILES), ("",)),
+               ("paste 12k", paste_files(folder, "again", PASTE_AGAIN_FILES),
+                (" first", " again")))
     program = start_program(build, env)
     try:
         wid, x, y = shown_window(program)
         settle(2)
         pid = str(program.proc.pid)
         probe_fill(build, wid, pid, x + SECOND_FOLDER[0], y + SECOND_FOLDER[1])
-        for name, files, times in (("paste", PASTE_FILES, ("",)),
-                                   ("paste 12k", PASTE_AGAIN_FILES, (" first", " again"))):
-            holder = hold_clipboard(build, paste_files(work, name.replace(" ", "-"), files), env)
+        for name, files, times in batches:
+            holder = hold_clipboard(build, files, env)
             try:
                 for time_name in times:
                     before = count()
                     r = probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000",
                                       "--busy", "--timeout", "600"], ["xdotool", "key", "ctrl+v"])
                     added = count() - before
-                    if added != files:
-                        log("%s%s: %d links added of %d files" % (name, time_name, added, files))
+                    if added != len(files):
+                        log("%s%s: %d links added of %d files" % (name, time_name, added,
+                                                                 len(files)))
                     elif r:
                         results.add(name + time_name, r["busy"])
                         results.add(name + time_name + " ping", r["ping"])
