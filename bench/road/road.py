@@ -1771,12 +1771,22 @@ ROADS["paste"] = round_paste
 SERVER_ROADS += ("paste",)
 
 
+def cpu_ms(pid, thread=None):
+    """A process's CPU (user and system) in ms, or one thread's of it."""
+    stat = "/proc/%d/stat" % pid if thread is None else "/proc/%d/task/%d/stat" % (pid, thread)
+    with open(stat) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
 def round_start_files(build, homes, work, results):
     """A start with FILES_LINKS of the user's own links whose files exist
     (the memory road's home of them), the watcher walking the home: the
-    program's CPU from its start until it is at rest, and the window's
-    longest unanswered ping from its show until then. The first start takes
-    every file's identity; the second reads them back."""
+    program's CPU from its start until it is at rest, the window's thread's
+    share of it, and the window's longest unanswered ping from its show until
+    then. The first start takes every file's identity; the second reads them
+    back. The pings cost the window a little CPU: at rest is three seconds
+    of less than 3% of a CPU."""
     if "memory_files" not in homes:
         make_files_home(build, os.path.dirname(os.path.dirname(homes["empty"])),
                         ["memory_files"], homes)
@@ -1786,18 +1796,22 @@ def round_start_files(build, homes, work, results):
         try:
             wid, _, _ = shown_window(program)
             stop = os.path.join(work, "stop-ping")
-            ping = subprocess.Popen([build.ping, str(wid), stop, "600", "2"],
+            ping = subprocess.Popen([build.ping, str(wid), stop, "900", "2"],
                                     stdout=subprocess.PIPE, text=True)
-            at_rest(program.proc.pid, timeout=600)
-            with open("/proc/%d/stat" % program.proc.pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            cpu = (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+            pid = program.proc.pid
+            end, last, still = time.monotonic() + 600, -1.0, 0
+            while time.monotonic() < end and still < 3:
+                now = cpu_ms(pid)
+                still = still + 1 if now - last < 30 else 0
+                last = now
+                time.sleep(1)
             open(stop, "w").close()
-            last = ping.communicate()[0].strip().splitlines()[-1:]
+            out = ping.communicate()[0].strip().splitlines()[-1:]
             os.remove(stop)
-            results.add("start files cpu " + start, cpu)
-            if last and "longest" in last[0]:
-                results.add("start files ping " + start, float(last[0].split()[-2]))
+            results.add("start files cpu " + start, cpu_ms(pid))
+            results.add("start files window cpu " + start, cpu_ms(pid, pid))
+            if out and "longest" in out[0]:
+                results.add("start files ping " + start, float(out[0].split()[-2]))
         finally:
             program.end()
 
@@ -1834,7 +1848,9 @@ def intake_rows(results, engine, fmt):
         block = max([v for v in (m("start files ping first"), m("start files ping second"))
                      if v is not None], default=None)
         rows.append(("start-up with 1M own links whose files exist: CPU ms until at rest "
-                     "(first start; second %s), longest block after the show" % fmt(second),
+                     "(first start; second %s; the window's thread %s / %s), longest block "
+                     "after the show" % (fmt(second), fmt(m("start files window cpu first")),
+                                         fmt(m("start files window cpu second"))),
                      first, block, "-", None, "measured; no block > 300 ms",
                      met((block, "<", 300))))
     return rows
