@@ -1786,7 +1786,7 @@ def round_start_files(build, homes, work, results):
     share of it, and the window's longest unanswered ping from its show until
     then. The first start takes every file's identity; the second reads them
     back. The pings cost the window a little CPU: at rest is three seconds
-    of less than 3% of a CPU."""
+    of less than a tenth of a CPU."""
     if "memory_files" not in homes:
         make_files_home(build, os.path.dirname(os.path.dirname(homes["empty"])),
                         ["memory_files"], homes)
@@ -1802,7 +1802,7 @@ def round_start_files(build, homes, work, results):
             end, last, still = time.monotonic() + 600, -1.0, 0
             while time.monotonic() < end and still < 3:
                 now = cpu_ms(pid)
-                still = still + 1 if now - last < 30 else 0
+                still = still + 1 if now - last < 100 else 0
                 last = now
                 time.sleep(1)
             open(stop, "w").close()
