@@ -15,6 +15,7 @@
 #include "app/docmodel/RenameFollower.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/widgets/FontFallbackWarmUp.h"
@@ -51,8 +52,9 @@ void followInRows(ListItems& rows, const std::vector<const PathRename*>& renames
     QHash<QString, std::vector<size_t>> files; // a file's old path: its renames, in order
     std::vector<size_t> folders;
     std::vector<bool> network(renames.size());
+    const NetworkPaths share(ShareRoot(), {});
     for (size_t i = 0; i < renames.size(); ++i) {
-        network[i] = PathKind(renames[i]->from).toInt() == 2;
+        network[i] = share.IsUnderShareRoot(renames[i]->from);
         if (renames[i]->folder)
             folders.push_back(i);
         else
