@@ -1,6 +1,7 @@
 #include "ReadAhead.h"
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -23,9 +24,10 @@ constexpr size_t kSpareBlocks = 4;
 
 } // namespace
 
-ReadAhead::ReadAhead(std::unique_ptr<KeptRead> read, RowBlock::Shape shape, TakeRow take)
+ReadAhead::ReadAhead(std::unique_ptr<KeptRead> read, RowBlock::Shape shape, TakeRow take,
+                     NextStatement nextStatement)
     : m_read(std::move(read)), m_shape(shape), m_take(std::move(take)),
-      m_thread([this] { this->read(); }) {}
+      m_nextStatement(std::move(nextStatement)), m_thread([this] { this->read(); }) {}
 
 ReadAhead::~ReadAhead() {
     {
@@ -46,7 +48,6 @@ ReadAhead::~ReadAhead() {
 void ReadAhead::read() {
     int blockRows = kFirstBlockRows;
     try {
-        ado::RowReader& rows = *m_read->rows;
         std::unique_ptr<RowBlock> block;
         for (bool first = true;; first = false) {
             if (block)
@@ -57,9 +58,9 @@ void ReadAhead::read() {
             bool more = true;
             for (auto now = std::chrono::steady_clock::now();
                  block->Rows() < blockRows && (first || block->Rows() == 0 || now < due) &&
-                 !m_stop.load(std::memory_order_relaxed) && (more = next(rows));
+                 !m_stop.load(std::memory_order_relaxed) && (more = next());
                  now = std::chrono::steady_clock::now()) {
-                m_take(rows, *block);
+                m_take(*m_read->rows, *block);
                 block->EndRow();
                 m_lastRow.store(now.time_since_epoch().count(), std::memory_order_relaxed);
             }
@@ -93,12 +94,26 @@ void ReadAhead::read() {
     }
 }
 
-bool ReadAhead::next(ado::RowReader& rows) {
+bool ReadAhead::next() {
     // Twice a row: a plain store, not a fence.
     m_inNext.store(true, std::memory_order_release);
-    const bool more = rows.Next();
-    m_inNext.store(false, std::memory_order_release);
-    return more;
+    struct Out {
+        std::atomic<bool>& inNext;
+        ~Out() { inNext.store(false, std::memory_order_release); }
+    } out{m_inNext};
+    for (;;) {
+        if (m_read->rows->Next()) {
+            ++m_statementRows;
+            return true;
+        }
+        if (!m_nextStatement || m_stop.load(std::memory_order_relaxed))
+            return false;
+        // The statement before is closed first: the next goes out on the
+        // same connection, and a stop meanwhile ends its open too.
+        m_read->rows.reset();
+        if (!m_nextStatement(*m_read, std::exchange(m_statementRows, 0)))
+            return false;
+    }
 }
 
 ReadAhead::Next ReadAhead::take(bool wait) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -26,10 +27,16 @@ class ReadAhead {
 public:
     // Adds the reader's row to the block; runs on the read's thread.
     using TakeRow = std::function<void(ado::RowReader&, RowBlock&)>;
+    // Once a statement's rows end: puts the read's next statement, of the
+    // same columns, in read.rows and says so, or says there is none. Told
+    // how many rows the one before gave; runs on the read's thread.
+    using NextStatement = std::function<bool(KeptRead& read, int64_t rowsBefore)>;
 
     // The read is open, its statement made (which is where the errors of an
-    // open reach the caller, as ever).
-    ReadAhead(std::unique_ptr<KeptRead> read, RowBlock::Shape shape, TakeRow take);
+    // open reach the caller, as ever). A read may go on with statements of
+    // nextStatement's, whose errors come as those of a row.
+    ReadAhead(std::unique_ptr<KeptRead> read, RowBlock::Shape shape, TakeRow take,
+              NextStatement nextStatement = {});
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -48,12 +55,13 @@ public:
 
 private:
     void read();
-    bool next(ado::RowReader& rows);
+    bool next();
     Next take(bool wait);
 
     std::unique_ptr<KeptRead> m_read;
     const RowBlock::Shape m_shape;
     const TakeRow m_take;
+    const NextStatement m_nextStatement;
 
     // Shared with the read's thread, under the lock.
     std::mutex m_lock;
@@ -64,7 +72,8 @@ private:
     bool m_ended = false;
     std::atomic<bool> m_stop{false}; // also read outside the lock, between rows
     std::exception_ptr m_error;
-    std::atomic<bool> m_inNext{false};                        // the read is in the engine
+    int64_t m_statementRows = 0;       // the read's own: rows of its statement so far
+    std::atomic<bool> m_inNext{false}; // the read is in the engine
     std::atomic<std::chrono::steady_clock::rep> m_lastRow{0}; // when it took its last row
 
     // The window's.

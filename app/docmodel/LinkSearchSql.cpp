@@ -41,3 +41,9 @@ QString GetLinkSearchSqlOver(const QString& keys, bool withNote) {
                           "LEFT JOIN T_FOLDERS ON T_FOLDERS.FOLDER_ID = T_LINKS.FOLDER_ID "
                           "LEFT JOIN T_LINK_INDEX ON T_LINKS.LINK_ID = T_LINK_INDEX.LINK_ID");
 }
+
+QString FirstRowsOf(const QString& search, int rows) {
+    const QString select = QStringLiteral("SELECT ");
+    Q_ASSERT(search.startsWith(select));
+    return select + QStringLiteral("TOP %1 ").arg(rows) + search.mid(select.size());
+}

@@ -16,3 +16,6 @@ QString GetLinkSearchSqlNarrowed(bool withNote);
 // The same columns over the links whose keys a subquery of one column,
 // FOUND_ID, gives, in the order it gives them.
 QString GetLinkSearchSqlOver(const QString& keys, bool withNote);
+// A statement of these that gives its first rows only, at most this many,
+// which the server plans for them.
+QString FirstRowsOf(const QString& search, int rows);

@@ -23,6 +23,9 @@ namespace LinkSearchStore {
 
 namespace {
 
+// The rows of a search's first page, read before the rest.
+constexpr int kFirstPageRows = 200;
+
 QStringList searchedColumns(const LinkTextSearch& text) {
     QStringList columns;
     if (text.names)
@@ -134,8 +137,25 @@ std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& w
                          QStringLiteral(" WHERE ") + statement.text;
     }
     const qint64 looked = clock.elapsed();
+    // The server plans a narrowed statement for all its rows: no row comes
+    // before the whole bitmap of both indexes is built. A page limited
+    // alike comes at once; the whole statement follows on the read's thread
+    // when the page was full, its rows already listed passed over by the list.
+    ReadAhead::NextStatement rest;
+    QString firstText = statement.text;
+    if (!plain && src->db.CNJET.kind() == ado::EngineKind::Server) {
+        firstText = FirstRowsOf(statement.text, kFirstPageRows);
+        rest = [statement, sent = false](KeptRead& read, int64_t rowsBefore) mutable {
+            if (sent || rowsBefore < kFirstPageRows)
+                return false;
+            sent = true;
+            read.rows =
+                std::make_unique<ado::RowReader>(read.db.CNJET, statement.text, statement.params);
+            return true;
+        };
+    }
     // Reads the cells as the engine gives them: no value made per text cell.
-    src->rows = std::make_unique<ado::RowReader>(src->db.CNJET, statement.text, statement.params);
+    src->rows = std::make_unique<ado::RowReader>(src->db.CNJET, firstText, statement.params);
     const auto field = [&src](const char* name) {
         return src->rows->FieldIndex(QString::fromLatin1(name));
     };
@@ -148,12 +168,14 @@ std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& w
                         << (plain ? "(plain)" : "");
     // Read on a thread of its own while the list shows the rows before.
     auto ahead = std::make_shared<ReadAhead>(
-        std::move(src), RowBlock::Shape{2, 0, 5}, [f](ado::RowReader& rows, RowBlock& block) {
+        std::move(src), RowBlock::Shape{2, 0, 5},
+        [f](ado::RowReader& rows, RowBlock& block) {
             block.AddValue(rows.Value(f.id));
             block.AddValue(rows.Value(f.dateOpen));
             for (const int text : {f.folder, f.name, f.linkPath, f.owner, f.machine})
                 block.AddText(rows.Utf8(text));
-        });
+        },
+        std::move(rest));
     return [ahead](LinkSearchCells& row) {
         const ReadAhead::Next next = ahead->TryNextRow();
         if (next != ReadAhead::Next::Row)

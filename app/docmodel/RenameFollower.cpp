@@ -4,6 +4,7 @@
 #include "LinkListStore.h"
 
 #include "app/data/cDbConnect.h"
+#include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
@@ -110,9 +111,11 @@ void RenameFollower::enqueue(const std::vector<PathRename>& renames, bool retrie
     Job job;
     job.renames = renames;
     job.retried = retried;
-    // Read here: settings and names belong to the window's thread.
+    // Read here: settings and names belong to the window's thread. The share
+    // root once for the batch: a burst of thousands reads no setting each.
+    const NetworkPaths share(ShareRoot(), {});
     for (const PathRename& r : renames)
-        job.network.push_back(PathKind(r.from).toInt() == 2);
+        job.network.push_back(share.IsUnderShareRoot(r.from));
     job.context = {GetMachineName(), Variant(gUserName), gWindowsUserName, gComputerName};
     // For each batch, so it is always the window's database of now.
     job.open = cDbConnect::MainOpener();

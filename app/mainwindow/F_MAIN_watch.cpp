@@ -15,6 +15,7 @@
 #include "app/docmodel/RenameFollower.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/widgets/FontFallbackWarmUp.h"
@@ -28,33 +29,74 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QEvent>
+#include <QHash>
 #include <QWindow>
+
+#include <limits>
+#include <vector>
 
 namespace {
 
 // The rows on show take the new paths as the database did: a network path
-// for every computer, a local one for this computer's links only.
-void followInRows(ListItems& rows, const QString& from, const QString& to, bool folder) {
+// for every computer, a local one for this computer's links only. A burst
+// of renames goes over the rows once, each row taking the renames that meet
+// it in their order, so that thousands of renames beside a big folder on
+// show never hold the window for long.
+void followInRows(ListItems& rows, const std::vector<const PathRename*>& renames) {
     constexpr int kPath = 2;
     constexpr int kComputer = 5;
-    const bool network = PathKind(from).toInt() == 2;
+    if (renames.empty() || rows.Count() == 0)
+        return;
     const QString machine = GetMachineName().toString();
-    const QString prefix = from + QLatin1Char('/');
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    QHash<QString, std::vector<size_t>> files; // a file's old path: its renames, in order
+    std::vector<size_t> folders;
+    std::vector<bool> network(renames.size());
+    const NetworkPaths share(ShareRoot(), {});
+    for (size_t i = 0; i < renames.size(); ++i) {
+        network[i] = share.IsUnderShareRoot(renames[i]->from);
+        if (renames[i]->folder)
+            folders.push_back(i);
+        else
+            files[renames[i]->from].push_back(i);
+    }
     for (int i = 1; i <= rows.Count(); ++i) {
         ListItem* row = rows.Item(Variant(i));
-        const QString path = row->SubItems(kPath);
-        if (!network && row->SubItems(kComputer) != machine)
+        const bool ours = row->SubItems(kComputer) == machine;
+        QString path = row->SubItems(kPath);
+        bool moved = false;
+        // The first rename after the one taken last that meets the path.
+        for (size_t after = 0;;) {
+            size_t next = kNone;
+            QString to;
+            if (const auto it = files.constFind(path); it != files.constEnd())
+                for (const size_t r : *it)
+                    if (r >= after && (ours || network[r])) {
+                        next = r;
+                        to = renames[r]->to;
+                        break;
+                    }
+            for (const size_t r : folders) {
+                if (r >= next)
+                    break;
+                const QString& from = renames[r]->from;
+                if (r < after || !(ours || network[r]) || path.size() <= from.size() ||
+                    !path.startsWith(from) || path[from.size()] != QLatin1Char('/'))
+                    continue;
+                next = r;
+                to = renames[r]->to + path.mid(from.size());
+            }
+            if (next == kNone)
+                break;
+            path = to;
+            moved = true;
+            after = next + 1;
+        }
+        if (!moved)
             continue;
-        QString moved;
-        if (!folder && path == from)
-            moved = to;
-        else if (folder && path.startsWith(prefix))
-            moved = to + path.mid(from.size());
-        else
-            continue;
-        row->setSubItems(kPath, moved);
+        row->setSubItems(kPath, path);
         row->setSmallIcon(
-            Variant(FileExists(moved) ? QStringLiteral("Link") : QStringLiteral("STOP")));
+            Variant(FileExists(path) ? QStringLiteral("Link") : QStringLiteral("STOP")));
     }
 }
 
@@ -191,14 +233,16 @@ void F_MAIN::renamesFollowed(const std::vector<RenameResult>& results, bool retr
     if (m_unloaded)
         return;
     QStringList failed;
+    std::vector<const PathRename*> moved;
     for (const RenameResult& r : results) {
         if (r.error.isEmpty()) {
             if (r.moved > 0)
-                followInRows(LV_LINKS->ListItems(), r.rename.from, r.rename.to, r.rename.folder);
+                moved.push_back(&r.rename);
         } else if (!retried) {
             failed << QStringLiteral("%1 -> %2: %3").arg(r.rename.from, r.rename.to, r.error);
         }
     }
+    followInRows(LV_LINKS->ListItems(), moved);
     // Told once; the log has each later try.
     if (!failed.isEmpty())
         MsgBox(QStringLiteral("The links of these renamed files were not moved to their new "

@@ -1,7 +1,8 @@
 // Loading a folder of 100,000 links into the list control from a real
-// database file. Four measurements: the whole load, its database part (the
-// link list reading its records), its view part (the list filled from records
-// read once), and the same query read raw by the data layer's yardstick.
+// database file. Four measurements: the whole load to its last row, its
+// database part (the link list reading its records), its view part (the list
+// filled from records read once), and the load's statement read raw by the
+// data layer's yardstick (the same rows and columns).
 // Beside them, the load's second query, which marks the heads with pages
 // (every 100th link has one).
 // Then the target check of the loaded folder (two computers' rows of three
@@ -73,6 +74,13 @@ struct BenchList {
         links.lvLinks = &list;
         links.lvClm_NO = 1;
     }
+    // The folder's every row: a load fills in slices from the event loop,
+    // which nothing here runs, and the marks and the check look for rows of
+    // the whole folder.
+    void loadWhole() {
+        links.LoadListByFolder(Variant(kFolder));
+        SlicedListFill::Complete(list.lvObj());
+    }
 };
 
 void BM_LoadListByFolder(benchmark::State& state) {
@@ -88,8 +96,8 @@ void BM_LoadListByFolder(benchmark::State& state) {
     links.lvClm_NO = 1;
     for (auto _ : state) {
         links.LoadListByFolder(Variant(kFolder));
-        QCoreApplication::processEvents();
-        // The whole folder: its slices too.
+        // To the last row in: its slices too, from the event loop as the
+        // window runs them.
         while (SlicedListFill::Of(list.lvObj()))
             QCoreApplication::processEvents();
         if (list.ListItems().Count() != kLinks)
@@ -122,9 +130,11 @@ void BM_ViewPart(benchmark::State& state) {
 
 void BM_RawQuery(benchmark::State& state) {
     const QString path = databasePath();
-    const QString sql =
-        QStringLiteral("SELECT * FROM T_LINKS WHERE (FOLDER_ID=%1) AND HeadPage Is Null")
-            .arg(kFolder);
+    // The load's own statement: the same rows and columns, in the same order.
+    const QString sql = QStringLiteral("SELECT LINK_ID, [NO], NAME, PATH, DATE_OPEN, UserName, "
+                                       "MACHINE FROM T_LINKS WHERE (FOLDER_ID=%1) AND HeadPage "
+                                       "Is Null ORDER BY LINK_ID")
+                            .arg(kFolder);
     for (auto _ : state)
         benchmark::DoNotOptimize(ado::rawFileScan(path, sql));
 }
@@ -134,7 +144,7 @@ void BM_RawQuery(benchmark::State& state) {
 void BM_MarkMultipage(benchmark::State& state) {
     databasePath();
     BenchList bench;
-    bench.links.LoadListByFolder(Variant(kFolder));
+    bench.loadWhole();
     for (auto _ : state)
         bench.links.MarkMultipageDocuments(Variant(kFolder));
 }
@@ -145,7 +155,7 @@ void BM_TargetCheck(benchmark::State& state) {
     gCheckBrokenLinks = true;
     BenchList bench;
     cLinkList& links = bench.links;
-    links.LoadListByFolder(Variant(kFolder));
+    bench.loadWhole();
     for (auto _ : state) {
         links.CheckMarkLinkExistance();
         if (!links.FinishLinkCheck)

@@ -588,8 +588,11 @@ SEARCH_TITLE = "Search Link by key, name or note"
 SEARCH_HANDLE = (158, 13)
 SEARCH_TEXT = (479, 49)
 SEARCH_FIND = (633, 677)
-# Texts searched in names and notes of the 1M links: one link, 7,725 and 11,112.
-SEARCHES = (("rare", "777777"), ("common", "e 1"), ("11k", " 10"), ("111k", " 1"))
+# Texts searched in names and notes of the 1M links: one link, 7,725, 11,112,
+# 111,112 (too short for a trigram) and 117,885 (narrowed by the trigram
+# indexes, whose bitmap the server builds whole before its first row).
+SEARCHES = (("rare", "777777"), ("common", "e 1"), ("11k", " 10"), ("111k", " 1"),
+            ("118k", "memo"))
 
 
 def round_search(build, homes, work, results, searches=SEARCHES):
@@ -1739,10 +1742,10 @@ def paged_rows(results, engine, fmt, ratio):
 
 
 def last_paint_goal(name, value):
-    """A search's goal to its last paint: a text matching 111,112 links is
-    read for longer than that by its floor alone, so its goal is on its first
+    """A search's goal to its last paint: a text matching 111,112 links (or
+    117,885) is read for longer than that by its floor alone, so its goal is on its first
     rows and longest block (the paged rows)."""
-    if name == "111k":
+    if name in ("111k", "118k"):
         return "- (see its first rows)", None
     return "< 100 ms", met((value, "<", 100))
 
@@ -1800,6 +1803,171 @@ def road_rows(results, engine, fmt, ratio):
     return rows
 
 
+# ---- Files pasted into a folder of links; the start with a million of the
+# user's own files ----
+
+PASTE_FILES = 1000
+PASTE_AGAIN_FILES = 12000
+
+
+def paste_files(folder, name, count):
+    """count empty files in a folder: their paths. Names without blanks or
+    digits after one: no search of another road finds their links."""
+    os.makedirs(folder, exist_ok=True)
+    paths = [os.path.join(folder, "%s-%05d.txt" % (name, i)) for i in range(count)]
+    for path in paths:
+        if not os.path.exists(path):
+            open(path, "w").close()
+    return paths
+
+
+def hold_clipboard(build, paths, env):
+    """The files on the X clipboard as a file manager copies them, held
+    until the holder is ended."""
+    holder = subprocess.Popen([build.clipboard] + paths, stdout=subprocess.PIPE, text=True,
+                              env=env)
+    if not holder.stdout.readline().startswith("holding"):
+        holder.kill()
+        sys.exit("the clipboard holder did not start")
+    return holder
+
+
+# The links outside the first folder: the files are pasted into the tree's
+# second.
+PASTED_SQL = "SELECT Count(*) FROM T_LINKS WHERE FOLDER_ID<>1"
+
+
+def round_paste(build, homes, work, results):
+    """Files copied in a file manager and pasted with Ctrl+V into the tree's
+    second folder, shown: PASTE_FILES files, then PASTE_AGAIN_FILES others
+    twice over, the second time into the folder that holds their links
+    already. Each timed from the key to the program's rest, with the
+    longest ping meanwhile; the links are counted after each."""
+    engine = homes["engine"]
+    home = delete_home(build, homes, work)
+    env = home_env(home)
+    count = counter(build, engine, home, PASTED_SQL)
+    # The user's own files, in the watched home, there before the start.
+    folder = os.path.join(env["HOME"], "pasted")
+    batches = (("paste", paste_files(folder, "paste", PASTE_FILES), ("",)),
+               ("paste 12k", paste_files(folder, "again", PASTE_AGAIN_FILES),
+                (" first", " again")))
+    program = start_program(build, env)
+    try:
+        wid, x, y = shown_window(program)
+        settle(2)
+        pid = str(program.proc.pid)
+        probe_fill(build, wid, pid, x + SECOND_FOLDER[0], y + SECOND_FOLDER[1])
+        for name, files, times in batches:
+            holder = hold_clipboard(build, files, env)
+            try:
+                for time_name in times:
+                    before = count()
+                    r = probe(build, ["--window", str(wid), "--pid", pid, "--quiet", "1000",
+                                      "--busy", "--timeout", "600"], ["xdotool", "key", "ctrl+v"])
+                    added = count() - before
+                    if added != len(files):
+                        log("%s%s: %d links added of %d files" % (name, time_name, added,
+                                                                 len(files)))
+                    elif r:
+                        results.add(name + time_name, r["busy"])
+                        results.add(name + time_name + " ping", r["ping"])
+            finally:
+                holder.terminate()
+                holder.wait()
+    finally:
+        program.end()
+
+
+ROADS["paste"] = round_paste
+SERVER_ROADS += ("paste",)
+
+
+def cpu_ms(pid, thread=None):
+    """A process's CPU (user and system) in ms, or one thread's of it."""
+    stat = "/proc/%d/stat" % pid if thread is None else "/proc/%d/task/%d/stat" % (pid, thread)
+    with open(stat) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
+def round_start_files(build, homes, work, results):
+    """A start with FILES_LINKS of the user's own links whose files exist
+    (the memory road's home of them), the watcher walking the home: the
+    program's CPU from its start until it is at rest, the window's thread's
+    share of it, and the window's longest unanswered ping from its show until
+    then. The first start takes every file's identity; the second reads them
+    back. The pings cost the window a little CPU: at rest is three seconds
+    of less than a tenth of a CPU."""
+    if "memory_files" not in homes:
+        make_files_home(build, os.path.dirname(os.path.dirname(homes["empty"])),
+                        ["memory_files"], homes)
+    home = fresh_copy(homes["memory_files"], work, "start-files")
+    for start in ("first", "second"):
+        program = start_program(build, home_env(home))
+        try:
+            wid, _, _ = shown_window(program)
+            stop = os.path.join(work, "stop-ping")
+            ping = subprocess.Popen([build.ping, str(wid), stop, "900", "2"],
+                                    stdout=subprocess.PIPE, text=True)
+            pid = program.proc.pid
+            end, last, still = time.monotonic() + 600, -1.0, 0
+            while time.monotonic() < end and still < 3:
+                now = cpu_ms(pid)
+                still = still + 1 if now - last < 100 else 0
+                last = now
+                time.sleep(1)
+            open(stop, "w").close()
+            out = ping.communicate()[0].strip().splitlines()[-1:]
+            os.remove(stop)
+            results.add("start files cpu " + start, cpu_ms(pid))
+            results.add("start files window cpu " + start, cpu_ms(pid, pid))
+            if out and "longest" in out[0]:
+                results.add("start files ping " + start, float(out[0].split()[-2]))
+        finally:
+            program.end()
+
+
+ROADS["start_files"] = round_start_files
+
+
+def intake_rows(results, engine, fmt):
+    """The paste's rows, the renames' longest block and, on the file, the
+    start with a million own files."""
+    def m(key):
+        return results.median(engine.prefix + key)
+
+    rows = [
+        ("paste %s files into a shown folder (longest block ms; to rest %s ms)" % (
+            "{:,}".format(PASTE_FILES), fmt(m("paste"))), m("paste ping"), m("paste ping"), "-",
+         None, "no block > 300 ms", met((m("paste ping"), "<", 300))),
+        ("paste %s files a second time into the folder holding them (ms to rest; first time "
+         "%s ms, longest blocks %s / %s ms)" % (
+             "{:,}".format(PASTE_AGAIN_FILES), fmt(m("paste 12k first")),
+             fmt(m("paste 12k first ping")), fmt(m("paste 12k again ping"))),
+         m("paste 12k again"), m("paste 12k again ping"), "first paste %s" % fmt(
+             m("paste 12k first")),
+         None if not m("paste 12k first") or m("paste 12k again") is None else
+         m("paste 12k again") / m("paste 12k first"), "about the first's (<= 1.5x)",
+         met((None if not m("paste 12k first") or m("paste 12k again") is None else
+              m("paste 12k again") / m("paste 12k first"), "<=", 1.5))),
+        ("5,000 renames in the watched home: longest block (ms; all followed in %s ms)" %
+         fmt(m("renames")), m("renames ping"), m("renames ping"), "-", None,
+         "no block > 300 ms", met((m("renames ping"), "<", 300))),
+    ]
+    if engine.name == "file":
+        first, second = m("start files cpu first"), m("start files cpu second")
+        block = max([v for v in (m("start files ping first"), m("start files ping second"))
+                     if v is not None], default=None)
+        rows.append(("start-up with 1M own links whose files exist: CPU ms until at rest "
+                     "(first start; second %s; the window's thread %s / %s), longest block "
+                     "after the show" % (fmt(second), fmt(m("start files window cpu first")),
+                                         fmt(m("start files window cpu second"))),
+                     first, block, "-", None, "measured; no block > 300 ms",
+                     met((block, "<", 300))))
+    return rows
+
+
 def report(results, engines, load_start, cpus, rounds):
     def fmt(v):
         return "-" if v is None else "%.0f" % v
@@ -1815,6 +1983,7 @@ def report(results, engines, load_start, cpus, rounds):
     table += [("file",) + row for row in memory_rows(results, FileEngine, fmt)]
     table += [("file",) + row for row in files_memory_rows(results, fmt)]
     table += [("file",) + row for row in million_rows(results, FileEngine, fmt)]
+    table += [("file",) + row for row in intake_rows(results, FileEngine, fmt)]
     if "server" in engines:
         table += [("server",) + row for row in road_rows(results, ServerEngine, fmt, ratio)]
         table += [("server",) + row for row in paged_rows(results, ServerEngine, fmt, ratio)]
@@ -1824,6 +1993,7 @@ def report(results, engines, load_start, cpus, rounds):
         table += [("server",) + row for row in far_rows(results, fmt, ratio)]
         table += [("server",) + row for row in memory_rows(results, ServerEngine, fmt)]
         table += [("server",) + row for row in million_rows(results, ServerEngine, fmt)]
+        table += [("server",) + row for row in intake_rows(results, ServerEngine, fmt)]
     server = ""
     if "server" in engines:
         server = "; the PostgreSQL server and the far road's proxy on CPUs %s" % os.environ[
@@ -1889,11 +2059,13 @@ def main():
         probe=os.path.join(args.build, "bench", "road", "road_probe"),
         floor=os.path.join(args.build, "bench", "road", "road_floor"),
         ping=os.path.join(args.build, "tests", "program", "tallybook_window_ping"),
+        clipboard=os.path.join(args.build, "tests", "program", "tallybook_clipboard_holder"),
         sql=os.path.join(args.build, "bench", "road", "road_sql"))
-    for f in (build.program, build.extension, build.probe, build.floor, build.ping, build.sql):
+    for f in (build.program, build.extension, build.probe, build.floor, build.ping, build.sql,
+              build.clipboard):
         if not os.path.exists(f):
             sys.exit("missing %s: build tallybook tallybook_sqlite_extension road_probe "
-                     "road_floor road_sql tallybook_window_ping" % f)
+                     "road_floor road_sql tallybook_window_ping tallybook_clipboard_holder" % f)
     cache = os.path.realpath(args.cache or os.path.join(args.build, "road-homes"))
     work = tempfile.mkdtemp(prefix="road-")
     session = Session(work)

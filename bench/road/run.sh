@@ -3,7 +3,9 @@
 # rounds. Arguments go to road.py (--rounds N, --roads startup,list,renames,
 # log,basis,export,preload,search,delete,sort,far, where "list" takes the
 # card too, "delete" deletes a folder of 10,000 links, "sort" sorts the
-# 100k-link folder by date and by name, and "far" is the click and a search
+# 100k-link folder by date and by name, "paste" pastes 1,000 files and then
+# 12,000 twice into a folder, "start_files" (file only) starts with a million
+# of the user's own files, and "far" is the click and a search
 # with the server 2 ms away, behind a proxy of the bench's own; --engine file,server; --program OTHER_BUILD times
 # another build; --help lists them all). Generated homes are kept in the
 # build folder.
@@ -22,7 +24,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/../../build}
 ninja -C "$build" -j3 tallybook tallybook_sqlite_extension road_probe road_floor road_sql \
-  tallybook_window_ping >/dev/null
+  tallybook_window_ping tallybook_clipboard_holder >/dev/null
 n=$(nproc)
 cpus=${ROAD_CPUS:-$(( n - 2 )),$(( n - 1 ))}
 server_cpus=${ROAD_SERVER_CPUS:-$(( n - 4 )),$(( n - 3 ))}

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -41,15 +42,17 @@ protected:
 
     // A read of the main database ahead of its taker: per row the first
     // column's value and the second's text.
-    static std::unique_ptr<ReadAhead> open(const QString& sql) {
+    static std::unique_ptr<ReadAhead> open(const QString& sql, ReadAhead::NextStatement next = {}) {
         auto read = std::make_unique<KeptRead>();
         read->db.Connect(gDbPath);
         read->rows = std::make_unique<ado::RowReader>(read->db.CNJET, sql);
-        return std::make_unique<ReadAhead>(std::move(read), RowBlock::Shape{1, 0, 1},
-                                           [](ado::RowReader& rows, RowBlock& block) {
-                                               block.AddValue(rows.Value(0));
-                                               block.AddText(rows.Utf8(1));
-                                           });
+        return std::make_unique<ReadAhead>(
+            std::move(read), RowBlock::Shape{1, 0, 1},
+            [](ado::RowReader& rows, RowBlock& block) {
+                block.AddValue(rows.Value(0));
+                block.AddText(rows.Utf8(1));
+            },
+            std::move(next));
     }
     static int threads() {
         return int(QDir(QStringLiteral("/proc/self/task"))
@@ -115,6 +118,71 @@ TEST_P(ReadAheadTest, AFailureHalfWayComesAfterTheRowsBeforeIt) {
     }
     EXPECT_EQ(threads(), before);
     EXPECT_EQ(running(), QStringList());
+}
+
+// A read that goes on with further statements hands on the rows of each in
+// turn, told how many the one before gave, until none follows; a failing
+// one comes after every row before it; one left half-way leaves nothing.
+TEST_P(ReadAheadTest, AReadGoesOnWithItsNextStatements) {
+    const int before = threads();
+    const QString first = QStringLiteral("SELECT ID, NAME FROM T_ROWS WHERE ID < 300 ORDER BY ID");
+    const struct {
+        const char* name;
+        QStringList then;
+        int taken; // -1: to the end
+        int rows;  // handed on
+        bool fails;
+    } cases[] = {
+        {"two more",
+         {"SELECT ID, NAME FROM T_ROWS WHERE ID >= 9990 ORDER BY ID",
+          "SELECT ID, NAME FROM T_ROWS WHERE ID = 5"},
+         -1,
+         311,
+         false},
+        {"one giving none", {"SELECT ID, NAME FROM T_ROWS WHERE ID < 0"}, -1, 300, false},
+        {"one failing", {"SELECT ID, NAME FROM T_NO_SUCH_TABLE"}, -1, 300, true},
+        {"left in the second", {"SELECT ID, NAME FROM T_ROWS ORDER BY ID"}, 2000, 2000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int64_t> told;
+        {
+            const std::unique_ptr<ReadAhead> read =
+                open(first, [&c, &told, left = c.then](KeptRead& kept, int64_t rows) mutable {
+                    told << rows;
+                    if (left.isEmpty())
+                        return false;
+                    kept.rows = std::make_unique<ado::RowReader>(kept.db.CNJET, left.takeFirst());
+                    return true;
+                });
+            QList<int> ids;
+            bool failed = false;
+            try {
+                while ((c.taken < 0 || ids.size() < c.taken) && read->NextRow())
+                    ids << read->Block().Value(read->Row(), 0).toInt();
+            } catch (const AppError&) {
+                failed = true;
+            }
+            EXPECT_EQ(failed, c.fails);
+            // A failure may take the rows of the block it met along.
+            if (c.fails)
+                ASSERT_LE(ids.size(), c.rows);
+            else
+                ASSERT_EQ(ids.size(), c.rows);
+            for (int i = 0; i < std::min<qsizetype>(ids.size(), 300); ++i)
+                ASSERT_EQ(ids[i], i);
+            if (c.rows == 311) {
+                EXPECT_EQ(ids.mid(300, 10).front(), 9990);
+                EXPECT_EQ(ids.back(), 5);
+            }
+            if (c.taken < 0 && !c.fails) {
+                EXPECT_EQ(told, QList<int64_t>({300}) +
+                                    (c.rows == 311 ? QList<int64_t>{10, 1} : QList<int64_t>{0}));
+            }
+        }
+        EXPECT_EQ(threads(), before);
+        EXPECT_EQ(running(), QStringList());
+    }
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include "app/data/dbUpdate.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/users/CurrentUser.h"
+#include "app/widgets/SlicedListFill.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -256,6 +259,64 @@ TEST_P(LinkListSearchTest, ALinkWithTwoMatchingTopicsIsListedOnce) {
     byTopic.topic = Variant(QStringLiteral("4"));
     EXPECT_TRUE(search(byTopic));
     EXPECT_EQ(listKeys(), QStringList{QStringLiteral("L%1").arg(a)});
+}
+
+// A text that more links hold than a page shows: the first page comes
+// before the rest is read, and the whole list then holds every link that
+// holds it once, whether in its name or its note, and with several topics,
+// as a read of the table finds them.
+TEST_P(LinkListSearchTest, AManyMatchSearchListsEveryLinkOnceAfterItsFirstPage) {
+    constexpr int kLinks = 2000;
+    // Every link named "memo" or "note", each fifth with "memo" in its note
+    // only; each seventh in two topics.
+    const QString name = QStringLiteral("CASE WHEN i % 3 = 0 THEN 'note ' ELSE 'memo ' END || i");
+    const QString note = QStringLiteral("CASE WHEN i % 5 = 0 THEN 'a memo' END");
+    if (isServer())
+        exec(QStringLiteral("INSERT INTO T_LINKS (FOLDER_ID, NAME, NOTE) SELECT 1, %1, %2 FROM "
+                            "generate_series(1, %3) AS n(i)")
+                 .arg(name, note)
+                 .arg(kLinks));
+    else
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < %3) INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, NOTE) "
+                            "SELECT i, 1, %1, %2 FROM n")
+                 .arg(name, note)
+                 .arg(kLinks));
+    for (const char* key : {"4", "5"})
+        exec(QStringLiteral("INSERT INTO T_LINK_INDEX (LINK_ID, KEY_ID) SELECT LINK_ID, %1 FROM "
+                            "T_LINKS WHERE LINK_ID % 7 = 0")
+                 .arg(QLatin1String(key)));
+    if (isServer())
+        exec(QStringLiteral("ANALYZE"));
+    const struct {
+        const char* typed;
+        bool notes;
+        std::function<bool(int)> holds; // by the link's number
+    } cases[] = {
+        {"memo", false, [](int i) { return i % 3 != 0; }},
+        {"memo", true, [](int i) { return i % 3 != 0 || i % 5 == 0; }},
+        {"MEMO 1", false, [](int i) { return i % 3 != 0 && QString::number(i).startsWith('1'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.notes ? " in names and notes" : " in names"));
+        QStringList expected;
+        for (int i = 1; i <= kLinks; ++i)
+            if (c.holds(i))
+                expected << QStringLiteral("%1 %2").arg(i % 3 == 0 ? "note" : "memo").arg(i);
+        expected.sort();
+        ASSERT_GT(expected.size(), 200) << "more than a page";
+        Search s;
+        s.text = QString::fromLatin1(c.typed);
+        s.notes = c.notes;
+        EXPECT_TRUE(search(s));
+        SlicedListFill::Complete(ctl->lvObj());
+        const QStringList listed = found();
+        EXPECT_EQ(listed.size(), expected.size());
+        EXPECT_EQ(listed, expected);
+        const QStringList keys = listKeys();
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
 TEST_P(LinkListSearchTest, RowsShowFolderPathDateOwnerAndComputer) {

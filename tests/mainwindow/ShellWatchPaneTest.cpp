@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QMimeData>
 #include <QTest>
 #include <QThread>
@@ -114,6 +115,50 @@ TEST_P(ShellWatchPaneTest, RenamedFilesAndFoldersTakeTheirLinksAlongAndAreLogged
     EXPECT_TRUE(pumpUntil([&] { return logged().size() == 2; }));
     EXPECT_EQ(logged(), (QStringList{folder + "/c.txt/|" + folder + "/d.txt/",
                                      folder + "/Docs/|" + folder + "/Papers/"}));
+}
+
+// A burst of renames reaches the rows on show as it reaches the links, each
+// rename in its turn: a file renamed twice, two files swapped through a
+// third name, a file renamed inside a folder renamed just before.
+TEST_P(ShellWatchPaneTest, ABurstOfRenamesReachesTheRowsInItsOrder) {
+    const QString folder = QFileInfo(file(QStringLiteral("a.txt"))).path();
+    for (const char* name : {"p.txt", "q.txt", "Docs/b.txt", "Docs/c.txt"})
+        file(QString::fromLatin1(name));
+    addFolderRow(1, QStringLiteral("Watched"));
+    int32_t id = 0;
+    for (const char* name : {"a.txt", "p.txt", "q.txt", "Docs/b.txt", "Docs/c.txt"})
+        addLocalLink(++id, folder + u'/' + QString::fromLatin1(name));
+    startWatching(folder);
+    w->resize(1000, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    clickNode(node(1));
+    ASSERT_EQ(paneKeys().size(), 5);
+    ASSERT_TRUE(pumpUntil([&] { return w->QSpyActX->IsWatchReady(); }));
+
+    const char* const renames[][2] = {
+        {"a.txt", "a2.txt"}, {"a2.txt", "a3.txt"}, // twice
+        {"p.txt", "t.txt"},  {"q.txt", "p.txt"},
+        {"t.txt", "q.txt"},                                     // swapped
+        {"Docs", "Papers"},  {"Papers/b.txt", "Papers/b2.txt"}, // inside a renamed folder
+    };
+    for (const auto& r : renames)
+        ASSERT_TRUE(QFile::rename(folder + u'/' + QString::fromLatin1(r[0]),
+                                  folder + u'/' + QString::fromLatin1(r[1])));
+    QStringList expected;
+    for (const char* name : {"a3.txt", "q.txt", "p.txt", "Papers/b2.txt", "Papers/c.txt"})
+        expected << folder + u'/' + QString::fromLatin1(name);
+    const auto paths = [&] {
+        return rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID"));
+    };
+    EXPECT_TRUE(pumpUntil([&] { return paths() == expected; })) << paths().join('\n').toStdString();
+    const auto shown = [&] {
+        QMap<QString, QString> byKey;
+        for (const QString& row : paneRows())
+            byKey.insert(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 3, 3));
+        return byKey.values();
+    };
+    EXPECT_TRUE(pumpUntil([&] { return shown() == expected; })) << shown().join('\n').toStdString();
 }
 
 // Renames made while the watcher's events were lost reach the links once it
