@@ -4,6 +4,26 @@
 
 namespace ado {
 
+namespace {
+
+// A LIKE with a '%' compares, at worst, each place of the text with the
+// whole pattern, in one call that looks at no cancel: the product of their
+// lengths is kept to about a quarter of a second of comparing.
+constexpr qint64 kLikeComparisons = 200'000'000;
+
+// The operator `name` of two texts made in the schema by `function`, where
+// it is not there yet.
+QString textOperator(const QString& name, const QString& function) {
+    return QStringLiteral(
+               "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_operator WHERE oprname = "
+               "'%1' AND oprnamespace = current_schema()::regnamespace AND oprleft = "
+               "'text'::regtype AND oprright = 'text'::regtype) THEN CREATE OPERATOR %1 "
+               "(LEFTARG = text, RIGHTARG = text, FUNCTION = %2); END IF; END $$")
+        .arg(name, function);
+}
+
+} // namespace
+
 const QStringList& pgTypedLimitFunctions() {
     static const QStringList statements = [] {
         const QString limit = QString::number(kTypedValueBytes);
@@ -43,10 +63,25 @@ const QStringList& pgTypedLimitFunctions() {
                 "a, b) END $$")
                 .arg(limit),
             QStringLiteral(
-                "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_operator WHERE oprname = "
-                "'||' AND oprnamespace = current_schema()::regnamespace AND oprleft = "
-                "'text'::regtype AND oprright = 'text'::regtype) THEN CREATE OPERATOR || "
-                "(LEFTARG = text, RIGHTARG = text, FUNCTION = tb_textcat); END IF; END $$"),
+                "CREATE OR REPLACE FUNCTION tb_too_costly() RETURNS boolean LANGUAGE plpgsql "
+                "VOLATILE AS $$ BEGIN RAISE EXCEPTION USING ERRCODE = '54000', MESSAGE = 'The "
+                "statement matches a text against a LIKE pattern too long for it: the length "
+                "of the text times that of the pattern may be at most %1, in a statement typed "
+                "for a list or report.'; END $$")
+                .arg(kLikeComparisons),
+            // The pattern comes with the server's escape already applied.
+            QStringLiteral("CREATE OR REPLACE FUNCTION tb_like(s text, p text) RETURNS boolean "
+                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CASE WHEN "
+                           "pg_catalog.octet_length(s)::bigint * pg_catalog.octet_length(p) > %1 "
+                           "AND pg_catalog.strpos(p, '%') > 0 THEN tb_too_costly() ELSE s "
+                           "OPERATOR(pg_catalog.~~) p END $$")
+                .arg(kLikeComparisons),
+            QStringLiteral("CREATE OR REPLACE FUNCTION tb_notlike(s text, p text) RETURNS "
+                           "boolean LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT NOT "
+                           "tb_like(s, p) $$"),
+            textOperator(QStringLiteral("~~"), QStringLiteral("tb_like")),
+            textOperator(QStringLiteral("!~~"), QStringLiteral("tb_notlike")),
+            textOperator(QStringLiteral("||"), QStringLiteral("tb_textcat")),
         };
         return out;
     }();

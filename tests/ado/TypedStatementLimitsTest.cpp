@@ -73,8 +73,10 @@ struct Heavy {
     // Whether the server ends `over` at the program's own limit; else at its
     // own (a value of 1 GB at most), within the time limit.
     bool serverAtProgramsLimit;
-    // The server's own LIKE of a long pattern looks at no cancel for hours.
-    bool onServer = true;
+    // Where the server refuses one call of `heavy` at once, as too costly
+    // for a call that looks at no cancel: a form of it that runs as long in
+    // calls the server allows.
+    QString serverHeavy = QString();
 };
 
 QString lengthOf(const QString& e, const char* rows) {
@@ -113,7 +115,11 @@ std::vector<Heavy> heavyStatements() {
         {"LIKE of a long pattern in a long text", QString(),
          QStringLiteral("SELECT COUNT(*) AS k FROM %1 AND %2 LIKE Concat('%', %3)")
              .arg(QLatin1String(kOneRow), tenMillion, longPattern),
-         true, false},
+         true,
+         // A hundred thousand x's against a thousand and a y, row after row.
+         QStringLiteral("SELECT COUNT(*) AS k FROM %1 WHERE %2 LIKE Concat('%', %3)")
+             .arg(QLatin1String(kManyRows), replaced(QStringLiteral("a.s"), 4),
+                  replaced(QStringLiteral("'xxxxxxxxxy'"), 2))},
         {"InStr of a long text in a long text", QString(),
          QStringLiteral("SELECT InStr(%1, %2) AS k FROM %3")
              .arg(tenMillion, longPattern, QLatin1String(kManyRows)),
@@ -199,19 +205,60 @@ Clock::duration cancelled(Connection& cn, const QString& sql, long* error) {
 TEST_P(TypedStatementLimitsTest, ACancelOrTheTimeLimitEndsEachWithinASecond) {
     Connection cn = connect();
     for (const Heavy& g : heavyStatements()) {
-        if (isServer() && !g.onServer)
-            continue;
         SCOPED_TRACE(g.what);
+        const QString& heavy = isServer() && !g.serverHeavy.isEmpty() ? g.serverHeavy : g.heavy;
         long error = 0;
-        EXPECT_LT(cancelled(cn, g.heavy, &error), std::chrono::seconds(1));
+        EXPECT_LT(cancelled(cn, heavy, &error), std::chrono::seconds(1));
         EXPECT_EQ(error, errTimeout);
 
         cn.setCommandTimeout(1);
         const Clock::time_point start = Clock::now();
-        error = errorOf([&] { open(cn, g.heavy); });
+        error = errorOf([&] { open(cn, heavy); });
         EXPECT_EQ(error, errTimeout);
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
         cn.setCommandTimeout(0);
+    }
+}
+
+// LIKE of texts the statement made: the usual matches, and on the server a
+// match too costly for one call is refused with the reason, before it runs.
+TEST_P(TypedStatementLimitsTest, LikeOfMadeTextsMatchesAndACostlyOneIsRefusedOnTheServer) {
+    const QString tenMillion = replaced(QStringLiteral("a.s"), 6);
+    const QString longPattern = replaced(QStringLiteral("'xxxxxxxxxy'"), 5);
+    const struct {
+        const char* what;
+        QString condition;
+        const char* count; // null: refused on the server, unmatched on the file
+    } cases[] = {
+        {"a start", QStringLiteral("Replace(a.s, 'x', 'ab') LIKE 'ab%'"), "1"},
+        {"one of any", QStringLiteral("Replace(a.s, 'x', 'ab') LIKE '_b%b'"), "1"},
+        {"a backslash is itself", QStringLiteral("Replace(a.s, 'x', 'a\\') LIKE '%\\a\\'"), "1"},
+        {"not found", QStringLiteral("Replace(a.s, 'x', 'ab') LIKE '%ba%c'"), "0"},
+        {"NOT LIKE", QStringLiteral("Replace(a.s, 'x', 'ab') NOT LIKE '%ba%c'"), "1"},
+        {"a long text, a short pattern", tenMillion + QStringLiteral(" LIKE '%xy'"), "0"},
+        {"a long pattern without %",
+         QStringLiteral("%1 LIKE Concat(%2, 'x')").arg(tenMillion, longPattern), "0"},
+        {"a long text, a long pattern",
+         QStringLiteral("%1 LIKE Concat('%', %2)").arg(tenMillion, longPattern), nullptr},
+    };
+    Connection cn = connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sql = QStringLiteral("SELECT COUNT(*) AS k FROM %1 AND %2")
+                                .arg(QLatin1String(kOneRow), c.condition);
+        if (!c.count && !isServer())
+            continue;
+        try {
+            Recordset rs;
+            rs.OpenReadOnly(sql, cn, {}, adOpenStatic);
+            EXPECT_EQ(rs.Fields(0).Value().toString(),
+                      QLatin1String(c.count ? c.count : "refused"));
+        } catch (const AppError& e) {
+            EXPECT_FALSE(c.count) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().startsWith(
+                QLatin1String("The statement matches a text against a LIKE pattern too long")))
+                << e.Description().toStdString();
+        }
     }
 }
 
