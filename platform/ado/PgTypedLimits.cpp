@@ -12,14 +12,14 @@ namespace {
 constexpr qint64 kLikeComparisons = 200'000'000;
 
 // The operator `name` of two texts made in the schema by `function`, where
-// it is not there yet.
-QString textOperator(const QString& name, const QString& function) {
+// it is not there yet; `more` names the planner's estimates of it.
+QString textOperator(const QString& name, const QString& function, const QString& more = {}) {
     return QStringLiteral(
                "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_operator WHERE oprname = "
                "'%1' AND oprnamespace = current_schema()::regnamespace AND oprleft = "
                "'text'::regtype AND oprright = 'text'::regtype) THEN CREATE OPERATOR %1 "
-               "(LEFTARG = text, RIGHTARG = text, FUNCTION = %2); END IF; END $$")
-        .arg(name, function);
+               "(LEFTARG = text, RIGHTARG = text, FUNCTION = %2%3); END IF; END $$")
+        .arg(name, function, more);
 }
 
 } // namespace
@@ -79,8 +79,10 @@ const QStringList& pgTypedLimitFunctions() {
             QStringLiteral("CREATE OR REPLACE FUNCTION tb_notlike(s text, p text) RETURNS "
                            "boolean LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT NOT "
                            "tb_like(s, p) $$"),
-            textOperator(QStringLiteral("~~"), QStringLiteral("tb_like")),
-            textOperator(QStringLiteral("!~~"), QStringLiteral("tb_notlike")),
+            textOperator(QStringLiteral("~~"), QStringLiteral("tb_like"),
+                         QStringLiteral(", RESTRICT = likesel, JOIN = likejoinsel")),
+            textOperator(QStringLiteral("!~~"), QStringLiteral("tb_notlike"),
+                         QStringLiteral(", RESTRICT = nlikesel, JOIN = nlikejoinsel")),
             textOperator(QStringLiteral("||"), QStringLiteral("tb_textcat")),
         };
         return out;
