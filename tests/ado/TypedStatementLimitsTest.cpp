@@ -150,6 +150,15 @@ protected:
 };
 TALLYBOOK_ADO_ENGINES(TypedStatementLimitsTest);
 
+// What a growing statement may add to the process at its peak. Under the
+// address sanitizer freed blocks wait in its quarantine (256 MB) and every
+// block carries red zones, so the same work peaks higher there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 kMemoryBound = qint64(1024) * 1024 * 1024;
+#else
+constexpr qint64 kMemoryBound = qint64(512) * 1024 * 1024;
+#endif
+
 TEST_P(TypedStatementLimitsTest, AGrowingValueEndsAtTheLimitWithTheMemoryBounded) {
     Connection cn = connect();
     for (const Heavy& g : heavyStatements()) {
@@ -174,7 +183,7 @@ TEST_P(TypedStatementLimitsTest, AGrowingValueEndsAtTheLimitWithTheMemoryBounded
                 message.startsWith(QLatin1String("The statement needs more than 256 MB of memory")))
                 << message.toStdString();
         }
-        EXPECT_LT(peakResident() - before, qint64(512) * 1024 * 1024);
+        EXPECT_LT(peakResident() - before, kMemoryBound);
     }
     // The connection goes on serving, without the limits.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM t_many"), QStringList{"2000"});
