@@ -212,7 +212,8 @@ void ListItems::Remove(const Variant& indexOrKey) {
 }
 
 void ListItems::Reorder(const std::vector<int>& order) {
-    m_view->m_model->reorder(order);
+    if (!m_view->m_model->reorder(order))
+        outOfBounds();
 }
 
 void ListItems::Clear() {

@@ -59,7 +59,8 @@ public:
     void Remove(const Variant& indexOrKey);
     void Clear();
     // Puts the rows in the order of `order`, each the old position (from 0)
-    // of the row that goes there; the selection stays on its rows.
+    // of the row that goes there; the selection stays on its rows. An order
+    // that is not one of every row raises error 35600 and moves none.
     void Reorder(const std::vector<int>& order);
 
 private:

@@ -198,14 +198,40 @@ std::vector<ListItemPtr> ListViewModel::takeAll() {
     return rows;
 }
 
-void ListViewModel::reorder(const std::vector<int>& order) {
+bool ListViewModel::reorder(const std::vector<int>& order) {
+    // Only a permutation of every row moves them: anything else would lose rows.
+    const size_t n = m_rows.size();
+    std::vector<bool> placed(n);
+    if (order.size() != n)
+        return false;
+    for (const int from : order) {
+        if (from < 0 || size_t(from) >= n || placed[size_t(from)])
+            return false;
+        placed[size_t(from)] = true;
+    }
+    placed.assign(n, false);
     ++m_generation;
     const std::vector<const ListItem*> held = beginReorder();
-    std::vector<ListItemPtr> rows(m_rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        rows[i] = std::move(m_rows[static_cast<size_t>(order[i])]);
-    m_rows = std::move(rows);
+    // In place, one cycle of the permutation at a time: a second vector of
+    // a million rows would be fresh memory, every page of it a fault.
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start])
+            continue;
+        ListItemPtr first = std::move(m_rows[start]);
+        size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const auto from = static_cast<size_t>(order[at]);
+            if (from == start) {
+                m_rows[at] = std::move(first);
+                break;
+            }
+            m_rows[at] = std::move(m_rows[from]);
+            at = from;
+        }
+    }
     endReorder(held);
+    return true;
 }
 
 std::vector<const ListItem*> ListViewModel::beginReorder() {

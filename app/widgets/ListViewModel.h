@@ -50,8 +50,9 @@ public:
     void holdAnnouncementsBelow(int rows);
     int announced() const { return m_shown; }
     // Puts the rows in the order of `order` (old positions), keeping the
-    // view's selection and current row on their rows.
-    void reorder(const std::vector<int>& order);
+    // view's selection and current row on their rows. False, and nothing
+    // moved, when the order is not one of every row.
+    bool reorder(const std::vector<int>& order);
     // Grows whenever rows come, go, move or change their texts.
     uint64_t generation() const { return m_generation; }
     void textsChanged() { ++m_generation; }

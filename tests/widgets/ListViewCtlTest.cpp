@@ -217,6 +217,49 @@ TEST_F(ListViewFixture, CollectionErrors) {
     EXPECT_EQ(texts(), QStringList({"first", "second"})) << "a failed call changes nothing";
 }
 
+TEST_F(ListViewFixture, AReorderMovesEveryRowOnceOrNone) {
+    const QStringList start = {"a", "b", "c", "d", "e", "f"};
+    for (const QString& text : start)
+        add(text, text);
+    struct Case {
+        const char* name;
+        std::vector<int> order;
+        QStringList after; // empty: refused with 35600
+    };
+    const Case cases[] = {
+        {"as they are", {0, 1, 2, 3, 4, 5}, start},
+        {"two swapped, the rest in place", {1, 0, 2, 3, 4, 5}, {"b", "a", "c", "d", "e", "f"}},
+        {"one cycle through all", {5, 0, 1, 2, 3, 4}, {"f", "a", "b", "c", "d", "e"}},
+        {"cycles of two and three", {2, 0, 1, 4, 3, 5}, {"c", "a", "b", "e", "d", "f"}},
+        {"reversed", {5, 4, 3, 2, 1, 0}, {"f", "e", "d", "c", "b", "a"}},
+        {"a row short", {1, 0, 2, 3, 4}, {}},
+        {"a row twice", {0, 0, 2, 3, 4, 5}, {}},
+        {"past the end", {6, 1, 2, 3, 4, 5}, {}},
+        {"before the start", {-1, 1, 2, 3, 4, 5}, {}},
+    };
+    for (const Case& c : cases) {
+        // Back to the start, by the inverse of the order the rows are in.
+        const QStringList now = texts();
+        std::vector<int> back(size_t(start.size()));
+        for (qsizetype i = 0; i < start.size(); ++i)
+            back[size_t(i)] = int(now.indexOf(start[i]));
+        lv->ListItems().Reorder(back);
+        ASSERT_EQ(texts(), start) << c.name;
+        ListItem* chosen = lv->ListItems().Item(Variant("c"));
+        lv->setSelectedItem(chosen);
+        if (c.after.isEmpty()) {
+            EXPECT_EQ(raisedBy([&] { lv->ListItems().Reorder(c.order); }).number, 35600) << c.name;
+            EXPECT_EQ(texts(), start) << c.name << ": no row moved";
+        } else {
+            lv->ListItems().Reorder(c.order);
+            EXPECT_EQ(texts(), c.after) << c.name;
+        }
+        EXPECT_EQ(lv->SelectedItem(), chosen) << c.name;
+        EXPECT_EQ(chosen->Index(), int(texts().indexOf("c")) + 1) << c.name;
+        EXPECT_EQ(lv->ListItems().Item(Variant("e"))->Text(), "e") << c.name << ": keys follow";
+    }
+}
+
 TEST_F(ListViewFixture, SortByColumnTextIgnoringCase) {
     add("1", "b", "2");
     add("2", "C", "10");
