@@ -1321,21 +1321,31 @@ def link_existing_files(build, home, files):
     cn.close()
 
 
-def at_rest(pid, quiet=3, timeout=300):
-    """Waits until the process used no CPU for quiet seconds; its PSS and RSS
-    then, in MB."""
-    def cpu():
-        with open("/proc/%d/stat" % pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])
-    end, last, still = time.monotonic() + timeout, -1, 0
+def cpu_ms(pid, thread=None):
+    """A process's CPU (user and system) in ms, or one thread's of it."""
+    stat = "/proc/%d/stat" % pid if thread is None else "/proc/%d/task/%d/stat" % (pid, thread)
+    with open(stat) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
+def wait_still(pid, quiet=3, timeout=300, under_ms=1):
+    """Waits until the process used less than under_ms of CPU a second for
+    quiet seconds (by default none), or timeout seconds at the most."""
+    end, last, still = time.monotonic() + timeout, -1.0, 0
     while time.monotonic() < end:
-        now = cpu()
-        still = still + 1 if now == last else 0
+        now = cpu_ms(pid)
+        still = still + 1 if now - last < under_ms else 0
         last = now
         if still >= quiet:
             break
         time.sleep(1)
+
+
+def at_rest(pid, quiet=3, timeout=300):
+    """Waits until the process used no CPU for quiet seconds; its PSS and RSS
+    then, in MB."""
+    wait_still(pid, quiet, timeout)
     values = {}
     with open("/proc/%d/smaps_rollup" % pid) as f:
         for line in f:
@@ -1883,14 +1893,6 @@ ROADS["paste"] = round_paste
 SERVER_ROADS += ("paste",)
 
 
-def cpu_ms(pid, thread=None):
-    """A process's CPU (user and system) in ms, or one thread's of it."""
-    stat = "/proc/%d/stat" % pid if thread is None else "/proc/%d/task/%d/stat" % (pid, thread)
-    with open(stat) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
-
-
 def round_start_files(build, homes, work, results):
     """A start with FILES_LINKS of the user's own links whose files exist
     (the memory road's home of them), the watcher walking the home: the
@@ -1911,12 +1913,7 @@ def round_start_files(build, homes, work, results):
             ping = subprocess.Popen([build.ping, str(wid), stop, "900", "2"],
                                     stdout=subprocess.PIPE, text=True)
             pid = program.proc.pid
-            end, last, still = time.monotonic() + 600, -1.0, 0
-            while time.monotonic() < end and still < 3:
-                now = cpu_ms(pid)
-                still = still + 1 if now - last < 100 else 0
-                last = now
-                time.sleep(1)
+            wait_still(pid, timeout=600, under_ms=100)
             open(stop, "w").close()
             out = ping.communicate()[0].strip().splitlines()[-1:]
             os.remove(stop)
