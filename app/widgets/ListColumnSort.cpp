@@ -18,16 +18,17 @@ bool isAsciiBytes(QByteArrayView bytes) {
     return true;
 }
 
-// The first eight bytes of an ASCII text, letters in lower case, as a
-// number that orders as ListItem::compareCellUtf8 does, or ties.
+// An ASCII byte as ListItem::compareCellUtf8 compares it: letters in lower case.
+unsigned char foldAscii(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// The first eight bytes of an ASCII text, folded, as a number that orders
+// as ListItem::compareCellUtf8 does, or ties.
 uint64_t foldedHead(QByteArrayView text) {
     uint64_t head = 0;
-    for (qsizetype i = 0; i < 8; ++i) {
-        auto c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
-        if (c >= 'A' && c <= 'Z')
-            c += 32;
-        head = head << 8 | c;
-    }
+    for (qsizetype i = 0; i < 8; ++i)
+        head = head << 8 | (i < text.size() ? foldAscii(static_cast<unsigned char>(text[i])) : 0u);
     return head;
 }
 
@@ -67,7 +68,7 @@ void sortByHead(std::vector<std::pair<uint64_t, int>>& heads) {
 // How many first bytes of the text match the first text's, up to `shared`,
 // letter case ignored.
 qsizetype foldedSharedStart(QByteArrayView first, QByteArrayView text, qsizetype shared) {
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    const auto fold = [](char c) { return foldAscii(static_cast<unsigned char>(c)); };
     qsizetype i = 0;
     const qsizetype n = std::min(shared, text.size());
     while (i < n && fold(text[i]) == fold(first[i]))
