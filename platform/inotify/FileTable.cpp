@@ -36,8 +36,8 @@ void FileTable::Put(const QString& path, const Entry& entry) {
     if (name.size() > UINT16_MAX)
         return;
     // Nor one on a device past the many the table can tell apart.
-    if (m_devices.size() >= kMostDevices &&
-        std::find(m_devices.begin(), m_devices.end(), entry.id.dev) == m_devices.end())
+    const uint32_t device = deviceOf(entry.id.dev);
+    if (device == kNone)
         return;
     uint32_t index = kNone;
     if (const uint32_t folder = folderOf(path.left(end)); folder != kNone)
@@ -64,7 +64,7 @@ void FileTable::Put(const QString& path, const Entry& entry) {
     }
     Record& r = m_records[index];
     r.ino = entry.id.ino;
-    r.device = uint16_t(deviceOf(entry.id.dev));
+    r.device = uint16_t(device);
     putHandle(index, entry.handle);
     insertSlot(m_byId, idHashOf(index), index);
 }
@@ -187,6 +187,8 @@ uint32_t FileTable::deviceOf(uint64_t dev) {
     const auto it = std::find(m_devices.begin(), m_devices.end(), dev);
     if (it != m_devices.end())
         return uint32_t(it - m_devices.begin());
+    if (m_devices.size() >= kMostDevices)
+        return kNone;
     m_devices.push_back(dev);
     return uint32_t(m_devices.size() - 1);
 }

@@ -77,6 +77,7 @@ private:
     uint32_t findPath(uint32_t folder, QByteArrayView name) const;
     uint32_t folderOf(const QString& folder) const;
     uint32_t addFolder(const QString& folder);
+    // The device's place, added when new; kNone past kMostDevices.
     uint32_t deviceOf(uint64_t dev);
     // Keeps the handle in the record, or aside when it does not fit.
     void putHandle(uint32_t index, const QByteArray& handle);
