@@ -665,12 +665,13 @@ TEST_F(ListViewFixture, AGivenUpSortLeavesTheListWhole) {
     for (int i = 0; i < kRows; ++i)
         add(QStringLiteral("k%1").arg(i), QStringLiteral("name %1").arg(kRows - i),
             QString::number(i));
-    // The sort waits on its thread until its progress window was given up.
     std::promise<void> givenUp;
-    std::shared_future<void> cancelled = givenUp.get_future().share();
-    ListViewCtl::SetSortStepHook([cancelled] { cancelled.wait(); });
     const auto unhook = qScopeGuard([] { ListViewCtl::SetSortStepHook({}); });
     const auto giveUp = [&] {
+        // The sort waits on its thread until its progress window was given up.
+        givenUp = std::promise<void>();
+        ListViewCtl::SetSortStepHook(
+            [cancelled = givenUp.get_future().share()] { cancelled.wait(); });
         QTimer* look = new QTimer(lv.get());
         QObject::connect(look, &QTimer::timeout, [&givenUp, look] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -703,9 +704,6 @@ TEST_F(ListViewFixture, AGivenUpSortLeavesTheListWhole) {
     const QStringList sorted = texts(0);
 
     // Given up over a sorted list, the list keeps its order, key and way.
-    givenUp = std::promise<void>();
-    cancelled = givenUp.get_future().share();
-    ListViewCtl::SetSortStepHook([cancelled] { cancelled.wait(); });
     giveUp();
     EXPECT_FALSE(lv->sortBy(1, ListViewCtl::lvwDescending));
     EXPECT_EQ(texts(0), sorted);
