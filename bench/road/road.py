@@ -1455,6 +1455,11 @@ ROADS["bigsort"] = round_big_sort
 SERVER_ROADS += ("bigsort",)
 
 
+def block_row(label, ping):
+    """A row whose measure and goal are the longest block, with nothing beside."""
+    return (label, ping, ping, "-", None, "no block > 300 ms", met((ping, "<", 300)))
+
+
 def million_rows(results, engine, fmt):
     """The rows of the million-link folder shown with its files there and
     sorted by two headers, on one engine."""
@@ -1472,12 +1477,10 @@ def million_rows(results, engine, fmt):
         ("memory, 1M-link folder shown, sorted by DATE and by name (PSS MB at rest)",
          m("big sort pss"), None, "RSS %s" % fmt(m("big sort rss")), None, "< 300 MB",
          met((m("big sort pss"), "<", 300))),
-        ("sort a 1M-link folder by its DATE header (longest block ms; rest after %s ms)" %
-         fmt(m("big sort date")), m("big sort ping date"), m("big sort ping date"), "-", None,
-         "no block > 300 ms", met((m("big sort ping date"), "<", 300))),
-        ("sort a 1M-link folder by its name header (longest block ms; rest after %s ms)" %
-         fmt(m("big sort name")), m("big sort ping name"), m("big sort ping name"), "-", None,
-         "no block > 300 ms", met((m("big sort ping name"), "<", 300))),
+    ] + [
+        block_row("sort a 1M-link folder by its %s header (longest block ms; rest after %s ms)" %
+                  (header, fmt(m("big sort " + name))), m("big sort ping " + name))
+        for header, name in (("DATE", "date"), ("name", "name"))
     ]
 
 
@@ -1706,10 +1709,8 @@ def delete_sort_rows(results, engine, fmt):
         return results.median(engine.prefix + key)
 
     return [
-        ("delete a folder of %s links (longest block ms; last paint and rest %s ms)" % (
-            "{:,}".format(DELETE_LINKS), fmt(m("delete folder"))), m("delete folder ping"),
-         m("delete folder ping"), "-", None, "no block > 300 ms",
-         met((m("delete folder ping"), "<", 300))),
+        block_row("delete a folder of %s links (longest block ms; last paint and rest %s ms)" % (
+            "{:,}".format(DELETE_LINKS), fmt(m("delete folder"))), m("delete folder ping")),
         ("sort a 100k-link folder by its DATE header (longest block ms; last paint and rest "
          "%s ms)" % fmt(m("sort date")), m("sort ping date"), m("sort ping date"),
          "by name %s ms (block %s)" % (fmt(m("sort name")), fmt(m("sort ping name"))), None,
@@ -1934,23 +1935,19 @@ def intake_rows(results, engine, fmt):
     def m(key):
         return results.median(engine.prefix + key)
 
+    paste_first, paste_again = m("paste 12k first"), m("paste 12k again")
+    again_ratio = None if not paste_first or paste_again is None else paste_again / paste_first
     rows = [
-        ("paste %s files into a shown folder (longest block ms; to rest %s ms)" % (
-            "{:,}".format(PASTE_FILES), fmt(m("paste"))), m("paste ping"), m("paste ping"), "-",
-         None, "no block > 300 ms", met((m("paste ping"), "<", 300))),
+        block_row("paste %s files into a shown folder (longest block ms; to rest %s ms)" % (
+            "{:,}".format(PASTE_FILES), fmt(m("paste"))), m("paste ping")),
         ("paste %s files a second time into the folder holding them (ms to rest; first time "
          "%s ms, longest blocks %s / %s ms)" % (
              "{:,}".format(PASTE_AGAIN_FILES), fmt(m("paste 12k first")),
              fmt(m("paste 12k first ping")), fmt(m("paste 12k again ping"))),
-         m("paste 12k again"), m("paste 12k again ping"), "first paste %s" % fmt(
-             m("paste 12k first")),
-         None if not m("paste 12k first") or m("paste 12k again") is None else
-         m("paste 12k again") / m("paste 12k first"), "about the first's (<= 1.5x)",
-         met((None if not m("paste 12k first") or m("paste 12k again") is None else
-              m("paste 12k again") / m("paste 12k first"), "<=", 1.5))),
-        ("5,000 renames in the watched home: longest block (ms; all followed in %s ms)" %
-         fmt(m("renames")), m("renames ping"), m("renames ping"), "-", None,
-         "no block > 300 ms", met((m("renames ping"), "<", 300))),
+         paste_again, m("paste 12k again ping"), "first paste %s" % fmt(paste_first),
+         again_ratio, "about the first's (<= 1.5x)", met((again_ratio, "<=", 1.5))),
+        block_row("5,000 renames in the watched home: longest block (ms; all followed in %s ms)"
+                  % fmt(m("renames")), m("renames ping")),
     ]
     if engine.name == "file":
         first, second = m("start files cpu first"), m("start files cpu second")
