@@ -102,9 +102,8 @@ bool asked(const std::function<bool()>& stopped) {
 ListColumnSort::ListColumnSort(bool descending, Ranking ranking)
     : m_descending(descending), m_ranking(std::move(ranking)) {}
 
-void ListColumnSort::reserve(size_t rows, size_t bytes) {
+void ListColumnSort::reserve(size_t rows) {
     m_ends.reserve(rows);
-    m_bytes.reserve(bytes);
 }
 
 void ListColumnSort::add(QByteArrayView utf8) {

@@ -28,8 +28,8 @@ public:
 
     ListColumnSort(bool descending, Ranking ranking = {});
 
-    // Room for the rows' texts, before the first add.
-    void reserve(size_t rows, size_t bytes);
+    // Room for the rows, before the first add.
+    void reserve(size_t rows);
     // The next row's cell.
     void add(QByteArrayView utf8);
     size_t size() const { return m_ends.size(); }

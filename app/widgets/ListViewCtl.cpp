@@ -403,7 +403,7 @@ bool ListViewCtl::resort() {
                 ranking = rankingOf;
         const int count = m_model->count();
         ListColumnSort sort(m_sortOrder == lvwDescending, ranking);
-        sort.reserve(size_t(count), 0);
+        sort.reserve(size_t(count));
         // Each row's cell is copied once, while the row is at hand: the order
         // is then found from the copy alone, wherever it runs. A big list's
         // rows lie far apart: the window paints and runs its timers between
