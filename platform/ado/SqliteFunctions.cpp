@@ -717,24 +717,6 @@ void aggStringFinal(sqlite3_context* c) {
     const std::unique_ptr<QByteArray> text(*joined);
     sqlite3_result_text(c, text->constData(), int(text->size()), SQLITE_TRANSIENT);
 }
-// Each code point as the case-insensitive comparison folds it, unit for
-// unit, so that a place in the folded text is the same place in the text.
-QString foldedInPlace(QString s) {
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(s[i], s[i + 1]));
-            if (QChar::requiresSurrogates(folded)) {
-                s[i] = QChar(QChar::highSurrogate(folded));
-                s[i + 1] = QChar(QChar::lowSurrogate(folded));
-            }
-            ++i;
-        } else if (const char32_t folded = QChar::toCaseFolded(char32_t(s[i].unicode()));
-                   !QChar::requiresSurrogates(folded)) {
-            s[i] = QChar(char16_t(folded));
-        }
-    }
-    return s;
-}
 // ---- the dialect's operators ------------------------------------------------
 
 // a & b: both as texts, a Null one as an empty text; Null only when both are.
@@ -813,8 +795,10 @@ void fnInstr(sqlite3_context* c, int argc, sqlite3_value** v) {
     if (isNull(v[off]) || isNull(v[off + 1]))
         return sqlite3_result_null(c);
     const qsizetype start = argc == 3 ? std::max<qsizetype>(1, wholeArg(v[0])) : 1;
-    const QString text = foldedInPlace(valueText(v[off]));
-    const QString sought = foldedInPlace(valueText(v[off + 1]));
+    // Folded as LIKE folds: each code point to one of the same length, so a
+    // place in the folded text is the same place in the text.
+    const QString text = valueText(v[off]).toCaseFolded();
+    const QString sought = valueText(v[off + 1]).toCaseFolded();
     if (sought.isEmpty())
         return sqlite3_result_int64(c, start - 1 <= text.size() ? start : 0);
     const auto* t = reinterpret_cast<const char16_t*>(text.constData());
