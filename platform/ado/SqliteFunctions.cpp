@@ -424,14 +424,16 @@ double numberArg(sqlite3_value* v) {
     return isTextValue(v) ? leadingNumber(valueText(v)) : sqlite3_value_double(v);
 }
 
+// Whole numbers a double holds that still fit a 64-bit integer.
+constexpr double kWholeLimit = 9.2e18;
+
 // A count or a place: a number cut towards zero, a text read as the number
 // it starts with.
 qint64 wholeArg(sqlite3_value* v) {
     if (sqlite3_value_type(v) == SQLITE_INTEGER)
         return sqlite3_value_int64(v);
     const double d = std::trunc(numberArg(v));
-    constexpr double kLimit = 9.2e18;
-    return d != d ? 0 : qint64(std::clamp(d, -kLimit, kLimit));
+    return d != d ? 0 : qint64(std::clamp(d, -kWholeLimit, kWholeLimit));
 }
 
 using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
@@ -762,8 +764,7 @@ bool wholeOperands(sqlite3_context* c, sqlite3_value** v, qint64* a, qint64* b) 
     }
     const double x = std::nearbyint(numberArg(v[0]));
     const double y = std::nearbyint(numberArg(v[1]));
-    constexpr double kLimit = 9.2e18;
-    if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit)) {
+    if (!(std::fabs(x) < kWholeLimit && std::fabs(y) < kWholeLimit)) {
         sqlite3_result_error(c, "bigint out of range", -1);
         return false;
     }
