@@ -424,14 +424,16 @@ double numberArg(sqlite3_value* v) {
     return isTextValue(v) ? leadingNumber(valueText(v)) : sqlite3_value_double(v);
 }
 
+// Whole numbers a double holds that still fit a 64-bit integer.
+constexpr double kWholeLimit = 9.2e18;
+
 // A count or a place: a number cut towards zero, a text read as the number
 // it starts with.
 qint64 wholeArg(sqlite3_value* v) {
     if (sqlite3_value_type(v) == SQLITE_INTEGER)
         return sqlite3_value_int64(v);
     const double d = std::trunc(numberArg(v));
-    constexpr double kLimit = 9.2e18;
-    return d != d ? 0 : qint64(std::clamp(d, -kLimit, kLimit));
+    return d != d ? 0 : qint64(std::clamp(d, -kWholeLimit, kWholeLimit));
 }
 
 using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
@@ -717,24 +719,6 @@ void aggStringFinal(sqlite3_context* c) {
     const std::unique_ptr<QByteArray> text(*joined);
     sqlite3_result_text(c, text->constData(), int(text->size()), SQLITE_TRANSIENT);
 }
-// Each code point as the case-insensitive comparison folds it, unit for
-// unit, so that a place in the folded text is the same place in the text.
-QString foldedInPlace(QString s) {
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(s[i], s[i + 1]));
-            if (QChar::requiresSurrogates(folded)) {
-                s[i] = QChar(QChar::highSurrogate(folded));
-                s[i + 1] = QChar(QChar::lowSurrogate(folded));
-            }
-            ++i;
-        } else if (const char32_t folded = QChar::toCaseFolded(char32_t(s[i].unicode()));
-                   !QChar::requiresSurrogates(folded)) {
-            s[i] = QChar(char16_t(folded));
-        }
-    }
-    return s;
-}
 // ---- the dialect's operators ------------------------------------------------
 
 // a & b: both as texts, a Null one as an empty text; Null only when both are.
@@ -780,8 +764,7 @@ bool wholeOperands(sqlite3_context* c, sqlite3_value** v, qint64* a, qint64* b) 
     }
     const double x = std::nearbyint(numberArg(v[0]));
     const double y = std::nearbyint(numberArg(v[1]));
-    constexpr double kLimit = 9.2e18;
-    if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit)) {
+    if (!(std::fabs(x) < kWholeLimit && std::fabs(y) < kWholeLimit)) {
         sqlite3_result_error(c, "bigint out of range", -1);
         return false;
     }
@@ -813,8 +796,10 @@ void fnInstr(sqlite3_context* c, int argc, sqlite3_value** v) {
     if (isNull(v[off]) || isNull(v[off + 1]))
         return sqlite3_result_null(c);
     const qsizetype start = argc == 3 ? std::max<qsizetype>(1, wholeArg(v[0])) : 1;
-    const QString text = foldedInPlace(valueText(v[off]));
-    const QString sought = foldedInPlace(valueText(v[off + 1]));
+    // Folded as LIKE folds: each code point to one of the same length, so a
+    // place in the folded text is the same place in the text.
+    const QString text = valueText(v[off]).toCaseFolded();
+    const QString sought = valueText(v[off + 1]).toCaseFolded();
     if (sought.isEmpty())
         return sqlite3_result_int64(c, start - 1 <= text.size() ? start : 0);
     const auto* t = reinterpret_cast<const char16_t*>(text.constData());
