@@ -134,6 +134,11 @@ void writeCustom(ado::Recordset& rs, const std::vector<LinkCustomValue>& custom)
     }
 }
 
+// The identity of a file known to be this computer's own, on any thread.
+Variant ownFileIdentity(const QString& path) {
+    return BlankToNull(Variant(fswatch::IdentityText(path)));
+}
+
 // The identity of the file a link names, kept in its row beside the path:
 // a rename made while the program is not running is followed at its next
 // start however soon after the write it came. Known for this computer's own
@@ -143,12 +148,7 @@ Variant fileIdentity(const Variant& path, const Variant& machine) {
     if (file.isEmpty() || PathKind(file).toInt() == 2 ||
         NzString(machine) != GetMachineName().toString())
         return Variant::null();
-    return BlankToNull(Variant(fswatch::IdentityText(file)));
-}
-
-// The same for a link known to be this computer's own, on any thread.
-Variant ownFileIdentity(const QString& path) {
-    return BlankToNull(Variant(fswatch::IdentityText(path)));
+    return ownFileIdentity(file);
 }
 
 } // namespace
@@ -964,10 +964,27 @@ enum class MovedIdentity {
     Given,
 };
 
+// The identity of each file links move to, read once however many links
+// name it; none read where the rows keep none or the files are not this
+// computer's own.
+using MovedIdentities = std::function<Variant(const QString&)>;
+
+MovedIdentities movedIdentities(bool wanted) {
+    if (!wanted)
+        return [](const QString&) { return Variant::null(); };
+    return [known = QHash<QString, Variant>()](const QString& path) mutable {
+        auto identity = known.constFind(path);
+        if (identity == known.constEnd())
+            identity = known.insert(path, ownFileIdentity(path));
+        return *identity;
+    };
+}
+
 // The move of one link: (new path, its file's identity, LINK_ID, path read),
-// as writeMoves binds them. Only this computer's own files have an identity.
-ado::Params linkMove(QString to, bool ownFile, const Variant& id, QString from) {
-    Variant identity = ownFile ? ownFileIdentity(to) : Variant::null();
+// as writeMoves binds them.
+ado::Params linkMove(QString to, const MovedIdentities& identities, const Variant& id,
+                     QString from) {
+    Variant identity = identities(to);
     return {Variant(std::move(to)), std::move(identity), id, Variant(std::move(from))};
 }
 
@@ -975,7 +992,9 @@ ado::Params linkMove(QString to, bool ownFile, const Variant& id, QString from) 
 // paths are this computer's own files. A new path that no longer fits the
 // column fails as a recordset's write fails.
 std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rename, bool network,
-                                     const Variant& machine, long room, bool ownFiles) {
+                                     const Variant& machine, const PathColumns& columns,
+                                     bool ownFiles) {
+    const MovedIdentities identities = movedIdentities(ownFiles && columns.fileId);
     std::vector<ado::Params> moves;
     {
         const ado::SqlCondition query = RenamedLinksQuery(rename, network, machine);
@@ -983,9 +1002,10 @@ std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rena
         while (rows.Next()) {
             QString path = QString::fromUtf8(rows.Utf8(1));
             QString moved = rename.folder ? rename.to + path.mid(rename.from.size()) : rename.to;
-            moves.push_back(linkMove(std::move(moved), ownFiles, rows.Value(0), std::move(path)));
+            moves.push_back(linkMove(std::move(moved), identities, rows.Value(0), std::move(path)));
         }
     }
+    const long room = columns.room;
     for (const ado::Params& move : moves)
         if (room > 0 && move[0].toString().size() > room)
             throw AppError(ado::errMultipleStep,
@@ -1049,7 +1069,8 @@ size_t runEnd(const std::vector<PathRename>& renames, const std::vector<bool>& n
 // What each rename of a run moves, read in a few statements.
 std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
                                                const std::vector<PathRename>& renames, size_t begin,
-                                               size_t end, const Variant& machine, long room) {
+                                               size_t end, const Variant& machine,
+                                               const PathColumns& columns) {
     QHash<QString, std::vector<Variant>> linksAt;
     for (size_t first = begin; first < end; first += kPathsPerRead) {
         const size_t last = std::min(end, first + kPathsPerRead);
@@ -1068,6 +1089,8 @@ std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
         while (rows.Next())
             linksAt[QString::fromUtf8(rows.Utf8(1))].push_back(rows.Value(0));
     }
+    const long room = columns.room;
+    const MovedIdentities identities = movedIdentities(columns.fileId);
     std::vector<std::vector<ado::Params>> moves(end - begin);
     for (size_t i = begin; i < end; ++i) {
         const PathRename& r = renames[i];
@@ -1079,7 +1102,7 @@ std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
                                .arg(r.to.size())
                                .arg(room));
         for (const Variant& id : linksAt.value(r.from))
-            moves[i - begin].push_back(linkMove(r.to, true, id, r.from));
+            moves[i - begin].push_back(linkMove(r.to, identities, id, r.from));
     }
     return moves;
 }
@@ -1092,7 +1115,6 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
     if (renames.empty())
         return moved;
     const PathColumns columns = pathColumns(cn);
-    const long room = columns.room;
     const QDateTime now = QDateTime::currentDateTime();
     const QTime minute(now.time().hour(), now.time().minute());
     std::vector<ado::Params> logged;
@@ -1110,7 +1132,7 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
         if (end - i > 1) {
             // Files renamed together: read in a few statements, written in one.
             const std::vector<std::vector<ado::Params>> moves =
-                runMoves(cn, renames, i, end, context.machine, room);
+                runMoves(cn, renames, i, end, context.machine, columns);
             std::vector<ado::Params> all;
             for (const std::vector<ado::Params>& m : moves)
                 all.insert(all.end(), m.begin(), m.end());
@@ -1131,7 +1153,7 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
         const PathRename& rename = renames[i];
         if (!rename.from.isEmpty() && !rename.to.isEmpty()) {
             const std::vector<ado::Params> moves =
-                renameMoves(cn, rename, network[i], context.machine, room, !network[i]);
+                renameMoves(cn, rename, network[i], context.machine, columns, !network[i]);
             // A rename no link lay on writes nothing.
             if (!moves.empty())
                 moved[i] = int(writeMoves(cn, moves, columns, MovedIdentity::Followed));
@@ -1169,7 +1191,7 @@ long retarget(const PathRename& rename) {
     const PathColumns columns = pathColumns(db.CNJET);
     const bool network = PathKind(rename.from).toInt() == 2;
     const std::vector<ado::Params> moves =
-        renameMoves(db.CNJET, rename, network, GetMachineName(), columns.room,
+        renameMoves(db.CNJET, rename, network, GetMachineName(), columns,
                     !network && PathKind(rename.to).toInt() != 2);
     std::vector<QString> ids;
     for (const ado::Params& move : moves)

@@ -183,7 +183,7 @@ std::vector<RenameResult> RenameFollower::follow(ado::Connection& connection, co
     std::vector<size_t> tried;
     for (size_t i = 0; i < job.renames.size(); ++i) {
         const PathRename& seen = job.renames[i];
-        results.push_back({seen, 0, failure});
+        results.push_back({seen, 0, failure, job.network[i]});
         if (!failure.isEmpty()) {
             m_held.push_back(seen);
             continue;

@@ -20,6 +20,8 @@ struct RenameResult {
     PathRename rename;
     int moved = 0;
     QString error;
+    // Under the share root: the rename is every computer's, not only this one's.
+    bool network = false;
 };
 
 // Follows the watcher's renames into the links on a thread of its own, in

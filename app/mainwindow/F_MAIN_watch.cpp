@@ -15,7 +15,6 @@
 #include "app/docmodel/RenameFollower.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
-#include "app/foundation/NetworkPaths.h"
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/widgets/FontFallbackWarmUp.h"
@@ -42,7 +41,7 @@ namespace {
 // of renames goes over the rows once, each row taking the renames that meet
 // it in their order, so that thousands of renames beside a big folder on
 // show never hold the window for long.
-void followInRows(ListItems& rows, const std::vector<const PathRename*>& renames) {
+void followInRows(ListItems& rows, const std::vector<const RenameResult*>& renames) {
     constexpr int kPath = 2;
     constexpr int kComputer = 5;
     if (renames.empty() || rows.Count() == 0)
@@ -51,14 +50,11 @@ void followInRows(ListItems& rows, const std::vector<const PathRename*>& renames
     constexpr size_t kNone = std::numeric_limits<size_t>::max();
     QHash<QString, std::vector<size_t>> files; // a file's old path: its renames, in order
     std::vector<size_t> folders;
-    std::vector<bool> network(renames.size());
-    const NetworkPaths share(ShareRoot(), {});
     for (size_t i = 0; i < renames.size(); ++i) {
-        network[i] = share.IsUnderShareRoot(renames[i]->from);
-        if (renames[i]->folder)
+        if (renames[i]->rename.folder)
             folders.push_back(i);
         else
-            files[renames[i]->from].push_back(i);
+            files[renames[i]->rename.from].push_back(i);
     }
     for (int i = 1; i <= rows.Count(); ++i) {
         ListItem* row = rows.Item(Variant(i));
@@ -71,20 +67,20 @@ void followInRows(ListItems& rows, const std::vector<const PathRename*>& renames
             QString to;
             if (const auto it = files.constFind(path); it != files.constEnd())
                 for (const size_t r : *it)
-                    if (r >= after && (ours || network[r])) {
+                    if (r >= after && (ours || renames[r]->network)) {
                         next = r;
-                        to = renames[r]->to;
+                        to = renames[r]->rename.to;
                         break;
                     }
             for (const size_t r : folders) {
                 if (r >= next)
                     break;
-                const QString& from = renames[r]->from;
-                if (r < after || !(ours || network[r]) || path.size() <= from.size() ||
+                const QString& from = renames[r]->rename.from;
+                if (r < after || !(ours || renames[r]->network) || path.size() <= from.size() ||
                     !path.startsWith(from) || path[from.size()] != QLatin1Char('/'))
                     continue;
                 next = r;
-                to = renames[r]->to + path.mid(from.size());
+                to = renames[r]->rename.to + path.mid(from.size());
             }
             if (next == kNone)
                 break;
@@ -233,11 +229,11 @@ void F_MAIN::renamesFollowed(const std::vector<RenameResult>& results, bool retr
     if (m_unloaded)
         return;
     QStringList failed;
-    std::vector<const PathRename*> moved;
+    std::vector<const RenameResult*> moved;
     for (const RenameResult& r : results) {
         if (r.error.isEmpty()) {
             if (r.moved > 0)
-                moved.push_back(&r.rename);
+                moved.push_back(&r);
         } else if (!retried) {
             failed << QStringLiteral("%1 -> %2: %3").arg(r.rename.from, r.rename.to, r.error);
         }

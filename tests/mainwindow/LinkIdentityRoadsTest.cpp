@@ -19,10 +19,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QUrl>
 
 #include <functional>
 #include <map>
@@ -128,16 +126,11 @@ void LinkIdentityRoadsTest::run(const RoadCase& c) {
         break;
     }
     case Road::Paste:
-        copyFilesInFileManager({target});
-        w->RunMenuCommand("Mbt_LinkPaste");
+        pasteFiles({target});
         break;
-    case Road::Drop: {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(target)});
-        int32_t effect = 0;
-        w->LV_LINKS_OLEDragDrop(&data, &effect, 1, 0, 0, 0);
+    case Road::Drop:
+        dropFiles({target});
         break;
-    }
     case Road::AddLink: {
         answerFileDialog(QFileInfo(target).path(), {QFileInfo(target).fileName()});
         EXPECT_TRUE(w->AddLinkManual());

@@ -118,6 +118,21 @@ void PaneTest::copyFilesInFileManager(const QStringList& paths) {
     QApplication::clipboard()->setMimeData(data);
 }
 
+void PaneTest::pasteFiles(const QStringList& paths) {
+    copyFilesInFileManager(paths);
+    w->RunMenuCommand("Mbt_LinkPaste");
+}
+
+void PaneTest::dropFiles(const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    int32_t effect = 0;
+    w->LV_LINKS_OLEDragDrop(&data, &effect, 1, 0, 0, 0);
+}
+
 void PaneTest::selectRows(const QStringList& keys) {
     w->LV_LINKS->lvObj().clearSelection();
     for (const QString& key : keys)

@@ -71,6 +71,10 @@ protected:
     // Answers the file-selection dialog once it shows: picks these entries of
     // the folder and confirms, or cancels when there are none.
     void answerFileDialog(const QString& folder, const QStringList& entries);
+    // These files pasted into the list after a file manager copied them.
+    void pasteFiles(const QStringList& paths);
+    // These files dropped onto the list from a file manager.
+    void dropFiles(const QStringList& paths);
 
     std::unique_ptr<F_MAIN> w;
     // Records what would have been handed to the desktop.

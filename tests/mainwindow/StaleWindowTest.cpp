@@ -24,11 +24,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QUrl>
 
 #include <functional>
 
@@ -529,16 +527,11 @@ TEST_P(StaleWindowTest, ALinkGoesIntoAFolderDeletedMeanwhileByNoRoad) {
             openCard->Butt_OK->click();
             break;
         case Road::Paste:
-            copyFilesInFileManager({pasted});
-            w->RunMenuCommand("Mbt_LinkPaste");
+            pasteFiles({pasted});
             break;
-        case Road::Drop: {
-            QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(pasted)});
-            int32_t effect = 0;
-            w->LV_LINKS_OLEDragDrop(&data, &effect, 1, 0, 0, 0);
+        case Road::Drop:
+            dropFiles({pasted});
             break;
-        }
         case Road::Scan: {
             LINK link;
             link.FOLDER_ID = Variant(target);
