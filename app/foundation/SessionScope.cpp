@@ -42,6 +42,12 @@ void resetSessionScope() {
 // Set on a window once its rule is known.
 const char* const kRuled = "tallybookSessionRule";
 
+// True when the window is bound (or kept) by a rule of its own or by being
+// shown.
+bool hasRule(const QWidget* window) {
+    return window && window->property(kRuled).toBool();
+}
+
 // The windows a user works in; menus, tool tips and the splash are parts
 // of the window that opened them, and a window that bypasses the window
 // manager is the desktop's (the tray icon's own).
@@ -81,14 +87,10 @@ SessionScope& SessionScope::instance() {
 bool SessionScope::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (!HasRule(widget) && isWorkWindow(widget))
+        if (!hasRule(widget) && isWorkWindow(widget))
             Bind(widget, OnUserChange::Close);
     }
     return QObject::eventFilter(watched, event);
-}
-
-bool SessionScope::HasRule(const QWidget* window) {
-    return window && window->property(kRuled).toBool();
 }
 
 void SessionScope::KeepAcrossSessions(QWidget* window) {
@@ -98,7 +100,7 @@ void SessionScope::KeepAcrossSessions(QWidget* window) {
 void SessionScope::Bind(QWidget* window, OnUserChange onUserChange, std::function<void()> reload) {
     SessionScope& scope = instance();
     // One rule a window: the first it declares.
-    if (HasRule(window))
+    if (hasRule(window))
         return;
     window->setProperty(kRuled, true);
     QPointer<QWidget> bound(window);

@@ -30,9 +30,6 @@ public:
     // A window of the program rather than of a session: neither a switch nor
     // a change of user closes it.
     static void KeepAcrossSessions(QWidget* window);
-    // True when the window is bound (or kept) by a rule of its own or by
-    // being shown.
-    static bool HasRule(const QWidget* window);
 
     // Called before another database is taken: every box up closes
     // unanswered (Cancel), every bound window closes.

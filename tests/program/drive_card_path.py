@@ -14,11 +14,7 @@ import program_driver as common
 def main():
     name, number, path, new_path = sys.argv[1:5]
     frame = common.wait_for("the main window", common.main_frame)
-    folders = common.wait_for("the folder tree", lambda: common.tree_with(frame, "Files"))
-    common.click(common.wait_for("the folder Docs", lambda: common.named(folders, "Docs"))[0])
-    links = common.wait_for("the link", lambda: common.list_showing(frame, name))
-    common.double_click(common.wait_for("the link's number",
-                                        lambda: common.named(links, number))[0])
+    common.open_link(frame, name, number)
     card = common.wait_for("the link's card", common.card_frame)
     box = common.wait_for(
         "the path box", lambda: common.find_all(

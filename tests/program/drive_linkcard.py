@@ -27,11 +27,7 @@ def showing(node):
 def main():
     name, number, value, new_name, new_value, probe, picture = sys.argv[1:8]
     frame = common.wait_for("the main window", common.main_frame)
-    folders = common.wait_for("the folder tree", lambda: common.tree_with(frame, "Files"))
-    common.click(common.wait_for("the folder Docs", lambda: common.named(folders, "Docs"))[0])
-    links = common.wait_for("the link", lambda: common.list_showing(frame, name))
-    cell = common.wait_for("the link's number", lambda: common.named(links, number))[0]
-    common.double_click(cell)
+    common.open_link(frame, name, number)
     card = common.wait_for("the link's card", common.card_frame)
     print("card shown:", card.get_name())
 

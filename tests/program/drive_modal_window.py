@@ -35,13 +35,6 @@ def menu_item(menu, item):
         i for f in frames() for i in on_screen(f, item)])[0])
 
 
-def text_of(node):
-    try:
-        return Atspi.Text.get_text(node, 0, -1)
-    except Exception:  # a node without text
-        return None
-
-
 def design_existing_list():
     menu_item("File", "Tallybook Basis")
     manager = window(MANAGER)
@@ -57,13 +50,10 @@ def design_existing_list():
 
 def card_with_a_box():
     frame = common.wait_for("the main window", common.main_frame)
-    folders = common.wait_for("the folder tree", lambda: common.tree_with(frame, "Files"))
-    common.click(common.wait_for("the folder Docs", lambda: common.named(folders, "Docs"))[0])
-    links = common.wait_for("the link", lambda: common.list_showing(frame, "Lease"))
-    common.double_click(common.wait_for("the link's number", lambda: common.named(links, "001"))[0])
+    common.open_link(frame, "Lease", "001")
     card = common.wait_for("the link's card", common.card_frame)
     name = common.wait_for("the name box", lambda: common.find_all(
-        card, lambda n: n.get_role_name() == "text" and text_of(n) == "Lease"))[0]
+        card, lambda n: n.get_role_name() == "text" and common.text_of(n) == "Lease"))[0]
     common.click(name)
     common.keys("ctrl+a")
     common.keys("space")

@@ -140,10 +140,7 @@ def no_tray_box():
 
 def open_card():
     frame = common.wait_for("the main window", common.folder_tree_frame)
-    folders = common.wait_for("the folder tree", lambda: common.tree_with(frame, "Files"))
-    common.click(common.wait_for("the folder Docs", lambda: common.named(folders, "Docs"))[0])
-    links = common.wait_for("the link", lambda: common.list_showing(frame, "Lease"))
-    common.double_click(common.wait_for("its number", lambda: common.named(links, "001"))[0])
+    common.open_link(frame, "Lease", "001")
     in_front(CARD, "the card")
 
 

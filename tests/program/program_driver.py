@@ -183,6 +183,15 @@ def folder_tree_frame():
     return None
 
 
+def open_link(frame, name, number):
+    """Opens the folder Docs in frame's tree and double-clicks the link listed
+    as name by its number."""
+    folders = wait_for("the folder tree", lambda: tree_with(frame, "Files"))
+    click(wait_for("the folder Docs", lambda: named(folders, "Docs"))[0])
+    links = wait_for("the link", lambda: list_showing(frame, name))
+    double_click(wait_for("the link's number", lambda: named(links, number))[0])
+
+
 def read_png(path):
     """Width, height and a pixel function of an 8-bit RGB(A) picture."""
     data = open(path, "rb").read()
