@@ -1,44 +1,26 @@
 #include "WordWaitNotice.h"
 
-#include "app/foundation/SessionScope.h"
-#include "platform/ui/MsgBox.h"
+#include "platform/ui/BackgroundWork.h"
 
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QThread>
 
-WordWaitNotice::WordWaitNotice(std::function<void()> stop) : m_stop(std::move(stop)) {}
-
-WordWaitNotice::~WordWaitNotice() {
-    delete m_window;
-}
-
-void WordWaitNotice::Waiting(const QString& what) {
-    if (!m_window) {
-        m_window = new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
-        m_window->setObjectName(QStringLiteral("WordWaitNotice"));
-        // The word processor's wait holds nothing of the database.
-        SessionScope::KeepAcrossSessions(m_window);
-        m_window->setWindowTitle(ui::AppTitle());
-        m_window->setModal(false);
-        auto* layout = new QVBoxLayout(m_window);
-        m_text = new QLabel(m_window);
-        m_text->setWordWrap(true);
-        layout->addWidget(m_text);
-        auto* stop = new QPushButton(QStringLiteral("Stop waiting"), m_window);
-        stop->setObjectName(QStringLiteral("StopWaiting"));
-        layout->addWidget(stop, 0, Qt::AlignRight);
-        QObject::connect(stop, &QPushButton::clicked, m_window, [this] {
-            if (m_stop)
-                m_stop();
-        });
+void WordWaitNotice::Await(const QString& what, const std::function<void()>& call,
+                           const std::function<void()>& stop) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    // Without windows there is nothing to keep painting.
+    if (!qobject_cast<const QApplication*>(app) || QThread::currentThread() != app->thread()) {
+        call();
+        return;
     }
-    m_text->setText(QStringLiteral("Waiting for %1...").arg(what));
-    m_window->show();
-}
-
-void WordWaitNotice::WaitOver() {
-    if (m_window)
-        m_window->hide();
+    // The word processor serves the whole program: its wait stands over
+    // every window.
+    BackgroundWork wait(nullptr, QStringLiteral("WordWaitNotice"),
+                        QStringLiteral("Waiting for %1...").arg(what));
+    wait.setOnCancel(stop);
+    // The call says itself how it ended, also when it was given up.
+    wait.run([&](BackgroundWork::Progress&) {
+        call();
+        return true;
+    });
 }

@@ -2,30 +2,16 @@
 
 #include "platform/office/WordApplication.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 
-class QLabel;
-
-// A small window that tells, while the program waits for the word
-// processor's answer, what it waits for, and offers to stop waiting. The
-// program stays usable meanwhile.
+// Waits for the word processor's answer off the window's thread: a progress
+// window that names what the program waits for shows when the call takes
+// more than a moment, and its Cancel gives the call up. The program's windows
+// take no input meanwhile, so nothing else starts inside the wait.
 class WordWaitNotice : public office::IWordWaitNotice {
 public:
-    explicit WordWaitNotice(std::function<void()> stop);
-    ~WordWaitNotice() override;
-
-    void Waiting(const QString& what) override;
-    void WaitOver() override;
-
-    // The window while it is shown (for tests).
-    QDialog* Window() const { return m_window; }
-
-private:
-    std::function<void()> m_stop;
-    QPointer<QDialog> m_window;
-    QLabel* m_text = nullptr;
+    void Await(const QString& what, const std::function<void()>& call,
+               const std::function<void()>& stop) override;
 };

@@ -86,7 +86,7 @@ private:
 
 clsWord::clsWord(std::shared_ptr<office::IWordConnector> connector, QObject* parent)
     : QObject(parent), m_connector(std::move(connector)),
-      m_notice(std::make_unique<WordWaitNotice>([this] { StopWaiting(); })),
+      m_notice(std::make_unique<WordWaitNotice>()),
       m_programFolder(QCoreApplication::applicationDirPath()) {
     m_connector->SetWaitNotice(m_notice.get());
 }

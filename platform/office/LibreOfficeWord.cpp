@@ -23,12 +23,17 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include <sys/socket.h>
@@ -45,9 +50,10 @@ namespace {
 // The longest line either side writes.
 constexpr qint64 kMaxLine = 4 * 1024 * 1024;
 constexpr int kStartMs = 10000;
-constexpr int kCallMs = 30000;
-// A wait longer than this is told to the user.
-constexpr int kNoticeMs = 1000;
+// How long a call is waited for, unless $TALLYBOOK_WORD_CALL_SECONDS says.
+constexpr int kCallSeconds = 30;
+// How often a waiting call looks whether the office it asked still runs.
+constexpr int kGoneLookMs = 200;
 // A bridge that cannot start is not tried again before this.
 constexpr qint64 kRetryMs = 5000;
 // The process list is read at most this often: the poll asks every 50 ms.
@@ -69,7 +75,13 @@ uint ownUid() {
     return QFileInfo(QStringLiteral("/proc/self")).ownerId();
 }
 
-// What a request waits for, in the user's words.
+int callSeconds() {
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("TALLYBOOK_WORD_CALL_SECONDS", &ok);
+    return ok && set > 0 ? std::min(set, 3600) : kCallSeconds;
+}
+
+// What a request waits for, in the user's words, after "LibreOffice Writer: ".
 QString waitedFor(const QString& op) {
     static const struct {
         const char* op;
@@ -100,75 +112,78 @@ QString waitedFor(const QString& op) {
     };
     for (const auto& w : kWords)
         if (op == QLatin1String(w.op))
-            return QStringLiteral("LibreOffice Writer: ") + QLatin1String(w.words);
-    return QStringLiteral("LibreOffice Writer");
+            return QLatin1String(w.words);
+    return op;
 }
 
 } // namespace
 
 // The bridge process and its conversation: one request at a time, answered
-// in order; event lines are handed out after the answer. A request is waited
-// for in an event loop of its own, so the program's windows, timers and
-// requests go on meanwhile; a second request in that time is refused.
+// in order; event lines are handed out after the answer. The process lives on
+// a thread of its own, where each request is written and its answer awaited:
+// a caller on the program's main thread waits through the wait notice, which
+// runs the call off that thread, so no call holds the program's windows. A
+// second request while one waits is refused.
 class UnoBridge : public QObject {
     Q_OBJECT
 public:
-    explicit UnoBridge(QString pipe) : m_pipe(std::move(pipe)) {}
-    ~UnoBridge() override { stop(!m_inCall); }
-
-    bool Busy() const { return m_inCall; }
-    void SetNotice(IWordWaitNotice* notice) { m_notice = notice; }
-    void StopWaiting() {
-        if (m_loop) {
-            m_stopped = true;
-            m_loop->quit();
-        }
+    explicit UnoBridge(QString pipe) : m_pipe(std::move(pipe)) {
+        m_thread.setObjectName(QStringLiteral("WordBridge"));
+        moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~UnoBridge() override {
+        // Nobody holds the bridge during a call: a bridge at rest ends gently.
+        onOwnThread([this] { stop(true); });
+        m_thread.quit();
+        m_thread.wait();
     }
 
-    QJsonValue Call(const QString& op, const QJsonObject& args = {}) {
+    bool Busy() const { return m_inCall; }
+    // Set and used on the program's main thread only.
+    void SetNotice(IWordWaitNotice* notice) { m_notice = notice; }
+    void StopWaiting() {
         if (m_inCall)
+            stopCall(m_callId);
+    }
+
+    // Asks the office; gone, asked on the bridge's thread while the answer is
+    // awaited, tells that the office asked has ended.
+    QJsonValue Call(const QString& op, const QJsonObject& args = {},
+                    const std::function<bool()>& gone = {}) {
+        if (m_inCall.exchange(true))
             fail(kErrNoServer,
                  QStringLiteral("LibreOffice Writer has not answered the program's earlier request "
                                 "yet (%1).")
-                     .arg(m_what));
-        m_inCall = true;
-        m_what = waitedFor(op);
+                     .arg(waiting()));
         const auto done = qScopeGuard([this] { m_inCall = false; });
-        if (!available())
-            fail(kErrNoServer, QStringLiteral("LibreOffice cannot be reached: %1").arg(m_why));
+        const QString what = waitedFor(op);
+        setWaiting(what);
         const qint64 id = ++m_lastId;
-        QJsonObject request{{QStringLiteral("id"), id}, {QStringLiteral("op"), op}};
-        if (!args.isEmpty())
-            request.insert(QStringLiteral("args"), args);
-        const QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
-        if (line.size() > kMaxLine)
-            fail(7, QStringLiteral("A request to LibreOffice is too large."));
-        m_process->write(line);
+        m_callId = id;
         std::optional<QJsonObject> answer;
-        // Asked more than once: an answer taken is kept.
-        const WaitEnd end = waitUntil(
-            [&] {
-                if (!answer)
-                    answer = takeAnswer(id);
-                return answer.has_value();
-            },
-            kCallMs);
-        if (answer)
-            return check(*answer);
-        switch (end) {
-        case WaitEnd::Stopped:
-            givenUp(QStringLiteral("the user stopped waiting for ") + m_what);
-            fail(kErrNoServer, QStringLiteral("Stopped waiting for %1.").arg(m_what));
-        case WaitEnd::Ended:
-            died(QStringLiteral("the bridge ended"));
-            fail(kErrNoServer, QStringLiteral("LibreOffice did not answer: the bridge ended. %1")
-                                   .arg(QString::fromLocal8Bit(m_errorTail).trimmed()));
-        default:
-            givenUp(QStringLiteral("the bridge did not answer in time"));
-            fail(kErrNoServer, QStringLiteral("LibreOffice did not answer in %1 seconds (%2).")
-                                   .arg(kCallMs / 1000)
-                                   .arg(m_what));
-        }
+        std::exception_ptr error;
+        const auto exchangeOnce = [&] {
+            onOwnThread([&] {
+                try {
+                    answer = exchange(id, op, args, what, gone);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            });
+        };
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (m_notice && app && QThread::currentThread() == app->thread())
+            m_notice->Await(QStringLiteral("LibreOffice Writer: ") + what, exchangeOnce,
+                            [this, id] { stopCall(id); });
+        else
+            exchangeOnce();
+        if (error)
+            std::rethrow_exception(error);
+        if (!answer)
+            fail(kErrNoServer,
+                 QStringLiteral("Stopped waiting for LibreOffice Writer: %1.").arg(what));
+        return check(*answer, what);
     }
 
 signals:
@@ -177,7 +192,100 @@ signals:
     void Lost();
 
 private:
-    enum class WaitEnd { Done, TimedOut, Stopped, Ended };
+    enum class WaitEnd { Done, TimedOut, Stopped, Ended, Gone };
+
+    // Runs f on the bridge's thread and returns once it has run.
+    void onOwnThread(const std::function<void()>& f) {
+        if (QThread::currentThread() == &m_thread)
+            f();
+        else
+            QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+    }
+
+    QString waiting() {
+        const std::lock_guard lock(m_whatLock);
+        return m_what;
+    }
+    void setWaiting(const QString& what) {
+        const std::lock_guard lock(m_whatLock);
+        m_what = what;
+    }
+
+    // Any thread: the call numbered id gives up, also when its request has
+    // not reached the bridge's thread yet.
+    void stopCall(qint64 id) {
+        m_stopId = id;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_loop && stopAsked())
+                    m_loop->quit();
+            },
+            Qt::QueuedConnection);
+    }
+    bool stopAsked() const { return m_exchangeId != 0 && m_stopId == m_exchangeId; }
+
+    // The bridge's thread: writes the request and awaits its answer. A call
+    // given up, timed out or met by the office's end kills the bridge, so a
+    // late answer has nobody to reach.
+    QJsonObject exchange(qint64 id, const QString& op, const QJsonObject& args, const QString& what,
+                         const std::function<bool()>& gone) {
+        m_exchangeId = id;
+        m_gone = gone;
+        const auto over = qScopeGuard([this] {
+            m_exchangeId = 0;
+            m_gone = nullptr;
+        });
+        if (stopAsked())
+            fail(kErrNoServer,
+                 QStringLiteral("Stopped waiting for LibreOffice Writer: %1.").arg(what));
+        if (!available())
+            fail(kErrNoServer, QStringLiteral("LibreOffice cannot be reached: %1").arg(m_why));
+        QJsonObject request{{QStringLiteral("id"), id}, {QStringLiteral("op"), op}};
+        if (!args.isEmpty())
+            request.insert(QStringLiteral("args"), args);
+        const QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
+        if (line.size() > kMaxLine)
+            fail(7, QStringLiteral("A request to LibreOffice is too large."));
+        m_process->write(line);
+        std::optional<QJsonObject> answer;
+        const int seconds = callSeconds();
+        // Asked more than once: an answer taken is kept.
+        const WaitEnd end = waitUntil(
+            [&] {
+                if (!answer)
+                    answer = takeAnswer(id);
+                return answer.has_value();
+            },
+            seconds * 1000);
+        if (answer)
+            return *answer;
+        switch (end) {
+        case WaitEnd::Stopped:
+            givenUp(QStringLiteral("the user stopped waiting for ") + what);
+            fail(kErrNoServer,
+                 QStringLiteral("Stopped waiting for LibreOffice Writer: %1.").arg(what));
+        case WaitEnd::Gone:
+            // The next office is attached at once: no pause before a new bridge.
+            died(QStringLiteral("the office ended during a call"));
+            fail(kErrNoServer,
+                 QStringLiteral("LibreOffice Writer is gone: it ended before it answered (%1).")
+                     .arg(what));
+        case WaitEnd::Ended:
+            died(QStringLiteral("the bridge ended"));
+            fail(kErrNoServer,
+                 QStringLiteral("LibreOffice Writer is gone: the program's bridge to it ended "
+                                "before it answered (%1). %2")
+                     .arg(what, QString::fromLocal8Bit(m_errorTail).trimmed()));
+        default:
+            givenUp(QStringLiteral("the bridge did not answer in time"));
+            fail(kErrNoServer,
+                 QStringLiteral("LibreOffice Writer did not answer in time: no answer "
+                                "in %1 seconds (%2).")
+                     .arg(seconds)
+                     .arg(what));
+        }
+    }
 
     bool available() {
         if (m_process && m_process->state() == QProcess::Running)
@@ -187,27 +295,27 @@ private:
         return start();
     }
 
-    // Runs the program's events until done() holds, the time is up, the user
-    // stops waiting or the bridge ends. A wait longer than kNoticeMs is told.
+    // Runs the bridge thread's events until done() holds, the time is up, the
+    // call is given up, the office asked ends or the bridge ends.
     WaitEnd waitUntil(const std::function<bool()>& done, int ms) {
         if (done())
             return WaitEnd::Done;
+        if (stopAsked())
+            return WaitEnd::Stopped;
         QEventLoop loop;
         bool timedOut = false;
-        bool told = false;
-        m_stopped = false;
+        bool gone = false;
         QTimer deadline;
         deadline.setSingleShot(true);
         connect(&deadline, &QTimer::timeout, &loop, [&] {
             timedOut = true;
             loop.quit();
         });
-        QTimer notice;
-        notice.setSingleShot(true);
-        connect(&notice, &QTimer::timeout, &loop, [&] {
-            told = m_notice != nullptr;
-            if (told)
-                m_notice->Waiting(m_what);
+        QTimer look;
+        connect(&look, &QTimer::timeout, &loop, [&] {
+            gone = m_gone && m_gone();
+            if (gone)
+                loop.quit();
         });
         QProcess* process = m_process.get();
         connect(process, &QProcess::readyReadStandardOutput, &loop, [&] {
@@ -218,24 +326,24 @@ private:
         connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
         connect(process, &QObject::destroyed, &loop, &QEventLoop::quit);
         deadline.start(ms);
-        notice.start(kNoticeMs);
+        look.start(kGoneLookMs);
         m_loop = &loop;
         {
             const auto out = qScopeGuard([this] { m_loop = nullptr; });
             loop.exec();
         }
-        if (told && m_notice)
-            m_notice->WaitOver();
         if (m_process) {
             readLines();
             if (done())
                 return WaitEnd::Done;
         }
-        if (m_stopped)
+        if (stopAsked())
             return WaitEnd::Stopped;
+        if (gone)
+            return WaitEnd::Gone;
         if (!m_process || m_process->state() != QProcess::Running)
             return WaitEnd::Ended;
-        // An event loop ended from outside (the program ending) stops the wait.
+        // A loop ended from outside (the thread ending) stops the wait.
         return timedOut ? WaitEnd::TimedOut : WaitEnd::Stopped;
     }
 
@@ -267,7 +375,7 @@ private:
                               .arg(QString::fromLocal8Bit(m_errorTail.left(400))));
         connect(m_process.get(), &QProcess::readyReadStandardOutput, this, [this] {
             // A call reads its own answer; its events follow it.
-            if (m_inCall)
+            if (m_exchangeId != 0)
                 return;
             readLines();
             dispatchEvents();
@@ -390,14 +498,15 @@ private:
         return std::nullopt;
     }
 
-    QJsonValue check(const QJsonObject& answer) {
+    static QJsonValue check(const QJsonObject& answer, const QString& what) {
         if (answer.value(QStringLiteral("ok")).toBool())
             return answer.value(QStringLiteral("result"));
         const long number = long(answer.value(QStringLiteral("number")).toInteger(4198));
         QString text = answer.value(QStringLiteral("error")).toString().left(2000);
         if (text.isEmpty())
-            text = QStringLiteral("LibreOffice refused the request.");
-        fail(number, text);
+            text = QStringLiteral("no reason given");
+        fail(number,
+             QStringLiteral("LibreOffice Writer refused the request (%1): %2").arg(what, text));
     }
 
     void dispatchEvents() {
@@ -414,22 +523,34 @@ private:
     QByteArray m_buffer;
     std::deque<QJsonObject> m_answers;
     std::deque<QString> m_events;
-    qint64 m_lastId = 0;
+    QThread m_thread;
     bool m_ready = false;
     bool m_noUno = false;
-    bool m_inCall = false;
     QElapsedTimer m_failedAt;
     QString m_why;
+    // The caller's side, on any thread.
+    std::atomic<qint64> m_lastId{0};
+    std::atomic<bool> m_inCall{false};
+    std::atomic<qint64> m_callId{0};
+    std::atomic<qint64> m_stopId{0};
+    std::mutex m_whatLock;
     // What the call being made waits for.
     QString m_what;
-    QEventLoop* m_loop = nullptr;
-    bool m_stopped = false;
     IWordWaitNotice* m_notice = nullptr;
+    // The bridge thread's side: the request being answered and its wait.
+    qint64 m_exchangeId = 0;
+    std::function<bool()> m_gone;
+    QEventLoop* m_loop = nullptr;
     QByteArray m_errorTail;
     QByteArray m_errorLine;
 };
 
 namespace {
+
+// A known run of the office whose process is gone or was replaced.
+bool ended(const WordProcess& run) {
+    return run.Known() && OfficeProcesses::StartTime(run.pid) != run.started;
+}
 
 QJsonObject args(std::initializer_list<QPair<QString, QJsonValue>> values) {
     QJsonObject o;
@@ -573,9 +694,10 @@ private:
     QJsonValue call(const QString& op, const QJsonObject& arguments = {}) {
         if (m_quit)
             fail(kErrNoServer, QStringLiteral("LibreOffice is quitting or has ended."));
-        if (m_run.Known() && OfficeProcesses::StartTime(m_run.pid) != m_run.started)
+        if (ended(m_run))
             fail(kErrNoServer, QStringLiteral("LibreOffice has ended."));
-        return m_bridge->Call(op, arguments);
+        const auto bridge = m_bridge;
+        return bridge->Call(op, arguments, [run = m_run] { return ended(run); });
     }
 
     void quitOnce() {
@@ -666,7 +788,8 @@ public:
             return nullptr;
         const WordProcess owner = m_pipeState.Owner();
         try {
-            if (!m_bridge->Call(QStringLiteral("connect")).toBool()) {
+            if (!m_bridge->Call(QStringLiteral("connect"), {}, [owner] { return ended(owner); })
+                     .toBool()) {
                 m_pipeState.Refused();
                 return nullptr;
             }
@@ -695,7 +818,7 @@ public:
     }
 
     bool ProcessRuns(const WordProcess& process) override {
-        return process.Known() && OfficeProcesses::StartTime(process.pid) == process.started;
+        return process.Known() && !ended(process);
     }
 
     void NudgeMainWindow() override {

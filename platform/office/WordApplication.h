@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The word processor as the program drives it: its running instance, add-ins,
@@ -94,14 +95,17 @@ signals:
     void DocumentClose();
 };
 
-// Told when a call has waited for the word processor long enough to be
-// worth saying, and when that wait is over.
+// Where a call into the word processor is waited for: the call runs on
+// another thread while the program's windows go on painting, what it waits
+// for is shown, and the user may give it up.
 class IWordWaitNotice {
 public:
     virtual ~IWordWaitNotice() = default;
-    // What the program waits for, in the user's words.
-    virtual void Waiting(const QString& what) = 0;
-    virtual void WaitOver() = 0;
+    // Runs call off this thread and returns once it has ended; stop, called
+    // from this thread (perhaps more than once), makes the call give up.
+    // what says what the program waits for, in the user's words.
+    virtual void Await(const QString& what, const std::function<void()>& call,
+                       const std::function<void()>& stop) = 0;
 };
 
 // Finds the running word processor; never starts one.
@@ -130,7 +134,8 @@ public:
     virtual bool Busy() const { return false; }
     // Gives up the call being waited for: it fails with error 429.
     virtual void StopWaiting() {}
-    // Where long waits are told; null for nowhere.
+    // Where calls made on the program's main thread are waited for; with
+    // none, that thread blocks until the call ends or its time is up.
     virtual void SetWaitNotice(IWordWaitNotice* notice) {}
 };
 

@@ -1,5 +1,7 @@
 #include "TallybookTest.h"
+#include "WhenModalShows.h"
 
+#include "app/integration/WordWaitNotice.h"
 #include "app/integration/clsWord.h"
 #include "controls/msghook/Windows.h"
 #include "platform/core/AppError.h"
@@ -11,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -91,39 +95,46 @@ TEST_F(WordConnectorTest, ABridgeThatCannotStartIsNotTriedOnEveryTick) {
     EXPECT_EQ(f.readAll().count('\n'), 1);
 }
 
-// A bridge that speaks the bridge's lines: it connects at once, and answers
-// "version" as the test's mode says.
+// A bridge that speaks the bridge's lines: it connects at once, notes each
+// request's op, never answers the op the test names, and answers the rest.
 const char* kFakeBridge = R"(#!/usr/bin/python3
 import json, os, sys, time
 mode = os.environ.get("TALLYBOOK_FAKE_BRIDGE", "")
+hang = os.environ.get("TALLYBOOK_FAKE_HANG", "")
+log = os.environ.get("TALLYBOOK_FAKE_LOG", "")
 print(json.dumps({"event": "Ready"}), flush=True)
 for line in sys.stdin:
     request = json.loads(line)
+    op = request["op"]
+    if log:
+        with open(log, "a") as f:
+            f.write(op + "\n")
+    if op == hang:
+        time.sleep(3600)
     result = True
-    if request["op"] == "version":
-        if mode == "hang":
-            time.sleep(3600)
+    if op == "version":
         if mode == "noisy":
             for n in range(4000):
                 sys.stderr.write("warning %d: %s\n" % (n, "x" * 100))
             sys.stderr.flush()
         result = "7.4"
+    if op in ("documents", "addins", "bar_names", "controls"):
+        result = []
+    if op == "printer":
+        result = "Office Printer"
     print(json.dumps({"id": request["id"], "ok": True, "result": result}), flush=True)
 )";
 
-// Notes what the layer tells of its waits, and stops one when asked to.
-class RecordingNotice : public office::IWordWaitNotice {
-public:
-    void Waiting(const QString& what) override {
-        told << what;
-        if (onWaiting)
-            onWaiting();
-    }
-    void WaitOver() override { ++over; }
-    QStringList told;
-    int over = 0;
-    std::function<void()> onWaiting;
-};
+// The office's end of the pipe, held by a process of its own that the test
+// can kill: the layer knows the office by the listener's process.
+const char* kOfficeStandIn = R"(
+import socket, sys, time
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1])
+s.listen(8)
+print("listening", flush=True)
+time.sleep(3600)
+)";
 
 class WordBridgeWaitTest : public WordConnectorTest {
 protected:
@@ -136,45 +147,66 @@ protected:
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         home().set("TALLYBOOK_WORD_PYTHON", fake);
-        listener = bindSocket();
-        ASSERT_GE(listener, 0);
-        ASSERT_EQ(::listen(listener, 8), 0);
+        requests = home().path("requests");
+        home().set("TALLYBOOK_FAKE_LOG", requests);
+        standIn.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"), QString::fromLatin1(kOfficeStandIn), socketFile});
+        ASSERT_TRUE(standIn.waitForReadyRead(10000)) << "the office's stand-in did not listen";
         connector = office::DefaultWordConnector();
         connector->SetWaitNotice(&notice);
         // Ticks of the program's own timer while a call waits.
-        startTicker(&ticker);
+        ticker.setInterval(20);
+        QObject::connect(&ticker, &QTimer::timeout, [this] { ++ticks; });
+        ticker.start();
     }
     void TearDown() override {
         if (connector)
             connector->SetWaitNotice(nullptr);
         connector.reset();
-        if (listener >= 0)
-            ::close(listener);
+        standIn.kill();
+        standIn.waitForFinished(5000);
         WordConnectorTest::TearDown();
     }
-    void startTicker(QTimer* timer) {
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, [this] { ++ticks; });
-        timer->start();
+
+    // The window that says what a call waits for, while it shows.
+    static QProgressDialog* waitWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("WordWaitNotice") && w->isVisible())
+                return qobject_cast<QProgressDialog*>(w);
+        return nullptr;
     }
 
-    int listener = -1;
+    QStringList requestsMade() const {
+        QFile f(requests);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QString requests;
+    QProcess standIn;
     std::shared_ptr<office::IWordConnector> connector;
-    RecordingNotice notice;
+    WordWaitNotice notice;
     QTimer ticker;
     int ticks = 0;
 };
 
-TEST_F(WordBridgeWaitTest, AnOfficeThatDoesNotAnswerLeavesTheProgramRunningAndSaysWhy) {
-    home().set("TALLYBOOK_FAKE_BRIDGE", QStringLiteral("hang"));
+TEST_F(WordBridgeWaitTest, ACallWaitedForLeavesTheProgramRunningAndASecondCallIsRefused) {
+    home().set("TALLYBOOK_FAKE_HANG", QStringLiteral("version"));
     auto app = connector->GetRunningApplication();
     ASSERT_TRUE(app);
-    // On a busy machine the bridge's start may be told too: not this call's.
-    notice.told.clear();
-    notice.over = 0;
+    // What the program's own timers do while the call waits.
+    QString shown;
     QString refused;
     bool busyMeanwhile = false;
-    notice.onWaiting = [&] {
+    int ticksBefore = -1;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QProgressDialog* wait = waitWindow();
+        if (!wait)
+            return;
+        user.stop();
+        shown = wait->labelText();
         busyMeanwhile = connector->Busy();
         // A second call meanwhile is refused at once.
         try {
@@ -182,8 +214,10 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatDoesNotAnswerLeavesTheProgramRunningAndSa
         } catch (const AppError& e) {
             refused = e.Description();
         }
-        connector->StopWaiting();
-    };
+        ticksBefore = ticks;
+        QTimer::singleShot(500, wait, [wait] { wait->findChild<QPushButton*>()->click(); });
+    });
+    user.start(20);
     QElapsedTimer clock;
     clock.start();
     try {
@@ -194,31 +228,28 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatDoesNotAnswerLeavesTheProgramRunningAndSa
         EXPECT_EQ(e.Description(), "Stopped waiting for LibreOffice Writer: its version.");
     }
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_EQ(notice.told, QStringList{"LibreOffice Writer: its version"});
-    EXPECT_EQ(notice.over, 1);
+    EXPECT_EQ(shown, "Waiting for LibreOffice Writer: its version...");
     EXPECT_TRUE(busyMeanwhile);
     EXPECT_FALSE(connector->Busy());
     EXPECT_TRUE(refused.contains("has not answered the program's earlier request yet"))
         << refused.toStdString();
-    // The program's timer went on during the second the notice waited for.
-    EXPECT_GE(ticks, 20);
+    // The program's timer went on during the half second before Cancel.
+    EXPECT_GE(ticks - ticksBefore, 10);
 
     // The rest of what the program was doing (an attach, a detach) does not
-    // start another wait on that office.
+    // start another wait on that office, nor asks it anything.
     clock.restart();
     try {
         app->DocumentCount();
-        ADD_FAILURE() << "the office that did not answer was asked again";
     } catch (const AppError& e) {
-        EXPECT_TRUE(e.Description().contains("the user stopped waiting"))
-            << e.Description().toStdString();
+        EXPECT_EQ(e.Number(), office::kErrNoServer);
     }
     EXPECT_LT(clock.elapsed(), 500);
-    EXPECT_EQ(notice.told.size(), 1);
+    EXPECT_EQ(requestsMade().join(' '), "connect version");
 }
 
-TEST_F(WordBridgeWaitTest, TheWaitWindowSaysWhatItWaitsForAndItsButtonEndsTheAttach) {
-    home().set("TALLYBOOK_FAKE_BRIDGE", QStringLiteral("hang"));
+TEST_F(WordBridgeWaitTest, TheWaitWindowSaysWhatItWaitsForAndItsCancelEndsTheAttach) {
+    home().set("TALLYBOOK_FAKE_HANG", QStringLiteral("version"));
     home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
     const QString program = home().path("program");
     QDir().mkpath(program);
@@ -230,37 +261,105 @@ TEST_F(WordBridgeWaitTest, TheWaitWindowSaysWhatItWaitsForAndItsButtonEndsTheAtt
     clsWord word(connector);
     word.SetProgramFolder(program);
     word.SetParent(msghook::HandleOf(&window));
-    const auto waitWindow = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("WordWaitNotice"))
-                return w;
-        return static_cast<QWidget*>(nullptr);
-    };
-    // The user reads the window and presses its button.
+    // The user reads the window and presses its Cancel.
     QString read;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget* shown = waitWindow();
-        if (!shown || !shown->isVisible())
-            return;
-        read = shown->findChild<QLabel*>()->text();
-        shown->findChild<QPushButton*>(QStringLiteral("StopWaiting"))->click();
-        user.stop();
+    const WhenModalShows<QProgressDialog> user([&](QProgressDialog& wait) {
+        read = wait.labelText();
+        wait.findChild<QPushButton*>()->click();
     });
-    user.start(50);
     QElapsedTimer clock;
     clock.start();
     word.SubClassWordApplication();
     EXPECT_LT(clock.elapsed(), 10000) << "the attach ends soon after the click";
     EXPECT_EQ(read, "Waiting for LibreOffice Writer: its version...");
-    ASSERT_TRUE(waitWindow());
-    EXPECT_FALSE(waitWindow()->isVisible());
+    EXPECT_FALSE(waitWindow());
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
     // The office that did not answer is let go.
     const QDeadlineTimer letGo(3000);
     while (word.IsWordSubclassed() && !letGo.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(word.IsWordSubclassed());
+}
+
+// The toolbar's print and scan, on an office that answers, that never answers
+// one request, or that ends during it: the box says which.
+TEST_F(WordBridgeWaitTest, PrintAndScanSayWhyTheyFailed) {
+    enum class User { Waits, Cancels, KillsTheOffice };
+    const struct {
+        const char* name;
+        bool print;
+        const char* hang;
+        User user;
+        QString requests;
+        QString box;
+    } cases[] = {
+        {"print answered", true, "", User::Waits, "printer set_printer execute set_printer", ""},
+        {"scan answered", false, "", User::Waits, "execute", ""},
+        {"print past its time", true, "printer", User::Waits, "printer",
+         "LibreOffice Writer did not answer in time: no answer in 2 seconds (its printer)."},
+        {"scan cancelled", false, "execute", User::Cancels, "execute",
+         "Stopped waiting for LibreOffice Writer: the command to run."},
+        {"office gone while printing", true, "execute", User::KillsTheOffice,
+         "printer set_printer execute",
+         "LibreOffice Writer is gone: it ended before it answered (the command to run)."},
+    };
+    home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
+    home().set("TALLYBOOK_WORD_CALL_SECONDS", QStringLiteral("2"));
+    const QString program = home().path("program");
+    QDir().mkpath(program);
+    QFile addIn(program + "/WordAddIn3.oxt");
+    ASSERT_TRUE(addIn.open(QIODevice::WriteOnly));
+    addIn.write("add-in");
+    addIn.close();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (standIn.state() != QProcess::Running) {
+            QFile::remove(socketFile);
+            standIn.start(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QString::fromLatin1(kOfficeStandIn), socketFile});
+            ASSERT_TRUE(standIn.waitForReadyRead(10000));
+        }
+        connector = office::DefaultWordConnector();
+        connector->SetWaitNotice(&notice);
+        QWidget window;
+        clsWord word(connector);
+        word.SetProgramFolder(program);
+        word.SetParent(msghook::HandleOf(&window));
+        // The bridge learns what it leaves unanswered when it starts.
+        home().set("TALLYBOOK_FAKE_HANG", QString::fromLatin1(c.hang));
+        ASSERT_TRUE(word.SubClassWordApplication());
+        QFile::remove(requests);
+        boxes().clear();
+        // The program keeps running its timers during the call.
+        int ticksDuring = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QProgressDialog* wait = waitWindow();
+            if (!wait)
+                return;
+            ++ticksDuring;
+            if (c.user == User::Cancels && ticksDuring == 10)
+                wait->findChild<QPushButton*>()->click();
+            if (c.user == User::KillsTheOffice && ticksDuring == 10)
+                standIn.kill();
+        });
+        user.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        if (c.print)
+            word.ExecutePrintButton(QStringLiteral("Pdf Factory"));
+        else
+            word.ExecuteInsertFromScanner();
+        user.stop();
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(requestsMade().join(' '), c.requests);
+        EXPECT_EQ(boxes().texts().join('\n'), c.box);
+        if (!c.box.isEmpty()) {
+            EXPECT_GE(ticksDuring, 10) << "the window's timer stood still during the call";
+        }
+        EXPECT_FALSE(connector->Busy());
+        word.UnSubclassWord();
+    }
 }
 
 TEST_F(WordBridgeWaitTest, TheBridgesErrorOutputIsReadAsItComes) {
