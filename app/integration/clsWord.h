@@ -73,9 +73,9 @@ public:
     // The product label of a version text.
     static QString ProductLabel(const QString& version);
 
-    // A call into the word processor is under way (its answer is waited for
-    // while the program's events go on): the object must not go before it
-    // ends.
+    // A call into the word processor is under way (its answer is awaited on
+    // another thread while the program's timers and messages go on): the
+    // object must not go before it ends.
     bool InCall() const { return m_depth > 0; }
     // Gives up the call being waited for.
     void StopWaiting();
@@ -122,7 +122,8 @@ private:
     void tellOnce(const QString& text);
 
     std::shared_ptr<office::IWordConnector> m_connector;
-    // Says what a long call waits for, and lets the user stop waiting.
+    // Awaits each call off the window's thread under a window that says what
+    // it waits for and lets the user give it up.
     std::unique_ptr<WordWaitNotice> m_notice;
     std::shared_ptr<office::IWordApplication> m_word;
     // The active document at the last attach or change; its close is heard.

@@ -227,8 +227,21 @@ TEST_F(WordLibreOfficeTest, AnUnknownPrinterIsRefusedAndThePrinterStays) {
     const QString before = app->ActivePrinter();
     word->ExecutePrintButton(QStringLiteral("No Such Printer 42"));
     ASSERT_EQ(boxes().texts().size(), 1);
-    EXPECT_TRUE(boxes().texts().front().contains("printer")) << boxes().lastText().toStdString();
+    EXPECT_TRUE(boxes().texts().front().startsWith(
+        "LibreOffice Writer refused the request (to change its printer): There is a printer "
+        "error: no printer named \"No Such Printer 42\"."))
+        << boxes().lastText().toStdString();
     EXPECT_EQ(app->ActivePrinter(), before);
+}
+
+// The scan runs in the office through the same wait as every call, and
+// ends without a box.
+TEST_F(WordLibreOfficeTest, TheScanButtonIsCarriedOutByTheOffice) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    ASSERT_GT(word->OpenDocCount(), 0) << "needs the document of the earlier test";
+    word->ExecuteInsertFromScanner();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+    EXPECT_FALSE(word->InCall());
 }
 
 TEST_F(WordLibreOfficeTest, TheOfficeEndingIsReportedAndPollingStarts) {
