@@ -149,9 +149,7 @@ protected:
         home().set("TALLYBOOK_WORD_PYTHON", fake);
         requests = home().path("requests");
         home().set("TALLYBOOK_FAKE_LOG", requests);
-        standIn.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral("-c"), QString::fromLatin1(kOfficeStandIn), socketFile});
-        ASSERT_TRUE(standIn.waitForReadyRead(10000)) << "the office's stand-in did not listen";
+        ASSERT_NO_FATAL_FAILURE(startOffice());
         connector = office::DefaultWordConnector();
         connector->SetWaitNotice(&notice);
         // Ticks of the program's own timer while a call waits.
@@ -166,6 +164,25 @@ protected:
         standIn.kill();
         standIn.waitForFinished(5000);
         WordConnectorTest::TearDown();
+    }
+
+    // The office's stand-in listens on the pipe; a killed one left its file.
+    void startOffice() {
+        QFile::remove(socketFile);
+        standIn.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"), QString::fromLatin1(kOfficeStandIn), socketFile});
+        ASSERT_TRUE(standIn.waitForReadyRead(10000)) << "the office's stand-in did not listen";
+    }
+
+    // The program's folder with its add-in, and the sender the add-in names.
+    QString programFolder() {
+        home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
+        const QString program = home().path("program");
+        QDir().mkpath(program);
+        QFile addIn(program + "/WordAddIn3.oxt");
+        EXPECT_TRUE(addIn.open(QIODevice::WriteOnly));
+        addIn.write("add-in");
+        return program;
     }
 
     // The window that says what a call waits for, while it shows.
@@ -250,13 +267,7 @@ TEST_F(WordBridgeWaitTest, ACallWaitedForLeavesTheProgramRunningAndASecondCallIs
 
 TEST_F(WordBridgeWaitTest, TheWaitWindowSaysWhatItWaitsForAndItsCancelEndsTheAttach) {
     home().set("TALLYBOOK_FAKE_HANG", QStringLiteral("version"));
-    home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
-    const QString program = home().path("program");
-    QDir().mkpath(program);
-    QFile addIn(program + "/WordAddIn3.oxt");
-    ASSERT_TRUE(addIn.open(QIODevice::WriteOnly));
-    addIn.write("add-in");
-    addIn.close();
+    const QString program = programFolder();
     QWidget window;
     clsWord word(connector);
     word.SetProgramFolder(program);
@@ -303,21 +314,12 @@ TEST_F(WordBridgeWaitTest, PrintAndScanSayWhyTheyFailed) {
          "printer set_printer execute",
          "LibreOffice Writer is gone: it ended before it answered (the command to run)."},
     };
-    home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
     home().set("TALLYBOOK_WORD_CALL_SECONDS", QStringLiteral("2"));
-    const QString program = home().path("program");
-    QDir().mkpath(program);
-    QFile addIn(program + "/WordAddIn3.oxt");
-    ASSERT_TRUE(addIn.open(QIODevice::WriteOnly));
-    addIn.write("add-in");
-    addIn.close();
+    const QString program = programFolder();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (standIn.state() != QProcess::Running) {
-            QFile::remove(socketFile);
-            standIn.start(QStringLiteral("/usr/bin/python3"),
-                          {QStringLiteral("-c"), QString::fromLatin1(kOfficeStandIn), socketFile});
-            ASSERT_TRUE(standIn.waitForReadyRead(10000));
+            ASSERT_NO_FATAL_FAILURE(startOffice());
         }
         connector = office::DefaultWordConnector();
         connector->SetWaitNotice(&notice);
