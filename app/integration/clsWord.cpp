@@ -127,10 +127,6 @@ void clsWord::tellOnce(const QString& text) {
     MsgBox(text, vbExclamation);
 }
 
-void clsWord::StopWaiting() {
-    m_connector->StopWaiting();
-}
-
 QString clsWord::ProductLabel(const QString& version) {
     for (const auto& v : kLabels)
         if (version == QLatin1String(v.version))

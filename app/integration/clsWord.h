@@ -77,8 +77,6 @@ public:
     // another thread while the program's timers and messages go on): the
     // object must not go before it ends.
     bool InCall() const { return m_depth > 0; }
-    // Gives up the call being waited for.
-    void StopWaiting();
 
     static constexpr const char* kAddInFile = "WordAddIn3.oxt";
     static constexpr const char* kBarName = "Tallybook";
