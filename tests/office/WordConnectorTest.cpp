@@ -369,8 +369,8 @@ TEST_F(WordBridgeWaitTest, TheBridgesErrorOutputIsReadAsItComes) {
     auto app = connector->GetRunningApplication();
     ASSERT_TRUE(app);
     // A bridge stuck on a full error pipe would never answer: not waited for
-    // longer than this.
-    QTimer::singleShot(15000, [this] { connector->StopWaiting(); });
+    // longer than this (nor by a later test: the timer goes with the fixture).
+    QTimer::singleShot(15000, &ticker, [this] { connector->StopWaiting(); });
     EXPECT_EQ(app->Version(), "7.4");
 }
 
