@@ -116,6 +116,10 @@ QString waitedFor(const QString& op) {
     return op;
 }
 
+QString stoppedText(const QString& what) {
+    return QStringLiteral("Stopped waiting for LibreOffice Writer: %1.").arg(what);
+}
+
 } // namespace
 
 // The bridge process and its conversation: one request at a time, answered
@@ -181,8 +185,7 @@ public:
         if (error)
             std::rethrow_exception(error);
         if (!answer)
-            fail(kErrNoServer,
-                 QStringLiteral("Stopped waiting for LibreOffice Writer: %1.").arg(what));
+            fail(kErrNoServer, stoppedText(what));
         return check(*answer, what);
     }
 
@@ -237,8 +240,7 @@ private:
             m_gone = nullptr;
         });
         if (stopAsked())
-            fail(kErrNoServer,
-                 QStringLiteral("Stopped waiting for LibreOffice Writer: %1.").arg(what));
+            fail(kErrNoServer, stoppedText(what));
         if (!available())
             fail(kErrNoServer, QStringLiteral("LibreOffice cannot be reached: %1").arg(m_why));
         QJsonObject request{{QStringLiteral("id"), id}, {QStringLiteral("op"), op}};
@@ -263,8 +265,7 @@ private:
         switch (end) {
         case WaitEnd::Stopped:
             givenUp(QStringLiteral("the user stopped waiting for ") + what);
-            fail(kErrNoServer,
-                 QStringLiteral("Stopped waiting for LibreOffice Writer: %1.").arg(what));
+            fail(kErrNoServer, stoppedText(what));
         case WaitEnd::Gone:
             // The next office is attached at once: no pause before a new bridge.
             died(QStringLiteral("the office ended during a call"));
@@ -274,8 +275,8 @@ private:
         case WaitEnd::Ended:
             died(QStringLiteral("the bridge ended"));
             fail(kErrNoServer,
-                 QStringLiteral("LibreOffice Writer is gone: the program's bridge to it ended "
-                                "before it answered (%1). %2")
+                 QStringLiteral("LibreOffice Writer could not be asked: the program's bridge to "
+                                "it ended before Writer answered (%1). %2")
                      .arg(what, QString::fromLocal8Bit(m_errorTail).trimmed()));
         default:
             givenUp(QStringLiteral("the bridge did not answer in time"));
