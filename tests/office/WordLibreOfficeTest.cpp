@@ -29,6 +29,25 @@ url = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py$%s"
 provider.getScript(url).invoke((), (), ())
 )";
 
+// Each button of the "Tallybook" toolbar as the office reads it: its label
+// and the drawing flags set in its style, by the office's own names.
+const char* kButtonStyles = R"(
+from com.sun.star.ui import ItemStyle
+flags = ("ICON", "TEXT", "DROP_DOWN", "DROPDOWN_ONLY")
+ui = ctx.getValueByName("/singletons/com.sun.star.ui.theModuleUIConfigurationManagerSupplier") \
+    .getUIConfigurationManager("com.sun.star.text.TextDocument")
+for info in ui.getUIElementsInfo(3):
+    bar = {p.Name: p.Value for p in info}
+    if bar.get("UIName") != "Tallybook":
+        continue
+    settings = ui.getSettings(bar["ResourceURL"], False)
+    for i in range(settings.getCount()):
+        item = {p.Name: p.Value for p in settings.getByIndex(i)}
+        style = item.get("Style", 0)
+        print(item.get("Label"), *[f for f in flags
+                                   if style & getattr(ItemStyle, f) == getattr(ItemStyle, f)])
+)";
+
 // Runs Python-UNO in the office while this process keeps serving its
 // windows; what went wrong, or nothing.
 QString python(const char* code, const QStringList& pipeAndArgs) {
@@ -139,6 +158,17 @@ TEST_F(WordLibreOfficeTest, TheToolbarIsBuiltAgainAfterItsButtonsWereDeleted) {
     ASSERT_TRUE(word->SubClassWordApplication());
     EXPECT_EQ(tallybookTags(*app), kTags);
     EXPECT_EQ(app->CommandBarNames().count("Tallybook"), 1);
+}
+
+// A windowed Writer draws what the style says: the icon with its caption,
+// and no drop-down arrow that would open nothing.
+TEST_F(WordLibreOfficeTest, TheButtonsShowTheirIconAndCaptionWithoutADropDown) {
+    ASSERT_TRUE(word->SubClassWordApplication());
+    const Ran ran = inOffice(kButtonStyles, pipe);
+    ASSERT_EQ(ran.exitCode, 0) << ran.error.toStdString();
+    EXPECT_EQ(ran.output.trimmed().toStdString(), "Document Card ICON TEXT\n"
+                                                  "Print to Pdf Factory ICON TEXT\n"
+                                                  "Insert Scanned Image ICON TEXT");
 }
 
 TEST_F(WordLibreOfficeTest, TheExtensionStaysAfterADetachAndGoesWithTheOption) {
