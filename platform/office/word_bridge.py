@@ -511,6 +511,12 @@ class Office:
             raise BridgeError(5941, "The requested member of the collection does not exist.")
         item = items[index - 1]
         item["IsVisible"] = bool(visible)
+        # Buttons an earlier copy made carry the drop-down bit where the
+        # caption's belongs; none of the program's buttons drops anything down.
+        from com.sun.star.ui.ItemStyle import DROP_DOWN, TEXT
+        style = item.get("Style", 0)
+        if style & DROP_DOWN:
+            item["Style"] = (style & ~DROP_DOWN) | TEXT
         uno.invoke(settings, "replaceByIndex",
                    (index - 1, uno.Any("[]com.sun.star.beans.PropertyValue", self._item(item))))
         self._replace(ui, url, settings)
