@@ -17,8 +17,6 @@ import zipfile
 MAX_LINE = 4 * 1024 * 1024
 WRITER = "com.sun.star.text.TextDocument"
 TOOLBAR = 3  # com.sun.star.ui.UIElementType.TOOLBAR
-ITEM_ICON = 128
-ITEM_TEXT = 256
 SCRIPT_URL = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py${macro}"
               "?language=Python&location=user:uno_packages")
 SENDER_MARK = b'"@TALLYBOOK_SEND@"'
@@ -513,6 +511,12 @@ class Office:
             raise BridgeError(5941, "The requested member of the collection does not exist.")
         item = items[index - 1]
         item["IsVisible"] = bool(visible)
+        # Buttons an earlier copy made carry the drop-down bit where the
+        # caption's belongs; none of the program's buttons drops anything down.
+        from com.sun.star.ui.ItemStyle import DROP_DOWN, TEXT
+        style = item.get("Style", 0)
+        if style & DROP_DOWN:
+            item["Style"] = (style & ~DROP_DOWN) | TEXT
         uno.invoke(settings, "replaceByIndex",
                    (index - 1, uno.Any("[]com.sun.star.beans.PropertyValue", self._item(item))))
         self._replace(ui, url, settings)
@@ -520,12 +524,15 @@ class Office:
     def add_control(self, bar, control, face_path, face_png):
         import uno
         from urllib.parse import quote
+        # The office's own values: a wrong bit draws a drop-down arrow that
+        # opens nothing beside the button, and no caption.
+        from com.sun.star.ui.ItemStyle import ICON, TEXT
         ui = self._ui()
         url = self._bar_url(ui, bar)
         settings, items = self._items(ui, url)
         command = SCRIPT_URL.replace("${macro}", "$" + control["onAction"])
         command += "&tag=" + quote(control["tag"])
-        style = (ITEM_ICON | ITEM_TEXT) if control.get("style") == 3 else ITEM_ICON
+        style = (ICON | TEXT) if control.get("style") == 3 else ICON
         item = {"CommandURL": command, "Label": control["caption"], "Type": 0,
                 "Style": style, "IsVisible": bool(control.get("visible", True)),
                 "Tooltip": control.get("tooltip", "")}

@@ -29,6 +29,41 @@ url = ("vnd.sun.star.script:WordAddIn3.oxt|Scripts|python|tallybook_word.py$%s"
 provider.getScript(url).invoke((), (), ())
 )";
 
+// Each button of the "Tallybook" toolbar as the office reads it: its label
+// and the drawing flags set in its style, by the office's own names. With
+// "as-before" first, the buttons are given the style an earlier copy of the
+// program wrote (icon and drop-down) and stored.
+const char* kButtonStyles = R"(
+import uno
+from com.sun.star.beans import PropertyValue
+from com.sun.star.ui import ItemStyle
+flags = ("ICON", "TEXT", "DROP_DOWN", "DROPDOWN_ONLY")
+ui = ctx.getValueByName("/singletons/com.sun.star.ui.theModuleUIConfigurationManagerSupplier") \
+    .getUIConfigurationManager("com.sun.star.text.TextDocument")
+for info in ui.getUIElementsInfo(3):
+    bar = {p.Name: p.Value for p in info}
+    if bar.get("UIName") != "Tallybook":
+        continue
+    settings = ui.getSettings(bar["ResourceURL"], True)
+    for i in range(settings.getCount()):
+        item = {p.Name: p.Value for p in settings.getByIndex(i)}
+        if sys.argv[2:] == ["as-before"]:
+            item["Style"] = ItemStyle.ICON | ItemStyle.DROP_DOWN
+            props = []
+            for name, value in item.items():
+                props.append(PropertyValue())
+                props[-1].Name, props[-1].Value = name, value
+            uno.invoke(settings, "replaceByIndex",
+                       (i, uno.Any("[]com.sun.star.beans.PropertyValue", tuple(props))))
+            continue
+        style = item.get("Style", 0)
+        print(item.get("Label"), *[f for f in flags
+                                   if style & getattr(ItemStyle, f) == getattr(ItemStyle, f)])
+    if sys.argv[2:] == ["as-before"]:
+        ui.replaceSettings(bar["ResourceURL"], settings)
+        ui.store()
+)";
+
 // Runs Python-UNO in the office while this process keeps serving its
 // windows; what went wrong, or nothing.
 QString python(const char* code, const QStringList& pipeAndArgs) {
@@ -139,6 +174,27 @@ TEST_F(WordLibreOfficeTest, TheToolbarIsBuiltAgainAfterItsButtonsWereDeleted) {
     ASSERT_TRUE(word->SubClassWordApplication());
     EXPECT_EQ(tallybookTags(*app), kTags);
     EXPECT_EQ(app->CommandBarNames().count("Tallybook"), 1);
+}
+
+// A windowed Writer draws what the style says: the icon with its caption,
+// and no drop-down arrow that would open nothing; buttons an earlier copy
+// made with that arrow are mended when the program attaches.
+TEST_F(WordLibreOfficeTest, TheButtonsShowTheirIconAndCaptionWithoutADropDown) {
+    const std::string expected = "Document Card ICON TEXT\n"
+                                 "Print to Pdf Factory ICON TEXT\n"
+                                 "Insert Scanned Image ICON TEXT";
+    for (const bool earlierCopy : {false, true}) {
+        SCOPED_TRACE(earlierCopy ? "made by an earlier copy" : "made now");
+        ASSERT_TRUE(word->SubClassWordApplication());
+        if (earlierCopy) {
+            ASSERT_EQ(python(kButtonStyles, {pipe, "as-before"}).toStdString(), "");
+            // The buttons are there: the program only shows them again.
+            ASSERT_TRUE(word->SubClassWordApplication());
+        }
+        const Ran ran = inOffice(kButtonStyles, pipe);
+        ASSERT_EQ(ran.exitCode, 0) << ran.error.toStdString();
+        EXPECT_EQ(ran.output.trimmed().toStdString(), expected);
+    }
 }
 
 TEST_F(WordLibreOfficeTest, TheExtensionStaysAfterADetachAndGoesWithTheOption) {
