@@ -181,6 +181,11 @@ clsWord::Refusal clsWord::TakeClick(int16_t button, const QString& document) {
         return Refusal::NoMacros;
     if (document.isEmpty())
         return Refusal::NoDocument;
+    // A document never saved is named by its title alone: there is no file
+    // to make a card of, and a click that came to nothing would look lost.
+    if (button == 1 && !QFileInfo(document).isAbsolute() &&
+        !document.contains(QLatin1String("://")))
+        return Refusal::NotSaved;
     m_clicked[size_t(button)] = document;
     return Refusal::None;
 }
@@ -217,6 +222,9 @@ QString clsWord::RefusalText(Refusal why) {
     case Refusal::NoDocument:
         return QStringLiteral("Tallybook sees no open document in this Writer yet. Click the "
                               "button again once the document is open.");
+    case Refusal::NotSaved:
+        return QStringLiteral("This document has not been saved yet, so it has no file to make a "
+                              "card of. Save it, then click the button again.");
     case Refusal::UnknownButton:
         return QStringLiteral("Tallybook has no such Writer button; only the card, PDF and "
                               "scan buttons are its own.");

@@ -60,7 +60,7 @@ public:
     bool WordWindowExists();
 
     // Why a click of the toolbar cannot be acted on now.
-    enum class Refusal { None, NotAttached, NoMacros, NoDocument, UnknownButton };
+    enum class Refusal { None, NotAttached, NoMacros, NoDocument, NotSaved, UnknownButton };
     // A click of button 1 (card), 2 (PDF) or 3 (scan) on the document the
     // macro named (its path, or its title), answered while the macro waits in
     // the word processor: decided without asking the word processor

@@ -141,8 +141,14 @@ TEST_F(WordReceiverTest, AClickIsAnsweredWithoutTheWordProcessorAndRefusedWithWh
          [this] { attach(); },
          1,
          {"--title", "Untitled 1"},
+         refused(clsWord::Refusal::NotSaved),
+         {}},
+        {"the card of a document opened from the web, by its address",
+         [this] { attach(); },
+         1,
+         {"https://example.org/Minutes.odt"},
          "1",
-         {"button:1 Untitled 1"}},
+         {"button:1 https://example.org/Minutes.odt"}},
         {"PDF, macro support missing",
          [this] {
              open();
