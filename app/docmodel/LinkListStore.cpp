@@ -51,8 +51,9 @@ const QString kLinkListColumns =
 // Lists come in the keys' order: a server hands rows written again last.
 const QString kByKey = QStringLiteral(" ORDER BY LINK_ID");
 
+// The check the commands make: a role taken away meanwhile shows no more.
 bool isAdministrator() {
-    return gUserRole == 1;
+    return UserRights::SessionSeesEveryLink();
 }
 
 // An id for a '?' marker: a numeric text is bound as its number.
@@ -498,6 +499,16 @@ bool LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId) {
     return held || NzDouble(folderId) == 0;
 }
 
+bool FolderTakesLinks(const Variant& folderId) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Transaction transaction(db.CNJET);
+    const bool there = LockFolderForNewLinks(db.CNJET, folderId);
+    transaction.Rollback();
+    db.CloseConnection();
+    return there;
+}
+
 AddResult AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity) {
     cDbConnect db;
     db.Connect(gDbPath);
@@ -537,7 +548,7 @@ AddResult AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity) {
     return AddResult::Added;
 }
 
-bool SaveLink(const StoredLink& row) {
+EditResult SaveLink(const StoredLink& row) {
     cDbConnect db;
     // A multiple-step failure is tried again with a longer time-out; every
     // other failure, and the last of those, goes on to the caller.
@@ -563,7 +574,7 @@ bool SaveLink(const StoredLink& row) {
                                      ado::adOpenKeyset, {idValue(row.linkId)});
     if (rs.Eof()) {
         db.CloseConnection();
-        return false;
+        return EditResult::Gone;
     }
     std::optional<ado::Transaction> transaction;
     attempt([&] { transaction.emplace(db.CNJET); });
@@ -571,11 +582,11 @@ bool SaveLink(const StoredLink& row) {
     if (!(rs["FOLDER_ID"].Value() == row.folderId)) {
         bool held = false;
         attempt([&] { held = LockFolderForNewLinks(db.CNJET, row.folderId); });
-        if (!held)
-            throw AppError(ado::errGeneric,
-                           QStringLiteral("The folder this link was to be stored in was deleted "
-                                          "meanwhile; nothing was stored."),
-                           QStringLiteral("LinkListStore.SaveLink"));
+        if (!held) {
+            transaction->Rollback();
+            db.CloseConnection();
+            return EditResult::NoFolder;
+        }
     }
     assign(rs, "FOLDER_ID", row.folderId);
     assign(rs, "NO", row.no);
@@ -593,7 +604,7 @@ bool SaveLink(const StoredLink& row) {
     attempt([&] { rs.Update(); });
     attempt([&] { transaction->Commit(); });
     db.CloseConnection();
-    return true;
+    return EditResult::Saved;
 }
 
 namespace {
@@ -715,6 +726,8 @@ EditResult SaveLinkEdit(const LinkEdit& edit) {
         for (const QString& column : edit.columns) {
             if (const EditableColumn* c = editableColumn(column)) {
                 const Variant& value = edit.wanted.*c->field;
+                // The computer is no column an edit changes: the stored
+                // one is the edit's, whatever the order of the columns.
                 if (c->field == &StoredLink::path)
                     WriteLinkPath(rs, value, rs["MACHINE"].Value());
                 else
