@@ -270,6 +270,22 @@ std::vector<RenameResult> followOnItsThread(RenameFollower& follower,
     return results;
 }
 
+// Follows the rename while another writer holds the row of the link on its
+// old path longer than the wait: it fails, and waits to be tried again.
+RenameResult followWhileItsLinkIsHeld(ado::Connection holder, RenameFollower& follower,
+                                      const PathRename& rename) {
+    ado::Transaction lock(holder);
+    holder.Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE PATH=?"),
+                   {Variant(rename.from)});
+    const std::vector<RenameResult> failed = followOnItsThread(follower, {rename});
+    EXPECT_EQ(failed.size(), 1u);
+    if (failed.empty())
+        return {};
+    EXPECT_FALSE(failed[0].error.isEmpty());
+    EXPECT_FALSE(failed[0].givenUp);
+    return failed[0];
+}
+
 // Renames gathered from a burst of events follow one another in their order,
 // each on its own and moving only what it names; one that can never be
 // written leaves its links where they were and is given up, while the
@@ -390,15 +406,8 @@ TEST_P(LinkRenameTest, ABurstMeetingAHeldLockWaitsWhole) {
 TEST_P(LinkRenameTest, ALaterRenameOfAFileWaitingOnALockIsWrittenAfterIt) {
     addAll({{nullptr, "/w/a.doc", ""}, {nullptr, "/w/other.doc", ""}, {nullptr, "/w/d.doc", ""}});
     RenameFollower follower;
-    {
-        ado::Connection holder = connectAgain();
-        ado::Transaction lock(holder);
-        holder.Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE PATH='/w/a.doc'"));
-        const std::vector<RenameResult> failed = followOnItsThread(
-            follower, {{QStringLiteral("/w/a.doc"), QStringLiteral("/w/b.doc"), false}});
-        ASSERT_EQ(failed.size(), 1u);
-        EXPECT_FALSE(failed[0].error.isEmpty());
-    }
+    followWhileItsLinkIsHeld(connectAgain(), follower,
+                             {QStringLiteral("/w/a.doc"), QStringLiteral("/w/b.doc"), false});
     // The lock is let go before the retry; the file is renamed on meanwhile,
     // and a new file takes the name the first rename left.
     const std::vector<PathRename> later = {
@@ -448,16 +457,8 @@ TEST_P(LinkRenameTest, ARenameThatCanNeverBeWrittenHoldsNoLaterRenameOfItsPaths)
 
     // Renames held behind one that waits on another writer's lock, one of
     // them refused for good when they are tried again: the rest go on.
-    {
-        ado::Connection holder = connectAgain();
-        ado::Transaction lock(holder);
-        holder.Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE PATH='/w/a.doc'"));
-        const std::vector<RenameResult> waited = followOnItsThread(
-            follower, {{QStringLiteral("/w/a.doc"), QStringLiteral("/w/b.doc"), false}});
-        ASSERT_EQ(waited.size(), 1u);
-        EXPECT_FALSE(waited[0].error.isEmpty());
-        EXPECT_FALSE(waited[0].givenUp);
-    }
+    followWhileItsLinkIsHeld(connectAgain(), follower,
+                             {QStringLiteral("/w/a.doc"), QStringLiteral("/w/b.doc"), false});
     const std::vector<RenameResult> behind = followOnItsThread(
         follower, {{QStringLiteral("/w/b.doc"), tooLong, false},
                    {QStringLiteral("/w/b.doc"), QStringLiteral("/w/c.doc"), false}});
