@@ -195,8 +195,6 @@ F_LinkCard::F_LinkCard(Qt::LayoutDirection direction, QWidget* parent)
       m_controller(std::make_unique<C_LinkCardForm>()) {
     setObjectName(m_rightToLeft ? QStringLiteral("frm_DocCard_H")
                                 : QStringLiteral("frm_DocCard_E"));
-    // A card shows one user's link, which the next user may not see.
-    SessionScope::Bind(this, SessionScope::OnUserChange::Close);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setLayoutDirection(direction);
     setWindowTitle(m_rightToLeft ? QStringLiteral("כרטיס מסמך") : QStringLiteral("Document card"));

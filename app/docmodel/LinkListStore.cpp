@@ -245,6 +245,12 @@ ado::SqlCondition UserFilter() {
     return OwnLinksFilter();
 }
 
+ado::SqlCondition SearchUserFilter() {
+    if (UserRights::SessionSeesEveryLink())
+        return {};
+    return OwnLinksFilter();
+}
+
 ado::SqlCondition OwnLinksFilter() {
     if (gUserName.isEmpty())
         return {QStringLiteral("(USERNAME Is Null OR USERNAME='0' OR SHARED=-1)"), {}};
@@ -498,6 +504,16 @@ bool LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId) {
     return held || NzDouble(folderId) == 0;
 }
 
+bool FolderTakesLinks(const Variant& folderId) {
+    cDbConnect db;
+    db.Connect(gDbPath);
+    ado::Transaction transaction(db.CNJET);
+    const bool there = LockFolderForNewLinks(db.CNJET, folderId);
+    transaction.Rollback();
+    db.CloseConnection();
+    return there;
+}
+
 AddResult AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity) {
     cDbConnect db;
     db.Connect(gDbPath);
@@ -537,7 +553,7 @@ AddResult AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity) {
     return AddResult::Added;
 }
 
-bool SaveLink(const StoredLink& row) {
+EditResult SaveLink(const StoredLink& row) {
     cDbConnect db;
     // A multiple-step failure is tried again with a longer time-out; every
     // other failure, and the last of those, goes on to the caller.
@@ -563,7 +579,7 @@ bool SaveLink(const StoredLink& row) {
                                      ado::adOpenKeyset, {idValue(row.linkId)});
     if (rs.Eof()) {
         db.CloseConnection();
-        return false;
+        return EditResult::Gone;
     }
     std::optional<ado::Transaction> transaction;
     attempt([&] { transaction.emplace(db.CNJET); });
@@ -571,11 +587,11 @@ bool SaveLink(const StoredLink& row) {
     if (!(rs["FOLDER_ID"].Value() == row.folderId)) {
         bool held = false;
         attempt([&] { held = LockFolderForNewLinks(db.CNJET, row.folderId); });
-        if (!held)
-            throw AppError(ado::errGeneric,
-                           QStringLiteral("The folder this link was to be stored in was deleted "
-                                          "meanwhile; nothing was stored."),
-                           QStringLiteral("LinkListStore.SaveLink"));
+        if (!held) {
+            transaction->Rollback();
+            db.CloseConnection();
+            return EditResult::NoFolder;
+        }
     }
     assign(rs, "FOLDER_ID", row.folderId);
     assign(rs, "NO", row.no);
@@ -593,7 +609,7 @@ bool SaveLink(const StoredLink& row) {
     attempt([&] { rs.Update(); });
     attempt([&] { transaction->Commit(); });
     db.CloseConnection();
-    return true;
+    return EditResult::Saved;
 }
 
 namespace {
@@ -715,6 +731,8 @@ EditResult SaveLinkEdit(const LinkEdit& edit) {
         for (const QString& column : edit.columns) {
             if (const EditableColumn* c = editableColumn(column)) {
                 const Variant& value = edit.wanted.*c->field;
+                // The computer is no column an edit changes: the stored
+                // one is the edit's, whatever the order of the columns.
                 if (c->field == &StoredLink::path)
                     WriteLinkPath(rs, value, rs["MACHINE"].Value());
                 else

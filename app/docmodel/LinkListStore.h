@@ -108,6 +108,10 @@ namespace LinkListStore {
 ado::SqlCondition FolderFilter(const Variant& folder, const QString& qualifier = QString());
 // The links the user may see, any folder; empty for an administrator.
 ado::SqlCondition UserFilter();
+// The same for a search, with the role asked as the commands ask it: one
+// taken away meanwhile shows no more. A folder's click, far more frequent
+// and counted in round trips, keeps the role of the login.
+ado::SqlCondition SearchUserFilter();
 // The links any user may see and change: the user's own, nobody's and the
 // shared ones.
 ado::SqlCondition OwnLinksFilter();
@@ -167,16 +171,19 @@ EditResult SaveLinkEdit(const LinkEdit& edit);
 // test of the later one sees what the earlier one stored. False when the
 // folder is gone; the root (0) is always there.
 bool LockFolderForNewLinks(ado::Connection& cn, const Variant& folderId);
+// Whether the database open now has the folder to take links, by the check
+// every add makes at its write; nothing is written.
+bool FolderTakesLinks(const Variant& folderId);
 enum class AddResult { Added, Duplicate, NoFolder };
 // Adds the row and sets its linkId; nothing is stored when the folder is
 // gone, nor with refuseDuplicate when the folder links to the path already.
 // A custom column the table lacks is passed over; a value a column refuses
 // fails the add.
 AddResult AddLink(StoredLink& row, bool refuseDuplicate, bool useIdentity);
-// Writes the row over the stored one; false when that is gone. A folder it
-// moves to that is gone fails it with nothing written. A multiple-step
+// Writes the row over the stored one: Gone when that is gone, NoFolder when
+// a folder it moves to is gone, with nothing written. A multiple-step
 // failure is tried again with a longer time-out.
-bool SaveLink(const StoredLink& row);
+EditResult SaveLink(const StoredLink& row);
 // Adds a link for each file with the columns of common, numbered on from
 // lastNo; files that cannot be stored are passed over and named in the
 // report. The stored links come back in stored. `progress` hears how many

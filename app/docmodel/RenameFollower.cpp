@@ -8,6 +8,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/users/CurrentUser.h"
+#include "platform/ado/AdoConstants.h"
 #include "platform/ado/LockWaitLimit.h"
 #include "platform/core/AppError.h"
 
@@ -26,6 +27,14 @@ namespace {
 // long, up to the cap: a lock is soon let go, a path too long stays so.
 constexpr int kFirstRetryMs = 30 * 1000;
 constexpr int kLongestRetryMs = 60 * 60 * 1000;
+
+// A failure that trying again cannot mend: the rows refuse the value
+// itself. A lock, a time-out or a lost connection passes.
+bool refusedForGood(const AppError& e) {
+    const long number = e.Number();
+    return number == ado::errMultipleStep || number == ado::errIntegrity ||
+           number == ado::errCannotConvert;
+}
 
 bool sameRename(const PathRename& a, const PathRename& b) {
     return a.from == b.from && a.to == b.to && a.folder == b.folder;
@@ -231,7 +240,9 @@ std::vector<RenameResult> RenameFollower::follow(ado::Connection& connection, co
                 LinkListStore::FollowRename(connection, stored[k], network[k], job.context);
         } catch (const AppError& e) {
             result.error = e.Description();
-            m_held.push_back(result.rename);
+            result.givenUp = refusedForGood(e);
+            if (!result.givenUp)
+                m_held.push_back(result.rename);
         }
     }
     return results;
@@ -293,11 +304,15 @@ void RenameFollower::finished(std::vector<RenameResult> results, bool retried) {
         const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const PathRename& k) {
             return sameRename(k, r.rename);
         });
-        if (r.error.isEmpty()) {
+        if (r.error.isEmpty() || r.givenUp) {
             if (kept != m_kept.end()) {
                 m_kept.erase(kept);
                 followed = true;
             }
+            if (r.givenUp)
+                qCWarning(lcDocModel).noquote()
+                    << "the links of" << r.rename.from << "cannot follow its rename to"
+                    << r.rename.to << ":" << r.error << "; given up";
             continue;
         }
         if (kept == m_kept.end())

@@ -22,6 +22,9 @@ struct RenameResult {
     QString error;
     // Under the share root: the rename is every computer's, not only this one's.
     bool network = false;
+    // The database refuses it whenever it is tried (a path too long for the
+    // column): it is not tried again and holds no later rename behind it.
+    bool givenUp = false;
 };
 
 // Follows the watcher's renames into the links on a thread of its own, in
@@ -31,7 +34,8 @@ struct RenameResult {
 // never stops it. A rename that could not be written is tried again later;
 // its links stay where they are meanwhile, and so do those of later renames
 // that touch its paths: they wait behind it, so renames are written in the
-// order seen (a->b waiting, b->c after it: the link ends on c).
+// order seen (a->b waiting, b->c after it: the link ends on c). One the
+// database refuses for good is given up, and those behind it go on.
 class RenameFollower : public QObject {
     Q_OBJECT
 public:

@@ -143,11 +143,14 @@ bool cLinkList::Save() {
 
     bool result = false;
     try {
-        bool saved = false;
+        EditResult saved = EditResult::Refused;
         if (!LinkListStore::MayChangeLinks({NzString(LINK_ID)}) ||
             !WriteAskingAfterLockWaits(QStringLiteral("the link"),
-                                       [&] { saved = LinkListStore::SaveLink(recordRow()); }) ||
-            !saved)
+                                       [&] { saved = LinkListStore::SaveLink(recordRow()); }))
+            return false;
+        if (saved == EditResult::NoFolder)
+            MsgBox(FolderGoneText(), vbExclamation);
+        if (saved != EditResult::Saved)
             return false;
         result = true;
         showRecordInList();

@@ -2,6 +2,7 @@
 // the statement as a bound value; names and numbers that are pasted are
 // checked first.
 
+#include "LinkListStore.h"
 #include "LinkSearchStore.h"
 #include "cLinkList.h"
 
@@ -240,7 +241,7 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
         list.ListItems().Clear();
         return false;
     }
-    const SqlFilter user = GetUserFilter();
+    const SqlFilter user = LinkListStore::SearchUserFilter();
     if (!user.empty())
         criteria.add(user.text, user.params);
 

@@ -456,8 +456,6 @@ private:
     void fillNewDocument(const QString& path, int16_t ActSource);
     // The message of a document that has no folder to go to.
     void tellNoWatchFolder();
-    // Pumps events until done() holds or the window goes.
-    void waitUntil(const std::function<bool()>& done);
 
     MainWindowServices m_services;
     QWidget* m_surface = nullptr;

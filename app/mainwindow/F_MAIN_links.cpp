@@ -11,6 +11,7 @@
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/cRecent.h"
 #include "app/docmodel/lvPwCtl.h"
+#include "app/foundation/EventWait.h"
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/ShellRoutines.h"
@@ -25,17 +26,13 @@
 #include "platform/ui/Twips.h"
 
 #include <QDate>
-#include <QEventLoop>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
 
-// How often a wait looks at what it waits for.
-constexpr int kWaitPollMs = 20;
 // A batch longer than this shows its progress.
 constexpr size_t kLinkBatchProgressFrom = 200;
 
@@ -44,19 +41,6 @@ bool isFolderId(const Variant& id) {
 }
 
 } // namespace
-
-void F_MAIN::waitUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(kWaitPollMs);
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || m_unloaded)
-            loop.quit();
-    });
-    poll.start();
-    if (!done() && !m_unloaded)
-        loop.exec();
-}
 
 int F_MAIN::addLinkBatch(const Variant& folderId, const QStringList& filePaths,
                          const Variant& headPage, const QStringList& names) {
@@ -142,7 +126,7 @@ bool F_MAIN::addLinksThroughDialog(const Variant& headPage) {
         // one shown while files are chosen for it.
         dialog->setWindowModality(Qt::WindowModal);
         dialog->show();
-        waitUntil([&] { return !dialog || dialog->STATUS != 0; });
+        RunEventsUntil([&] { return !dialog || dialog->STATUS != 0 || m_unloaded; });
         const int16_t status = dialog ? dialog->STATUS : int16_t(2);
         if (dialog)
             UnloadForm(dialog);

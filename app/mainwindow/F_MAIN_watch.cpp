@@ -229,21 +229,33 @@ void F_MAIN::renamesFollowed(const std::vector<RenameResult>& results, bool retr
     if (m_unloaded)
         return;
     QStringList failed;
+    QStringList givenUp;
     std::vector<const RenameResult*> moved;
     for (const RenameResult& r : results) {
+        const QString line =
+            QStringLiteral("%1 -> %2: %3").arg(r.rename.from, r.rename.to, r.error);
         if (r.error.isEmpty()) {
             if (r.moved > 0)
                 moved.push_back(&r);
+        } else if (r.givenUp) {
+            givenUp << line;
         } else if (!retried) {
-            failed << QStringLiteral("%1 -> %2: %3").arg(r.rename.from, r.rename.to, r.error);
+            failed << line;
         }
     }
     followInRows(LV_LINKS->ListItems(), moved);
-    // Told once; the log has each later try.
+    // A wait is told once, the log has each later try; the last word is
+    // always told.
+    QStringList told;
     if (!failed.isEmpty())
-        MsgBox(QStringLiteral("The links of these renamed files were not moved to their new "
-                              "names; they stay on the old ones for now and are tried again "
-                              "later:\n") +
-                   failed.join(QLatin1Char('\n')),
-               vbExclamation);
+        told << QStringLiteral("The links of these renamed files were not moved to their new "
+                               "names; they stay on the old ones for now and are tried again "
+                               "later:\n") +
+                    failed.join(QLatin1Char('\n'));
+    if (!givenUp.isEmpty())
+        told << QStringLiteral("The links of these renamed files cannot be moved to their new "
+                               "names and stay on the old ones:\n") +
+                    givenUp.join(QLatin1Char('\n'));
+    if (!told.isEmpty())
+        MsgBox(told.join(QStringLiteral("\n\n")), vbExclamation);
 }

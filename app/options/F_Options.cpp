@@ -139,8 +139,16 @@ F_Options::F_Options(uint8_t direction, IOptionsHost* host)
                   Qt::WindowCloseButtonHint),
       m_direction(direction), m_rightToLeft(direction == 1), m_host(host) {
     setObjectName(FormName(direction));
-    // The dialog that switches the database stays open across the switch.
+    // The dialog that switches the database stays open across the switch;
+    // a folder chosen in its chooser belongs to the database it came from.
     SessionScope::KeepAcrossSessions(this);
+    connect(&SessionScope::instance(), &SessionScope::databaseSwitching, this, [this] {
+        m_folderOfOldDatabase = m_folderChosen;
+        // The setting as loaded is not written again for another database.
+        if (!m_folderChosen)
+            SetFolderTag(QString());
+        LiftFolderChooser();
+    });
     setWindowTitle(QStringLiteral("Options"));
     setModal(false);
     setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -454,6 +462,8 @@ void F_Options::Form_Load() {
     const int32_t folder =
         stored.isNumeric() ? static_cast<int32_t>(std::lround(stored.toDouble())) : 0;
     SetFolderTag(QString::number(folder));
+    m_folderChosen = false;
+    m_folderOfOldDatabase = false;
     Lbl_FOLDER_NAME->setText(ObjFoldTree().getFolderPath(folder));
 
     lblSlashOrderExplanation->setText(SlashOrderExplanation());

@@ -177,6 +177,11 @@ private:
     bool m_rightToLeft;
     IOptionsHost* m_host;
     bool m_loading = false;
+    // The label's tag holds a folder the user chose rather than the setting
+    // loaded; one chosen in a database switched from since names nothing,
+    // or another folder, in this one.
+    bool m_folderChosen = false;
+    bool m_folderOfOldDatabase = false;
     std::unique_ptr<cFoldTree> m_foldTree;
     QHash<QString, QWidget*> m_controls;
 };

@@ -10,6 +10,7 @@
 #include "app/data/StartupConnection.h"
 #include "app/data/dbUpdate.h"
 #include "app/docmodel/F_Folder.h"
+#include "app/docmodel/LinkListStore.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/foundation/F_dlgOk.h"
 #include "app/foundation/FormHelpers.h"
@@ -33,6 +34,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcOptionsApply, "tallybook.options.apply", QtWarningMsg)
 
@@ -40,6 +42,9 @@ namespace {
 
 const QString kStoragePathInvalid = QStringLiteral("Storage path invalid");
 const QString kConnectionTestSuccess = QStringLiteral("Connection Testing Subroutine Success");
+const QString kQuickScanFolderGone = QStringLiteral(
+    "The folder chosen for quick scans is not in the database open now: the database was "
+    "switched, or the folder deleted, since it was chosen. It was not stored. Choose it again.");
 
 // One check box of the dialog: the value it stores and what it switches in
 // the running program, in the order the sequence takes them.
@@ -326,9 +331,21 @@ void F_Options::applyLanguageAndFolders() {
         int32_t folderId = 0;
         if (!folderIdOfTag(FolderTag(), &folderId))
             return;
+        SetFolderTag(QString());
+        m_folderChosen = false;
+        const bool ofOldDatabase = std::exchange(m_folderOfOldDatabase, false);
+        if (RegGetScanDefaultLogicalFolder() == QString::number(folderId))
+            return;
+        // The number means a folder of the database open now only.
+        if (ofOldDatabase || !LinkListStore::FolderTakesLinks(Variant(folderId))) {
+            MsgBox(kQuickScanFolderGone, vbExclamation);
+            tvFoldChose_LoadTree();
+            Lbl_FOLDER_NAME->setText(
+                ObjFoldTree().getFolderPath(RegGetScanDefaultLogicalFolder().toInt()));
+            return;
+        }
         // The whole id: a folder numbered above 32767 keeps its number.
         RegSetScanDefaultLogicalFolder(folderId);
-        SetFolderTag(QString());
     });
 }
 

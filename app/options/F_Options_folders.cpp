@@ -128,4 +128,6 @@ void F_Options::tvFoldChose_NodeClick(const QString& nodeKey) {
         return;
     Lbl_FOLDER_NAME->setText(path);
     SetFolderTag(folderId);
+    m_folderChosen = true;
+    m_folderOfOldDatabase = false;
 }

@@ -6,12 +6,8 @@
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/LangTable.h"
-#include "app/users/C_Permits.h"
-#include "app/users/CurrentUser.h"
 #include "app/widgets/ComboCtl.h"
 #include "app/widgets/SlideCalendar.h"
-#include "platform/core/AppError.h"
-#include "platform/core/SwallowedError.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -34,12 +30,4 @@ void clsLinkFindForm::InitiateForm() {
     if (form->isRightToLeft())
         form->SortKey->setTextAlign(3);
     form->OLinkList->lvLinks = form->LinkList;
-    // A role of 0 would show every link; an unknown user is a general user.
-    bool admin = false;
-    try {
-        admin = gPermits().IsUserAdded(gUserName, 1);
-    } catch (const AppError&) {
-        noteSwallowed(lcSearch);
-    }
-    gUserRole = admin ? 1 : 2;
 }

@@ -7,7 +7,7 @@
 class LinkFindForm;
 
 // Sets up either search window: caption, layout, topics, result list,
-// folder chooser, character set and the user's role.
+// folder chooser and character set.
 class clsLinkFindForm {
 public:
     QPointer<LinkFindForm> FormLinkFind;

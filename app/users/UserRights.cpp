@@ -2,13 +2,16 @@
 
 #include "C_Permits.h"
 #include "CurrentUser.h"
+#include "UsersDb.h"
 #include "UsersLog.h"
 #include "UsersStore.h"
 
+#include "app/data/cDbConnect.h"
 #include "app/foundation/SessionScope.h"
 #include "platform/ui/MsgBox.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -97,18 +100,20 @@ constexpr int32_t kAdministrator = 1;
 // taken away while the program runs takes the rights with it at once.
 // While no administrator is stored, the rights the start gave in memory
 // hold (full access, or a guest's). A database that cannot say gives none.
-bool administratorNow(bool rightsBeforeAnyAdministrator) {
+bool administratorNow(bool rightsBeforeAnyAdministrator,
+                      const std::function<ado::Connection()>& open = OpenUsersDb) {
     try {
-        if (!UsersStore::AnyAdministrator())
+        ado::Connection cn = open();
+        if (!UsersStore::AnyAdministrator(cn))
             return rightsBeforeAnyAdministrator;
         if (gUserName.isEmpty())
             return false;
-        for (const UserPermitRow& held : UsersStore::PermitsOfUser(gUserName))
+        for (const UserPermitRow& held : UsersStore::PermitsOfUser(cn, gUserName))
             if (held.PermitId.toInt() == kAdministrator)
                 return true;
         return false;
     } catch (const AppError& e) {
-        qCWarning(lcUsers) << "roles not read, the command is refused:" << e.Number();
+        qCWarning(lcUsers) << "roles not read, no administrator's rights:" << e.Number();
         return false;
     }
 }
@@ -170,6 +175,10 @@ void UserRights::Require(RightsCommand command) {
 
 bool UserRights::SessionIsAdministrator() {
     return administratorNow(gUserRole == 1);
+}
+
+bool UserRights::SessionSeesEveryLink() {
+    return administratorNow(gUserRole == 1, cDbConnect::MainOpener());
 }
 
 void UserRights::RolesChanged() {

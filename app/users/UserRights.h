@@ -62,6 +62,10 @@ public:
     // Whether the session's user has an administrator's rights now, asked
     // as the commands ask them: what the status bar names.
     static bool SessionIsAdministrator();
+    // The same check for what the lists show: every user's links, or the
+    // user's own. A database out of reach gives the own links without a
+    // box; the read that follows says why.
+    static bool SessionSeesEveryLink();
 
     // The login code calls this after each change of the current user.
     static void CurrentUserChanged();

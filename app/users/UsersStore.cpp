@@ -260,6 +260,10 @@ std::vector<PermitRow> Permits() {
 
 std::vector<UserPermitRow> PermitsOfUser(const QString& userName) {
     ado::Connection cn = OpenUsersDb();
+    return PermitsOfUser(cn, userName);
+}
+
+std::vector<UserPermitRow> PermitsOfUser(ado::Connection& cn, const QString& userName) {
     ado::Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM T_UserPermits WHERE UserName=?"), cn,
             ado::Params{Variant(userName)}, ado::adOpenStatic, ado::adLockReadOnly);
@@ -291,6 +295,10 @@ void RemoveUserPermit(const Variant& permitId, const Variant& userName) {
 
 bool AnyAdministrator() {
     ado::Connection cn = OpenUsersDb();
+    return AnyAdministrator(cn);
+}
+
+bool AnyAdministrator(ado::Connection& cn) {
     ado::Recordset rs;
     rs.Open(QStringLiteral("SELECT PERMIT_ID FROM T_UserPermits WHERE PERMIT_ID=?"), cn,
             ado::Params{Variant(int32_t{1})}, ado::adOpenForwardOnly, ado::adLockReadOnly);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ado/Connection.h"
 #include "platform/core/Variant.h"
 
 #include <QStringList>
@@ -88,10 +89,12 @@ bool Delete(const Variant& id);
 std::vector<PermitRow> Permits();
 // The role assignments of that user name.
 std::vector<UserPermitRow> PermitsOfUser(const QString& userName);
+std::vector<UserPermitRow> PermitsOfUser(ado::Connection& cn, const QString& userName);
 // Stores the assignment; an existing one is left as it is.
 void AddUserPermit(const Variant& permitId, const Variant& userName, const Variant& permitPwd);
 void RemoveUserPermit(const Variant& permitId, const Variant& userName);
 // Some assignment has role 1.
 bool AnyAdministrator();
+bool AnyAdministrator(ado::Connection& cn);
 
 } // namespace UsersStore

@@ -270,11 +270,27 @@ std::vector<RenameResult> followOnItsThread(RenameFollower& follower,
     return results;
 }
 
+// Follows the rename while another writer holds the row of the link on its
+// old path longer than the wait: it fails, and waits to be tried again.
+RenameResult followWhileItsLinkIsHeld(ado::Connection holder, RenameFollower& follower,
+                                      const PathRename& rename) {
+    ado::Transaction lock(holder);
+    holder.Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE PATH=?"),
+                   {Variant(rename.from)});
+    const std::vector<RenameResult> failed = followOnItsThread(follower, {rename});
+    EXPECT_EQ(failed.size(), 1u);
+    if (failed.empty())
+        return {};
+    EXPECT_FALSE(failed[0].error.isEmpty());
+    EXPECT_FALSE(failed[0].givenUp);
+    return failed[0];
+}
+
 // Renames gathered from a burst of events follow one another in their order,
-// each on its own and moving only what it names; one that cannot be written
-// leaves its links where they were and waits to be tried again, while the
+// each on its own and moving only what it names; one that can never be
+// written leaves its links where they were and is given up, while the
 // others are written. Only a rename that moved a link is logged.
-TEST_P(LinkRenameTest, EachRenameFollowsOnItsOwnAndOneThatFailsWaits) {
+TEST_P(LinkRenameTest, EachRenameFollowsOnItsOwnAndOneThatCanNeverBeWrittenIsGivenUp) {
     const QString tooLong = QStringLiteral("/papers/") + QString(1990, QLatin1Char('s'));
     const std::vector<Expect> given = {
         {nullptr, "/docs/a.doc", "/papers/c.doc"},
@@ -308,11 +324,11 @@ TEST_P(LinkRenameTest, EachRenameFollowsOnItsOwnAndOneThatFailsWaits) {
         SCOPED_TRACE(renames[i].from.left(40).toStdString());
         EXPECT_EQ(results[i].rename.from, renames[i].from);
         EXPECT_EQ(results[i].error.isEmpty(), i != 1) << results[i].error.toStdString();
+        EXPECT_EQ(results[i].givenUp, i == 1);
         EXPECT_EQ(results[i].moved, moved[i]);
     }
     EXPECT_EQ(stored(), expected(given));
-    ASSERT_EQ(follower.Waiting().size(), 1u);
-    EXPECT_EQ(follower.Waiting()[0].to, tooLong);
+    EXPECT_TRUE(follower.Waiting().empty());
     EXPECT_EQ(
         rows(QStringLiteral("SELECT PathBefore, PathAfter FROM T_RENAMELOG ORDER BY "
                             "RENAME_ID")),
@@ -390,15 +406,8 @@ TEST_P(LinkRenameTest, ABurstMeetingAHeldLockWaitsWhole) {
 TEST_P(LinkRenameTest, ALaterRenameOfAFileWaitingOnALockIsWrittenAfterIt) {
     addAll({{nullptr, "/w/a.doc", ""}, {nullptr, "/w/other.doc", ""}, {nullptr, "/w/d.doc", ""}});
     RenameFollower follower;
-    {
-        ado::Connection holder = connectAgain();
-        ado::Transaction lock(holder);
-        holder.Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE PATH='/w/a.doc'"));
-        const std::vector<RenameResult> failed = followOnItsThread(
-            follower, {{QStringLiteral("/w/a.doc"), QStringLiteral("/w/b.doc"), false}});
-        ASSERT_EQ(failed.size(), 1u);
-        EXPECT_FALSE(failed[0].error.isEmpty());
-    }
+    followWhileItsLinkIsHeld(connectAgain(), follower,
+                             {QStringLiteral("/w/a.doc"), QStringLiteral("/w/b.doc"), false});
     // The lock is let go before the retry; the file is renamed on meanwhile,
     // and a new file takes the name the first rename left.
     const std::vector<PathRename> later = {
@@ -422,6 +431,49 @@ TEST_P(LinkRenameTest, ALaterRenameOfAFileWaitingOnALockIsWrittenAfterIt) {
         EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
               (QStringList{"/w/c.doc", "/w/other2.doc", "/w/a.doc"}));
+}
+
+// A rename the database refuses for good (its new path is too long for the
+// column) is not kept waiting and holds nothing behind it, whether it comes
+// alone or behind another that waited on a lock: the later renames of its
+// paths are written in their order.
+TEST_P(LinkRenameTest, ARenameThatCanNeverBeWrittenHoldsNoLaterRenameOfItsPaths) {
+    const QString tooLong = QStringLiteral("/z/") + QString(2000, QLatin1Char('s'));
+    addAll({{nullptr, "/long/f.doc", ""}, {nullptr, "/w/a.doc", ""}});
+    RenameFollower follower;
+    const std::vector<RenameResult> refused =
+        followOnItsThread(follower, {{QStringLiteral("/long"), tooLong, true}});
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(refused[0].givenUp) << refused[0].error.toStdString();
+    EXPECT_TRUE(follower.Waiting().empty());
+    const std::vector<PathRename> later = {
+        {QStringLiteral("/long/f.doc"), QStringLiteral("/long/g.doc"), false},
+        {QStringLiteral("/long"), QStringLiteral("/short"), true},
+    };
+    for (const RenameResult& r : followOnItsThread(follower, later))
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"/short/g.doc", "/w/a.doc"}));
+
+    // Renames held behind one that waits on another writer's lock, one of
+    // them refused for good when they are tried again: the rest go on.
+    followWhileItsLinkIsHeld(connectAgain(), follower,
+                             {QStringLiteral("/w/a.doc"), QStringLiteral("/w/b.doc"), false});
+    const std::vector<RenameResult> behind = followOnItsThread(
+        follower, {{QStringLiteral("/w/b.doc"), tooLong, false},
+                   {QStringLiteral("/w/b.doc"), QStringLiteral("/w/c.doc"), false}});
+    ASSERT_EQ(behind.size(), 2u);
+    for (const RenameResult& r : behind)
+        EXPECT_TRUE(r.error.contains(QStringLiteral("waits for"))) << r.error.toStdString();
+    const std::vector<PathRename> waiting = follower.Waiting();
+    ASSERT_EQ(waiting.size(), 3u);
+    const std::vector<RenameResult> again = followOnItsThread(follower, waiting);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_TRUE(again[0].error.isEmpty()) << again[0].error.toStdString();
+    EXPECT_TRUE(again[1].givenUp) << again[1].error.toStdString();
+    EXPECT_TRUE(again[2].error.isEmpty()) << again[2].error.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID")),
+              (QStringList{"/short/g.doc", "/w/c.doc"}));
 }
 
 // A rename that failed waits in its file across the program's end: the next

@@ -421,6 +421,26 @@ TEST_P(LinkListSaveTest, SaveRefusesIncompleteRecordsAndVanishedLinks) {
     EXPECT_TRUE(stored().isEmpty());
 }
 
+// A folder deleted while the record was being edited: the save says so in
+// the words every road uses and leaves the row as it was.
+TEST_P(LinkListSaveTest, SaveIntoAFolderDeletedMeanwhileSaysSoAndStoresNothing) {
+    LinkRow r;
+    r.name = QStringLiteral("kept");
+    r.path = QStringLiteral("/kept.doc");
+    const int32_t id = addLink(r);
+    const QStringList before = stored(QStringLiteral("LINK_ID, FOLDER_ID, NAME, PATH"));
+    fillRecord(QStringLiteral("moved"), QStringLiteral("/moved.doc"));
+    links->LINK_ID = Variant(id);
+    links->FOLDER_ID = Variant(int32_t(2));
+    exec(QStringLiteral("DELETE FROM T_FOLDERS WHERE FOLDER_ID=2"));
+    boxes().clear();
+    EXPECT_FALSE(links->Save());
+    ASSERT_EQ(boxes().boxes().size(), 1u) << boxes().texts().join('\n').toStdString();
+    EXPECT_EQ(boxes().boxes()[0].text, cLinkList::FolderGoneText());
+    EXPECT_EQ(boxes().boxes()[0].icon(), vbExclamation);
+    EXPECT_EQ(stored(QStringLiteral("LINK_ID, FOLDER_ID, NAME, PATH")), before);
+}
+
 TEST_P(LinkListSaveTest, AFailingSaveSaysWhyAndStoresNothing) {
     LinkRow r;
     r.name = QStringLiteral("kept");

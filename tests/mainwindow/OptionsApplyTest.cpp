@@ -369,6 +369,25 @@ TEST_P(OptionsApplyTest, TheBrowserBoxHooksAndUnhooksTheReceiver) {
 
 // ---- The connection roads on the embedded file ----------------------------------------
 
+// The quick-scan folder names a folder of the database open now: one
+// deleted after it was chosen is refused in a box, and the setting kept.
+TEST_P(OptionsApplyTest, AQuickScanFolderDeletedMeanwhileIsRefusedAndTheSettingKept) {
+    addFolderRow(5, "Scans");
+    addFolderRow(6, "Gone soon");
+    RegSetScanDefaultLogicalFolder(5);
+    open();
+    dialog->tvFoldChose_NodeClick(FolderNodeKey(6));
+    ASSERT_EQ(dialog->FolderTag(), "6");
+    exec(QStringLiteral("DELETE FROM T_FOLDERS WHERE FOLDER_ID=6"));
+    boxes().clear();
+    apply();
+    EXPECT_EQ(stored("ScanDefaultLogicalFolder"), "5");
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("quick scans")))
+        << boxes().lastText().toStdString();
+    EXPECT_TRUE(dialog->FolderTag().isEmpty());
+}
+
 class OptionsFileApplyTest : public OptionsApplyTest {
 protected:
     // A second database of the program's with one folder.
@@ -409,6 +428,37 @@ TEST_P(OptionsFileApplyTest, ProviderAndDatabaseFileChangeInOneApply) {
     EXPECT_FALSE(F_Options::IsMarked(dialog->cbOleDbProvider));
     EXPECT_FALSE(F_Options::IsMarked(dialog->txtDatabasePath));
     expectLoggedOff();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
+}
+
+// Options stays open over a switch, but a folder chosen in the database it
+// switched from is not written for the new one, even where a folder there
+// has its number; chosen again from the new database's tree, it is.
+TEST_P(OptionsFileApplyTest, AQuickScanFolderChosenBeforeASwitchIsNotWrittenForTheNewOne) {
+    addFolderRow(1, "Here");
+    addFolderRow(3, "Old three");
+    RegSetScanDefaultLogicalFolder(1);
+    open();
+    dialog->tvFoldChose_NodeClick(FolderNodeKey(3));
+    ASSERT_EQ(dialog->FolderTag(), "3");
+    const QString other = otherDatabase();
+    type(dialog->txtDatabasePath, other);
+    boxes().clear();
+    apply();
+    ASSERT_EQ(gDbPath, other);
+    EXPECT_EQ(stored("ScanDefaultLogicalFolder"), "1");
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes().lastText().contains(QStringLiteral("quick scans")))
+        << boxes().lastText().toStdString();
+
+    dialog->DropFolderChooser();
+    dialog->tvFoldChose_NodeClick(FolderNodeKey(3));
+    EXPECT_TRUE(dialog->Lbl_FOLDER_NAME->text().contains(QStringLiteral("Elsewhere")))
+        << dialog->Lbl_FOLDER_NAME->text().toStdString();
+    dialog->LiftFolderChooser();
+    boxes().clear();
+    apply();
+    EXPECT_EQ(stored("ScanDefaultLogicalFolder"), "3");
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
 }
 

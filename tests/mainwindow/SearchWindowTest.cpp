@@ -12,6 +12,7 @@
 #include "app/search/F_LinkFindH.h"
 #include "app/search/F_LinkFindR.h"
 #include "app/search/LinkFindWindows.h"
+#include "app/users/C_Permits.h"
 #include "app/users/CurrentUser.h"
 #include "app/users/UserRights.h"
 #include "app/widgets/ComboCtl.h"
@@ -162,7 +163,6 @@ protected:
 };
 
 TEST_P(SearchWindowTest, AfterLoadingBothBoxesAreTickedAndNothingIsListed) {
-    gUserRole = 0;
     open();
     ASSERT_TRUE(form);
     EXPECT_TRUE(qobject_cast<F_LinkFindR*>(form.data()));
@@ -176,7 +176,6 @@ TEST_P(SearchWindowTest, AfterLoadingBothBoxesAreTickedAndNothingIsListed) {
     EXPECT_FALSE(HasValue(form->SortKey->Id()));
     EXPECT_EQ(form->SortKey->ListCount(), 2);
     EXPECT_EQ(form->LinkList->ColumnHeaders().Count(), 6);
-    EXPECT_EQ(gUserRole, 1) << "everybody holds full rights while there is no administrator";
     // Showing it again brings back the same window.
     EXPECT_EQ(ShowLinkFindWindow(2), form.data());
 
@@ -574,6 +573,40 @@ TEST_P(SearchWindowTest, EachSearchReadsTheCriteriaTheUserSees) {
         form->ButFind->click();
         EXPECT_EQ(found(), (QStringList{"alpha report", "gas bill"}));
     }
+}
+
+// The results show what the rights of the moment let the user see: a role
+// taken away in the database meanwhile, by another user, takes the
+// administrator's view with it, though the login read the role.
+TEST_P(SearchWindowTest, ARoleTakenAwayMeanwhileTakesTheAdministratorsViewWithIt) {
+    LinkRow r;
+    r.folder = 3;
+    r.name = QStringLiteral("alpha of bob");
+    r.path = file(r.name + QStringLiteral(".txt"));
+    r.user = Variant("bob");
+    addLink(r);
+    for (const char* name : {"ann", "root"})
+        exec(QStringLiteral("INSERT INTO T_UserPermits (PERMIT_ID, UserName) VALUES (1, ?)"),
+             {Variant(name)});
+    gUserName = QStringLiteral("ann");
+    gPermits().LoadUserAddedPermits(gUserName);
+    ApplyCurrentUserRole();
+    const QStringList everyones = {"alpha of bob", "alpha report", "beta memo", "old alpha"};
+    const QStringList own = {"alpha report", "beta memo", "old alpha"};
+    open();
+    ASSERT_TRUE(form);
+    search({.text = "alpha"});
+    EXPECT_EQ(found(), everyones);
+
+    exec(QStringLiteral("DELETE FROM T_UserPermits WHERE UserName='ann'"));
+    search({.text = "alpha"});
+    EXPECT_EQ(found(), own) << "the open window";
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open();
+    ASSERT_TRUE(form);
+    search({.text = "alpha"});
+    EXPECT_EQ(found(), own) << "a window opened after";
 }
 
 // The results fill a row a slice here, as a big search's do. A change of
