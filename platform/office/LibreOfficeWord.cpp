@@ -117,6 +117,10 @@ public:
     ~UnoBridge() override { stop(!m_inCall); }
 
     bool Busy() const { return m_inCall; }
+    // The office reached said it quits and has not said it stays; kept when
+    // the bridge process goes, since that office may still be on its way out.
+    bool OfficeQuits() const { return m_officeQuits; }
+    void ForgetQuit() { m_officeQuits = false; }
     void SetNotice(IWordWaitNotice* notice) { m_notice = notice; }
     void StopWaiting() {
         if (m_loop) {
@@ -370,10 +374,17 @@ private:
                 m_ready = true;
             else if (event == QLatin1String("NoUno"))
                 m_noUno = true;
-            else if (!event.isEmpty())
-                m_events.push_back(event);
-            else
+            else if (event == QLatin1String("Quitting"))
+                m_officeQuits = true;
+            else if (event == QLatin1String("Stays"))
+                m_officeQuits = false;
+            else if (event.isEmpty())
                 m_answers.push_back(o);
+            else {
+                if (event == QLatin1String("ApplicationQuit"))
+                    m_officeQuits = true;
+                m_events.push_back(event);
+            }
         }
     }
 
@@ -418,6 +429,7 @@ private:
     bool m_ready = false;
     bool m_noUno = false;
     bool m_inCall = false;
+    bool m_officeQuits = false;
     QElapsedTimer m_failedAt;
     QString m_why;
     // What the call being made waits for.
@@ -601,6 +613,13 @@ private:
 // an office answered on it and which run of the office that was.
 class PipeFileState {
 public:
+    // Names one pipe file: each run of the office makes its own.
+    static QByteArray Identity(const struct stat& st) {
+        return QByteArray::number(quint64(st.st_ino)) + ':' +
+               QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.' +
+               QByteArray::number(qint64(st.st_ctim.tv_nsec));
+    }
+
     bool Listens(const QByteArray& path, const struct stat& st) {
         const bool same = st.st_ino == m_inode && st.st_ctim.tv_sec == m_changed.tv_sec &&
                           st.st_ctim.tv_nsec == m_changed.tv_nsec;
@@ -608,6 +627,7 @@ public:
             return m_listens;
         m_inode = st.st_ino;
         m_changed = st.st_ctim;
+        m_file = Identity(st);
         m_owner = {};
         m_listens = accepts(path, m_owner);
         m_checked.start();
@@ -621,6 +641,8 @@ public:
     // The run that made the file and listens on it; unknown where it could
     // not be told.
     WordProcess Owner() const { return m_listens ? m_owner : WordProcess{}; }
+    // The file last looked at.
+    QByteArray File() const { return m_file; }
 
 private:
     // A stale socket file refuses at once; a live one accepts (or has a full
@@ -648,6 +670,7 @@ private:
 
     ino_t m_inode = 0;
     timespec m_changed{};
+    QByteArray m_file;
     bool m_listens = false;
     WordProcess m_owner;
     QElapsedTimer m_checked;
@@ -665,11 +688,19 @@ public:
         if (!pipeListens())
             return nullptr;
         const WordProcess owner = m_pipeState.Owner();
+        const QByteArray file = m_pipeState.File();
+        // Another office's quit does not hold this one.
+        if (file != m_attachedFile)
+            m_bridge->ForgetQuit();
         try {
-            if (!m_bridge->Call(QStringLiteral("connect")).toBool()) {
+            if (!m_bridge
+                     ->Call(QStringLiteral("connect"),
+                            args({{QStringLiteral("run"), QString::fromLatin1(file)}}))
+                     .toBool()) {
                 m_pipeState.Refused();
                 return nullptr;
             }
+            m_attachedFile = file;
         } catch (const AppError& e) {
             qCDebug(lcOffice).noquote() << "no running office:" << e.Description();
             m_pipeState.Refused();
@@ -776,6 +807,12 @@ private:
         struct stat st {};
         if (::stat(m_pipeFile.constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
             return false;
+        // An office that said it quits is not reached again, not even by a
+        // look at its pipe, while the pipe file is the one it made: a
+        // connection it accepts on its way out holds that exit for good. The
+        // next office makes a file of its own.
+        if (m_bridge->OfficeQuits() && PipeFileState::Identity(st) == m_attachedFile)
+            return false;
         return m_pipeState.Listens(m_pipeFile, st);
     }
 
@@ -783,6 +820,8 @@ private:
     std::shared_ptr<UnoBridge> m_bridge;
     QByteArray m_pipeFile;
     PipeFileState m_pipeState;
+    // The pipe file of the office the bridge attached last.
+    QByteArray m_attachedFile;
     QString m_startup;
     QElapsedTimer m_scanned;
     OfficeProcesses m_offices;
