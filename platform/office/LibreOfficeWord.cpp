@@ -585,8 +585,13 @@ private:
     QJsonValue call(const QString& op, const QJsonObject& arguments = {}) {
         if (m_quit)
             fail(kErrNoServer, QStringLiteral("LibreOffice is quitting or has ended."));
-        if (m_run.Known() && OfficeProcesses::StartTime(m_run.pid) != m_run.started)
+        if (m_run.Known() && OfficeProcesses::StartTime(m_run.pid) != m_run.started) {
+            // An office that ended unheard (its quit came before the attach
+            // listened, or it was killed) is told as quit once the call is over.
+            if (!m_quit)
+                QTimer::singleShot(0, this, [this] { quitOnce(); });
             fail(kErrNoServer, QStringLiteral("LibreOffice has ended."));
+        }
         return m_bridge->Call(op, arguments);
     }
 
