@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -91,15 +92,20 @@ TEST_F(WordConnectorTest, ABridgeThatCannotStartIsNotTriedOnEveryTick) {
     EXPECT_EQ(f.readAll().count('\n'), 1);
 }
 
-// A bridge that speaks the bridge's lines: it connects at once, and answers
-// "version" as the test's mode says.
+// A bridge that speaks the bridge's lines: it connects at once, telling the
+// office's events the test names, and answers "version" as the test's mode
+// says.
 const char* kFakeBridge = R"(#!/usr/bin/python3
 import json, os, sys, time
 mode = os.environ.get("TALLYBOOK_FAKE_BRIDGE", "")
+events = [e for e in os.environ.get("TALLYBOOK_FAKE_EVENTS", "").split(",") if e]
 print(json.dumps({"event": "Ready"}), flush=True)
 for line in sys.stdin:
     request = json.loads(line)
     result = True
+    if request["op"] == "connect":
+        for event in events:
+            print(json.dumps({"event": event}), flush=True)
     if request["op"] == "version":
         if mode == "hang":
             time.sleep(3600)
@@ -271,6 +277,36 @@ TEST_F(WordBridgeWaitTest, TheBridgesErrorOutputIsReadAsItComes) {
     // longer than this.
     QTimer::singleShot(15000, [this] { connector->StopWaiting(); });
     EXPECT_EQ(app->Version(), "7.4");
+}
+
+// An office that said it quits is not reached again on its pipe, until it
+// says it stays; the next office, on a pipe file of its own, is.
+TEST_F(WordBridgeWaitTest, AnOfficeThatSaidItQuitsIsNotReachedAgainOnItsPipe) {
+    const struct {
+        const char* events;
+        bool reachedAgain;
+    } cases[] = {
+        {"", true},
+        {"Quitting", false},
+        {"Quitting,Stays", true},
+        {"ApplicationQuit", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.events);
+        home().set("TALLYBOOK_FAKE_EVENTS", QString::fromLatin1(c.events));
+        connector = office::DefaultWordConnector();
+        ASSERT_TRUE(connector->GetRunningApplication());
+        EXPECT_EQ(connector->GetRunningApplication() != nullptr, c.reachedAgain);
+        // A file's change time is kept in coarse ticks: the next office's
+        // file is made a little later, as a real one is.
+        QThread::msleep(50);
+        ::close(listener);
+        QFile::remove(socketFile);
+        listener = bindSocket();
+        ASSERT_GE(listener, 0);
+        ASSERT_EQ(::listen(listener, 8), 0);
+        EXPECT_TRUE(connector->GetRunningApplication());
+    }
 }
 
 TEST_F(WordConnectorTest, EachProgramHomeHasAPipeOfItsOwn) {
