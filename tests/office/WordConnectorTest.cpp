@@ -142,9 +142,7 @@ protected:
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         home().set("TALLYBOOK_WORD_PYTHON", fake);
-        listener = bindSocket();
-        ASSERT_GE(listener, 0);
-        ASSERT_EQ(::listen(listener, 8), 0);
+        ASSERT_NO_FATAL_FAILURE(openPipe());
         connector = office::DefaultWordConnector();
         connector->SetWaitNotice(&notice);
         // Ticks of the program's own timer while a call waits.
@@ -157,6 +155,12 @@ protected:
         if (listener >= 0)
             ::close(listener);
         WordConnectorTest::TearDown();
+    }
+    // An office listening on the pipe.
+    void openPipe() {
+        listener = bindSocket();
+        ASSERT_GE(listener, 0);
+        ASSERT_EQ(::listen(listener, 8), 0);
     }
     void startTicker(QTimer* timer) {
         timer->setInterval(20);
@@ -302,9 +306,7 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatSaidItQuitsIsNotReachedAgainOnItsPipe) {
         QThread::msleep(50);
         ::close(listener);
         QFile::remove(socketFile);
-        listener = bindSocket();
-        ASSERT_GE(listener, 0);
-        ASSERT_EQ(::listen(listener, 8), 0);
+        ASSERT_NO_FATAL_FAILURE(openPipe());
         EXPECT_TRUE(connector->GetRunningApplication());
     }
 }
