@@ -144,6 +144,10 @@ public:
     }
 
     bool Busy() const { return m_inCall; }
+    // The office reached said it quits and has not said it stays; kept when
+    // the bridge process goes, since that office may still be on its way out.
+    bool OfficeQuits() const { return m_officeQuits; }
+    void ForgetQuit() { m_officeQuits = false; }
     // Set and used on the program's main thread only.
     void SetNotice(IWordWaitNotice* notice) { m_notice = notice; }
     void StopWaiting() {
@@ -479,10 +483,17 @@ private:
                 m_ready = true;
             else if (event == QLatin1String("NoUno"))
                 m_noUno = true;
-            else if (!event.isEmpty())
-                m_events.push_back(event);
-            else
+            else if (event == QLatin1String("Quitting"))
+                m_officeQuits = true;
+            else if (event == QLatin1String("Stays"))
+                m_officeQuits = false;
+            else if (event.isEmpty())
                 m_answers.push_back(o);
+            else {
+                if (event == QLatin1String("ApplicationQuit"))
+                    m_officeQuits = true;
+                m_events.push_back(event);
+            }
         }
     }
 
@@ -532,6 +543,8 @@ private:
     // The caller's side, on any thread.
     std::atomic<qint64> m_lastId{0};
     std::atomic<bool> m_inCall{false};
+    // Written by the bridge's thread as the office's events come.
+    std::atomic<bool> m_officeQuits{false};
     std::atomic<qint64> m_callId{0};
     std::atomic<qint64> m_stopId{0};
     std::mutex m_whatLock;
@@ -695,8 +708,12 @@ private:
     QJsonValue call(const QString& op, const QJsonObject& arguments = {}) {
         if (m_quit)
             fail(kErrNoServer, QStringLiteral("LibreOffice is quitting or has ended."));
-        if (ended(m_run))
+        if (ended(m_run)) {
+            // An office that ended unheard (its quit came before the attach
+            // listened, or it was killed) is told as quit once the call is over.
+            QTimer::singleShot(0, this, [this] { quitOnce(); });
             fail(kErrNoServer, QStringLiteral("LibreOffice has ended."));
+        }
         const auto bridge = m_bridge;
         return bridge->Call(op, arguments, [run = m_run] { return ended(run); });
     }
@@ -724,6 +741,13 @@ private:
 // an office answered on it and which run of the office that was.
 class PipeFileState {
 public:
+    // Names one pipe file: each run of the office makes its own.
+    static QByteArray Identity(const struct stat& st) {
+        return QByteArray::number(quint64(st.st_ino)) + ':' +
+               QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.' +
+               QByteArray::number(qint64(st.st_ctim.tv_nsec));
+    }
+
     bool Listens(const QByteArray& path, const struct stat& st) {
         const bool same = st.st_ino == m_inode && st.st_ctim.tv_sec == m_changed.tv_sec &&
                           st.st_ctim.tv_nsec == m_changed.tv_nsec;
@@ -731,6 +755,7 @@ public:
             return m_listens;
         m_inode = st.st_ino;
         m_changed = st.st_ctim;
+        m_file = Identity(st);
         m_owner = {};
         m_listens = accepts(path, m_owner);
         m_checked.start();
@@ -744,6 +769,8 @@ public:
     // The run that made the file and listens on it; unknown where it could
     // not be told.
     WordProcess Owner() const { return m_listens ? m_owner : WordProcess{}; }
+    // The file last looked at.
+    QByteArray File() const { return m_file; }
 
 private:
     // A stale socket file refuses at once; a live one accepts (or has a full
@@ -771,6 +798,7 @@ private:
 
     ino_t m_inode = 0;
     timespec m_changed{};
+    QByteArray m_file;
     bool m_listens = false;
     WordProcess m_owner;
     QElapsedTimer m_checked;
@@ -788,12 +816,20 @@ public:
         if (!pipeListens())
             return nullptr;
         const WordProcess owner = m_pipeState.Owner();
+        const QByteArray file = m_pipeState.File();
+        // Another office's quit does not hold this one.
+        if (file != m_attachedFile)
+            m_bridge->ForgetQuit();
         try {
-            if (!m_bridge->Call(QStringLiteral("connect"), {}, [owner] { return ended(owner); })
+            if (!m_bridge
+                     ->Call(QStringLiteral("connect"),
+                            args({{QStringLiteral("run"), QString::fromLatin1(file)}}),
+                            [owner] { return ended(owner); })
                      .toBool()) {
                 m_pipeState.Refused();
                 return nullptr;
             }
+            m_attachedFile = file;
         } catch (const AppError& e) {
             qCDebug(lcOffice).noquote() << "no running office:" << e.Description();
             m_pipeState.Refused();
@@ -900,6 +936,12 @@ private:
         struct stat st {};
         if (::stat(m_pipeFile.constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
             return false;
+        // An office that said it quits is not reached again, not even by a
+        // look at its pipe, while the pipe file is the one it made: a
+        // connection it accepts on its way out holds that exit for good. The
+        // next office makes a file of its own.
+        if (m_bridge->OfficeQuits() && PipeFileState::Identity(st) == m_attachedFile)
+            return false;
         return m_pipeState.Listens(m_pipeFile, st);
     }
 
@@ -907,6 +949,8 @@ private:
     std::shared_ptr<UnoBridge> m_bridge;
     QByteArray m_pipeFile;
     PipeFileState m_pipeState;
+    // The pipe file of the office the bridge attached last.
+    QByteArray m_attachedFile;
     QString m_startup;
     QElapsedTimer m_scanned;
     OfficeProcesses m_offices;

@@ -89,19 +89,23 @@ class Office:
         self.ended = False
         # The office was asked to quit and has not said it stays.
         self.quitting = False
+        # The office reached, as the program named it when it asked to attach.
+        self.run = ""
 
     # ---- connection ---------------------------------------------------------
 
-    def connect(self):
+    def connect(self, run=""):
+        """Attaches the office that listens on the pipe. run names that
+        office's pipe file as the program saw it: an office makes its own."""
         import uno
-        # An office that said it quits gets no new connection while it still
-        # answers: one made during its exit can hold that exit for good.
-        if self.ctx is not None and (self.ended or self.quitting):
-            try:
-                self.ctx.getServiceManager()
+        # An office that said it quits gets no new connection while it runs,
+        # even when its own answers fail on its way out: one it accepts then
+        # holds its exit for good.
+        if self.ended or self.quitting:
+            if run == self.run:
                 return False
-            except Exception:  # gone: the office on the pipe now is another
-                pass
+            self.ctx = self.smgr = self.desktop = None
+            self.ended = self.quitting = False
         if self.desktop is not None:
             try:
                 if self.on_main(self.alive, ATTACH_PATIENCE):
@@ -123,8 +127,7 @@ class Office:
             except Exception:
                 return False
             self.smgr = self.ctx.ServiceManager
-            self.ended = False
-            self.quitting = False
+            self.run = run
         # An office whose main thread is busy (loading the document it was
         # started with) is asked again at the program's next look.
         try:
@@ -234,6 +237,10 @@ class Office:
         class Events(unohelper.Base, XDocumentEventListener):
             def documentEventOccured(self, event):
                 name = event.EventName
+                # An office on its way out is not called back: the program
+                # has let it go.
+                if office.ended:
+                    return
                 try:
                     doc = event.Source
                     if doc is not None and doc.supportsService(WRITER):
@@ -262,9 +269,11 @@ class Office:
         class Quit(unohelper.Base, Listener):
             def queryTermination(self, event):
                 office.quitting = True
+                emit({"event": "Quitting"})
 
             def cancelTermination(self, event):
                 office.quitting = False
+                emit({"event": "Stays"})
 
             def notifyTermination(self, event):
                 office.ended = True
@@ -638,7 +647,7 @@ def handle(office, request):
         return write_addin(str(a["source"]), str(a["target"]), str(a["sender"]),
                            str(a["pipe"]))
     if op == "connect":
-        return office.connect()
+        return office.connect(str(a.get("run", "")))
     if office.desktop is None:
         raise BridgeError(429, "The remote server machine does not exist or is unavailable")
     return office.on_main(lambda: handle_in_office(office, op, a))

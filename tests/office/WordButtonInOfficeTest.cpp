@@ -69,9 +69,12 @@ while docs.hasMoreElements():
         d.close(True)
 )";
 
-// The user's quit (Ctrl+Q): the quit command dispatched to a window of the
-// office, which ends itself from its main thread.
+// The user's quit (Ctrl+Q), after the seconds given: the quit command
+// dispatched to a window of the office, which ends itself from its main
+// thread.
 const char* const kQuitLikeTheUser = R"(
+import time
+time.sleep(float(sys.argv[2]))
 helper = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
 helper.executeDispatch(desktop.getFrames().getByIndex(0), ".uno:Quit", "_self", 0, ())
 )";
@@ -102,14 +105,23 @@ protected:
         return path;
     }
 
-    // A headless office with the program's pipe, attached by the program.
-    void attachedOffice() {
+    // A headless office with the program's pipe open.
+    void officeOnPipe() {
         ASSERT_NO_FATAL_FAILURE(startOffice());
         ASSERT_TRUE(waitFor([&] { return officeProcess().Known(); }, 60000))
             << "the office never opened its pipe";
+    }
+
+    void attach() {
         ASSERT_TRUE(waitFor(
             [&] { return word->IsWordSubclassed() || word->SubClassWordApplication(); }, 60000))
             << "the program never attached the office";
+    }
+
+    // A headless office with the program's pipe, attached by the program.
+    void attachedOffice() {
+        ASSERT_NO_FATAL_FAILURE(officeOnPipe());
+        ASSERT_NO_FATAL_FAILURE(attach());
     }
 
     // The office's own process (not its launcher): the one on the pipe.
@@ -199,19 +211,28 @@ TEST_F(WordButtonInOfficeTest, AfterTheOfficeWasKilledTheNextOfficesClickBringsI
 }
 
 // The office quits (as by Ctrl+Q) while the program is in a call into it,
-// twenty times: the call is given up, no new connection reaches the office
-// on its way out, and its process is gone within five seconds of its quit,
-// each time.
+// twenty times: during the attach's calls (its extension, its toolbar), and
+// during document reads. The call is given up, no new connection reaches the
+// office on its way out, and its process is gone within five seconds of its
+// quit, each time.
 TEST_F(WordButtonInOfficeTest, AnOfficeQuittingDuringACallIsNeverHeldAtItsExit) {
     for (int n = 1; n <= 20; ++n) {
         SCOPED_TRACE(n);
-        ASSERT_NO_FATAL_FAILURE(attachedOffice());
+        ASSERT_NO_FATAL_FAILURE(officeOnPipe());
         const QString path = document(QStringLiteral("quit %1.odt").arg(n));
         ASSERT_NO_FATAL_FAILURE(open(path));
         const office::WordProcess run = officeProcess();
         ASSERT_TRUE(run.Known());
+        // Odd rounds quit while the program attaches, even ones once it has;
+        // the quit comes a little later from round to round, so that it
+        // meets different calls.
+        if (n % 2 == 0) {
+            ASSERT_NO_FATAL_FAILURE(attach());
+        }
         QProcess quit;
-        quit.start(QStringLiteral("/usr/bin/python3"), inOfficeArguments(kQuitLikeTheUser, pipe));
+        quit.start(
+            QStringLiteral("/usr/bin/python3"),
+            inOfficeArguments(kQuitLikeTheUser, pipe, {QString::number(double(n % 5) * 0.15)}));
         ASSERT_TRUE(quit.waitForStarted());
         // Calls one after another until the office is gone: the attach's
         // (the extension's, the toolbar's) and document reads, and attaches

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -95,13 +96,15 @@ TEST_F(WordConnectorTest, ABridgeThatCannotStartIsNotTriedOnEveryTick) {
     EXPECT_EQ(f.readAll().count('\n'), 1);
 }
 
-// A bridge that speaks the bridge's lines: it connects at once, notes each
-// request's op, never answers the op the test names, and answers the rest.
+// A bridge that speaks the bridge's lines: it connects at once, telling the
+// office's events the test names, notes each request's op, never answers the
+// op the test names, and answers the rest.
 const char* kFakeBridge = R"(#!/usr/bin/python3
 import json, os, sys, time
 mode = os.environ.get("TALLYBOOK_FAKE_BRIDGE", "")
 hang = os.environ.get("TALLYBOOK_FAKE_HANG", "")
 log = os.environ.get("TALLYBOOK_FAKE_LOG", "")
+events = [e for e in os.environ.get("TALLYBOOK_FAKE_EVENTS", "").split(",") if e]
 print(json.dumps({"event": "Ready"}), flush=True)
 for line in sys.stdin:
     request = json.loads(line)
@@ -112,6 +115,9 @@ for line in sys.stdin:
     if op == hang:
         time.sleep(3600)
     result = True
+    if op == "connect":
+        for event in events:
+            print(json.dumps({"event": event}), flush=True)
     if op == "version":
         if mode == "noisy":
             for n in range(4000):
@@ -372,6 +378,34 @@ TEST_F(WordBridgeWaitTest, TheBridgesErrorOutputIsReadAsItComes) {
     // longer than this (nor by a later test: the timer goes with the fixture).
     QTimer::singleShot(15000, &ticker, [this] { connector->StopWaiting(); });
     EXPECT_EQ(app->Version(), "7.4");
+}
+
+// An office that said it quits is not reached again on its pipe, until it
+// says it stays; the next office, on a pipe file of its own, is.
+TEST_F(WordBridgeWaitTest, AnOfficeThatSaidItQuitsIsNotReachedAgainOnItsPipe) {
+    const struct {
+        const char* events;
+        bool reachedAgain;
+    } cases[] = {
+        {"", true},
+        {"Quitting", false},
+        {"Quitting,Stays", true},
+        {"ApplicationQuit", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.events);
+        home().set("TALLYBOOK_FAKE_EVENTS", QString::fromLatin1(c.events));
+        connector = office::DefaultWordConnector();
+        ASSERT_TRUE(connector->GetRunningApplication());
+        EXPECT_EQ(connector->GetRunningApplication() != nullptr, c.reachedAgain);
+        // A file's change time is kept in coarse ticks: the next office's
+        // file is made a little later, as a real one is.
+        QThread::msleep(50);
+        standIn.kill();
+        standIn.waitForFinished(5000);
+        ASSERT_NO_FATAL_FAILURE(startOffice());
+        EXPECT_TRUE(connector->GetRunningApplication());
+    }
 }
 
 TEST_F(WordConnectorTest, EachProgramHomeHasAPipeOfItsOwn) {
