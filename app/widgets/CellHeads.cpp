@@ -19,6 +19,9 @@ constexpr size_t kSharedPerHead = 4;
 } // namespace
 
 const char* CellHeads::headOf(QByteArrayView text, RowArena& arena) {
+    // Most cells of a list (names, numbers, dates) are short: not searched.
+    if (text.size() < kLeast)
+        return nullptr;
     const qsizetype slash = text.lastIndexOf('/');
     if (slash + 1 < kLeast || slash + 1 > qsizetype(UINT32_MAX))
         return nullptr;
