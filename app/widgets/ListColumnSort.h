@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListItem.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -32,6 +34,7 @@ public:
     void reserve(size_t rows);
     // The next row's cell, its text given whole or in two parts.
     void add(QByteArrayView utf8) { add(utf8, {}); }
+    void add(const ListItem::Utf8Cell& cell) { add(cell.head, cell.rest); }
     void add(QByteArrayView head, QByteArrayView rest);
     size_t size() const { return m_ends.size(); }
 

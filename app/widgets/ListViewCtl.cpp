@@ -414,8 +414,7 @@ bool ListViewCtl::resort() {
         slice.start();
         bool changed = false;
         for (int row = 0; row < count && !changed; ++row) {
-            const ListItem::Utf8Cell cell = m_model->at(row)->cellUtf8(column);
-            sort.add(cell.head, cell.rest);
+            sort.add(m_model->at(row)->cellUtf8(column));
             if (count < kSortBesideRows || row % kSortCopyClockRows != kSortCopyClockRows - 1 ||
                 slice.elapsed() < kSortCopySliceMs)
                 continue;
