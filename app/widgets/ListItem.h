@@ -162,9 +162,9 @@ private:
 
     ListViewCtl* m_view;
     // Per cell: its UTF-8 length as a varint, a shared head's pointer where
-    // the cell has one, then the bytes. A buffer with a
-    // 4-byte length, not a QByteArray: a million rows share no header. Owned,
-    // unless it sits in the arena right after a row made there.
+    // the cell has one, then the bytes. A buffer with a 4-byte length, not a
+    // QByteArray: a million rows share no header. Owned, unless it sits in
+    // the arena right after a row made there.
     char* m_cells = nullptr;
     uint64_t m_numberKey = 0;
     std::unique_ptr<Extras> m_extras;
