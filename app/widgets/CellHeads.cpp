@@ -19,13 +19,16 @@ constexpr size_t kSharedPerHead = 4;
 } // namespace
 
 const char* CellHeads::headOf(QByteArrayView text, RowArena& arena) {
-    // Most cells of a list (names, numbers, dates) are short: not searched.
-    if (text.size() < kLeast)
+    if (text.size() > qsizetype(UINT32_MAX))
         return nullptr;
-    const qsizetype slash = text.lastIndexOf('/');
-    if (slash + 1 < kLeast || slash + 1 > qsizetype(UINT32_MAX))
+    // From the end, no further than a head worth keeping could end: most
+    // cells of a list (names, numbers, dates) are short or hold no '/'.
+    qsizetype end = text.size();
+    while (end >= kLeast && text[end - 1] != '/')
+        --end;
+    if (end < kLeast)
         return nullptr;
-    const QByteArrayView head = text.first(slash + 1);
+    const QByteArrayView head = text.first(end);
     if (const auto found = m_heads.constFind(head); found != m_heads.cend()) {
         ++m_shared;
         return found.value();
