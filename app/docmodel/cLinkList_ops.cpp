@@ -274,7 +274,8 @@ void cLinkList::ExportToExcell(WId /*hwnd*/, const QString& folderName) {
     for (int i = 1; i <= n; ++i) {
         const ListItem* item = itemAt(i);
         for (const int column : kExported) {
-            texts.append(item->cellUtf8(column));
+            const ListItem::Utf8Cell cell = item->cellUtf8(column);
+            texts.append(cell.head).append(cell.rest);
             ends.push_back(texts.size());
         }
     }

@@ -106,8 +106,9 @@ void ListColumnSort::reserve(size_t rows) {
     m_ends.reserve(rows);
 }
 
-void ListColumnSort::add(QByteArrayView utf8) {
-    m_bytes.insert(m_bytes.end(), utf8.begin(), utf8.end());
+void ListColumnSort::add(QByteArrayView head, QByteArrayView rest) {
+    m_bytes.insert(m_bytes.end(), head.begin(), head.end());
+    m_bytes.insert(m_bytes.end(), rest.begin(), rest.end());
     m_ends.push_back(m_bytes.size());
 }
 

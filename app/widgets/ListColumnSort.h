@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListItem.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -30,8 +32,10 @@ public:
 
     // Room for the rows, before the first add.
     void reserve(size_t rows);
-    // The next row's cell.
-    void add(QByteArrayView utf8);
+    // The next row's cell, its text given whole or in two parts.
+    void add(QByteArrayView utf8) { add(utf8, {}); }
+    void add(const ListItem::Utf8Cell& cell) { add(cell.head, cell.rest); }
+    void add(QByteArrayView head, QByteArrayView rest);
     size_t size() const { return m_ends.size(); }
 
     // The rows' order, each entry the position (from 0) of the row that goes

@@ -1,9 +1,12 @@
 #include "ListItem.h"
 
+#include "CellHeads.h"
 #include "ListViewCtl.h"
 #include "ListViewModel.h"
 #include "RowArena.h"
 #include "platform/core/AppError.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +15,13 @@
 
 namespace {
 
-// Cell texts packed as (varint length, UTF-8 bytes) per cell.
+// Cell texts packed one after another. Per cell: a varint of its length
+// times two, plus one when a shared head comes first; the head's pointer
+// then, unaligned; then the length's bytes, UTF-8.
 struct CellSpan {
-    qsizetype start = 0; // of the bytes
+    const char* head = nullptr; // kept by the list's CellHeads, or none
+    qsizetype begin = 0;        // of the cell's varint
+    qsizetype start = 0;        // of the bytes after the head
     qsizetype size = 0;
     qsizetype end = 0; // after the bytes: where the next cell begins
 };
@@ -24,6 +31,8 @@ struct CellBytes {
     const char* data;
     qsizetype size;
 };
+
+constexpr qsizetype kHeadBytes = sizeof(const char*);
 
 bool readVarint(CellBytes buf, qsizetype* pos, qsizetype* value) {
     qsizetype v = 0;
@@ -59,6 +68,25 @@ qsizetype varintBytes(qsizetype value) {
     return n;
 }
 
+// The cell at pos, pos then after it; false past the last cell.
+bool readCell(CellBytes buf, qsizetype* pos, CellSpan* cell) {
+    const qsizetype begin = *pos;
+    qsizetype tag = 0;
+    if (!readVarint(buf, pos, &tag))
+        return false;
+    cell->begin = begin;
+    cell->head = nullptr;
+    if (tag & 1) {
+        std::memcpy(&cell->head, buf.data + *pos, sizeof cell->head);
+        *pos += kHeadBytes;
+    }
+    cell->start = *pos;
+    cell->size = tag >> 1;
+    *pos += cell->size;
+    cell->end = *pos;
+    return true;
+}
+
 bool isAscii(QStringView text) {
     for (QChar c : text)
         if (c.unicode() >= 0x80)
@@ -70,18 +98,18 @@ bool isAscii(QStringView text) {
 // list are ASCII, counted and copied without a conversion buffer.
 qsizetype cellBytes(QStringView text) {
     const qsizetype size = isAscii(text) ? text.size() : text.toUtf8().size();
-    return varintBytes(size) + size;
+    return varintBytes(size << 1) + size;
 }
 
 char* writeCell(char* out, QStringView text) {
     if (isAscii(text)) {
-        out = writeVarint(out, text.size());
+        out = writeVarint(out, text.size() << 1);
         for (QChar c : text)
             *out++ = static_cast<char>(c.unicode());
         return out;
     }
     const QByteArray bytes = text.toUtf8();
-    out = writeVarint(out, bytes.size());
+    out = writeVarint(out, bytes.size() << 1);
     std::memcpy(out, bytes.constData(), size_t(bytes.size()));
     return out + bytes.size();
 }
@@ -92,33 +120,45 @@ char* writeBytes(char* out, const char* from, qsizetype size) {
     return out + size;
 }
 
-qsizetype utf8CellsSize(std::span<const QByteArrayView> cells) {
+// Cells from UTF-8 texts, each with its shared head or none.
+using Heads = QVarLengthArray<const char*, 8>;
+
+// A cell's bytes after its head.
+QByteArrayView restOf(QByteArrayView cell, const char* head) {
+    return head ? cell.sliced(CellHeads::bytes(head).size()) : cell;
+}
+
+qsizetype utf8CellsSize(std::span<const QByteArrayView> cells, const Heads& heads) {
     qsizetype size = 0;
-    for (QByteArrayView cell : cells)
-        size += varintBytes(cell.size()) + cell.size();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const qsizetype rest = restOf(cells[i], heads[qsizetype(i)]).size();
+        size += varintBytes(rest << 1) + (heads[qsizetype(i)] ? kHeadBytes : 0) + rest;
+    }
     return size;
 }
 
-void writeUtf8Cells(char* at, std::span<const QByteArrayView> cells) {
-    for (QByteArrayView cell : cells)
-        at = writeBytes(writeVarint(at, cell.size()), cell.data(), cell.size());
+void writeUtf8Cells(char* at, std::span<const QByteArrayView> cells, const Heads& heads) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const char* head = heads[qsizetype(i)];
+        const QByteArrayView rest = restOf(cells[i], head);
+        at = writeVarint(at, rest.size() << 1 | (head ? 1 : 0));
+        if (head)
+            at = writeBytes(at, reinterpret_cast<const char*>(&head), kHeadBytes);
+        at = writeBytes(at, rest.data(), rest.size());
+    }
 }
 
-// The span of cell n, or false when the buffer holds fewer cells.
+// The span of cell n, or false when the buffer holds fewer cells (the
+// span's begin and end are then where the buffer ends).
 bool findCell(CellBytes buf, int n, CellSpan* span) {
     qsizetype pos = 0;
     for (int i = 0;; ++i) {
-        const qsizetype head = pos;
-        qsizetype size = 0;
-        if (!readVarint(buf, &pos, &size)) {
-            span->start = span->end = head;
+        if (!readCell(buf, &pos, span)) {
+            span->begin = span->start = span->end = pos;
             return false;
         }
-        if (i == n) {
-            *span = {pos, size, pos + size};
+        if (i == n)
             return true;
-        }
-        pos += size;
     }
 }
 
@@ -195,17 +235,30 @@ void ListItem::setKey(const QString& key) {
 }
 
 QString ListItem::cellText(int column) const {
-    CellSpan span;
-    if (column < 0 || !findCell({m_cells, m_cellsSize}, column, &span))
-        return QString();
-    return QString::fromUtf8(m_cells + span.start, span.size);
+    const Utf8Cell cell = cellUtf8(column);
+    if (cell.head.isEmpty())
+        return QString::fromUtf8(cell.rest);
+    // One conversion of the whole text: its head and rest are one UTF-8 text.
+    QVarLengthArray<char, 256> bytes;
+    bytes.append(cell.head.data(), cell.head.size());
+    bytes.append(cell.rest.data(), cell.rest.size());
+    return QString::fromUtf8(bytes.constData(), bytes.size());
 }
 
-QByteArrayView ListItem::cellUtf8(int column) const {
+ListItem::Utf8Cell ListItem::cellUtf8(int column) const {
     CellSpan span;
     if (column < 0 || !findCell({m_cells, m_cellsSize}, column, &span))
         return {};
-    return QByteArrayView(m_cells + span.start, span.size);
+    return {span.head ? CellHeads::bytes(span.head) : QByteArrayView(),
+            QByteArrayView(m_cells + span.start, span.size)};
+}
+
+QByteArray ListItem::Utf8Cell::toByteArray() const {
+    QByteArray bytes;
+    bytes.reserve(size());
+    bytes.append(head);
+    bytes.append(rest);
+    return bytes;
 }
 
 void ListItem::appendFoldedText(const QString& text, std::vector<char16_t>& to) {
@@ -250,12 +303,7 @@ void ListItem::setCellText(int column, const QString& text) {
     CellSpan span;
     if (findCell(cells, column, &span)) {
         // Rewrite the cell in place of its old length and bytes.
-        qsizetype head = 0;
-        for (int i = 0; i < column; ++i) {
-            qsizetype size = 0;
-            readVarint(cells, &head, &size);
-            head += size;
-        }
+        const qsizetype head = span.begin;
         const qsizetype tail = cells.size - span.end;
         const qsizetype size = head + cellBytes(text) + tail;
         std::unique_ptr<char[]> out = newCells(size);
@@ -266,11 +314,8 @@ void ListItem::setCellText(int column, const QString& text) {
     } else {
         // Cells missing before it are empty.
         int have = 0;
-        for (qsizetype pos = 0; pos < cells.size; ++have) {
-            qsizetype size = 0;
-            readVarint(cells, &pos, &size);
-            pos += size;
-        }
+        for (qsizetype pos = 0; readCell(cells, &pos, &span);)
+            ++have;
         const qsizetype size = cells.size + (column - have) + cellBytes(text);
         std::unique_ptr<char[]> out = newCells(size);
         char* at = writeBytes(out.get(), cells.data, cells.size);
@@ -296,9 +341,10 @@ void ListItem::setCellTexts(std::initializer_list<QStringView> texts) {
 }
 
 void ListItem::setCellsUtf8(std::span<const QByteArrayView> cells) {
-    const qsizetype size = utf8CellsSize(cells);
+    const Heads heads(qsizetype(cells.size()), nullptr);
+    const qsizetype size = utf8CellsSize(cells, heads);
     std::unique_ptr<char[]> out = newCells(size);
-    writeUtf8Cells(out.get(), cells);
+    writeUtf8Cells(out.get(), cells, heads);
     setCells(std::move(out), size);
     changed();
 }
@@ -314,10 +360,14 @@ void ListItem::setCells(std::unique_ptr<char[]> cells, qsizetype size) {
 }
 
 ListItem* ListItem::newInArena(RowArena& arena, ListViewCtl* view,
-                               std::span<const QByteArrayView> cells) {
+                               std::span<const QByteArrayView> cells, CellHeads* shared) {
     static_assert(alignof(ListItem) <= RowArena::kAlign);
     static_assert(sizeof(ListItem) <= 48, "a big list holds a million rows");
-    const qsizetype size = utf8CellsSize(cells);
+    Heads heads(qsizetype(cells.size()), nullptr);
+    if (shared)
+        for (size_t i = 0; i < cells.size(); ++i)
+            heads[qsizetype(i)] = shared->headOf(cells[i], arena);
+    const qsizetype size = utf8CellsSize(cells, heads);
     checkCellsSize(size);
     void* at = arena.allocate(sizeof(ListItem) + size_t(size));
     auto* item = new (at) ListItem(view);
@@ -326,7 +376,7 @@ ListItem* ListItem::newInArena(RowArena& arena, ListViewCtl* view,
         item->m_cells = reinterpret_cast<char*>(item + 1);
         item->m_cellsInArena = true;
         item->m_cellsSize = static_cast<uint32_t>(size);
-        writeUtf8Cells(item->m_cells, cells);
+        writeUtf8Cells(item->m_cells, cells, heads);
     }
     return item;
 }

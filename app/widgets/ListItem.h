@@ -3,6 +3,7 @@
 #include "ListSubItem.h"
 #include "platform/core/Variant.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <span>
 #include <vector>
 
+class CellHeads;
 class ListViewCtl;
 class RowArena;
 
@@ -29,9 +31,10 @@ public:
         void operator()(ListItem* item) const;
     };
     // A row with its cells' UTF-8 texts, both made in the arena: the row
-    // must end (through Deleter) before the arena is released.
+    // must end (through Deleter) before the arena is released. With heads,
+    // the cells' shared starts are kept there once (in the same arena).
     static ListItem* newInArena(RowArena& arena, ListViewCtl* view,
-                                std::span<const QByteArrayView> cells);
+                                std::span<const QByteArrayView> cells, CellHeads* heads = nullptr);
     ListItem(const ListItem&) = delete;
     ListItem& operator=(const ListItem&) = delete;
 
@@ -96,8 +99,15 @@ public:
 
     // The text of a 0-based column of the list, without the sub-item range check.
     QString cellText(int column) const;
-    // The same text's UTF-8 bytes in the row's buffer, valid until the row changes.
-    QByteArrayView cellUtf8(int column) const;
+    // A cell's UTF-8 text as the row keeps it, valid until the row changes:
+    // a start the list keeps once for many rows (often none), then the rest.
+    struct Utf8Cell {
+        QByteArrayView head;
+        QByteArrayView rest;
+        qsizetype size() const { return head.size() + rest.size(); }
+        QByteArray toByteArray() const;
+    };
+    Utf8Cell cellUtf8(int column) const;
     void setCellText(int column, const QString& text);
     // Every cell at once, from column 0; the cells after them are emptied.
     void setCellTexts(std::initializer_list<QStringView> texts);
@@ -151,9 +161,10 @@ private:
     static void checkCellsSize(qsizetype size);
 
     ListViewCtl* m_view;
-    // Per cell: its UTF-8 length as a varint, then the bytes. A buffer with a
-    // 4-byte length, not a QByteArray: a million rows share no header. Owned,
-    // unless it sits in the arena right after a row made there.
+    // Per cell: its UTF-8 length as a varint, a shared head's pointer where
+    // the cell has one, then the bytes. A buffer with a 4-byte length, not a
+    // QByteArray: a million rows share no header. Owned, unless it sits in
+    // the arena right after a row made there.
     char* m_cells = nullptr;
     uint64_t m_numberKey = 0;
     std::unique_ptr<Extras> m_extras;

@@ -92,7 +92,8 @@ ListItem* ListItems::AddUtf8(uint64_t numberKey, std::span<const QByteArrayView>
                              const Variant& smallIcon) {
     // Filled before it joins the list: nothing to announce yet. Made in the
     // list's arena: a big load makes no heap record per row.
-    ListItemPtr item(ListItem::newInArena(m_view->m_model->arena(), m_view, cells));
+    ListItemPtr item(
+        ListItem::newInArena(m_view->m_model->arena(), m_view, cells, &m_view->m_model->heads()));
     item->m_smallIcon = m_view->m_model->iconCode(smallIcon);
     if (item->m_smallIcon == 0xFFFF)
         item->extras().smallIcon = smallIcon;

@@ -148,8 +148,10 @@ void ListViewModel::holdAnnouncementsBelow(int rows) {
 }
 
 void ListViewModel::releaseArenaIfEmpty() {
-    if (m_rows.empty())
+    if (m_rows.empty()) {
+        m_heads.clear();
         m_arena.release();
+    }
 }
 
 void ListViewModel::reserve(int rows) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellHeads.h"
 #include "ListItem.h"
 #include "RowArena.h"
 #include "platform/core/Variant.h"
@@ -35,8 +36,9 @@ public:
 
     void append(ListItemPtr item);
     void reserve(int rows);
-    // Where the rows of a big load are made.
+    // Where the rows of a big load are made, and the starts their cells share.
     RowArena& arena() { return m_arena; }
+    CellHeads& heads() { return m_heads; }
     // Frees the arena once no row is left in it.
     void releaseArenaIfEmpty();
     void insert(int row, ListItemPtr item);
@@ -75,6 +77,8 @@ private:
     ListViewCtl* m_view;
     // Before the rows: they end before it does.
     RowArena m_arena;
+    // In the arena: released with it.
+    CellHeads m_heads;
     std::vector<ListItemPtr> m_rows;
     int m_shown = 0; // rows the view knows of
     uint64_t m_generation = 0;

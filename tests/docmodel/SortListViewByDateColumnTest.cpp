@@ -100,13 +100,13 @@ TEST_F(DateSortFixture, RowsWithDatesInTheListsFormKeepTheirCells) {
         const QByteArray day = days[i].toUtf8();
         ListItem* row =
             list->ListItems().AddUtf8(ListItem::numberKeyOf(QChar('k'), i + 1), {key, day});
-        cells.push_back(row->cellUtf8(1).data());
+        cells.push_back(row->cellUtf8(1).rest.data());
     }
     const auto kept = [&] {
         for (int i = 1; i <= list->ListItems().Count(); ++i) {
             ListItem* row = list->ListItems().Item(Variant(i));
             const int made = int(row->Key().mid(1).toInt()) - 1;
-            if (row->cellUtf8(1).data() != cells[size_t(made)])
+            if (row->cellUtf8(1).rest.data() != cells[size_t(made)])
                 return false;
         }
         return true;

@@ -441,7 +441,7 @@ TEST_F(ListViewFixture, RowsOfABigLoadLiveInTheListsBlocks) {
     EXPECT_EQ(chosen->Index(), kRows + 1 - 123);
     EXPECT_EQ(lv->SelectedItem(), chosen) << "the current row stays current";
     EXPECT_EQ(lv->SelectedItems(), (std::vector<ListItem*>{other, chosen}));
-    EXPECT_EQ(lv->ListItems().Item(Variant("L7"))->cellUtf8(2), big);
+    EXPECT_EQ(lv->ListItems().Item(Variant("L7"))->cellUtf8(2).toByteArray(), big);
 
     // A new text goes beside the packed row; its neighbours keep theirs.
     chosen->setSubItems(2, QStringLiteral("changed ä"));
@@ -463,6 +463,62 @@ TEST_F(ListViewFixture, RowsOfABigLoadLiveInTheListsBlocks) {
     add("x", "added");
     EXPECT_EQ(texts(0), QStringList({"Doc 1", "Doc 2", "Doc 3", "added"}));
     EXPECT_EQ(lv->ListItems().Item(Variant("L2"))->Index(), 2);
+}
+
+// Paths of a big load keep their folders once for the whole list: each cell
+// still reads, sorts and changes as the text it was given, through a clear
+// and a second load into the same blocks.
+TEST_F(ListViewFixture, PathsOfABigLoadShareTheirFoldersAndReadWhole) {
+    const auto path = [](int i) -> QByteArray {
+        switch (i % 4) {
+        case 0:
+            return "/home/user/documents/folder " + QByteArray::number(i % 7) + "/doc " +
+                   QByteArray::number(i) + ".txt";
+        case 1:
+            return "/home/user/Dokumente/Übersicht/" + QByteArray::number(i) + " ä.pdf";
+        case 2:
+            return "/tmp/" + QByteArray::number(i); // a start too short to share
+        default:
+            return "no folder " + QByteArray::number(i);
+        }
+    };
+    constexpr int kRows = 3000;
+    const auto load = [&] {
+        for (int i = 1; i <= kRows; ++i)
+            lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', i),
+                                    {"Doc " + QByteArray::number(i), path(i), path(i + 1)});
+    };
+    const auto expectWhole = [&](const char* when) {
+        for (int i = 1; i <= kRows; ++i) {
+            ListItem* row = lv->ListItems().Item(Variant("L" + QString::number(i)));
+            ASSERT_EQ(row->SubItems(1), QString::fromUtf8(path(i))) << when << ", row " << i;
+            ASSERT_EQ(row->cellUtf8(2).toByteArray(), path(i + 1)) << when << ", row " << i;
+        }
+    };
+    load();
+    expectWhole("loaded");
+
+    lv->setSortKey(1);
+    lv->setSorted(true);
+    QStringList sorted = texts(1);
+    QStringList expected;
+    for (int i = 1; i <= kRows; ++i)
+        expected << QString::fromUtf8(path(i));
+    std::stable_sort(expected.begin(), expected.end(), ListItem::textLess);
+    EXPECT_EQ(sorted, expected) << "sorted by the whole path";
+    expectWhole("sorted");
+    lv->setSorted(false);
+
+    // A new text in one cell leaves the others' folders as they were.
+    ListItem* row = lv->ListItems().Item(Variant("L8"));
+    row->setText("renamed");
+    row->setSubItems(2, "/elsewhere/entirely/new name.txt");
+    EXPECT_EQ(row->SubItems(1), QString::fromUtf8(path(8)));
+    EXPECT_EQ(row->SubItems(2), "/elsewhere/entirely/new name.txt");
+
+    lv->ListItems().Clear();
+    load();
+    expectWhole("loaded again");
 }
 
 // Counts the paints of a widget and the width each was made at.
