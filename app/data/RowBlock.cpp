@@ -10,11 +10,13 @@ void RowBlock::Reuse(int rows) {
     m_days.clear();
     m_textEnds.clear();
     m_texts.clear();
+    m_wholes.clear();
     const Shape shape = m_shape;
     m_values.reserve(size_t(rows) * size_t(shape.values));
     m_days.reserve(size_t(rows) * size_t(shape.days));
     m_textEnds.reserve(size_t(rows) * size_t(shape.texts));
     m_texts.reserve(size_t(rows) * size_t(shape.texts) * 20);
+    m_wholes.reserve(size_t(rows) * size_t(shape.wholes));
 }
 
 void RowBlock::AddText(QByteArrayView text) {

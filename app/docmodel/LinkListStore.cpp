@@ -339,11 +339,14 @@ std::function<ReadAhead::Next(LinkCells&)> OpenLinkCells(const ado::SqlCondition
     enum { Id, Number, Name, Path, DateOpen, User, Machine };
     // Read on a thread of its own while the list shows the rows before.
     auto ahead = std::make_shared<ReadAhead>(
-        std::move(src), RowBlock::Shape{3, 1, 4}, [](ado::RowReader& rows, RowBlock& block) {
+        std::move(src), RowBlock::Shape{3, 1, 4, 2}, [](ado::RowReader& rows, RowBlock& block) {
+            for (const int column : {Id, Number}) {
+                const std::optional<int64_t> whole = rows.Whole(column);
+                block.AddWhole(whole);
+                block.AddValue(whole ? Variant() : rows.Value(column));
+            }
             // A date is read as its day alone: the list shows no more of it.
             const QDate day = rows.Day(DateOpen);
-            block.AddValue(rows.Value(Id));
-            block.AddValue(rows.Value(Number));
             block.AddValue(day.isValid() ? Variant() : rows.Value(DateOpen));
             block.AddDay(day);
             for (const int text : {Name, Path, User, Machine})
@@ -355,9 +358,11 @@ std::function<ReadAhead::Next(LinkCells&)> OpenLinkCells(const ado::SqlCondition
             return next;
         const RowBlock& block = ahead->Block();
         const int i = ahead->Row();
-        row.linkId = block.Value(i, 0);
-        row.number = block.Value(i, 1);
-        row.dateOpen = block.Value(i, 2);
+        row.id = block.Whole(i, 0);
+        row.idValue = &block.Value(i, 0);
+        row.number = block.Whole(i, 1);
+        row.numberValue = &block.Value(i, 1);
+        row.dateOpen = &block.Value(i, 2);
         row.dayOpened = block.Day(i, 0);
         row.name = block.Text(i, 0);
         row.path = block.Text(i, 1);
