@@ -104,11 +104,22 @@ ListColumnSort::ListColumnSort(bool descending, Ranking ranking)
 
 void ListColumnSort::reserve(size_t rows) {
     m_ends.reserve(rows);
+    if (m_ascii)
+        m_heads.reserve(rows);
 }
 
 void ListColumnSort::add(QByteArrayView utf8) {
     m_bytes.insert(m_bytes.end(), utf8.begin(), utf8.end());
     m_ends.push_back(m_bytes.size());
+    if (!m_ascii)
+        return;
+    if (!isAsciiBytes(utf8)) {
+        m_ascii = false;
+        std::vector<std::pair<uint64_t, int>>().swap(m_heads);
+        return;
+    }
+    m_shared = m_ends.size() == 1 ? utf8.size() : foldedSharedStart(cell(0), utf8, m_shared);
+    m_heads.emplace_back(foldedHead(utf8), int(m_ends.size() - 1));
 }
 
 QByteArrayView ListColumnSort::cell(size_t row) const {
@@ -167,20 +178,19 @@ std::optional<std::vector<int>> ListColumnSort::textOrder(const std::function<bo
     // which would leave every head alike.
     std::vector<QByteArrayView> keys;
     keys.reserve(count);
-    bool ascii = isAsciiBytes(QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())));
     for (size_t row = 0; row < count; ++row)
         keys.push_back(cell(row));
-    if (ascii) {
+    if (m_ascii) {
         if (inOrder(keys, less))
             return std::nullopt;
-        qsizetype shared = keys.empty() ? 0 : keys.front().size();
-        for (const QByteArrayView key : keys)
-            shared = foldedSharedStart(keys.front(), key, shared);
-        std::vector<std::pair<uint64_t, int>> heads;
-        heads.reserve(count);
-        for (size_t row = 0; row < count; ++row) {
-            const uint64_t head = foldedHead(keys[row].sliced(shared));
-            heads.emplace_back(descending ? ~head : head, int(row));
+        const qsizetype shared = m_shared;
+        std::vector<std::pair<uint64_t, int>> heads = std::move(m_heads);
+        m_ascii = false;
+        for (auto& [head, row] : heads) {
+            if (shared > 0)
+                head = foldedHead(keys[size_t(row)].sliced(shared));
+            if (descending)
+                head = ~head;
         }
         if (asked(stopped))
             return std::nullopt;
