@@ -32,6 +32,9 @@ public:
     void AddText(QByteArrayView text);
     // A number kept as it is, no value made: none when the cell held another.
     void AddWhole(std::optional<int64_t> number) { m_wholes.push_back(number); }
+    // A value only a few rows have (the cell a whole number or a day could
+    // not stand for), kept aside: the other rows carry none.
+    void AddRare(int i, Variant value);
     // After each row's cells.
     void EndRow() { ++m_rows; }
 
@@ -43,6 +46,8 @@ public:
     std::optional<int64_t> Whole(int row, int i) const {
         return m_wholes[at(row, m_shape.wholes, i)];
     }
+    // The row's rare value i; none when it was not added.
+    const Variant* Rare(int row, int i) const;
 
 private:
     static size_t at(int row, int perRow, int i) {
@@ -56,4 +61,10 @@ private:
     std::string m_texts; // a plain append per text: the reader adds every row here
     std::vector<size_t> m_textEnds;
     std::vector<std::optional<int64_t>> m_wholes;
+    struct RareValue {
+        int row;
+        int i;
+        Variant value;
+    };
+    std::vector<RareValue> m_rare; // by row, then i, as they are added
 };
