@@ -100,7 +100,9 @@ bool asked(const std::function<bool()>& stopped) {
 } // namespace
 
 ListColumnSort::ListColumnSort(bool descending, Ranking ranking)
-    : m_descending(descending), m_ranking(std::move(ranking)) {}
+    : m_descending(descending), m_ranking(std::move(ranking)),
+      // A ranked column is ordered by its ranks: no heads are kept for it.
+      m_ascii(!m_ranking) {}
 
 void ListColumnSort::reserve(size_t rows) {
     m_ends.reserve(rows);
