@@ -1,5 +1,6 @@
 #include "ReadAhead.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -16,6 +17,10 @@ constexpr std::chrono::milliseconds kMostBlockTime{10};
 // block, at most a little, rather than going back to its events.
 constexpr std::chrono::milliseconds kStreaming{2};
 constexpr std::chrono::milliseconds kMostWaitWhileStreaming{8};
+// A row read faster than this streams: the clock is then read once per a few
+// rows, at most this many.
+constexpr std::chrono::microseconds kStreamingRow{20};
+constexpr int kMostRowsPerClock = 16;
 // Rows read and not yet taken, at most: enough that the read goes on while
 // the window paints its first page, when it takes none.
 constexpr int kMostRowsWaiting = 64 * kBlockRows;
@@ -54,15 +59,27 @@ void ReadAhead::read() {
                 block->Reuse(blockRows);
             else
                 block = std::make_unique<RowBlock>(m_shape, blockRows);
-            const auto due = std::chrono::steady_clock::now() + kMostBlockTime;
+            auto now = std::chrono::steady_clock::now();
+            const auto due = now + kMostBlockTime;
             bool more = true;
-            for (auto now = std::chrono::steady_clock::now();
-                 block->Rows() < blockRows && (first || block->Rows() == 0 || now < due) &&
-                 !m_stop.load(std::memory_order_relaxed) && (more = next());
-                 now = std::chrono::steady_clock::now()) {
+            // The clock is read after each row while rows come slowly, and
+            // after a few once they stream: a big read's rows take a
+            // microsecond or less each, and a reading of the clock a good
+            // part of that.
+            int stride = 1;
+            int untilClock = 1;
+            while (block->Rows() < blockRows && (first || block->Rows() == 0 || now < due) &&
+                   !m_stop.load(std::memory_order_relaxed) && (more = next())) {
                 m_take(*m_read->rows, *block);
                 block->EndRow();
                 m_lastRow.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+                if (--untilClock > 0)
+                    continue;
+                const auto before = std::exchange(now, std::chrono::steady_clock::now());
+                stride = now - before < stride * kStreamingRow
+                             ? std::min(2 * stride, kMostRowsPerClock)
+                             : 1;
+                untilClock = stride;
             }
             blockRows = kBlockRows;
             std::unique_lock lock(m_lock);

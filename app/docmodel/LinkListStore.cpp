@@ -345,13 +345,19 @@ std::function<ReadAhead::Next(LinkCells&)> OpenLinkCells(const ado::SqlCondition
     enum { Id, Number, Name, Path, DateOpen, User, Machine };
     // Read on a thread of its own while the list shows the rows before.
     auto ahead = std::make_shared<ReadAhead>(
-        std::move(src), RowBlock::Shape{3, 1, 4}, [](ado::RowReader& rows, RowBlock& block) {
+        std::move(src), RowBlock::Shape{0, 1, 4, 2}, [](ado::RowReader& rows, RowBlock& block) {
+            // Values only where a whole number or a day cannot stand for the cell.
+            for (const int column : {Id, Number}) {
+                const std::optional<int64_t> whole = rows.Whole(column);
+                block.AddWhole(whole);
+                if (!whole)
+                    block.AddRare(column == Id ? 0 : 1, rows.Value(column));
+            }
             // A date is read as its day alone: the list shows no more of it.
             const QDate day = rows.Day(DateOpen);
-            block.AddValue(rows.Value(Id));
-            block.AddValue(rows.Value(Number));
-            block.AddValue(day.isValid() ? Variant() : rows.Value(DateOpen));
             block.AddDay(day);
+            if (!day.isValid())
+                block.AddRare(2, rows.Value(DateOpen));
             for (const int text : {Name, Path, User, Machine})
                 block.AddText(rows.Utf8(text));
         });
@@ -361,10 +367,17 @@ std::function<ReadAhead::Next(LinkCells&)> OpenLinkCells(const ado::SqlCondition
             return next;
         const RowBlock& block = ahead->Block();
         const int i = ahead->Row();
-        row.linkId = block.Value(i, 0);
-        row.number = block.Value(i, 1);
-        row.dateOpen = block.Value(i, 2);
+        static const Variant none;
+        const auto rare = [&](int k) {
+            const Variant* value = block.Rare(i, k);
+            return value ? value : &none;
+        };
+        row.id = block.Whole(i, 0);
+        row.idValue = row.id ? &none : rare(0);
+        row.number = block.Whole(i, 1);
+        row.numberValue = row.number ? &none : rare(1);
         row.dayOpened = block.Day(i, 0);
+        row.dateOpen = row.dayOpened.isValid() ? &none : rare(2);
         row.name = block.Text(i, 0);
         row.path = block.Text(i, 1);
         row.userName = block.Text(i, 2);

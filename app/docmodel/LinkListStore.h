@@ -55,14 +55,18 @@ struct StoredLink {
     std::vector<LinkCustomValue> custom;
 };
 
-// A link row as the list shows it, its texts in UTF-8 and valid only during
-// the call that hands it on.
+// A link row as the list shows it, its texts in UTF-8 and its values valid
+// only during the call that hands it on. The id and the number come as
+// whole numbers, as nearly every row has them, with no value made; the
+// values stand in when not.
 struct LinkCells {
-    Variant linkId;
-    Variant number;
+    std::optional<int64_t> id;
+    const Variant* idValue = nullptr; // when id is none
+    std::optional<int64_t> number;
+    const Variant* numberValue = nullptr; // when number is none
     // The day opened; dateOpen is read only when the cell holds no day.
     QDate dayOpened;
-    Variant dateOpen;
+    const Variant* dateOpen = nullptr;
     QByteArrayView name;
     QByteArrayView path;
     QByteArrayView userName;

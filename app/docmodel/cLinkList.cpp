@@ -184,9 +184,16 @@ QString cLinkList::NumberText(const Variant& number) {
 int cLinkList::NumberTextInto(const Variant& number, char* out) {
     // A whole number, as every row brings one, is read without a conversion.
     const Variant::Kind kind = number.kind();
-    const bool whole =
-        kind == Variant::Integer || kind == Variant::Long || kind == Variant::LongLong;
-    const double d = whole ? double(number.toLongLong()) : NzNumber(number).toDouble();
+    if (kind == Variant::Integer || kind == Variant::Long || kind == Variant::LongLong)
+        return NumberTextInto(number.toLongLong(), out);
+    return numberTextInto(NzNumber(number).toDouble(), out);
+}
+
+int cLinkList::NumberTextInto(int64_t number, char* out) {
+    return numberTextInto(double(number), out);
+}
+
+int cLinkList::numberTextInto(double d, char* out) {
     // Half away from zero, as a number format rounds.
     const double rounded = std::round(d);
     const double magnitude = std::fabs(rounded);

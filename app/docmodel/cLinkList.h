@@ -281,6 +281,7 @@ public:
     // their size, or -1 for a text that is not that short.
     static constexpr int kShortCellText = 32;
     static int NumberTextInto(const Variant& number, char* out);
+    static int NumberTextInto(int64_t number, char* out);
     static int DateTextInto(const Variant& date, char* out);
     // A valid day's text so.
     static int DayTextInto(const QDate& day, char* out);
@@ -294,6 +295,7 @@ public:
                                    const Variant& smallIcon);
 
 private:
+    static int numberTextInto(double number, char* out);
     // Counts the target checks started, so an older check sees that a newer
     // one has taken over.
     uint64_t m_checkGeneration = 0;

@@ -123,39 +123,78 @@ private:
     std::vector<std::pair<QByteArray, Variant>> m_seen;
 };
 
-// A link's row from its values and its texts in UTF-8, handed to
-// add(number key, cells, icon) with the key 0 when the id is no whole
-// positive number; a valid day stands for the date opened.
-template <typename Add>
-void linkRow(IconsSeen& icons, const Variant& id, const Variant& number, const QDate& dayOpened,
-             const Variant& dateOpen, QByteArrayView name, QByteArrayView path, QByteArrayView user,
-             QByteArrayView machine, Add add) {
-    // The number and date texts are short: written in place, kept aside when not.
-    char numberText[cLinkList::kShortCellText];
-    char dateText[cLinkList::kShortCellText];
-    QByteArray numberLong, dateLong;
-    int numberSize = cLinkList::NumberTextInto(number, numberText);
-    if (numberSize < 0)
-        numberLong = cLinkList::NumberText(number).toUtf8();
-    int dateSize = dayOpened.isValid() ? cLinkList::DayTextInto(dayOpened, dateText)
-                                       : cLinkList::DateTextInto(dateOpen, dateText);
-    if (dateSize < 0)
-        dateLong = cLinkList::DateText(dateOpen).toUtf8();
-    const std::initializer_list<QByteArrayView> cells{
-        name, numberSize >= 0 ? QByteArrayView(numberText, numberSize) : QByteArrayView(numberLong),
-        path, dateSize >= 0 ? QByteArrayView(dateText, dateSize) : QByteArrayView(dateLong),
-        user, machine};
-    add(cLinkList::LinkKeyCode(id), cells, icons.of(path));
+// The text of a row's number or date cell: written in place when short,
+// kept aside when not.
+class CellText {
+public:
+    // write(out) writes a short text and gives its size, or -1 when the text
+    // is longer; longText() then gives it.
+    template <typename Write, typename Long> CellText(Write write, Long longText) {
+        m_size = write(m_text);
+        if (m_size < 0)
+            m_long = longText().toUtf8();
+    }
+    QByteArrayView view() const {
+        return m_size >= 0 ? QByteArrayView(m_text, m_size) : QByteArrayView(m_long);
+    }
+
+private:
+    char m_text[cLinkList::kShortCellText];
+    int m_size = 0;
+    QByteArray m_long;
+};
+
+CellText numberText(const Variant& number) {
+    return CellText([&](char* out) { return cLinkList::NumberTextInto(number, out); },
+                    [&] { return cLinkList::NumberText(number); });
 }
 
-// A link's row added to the list (as linkRow).
+// A valid day stands for the date opened.
+CellText dateText(const QDate& dayOpened, const Variant& dateOpen) {
+    return CellText(
+        [&](char* out) {
+            return dayOpened.isValid() ? cLinkList::DayTextInto(dayOpened, out)
+                                       : cLinkList::DateTextInto(dateOpen, out);
+        },
+        [&] { return cLinkList::DateText(dateOpen); });
+}
+
+// A link's row added to the list from its key (0 when the id is no whole
+// positive number: idOf() then gives the id, whose key is written out), its
+// number and date texts and its texts in UTF-8.
+template <typename IdOf>
+void appendLinkRow(::ListItems& items, IconsSeen& icons, uint64_t key, IdOf idOf,
+                   const CellText& number, const CellText& date, QByteArrayView name,
+                   QByteArrayView path, QByteArrayView user, QByteArrayView machine) {
+    const std::initializer_list<QByteArrayView> cells{name,        number.view(), path,
+                                                      date.view(), user,          machine};
+    if (key)
+        items.AddUtf8(key, cells, icons.of(path));
+    else
+        cLinkList::AppendLinkRow(items, key, idOf(), cells, icons.of(path));
+}
+
+// A record's row (its values as a record holds them).
 void appendRow(::ListItems& items, IconsSeen& icons, const Variant& id, const Variant& number,
-               const QDate& dayOpened, const Variant& dateOpen, QByteArrayView name,
-               QByteArrayView path, QByteArrayView user, QByteArrayView machine) {
-    linkRow(icons, id, number, dayOpened, dateOpen, name, path, user, machine,
-            [&](uint64_t key, std::initializer_list<QByteArrayView> cells, const Variant& icon) {
-                cLinkList::AppendLinkRow(items, key, id, cells, icon);
-            });
+               const Variant& dateOpen, QByteArrayView name, QByteArrayView path,
+               QByteArrayView user, QByteArrayView machine) {
+    appendLinkRow(
+        items, icons, cLinkList::LinkKeyCode(id), [&] { return id; }, numberText(number),
+        dateText(QDate(), dateOpen), name, path, user, machine);
+}
+
+// A row of the folder's read, its whole numbers used as they come.
+void appendCells(::ListItems& items, IconsSeen& icons, const LinkCells& row) {
+    const auto idOf = [&] { return row.id ? Variant(*row.id) : *row.idValue; };
+    const uint64_t key = row.id ? ListItem::numberKeyOf(QLatin1Char('L'), *row.id)
+                                : cLinkList::LinkKeyCode(*row.idValue);
+    const CellText number =
+        row.number
+            ? CellText([&](char* out) { return cLinkList::NumberTextInto(*row.number, out); },
+                       [&] { return cLinkList::NumberText(Variant(*row.number)); })
+            : numberText(*row.numberValue);
+    appendLinkRow(items, icons, key, idOf, number, dateText(row.dayOpened, *row.dateOpen), row.name,
+                  row.path, row.userName, row.machine);
 }
 
 // The UTF-8 texts of a record's text columns, in buffers kept from row to row.
@@ -214,8 +253,8 @@ void cLinkList::AppendListRows(const std::vector<LinkRecord>& rows) {
         RowTexts texts;
         IconsSeen icons;
         for (const LinkRecord& row : rows)
-            appendRow(items, icons, row.linkId, row.number, QDate(), row.dateOpen,
-                      texts.utf8(0, row.name), texts.utf8(1, row.path), texts.utf8(2, row.userName),
+            appendRow(items, icons, row.linkId, row.number, row.dateOpen, texts.utf8(0, row.name),
+                      texts.utf8(1, row.path), texts.utf8(2, row.userName),
                       texts.utf8(3, row.machine));
         return;
     }
@@ -288,8 +327,7 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
         case ReadAhead::Next::Row:
             break;
         }
-        appendRow(items, icons, row.linkId, row.number, row.dayOpened, row.dateOpen, row.name,
-                  row.path, row.userName, row.machine);
+        appendCells(items, icons, row);
         return true;
     };
     const std::weak_ptr<int> load = m_folderLoad;

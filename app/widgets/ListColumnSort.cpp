@@ -100,16 +100,29 @@ bool asked(const std::function<bool()>& stopped) {
 } // namespace
 
 ListColumnSort::ListColumnSort(bool descending, Ranking ranking)
-    : m_descending(descending), m_ranking(std::move(ranking)) {}
+    : m_descending(descending), m_ranking(std::move(ranking)),
+      // A ranked column is ordered by its ranks: no heads are kept for it.
+      m_ascii(!m_ranking) {}
 
 void ListColumnSort::reserve(size_t rows) {
     m_ends.reserve(rows);
+    if (m_ascii)
+        m_heads.reserve(rows);
 }
 
 void ListColumnSort::add(QByteArrayView head, QByteArrayView rest) {
     m_bytes.insert(m_bytes.end(), head.begin(), head.end());
     m_bytes.insert(m_bytes.end(), rest.begin(), rest.end());
     m_ends.push_back(m_bytes.size());
+    if (!m_ascii)
+        return;
+    if (!isAsciiBytes(utf8)) {
+        m_ascii = false;
+        std::vector<std::pair<uint64_t, int>>().swap(m_heads);
+        return;
+    }
+    m_shared = m_ends.size() == 1 ? utf8.size() : foldedSharedStart(cell(0), utf8, m_shared);
+    m_heads.emplace_back(foldedHead(utf8), int(m_ends.size() - 1));
 }
 
 QByteArrayView ListColumnSort::cell(size_t row) const {
@@ -168,20 +181,19 @@ std::optional<std::vector<int>> ListColumnSort::textOrder(const std::function<bo
     // which would leave every head alike.
     std::vector<QByteArrayView> keys;
     keys.reserve(count);
-    bool ascii = isAsciiBytes(QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())));
     for (size_t row = 0; row < count; ++row)
         keys.push_back(cell(row));
-    if (ascii) {
+    if (m_ascii) {
         if (inOrder(keys, less))
             return std::nullopt;
-        qsizetype shared = keys.empty() ? 0 : keys.front().size();
-        for (const QByteArrayView key : keys)
-            shared = foldedSharedStart(keys.front(), key, shared);
-        std::vector<std::pair<uint64_t, int>> heads;
-        heads.reserve(count);
-        for (size_t row = 0; row < count; ++row) {
-            const uint64_t head = foldedHead(keys[row].sliced(shared));
-            heads.emplace_back(descending ? ~head : head, int(row));
+        const qsizetype shared = m_shared;
+        std::vector<std::pair<uint64_t, int>> heads = std::move(m_heads);
+        m_ascii = false;
+        for (auto& [head, row] : heads) {
+            if (shared > 0)
+                head = foldedHead(keys[size_t(row)].sliced(shared));
+            if (descending)
+                head = ~head;
         }
         if (asked(stopped))
             return std::nullopt;

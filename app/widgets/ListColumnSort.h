@@ -16,7 +16,9 @@
 // the order can then be found on any other while the list's window goes on.
 // Texts compare as ListItem::compareCellUtf8 does (letter case ignored);
 // a column with a ranking compares the numbers it gives its texts instead.
-// Equal cells keep their order, either way.
+// Equal cells keep their order, either way. What the order needs of each
+// cell is found as it is added, so a copy taken row by row while the rows
+// come leaves little for the order at the end.
 class ListColumnSort {
 public:
     // What a ranking makes of a cell: its place, and the text the cell
@@ -56,5 +58,10 @@ private:
     // Every cell's bytes one after another, and where each ends.
     std::vector<char> m_bytes;
     std::vector<size_t> m_ends;
+    // While every cell is ASCII: the start all of them share (letter case
+    // ignored), and each row's first eight bytes folded, with its position.
+    bool m_ascii = true;
+    qsizetype m_shared = 0;
+    std::vector<std::pair<uint64_t, int>> m_heads;
     std::vector<std::pair<int, QString>> m_newTexts;
 };

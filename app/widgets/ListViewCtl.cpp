@@ -269,6 +269,7 @@ void ListViewCtl::removeRow(ListItem* item) {
 
 void ListViewCtl::clearRows() {
     m_dropHighlight = nullptr;
+    m_sortCells.reset();
     m_clearing = true;
     std::vector<ListItemPtr> rows = m_model->takeAll();
     // The next rows show from the top: a load that follows at once would
@@ -369,6 +370,43 @@ void ListViewCtl::setColumnRanking(int column, ListColumnSort::Ranking ranking) 
     std::erase_if(m_rankings, [column](const auto& r) { return r.first == column; });
     if (ranking)
         m_rankings.emplace_back(column, std::move(ranking));
+    m_sortCells.reset();
+}
+
+ListColumnSort::Ranking ListViewCtl::rankingOf(int column) const {
+    for (const auto& [rankedColumn, ranking] : m_rankings)
+        if (rankedColumn == column)
+            return ranking;
+    return {};
+}
+
+std::unique_ptr<ListViewCtl::SortCells> ListViewCtl::takeSortCells(int column, bool descending) {
+    std::unique_ptr<SortCells> cells = std::move(m_sortCells);
+    const int count = m_model->count();
+    if (!cells || cells->column != column || cells->descending != descending ||
+        cells->rows > count ||
+        m_model->generation() - cells->generation != uint64_t(count - cells->rows))
+        return nullptr;
+    return cells;
+}
+
+void ListViewCtl::copySortCells() {
+    const int column = m_sortKey;
+    if (column < 0 || column >= m_model->columnCount()) {
+        m_sortCells.reset();
+        return;
+    }
+    const bool descending = m_sortOrder == lvwDescending;
+    m_sortCells = takeSortCells(column, descending);
+    if (!m_sortCells)
+        m_sortCells.reset(
+            new SortCells{column, descending, 0, 0, ListColumnSort(descending, rankingOf(column))});
+    SortCells& cells = *m_sortCells;
+    const int count = m_model->count();
+    for (int row = cells.rows; row < count; ++row)
+        cells.sort.add(m_model->at(row)->cellUtf8(column));
+    cells.rows = count;
+    cells.generation = m_model->generation();
 }
 
 void ListViewCtl::SetSortStepHook(SortStepHook hook) {
@@ -397,12 +435,14 @@ bool ListViewCtl::resort() {
         if (m_sortKey < 0 || m_sortKey >= m_model->columnCount())
             return true;
         const int column = m_sortKey;
-        ListColumnSort::Ranking ranking;
-        for (const auto& [rankedColumn, rankingOf] : m_rankings)
-            if (rankedColumn == column)
-                ranking = rankingOf;
+        const bool descending = m_sortOrder == lvwDescending;
         const int count = m_model->count();
-        ListColumnSort sort(m_sortOrder == lvwDescending, ranking);
+        // The first rows' cells may have been copied as a fill brought them.
+        std::unique_ptr<SortCells> copied = takeSortCells(column, descending);
+        ListColumnSort sort =
+            copied ? std::move(copied->sort) : ListColumnSort(descending, rankingOf(column));
+        const int first = copied ? copied->rows : 0;
+        copied.reset();
         sort.reserve(size_t(count));
         // Each row's cell is copied once, while the row is at hand: the order
         // is then found from the copy alone, wherever it runs. A big list's
@@ -413,7 +453,7 @@ bool ListViewCtl::resort() {
         QElapsedTimer slice;
         slice.start();
         bool changed = false;
-        for (int row = 0; row < count && !changed; ++row) {
+        for (int row = first; row < count && !changed; ++row) {
             sort.add(m_model->at(row)->cellUtf8(column));
             if (count < kSortBesideRows || row % kSortCopyClockRows != kSortCopyClockRows - 1 ||
                 slice.elapsed() < kSortCopySliceMs)

@@ -142,6 +142,11 @@ public:
     void holdRowAnnouncements(int belowCount);
     // The rows the view knows of.
     int announcedRows() const;
+    // While a fill holds its sort back to its end: copies the sort column's
+    // cells of the rows appended since the last call, while they are at
+    // hand, so that the sort then copies only the rest. Any other change of
+    // the rows meanwhile makes that sort copy every row again.
+    void copySortCells();
     // The model index of a row's cell (the view learns of new rows first).
     QModelIndex indexOf(const ListItem* item, int column = 0) const;
     // The view's rectangle of a row, in viewport pixels.
@@ -204,6 +209,8 @@ private:
     bool sortAs(int column, int order, bool sorted);
     // False when the user gave it up.
     bool resort();
+    // The sort column's ranking, or none.
+    ListColumnSort::Ranking rankingOf(int column) const;
     void scheduleResort();
     // Lets the model announce rows appended after the `before` it had, then
     // lays them out with the scroll bars they need before the next paint,
@@ -240,6 +247,18 @@ private:
     bool m_resorting = false;
     bool m_resortAgain = false;
     std::vector<std::pair<int, ListColumnSort::Ranking>> m_rankings;
+    // The sort column's cells of the first rows, copied while a fill ran.
+    struct SortCells {
+        int column = 0;
+        bool descending = false;
+        int rows = 0;
+        uint64_t generation = 0; // the model's after the copy
+        ListColumnSort sort;
+    };
+    std::unique_ptr<SortCells> m_sortCells;
+    // The copy when it still holds the first rows as they are: only rows
+    // appended since, each a generation of the model.
+    std::unique_ptr<SortCells> takeSortCells(int column, bool descending);
     bool m_fullRowSelect = false;
     bool m_gridlines = false;
     bool m_multiSelect = false;

@@ -139,8 +139,13 @@ bool SlicedListFill::runSlice(int leastRows, bool toTheEnd, qint64 sliceMs) {
     // about a third more than its last however many slices the machine's
     // pace makes. Below the first screen nothing of them is seen but the
     // scroll bar.
-    if (m_list)
+    if (m_list) {
         m_list->holdRowAnnouncements(kAnnouncedGrowth * m_list->announcedRows());
+        // The slice's rows are at hand: their sort cells are copied now, and
+        // the sort at the end copies only the last slice's.
+        if (m_sortWanted)
+            m_list->copySortCells();
+    }
     return false;
 }
 

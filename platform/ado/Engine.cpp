@@ -26,6 +26,18 @@ QDate CellCursor::day(int column) {
     return v.kind() == Variant::Date ? v.toDateTime().date() : QDate();
 }
 
+std::optional<int64_t> CellCursor::whole(int column) {
+    const Variant v = value(column);
+    switch (v.kind()) {
+    case Variant::Integer:
+    case Variant::Long:
+    case Variant::LongLong:
+        return v.toLongLong();
+    default:
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 // Cells over a cursor of values: each text made from its value.

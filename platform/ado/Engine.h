@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ado {
@@ -64,6 +65,10 @@ public:
     // The day of a date cell as value(column) reads it, without making the
     // value where the engine can; an invalid day when the cell holds no date.
     virtual QDate day(int column);
+    // The cell's number when value(column) would be a whole one (of any
+    // width), without making the value where the engine can; none for any
+    // other cell.
+    virtual std::optional<int64_t> whole(int column);
 };
 
 // A table's columns as a recordset writes them back.

@@ -46,6 +46,8 @@ public:
     Variant Value(int field) { return m_cells->value(field); }
     // The day of a date cell, as Value's date has it; invalid for any other cell.
     QDate Day(int field) { return m_cells->day(field); }
+    // The cell's number when Value's is a whole one; none for any other cell.
+    std::optional<int64_t> Whole(int field) { return m_cells->whole(field); }
 
 private:
     Connection m_connection; // keeps the engine alive while the rows are read

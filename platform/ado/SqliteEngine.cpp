@@ -834,6 +834,16 @@ public:
         return CellCursor::day(column);
     }
 
+    std::optional<int64_t> whole(int column) override {
+        // As readValue reads it: a whole number only from a number column
+        // or an expression, and only where the engine holds an integer.
+        sqlite3_value* cell = sqlite3_column_value(m_st.get(), column);
+        const int type = m_types[size_t(column)];
+        if (sqlite3_value_type(cell) != SQLITE_INTEGER || (!readsAsWhole(type) && type != adEmpty))
+            return std::nullopt;
+        return sqlite3_value_int64(cell);
+    }
+
 private:
     bool fetch(std::vector<Variant>* row) {
         if (m_done || !m_st.step()) {

@@ -2,6 +2,7 @@
 
 #include "platform/ado/RowReader.h"
 
+#include <optional>
 #include <vector>
 
 using namespace ado;
@@ -54,9 +55,11 @@ protected:
             "(12, 'plain', '2024-13-01 00:00:00'), "
             "(13, CAST(X'41424344454647C0AF' AS TEXT), NULL), "
             "(14, CAST(X'4142434445464748C0' AS TEXT), NULL), "
-            "(15, CAST(X'C04142434445464748494A4B4C4D4E4F' AS TEXT), NULL)");
+            "(15, CAST(X'C04142434445464748494A4B4C4D4E4F' AS TEXT), NULL); "
+            // Numbers in forms the number column does not hold whole.
+            "INSERT INTO T_CELLS (ID, NO) VALUES (16, 2.5), (17, 'seven'), (18, 9007199254740993)");
     }
-    int rowCount() const { return isServer() ? 6 : 15; }
+    int rowCount() const { return isServer() ? 6 : 18; }
 };
 
 TALLYBOOK_ADO_ENGINES(RowReaderTest);
@@ -90,6 +93,12 @@ TEST_P(RowReaderTest, ReadsWhatAForwardOnlyRecordsetReads) {
                 EXPECT_EQ(value, expected) << where;
                 EXPECT_EQ(reader.Day(i),
                           expected.kind() == Variant::Date ? expected.toDateTime().date() : QDate())
+                    << where;
+                const bool whole = expected.kind() == Variant::Integer ||
+                                   expected.kind() == Variant::Long ||
+                                   expected.kind() == Variant::LongLong;
+                EXPECT_EQ(reader.Whole(i),
+                          whole ? std::optional<int64_t>(expected.toLongLong()) : std::nullopt)
                     << where;
             }
             rs.MoveNext();

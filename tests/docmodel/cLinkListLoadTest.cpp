@@ -647,6 +647,35 @@ TEST_P(LinkListLoadTest, TextsInAnyScriptShowAlikeOnBothRoads) {
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
 }
 
+// Numbers the column holds in any form show alike on both roads: whole ones
+// as they come, others (none, a fraction a file keeps; the server's column
+// refuses one) from their values.
+TEST_P(LinkListLoadTest, NumbersInAnyFormShowAlikeOnBothRoads) {
+    const struct {
+        Variant number;
+        const char* text;
+    } cases[] = {{Variant(int32_t(7)), "007"},
+                 {Variant(int32_t(123456)), "123456"},
+                 {Variant::null(), "000"},
+                 {Variant(2.5), "003"}};
+    QStringList expected;
+    for (const auto& c : cases) {
+        if (isServer() && c.number.kind() == Variant::Double)
+            continue;
+        LinkRow r;
+        r.name = QStringLiteral("n") + QString::fromLatin1(c.text);
+        r.path = QStringLiteral("/docs/") + r.name;
+        const int32_t id = addLink(r);
+        exec(QStringLiteral("UPDATE T_LINKS SET NO=? WHERE LINK_ID=?"), {c.number, Variant(id)});
+        expected << QStringLiteral("L%1|%2|%3|%4||||Link").arg(id).arg(r.name, c.text, r.path);
+    }
+    links->LoadListByFolder(Variant(int32_t(1)));
+    EXPECT_EQ(sorted(listRows()), sorted(expected));
+    links->FillList(links->ReadFolderRows(Variant(int32_t(1))));
+    EXPECT_EQ(sorted(listRows()), sorted(expected));
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
 // A folder whose keys lie far apart: every visible row shows once, in key
 // order, as the records' road lists them.
 TEST_P(LinkListLoadTest, AFolderOfKeysFarApartShowsEveryRowInKeyOrder) {

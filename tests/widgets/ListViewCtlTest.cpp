@@ -798,6 +798,60 @@ TEST_F(ListViewFixture, ARowChangedDuringABigSortIsSortedByItsNewText) {
     }));
 }
 
+// A sorted list filled in slices is sorted once, by the texts its rows end
+// with: a row whose text changes after its slice came sorts by its new text,
+// and so does a row removed or put in the middle meanwhile.
+TEST_F(ListViewFixture, AListFilledInSlicesIsSortedByTheTextsItsRowsEndWith) {
+    constexpr int kRows = 25000;
+    enum class Meanwhile { Nothing, TextChanged, RowRemoved, RowInserted };
+    for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::TextChanged,
+                                      Meanwhile::RowRemoved, Meanwhile::RowInserted}) {
+        lv->ListItems().Clear();
+        lv->setSortKey(0);
+        lv->setSortOrder(ListViewCtl::lvwAscending);
+        lv->setSorted(true);
+        SlicedListFill::SetSliceRows(1000);
+        const auto resetSlices = qScopeGuard([] { SlicedListFill::SetSliceRows(0); });
+        int next = 0;
+        SlicedListFill::Start(*lv, [&]() -> SlicedListFill::Step {
+            if (next == kRows)
+                return false;
+            if (next == kRows / 2) {
+                // Rows of the first slices were copied for the sort by now.
+                ::ListItems& rows = lv->ListItems();
+                if (meanwhile == Meanwhile::TextChanged)
+                    rows.Item(Variant(int32_t(10)))->setText("aaa changed");
+                else if (meanwhile == Meanwhile::RowRemoved)
+                    rows.Remove(Variant(int32_t(1)));
+                else if (meanwhile == Meanwhile::RowInserted)
+                    rows.Add(Variant(int32_t(5)), Variant("inserted"), "aaa inserted");
+            }
+            ++next;
+            lv->ListItems().AddUtf8(ListItem::numberKeyOf(u'L', next),
+                                    {"name " + QByteArray::number(kRows - next)});
+            return true;
+        });
+        while (SlicedListFill::Of(*lv))
+            QCoreApplication::processEvents();
+        runEventLoopAFewTimes();
+
+        const QStringList names = texts(0);
+        const int count = kRows + (meanwhile == Meanwhile::RowRemoved    ? -1
+                                   : meanwhile == Meanwhile::RowInserted ? 1
+                                                                         : 0);
+        ASSERT_EQ(names.size(), count) << int(meanwhile);
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
+                                   [](const QString& a, const QString& b) {
+                                       return a.compare(b, Qt::CaseInsensitive) < 0;
+                                   }))
+            << int(meanwhile);
+        if (meanwhile == Meanwhile::TextChanged || meanwhile == Meanwhile::RowInserted) {
+            EXPECT_TRUE(names.first().startsWith("aaa")) << int(meanwhile);
+        }
+        EXPECT_TRUE(lv->Sorted());
+    }
+}
+
 TEST_F(ListViewFixture, SelectionAndDropHighlight) {
     ListItem* a = add("a", "first");
     ListItem* b = add("b", "second");
