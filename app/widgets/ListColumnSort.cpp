@@ -116,6 +116,8 @@ void ListColumnSort::add(QByteArrayView head, QByteArrayView rest) {
     m_ends.push_back(m_bytes.size());
     if (!m_ascii)
         return;
+    // The text whole, as it now stands in the column's bytes.
+    const QByteArrayView utf8 = cell(m_ends.size() - 1);
     if (!isAsciiBytes(utf8)) {
         m_ascii = false;
         std::vector<std::pair<uint64_t, int>>().swap(m_heads);
