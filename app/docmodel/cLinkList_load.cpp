@@ -14,6 +14,7 @@
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/AdoError.h"
 #include "platform/core/AppError.h"
+#include "platform/core/HeapPolicy.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QColor>
@@ -337,6 +338,10 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
         MarkMultipageDocuments(FOLDER);
         if (listed)
             listed();
+        // The load's passing blocks (the reader's, the sort's, the rows the
+        // list held before) are free by now; the allocator would keep their
+        // pages for good.
+        heap::ReturnFreePages();
     };
     // Moved in: the reader, and the session it holds, go with the last row.
     const SlicedListFill* fill = SlicedListFill::Start(

@@ -148,6 +148,16 @@ void writeUtf8Cells(char* at, std::span<const QByteArrayView> cells, const Heads
     }
 }
 
+// The cells of a row's buffer, after their size.
+CellBytes cellsIn(const char* buffer) {
+    if (!buffer)
+        return {nullptr, 0};
+    qsizetype pos = 0;
+    qsizetype size = 0;
+    readVarint({buffer, std::numeric_limits<qsizetype>::max()}, &pos, &size);
+    return {buffer + pos, size};
+}
+
 // The span of cell n, or false when the buffer holds fewer cells (the
 // span's begin and end are then where the buffer ends).
 bool findCell(CellBytes buf, int n, CellSpan* span) {
@@ -246,11 +256,12 @@ QString ListItem::cellText(int column) const {
 }
 
 ListItem::Utf8Cell ListItem::cellUtf8(int column) const {
+    const CellBytes cells = cellsIn(m_cells);
     CellSpan span;
-    if (column < 0 || !findCell({m_cells, m_cellsSize}, column, &span))
+    if (column < 0 || !findCell(cells, column, &span))
         return {};
     return {span.head ? CellHeads::bytes(span.head) : QByteArrayView(),
-            QByteArrayView(m_cells + span.start, span.size)};
+            QByteArrayView(cells.data + span.start, span.size)};
 }
 
 QByteArray ListItem::Utf8Cell::toByteArray() const {
@@ -299,30 +310,32 @@ int ListItem::compareCellUtf8(QByteArrayView a, QByteArrayView b) {
 void ListItem::setCellText(int column, const QString& text) {
     if (column < 0)
         return;
-    const CellBytes cells{m_cells, m_cellsSize};
+    const CellBytes cells = cellsIn(m_cells);
     CellSpan span;
     if (findCell(cells, column, &span)) {
         // Rewrite the cell in place of its old length and bytes.
         const qsizetype head = span.begin;
         const qsizetype tail = cells.size - span.end;
         const qsizetype size = head + cellBytes(text) + tail;
-        std::unique_ptr<char[]> out = newCells(size);
-        char* at = writeBytes(out.get(), cells.data, head);
+        char* at = nullptr;
+        std::unique_ptr<char[]> out = newCells(size, &at);
+        at = writeBytes(at, cells.data, head);
         at = writeCell(at, text);
         writeBytes(at, cells.data + span.end, tail);
-        setCells(std::move(out), size);
+        setCells(std::move(out));
     } else {
         // Cells missing before it are empty.
         int have = 0;
         for (qsizetype pos = 0; readCell(cells, &pos, &span);)
             ++have;
         const qsizetype size = cells.size + (column - have) + cellBytes(text);
-        std::unique_ptr<char[]> out = newCells(size);
-        char* at = writeBytes(out.get(), cells.data, cells.size);
+        char* at = nullptr;
+        std::unique_ptr<char[]> out = newCells(size, &at);
+        at = writeBytes(at, cells.data, cells.size);
         for (int i = have; i < column; ++i)
             at = writeVarint(at, 0);
         writeCell(at, text);
-        setCells(std::move(out), size);
+        setCells(std::move(out));
     }
     changed(column);
 }
@@ -332,29 +345,29 @@ void ListItem::setCellTexts(std::initializer_list<QStringView> texts) {
     for (QStringView text : texts)
         size += cellBytes(text);
     // One buffer of exactly the cells' size: a big list holds a million of them.
-    std::unique_ptr<char[]> out = newCells(size);
-    char* at = out.get();
+    char* at = nullptr;
+    std::unique_ptr<char[]> out = newCells(size, &at);
     for (QStringView text : texts)
         at = writeCell(at, text);
-    setCells(std::move(out), size);
+    setCells(std::move(out));
     changed();
 }
 
 void ListItem::setCellsUtf8(std::span<const QByteArrayView> cells) {
     const Heads heads(qsizetype(cells.size()), nullptr);
     const qsizetype size = utf8CellsSize(cells, heads);
-    std::unique_ptr<char[]> out = newCells(size);
-    writeUtf8Cells(out.get(), cells, heads);
-    setCells(std::move(out), size);
+    char* at = nullptr;
+    std::unique_ptr<char[]> out = newCells(size, &at);
+    writeUtf8Cells(at, cells, heads);
+    setCells(std::move(out));
     changed();
 }
 
-void ListItem::setCells(std::unique_ptr<char[]> cells, qsizetype size) {
+void ListItem::setCells(std::unique_ptr<char[]> cells) {
     if (!m_cellsInArena)
         delete[] m_cells;
     m_cells = cells.release();
     m_cellsInArena = false;
-    m_cellsSize = static_cast<uint32_t>(size);
     if (m_view)
         m_view->m_model->textsChanged();
 }
@@ -362,21 +375,21 @@ void ListItem::setCells(std::unique_ptr<char[]> cells, qsizetype size) {
 ListItem* ListItem::newInArena(RowArena& arena, ListViewCtl* view,
                                std::span<const QByteArrayView> cells, CellHeads* shared) {
     static_assert(alignof(ListItem) <= RowArena::kAlign);
-    static_assert(sizeof(ListItem) <= 48, "a big list holds a million rows");
+    static_assert(sizeof(ListItem) <= 40, "a big list holds a million rows");
     Heads heads(qsizetype(cells.size()), nullptr);
     if (shared)
         for (size_t i = 0; i < cells.size(); ++i)
             heads[qsizetype(i)] = shared->headOf(cells[i], arena);
     const qsizetype size = utf8CellsSize(cells, heads);
     checkCellsSize(size);
-    void* at = arena.allocate(sizeof(ListItem) + size_t(size));
+    const qsizetype buffer = size > 0 ? varintBytes(size) + size : 0;
+    void* at = arena.allocate(sizeof(ListItem) + size_t(buffer));
     auto* item = new (at) ListItem(view);
     item->m_inArena = true;
     if (size > 0) {
         item->m_cells = reinterpret_cast<char*>(item + 1);
         item->m_cellsInArena = true;
-        item->m_cellsSize = static_cast<uint32_t>(size);
-        writeUtf8Cells(item->m_cells, cells, heads);
+        writeUtf8Cells(writeVarint(item->m_cells, size), cells, heads);
     }
     return item;
 }
@@ -389,14 +402,20 @@ void ListItem::Deleter::operator()(ListItem* item) const {
 }
 
 void ListItem::checkCellsSize(qsizetype size) {
-    // The length is kept in four bytes: a row of more text is refused whole.
+    // A row of more text is refused whole, before any of it is written.
     if (size > qsizetype(std::numeric_limits<uint32_t>::max()))
         throw AppError(7, QStringLiteral("Out of memory"), "ListItem");
 }
 
-std::unique_ptr<char[]> ListItem::newCells(qsizetype size) {
+std::unique_ptr<char[]> ListItem::newCells(qsizetype size, char** at) {
     checkCellsSize(size);
-    return size > 0 ? std::unique_ptr<char[]>(new char[size_t(size)]) : nullptr;
+    if (size == 0) {
+        *at = nullptr;
+        return nullptr;
+    }
+    std::unique_ptr<char[]> cells(new char[size_t(varintBytes(size) + size)]);
+    *at = writeVarint(cells.get(), size);
+    return cells;
 }
 
 void ListItem::setText(const QString& text) {
@@ -485,10 +504,10 @@ bool ListItem::EnsureVisible() {
 }
 
 void ListItem::setIndentAndState(int indent, int stateImage) {
-    if (indent == m_indent && stateImage == m_stateImage)
+    if (indent == Indent() && stateImage == StateImage())
         return;
-    m_indent = static_cast<int16_t>(indent);
-    m_stateImage = static_cast<int16_t>(stateImage);
+    extras().indent = static_cast<int16_t>(indent);
+    extras().stateImage = static_cast<int16_t>(stateImage);
     changed(0);
 }
 

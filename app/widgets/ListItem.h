@@ -79,8 +79,8 @@ public:
 
     // Row attributes of the inner list: the indent in small-icon widths and
     // the state-image index (0 shows none). Writing either repaints the row.
-    int Indent() const { return m_indent; }
-    int StateImage() const { return m_stateImage; }
+    int Indent() const { return m_extras ? m_extras->indent : 0; }
+    int StateImage() const { return m_extras ? m_extras->stateImage : 0; }
     void setIndentAndState(int indent, int stateImage);
 
     // Text order of the list's sort column, letter case ignored.
@@ -147,33 +147,35 @@ private:
         Variant icon;
         Variant smallIcon; // when the list's icon table is full
         std::vector<CellLook> cells;
+        int16_t indent = 0;
+        int16_t stateImage = 0;
     };
     // Takes the buffer as the row's cells, freeing the one it had.
-    void setCells(std::unique_ptr<char[]> cells, qsizetype size);
+    void setCells(std::unique_ptr<char[]> cells);
     Extras& extras();
     CellLook* look(int column) const;
     CellLook& lookFor(int column);
     void changed(int column = -1);
 
-    // A buffer of exactly this size (none when empty); raises error 7 above 4 GB.
-    static std::unique_ptr<char[]> newCells(qsizetype size);
+    // A buffer for cells of exactly this size, their size written first,
+    // and where the cells go (none when empty); raises error 7 above 4 GB.
+    static std::unique_ptr<char[]> newCells(qsizetype size, char** at);
     // Error 7 for cells above 4 GB.
     static void checkCellsSize(qsizetype size);
 
     ListViewCtl* m_view;
-    // Per cell: its UTF-8 length as a varint, a shared head's pointer where
-    // the cell has one, then the bytes. A buffer with a 4-byte length, not a
-    // QByteArray: a million rows share no header. Owned, unless it sits in
-    // the arena right after a row made there.
+    // The cells' size as a varint, then per cell: its UTF-8 length as a
+    // varint, a shared head's pointer where the cell has one, then the bytes.
+    // Not a QByteArray, and its size not in the row: a million rows share no
+    // header, and the size of most rows' cells takes one byte. Owned, unless
+    // it sits in the arena right after a row made there.
     char* m_cells = nullptr;
     uint64_t m_numberKey = 0;
+    // With the indent and state image, which few rows have.
     std::unique_ptr<Extras> m_extras;
-    uint32_t m_cellsSize = 0;
-    int m_row = 0; // position in the model, valid while the model's numbering is
-    int16_t m_indent = 0;
-    int16_t m_stateImage = 0;
+    int m_row = 0;            // position in the model, valid while the model's numbering is
     uint16_t m_smallIcon = 0; // into the list's table of icon values
-    // One byte for the flags: the row stays 48 bytes.
+    // One byte for the flags: the row stays 40 bytes.
     bool m_checked : 1 = false;
     bool m_inArena : 1 = false;
     bool m_cellsInArena : 1 = false;

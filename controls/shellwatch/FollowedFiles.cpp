@@ -129,6 +129,9 @@ void FollowedFiles::finishRead() {
         m_changed = true;
     m_pool.clear();
     m_listed = true;
+    // The table is as big as it gets until the next list.
+    m_byPath.Compact();
+    m_lost.Compact();
 }
 
 std::vector<std::pair<QString, QString>> FollowedFiles::TakeFound() {

@@ -143,6 +143,15 @@ void FileTable::Clear() {
     *this = FileTable();
 }
 
+void FileTable::Compact() {
+    // An eighth unused is left: the next puts would grow it back at once.
+    const auto slack = [](size_t room, size_t used) { return room - used > used / 8; };
+    if (slack(m_names.capacity(), m_names.size() - m_deadNames))
+        compactNames();
+    if (slack(m_records.capacity(), m_records.size()))
+        m_records.shrink_to_fit();
+}
+
 uint32_t FileTable::findPath(const QString& path) const {
     const qsizetype end = folderEnd(path);
     const uint32_t folder = folderOf(path.left(end));

@@ -43,6 +43,9 @@ public:
     size_t SlotCount() const { return m_records.size(); }
     bool Slot(size_t slot, QString& path, Entry& entry) const;
     void Clear();
+    // Gives back the room growth left unused: a table filled by a big read
+    // holds up to twice its names and records until then.
+    void Compact();
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;

@@ -68,6 +68,9 @@ TEST(FileTableTest, PathsAndIdentitiesReadBackThroughPutsRemovesAndFolders) {
         return QStringLiteral("/d%1/sub%2/same %3.txt").arg(n % 7).arg(n % 3).arg(n % 50);
     };
     for (int step = 0; step < 20000; ++step) {
+        // Now and then the room left unused goes, with names dead and live.
+        if (step % 4999 == 4998)
+            table.Compact();
         const int n = int(rng() % 400);
         const QString path = pathOf(n);
         if (rng() % 3 == 0) {
@@ -80,6 +83,8 @@ TEST(FileTableTest, PathsAndIdentitiesReadBackThroughPutsRemovesAndFolders) {
         table.Put(path, e);
         model[path] = e;
     }
+    expectSame(table, model);
+    table.Compact();
     expectSame(table, model);
     Entry none;
     EXPECT_FALSE(table.Find(QStringLiteral("/d1/sub1/other.txt"), none));

@@ -1123,6 +1123,19 @@ TEST_F(ListViewFixture, CellTextsKeepTheirNeighbours) {
     EXPECT_EQ(b->Text(), "");
     EXPECT_EQ(b->SubItems(1), "");
     EXPECT_EQ(b->SubItems(2), longText);
+
+    // A row made in the list's arena, its cells right after it, rewritten
+    // there and given a state image and an indent.
+    const QByteArray longUtf8 = cyrillicLong.toUtf8();
+    ListItem* c = lv->ListItems().AddUtf8(0, {QByteArrayView(longUtf8), "c1", ""});
+    EXPECT_EQ(c->Text(), cyrillicLong);
+    c->setSubItems(1, longText);
+    c->setIndentAndState(2, 1);
+    EXPECT_EQ(c->Text(), cyrillicLong);
+    EXPECT_EQ(c->SubItems(1), longText);
+    EXPECT_EQ(c->Indent(), 2);
+    EXPECT_EQ(c->StateImage(), 1);
+    EXPECT_EQ(a->StateImage(), 0);
 }
 
 TEST_F(ListViewFixture, ANarrowColumnKeepsItsWidthWhateverTheFont) {
