@@ -145,9 +145,10 @@ private:
     QByteArray m_long;
 };
 
-CellText numberText(const Variant& number) {
+// A number as a record holds it, or a whole one as the folder's read gives it.
+template <typename Number> CellText numberText(const Number& number) {
     return CellText([&](char* out) { return cLinkList::NumberTextInto(number, out); },
-                    [&] { return cLinkList::NumberText(number); });
+                    [&] { return cLinkList::NumberText(Variant(number)); });
 }
 
 // A valid day stands for the date opened.
@@ -189,11 +190,7 @@ void appendCells(::ListItems& items, IconsSeen& icons, const LinkCells& row) {
     const auto idOf = [&] { return row.id ? Variant(*row.id) : *row.idValue; };
     const uint64_t key = row.id ? ListItem::numberKeyOf(QLatin1Char('L'), *row.id)
                                 : cLinkList::LinkKeyCode(*row.idValue);
-    const CellText number =
-        row.number
-            ? CellText([&](char* out) { return cLinkList::NumberTextInto(*row.number, out); },
-                       [&] { return cLinkList::NumberText(Variant(*row.number)); })
-            : numberText(*row.numberValue);
+    const CellText number = row.number ? numberText(*row.number) : numberText(*row.numberValue);
     appendLinkRow(items, icons, key, idOf, number, dateText(row.dayOpened, *row.dateOpen), row.name,
                   row.path, row.userName, row.machine);
 }
