@@ -749,13 +749,10 @@ public:
     }
 
     bool Listens(const QByteArray& path, const struct stat& st) {
-        const bool same = st.st_ino == m_inode && st.st_ctim.tv_sec == m_changed.tv_sec &&
-                          st.st_ctim.tv_nsec == m_changed.tv_nsec;
-        if (same && (m_listens || m_checked.elapsed() < kRetryMs))
+        QByteArray file = Identity(st);
+        if (file == m_file && (m_listens || m_checked.elapsed() < kRetryMs))
             return m_listens;
-        m_inode = st.st_ino;
-        m_changed = st.st_ctim;
-        m_file = Identity(st);
+        m_file = std::move(file);
         m_owner = {};
         m_listens = accepts(path, m_owner);
         m_checked.start();
@@ -796,8 +793,6 @@ private:
         return rc == 0 || error == EAGAIN || error == EINPROGRESS;
     }
 
-    ino_t m_inode = 0;
-    timespec m_changed{};
     QByteArray m_file;
     bool m_listens = false;
     WordProcess m_owner;
