@@ -1019,9 +1019,20 @@ ado::Params linkMove(QString to, const MovedIdentities& identities, const Varian
     return {Variant(std::move(to)), std::move(identity), id, Variant(std::move(from))};
 }
 
+// A new path that no longer fits the column fails as a recordset's write
+// fails, before any file's identity is read for it.
+void requireRoomFor(const QString& path, const PathColumns& columns) {
+    if (columns.room > 0 && path.size() > columns.room)
+        throw AppError(
+            ado::errMultipleStep,
+            QStringLiteral("The value for %1 is %2 characters long; %1 holds at most %3.")
+                .arg(kPath)
+                .arg(path.size())
+                .arg(columns.room));
+}
+
 // What a rename moves, a move for each link; ownFiles when the links' new
-// paths are this computer's own files. A new path that no longer fits the
-// column fails as a recordset's write fails.
+// paths are this computer's own files.
 std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rename, bool network,
                                      const Variant& machine, const PathColumns& columns,
                                      bool ownFiles) {
@@ -1033,18 +1044,10 @@ std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rena
         while (rows.Next()) {
             QString path = QString::fromUtf8(rows.Utf8(1));
             QString moved = rename.folder ? rename.to + path.mid(rename.from.size()) : rename.to;
+            requireRoomFor(moved, columns);
             moves.push_back(linkMove(std::move(moved), identities, rows.Value(0), std::move(path)));
         }
     }
-    const long room = columns.room;
-    for (const ado::Params& move : moves)
-        if (room > 0 && move[0].toString().size() > room)
-            throw AppError(ado::errMultipleStep,
-                           QStringLiteral("The value for %1 is %2 characters long; %1 holds "
-                                          "at most %3.")
-                               .arg(kPath)
-                               .arg(move[0].toString().size())
-                               .arg(room));
     return moves;
 }
 
@@ -1120,18 +1123,12 @@ std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
         while (rows.Next())
             linksAt[QString::fromUtf8(rows.Utf8(1))].push_back(rows.Value(0));
     }
-    const long room = columns.room;
     const MovedIdentities identities = movedIdentities(columns.fileId);
     std::vector<std::vector<ado::Params>> moves(end - begin);
     for (size_t i = begin; i < end; ++i) {
         const PathRename& r = renames[i];
-        if (room > 0 && r.to.size() > room && linksAt.contains(r.from))
-            throw AppError(ado::errMultipleStep,
-                           QStringLiteral("The value for %1 is %2 characters long; %1 holds "
-                                          "at most %3.")
-                               .arg(kPath)
-                               .arg(r.to.size())
-                               .arg(room));
+        if (linksAt.contains(r.from))
+            requireRoomFor(r.to, columns);
         for (const Variant& id : linksAt.value(r.from))
             moves[i - begin].push_back(linkMove(r.to, identities, id, r.from));
     }
