@@ -25,7 +25,7 @@ else
   # the program under Xvfb and a PostgreSQL server of their own.
   PACKAGES+=("libreoffice-writer-nogui|libreoffice-writer" "libreoffice-calc-nogui|libreoffice-calc"
     postgresql libbenchmark-dev xvfb xauth clang-format at-spi2-core python3-gi
-    gir1.2-atspi-2.0 xdotool openbox trayer x11-utils nodejs thunderbird firefox-esr)
+    gir1.2-atspi-2.0 xdotool wmctrl openbox trayer x11-utils nodejs thunderbird firefox-esr)
 fi
 
 installed() {

@@ -17,8 +17,8 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 from drive_list_designer import FIELD, closed, make_colors, type_into, window  # noqa: E402
-from program_driver import (TITLE, children, click, find_all, main_frame,  # noqa: E402
-                            wait_for)
+from program_driver import (TITLE, children, click, close_by_window_manager,  # noqa: E402
+                            find_all, main_frame, wait_for)
 
 MANAGER = "Tallybook Basis List Management"
 LIST = "data object list"
@@ -213,13 +213,7 @@ def basis_lists():
 
 
 def close_window(title):
-    """Closes the window with Alt+F4, as the window manager offers."""
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
-                           capture_output=True, text=True).stdout.split()
-    if not found:
-        sys.exit("no window " + title + " on the screen")
-    subprocess.run(["xdotool", "windowactivate", "--sync", found[0]], check=False)
-    subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+    close_by_window_manager(title)
     closed(title)
 
 

@@ -2,7 +2,7 @@
 """Drives both scan windows against a scanner that stalls: the scan-buffer
 window reads a page while Scan is pressed twice in the scan window (a box
 says the scanner is busy each time); then each window is closed by the
-window manager (Alt+F4) during its page and must leave the screen, the
+window manager during its page and must leave the screen, the
 accessibility tree and its work folder behind it, with no box.
 Arguments: the program's home. Exits 1 on a failure."""
 import glob
@@ -13,8 +13,8 @@ import time
 
 import gi
 
-from program_driver import (Atspi, children, click, find_all, main_frame, named, top_frame,
-                            tree_with, wait_for)
+from program_driver import (Atspi, children, click, close_by_window_manager, find_all,
+                            main_frame, named, top_frame, tree_with, wait_for)
 
 SCAN_WINDOW = "Acquire Image Fron Scanner:"
 BUFFER_WINDOW = "Scan with images buffer"
@@ -94,11 +94,6 @@ def start_page(window, title, tip):
     time.sleep(1.0)
 
 
-def close_by_window_manager(title):
-    subprocess.run(["xdotool", "windowactivate", "--sync", window_id(title)], check=False)
-    subprocess.run(["xdotool", "key", "alt+F4"], check=True)
-
-
 def gone(title, folders):
     """The window left the accessibility tree and its work folder went; no
     box came meanwhile."""
@@ -106,7 +101,14 @@ def gone(title, folders):
         if boxes():
             sys.exit("a box came as %s closed: %r" % (title, boxes()))
         return top_frame(title) is None and not any(glob.glob(f) for f in folders)
-    wait_for(title + " to go with its work folder", ended, 20)
+    end = time.monotonic() + 20
+    while not ended():
+        if time.monotonic() > end:
+            frames = [f.get_name() for app in children(Atspi.get_desktop(0))
+                      for f in children(app) if f is not None]
+            sys.exit("%s did not go: frames %r, work files %r" % (
+                title, frames, [p for f in folders for p in glob.glob(f + "/*") + glob.glob(f)]))
+        time.sleep(0.2)
     time.sleep(1.0)
     if boxes():
         sys.exit("a box came after %s closed: %r" % (title, boxes()))

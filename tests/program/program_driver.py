@@ -141,6 +141,18 @@ def top_frame(title):
     return None
 
 
+def close_by_window_manager(title):
+    """Asks the window manager to close the window, as its title bar's close
+    button does. Unlike Alt+F4 this reaches the named window whatever holds
+    the focus: a box that just closed hands the focus back to its own
+    window, and a key pressed meanwhile would close that one."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        sys.exit("no window " + title + " on the screen")
+    subprocess.run(["wmctrl", "-i", "-c", found[0]], check=True)
+
+
 def double_click(node):
     box = node.get_extents(Atspi.CoordType.SCREEN)
     x, y = box.x + min(20, box.width // 2), box.y + box.height // 2

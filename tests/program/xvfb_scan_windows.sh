@@ -13,6 +13,7 @@ command -v xprop >/dev/null || { echo "no xprop: skipped"; exit 77; }
 source "$(dirname "$0")/program_env.sh"
 trap cleanup_program EXIT
 
+export QT_LOGGING_RULES="tallybook.twain.info=true;tallybook.scan.info=true"
 source "$(dirname "$0")/sane_test_scanner.sh"
 # About a minute a page: 64 kB every 0.2 s at 1200 dpi.
 printf 'resolution 1200\nread-delay true\nread-delay-duration 200000\n' >>"$SANE_CONFIG_DIR/test.conf"
