@@ -74,6 +74,12 @@ std::unique_ptr<CellCursor> Engine::openCells(const QString& sql, const Params& 
     return std::make_unique<ValueCells>(openCursor(sql, params));
 }
 
+QString typedValueTooLongText() {
+    return QStringLiteral("The statement makes a value longer than %1 MB, the most %2 may make.")
+        .arg(kTypedValueBytes / (1024 * 1024))
+        .arg(QLatin1String(kTypedLimitWords));
+}
+
 QString sentText(const QString& sql, EngineKind engine) {
     switch (engine) {
     case EngineKind::File:

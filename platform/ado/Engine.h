@@ -86,6 +86,10 @@ constexpr int kTypedStatementSeconds = 30;
 // function that would make a longer one ends the statement instead, so one
 // call neither holds the engine past a cancel nor fills the memory.
 constexpr int kTypedValueBytes = 16 * 1024 * 1024;
+// What either engine says when such a statement makes a longer value; the
+// server says it from the schema's functions, and the words tell it apart.
+QString typedValueTooLongText();
+inline constexpr const char* kTypedLimitWords = "a statement typed for a list or report";
 
 // One database engine behind a connection. Statements reach it in the
 // program's dialect; the engine rewrites them into its own.

@@ -61,7 +61,7 @@ constexpr std::array kErrorRules{
     const QByteArray s(state ? state : "");
     // The program's own limit speaks for itself: where the check ran in the
     // schema's functions says nothing to the user.
-    if (s == "54000" && message.contains(QLatin1String("a statement typed for a list or report")))
+    if (s == "54000" && message.contains(QLatin1String(kTypedLimitWords)))
         raise(errMultipleStep,
               message.section(u'\n', 0, 0).section(QLatin1String("ERROR:"), -1).trimmed());
     for (const auto& rule : kErrorRules)

@@ -30,10 +30,8 @@ const QStringList& pgTypedLimitFunctions() {
         QStringList out{
             QStringLiteral(
                 "CREATE OR REPLACE FUNCTION tb_too_long() RETURNS text LANGUAGE plpgsql VOLATILE "
-                "AS $$ BEGIN RAISE EXCEPTION USING ERRCODE = '54000', MESSAGE = 'The statement "
-                "makes a value longer than %1 MB, the most a statement typed for a list or report "
-                "may make.'; END $$")
-                .arg(kTypedValueBytes / (1024 * 1024)),
+                "AS $$ BEGIN RAISE EXCEPTION USING ERRCODE = '54000', MESSAGE = '%1'; END $$")
+                .arg(typedValueTooLongText()),
             // Volatile, so that the server computes a derived table that calls
             // it once per row, rather than copying its expression into each
             // place that names the column: ten names a level, a few levels

@@ -128,10 +128,7 @@ constexpr std::array kErrorRules{
     // write: the value it made grew past it.
     const bool typed = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1) == kTypedValueBytes;
     if (typed && (code & 0xff) == SQLITE_TOOBIG)
-        raise(errMultipleStep,
-              QStringLiteral("The statement makes a value longer than %1 MB, the most a statement "
-                             "typed for a list or report may make.")
-                  .arg(kTypedValueBytes / (1024 * 1024)));
+        raise(errMultipleStep, typedValueTooLongText());
     if (typed && (code & 0xff) == SQLITE_NOMEM)
         raise(errGeneric, QStringLiteral("The statement needs more than %1 MB of memory, the most "
                                          "a statement typed for a list or report may take.")
