@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kRed = 255;       // stored colour of the number of a head with pages
 constexpr int kListColumns = 6; // name, number, path, date opened, user, computer
+// The freed pages go back once the folder's last rows are painted, not in
+// the turn that posts that paint.
+constexpr int kReturnPagesAfterMs = 100;
 
 } // namespace
 
@@ -338,7 +341,7 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
         // The load's passing blocks (the reader's, the sort's, the rows the
         // list held before) are free by now; the allocator would keep their
         // pages for good.
-        heap::ReturnFreePages();
+        QTimer::singleShot(kReturnPagesAfterMs, [] { heap::ReturnFreePages(); });
     };
     // Moved in: the reader, and the session it holds, go with the last row.
     const SlicedListFill* fill = SlicedListFill::Start(

@@ -74,6 +74,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 constexpr int kEventProcessorMs = 200;
@@ -83,6 +85,10 @@ constexpr int kUnloadDelayMs = 2000;
 // often the frame is looked at meanwhile.
 constexpr int kFrameSettleMs = 4000;
 constexpr int kFrameCheckMs = 250;
+// The settings file is written, and flushed to the disk, this long after the
+// last folder click: a flush can wait long behind other programs' writes,
+// and a big folder's rows come in meanwhile.
+constexpr int kKeepFolderAfterMs = 1000;
 // Longer than the platform waits for a window to take the focus over.
 constexpr int kTrayMenuWaitMs = 600;
 // The links' files are read for the watcher by then even without a paint.
@@ -163,6 +169,8 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
     m_surface = new QWidget(this);
     setCentralWidget(m_surface);
+    m_keepFolder.setSingleShot(true);
+    connect(&m_keepFolder, &QTimer::timeout, this, &F_MAIN::writeKeptFolder);
     connect(&m_frameSettle, &QTimer::timeout, this, [this] {
         if (m_shownAt.elapsed() > kFrameSettleMs)
             m_frameSettle.stop();
@@ -1194,6 +1202,17 @@ void F_MAIN::keepPlace() {
         MainWindowPlace::Save(*this);
 }
 
+void F_MAIN::keepFolder(int32_t folderId) {
+    m_folderToKeep = folderId;
+    m_keepFolder.start(kKeepFolderAfterMs);
+}
+
+void F_MAIN::writeKeptFolder() {
+    m_keepFolder.stop();
+    if (const int32_t folder = std::exchange(m_folderToKeep, 0))
+        MainWindowPlace::SaveFolder(folder);
+}
+
 bool F_MAIN::trayHostPresent() const {
     return ctlSysTray && ctlSysTray->TrayHostPresent();
 }
@@ -1249,6 +1268,7 @@ void F_MAIN::unloadAndEnd() {
     if (m_scanBufferWindow)
         m_scanBufferWindow->close();
     keepPlace();
+    writeKeptFolder();
     hide();
     emit ProcessEnding(0);
     if (m_services.endProcess)

@@ -340,6 +340,10 @@ private:
     QRect screenArea() const;
     // Keeps the window's size and place for the next start.
     void keepPlace();
+    // Keeps the folder listed for the next start, written once the window is
+    // idle or when the program ends, whichever is first.
+    void keepFolder(int32_t folderId);
+    void writeKeptFolder();
     void giveMenuBarMnemonics();
     bool bringModalForward();
     void createMenus();
@@ -476,6 +480,9 @@ private:
     // Fits the frame on the screen while the window manager may still be
     // framing a window just shown; a loaded desktop frames it late.
     QTimer m_frameSettle;
+    // The folder to keep for the next start, not written yet (0: none).
+    int32_t m_folderToKeep = 0;
+    QTimer m_keepFolder;
     // A tray menu asked for while the program is still losing the focus.
     QTimer m_trayMenuWait;
     QElapsedTimer m_shownAt;

@@ -141,11 +141,11 @@ void F_MAIN::SelectFolderNode(const NodePtr& Node, bool ForceReload) {
         O_LinkList().CheckMarkLinkExistance();
         ShowLinkCount();
     });
-    // Kept for the next start once the folder's read is under way: the
-    // settings file's write and flush are not waited for before it. A small
-    // folder's check pumps events: a folder chosen meanwhile is the one kept.
+    // Kept for the next start; the settings file is written a moment later,
+    // not while the folder's rows come in. A small folder's check pumps
+    // events: a folder chosen meanwhile is the one kept.
     if (HasValue(id) && tree.LastNode == Node)
-        MainWindowPlace::SaveFolder(id.toInt());
+        keepFolder(id.toInt());
 }
 
 void F_MAIN::ShowLinkCount() {

@@ -200,22 +200,33 @@ std::optional<std::vector<int>> ListColumnSort::textOrder(const std::function<bo
         if (asked(stopped))
             return std::nullopt;
         sortByHead(heads);
-        // Keys of one head are alike up to its end, or to the shorter's end.
+        // Keys of one head are alike up to its end, or to the shorter's end:
+        // such a run is ordered by the next eight bytes, held as its heads
+        // (words repeated at the start of names make long runs), and by the
+        // rest of the texts where those tie.
         const qsizetype known = shared + 8;
-        const auto rest = [known](QByteArrayView a, QByteArrayView b) {
-            const qsizetype from = std::min({known, a.size(), b.size()});
+        const qsizetype nextKnown = known + 8;
+        const auto rest = [nextKnown](QByteArrayView a, QByteArrayView b) {
+            const qsizetype from = std::min({nextKnown, a.size(), b.size()});
             return ListItem::compareCellUtf8(a.sliced(from), b.sliced(from));
         };
-        // Rows of one head, in their order still, by the rest of their texts.
         for (auto run = heads.begin(); run != heads.end();) {
             const auto end = std::find_if(run, heads.end(),
                                           [&](const auto& h) { return h.first != run->first; });
-            if (end - run > 1)
+            if (end - run > 1) {
+                for (auto at = run; at != end; ++at) {
+                    const QByteArrayView key = keys[size_t(at->second)];
+                    const uint64_t next = foldedHead(key.sliced(std::min(known, key.size())));
+                    at->first = descending ? ~next : next;
+                }
                 std::sort(run, end, [&](const auto& a, const auto& b) {
+                    if (a.first != b.first)
+                        return a.first < b.first;
                     const int c = rest(keys[size_t(a.second)], keys[size_t(b.second)]);
                     // Equal texts keep their order, either way.
                     return c != 0 ? (descending ? c > 0 : c < 0) : a.second < b.second;
                 });
+            }
             run = end;
         }
         std::vector<int> order;

@@ -18,6 +18,10 @@ constexpr int kFirstPageRows = 200;
 // A row takes microseconds: the clock is read once per this many rows, not
 // per row, where a big list's reads of it would add up.
 constexpr int kRowsPerClockRead = 16;
+// A sorted fill copies its rows' sort cells this often within a slice: a
+// slice that streams rows to the end of a big read would leave all of them
+// for the sort after the last row, when the window is otherwise done.
+constexpr int kRowsPerSortCopy = 4096;
 int g_sliceRows = 0;
 // How many times the rows the view knows of grow before it is told again.
 constexpr int kAnnouncedGrowth = 4;
@@ -124,6 +128,8 @@ bool SlicedListFill::runSlice(int leastRows, bool toTheEnd, qint64 sliceMs) {
             ++rows;
             if (rows % kRowsPerClockRead == 0)
                 timeLeft = clock.elapsed() < sliceMs;
+            if (m_sortWanted && rows % kRowsPerSortCopy == 0 && m_list)
+                m_list->copySortCells();
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

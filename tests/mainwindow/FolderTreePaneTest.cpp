@@ -145,16 +145,21 @@ TEST_P(FolderTreePaneTest, ARootClickListsNothingAndAFolderClickListsItsLinks) {
 
 // The folder a click lists is the one the next start opens on, also when
 // another folder is clicked while the first one's list is being checked.
+// The settings file is written a moment after the click, or at the end when
+// that comes first.
 TEST_P(FolderTreePaneTest, TheFolderListedLastIsKeptForTheNextStart) {
     addFolderRow(1, "Alpha");
     addFolderRow(2, "Beta");
     addLink({1, "a", "/docs/a.txt"});
     addLink({2, "b", "/docs/b.txt"});
     start();
+    const auto kept = [](int32_t folder) {
+        return QTest::qWaitFor([folder] { return MainWindowPlace::SavedFolder() == folder; }, 5000);
+    };
     clickNode(node(1));
-    EXPECT_EQ(MainWindowPlace::SavedFolder(), 1);
+    EXPECT_TRUE(kept(1));
     clickNode(node(2));
-    EXPECT_EQ(MainWindowPlace::SavedFolder(), 2);
+    EXPECT_TRUE(kept(2));
 
     // Alpha's check of its links lets the window's events run: Beta's click
     // comes in then.
@@ -162,6 +167,18 @@ TEST_P(FolderTreePaneTest, TheFolderListedLastIsKeptForTheNextStart) {
     clickNode(node(1));
     EXPECT_EQ(w->O_FoldTree().LastNode, node(2));
     EXPECT_EQ(paneKeys().size(), 1);
+    w->EndSession();
+    EXPECT_EQ(MainWindowPlace::SavedFolder(), 2);
+}
+
+TEST_P(FolderTreePaneTest, AFolderClickedRightBeforeTheEndIsKept) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta");
+    start();
+    clickNode(node(1));
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainWindowPlace::SavedFolder() == 1; }, 5000));
+    clickNode(node(2));
+    w->EndSession();
     EXPECT_EQ(MainWindowPlace::SavedFolder(), 2);
 }
 

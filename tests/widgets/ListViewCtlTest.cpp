@@ -356,8 +356,8 @@ TEST(ListItemCompare, CellBytesCompareAsTheirTexts) {
 
 // A list sorts both ways as the texts do, letter case ignored: an ASCII one
 // on the bytes the rows keep, also texts alike in their first eight letters
-// and lists whose every text starts alike (the sort then reads the bytes
-// after that start); one with other letters on its texts folded once, also
+// or sixteen, and lists whose every text starts alike (the sort then reads
+// the bytes after that start); one with other letters on its texts folded once, also
 // letters beyond the first plane (which sort by their UTF-16 units, before
 // the last letters of the first) and folds that are not one to one.
 TEST_F(ListViewFixture, SortMatchesTheTextOrder) {
@@ -367,6 +367,9 @@ TEST_F(ListViewFixture, SortMatchesTheTextOrder) {
         {"invoice 12", "INVOICE 1", "invoice 120", "invoice", "Invoice 9", "invoice 12x",
          "invoice 1234567890b", "INVOICE 1234567890A", "invoice 12345678", "invoice 1234567",
          "invoice_", "invoice 12345678z", "invoice 1234569", "INVOICE 1234560"},
+        {"report march 2024 final 1", "Report March 2024 final 10", "report march 2024 final 2",
+         "REPORT MARCH 2024 FINAL", "report march 2024 draft", "report march 2024", "report",
+         "reports", "report march 2023 final", "report march 2024 final 1b", "report mar"},
         {"/srv/docs/folder 1/document 10.doc", "/srv/docs/folder 1/document 9.doc",
          "/SRV/docs/folder 10/Document 1.doc", "/srv/docs/folder 1/document 10.doc"},
         {"",       "a",         "A",          "_",           "é",          "É",  "aé",
