@@ -130,9 +130,10 @@ constexpr std::array kErrorRules{
     if (typed && (code & 0xff) == SQLITE_TOOBIG)
         raise(errMultipleStep, typedValueTooLongText());
     if (typed && (code & 0xff) == SQLITE_NOMEM)
-        raise(errGeneric, QStringLiteral("The statement needs more than %1 MB of memory, the most "
-                                         "a statement typed for a list or report may take.")
-                              .arg(kTypedHeapBytes / (1024 * 1024)));
+        raise(errGeneric,
+              QStringLiteral("The statement needs more than %1 MB of memory, the most %2 may take.")
+                  .arg(kTypedHeapBytes / (1024 * 1024))
+                  .arg(QLatin1String(kTypedLimitWords)));
     raiseSqlite(code, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
