@@ -12,7 +12,9 @@
 #include <QTimer>
 
 #include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -22,8 +24,6 @@ namespace {
 constexpr int kPollMs = 50;
 // A short piece of work ends before its window would only flash.
 constexpr int kShowAfterMs = 300;
-// How often a quiet wait looks whether the work has ended.
-constexpr int kQuietStepMs = 2;
 
 // A progress window that stays until the work has ended: Cancel, Esc and the
 // close box only ask the work to stop, so the window it guards never takes
@@ -105,6 +105,9 @@ BackgroundWork::BackgroundWork(QWidget* parent, QString objectName, QString labe
 bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     Progress progress;
     std::atomic<bool> done{false};
+    // The quiet wait is woken by the work's end, not by a look now and then.
+    std::mutex doneLock;
+    std::condition_variable ended;
     bool finished = false;
     std::exception_ptr error;
 
@@ -165,14 +168,20 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
         } catch (...) {
             error = std::current_exception();
         }
-        done = true;
+        {
+            const std::lock_guard lock(doneLock);
+            done = true;
+        }
+        ended.notify_all();
         // Ends the wait at once rather than at the next look.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     poll.start();
     const InputHold hold(dialog, m_parent);
-    for (int waited = 0; !done && waited < m_quietWaitMs; waited += kQuietStepMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kQuietStepMs));
+    if (m_quietWaitMs > 0) {
+        std::unique_lock lock(doneLock);
+        ended.wait_for(lock, std::chrono::milliseconds(m_quietWaitMs), [&] { return done.load(); });
+    }
     if (!done)
         loop.exec();
     // The loop also ends when the program quits: the work is then given up.

@@ -200,6 +200,21 @@ TEST_F(BackgroundWorkTest, ACancelDuringALastStepThatCannotStopStillWins) {
     }
 }
 
+// Work that ends within the quiet wait is taken as a call's answer: no event
+// of the window runs in between, and the wait ends with the work, however
+// long it could have been (a wait of the whole hour would time the test out).
+TEST_F(BackgroundWorkTest, WorkEndedWithinTheQuietWaitRunsNoEventAndEndsTheWait) {
+    bool timerRan = false;
+    QTimer::singleShot(0, &window, [&] { timerRan = true; });
+    BackgroundWork background(&window, QStringLiteral("Work"), QStringLiteral("Working..."));
+    background.setQuietWait(3600 * 1000);
+    const bool finished = background.run([](BackgroundWork::Progress&) { return true; });
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(timerRan) << "an event ran while the window waited quietly";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
+}
+
 TEST_F(BackgroundWorkTest, AnErrorOfTheWorkReachesTheCaller) {
     try {
         runWatched(
