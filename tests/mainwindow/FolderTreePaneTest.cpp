@@ -29,6 +29,12 @@ QString storedAutoFolder() {
     return raw.isBoolean() ? QStringLiteral("<missing>") : RegGetAutoFolder().toString();
 }
 
+// Whether the folder kept for the next start becomes this one; it is
+// written a moment after the click.
+bool keptSoon(int32_t folder) {
+    return QTest::qWaitFor([folder] { return MainWindowPlace::SavedFolder() == folder; }, 5000);
+}
+
 // The folder node texts in node order, the watch folder marked with "*".
 QStringList treeTexts(TreeCtl& tree) {
     QStringList out;
@@ -153,13 +159,10 @@ TEST_P(FolderTreePaneTest, TheFolderListedLastIsKeptForTheNextStart) {
     addLink({1, "a", "/docs/a.txt"});
     addLink({2, "b", "/docs/b.txt"});
     start();
-    const auto kept = [](int32_t folder) {
-        return QTest::qWaitFor([folder] { return MainWindowPlace::SavedFolder() == folder; }, 5000);
-    };
     clickNode(node(1));
-    EXPECT_TRUE(kept(1));
+    EXPECT_TRUE(keptSoon(1));
     clickNode(node(2));
-    EXPECT_TRUE(kept(2));
+    EXPECT_TRUE(keptSoon(2));
 
     // Alpha's check of its links lets the window's events run: Beta's click
     // comes in then.
@@ -176,7 +179,7 @@ TEST_P(FolderTreePaneTest, AFolderClickedRightBeforeTheEndIsKept) {
     addFolderRow(2, "Beta");
     start();
     clickNode(node(1));
-    EXPECT_TRUE(QTest::qWaitFor([] { return MainWindowPlace::SavedFolder() == 1; }, 5000));
+    EXPECT_TRUE(keptSoon(1));
     clickNode(node(2));
     w->EndSession();
     EXPECT_EQ(MainWindowPlace::SavedFolder(), 2);

@@ -14,7 +14,7 @@ import time
 import gi
 
 from program_driver import (Atspi, children, click, close_by_window_manager, find_all,
-                            main_frame, named, top_frame, tree_with, wait_for)
+                            main_frame, named, top_frame, tree_with, wait_for, window_id)
 
 SCAN_WINDOW = "Acquire Image Fron Scanner:"
 BUFFER_WINDOW = "Scan with images buffer"
@@ -67,14 +67,6 @@ def answer_box(text):
     wait_for("the box to close", lambda: not any(text in b for b in boxes()), 10)
 
 
-def window_id(title):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
-                           capture_output=True, text=True).stdout.split()
-    if not found:
-        sys.exit("no window " + title + " on the screen")
-    return found[0]
-
-
 def press_on_top(window, title, tip):
     """What the button opens is modal inside the press: the pointer presses
     it, on the window brought to the top."""
@@ -101,14 +93,13 @@ def gone(title, folders):
         if boxes():
             sys.exit("a box came as %s closed: %r" % (title, boxes()))
         return top_frame(title) is None and not any(glob.glob(f) for f in folders)
-    end = time.monotonic() + 20
-    while not ended():
-        if time.monotonic() > end:
-            frames = [f.get_name() for app in children(Atspi.get_desktop(0))
-                      for f in children(app) if f is not None]
-            sys.exit("%s did not go: frames %r, work files %r" % (
-                title, frames, [p for f in folders for p in glob.glob(f + "/*") + glob.glob(f)]))
-        time.sleep(0.2)
+
+    def left():
+        frames = [f.get_name() for app in children(Atspi.get_desktop(0))
+                  for f in children(app) if f is not None]
+        return "frames %r, work files %r" % (
+            frames, [p for f in folders for p in glob.glob(f + "/*") + glob.glob(f)])
+    wait_for(title + " to go with its work folder", ended, 20, left)
     time.sleep(1.0)
     if boxes():
         sys.exit("a box came after %s closed: %r" % (title, boxes()))

@@ -48,14 +48,16 @@ def find_all(node, test, found=None):
     return found
 
 
-def wait_for(what, probe, seconds=30):
+def wait_for(what, probe, seconds=30, found=None):
+    """Waits until probe answers; found, when given, says at the time-out
+    what was there instead."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         result = probe()
         if result:
             return result
         time.sleep(0.2)
-    sys.exit("timed out waiting for " + what)
+    sys.exit("timed out waiting for " + what + (": " + found() if found else ""))
 
 
 def main_frame():
@@ -141,16 +143,21 @@ def top_frame(title):
     return None
 
 
+def window_id(title):
+    """The X window of the shown window of that title."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        sys.exit("no window " + title + " on the screen")
+    return found[0]
+
+
 def close_by_window_manager(title):
     """Asks the window manager to close the window, as its title bar's close
     button does. Unlike Alt+F4 this reaches the named window whatever holds
     the focus: a box that just closed hands the focus back to its own
     window, and a key pressed meanwhile would close that one."""
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
-                           capture_output=True, text=True).stdout.split()
-    if not found:
-        sys.exit("no window " + title + " on the screen")
-    subprocess.run(["wmctrl", "-i", "-c", found[0]], check=True)
+    subprocess.run(["wmctrl", "-i", "-c", window_id(title)], check=True)
 
 
 def double_click(node):
