@@ -173,9 +173,6 @@ public:
     virtual bool park() noexcept { return false; }
     // Makes an idle session serve a new connection; false when broken.
     virtual bool resume(int /*timeoutSeconds*/) noexcept { return false; }
-    // Whether resume would find park's answers in, with no wait on the
-    // network; a broken session says yes, and resume tells it apart.
-    virtual bool parkAnswered() noexcept { return true; }
 };
 
 // A statement of the program's SQL (in dialectOf(engine)) as that engine

@@ -699,12 +699,6 @@ PgEngine::Result PgEngine::parkedAnswers() {
     return checks;
 }
 
-// The server sends the answers to park's pipeline together at its sync:
-// the first of them in means all are.
-bool PgEngine::parkAnswered() noexcept {
-    return !m_parkedChecks || !PQconsumeInput(m_conn) || !PQisBusy(m_conn);
-}
-
 bool PgEngine::resume(int timeoutSeconds) noexcept {
     // Another program may have changed tables while the session was idle.
     m_columns.clear();

@@ -59,7 +59,6 @@ public:
     QByteArray poolKey() const override { return m_key; }
     bool park() noexcept override;
     bool resume(int timeoutSeconds) noexcept override;
-    bool parkAnswered() noexcept override;
     void interrupt() noexcept override;
 
     // What the program named a column (its letter case, length and kind):

@@ -3,8 +3,6 @@
 #include "AdoLog.h"
 #include "Engine.h"
 
-#include <algorithm>
-
 namespace ado {
 
 SessionPool& SessionPool::instance() {
@@ -64,14 +62,8 @@ std::unique_ptr<Engine> SessionPool::take(const QByteArray& key, int timeoutSeco
             auto it = m_idle.find(key);
             if (!m_enabled || it == m_idle.end())
                 return nullptr;
-            // A session parked a moment ago waits a round trip for its
-            // reset's answers; one whose answers are in serves at once.
-            std::vector<Idle>& idle = it->second;
-            auto ready = std::find_if(idle.rbegin(), idle.rend(),
-                                      [](Idle& s) { return s.engine->parkAnswered(); });
-            const auto chosen = ready != idle.rend() ? std::prev(ready.base()) : idle.end() - 1;
-            engine = std::move(chosen->engine);
-            idle.erase(chosen);
+            engine = std::move(it->second.back().engine);
+            it->second.pop_back();
             if (it->second.empty())
                 m_idle.erase(it);
         }

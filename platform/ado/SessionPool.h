@@ -34,8 +34,7 @@ public:
     void setIdleTimeout(std::chrono::milliseconds timeout);
 
     // An idle session for key made fit for a connection with this statement
-    // timeout, the most recently parked whose reset is answered first, else
-    // the most recently parked; null when there is none.
+    // timeout, the most recently parked first; null when there is none.
     std::unique_ptr<Engine> take(const QByteArray& key, int timeoutSeconds);
     // Parks the engine of a closed connection, or ends its session when it
     // has no key, pooling is off or it cannot be reset.

@@ -282,42 +282,6 @@ TEST_P(SessionPoolTest, ALaterTakeKnowsItsSubstringIndexWithoutARoundTrip) {
     }
 }
 
-// A connection closed and one opened at once (a check, then the read it
-// allows): the session closed a moment ago still waits for its reset's
-// answers, and another whose answers are in serves without that wait.
-TEST_P(SessionPoolTest, AnOpenTakesAnIdleSessionWhoseResetIsAnsweredBeforeOneStillWaiting) {
-    RoundTripRelay relay(db().params().server, db().params().port);
-    if (!relay.unavailable().isEmpty())
-        GTEST_SKIP() << relay.unavailable().toStdString();
-    ConnectionParams p = db().params();
-    p.server = relay.folder();
-    SessionPool::instance().setEnabled(false);
-    SessionPool::instance().setEnabled(true);
-    Connection waiting, answered;
-    waiting.Open(p);
-    answered.Open(p);
-    const long waitingPid = pidOf(waiting);
-    const long answeredPid = pidOf(answered);
-    const int before = relay.answers();
-    answered.Close();
-    QElapsedTimer waited;
-    waited.start();
-    while (relay.answers() == before && waited.elapsed() < 20000)
-        QThread::msleep(5);
-    ASSERT_GT(relay.answers(), before);
-    // The reset of the session closed last is answered only after the open.
-    relay.setAnswerDelay(std::chrono::milliseconds(500));
-    waiting.Close();
-    Connection next;
-    next.Open(p);
-    relay.setAnswerDelay(std::chrono::milliseconds(0));
-    EXPECT_EQ(pidOf(next), answeredPid);
-    // The other is kept, and serves the open after.
-    Connection later;
-    later.Open(p);
-    EXPECT_EQ(pidOf(later), waitingPid);
-}
-
 TEST_P(SessionPoolTest, AConnectionLeftOpenGivesItsSessionBackWhenItsLastCopyGoes) {
     exec("CREATE TABLE T_DOCS (ID INT NOT NULL PRIMARY KEY)");
     long pid = 0;

@@ -91,15 +91,10 @@ void RoundTripRelay::relay() {
                 if (!alive || !(p.revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
                 const ssize_t got = ::read(p.fd, buffer.data(), buffer.size());
-                // One relay thread: a held answer holds every link's.
-                if (!fromClient && got > 0)
-                    std::this_thread::sleep_for(m_delay.load());
                 alive = got > 0 && localsocket::writeAll(fromClient ? l.server : l.client,
                                                          buffer.data(), size_t(got));
                 if (alive && fromClient && l.answered)
                     ++m_roundTrips;
-                if (alive && !fromClient)
-                    ++m_answers;
                 if (alive)
                     l.answered = !fromClient;
             }

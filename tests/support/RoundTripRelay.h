@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 // A relay in front of the test server's local socket that counts round
@@ -25,11 +24,6 @@ public:
     QString folder() const { return m_dir.path(); }
     // Round trips of every connection so far.
     int roundTrips() const { return m_roundTrips.load(); }
-    // Answers passed on to the clients so far.
-    int answers() const { return m_answers.load(); }
-    // Holds each answer of the server this long before passing it on, as a
-    // server some way off would; zero passes them at once.
-    void setAnswerDelay(std::chrono::milliseconds delay) { m_delay = delay; }
 
 private:
     void relay();
@@ -40,7 +34,5 @@ private:
     int m_listener = -1;
     int m_wake[2] = {-1, -1};
     std::atomic<int> m_roundTrips{0};
-    std::atomic<int> m_answers{0};
-    std::atomic<std::chrono::milliseconds> m_delay{std::chrono::milliseconds(0)};
     std::thread m_thread;
 };
