@@ -245,8 +245,8 @@ ado::SqlCondition UserFilter() {
     return OwnLinksFilter();
 }
 
-ado::SqlCondition SearchUserFilter() {
-    if (UserRights::SessionSeesEveryLink())
+ado::SqlCondition SearchUserFilter(const ado::Connection& cn) {
+    if (UserRights::SessionSeesEveryLink(cn))
         return {};
     return OwnLinksFilter();
 }

@@ -112,10 +112,11 @@ namespace LinkListStore {
 ado::SqlCondition FolderFilter(const Variant& folder, const QString& qualifier = QString());
 // The links the user may see, any folder; empty for an administrator.
 ado::SqlCondition UserFilter();
-// The same for a search, with the role asked as the commands ask it: one
-// taken away meanwhile shows no more. A folder's click, far more frequent
-// and counted in round trips, keeps the role of the login.
-ado::SqlCondition SearchUserFilter();
+// The same for a search, with the role asked as the commands ask it, on the
+// search's connection: one taken away meanwhile shows no more. A folder's
+// click, far more frequent and counted in round trips, keeps the role of the
+// login.
+ado::SqlCondition SearchUserFilter(const ado::Connection& cn);
 // The links any user may see and change: the user's own, nobody's and the
 // shared ones.
 ado::SqlCondition OwnLinksFilter();

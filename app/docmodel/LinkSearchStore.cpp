@@ -2,6 +2,7 @@
 
 #include "DocModelLog.h"
 
+#include "LinkListStore.h"
 #include "LinkSearchSql.h"
 #include "TrigramQuery.h"
 
@@ -112,12 +113,18 @@ ado::SqlCondition narrowing(cDbConnect& db, const LinkTextSearch& text) {
 
 } // namespace
 
-std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
-                                                      const LinkTextSearch* text) {
+std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& condition,
+                                                      bool withNote, const LinkTextSearch* text) {
     QElapsedTimer clock;
     clock.start();
     auto src = std::make_unique<KeptRead>();
     src->db.Connect(gDbPath);
+    // The rights are asked on the search's own session, which then goes
+    // straight on with it.
+    ado::SqlCondition where = condition;
+    const ado::SqlCondition user = LinkListStore::SearchUserFilter(src->db.CNJET);
+    if (!user.empty())
+        where.add(user.text, user.params);
     const qint64 connected = clock.elapsed();
     ado::SqlCondition statement;
     if (text && src->db.CNJET.kind() == ado::EngineKind::File) {

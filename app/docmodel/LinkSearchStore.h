@@ -34,15 +34,15 @@ struct LinkTextSearch {
 // caller as AppError.
 namespace LinkSearchStore {
 
-// The links that meet the condition (not empty), in the engine's order, one
-// per call of the reader it opens, for a list filled in slices; withNote
-// searches the note column too. With a text (the condition holds its LIKE
-// already), a substring index narrows the rows read where the engine has one.
-// The rows are read ahead on a thread, the first page waited for, later rows
-// Later while they are still being read. The reader keeps its connection and
-// statement until it is dropped.
-std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& where, bool withNote,
-                                                      const LinkTextSearch* text);
+// The links that meet the condition (not empty) and that the user may see
+// now, in the engine's order, one per call of the reader it opens, for a list
+// filled in slices; withNote searches the note column too. With a text (the
+// condition holds its LIKE already), a substring index narrows the rows read
+// where the engine has one. The rows are read ahead on a thread, the first
+// page waited for, later rows Later while they are still being read. The
+// reader keeps its connections and statements until it is dropped.
+std::function<ReadAhead::Next(LinkSearchCells&)> Open(const ado::SqlCondition& condition,
+                                                      bool withNote, const LinkTextSearch* text);
 
 // The digits after the point that a decimal column of the links keeps; -1
 // for a column of another type. The column is a checked name.

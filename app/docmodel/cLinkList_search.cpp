@@ -241,10 +241,6 @@ bool cLinkList::LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, 
         list.ListItems().Clear();
         return false;
     }
-    const SqlFilter user = LinkListStore::SearchUserFilter();
-    if (!user.empty())
-        criteria.add(user.text, user.params);
-
     list.ListItems().Clear();
     std::function<ReadAhead::Next(LinkSearchCells&)> next;
     try {

@@ -6,7 +6,6 @@
 #include "UsersLog.h"
 #include "UsersStore.h"
 
-#include "app/data/cDbConnect.h"
 #include "app/foundation/SessionScope.h"
 #include "platform/ui/MsgBox.h"
 
@@ -177,8 +176,8 @@ bool UserRights::SessionIsAdministrator() {
     return administratorNow(gUserRole == 1);
 }
 
-bool UserRights::SessionSeesEveryLink() {
-    return administratorNow(gUserRole == 1, cDbConnect::MainOpener());
+bool UserRights::SessionSeesEveryLink(const ado::Connection& cn) {
+    return administratorNow(gUserRole == 1, [&cn] { return cn; });
 }
 
 void UserRights::RolesChanged() {

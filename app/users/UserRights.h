@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ado/Connection.h"
 #include "platform/core/AppError.h"
 
 #include <QObject>
@@ -62,10 +63,10 @@ public:
     // Whether the session's user has an administrator's rights now, asked
     // as the commands ask them: what the status bar names.
     static bool SessionIsAdministrator();
-    // The same check for what the lists show: every user's links, or the
-    // user's own. A database out of reach gives the own links without a
-    // box; the read that follows says why.
-    static bool SessionSeesEveryLink();
+    // The same check for what the lists show, asked on the main database's
+    // connection cn: every user's links, or the user's own. A database out of
+    // reach gives the own links without a box; the read that follows says why.
+    static bool SessionSeesEveryLink(const ado::Connection& cn);
 
     // The login code calls this after each change of the current user.
     static void CurrentUserChanged();
