@@ -24,6 +24,18 @@ void pumpAMoment() {
     }
 }
 
+// Whether the relay's round trips stood still for the given moments in a
+// row before a minute was up.
+bool standsStill(const RoundTripRelay& relay, int moments) {
+    int still = 0;
+    for (int tried = 0; still < moments && tried < 1200; ++tried) {
+        const int last = relay.roundTrips();
+        pumpAMoment();
+        still = relay.roundTrips() == last ? still + 1 : 0;
+    }
+    return still == moments;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FolderClickRoundTripsTest, ::testing::Values(DbEngine::Server),
                          dbEngineName);
 
@@ -51,17 +63,14 @@ TEST_P(FolderClickRoundTripsTest, AFolderClickedAgainCostsOneRoundTripAStatement
     ASSERT_TRUE(pumpUntil([&] { return paneKeys().isEmpty(); }));
     // The work the start-up left for later (the watcher's reads) is over
     // once the window's round trips stand still a while.
-    int still = 0;
-    for (int moments = 0; still < 20 && moments < 1200; ++moments) {
-        const int last = relay.roundTrips();
-        pumpAMoment();
-        still = relay.roundTrips() == last ? still + 1 : 0;
-    }
-    ASSERT_EQ(still, 20) << "the window kept asking the server";
+    ASSERT_TRUE(standsStill(relay, 20)) << "the window kept asking the server";
 
     const int before = relay.roundTrips();
     clickNode(node(1));
     ASSERT_TRUE(pumpUntil(showsDocs));
+    // The resets go out as the sessions are given back, which may be just
+    // after the rows are painted.
+    ASSERT_TRUE(standsStill(relay, 5)) << "the window kept asking the server";
     EXPECT_EQ(relay.roundTrips() - before, 2 + 2);
 }
 
