@@ -1945,7 +1945,9 @@ def intake_rows(results, engine, fmt):
              "{:,}".format(PASTE_AGAIN_FILES), fmt(m("paste 12k first")),
              fmt(m("paste 12k first ping")), fmt(m("paste 12k again ping"))),
          paste_again, m("paste 12k again ping"), "first paste %s" % fmt(paste_first),
-         again_ratio, "about the first's (<= 1.5x)", met((again_ratio, "<=", 1.5))),
+         again_ratio, "about the first's (<= 1.5x), no block > 300 ms",
+         met((again_ratio, "<=", 1.5), (m("paste 12k first ping"), "<", 300),
+             (m("paste 12k again ping"), "<", 300))),
         block_row("5,000 renames in the watched home: longest block (ms; all followed in %s ms)"
                   % fmt(m("renames")), m("renames ping")),
     ]
