@@ -69,7 +69,8 @@ TEST_P(FolderClickRoundTripsTest, AFolderClickedAgainCostsOneRoundTripAStatement
     clickNode(node(1));
     ASSERT_TRUE(pumpUntil(showsDocs));
     // The resets go out as the sessions are given back, which may be just
-    // after the rows are painted.
+    // after the rows are painted; anything more would come soon after.
+    pumpUntil([&] { return relay.roundTrips() - before >= 2 + 2; });
     ASSERT_TRUE(standsStill(relay, 5)) << "the window kept asking the server";
     EXPECT_EQ(relay.roundTrips() - before, 2 + 2);
 }
