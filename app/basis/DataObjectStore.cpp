@@ -141,20 +141,16 @@ std::unique_ptr<DataObjectStore::Rows> DataObjectStore::OpenRows(const QString& 
 DataObjectStore::Rows::Rows() = default;
 
 DataObjectStore::Rows::~Rows() {
-    // The cursor goes before its connection.
+    // The read (its thread and cursor), or the cursor not handed to one,
+    // goes before its connection.
+    m_ahead.reset();
     m_rows.reset();
 }
 
-bool DataObjectStore::Rows::fetch() {
-    if (!m_fetched) {
-        m_hasRow = m_rows->Next();
-        m_fetched = true;
-    }
-    return m_hasRow;
-}
-
 bool DataObjectStore::Rows::AtEnd() {
-    return !fetch();
+    if (!m_first)
+        m_first = m_rows->Next();
+    return !*m_first;
 }
 
 bool DataObjectStore::Rows::HasColumn(const QString& column) const {
@@ -168,27 +164,65 @@ bool DataObjectStore::Rows::HasColumn(const QString& column) const {
     }
 }
 
-void DataObjectStore::Rows::Bind(const QStringList& columns) {
-    m_bound.clear();
-    m_bound.reserve(static_cast<size_t>(columns.size()));
-    for (const QString& c : columns)
-        m_bound.push_back(m_rows->FieldIndex(c));
+void DataObjectStore::Rows::Bind(const std::vector<Column>& columns) {
+    struct Read {
+        int field;
+        bool text;
+        bool value;
+    };
+    std::vector<Read> reads;
+    reads.reserve(columns.size());
+    for (const Column& c : columns)
+        reads.push_back({m_rows->FieldIndex(c.name), c.text, c.value});
+    // Known to have no row: there is nothing to read ahead.
+    if (m_first == false)
+        return;
+    auto read = std::make_unique<KeptRead>();
+    read->db.CNJET = m_cn.Conn;
+    read->rows = std::move(m_rows);
+    read->standsOnRow = m_first.value_or(false);
+    const int n = static_cast<int>(reads.size());
+    m_ahead = std::make_unique<ReadAhead>(
+        std::move(read), RowBlock::Shape{0, 0, n, n},
+        [reads = std::move(reads)](ado::RowReader& rows, RowBlock& block) {
+            // No value made where a text or a whole number stands for the
+            // cell, and no text where a whole number does: its digits are
+            // made if they are asked for.
+            for (size_t i = 0; i < reads.size(); ++i) {
+                const Read& r = reads[i];
+                const std::optional<int64_t> whole =
+                    r.value ? rows.Whole(r.field) : std::optional<int64_t>();
+                block.AddWhole(whole);
+                if (r.value && !whole)
+                    block.AddRare(static_cast<int>(i), rows.Value(r.field));
+                block.AddText(r.text && !whole ? rows.Utf8(r.field) : QByteArrayView());
+            }
+        });
 }
 
-bool DataObjectStore::Rows::NextRow() {
-    if (!fetch())
-        return false;
-    m_fetched = false;
-    return true;
+ReadAhead::Next DataObjectStore::Rows::NextRow() {
+    return m_ahead ? m_ahead->TryNextRow() : ReadAhead::Next::End;
 }
 
-bool DataObjectStore::Rows::Next(std::vector<Variant>& cells) {
-    if (!NextRow())
-        return false;
-    cells.resize(m_bound.size());
-    for (size_t i = 0; i < m_bound.size(); ++i)
-        cells[i] = Value(i);
-    return true;
+QByteArrayView DataObjectStore::Rows::Text(size_t bound) {
+    if (const std::optional<int64_t> whole = Whole(bound)) {
+        if (m_digits.size() <= bound)
+            m_digits.resize(bound + 1);
+        m_digits[bound].setNum(*whole);
+        return m_digits[bound];
+    }
+    return m_ahead->Block().Text(m_ahead->Row(), static_cast<int>(bound));
+}
+
+std::optional<int64_t> DataObjectStore::Rows::Whole(size_t bound) const {
+    return m_ahead->Block().Whole(m_ahead->Row(), static_cast<int>(bound));
+}
+
+Variant DataObjectStore::Rows::Value(size_t bound) const {
+    if (const std::optional<int64_t> whole = Whole(bound))
+        return Variant(*whole);
+    const Variant* rare = m_ahead->Block().Rare(m_ahead->Row(), static_cast<int>(bound));
+    return rare ? *rare : Variant::null();
 }
 
 std::vector<std::pair<QString, QString>> DataObjectStore::ValueListItems(const QString& sql,

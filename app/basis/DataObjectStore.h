@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/data/ReadAhead.h"
 #include "app/data/clsConnect.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RowReader.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -50,35 +52,45 @@ class DataObjectStore {
 public:
     // The rows of a list, read forward as the caller asks for them: it can
     // read a few now and the rest later, and holds its cursor and
-    // connection until it goes.
+    // connection until it goes. Once bound, the rows are read on a thread
+    // of their own, ahead of the window that shows them.
     class Rows {
     public:
         Rows();
         ~Rows();
         bool AtEnd();
         bool HasColumn(const QString& column) const;
+        // A column to read, for its text, its value, or both.
+        struct Column {
+            QString name;
+            bool text = true;
+            bool value = false;
+        };
         // Reads these columns from now on, in this order.
-        void Bind(const QStringList& columns);
-        // The current row's cells of the bound columns, then moves on; false
-        // after the last row.
-        bool Next(std::vector<Variant>& cells);
-        // Moves to the next row, whose bound cells Text and Value then give;
-        // false after the last row.
-        bool NextRow();
-        // A bound cell's text in UTF-8, as its value's text; valid until the
-        // next row. A big list is filled from these, making no value per cell.
-        QByteArrayView Text(size_t bound) { return m_rows->Utf8(m_bound[bound]); }
-        Variant Value(size_t bound) { return m_rows->Value(m_bound[bound]); }
+        void Bind(const std::vector<Column>& columns);
+        // Moves to the next row, whose bound cells Text, Whole and Value
+        // then give: Later while it is still being read, End after the last.
+        // A read's error is raised here.
+        ReadAhead::Next NextRow();
+        // A cell bound for its text, in UTF-8 as its value's text; valid
+        // until the next row. A big list is filled from these, making no
+        // value per cell.
+        QByteArrayView Text(size_t bound);
+        // A cell bound for its value: a whole number as it is, none for
+        // any other value, which Value gives.
+        std::optional<int64_t> Whole(size_t bound) const;
+        Variant Value(size_t bound) const;
 
     private:
         friend class DataObjectStore;
-        bool fetch();
         clsConnect m_cn;
+        // Until the columns are bound; the read's thread's from then on.
         std::unique_ptr<ado::RowReader> m_rows;
-        std::vector<int> m_bound;
-        // A row read ahead (by AtEnd) and not handed out yet.
-        bool m_fetched = false;
-        bool m_hasRow = false;
+        std::unique_ptr<ReadAhead> m_ahead;
+        // Looked at before the columns were bound: whether there was a row.
+        std::optional<bool> m_first;
+        // Per bound column, the digits of its last whole number asked for as a text.
+        std::vector<QByteArray> m_digits;
     };
 
     // Connects; a failure reaches the caller.

@@ -38,11 +38,6 @@ void showMissingColumn(const MissingColumn& missing) {
 // Keys below this are cached by place.
 constexpr qint64 kSmallKeys = 1 << 16;
 
-bool isWholeNumber(const Variant& value) {
-    const Variant::Kind kind = value.kind();
-    return kind == Variant::Integer || kind == Variant::Long || kind == Variant::LongLong;
-}
-
 void requireColumn(const DataObjectStore::Rows& rows, const QString& field) {
     if (!rows.HasColumn(field))
         throw MissingColumn{field};
@@ -178,19 +173,18 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
         // the common ones, are looked up by place, with no hashing.
         std::vector<std::vector<std::optional<QByteArray>>> knownSmall;
         std::vector<QHash<qint64, QByteArray>> known;
-        const QByteArray& keyText(size_t column, const clsField& f, const Variant& key) {
-            const qint64 k = key.toLongLong();
+        const QByteArray& keyText(size_t column, const clsField& f, int64_t k) {
             if (k >= 0 && k < kSmallKeys) {
                 auto& small = knownSmall[column];
                 if (size_t(k) >= small.size())
                     small.resize(size_t(k) + 1);
                 if (!small[size_t(k)])
-                    small[size_t(k)] = f.TranslateListKey(key).toUtf8();
+                    small[size_t(k)] = f.TranslateListKey(Variant(k)).toUtf8();
                 return *small[size_t(k)];
             }
             auto at = known[column].find(k);
             if (at == known[column].end())
-                at = known[column].insert(k, f.TranslateListKey(key).toUtf8());
+                at = known[column].insert(k, f.TranslateListKey(Variant(k)).toUtf8());
             return *at;
         }
     };
@@ -202,7 +196,7 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
             return;
         // A gap or a missing column stops the fill at the first row.
         const int32_t count = ColumnCount();
-        QStringList columns;
+        std::vector<DataObjectStore::Rows::Column> columns;
         for (int32_t c = 1; c <= count; ++c) {
             auto f = ColumnField(static_cast<int16_t>(c));
             if (!f)
@@ -211,11 +205,15 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
                                        .arg(c)
                                        .arg(TableName));
             requireColumn(rows, f->DataField);
-            columns << f->DataField;
+            // The first cell shows its text; a Combo its key's text, or
+            // the key's own where the list has none.
+            const bool combo = c > 1 && f->CtlType == clsField::ctlCombo;
+            const bool text = c == 1 || combo || f->CtlType == clsField::ctlText;
+            columns.push_back({f->DataField, text, combo});
             src->fields.push_back(std::move(f));
         }
         requireColumn(rows, PrimaryKey);
-        columns << PrimaryKey;
+        columns.push_back({PrimaryKey, false, true});
         rows.Bind(columns);
         src->cells.resize(src->fields.size());
         src->translated.resize(src->fields.size());
@@ -230,10 +228,16 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
     }
     // Each row is made from the texts the engine holds: no value per cell
     // but the key and a Combo field's.
-    const auto addRow = [src, view = &lv] {
+    const auto addRow = [src, view = &lv]() -> SlicedListFill::Step {
         DataObjectStore::Rows& rows = *src->rows;
-        if (!rows.NextRow())
-            return false;
+        switch (rows.NextRow()) {
+        case ReadAhead::Next::End:
+            return SlicedListFill::Step::End;
+        case ReadAhead::Next::Later:
+            return SlicedListFill::Step::Later;
+        case ReadAhead::Next::Row:
+            break;
+        }
         const std::vector<std::shared_ptr<clsField>>& fields = src->fields;
         std::vector<QByteArrayView>& cells = src->cells;
         cells[0] = rows.Text(0);
@@ -244,12 +248,11 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
                 cells[c] = rows.Text(c);
                 break;
             case clsField::ctlCombo: {
-                const Variant key = rows.Value(c);
                 const QByteArray* text = nullptr;
-                if (isWholeNumber(key)) {
-                    text = &src->keyText(c, f, key);
+                if (const std::optional<int64_t> key = rows.Whole(c)) {
+                    text = &src->keyText(c, f, *key);
                 } else {
-                    src->translated[c] = f.TranslateListKey(key).toUtf8();
+                    src->translated[c] = f.TranslateListKey(rows.Value(c)).toUtf8();
                     text = &src->translated[c];
                 }
                 cells[c] = text->isEmpty() ? rows.Text(c) : QByteArrayView(*text);
@@ -262,16 +265,16 @@ void clsDataObjectList::LoadToListView(ListViewCtl& lv, const QString& order,
         }
         ::ListItems& items = view->ListItems();
         // A whole-number key is indexed as a number: no key text is made.
-        const Variant key = rows.Value(fields.size());
-        const uint64_t code =
-            isWholeNumber(key) ? ListItem::numberKeyOf(QLatin1Char('L'), key.toLongLong()) : 0;
+        const std::optional<int64_t> whole = rows.Whole(fields.size());
+        const uint64_t code = whole ? ListItem::numberKeyOf(QLatin1Char('L'), *whole) : 0;
         if (code) {
             items.AddUtf8(code, cells);
         } else {
-            ListItem* item = items.Add(Variant(), Variant(QStringLiteral("L") + NzString(key)));
+            ListItem* item = items.Add(
+                Variant(), Variant(QStringLiteral("L") + NzString(rows.Value(fields.size()))));
             item->setCellsUtf8(cells);
         }
-        return true;
+        return SlicedListFill::Step::Added;
     };
     SlicedListFill::Start(lv, addRow, [](std::exception_ptr error) {
         try {

@@ -11,6 +11,9 @@
 struct KeptRead {
     cDbConnect db;
     std::unique_ptr<ado::RowReader> rows;
+    // The rows stand on their first row already (the opener looked whether
+    // there was one): it is the first the read takes.
+    bool standsOnRow = false;
 
     KeptRead() = default;
     KeptRead(const KeptRead&) = delete;

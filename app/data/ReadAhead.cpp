@@ -118,6 +118,10 @@ bool ReadAhead::next() {
         std::atomic<bool>& inNext;
         ~Out() { inNext.store(false, std::memory_order_release); }
     } out{m_inNext};
+    if (std::exchange(m_read->standsOnRow, false)) {
+        ++m_statementRows;
+        return true;
+    }
     for (;;) {
         if (m_read->rows->Next()) {
             ++m_statementRows;

@@ -76,8 +76,10 @@ private:
     std::atomic<bool> m_inNext{false}; // the read is in the engine
     std::atomic<std::chrono::steady_clock::rep> m_lastRow{0}; // when it took its last row
 
-    // The window's.
-    std::unique_ptr<RowBlock> m_block;
+    // The window's, on a cache line of its own: the read writes its fields
+    // above at every row, the window this one at every row, and a line both
+    // wrote would go from one processor to the other at each.
+    alignas(64) std::unique_ptr<RowBlock> m_block;
     int m_row = -1;
 
     std::thread m_thread; // last: started once the rest is made
