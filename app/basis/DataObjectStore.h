@@ -58,6 +58,8 @@ public:
     public:
         Rows();
         ~Rows();
+        // Before the columns are bound (Bind hands the cursor to the read's
+        // thread): whether there is no row, and whether a column is there.
         bool AtEnd();
         bool HasColumn(const QString& column) const;
         // A column to read, for its text, its value, or both.
