@@ -35,6 +35,15 @@ public:
         QObject::disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
     }
     void reject() override { emit canceled(); }
+    // Whether to stay on top is decided as the window shows, not as the work
+    // begins: a window that came up meanwhile and stays on top (the link
+    // card, once active) would hide it, and the window it blocks would look
+    // as if it took clicks.
+    void setVisible(bool visible) override {
+        if (visible && !isVisible())
+            ui::KeepAboveProgramWindows(*this);
+        QProgressDialog::setVisible(visible);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -117,7 +126,6 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     if (!m_title.isEmpty())
         dialog->setWindowTitle(m_title);
     dialog->setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
-    ui::KeepAboveProgramWindows(*dialog);
     dialog->setMinimumDuration(kShowAfterMs);
     dialog->setAutoReset(false);
     dialog->setAutoClose(false);

@@ -123,6 +123,31 @@ TEST_F(BackgroundWorkTest, TheWindowTakesNoInputBeforeTheProgressShows) {
     EXPECT_EQ(shortcuts, 1) << "and its shortcuts";
 }
 
+// A window that stays on top and came up while the work ran, before its
+// progress window showed (the link card, made active meanwhile), would hide
+// that window: the card would then look as if it took clicks, which the
+// hidden window blocks.
+TEST_F(BackgroundWorkTest, TheProgressStaysAboveAWindowOnTopThatCameMeanwhile) {
+    QWidget card;
+    card.setWindowFlag(Qt::WindowStaysOnTopHint);
+    std::atomic<bool> shown{false};
+    bool above = false;
+    runWatched(
+        [&](BackgroundWork::Progress&) {
+            waitFor(shown);
+            return true;
+        },
+        [&](QProgressDialog& dialog) {
+            if (!card.isVisible())
+                card.show();
+            if (dialog.isVisible() && !shown) {
+                above = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                shown = true;
+            }
+        });
+    EXPECT_TRUE(above) << "the progress window stays on top as the card does";
+}
+
 TEST_F(BackgroundWorkTest, CancelStopsTheWork) {
     bool clicked = false;
     const bool finished = runWatched(
