@@ -133,6 +133,12 @@ def main():
         card, lambda n: n.get_role_name() == "text" and common.text_of(n) == document))
     time.sleep(0.5)
     subprocess.run([probe, card.get_name(), picture, "10"], check=True)
+    # As a user, who sees the program wait for the office and waits too: the
+    # office answers again (a document it still lays out keeps it busy), and
+    # the program's wait window, which blocks the card, has gone.
+    on_main(ctx, lambda: None, 120)
+    common.wait_for("the program's wait for the office to end",
+                    lambda: common.wait_window() is None, 60)
     ok = common.find_all(card, lambda n: n.get_role_name() == "push button"
                          and n.get_name() == "OK")[0]
     common.click(ok)

@@ -99,6 +99,19 @@ def card_frame():
     return None
 
 
+def wait_window():
+    """The progress window the program shows while it waits for the word
+    processor ("Waiting for ..."): the windows under it take no clicks until
+    it goes."""
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        for frame in children(app):
+            if frame is not None and find_all(frame, lambda n: n.get_role_name() == "label" and (
+                    n.get_name() or "").startswith("Waiting for")):
+                return frame
+    return None
+
+
 def click(node):
     box = node.get_extents(Atspi.CoordType.SCREEN)
     x, y = box.x + min(20, box.width // 2), box.y + box.height // 2
