@@ -85,31 +85,27 @@ def list_showing(frame, name):
     return None
 
 
-def card_frame():
+def other_window(test):
     """A top-level window of the program, other than the main window, that
-    holds the CANCEL button: the link card."""
-    desktop = Atspi.get_desktop(0)
-    for app in children(desktop):
+    holds a node test accepts."""
+    for app in children(Atspi.get_desktop(0)):
         for frame in children(app):
-            if frame is None or frame.get_name() == TITLE:
-                continue
-            if find_all(frame, lambda n: n.get_role_name() == "push button"
-                        and n.get_name() == "CANCEL"):
+            if frame.get_name() != TITLE and find_all(frame, test):
                 return frame
     return None
+
+
+def card_frame():
+    """The link card: the window that holds the CANCEL button."""
+    return other_window(lambda n: n.get_role_name() == "push button" and n.get_name() == "CANCEL")
 
 
 def wait_window():
     """The progress window the program shows while it waits for the word
     processor ("Waiting for ..."): the windows under it take no clicks until
     it goes."""
-    desktop = Atspi.get_desktop(0)
-    for app in children(desktop):
-        for frame in children(app):
-            if frame is not None and find_all(frame, lambda n: n.get_role_name() == "label" and (
-                    n.get_name() or "").startswith("Waiting for")):
-                return frame
-    return None
+    return other_window(lambda n: n.get_role_name() == "label" and (
+        n.get_name() or "").startswith("Waiting for"))
 
 
 def click(node):
