@@ -953,6 +953,12 @@ const QByteArray kColumnsOfAllSql =
 const QByteArray kRowsAsTheyComeSql =
     "SELECT set_config('random_page_cost', "
     "least(current_setting('random_page_cost')::float8, 1.1)::text, true)";
+// A page shown as it comes is read by the session's own process: workers
+// take longer to start, and to hand their rows over, than a page takes to
+// read (a search's first page planned over a bitmap of many rows came in
+// twice the time). A read of all the rows keeps them.
+const QByteArray kPageAsItComesSql =
+    kRowsAsTheyComeSql + ", set_config('max_parallel_workers_per_gather', '0', true)";
 
 } // namespace
 
@@ -1401,7 +1407,8 @@ std::unique_ptr<CellCursor> PgEngine::openCells(const QString& sql, const Params
     const RewrittenSql r = rewriteSql(sql, SqlDialect::TSql, target());
     if (r.kind != StatementKind::Select)
         return Engine::openCells(sql, params);
-    return std::make_unique<StreamCells>(openStream(r, params, Pace::Shown));
+    return std::make_unique<StreamCells>(
+        openStream(r, params, r.rowsAtMost > 0 ? Pace::ShownPage : Pace::Shown));
 }
 
 namespace {
@@ -1450,9 +1457,11 @@ std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, con
     auto pipeline = std::make_unique<Pipeline>(m_conn);
     // Set for the transaction the pipeline's sync ends: in one begun before
     // it would outlast the read.
-    const bool asTheyCome = pace == Pace::Shown && !wasInTransaction;
+    const bool asTheyCome = (pace == Pace::Shown || pace == Pace::ShownPage) && !wasInTransaction;
+    const QByteArray& plannedAsTheyCome =
+        pace == Pace::ShownPage ? kPageAsItComesSql : kRowsAsTheyComeSql;
     // The columns' query goes first: it takes the unnamed statement too.
-    if ((asTheyCome && !PQsendQueryParams(m_conn, kRowsAsTheyComeSql.constData(), 0, nullptr,
+    if ((asTheyCome && !PQsendQueryParams(m_conn, plannedAsTheyCome.constData(), 0, nullptr,
                                           nullptr, nullptr, nullptr, 0)) ||
         (!known && !PQsendQueryParams(m_conn, kColumnsOfAllSql.constData(), 0, nullptr, nullptr,
                                       nullptr, nullptr, 0)) ||

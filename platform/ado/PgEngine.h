@@ -77,8 +77,9 @@ private:
     class Stream;
     class StreamCells;
     // How a read's rows are wanted: all in one answer, one by one, or one by
-    // one and shown as they come (planned for its first rows).
-    enum class Pace { Whole, RowByRow, Shown };
+    // one and shown as they come (planned for its first rows), all of them
+    // or a page (a TOP n).
+    enum class Pace { Whole, RowByRow, Shown, ShownPage };
     // A query's rows as the server sends them.
     std::unique_ptr<Stream> openStream(const RewrittenSql& r, const Params& params, Pace pace);
     // Sends a statement that may return rows; its columns are described

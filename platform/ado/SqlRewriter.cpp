@@ -764,8 +764,11 @@ private:
             }
         }
         auto it = limits.find(0);
-        if (it != limits.end())
+        if (it != limits.end()) {
             put(QStringLiteral("LIMIT ") + it->second, true);
+            if (begin == 0 && m_result)
+                m_result->rowsAtMost = it->second.toInt();
+        }
     }
 
     struct ColumnDef {

@@ -80,6 +80,7 @@ struct RewrittenSql {
     std::vector<QString> aliases; // names given after AS, as written
     // The indexes and named constraints a CREATE TABLE or CREATE INDEX makes, as written.
     std::vector<QString> indexes;
+    int rowsAtMost = 0; // the outer SELECT's TOP n; 0 when it has none
 };
 
 // Rewrites one statement of the program's SQL for an engine. Fails with the

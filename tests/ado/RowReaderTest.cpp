@@ -202,3 +202,49 @@ TEST_P(RowReaderTest, AShownReadIsPlannedForItsFirstRowsAndLeavesTheSessionAsItW
     exec(QStringLiteral("ALTER DATABASE \"%1\" RESET random_page_cost").arg(name));
     db().endKeptSessions();
 }
+
+// A page shown as it comes (a TOP n) is read without the server's parallel
+// workers, whose start costs more than such a page; a read of every row, a
+// read inside a transaction and the session's later statements keep them.
+TEST_P(RowReaderTest, AShownPageIsReadWithoutParallelWorkersAndOnlyIt) {
+    if (!isServer())
+        GTEST_SKIP() << "the file has no parallel workers";
+    const QString workers = "current_setting('max_parallel_workers_per_gather')";
+    const auto sessionWorkers = [&](Connection& cn) {
+        Recordset rs;
+        rs.Open("SELECT " + workers + " AS W", cn, adOpenForwardOnly, adLockReadOnly);
+        return rs[0].Value().toString();
+    };
+    const QString own = [&] {
+        Connection cn = connect();
+        return sessionWorkers(cn);
+    }();
+    ASSERT_NE(own, QStringLiteral("0")) << "the server runs no workers to begin with";
+    const struct {
+        const char* select;
+        bool inTransaction;
+        bool page; // read without workers
+    } cases[] = {
+        {"SELECT TOP 1 %1 AS W", false, true},
+        {"SELECT %1 AS W", false, false},
+        {"SELECT TOP 1 %1 AS W", true, false},
+        {"SELECT TOP 1 W FROM (SELECT TOP 5 %1 AS W) AS T", false, true},
+        {"SELECT W FROM (SELECT TOP 5 %1 AS W) AS T", false, false},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QString::fromLatin1(c.select).arg(workers);
+        const std::string what = sql.toStdString() + (c.inTransaction ? " in a transaction" : "");
+        Connection cn = connect();
+        if (c.inTransaction)
+            cn.BeginTrans();
+        {
+            RowReader reader(cn, sql);
+            ASSERT_TRUE(reader.Next()) << what;
+            EXPECT_EQ(QString::fromUtf8(reader.Utf8(0)), c.page ? QStringLiteral("0") : own)
+                << what;
+        }
+        EXPECT_EQ(sessionWorkers(cn), own) << what << ", after";
+        if (c.inTransaction)
+            cn.RollbackTrans();
+    }
+}
