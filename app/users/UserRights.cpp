@@ -93,8 +93,6 @@ const Rule* ruleOf(RightsCommand command) {
     return found == std::end(kRules) ? nullptr : found;
 }
 
-constexpr int32_t kAdministrator = 1;
-
 // Asked at the moment of the command, not as the login read it: a role
 // taken away while the program runs takes the rights with it at once.
 // While no administrator is stored, the rights the start gave in memory
@@ -103,14 +101,10 @@ bool administratorNow(bool rightsBeforeAnyAdministrator,
                       const std::function<ado::Connection()>& open = OpenUsersDb) {
     try {
         ado::Connection cn = open();
-        if (!UsersStore::AnyAdministrator(cn))
+        const UsersStore::Administrators held = UsersStore::AdministratorsOf(cn, gUserName);
+        if (!held.any)
             return rightsBeforeAnyAdministrator;
-        if (gUserName.isEmpty())
-            return false;
-        for (const UserPermitRow& held : UsersStore::PermitsOfUser(cn, gUserName))
-            if (held.PermitId.toInt() == kAdministrator)
-                return true;
-        return false;
+        return !gUserName.isEmpty() && held.user;
     } catch (const AppError& e) {
         qCWarning(lcUsers) << "roles not read, no administrator's rights:" << e.Number();
         return false;

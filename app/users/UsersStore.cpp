@@ -260,10 +260,6 @@ std::vector<PermitRow> Permits() {
 
 std::vector<UserPermitRow> PermitsOfUser(const QString& userName) {
     ado::Connection cn = OpenUsersDb();
-    return PermitsOfUser(cn, userName);
-}
-
-std::vector<UserPermitRow> PermitsOfUser(ado::Connection& cn, const QString& userName) {
     ado::Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM T_UserPermits WHERE UserName=?"), cn,
             ado::Params{Variant(userName)}, ado::adOpenStatic, ado::adLockReadOnly);
@@ -295,14 +291,23 @@ void RemoveUserPermit(const Variant& permitId, const Variant& userName) {
 
 bool AnyAdministrator() {
     ado::Connection cn = OpenUsersDb();
-    return AnyAdministrator(cn);
-}
-
-bool AnyAdministrator(ado::Connection& cn) {
     ado::Recordset rs;
     rs.Open(QStringLiteral("SELECT PERMIT_ID FROM T_UserPermits WHERE PERMIT_ID=?"), cn,
             ado::Params{Variant(int32_t{1})}, ado::adOpenForwardOnly, ado::adLockReadOnly);
     return !rs.Eof();
+}
+
+Administrators AdministratorsOf(ado::Connection& cn, const QString& userName) {
+    // One round trip: the rights are asked before every search and command.
+    const Variant administrator(int32_t{1});
+    ado::Recordset rs;
+    rs.Open(
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM T_UserPermits WHERE PERMIT_ID=?) AS ANY_HELD, "
+            "(SELECT COUNT(*) FROM T_UserPermits WHERE PERMIT_ID=? AND UserName=?) AS USER_HELD"),
+        cn, ado::Params{administrator, administrator, Variant(userName)}, ado::adOpenForwardOnly,
+        ado::adLockReadOnly);
+    return {rs["ANY_HELD"].Value().toInt() > 0, rs["USER_HELD"].Value().toInt() > 0};
 }
 
 } // namespace UsersStore

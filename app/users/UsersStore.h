@@ -89,12 +89,17 @@ bool Delete(const Variant& id);
 std::vector<PermitRow> Permits();
 // The role assignments of that user name.
 std::vector<UserPermitRow> PermitsOfUser(const QString& userName);
-std::vector<UserPermitRow> PermitsOfUser(ado::Connection& cn, const QString& userName);
 // Stores the assignment; an existing one is left as it is.
 void AddUserPermit(const Variant& permitId, const Variant& userName, const Variant& permitPwd);
 void RemoveUserPermit(const Variant& permitId, const Variant& userName);
 // Some assignment has role 1.
 bool AnyAdministrator();
-bool AnyAdministrator(ado::Connection& cn);
+// Whether some assignment has role 1 and whether that user name's has,
+// read in one statement.
+struct Administrators {
+    bool any = false;
+    bool user = false;
+};
+Administrators AdministratorsOf(ado::Connection& cn, const QString& userName);
 
 } // namespace UsersStore
