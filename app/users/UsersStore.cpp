@@ -291,10 +291,7 @@ void RemoveUserPermit(const Variant& permitId, const Variant& userName) {
 
 bool AnyAdministrator() {
     ado::Connection cn = OpenUsersDb();
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("SELECT PERMIT_ID FROM T_UserPermits WHERE PERMIT_ID=?"), cn,
-            ado::Params{Variant(int32_t{1})}, ado::adOpenForwardOnly, ado::adLockReadOnly);
-    return !rs.Eof();
+    return AdministratorsOf(cn, QString()).any;
 }
 
 Administrators AdministratorsOf(ado::Connection& cn, const QString& userName) {
