@@ -37,7 +37,7 @@ uint64_t foldedHead(QByteArrayView text) {
 // over the bytes no two heads differ in. A big list sorts in a few passes
 // over its rows rather than in a comparison per row and level; the counts of
 // every byte are taken in one of them.
-void sortByHead(std::vector<std::pair<uint64_t, int>>& heads) {
+void sortByHead(pages::LargePageVector<std::pair<uint64_t, int>>& heads) {
     if (heads.size() < 2)
         return;
     std::array<std::array<size_t, 256>, 8> counts{};
@@ -48,7 +48,7 @@ void sortByHead(std::vector<std::pair<uint64_t, int>>& heads) {
         for (size_t byte = 0; byte < 8; ++byte)
             ++counts[byte][(head.first >> (8 * byte)) & 0xFF];
     }
-    std::vector<std::pair<uint64_t, int>> spare(heads.size());
+    pages::LargePageVector<std::pair<uint64_t, int>> spare(heads.size());
     for (size_t byte = 0; byte < 8; ++byte) {
         const unsigned shift = 8 * unsigned(byte);
         if (((differ >> shift) & 0xFF) == 0)
@@ -77,8 +77,7 @@ qsizetype foldedSharedStart(QByteArrayView first, QByteArrayView text, qsizetype
 }
 
 // The positions of the keys in their order; equal keys keep theirs.
-template <typename Key, typename Less>
-std::vector<int> stableOrder(const std::vector<Key>& keys, Less less) {
+template <typename Keys, typename Less> std::vector<int> stableOrder(const Keys& keys, Less less) {
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -86,7 +85,7 @@ std::vector<int> stableOrder(const std::vector<Key>& keys, Less less) {
     return order;
 }
 
-template <typename Key, typename Less> bool inOrder(const std::vector<Key>& keys, Less less) {
+template <typename Keys, typename Less> bool inOrder(const Keys& keys, Less less) {
     for (size_t i = 1; i < keys.size(); ++i)
         if (less(keys[i], keys[i - 1]))
             return false;
@@ -120,7 +119,7 @@ void ListColumnSort::add(QByteArrayView head, QByteArrayView rest) {
     const QByteArrayView utf8 = cell(m_ends.size() - 1);
     if (!isAsciiBytes(utf8)) {
         m_ascii = false;
-        std::vector<std::pair<uint64_t, int>>().swap(m_heads);
+        m_heads = {};
         return;
     }
     m_shared = m_ends.size() == 1 ? utf8.size() : foldedSharedStart(cell(0), utf8, m_shared);
@@ -181,7 +180,7 @@ std::optional<std::vector<int>> ListColumnSort::textOrder(const std::function<bo
     // beside each row's position: the sort seldom reads a text. The bytes
     // are those after the start all keys share ("invoice 1", "invoice 2"),
     // which would leave every head alike.
-    std::vector<QByteArrayView> keys;
+    pages::LargePageVector<QByteArrayView> keys;
     keys.reserve(count);
     for (size_t row = 0; row < count; ++row)
         keys.push_back(cell(row));
@@ -189,7 +188,7 @@ std::optional<std::vector<int>> ListColumnSort::textOrder(const std::function<bo
         if (inOrder(keys, less))
             return std::nullopt;
         const qsizetype shared = m_shared;
-        std::vector<std::pair<uint64_t, int>> heads = std::move(m_heads);
+        auto heads = std::move(m_heads);
         m_ascii = false;
         for (auto& [head, row] : heads) {
             if (shared > 0)

@@ -2,6 +2,8 @@
 
 #include "ListItem.h"
 
+#include "platform/core/LargePages.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -56,12 +58,12 @@ private:
     bool m_descending;
     Ranking m_ranking;
     // Every cell's bytes one after another, and where each ends.
-    std::vector<char> m_bytes;
-    std::vector<size_t> m_ends;
+    pages::LargePageVector<char> m_bytes;
+    pages::LargePageVector<size_t> m_ends;
     // While every cell is ASCII: the start all of them share (letter case
     // ignored), and each row's first eight bytes folded, with its position.
     bool m_ascii = true;
     qsizetype m_shared = 0;
-    std::vector<std::pair<uint64_t, int>> m_heads;
+    pages::LargePageVector<std::pair<uint64_t, int>> m_heads;
     std::vector<std::pair<int, QString>> m_newTexts;
 };

@@ -219,7 +219,7 @@ void ListItems::Reorder(const std::vector<int>& order) {
 
 void ListItems::Clear() {
     m_keys.clear();
-    std::vector<uintptr_t>().swap(m_ascending);
+    pages::LargePageVector<uintptr_t>().swap(m_ascending);
     m_ascendingLast = 0;
     for (NumberIndex& index : m_numbers)
         index.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/LargePages.h"
 #include "platform/core/Variant.h"
 
 #include <QByteArrayView>
@@ -98,7 +99,7 @@ private:
     // slot holds its row, whose key it reads there, or, once the row is
     // removed, the key alone (shifted, with the low bit set): a million rows
     // cost a pointer each. The others go to the shards.
-    std::vector<uintptr_t> m_ascending;
+    pages::LargePageVector<uintptr_t> m_ascending;
     // The key of the run's last slot; 0 while it is empty.
     uint64_t m_ascendingLast = 0;
     std::array<NumberIndex, kNumberShards> m_numbers;

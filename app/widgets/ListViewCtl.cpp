@@ -271,7 +271,7 @@ void ListViewCtl::clearRows() {
     m_dropHighlight = nullptr;
     m_sortCells.reset();
     m_clearing = true;
-    std::vector<ListItemPtr> rows = m_model->takeAll();
+    pages::LargePageVector<ListItemPtr> rows = m_model->takeAll();
     // The next rows show from the top: a load that follows at once would
     // otherwise keep the offset the old rows were scrolled to.
     verticalScrollBar()->setValue(0);

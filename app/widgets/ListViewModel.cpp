@@ -189,10 +189,10 @@ ListItemPtr ListViewModel::take(int row) {
     return item;
 }
 
-std::vector<ListItemPtr> ListViewModel::takeAll() {
+pages::LargePageVector<ListItemPtr> ListViewModel::takeAll() {
     ++m_generation;
     beginResetModel();
-    std::vector<ListItemPtr> rows = std::move(m_rows);
+    pages::LargePageVector<ListItemPtr> rows = std::move(m_rows);
     m_rows.clear();
     m_shown = 0;
     m_numbersStale = false;

@@ -3,6 +3,7 @@
 #include "CellHeads.h"
 #include "ListItem.h"
 #include "RowArena.h"
+#include "platform/core/LargePages.h"
 #include "platform/core/Variant.h"
 
 #include <QAbstractTableModel>
@@ -44,7 +45,7 @@ public:
     void insert(int row, ListItemPtr item);
     // The row leaves the model and is returned, still alive.
     ListItemPtr take(int row);
-    std::vector<ListItemPtr> takeAll();
+    pages::LargePageVector<ListItemPtr> takeAll();
     // Announces appended rows to the view.
     void flush();
     // Rows appended are announced from the event loop only once there are
@@ -79,7 +80,7 @@ private:
     RowArena m_arena;
     // In the arena: released with it.
     CellHeads m_heads;
-    std::vector<ListItemPtr> m_rows;
+    pages::LargePageVector<ListItemPtr> m_rows;
     int m_shown = 0; // rows the view knows of
     uint64_t m_generation = 0;
     int m_columns = 1;

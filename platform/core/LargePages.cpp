@@ -39,6 +39,19 @@ LargeBlock LargeBlock::Make(std::size_t size) noexcept {
     return {bytes, size};
 }
 
+std::byte* LargeBlock::Allocate(std::size_t size) {
+    LargeBlock block = Make(size);
+    if (!block)
+        throw std::bad_alloc();
+    block.m_size = 0;
+    return std::exchange(block.m_bytes, nullptr);
+}
+
+void LargeBlock::Deallocate(std::byte* bytes, std::size_t size) noexcept {
+    if (bytes)
+        munmap(bytes, (size + kPage - 1) & ~(kPage - 1));
+}
+
 LargeBlock::~LargeBlock() {
     if (m_bytes)
         munmap(m_bytes, m_size);
