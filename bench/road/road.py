@@ -521,7 +521,20 @@ def round_startup(build, homes, work, results):
         results.add("startup floor", r["paint"])
 
 
+def warm(*reads):
+    """Runs a road's floors once, untimed, before its program: this machine
+    drops file pages left unread for a minute, so a program timed first
+    would read from the disk what its floor, timed after it, finds in
+    memory. A fresh copy of a home is in memory already; a server's
+    database and a home read in place are not."""
+    for read in reads:
+        read()
+
+
 def round_list(build, homes, work, results):
+    engine = homes["engine"]
+    if engine.name != "file":
+        warm(lambda: engine.floor(build, homes["click"], *engine.folder_sql()))
     home = fresh_copy(homes["click"], work, "click")
     env = home_env(home)
     program = Program(build.program, env)
@@ -553,7 +566,6 @@ def round_list(build, homes, work, results):
         settle(1)
     finally:
         program.end()
-    engine = homes["engine"]
     results.add("click floor sql", engine.floor(build, homes["click"], *engine.folder_sql()))
     if engine.name != "file":
         results.add("card floor", engine.floor(build, homes["click"], CARD_SQL))
@@ -599,6 +611,10 @@ def round_search(build, homes, work, results, searches=SEARCHES):
     """Each text in a search window of its own, timed from the click on Find
     Documents to the results' last paint; the floor reads the same rows."""
     engine = homes["engine"]
+    if engine.name != "file":
+        warm(*(lambda text=text: engine.floor(build, homes["million"],
+                                              *engine.search_sql(homes["million"], text))
+               for _, text in searches))
     home = fresh_copy(homes["million"], work, "search")
     env = home_env(home)
     program = start_program(build, env)
@@ -984,6 +1000,15 @@ def fill_road(build, homes, results, name, open_list_window, db, sql):
     """A list window of the program filled from a click, timed beside a full
     read of its rows; open_list_window(x, y, env) brings up the window to
     click in and gives its id, its place and the point to click."""
+    # The file's log is a database of its own; the server's lies in its one.
+    engine = homes["engine"]
+
+    def floor():
+        return sqlite_floor(build, os.path.join(homes["lists"], db), sql) \
+            if engine.name == "file" else engine.floor(build, homes["lists"], sql)
+
+    # The kept home is read in place, not from a fresh copy.
+    warm(floor)
     env = home_env(homes["lists"])
     program = start_program(build, env)
     try:
@@ -994,10 +1019,7 @@ def fill_road(build, homes, results, name, open_list_window, db, sql):
         add_fill(results, name, probe_fill(build, wid, program.proc.pid, wx + at[0], wy + at[1]))
     finally:
         program.end()
-    # The file's log is a database of its own; the server's lies in its one.
-    engine = homes["engine"]
-    results.add(name + " floor", sqlite_floor(build, os.path.join(homes["lists"], db), sql)
-                if engine.name == "file" else engine.floor(build, homes["lists"], sql))
+    results.add(name + " floor", floor())
 
 
 def open_log(x, y, env):
