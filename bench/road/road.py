@@ -533,8 +533,12 @@ def warm(*reads):
 
 def round_list(build, homes, work, results):
     engine = homes["engine"]
+
+    def click_floor():
+        return engine.floor(build, homes["click"], *engine.folder_sql())
+
     if engine.name != "file":
-        warm(lambda: engine.floor(build, homes["click"], *engine.folder_sql()))
+        warm(click_floor)
     home = fresh_copy(homes["click"], work, "click")
     env = home_env(home)
     program = Program(build.program, env)
@@ -566,7 +570,7 @@ def round_list(build, homes, work, results):
         settle(1)
     finally:
         program.end()
-    results.add("click floor sql", engine.floor(build, homes["click"], *engine.folder_sql()))
+    results.add("click floor sql", click_floor())
     if engine.name != "file":
         results.add("card floor", engine.floor(build, homes["click"], CARD_SQL))
         return
@@ -611,10 +615,12 @@ def round_search(build, homes, work, results, searches=SEARCHES):
     """Each text in a search window of its own, timed from the click on Find
     Documents to the results' last paint; the floor reads the same rows."""
     engine = homes["engine"]
+
+    def search_floor(text):
+        return engine.floor(build, homes["million"], *engine.search_sql(homes["million"], text))
+
     if engine.name != "file":
-        warm(*(lambda text=text: engine.floor(build, homes["million"],
-                                              *engine.search_sql(homes["million"], text))
-               for _, text in searches))
+        warm(*(lambda text=text: search_floor(text) for _, text in searches))
     home = fresh_copy(homes["million"], work, "search")
     env = home_env(home)
     program = start_program(build, env)
@@ -650,8 +656,7 @@ def round_search(build, homes, work, results, searches=SEARCHES):
     finally:
         program.end()
     for name, text in searches:
-        results.add("search floor " + name, engine.floor(
-            build, homes["million"], *engine.search_sql(homes["million"], text)))
+        results.add("search floor " + name, search_floor(text))
 
 
 RENAMES = 5000
