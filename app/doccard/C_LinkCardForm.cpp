@@ -508,7 +508,7 @@ void C_LinkCardForm::Reload() {
     OLinkList->LINK_ID = LinkID;
     LoadCustomFields();
     if (!m_loaded) {
-        MsgBox(QStringLiteral("This link is no longer in the database."), vbExclamation);
+        MsgBox(cLinkList::LinkGoneText(), vbExclamation);
         return;
     }
     LoadLinkData();

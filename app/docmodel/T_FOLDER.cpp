@@ -2,6 +2,7 @@
 
 #include "DbIds.h"
 #include "ItemNames.h"
+#include "LinkListStore.h"
 
 #include "app/data/ConnectionGlobals.h"
 #include "app/data/KeyCounter.h"
@@ -101,6 +102,11 @@ Variant MakeUniqueFolderName(ado::Recordset& rs, const QString& nameField,
     return Variant(candidate);
 }
 
+QString ParentGoneText() {
+    return QStringLiteral("The folder the new folder was to be added under was deleted meanwhile; "
+                          "nothing was stored.");
+}
+
 int32_t InsertFolderRecord(FOLDER& folder) {
     if (!UserRights::Ask(RightsCommand::AddFolder))
         return 0;
@@ -110,10 +116,18 @@ int32_t InsertFolderRecord(FOLDER& folder) {
     }
     cDbConnect cn;
     cn.Connect(gDbPath);
+    ado::Transaction transaction(cn.CNJET);
+    // The parent is held until the row is stored, as a link's folder is: a
+    // folder under one deleted meanwhile would be in no folder of the tree.
+    if (NzDouble(folder.FATHER_ID) != 0 &&
+        !LinkListStore::LockFolderForNewLinks(cn.CNJET, folder.FATHER_ID)) {
+        transaction.Rollback();
+        MsgBox(ParentGoneText(), vbExclamation);
+        return 0;
+    }
     ado::Recordset rs = cn.OpenTABLE(kTable, Variant(), ado::adOpenKeyset);
     folder.FOLDER_NAME = MakeUniqueFolderName(rs, QStringLiteral("FOLDER_NAME"), folder.FATHER_ID);
     // Counted with the row: a deleted folder's key is never handed out again.
-    ado::Transaction transaction(cn.CNJET);
     const int32_t id = KeyCounter::Take(cn.CNJET, kTable, QStringLiteral("FOLDER_ID"));
     rs.AddNew();
     rs[QStringLiteral("FOLDER_ID")] = Variant(id);

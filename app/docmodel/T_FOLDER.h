@@ -15,7 +15,10 @@
 // Adds a folder under the record's FATHER_ID with a generated unique name
 // ("New Folder", "New Folder (1)", ...) and today's date; fills the record's
 // FOLDER_ID and FOLDER_NAME and returns the id, 0 when nothing was added.
+// A parent that is gone at the write gets a box (ParentGoneText) and no row.
 int32_t InsertFolderRecord(FOLDER& folder);
+// What that box says.
+QString ParentGoneText();
 // The generated name for a new folder under parentId, from the rows of `rs`
 // (all of T_FOLDERS); leaves the recordset past its last row.
 Variant MakeUniqueFolderName(ado::Recordset& rs, const QString& nameField, const Variant& parentId);

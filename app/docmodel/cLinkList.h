@@ -208,8 +208,16 @@ public:
     bool LoadListBySearchStr(QString& searchText, const Variant& KEY_ID, bool SearchNames,
                              bool SearchNotes, const QString& foldersIn, const Variant& DATE_FR,
                              const Variant& DATE_TO, const QString& LikeQuote, bool UseSql);
+    // The card of the row's link: ShowStoredLinkCard with the row's id.
     void ShowLvItemCard(ListItem* ItmX, QWidget* CallForm);
+    // Reads the chosen link into the record and shows its card; when the
+    // read fails or finds no row, says why and shows no card (the record
+    // would still be the link read before). False when no card was shown.
+    bool ShowStoredLinkCard(const Variant& LinkID, QWidget* CallForm);
+    // The card of the record as the caller filled it (a new document).
     void ShowLinkCard(QWidget* CallForm);
+    // What a box says when the link a window was opened for is gone.
+    static QString LinkGoneText();
     // Loads the link and opens its folder in the file manager; another
     // computer's local folder through that computer's share. Reports nothing.
     void ExploreLinkPath(QWidget* hwnd, const Variant& LinkID);
@@ -235,6 +243,8 @@ private:
     SqlFilter GetPageCountSql(const Variant& FolderId) const;
 
     ListItem* FindLinkItem(const Variant& id) const;
+    // LoadLink's read; its failure is thrown.
+    void readLinkIntoRecord(const Variant& LinkID);
     // Copies a read row's custom columns into CustomFields; a column the
     // read did not reach leaves its field as it was.
     void ReadCustomFields(const std::vector<LinkCustomValue>& row);

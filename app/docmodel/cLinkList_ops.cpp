@@ -7,6 +7,7 @@
 #include "cLinkList.h"
 
 #include "DocModelLog.h"
+#include "app/data/ConnectionErrors.h"
 #include "app/data/LockWait.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/NetworkPaths.h"
@@ -160,36 +161,8 @@ bool cLinkList::MoveSelectedToFolderUseJet(const Variant& FoldTO) {
 bool cLinkList::LoadLink(const Variant& LinkID) {
     if (!HasValue(LinkID))
         return false;
-    QStringList customColumns;
-    if (CustomFields)
-        for (const auto& field : *CustomFields)
-            customColumns << field->DataField;
-    LoadedRow.reset();
     try {
-        // The whole row is read before the record changes, so a failing
-        // column cannot leave a record that is half one link, half another.
-        const std::optional<StoredLink> row = LinkListStore::ReadLink(LinkID, customColumns);
-        LoadedRow = row ? std::make_shared<const StoredLink>(*row) : nullptr;
-        if (row) {
-            static constexpr std::pair<Variant cLinkList::*, Variant StoredLink::*> kColumns[] = {
-                {&cLinkList::FOLDER_ID, &StoredLink::folderId},
-                {&cLinkList::No, &StoredLink::no},
-                {&cLinkList::Name, &StoredLink::name},
-                {&cLinkList::path, &StoredLink::path},
-                {&cLinkList::DATE_OPEN, &StoredLink::dateOpen},
-                {&cLinkList::User, &StoredLink::user},
-                {&cLinkList::SysUser, &StoredLink::sysUser},
-                {&cLinkList::MACHINE, &StoredLink::machine},
-                {&cLinkList::NOTE, &StoredLink::note},
-                {&cLinkList::IsShared, &StoredLink::isShared},
-                {&cLinkList::AuthorId, &StoredLink::authorId},
-                {&cLinkList::AuthorName, &StoredLink::authorName},
-            };
-            LINK_ID = LinkID;
-            for (const auto& [field, column] : kColumns)
-                this->*field = *row.*column;
-            ReadCustomFields(row->custom);
-        }
+        readLinkIntoRecord(LinkID);
         return true;
     } catch (const AppError&) {
         noteSwallowed(lcDocModel);
@@ -198,11 +171,64 @@ bool cLinkList::LoadLink(const Variant& LinkID) {
     }
 }
 
+void cLinkList::readLinkIntoRecord(const Variant& LinkID) {
+    QStringList customColumns;
+    if (CustomFields)
+        for (const auto& field : *CustomFields)
+            customColumns << field->DataField;
+    LoadedRow.reset();
+    // The whole row is read before the record changes, so a failing
+    // column cannot leave a record that is half one link, half another.
+    const std::optional<StoredLink> row = LinkListStore::ReadLink(LinkID, customColumns);
+    LoadedRow = row ? std::make_shared<const StoredLink>(*row) : nullptr;
+    if (!row)
+        return;
+    static constexpr std::pair<Variant cLinkList::*, Variant StoredLink::*> kColumns[] = {
+        {&cLinkList::FOLDER_ID, &StoredLink::folderId},
+        {&cLinkList::No, &StoredLink::no},
+        {&cLinkList::Name, &StoredLink::name},
+        {&cLinkList::path, &StoredLink::path},
+        {&cLinkList::DATE_OPEN, &StoredLink::dateOpen},
+        {&cLinkList::User, &StoredLink::user},
+        {&cLinkList::SysUser, &StoredLink::sysUser},
+        {&cLinkList::MACHINE, &StoredLink::machine},
+        {&cLinkList::NOTE, &StoredLink::note},
+        {&cLinkList::IsShared, &StoredLink::isShared},
+        {&cLinkList::AuthorId, &StoredLink::authorId},
+        {&cLinkList::AuthorName, &StoredLink::authorName},
+    };
+    LINK_ID = LinkID;
+    for (const auto& [field, column] : kColumns)
+        this->*field = *row.*column;
+    ReadCustomFields(row->custom);
+}
+
 void cLinkList::ShowLvItemCard(ListItem* ItmX, QWidget* CallForm) {
     if (!ItmX)
         return;
-    LoadLink(GetListItemID(ItmX));
+    ShowStoredLinkCard(GetListItemID(ItmX), CallForm);
+}
+
+bool cLinkList::ShowStoredLinkCard(const Variant& LinkID, QWidget* CallForm) {
+    if (!HasValue(LinkID))
+        return false;
+    try {
+        readLinkIntoRecord(LinkID);
+    } catch (const AppError& e) {
+        // A connection that failed has said so in its own box.
+        ShowGenericErrorBoxes(e);
+        return false;
+    }
+    if (!LoadedRow) {
+        MsgBox(LinkGoneText(), vbExclamation);
+        return false;
+    }
     ShowLinkCard(CallForm);
+    return true;
+}
+
+QString cLinkList::LinkGoneText() {
+    return QStringLiteral("This link is no longer in the database.");
 }
 
 void cLinkList::ShowLinkCard(QWidget* CallForm) {

@@ -127,8 +127,13 @@ int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard,
             links.ForceLinkSave = true;
         m_cardDocument = docPath;
         if (linkId != 0) {
-            links.LoadLink(Variant(linkId));
-            links.ShowLinkCard(this);
+            if (!links.ShowStoredLinkCard(Variant(linkId), this)) {
+                // No card took the pending mail item: it is given up as a
+                // closed card gives it up.
+                gActObject.reset();
+                gActSource = 0;
+                return;
+            }
             m_cardOfDocument = LoadedDocCardForm(cardDirection());
             return;
         }

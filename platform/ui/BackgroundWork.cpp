@@ -1,7 +1,5 @@
 #include "BackgroundWork.h"
 
-#include "MsgBox.h"
-
 #include "platform/core/AppError.h"
 
 #include <QApplication>
@@ -35,15 +33,6 @@ public:
         QObject::disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
     }
     void reject() override { emit canceled(); }
-    // Whether to stay on top is decided as the window shows, not as the work
-    // begins: a window that came up meanwhile and stays on top (the link
-    // card, once active) would hide it, and the window it blocks would look
-    // as if it took clicks.
-    void setVisible(bool visible) override {
-        if (visible && !isVisible())
-            ui::KeepAboveProgramWindows(*this);
-        QProgressDialog::setVisible(visible);
-    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {

@@ -1,5 +1,7 @@
 #include "MsgBox.h"
 
+#include "ModalStacking.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -26,21 +28,6 @@ const std::vector<std::vector<ButtonMap>> kButtonSets = {
 };
 
 } // namespace
-
-namespace ui {
-
-void KeepAboveProgramWindows(QWidget& box) {
-    // A window that stays on top (the link card, the start's splash) hides
-    // a box that does not, whichever window asked for it.
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        if (window != &box && window->isVisible() &&
-            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-            box.setWindowFlag(Qt::WindowStaysOnTopHint);
-            return;
-        }
-}
-
-} // namespace ui
 
 namespace {
 
@@ -84,10 +71,12 @@ public:
         }
         if (r.flags & (vbMsgBoxRight | vbMsgBoxRtlReading))
             box.setLayoutDirection(Qt::RightToLeft);
+        // Set before the box's window is made; every other modal window
+        // gets the same as it shows.
         if (r.flags & vbSystemModal)
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
         else
-            ui::KeepAboveProgramWindows(box);
+            ModalStacking::KeepAboveProgramWindows(box);
         const int set = r.buttons() < int(kButtonSets.size()) ? r.buttons() : 0;
         const auto& buttons = kButtonSets[set];
         for (const auto& b : buttons)
@@ -110,7 +99,7 @@ public:
         dialog.setWindowTitle(r.title);
         dialog.setLabelText(r.prompt);
         dialog.setTextValue(r.defaultText);
-        ui::KeepAboveProgramWindows(dialog);
+        ModalStacking::KeepAboveProgramWindows(dialog);
         const OpenBox open(m_open, dialog);
         return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
     }

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-class QWidget;
-
 // Message-box flags and results, with the runtime's numbers.
 enum MsgBoxFlags : int {
     vbOKOnly = 0,
@@ -79,10 +77,6 @@ void DismissOpenBoxes();
 // Installs a presenter and returns the one it replaces (null: the default).
 std::unique_ptr<Presenter> setPresenter(std::unique_ptr<Presenter> presenter);
 Presenter& presenter();
-
-// Called on every box before it shows: it stays on top when a window of the
-// program that stays on top is up, so that no such window hides it.
-void KeepAboveProgramWindows(QWidget& box);
 
 // The application title shown on boxes without a title of their own.
 QString AppTitle();

@@ -72,6 +72,9 @@ TEST_P(FolderStoreTest, GeneratedNamesAreUniqueAmongSiblings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec({QStringLiteral("DELETE FROM T_FOLDERS")});
+        // The parent is there (ids below the cases' own).
+        if (NzDouble(c.parent) != 0)
+            addFolder(c.parent.toInt(), Variant::null(), QStringLiteral("Parent"));
         int32_t id = base;
         base += 10;
         for (const auto& [parent, name] : c.existing)
@@ -114,6 +117,49 @@ TEST_P(FolderStoreTest, RefusalsAddNothing) {
         EXPECT_EQ(boxes().boxes().back().icon(), c.icon);
         EXPECT_TRUE(folderRows().isEmpty());
     }
+}
+
+// A folder is added only under a parent that is there at the write: one
+// deleted by another program meanwhile would leave the new folder, and every
+// link put into it, in no folder of the tree.
+TEST_P(FolderStoreTest, AddUnderAParentDeletedMeanwhileSaysSoAndAddsNothing) {
+    struct Case {
+        const char* what;
+        Variant parent;
+        bool stored; // else refused with the box
+    };
+    // 1 Work at the top, 2 Old under it, deleted by another program.
+    const Case cases[] = {
+        {"a deleted parent", Variant(int32_t(2)), false},
+        {"a parent never stored", Variant(int32_t(77)), false},
+        {"a parent given as text", Variant(QStringLiteral("2")), false},
+        {"the parent still there", Variant(int32_t(1)), true},
+        {"the top level", Variant(), true},
+    };
+    addFolder(1, Variant::null(), QStringLiteral("Work"));
+    addFolder(2, int32_t(1), QStringLiteral("Old"));
+    exec({QStringLiteral("DELETE FROM T_FOLDERS WHERE FOLDER_ID=2")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = folderRows();
+        boxes().clear();
+        FOLDER folder;
+        folder.FATHER_ID = c.parent;
+        folder.FOLDER_NAME = QStringLiteral("New Folder");
+        const int32_t id = InsertFolderRecord(folder);
+        EXPECT_EQ(id != 0, c.stored);
+        if (!c.stored) {
+            EXPECT_EQ(boxes().texts(), QStringList{ParentGoneText()});
+            EXPECT_EQ(boxes().boxes().back().icon(), vbExclamation);
+            EXPECT_EQ(folderRows(), before);
+        } else {
+            EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+            EXPECT_EQ(folderRows().size(), before.size() + 1);
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT FATHER_ID, FOLDER_NAME FROM T_FOLDERS ORDER BY "
+                                  "FOLDER_ID")),
+              (QStringList{"<null>|Work", "1|New Folder", "<null>|New Folder"}));
 }
 
 TEST_P(FolderStoreTest, ReadFillsTheRecordAndAnswersTrueForAMissingRow) {

@@ -2,6 +2,7 @@
 #include "WhenModalShows.h"
 
 #include "app/docmodel/F_Folder.h"
+#include "app/docmodel/T_FOLDER.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
@@ -245,6 +246,25 @@ TEST_P(FolderTreePaneTest, AFailedAddIsReportedAndAddsNoNode) {
     w->RunMenuCommand("Mbt_Add_FOLDER");
     EXPECT_FALSE(boxes().texts().isEmpty());
     EXPECT_EQ(w->TV_FOLDERS->Count(), before);
+}
+
+// The selected folder was deleted by another program: Add Folder under it
+// says so and stores nothing, and no node appears for a folder no tree
+// would show after a restart.
+TEST_P(FolderTreePaneTest, AddFolderUnderAFolderDeletedMeanwhileSaysSoAndAddsNothing) {
+    addFolderRow(1, "Alpha");
+    addFolderRow(2, "Beta", Variant(1));
+    start();
+    clickNode(node(2));
+    exec("DELETE FROM T_FOLDERS WHERE FOLDER_ID=2");
+    const QStringList before = rows("SELECT FOLDER_ID, FATHER_ID, FOLDER_NAME FROM T_FOLDERS");
+    const int nodes = w->TV_FOLDERS->Count();
+    boxes().clear();
+    w->RunMenuCommand("Mbt_Add_FOLDER");
+    EXPECT_EQ(boxes().texts(), QStringList{ParentGoneText()});
+    EXPECT_EQ(w->TV_FOLDERS->Count(), nodes);
+    EXPECT_FALSE(w->TV_FOLDERS->IsEditing());
+    EXPECT_EQ(rows("SELECT FOLDER_ID, FATHER_ID, FOLDER_NAME FROM T_FOLDERS"), before);
 }
 
 TEST_P(FolderTreePaneTest, RenameRefusesTheRootEmptyAndSiblingNames) {

@@ -1,8 +1,10 @@
 #include "PaneFixture.h"
 
+#include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/F_ACTIVEX.h"
+#include "app/foundation/FormHelpers.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/mainwindow/UsersPort.h"
@@ -272,6 +274,29 @@ TEST_P(LinkListPaneTest, GoingToALinkByNameSelectsEveryRowOfThatName) {
     w->List_GoToLinkByName(Variant("twin"));
     w->List_GoToLinkByName(Variant());
     EXPECT_EQ(w->LV_LINKS->lvObj().SelectedCount(), 3);
+}
+
+// Show Card on a link another program deleted since the list was read:
+// the box says so and no card opens, not even one of the link read before.
+TEST_P(LinkListPaneTest, ShowCardOfALinkDeletedMeanwhileSaysSoAndOpensNone) {
+    addFolderRow(1, "Docs");
+    const int32_t first = addLink({1, "First", "/d/first"});
+    const int32_t gone = addLink({1, "Gone", "/d/gone"});
+    start();
+    clickNode(node(1));
+    selectRows({QStringLiteral("L%1").arg(first)});
+    w->RunMenuCommand("Mbt_LinkCard");
+    QWidget* card = LoadedDocCardForm(Qt::LeftToRight);
+    ASSERT_TRUE(card);
+    UnloadForm(card);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    exec("DELETE FROM T_LINKS WHERE LINK_ID=?", {Variant(gone)});
+    boxes().clear();
+    selectRows({QStringLiteral("L%1").arg(gone)});
+    w->RunMenuCommand("Mbt_LinkCard");
+    EXPECT_FALSE(LoadedDocCardForm(Qt::LeftToRight));
+    EXPECT_EQ(boxes().texts(), QStringList{cLinkList::LinkGoneText()});
 }
 
 TEST_P(LinkListPaneTest, TheSearchWindowOpensAfterTheLoginEntryInTheTwinOfTheDirection) {

@@ -3,12 +3,16 @@
 #include "OnThrowawayServer.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/doccard/F_LinkCard.h"
+#include "app/docmodel/DocCardForms.h"
 #include "app/docmodel/lvPwCtl.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/TreeCtl.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <functional>
 
@@ -116,6 +120,49 @@ TEST_P(ServerDownTest, EachRoadSaysTheServersReasonOnceAndNothingFollows) {
     EXPECT_EQ(rows("SELECT NAME FROM T_LINKS"), QStringList{"Letter"});
     EXPECT_EQ(rows("SELECT FOLDER_NAME FROM T_FOLDERS ORDER BY FOLDER_ID"),
               (QStringList{"Alpha", "Beta"}));
+}
+
+// Show Card on a link while the server is away: the user answers the
+// server's box once it is back. No card opens then; above all not the card
+// of the link the list read before, which a name typed into it would rename.
+// Asked again, the chosen link's card opens and a name typed there is its.
+TEST_P(ServerDownTest, ShowCardAcrossAnOutageOpensTheChosenLinksCardOrNone) {
+    addFolderRow(1, "Alpha");
+    const int32_t first = addLink({1, "First", "/docs/first.doc"});
+    const int32_t second = addLink({1, "Second", "/docs/second.doc"});
+    start();
+    clickNode(node(1));
+    const auto showCardOf = [&](int32_t id) {
+        selectRows({QStringLiteral("L%1").arg(id)});
+        w->RunMenuCommand(QStringLiteral("Mbt_LinkCard"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return qobject_cast<F_LinkCard*>(LoadedDocCardForm(Qt::LeftToRight));
+    };
+    // The first link's card, seen and closed: the list's record is the first link.
+    F_LinkCard* card = showCardOf(first);
+    ASSERT_TRUE(card);
+    card->Butt_CANCEL->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    stopServer();
+    boxes().clear();
+    boxes().whileNextBoxUp([&] { startServer(); });
+    EXPECT_FALSE(showCardOf(second)) << "no card without its link read";
+    const QStringList texts = boxes().texts();
+    EXPECT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.filter(kNoServer).size(), 1) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(paneRow(QStringLiteral("L%1").arg(second))->Selected());
+
+    boxes().clear();
+    card = showCardOf(second);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->LINK_NAME->text(), QStringLiteral("Second"));
+    EXPECT_EQ(card->LINK_NO->text(), QString::number(second));
+    card->LINK_NAME->setText(QStringLiteral("Renamed"));
+    card->Butt_OK->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(" | ").toStdString();
+    EXPECT_EQ(rows("SELECT NAME FROM T_LINKS ORDER BY LINK_ID"), (QStringList{"First", "Renamed"}));
 }
 
 TEST_P(ServerDownTest, TheServersReasonReachesTheUserAtStartUpWithoutThePassword) {

@@ -84,4 +84,5 @@ def main():
     print("up:", which)
 
 
-main()
+if __name__ == "__main__":
+    main()
