@@ -134,6 +134,13 @@ void writeCustom(ado::Recordset& rs, const std::vector<LinkCustomValue>& custom)
     }
 }
 
+QString tooLongText(const QString& what, qsizetype size, long room) {
+    return QStringLiteral("the %1 is %2 characters long; at most %3 can be stored")
+        .arg(what)
+        .arg(size)
+        .arg(room);
+}
+
 // The identity of a file known to be this computer's own, on any thread.
 Variant ownFileIdentity(const QString& path) {
     return BlankToNull(Variant(fswatch::IdentityText(path)));
@@ -196,10 +203,7 @@ QString tooLong(const QString& what, const QString& text, const ado::Field& colu
     const long room = column.DefinedSize();
     if (room <= 0 || text.size() <= room)
         return {};
-    return QStringLiteral("the %1 is %2 characters long; at most %3 can be stored")
-        .arg(what)
-        .arg(text.size())
-        .arg(room);
+    return tooLongText(what, text.size(), room);
 }
 
 // What `read` takes from the first link that meets the condition.
@@ -1019,10 +1023,14 @@ ado::Params linkMove(QString to, const MovedIdentities& identities, const Varian
     return {Variant(std::move(to)), std::move(identity), id, Variant(std::move(from))};
 }
 
+bool fits(const QString& path, const PathColumns& columns) {
+    return columns.room <= 0 || path.size() <= columns.room;
+}
+
 // A new path that no longer fits the column fails as a recordset's write
 // fails, before any file's identity is read for it.
 void requireRoomFor(const QString& path, const PathColumns& columns) {
-    if (columns.room > 0 && path.size() > columns.room)
+    if (!fits(path, columns))
         throw AppError(
             ado::errMultipleStep,
             QStringLiteral("The value for %1 is %2 characters long; %1 holds at most %3.")
@@ -1031,11 +1039,22 @@ void requireRoomFor(const QString& path, const PathColumns& columns) {
                 .arg(columns.room));
 }
 
+// A link whose new path the column cannot hold stays where it is: named
+// once for all the links at its path.
+void refuse(std::vector<RefusedMove>& refused, const QString& from, const QString& to,
+            const PathColumns& columns) {
+    if (std::any_of(refused.begin(), refused.end(),
+                    [&](const RefusedMove& r) { return r.from == from; }))
+        return;
+    refused.push_back({from, to, tooLongText(QStringLiteral("new path"), to.size(), columns.room)});
+}
+
 // What a rename moves, a move for each link; ownFiles when the links' new
-// paths are this computer's own files.
+// paths are this computer's own files. A new path too long for the column
+// fails it all, or, with refused, leaves that link where it is.
 std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rename, bool network,
                                      const Variant& machine, const PathColumns& columns,
-                                     bool ownFiles) {
+                                     bool ownFiles, std::vector<RefusedMove>* refused = nullptr) {
     const MovedIdentities identities = movedIdentities(ownFiles && columns.fileId);
     std::vector<ado::Params> moves;
     {
@@ -1044,6 +1063,10 @@ std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rena
         while (rows.Next()) {
             QString path = QString::fromUtf8(rows.Utf8(1));
             QString moved = rename.folder ? rename.to + path.mid(rename.from.size()) : rename.to;
+            if (refused && !fits(moved, columns)) {
+                refuse(*refused, path, moved, columns);
+                continue;
+            }
             requireRoomFor(moved, columns);
             moves.push_back(linkMove(std::move(moved), identities, rows.Value(0), std::move(path)));
         }
@@ -1100,11 +1123,13 @@ size_t runEnd(const std::vector<PathRename>& renames, const std::vector<bool>& n
     return end;
 }
 
-// What each rename of a run moves, read in a few statements.
+// What each rename of a run moves, read in a few statements; a file whose
+// new path is too long for the column keeps its links, named in refused.
 std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
                                                const std::vector<PathRename>& renames, size_t begin,
                                                size_t end, const Variant& machine,
-                                               const PathColumns& columns) {
+                                               const PathColumns& columns,
+                                               std::vector<FollowedRename>& followed) {
     QHash<QString, std::vector<Variant>> linksAt;
     for (size_t first = begin; first < end; first += kPathsPerRead) {
         const size_t last = std::min(end, first + kPathsPerRead);
@@ -1127,8 +1152,12 @@ std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
     std::vector<std::vector<ado::Params>> moves(end - begin);
     for (size_t i = begin; i < end; ++i) {
         const PathRename& r = renames[i];
-        if (linksAt.contains(r.from))
-            requireRoomFor(r.to, columns);
+        if (!linksAt.contains(r.from))
+            continue;
+        if (!fits(r.to, columns)) {
+            refuse(followed[i].refused, r.from, r.to, columns);
+            continue;
+        }
         for (const Variant& id : linksAt.value(r.from))
             moves[i - begin].push_back(linkMove(r.to, identities, id, r.from));
     }
@@ -1137,11 +1166,13 @@ std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
 
 } // namespace
 
-std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename>& renames,
-                               const std::vector<bool>& network, const RenameContext& context) {
-    std::vector<int> moved(renames.size(), 0);
+std::vector<FollowedRename> FollowRenames(ado::Connection& cn,
+                                          const std::vector<PathRename>& renames,
+                                          const std::vector<bool>& network,
+                                          const RenameContext& context) {
+    std::vector<FollowedRename> followed(renames.size());
     if (renames.empty())
-        return moved;
+        return followed;
     const PathColumns columns = pathColumns(cn);
     const QDateTime now = QDateTime::currentDateTime();
     const QTime minute(now.time().hour(), now.time().minute());
@@ -1160,7 +1191,7 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
         if (end - i > 1) {
             // Files renamed together: read in a few statements, written in one.
             const std::vector<std::vector<ado::Params>> moves =
-                runMoves(cn, renames, i, end, context.machine, columns);
+                runMoves(cn, renames, i, end, context.machine, columns, followed);
             std::vector<ado::Params> all;
             for (const std::vector<ado::Params>& m : moves)
                 all.insert(all.end(), m.begin(), m.end());
@@ -1171,8 +1202,8 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
                 throw AppError(ado::errGeneric,
                                QStringLiteral("A link changed while its rename was written."));
             for (size_t k = i; k < end; ++k) {
-                moved[k] = int(moves[k - i].size());
-                if (moved[k] > 0)
+                followed[k].moved = int(moves[k - i].size());
+                if (followed[k].moved > 0)
                     log(renames[k]);
             }
             i = end;
@@ -1181,28 +1212,56 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
         const PathRename& rename = renames[i];
         if (!rename.from.isEmpty() && !rename.to.isEmpty()) {
             const std::vector<ado::Params> moves =
-                renameMoves(cn, rename, network[i], context.machine, columns, !network[i]);
+                renameMoves(cn, rename, network[i], context.machine, columns, !network[i],
+                            &followed[i].refused);
             // A rename no link lay on writes nothing.
             if (!moves.empty())
-                moved[i] = int(writeMoves(cn, moves, columns, MovedIdentity::Followed));
-            if (moved[i] > 0)
+                followed[i].moved = int(writeMoves(cn, moves, columns, MovedIdentity::Followed));
+            if (followed[i].moved > 0)
                 log(rename);
         }
         ++i;
     }
     if (logged.empty())
-        return moved;
+        return followed;
     cn.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
                                   "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
                                   "VALUES (?,?,?,?,?,?)"),
                    logged);
     transaction.Commit();
-    return moved;
+    return followed;
 }
 
-int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
-                 const RenameContext& context) {
+FollowedRename FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
+                            const RenameContext& context) {
     return FollowRenames(cn, {rename}, {network}, context).front();
+}
+
+long WriteFileIdentities(ado::Connection& cn, const std::vector<QString>& paths,
+                         const Variant& machine) {
+    if (paths.empty() || !pathColumns(cn).fileId)
+        return 0;
+    // Read once per path, whatever the order and number of times it came;
+    // a row that holds it already is not written.
+    std::vector<ado::Params> writes;
+    QSet<QString> read;
+    for (const QString& path : paths) {
+        if (path.isEmpty() || read.contains(path) || PathKind(path).toInt() == 2)
+            continue;
+        read.insert(path);
+        const Variant identity = ownFileIdentity(path);
+        if (HasValue(identity))
+            writes.push_back({identity, Variant(path), machine, identity});
+    }
+    if (writes.empty())
+        return 0;
+    ado::Transaction transaction(cn);
+    const long written =
+        cn.ExecuteEach(QStringLiteral("UPDATE T_LINKS SET FILE_ID=? WHERE EXACTTEXT(PATH)=? AND "
+                                      "MACHINE=? AND (FILE_ID Is Null OR FILE_ID<>?)"),
+                       writes);
+    transaction.Commit();
+    return written;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/FollowedPathsRead.h"
 #include "app/docmodel/LinkListStore.h"
+#include "app/docmodel/RenameChain.h"
 #include "app/docmodel/RenameFollower.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
@@ -31,64 +32,38 @@
 #include <QHash>
 #include <QWindow>
 
-#include <limits>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // The rows on show take the new paths as the database did: a network path
-// for every computer, a local one for this computer's links only. A burst
-// of renames goes over the rows once, each row taking the renames that meet
-// it in their order, so that thousands of renames beside a big folder on
-// show never hold the window for long.
+// for every computer, a local one for this computer's links only, none a
+// link that could not follow. A burst of renames goes over the rows once, each
+// row taking the renames that meet it in their order, so that thousands of
+// renames beside a big folder on show never hold the window for long.
 void followInRows(ListItems& rows, const std::vector<const RenameResult*>& renames) {
     constexpr int kPath = 2;
     constexpr int kComputer = 5;
     if (renames.empty() || rows.Count() == 0)
         return;
     const QString machine = GetMachineName().toString();
-    constexpr size_t kNone = std::numeric_limits<size_t>::max();
-    QHash<QString, std::vector<size_t>> files; // a file's old path: its renames, in order
-    std::vector<size_t> folders;
-    for (size_t i = 0; i < renames.size(); ++i) {
-        if (renames[i]->rename.folder)
-            folders.push_back(i);
-        else
-            files[renames[i]->rename.from].push_back(i);
-    }
+    std::vector<PathRename> seen;
+    for (const RenameResult* r : renames)
+        seen.push_back(r->rename);
+    const RenameChain chain(std::move(seen));
     for (int i = 1; i <= rows.Count(); ++i) {
         ListItem* row = rows.Item(Variant(i));
         const bool ours = row->SubItems(kComputer) == machine;
-        QString path = row->SubItems(kPath);
-        bool moved = false;
-        // The first rename after the one taken last that meets the path.
-        for (size_t after = 0;;) {
-            size_t next = kNone;
-            QString to;
-            if (const auto it = files.constFind(path); it != files.constEnd())
-                for (const size_t r : *it)
-                    if (r >= after && (ours || renames[r]->network)) {
-                        next = r;
-                        to = renames[r]->rename.to;
-                        break;
-                    }
-            for (const size_t r : folders) {
-                if (r >= next)
-                    break;
-                const QString& from = renames[r]->rename.from;
-                if (r < after || !(ours || renames[r]->network) || path.size() <= from.size() ||
-                    !path.startsWith(from) || path[from.size()] != QLatin1Char('/'))
-                    continue;
-                next = r;
-                to = renames[r]->rename.to + path.mid(from.size());
-            }
-            if (next == kNone)
-                break;
-            path = to;
-            moved = true;
-            after = next + 1;
-        }
-        if (!moved)
+        const QString before = row->SubItems(kPath);
+        const QString path = chain.Follow(before, [&](size_t r, const QString& at) {
+            const std::vector<RefusedMove>& refused = renames[r]->refused;
+            return (ours || renames[r]->network) &&
+                   std::none_of(refused.begin(), refused.end(),
+                                [&](const RefusedMove& m) { return m.from == at; });
+        });
+        if (path == before)
             continue;
         row->setSubItems(kPath, path);
         row->setSmallIcon(
@@ -110,6 +85,14 @@ constexpr int kFollowAfterPaintMs = 500;
 void F_MAIN::connectWatch() {
     connect(QSpyActX, &Orriswatch::ShellUpdated, this, &F_MAIN::QSpyActX_ShellUpdated);
     connect(QSpyActX, &Orriswatch::WatchLimitReached, this, &F_MAIN::QSpyActX_WatchLimitReached);
+    // Gathered with the renames and written after them.
+    connect(QSpyActX, &Orriswatch::FollowedFileReplaced, this, [this](const QString& path) {
+        if (m_unloaded)
+            return;
+        m_replaced.push_back(path);
+        if (!m_renameFlush.isActive())
+            m_renameFlush.start();
+    });
     // What was renamed during the gap is followed now; the list of the
     // links' files is read again for the next one.
     connect(QSpyActX, &Orriswatch::WatchCaughtUp, this, &F_MAIN::FollowLinkedFiles);
@@ -157,8 +140,10 @@ void F_MAIN::FollowLinkedFiles() {
     keepFollowedIdentities();
     m_followTimer.start();
     // Read by the watcher's thread a slice at a time; a read under way
-    // starts again, as links may have moved since it began.
-    QSpyActX->SetFollowedFiles(FollowedPathsRead::Reads());
+    // starts again, as links may have moved since it began. The renames
+    // still waiting take links where the watcher should look for them too.
+    QSpyActX->SetFollowedFiles(FollowedPathsRead::Reads(
+        m_renameFollower ? m_renameFollower->NotFollowed() : std::vector<PathRename>()));
 }
 
 void F_MAIN::openFollowGate(int afterMs) {
@@ -218,11 +203,9 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
 
 void F_MAIN::FollowGatheredRenames() {
     m_renameFlush.stop();
-    if (m_renames.empty() || !m_renameFollower)
+    if ((m_renames.empty() && m_replaced.empty()) || !m_renameFollower)
         return;
-    std::vector<PathRename> renames;
-    renames.swap(m_renames);
-    m_renameFollower->Follow(renames);
+    m_renameFollower->Follow(std::exchange(m_renames, {}), std::exchange(m_replaced, {}));
 }
 
 void F_MAIN::renamesFollowed(const std::vector<RenameResult>& results, bool retried) {
@@ -234,13 +217,20 @@ void F_MAIN::renamesFollowed(const std::vector<RenameResult>& results, bool retr
     for (const RenameResult& r : results) {
         const QString line =
             QStringLiteral("%1 -> %2: %3").arg(r.rename.from, r.rename.to, r.error);
-        if (r.error.isEmpty()) {
-            if (r.moved > 0)
-                moved.push_back(&r);
-        } else if (r.givenUp) {
+        // Those that fit moved, also beside one that cannot.
+        if ((r.error.isEmpty() || r.givenUp) && r.moved > 0)
+            moved.push_back(&r);
+        if (r.error.isEmpty() || (r.givenUp && r.toldBefore))
+            continue;
+        if (!r.givenUp) {
+            if (!retried)
+                failed << line;
+        } else if (r.refused.empty()) {
             givenUp << line;
-        } else if (!retried) {
-            failed << line;
+        } else {
+            // Each link that stays is named, not the folder that moved.
+            for (const RefusedMove& m : r.refused)
+                givenUp << QStringLiteral("%1 -> %2: %3").arg(m.from, m.to, m.why);
         }
     }
     followInRows(LV_LINKS->ListItems(), moved);
