@@ -5,7 +5,9 @@
 # its middle; a folder is renamed and a linked file replaced by a new one
 # meanwhile. After the next start every link is on its file's new path, the
 # renames are in the rename log and the replaced file keeps its link. A
-# damaged store of identities is then ignored with a line in the log.
+# damaged store of identities is then ignored with a line in the log. On a
+# database that kept no identities, a burst at once after the watcher learned
+# them, killed in its middle, is followed too.
 set -u
 program=$1 extension=$2
 source "$(dirname "$0")/program_env.sh"
@@ -101,5 +103,54 @@ QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
 program_pid=$!
 wait_for_endpoint || exit 1
 wait_in_log "are in no format of this program and are ignored" || exit 1
+end_program || exit 1
+
+# A database upgraded from a version that kept no identities: none in the
+# rows, none in the home. The burst comes at once after the watcher learned
+# the links' files, and the program is killed in its middle.
+rm -f "$TALLYBOOK_HOME"/followed-*
+with_extension "$extension" /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" <<'PY'
+import sqlite3, sys
+cn = sqlite3.connect(sys.argv[1])
+cn.enable_load_extension(True)
+cn.load_extension(sys.argv[2])
+cn.execute("UPDATE T_LINKS SET FILE_ID=NULL")
+cn.commit()
+PY
+QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
+program_pid=$!
+wait_for_endpoint || exit 1
+wait_in_log "the links name $((burst + 3)) followed paths" || exit 1
+/usr/bin/python3 - "$HOME/Notes/burst" $burst <<'PY'
+import os, sys
+folder, n = sys.argv[1], int(sys.argv[2])
+for i in range(1, n + 1):
+    os.rename("%s/m%03d.txt" % (folder, i), "%s/k%03d.txt" % (folder, i))
+PY
+sleep 0.03
+kill -KILL "$program_pid"
+wait "$program_pid" 2>/dev/null
+program_pid=
+rm -f "$endpoint"
+on_k() {
+  with_extension "$extension" /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" <<'PY'
+import sqlite3, sys
+cn = sqlite3.connect(sys.argv[1])
+cn.enable_load_extension(True)
+cn.load_extension(sys.argv[2])
+print(sum(1 for (name, path) in cn.execute("SELECT NAME, PATH FROM T_LINKS")
+          if name.startswith("n") and path.endswith("/k%s.txt" % name[1:])))
+PY
+}
+QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
+program_pid=$!
+wait_for_endpoint || exit 1
+followed=
+for _ in $(seq 1 300); do
+  followed=$(on_k)
+  [ "$followed" = "$burst" ] && break
+  sleep 0.2
+done
+[ "$followed" = "$burst" ] || { echo "after the upgraded database's next start $followed of $burst links followed"; cat "$log"; exit 1; }
 end_program || exit 1
 echo "links followed the renames made while the program was not running"
