@@ -1104,6 +1104,64 @@ namespace {
 // How many paths one read of a run asks for.
 constexpr size_t kPathsPerRead = 500;
 
+// Each link of this computer on one of the paths, as its LINK_ID and path,
+// read a few hundred paths at a time through the path's index.
+void readLinksAt(ado::Connection& cn, const std::vector<QString>& paths, const Variant& machine,
+                 const std::function<void(const Variant& id, QString path)>& take) {
+    for (size_t first = 0; first < paths.size(); first += kPathsPerRead) {
+        const size_t last = std::min(paths.size(), first + kPathsPerRead);
+        ado::Params params;
+        QString marks;
+        for (size_t i = first; i < last; ++i) {
+            params.push_back(Variant(paths[i]));
+            marks += i == first ? QStringLiteral("?") : QStringLiteral(",?");
+        }
+        params.push_back(machine);
+        ado::RowReader rows(cn,
+                            QStringLiteral("SELECT LINK_ID, PATH FROM ") + kLinks +
+                                QStringLiteral(" WHERE EXACTTEXT(PATH) IN (") + marks +
+                                QStringLiteral(") AND MACHINE=?"),
+                            params);
+        while (rows.Next())
+            take(rows.Value(0), QString::fromUtf8(rows.Utf8(1)));
+    }
+}
+
+// The links of this computer at each path take the identity of the file
+// there now, in the caller's transaction: the one place a link's identity is
+// written apart from its path. Which paths links name is read a few hundred
+// at a time, so a burst of new files costs a few statements; paths under the
+// share root are passed over, and a row that holds the identity already or
+// whose path holds no file is not written.
+long identifyLinksAt(ado::Connection& cn, const std::vector<QString>& paths, const Variant& machine,
+                     const PathColumns& columns) {
+    if (!columns.fileId)
+        return 0;
+    std::vector<QString> asked;
+    QSet<QString> seen;
+    for (const QString& path : paths)
+        if (!path.isEmpty() && !seen.contains(path) && PathKind(path).toInt() != 2) {
+            seen.insert(path);
+            asked.push_back(path);
+        }
+    QSet<QString> linked;
+    readLinksAt(cn, asked, machine,
+                [&](const Variant&, QString path) { linked.insert(std::move(path)); });
+    std::vector<ado::Params> writes;
+    for (const QString& path : asked) {
+        if (!linked.contains(path))
+            continue;
+        const Variant identity = ownFileIdentity(path);
+        if (HasValue(identity))
+            writes.push_back({identity, Variant(path), machine, identity});
+    }
+    if (writes.empty())
+        return 0;
+    return cn.ExecuteEach(QStringLiteral("UPDATE T_LINKS SET FILE_ID=? WHERE EXACTTEXT(PATH)=? AND "
+                                         "MACHINE=? AND (FILE_ID Is Null OR FILE_ID<>?)"),
+                          writes);
+}
+
 // The end of the run of renames from begin that can be read together: files
 // of this computer, none renamed from a path a rename before it in the run
 // named, so that reading them all before writing any sees what reading each
@@ -1130,24 +1188,12 @@ std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
                                                size_t end, const Variant& machine,
                                                const PathColumns& columns,
                                                std::vector<FollowedRename>& followed) {
+    std::vector<QString> froms;
+    for (size_t i = begin; i < end; ++i)
+        froms.push_back(renames[i].from);
     QHash<QString, std::vector<Variant>> linksAt;
-    for (size_t first = begin; first < end; first += kPathsPerRead) {
-        const size_t last = std::min(end, first + kPathsPerRead);
-        ado::Params params;
-        QString marks;
-        for (size_t i = first; i < last; ++i) {
-            params.push_back(Variant(renames[i].from));
-            marks += i == first ? QStringLiteral("?") : QStringLiteral(",?");
-        }
-        params.push_back(machine);
-        ado::RowReader rows(cn,
-                            QStringLiteral("SELECT LINK_ID, PATH FROM ") + kLinks +
-                                QStringLiteral(" WHERE EXACTTEXT(PATH) IN (") + marks +
-                                QStringLiteral(") AND MACHINE=?"),
-                            params);
-        while (rows.Next())
-            linksAt[QString::fromUtf8(rows.Utf8(1))].push_back(rows.Value(0));
-    }
+    readLinksAt(cn, froms, machine,
+                [&](const Variant& id, QString path) { linksAt[std::move(path)].push_back(id); });
     const MovedIdentities identities = movedIdentities(columns.fileId);
     std::vector<std::vector<ado::Params>> moves(end - begin);
     for (size_t i = begin; i < end; ++i) {
@@ -1184,6 +1230,12 @@ std::vector<FollowedRename> FollowRenames(ado::Connection& cn,
                           context.computer});
     };
     ado::Transaction transaction(cn);
+    // Where files went: links already there name the renamed file now, as
+    // the moved ones do.
+    std::vector<QString> taken;
+    for (size_t i = 0; i < renames.size(); ++i)
+        if (!renames[i].folder && !network[i])
+            taken.push_back(renames[i].to);
     // In their order, each read after the one before it was written: a file
     // renamed and then its folder moves twice.
     for (size_t i = 0; i < renames.size();) {
@@ -1222,12 +1274,14 @@ std::vector<FollowedRename> FollowRenames(ado::Connection& cn,
         }
         ++i;
     }
-    if (logged.empty())
+    const long identified = identifyLinksAt(cn, taken, context.machine, columns);
+    if (logged.empty() && identified == 0)
         return followed;
-    cn.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
-                                  "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
-                                  "VALUES (?,?,?,?,?,?)"),
-                   logged);
+    if (!logged.empty())
+        cn.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
+                                      "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
+                                      "VALUES (?,?,?,?,?,?)"),
+                       logged);
     transaction.Commit();
     return followed;
 }
@@ -1239,27 +1293,10 @@ FollowedRename FollowRename(ado::Connection& cn, const PathRename& rename, bool 
 
 long WriteFileIdentities(ado::Connection& cn, const std::vector<QString>& paths,
                          const Variant& machine) {
-    if (paths.empty() || !pathColumns(cn).fileId)
-        return 0;
-    // Read once per path, whatever the order and number of times it came;
-    // a row that holds it already is not written.
-    std::vector<ado::Params> writes;
-    QSet<QString> read;
-    for (const QString& path : paths) {
-        if (path.isEmpty() || read.contains(path) || PathKind(path).toInt() == 2)
-            continue;
-        read.insert(path);
-        const Variant identity = ownFileIdentity(path);
-        if (HasValue(identity))
-            writes.push_back({identity, Variant(path), machine, identity});
-    }
-    if (writes.empty())
+    if (paths.empty())
         return 0;
     ado::Transaction transaction(cn);
-    const long written =
-        cn.ExecuteEach(QStringLiteral("UPDATE T_LINKS SET FILE_ID=? WHERE EXACTTEXT(PATH)=? AND "
-                                      "MACHINE=? AND (FILE_ID Is Null OR FILE_ID<>?)"),
-                       writes);
+    const long written = identifyLinksAt(cn, paths, machine, pathColumns(cn));
     transaction.Commit();
     return written;
 }

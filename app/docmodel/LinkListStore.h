@@ -224,9 +224,10 @@ void LogRename(const QString& before, const QString& after);
 ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network, const Variant& machine);
 // Follows one rename on cn, in a transaction of its own: the links move, a
 // link only from the path it was read with, and the rename log gets a row
-// when one did. A link whose new path is too long for the column stays where
-// it is and is named in the result; the others move. An error (a lock held
-// too long) writes nothing and goes to the caller.
+// when one did; links already on a file's new path take the identity of the
+// file renamed onto it. A link whose new path is too long for the column
+// stays where it is and is named in the result; the others move. An error
+// (a lock held too long) writes nothing and goes to the caller.
 FollowedRename FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
                             const RenameContext& context);
 // Follows renames, in their order, on cn in one transaction, each as

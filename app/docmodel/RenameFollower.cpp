@@ -198,9 +198,10 @@ void RenameFollower::writeIdentities(ado::Connection& connection, const Job& job
     try {
         const long written =
             LinkListStore::WriteFileIdentities(connection, m_replaced, job.context.machine);
-        qCInfo(lcDocModel).noquote()
-            << "the links of" << m_replaced.size()
-            << "paths another file took name that file now:" << written << "links written";
+        if (written > 0)
+            qCInfo(lcDocModel).noquote()
+                << written << "links name the file that took their path now, of"
+                << m_replaced.size() << "paths";
         m_replaced.clear();
     } catch (const AppError& e) {
         qCWarning(lcDocModel).noquote()

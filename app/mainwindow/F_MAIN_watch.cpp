@@ -85,7 +85,8 @@ constexpr int kFollowAfterPaintMs = 500;
 void F_MAIN::connectWatch() {
     connect(QSpyActX, &Orriswatch::ShellUpdated, this, &F_MAIN::QSpyActX_ShellUpdated);
     connect(QSpyActX, &Orriswatch::WatchLimitReached, this, &F_MAIN::QSpyActX_WatchLimitReached);
-    // Gathered with the renames and written after them.
+    // Gathered with the renames and written after them (a rename writes the
+    // identity at its new path itself).
     connect(QSpyActX, &Orriswatch::FollowedFileReplaced, this, [this](const QString& path) {
         if (m_unloaded)
             return;
@@ -184,6 +185,11 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
     if (m_unloaded)
         return;
     if (EventID == QItemCreated) {
+        // A linked file deleted and made again: its links name the new one,
+        // whether or not the watcher knew the link yet.
+        m_replaced.push_back(Path);
+        if (!m_renameFlush.isActive())
+            m_renameFlush.start();
         try {
             ResponceToItemCreated(Path, false, 1);
         } catch (const AppError& e) {

@@ -29,7 +29,15 @@ enum class Replace {
     // The office's own save (Ctrl+S) through a headless LibreOffice.
     OfficeSave,
 };
-enum class When { Running, Off };
+enum class When {
+    // Linked before the program started, saved while it runs.
+    Running,
+    // Linked while the program runs (after the watcher read the links), saved
+    // while it runs.
+    LinkedWhileRunning,
+    // Saved while the program is off, seen at the next start.
+    Off,
+};
 
 struct ReplaceCase {
     const char* name;
@@ -42,6 +50,12 @@ const ReplaceCase kCases[] = {
     {"deleted and made again, program running", Replace::DeleteAndMake, When::Running},
     {"the office's own save, program running", Replace::OfficeSave, When::Running},
     {"copied over in place, program running", Replace::CopyInPlace, When::Running},
+    {"a new file renamed over it, linked while running", Replace::RenameOver,
+     When::LinkedWhileRunning},
+    {"deleted and made again, linked while running", Replace::DeleteAndMake,
+     When::LinkedWhileRunning},
+    {"the office's own save, linked while running", Replace::OfficeSave, When::LinkedWhileRunning},
+    {"copied over in place, linked while running", Replace::CopyInPlace, When::LinkedWhileRunning},
     {"a new file renamed over it, program off", Replace::RenameOver, When::Off},
     {"deleted and made again, program off", Replace::DeleteAndMake, When::Off},
     {"the office's own save, program off", Replace::OfficeSave, When::Off},
@@ -66,8 +80,10 @@ protected:
                              : c.kind == Replace::DeleteAndMake ? QStringLiteral("made-again")
                              : c.kind == Replace::CopyInPlace   ? QStringLiteral("copied-over")
                                                                 : QStringLiteral("office");
-        return m_folder + QLatin1Char('/') + kind +
-               (c.when == When::Running ? QStringLiteral("-running") : QStringLiteral("-off")) +
+        const QString when = c.when == When::Running              ? QStringLiteral("-running")
+                             : c.when == When::LinkedWhileRunning ? QStringLiteral("-linked")
+                                                                  : QStringLiteral("-off");
+        return m_folder + QLatin1Char('/') + kind + when +
                (c.kind == Replace::OfficeSave ? QStringLiteral(".odt") : QStringLiteral(".txt"));
     }
     // The office makes or saves these documents; false where it is missing.
@@ -149,9 +165,26 @@ protected:
     bool skipped(const ReplaceCase& c) const {
         return c.kind == Replace::OfficeSave && !m_noOffice.isEmpty();
     }
+    // Links to the cases' files, with the identity each road writes.
+    int link(When when) {
+        int made = 0;
+        for (const ReplaceCase& c : kCases) {
+            if (c.when != when || skipped(c))
+                continue;
+            const QString path = fileOf(c);
+            EXPECT_TRUE(QFileInfo::exists(path)) << c.name;
+            exec(QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, MACHINE, "
+                                "FILE_ID) VALUES (?, 1, ?, ?, ?, ?)"),
+                 {Variant(m_nextId++), Variant(QString::fromLatin1(c.name)), Variant(path),
+                  GetMachineName(), Variant(fswatch::IdentityText(path))});
+            ++made;
+        }
+        return made;
+    }
 
     QString m_folder;
     QString m_noOffice;
+    int32_t m_nextId = 100;
 };
 
 // Each kind of save, made while the program runs or while it is off (and
@@ -168,24 +201,15 @@ TEST_P(LinkReplaceFollowTest, ALinkFollowsItsDocumentSavedAsANewFileAndRenamedWh
             writeFile(fileOf(c), QByteArray("first: ") + c.name);
     }
     office("make", documents);
-    int32_t id = 100;
-    for (const ReplaceCase& c : kCases) {
-        if (skipped(c))
-            continue;
-        const QString path = fileOf(c);
-        ASSERT_TRUE(QFileInfo::exists(path)) << c.name;
-        exec(
-            QStringLiteral("INSERT INTO T_LINKS (LINK_ID, FOLDER_ID, NAME, PATH, MACHINE, FILE_ID) "
-                           "VALUES (?, 1, ?, ?, ?, ?)"),
-            {Variant(id++), Variant(QString::fromLatin1(c.name)), Variant(path), GetMachineName(),
-             Variant(fswatch::IdentityText(path))});
-    }
-    const int links = id - 100;
-
-    ASSERT_NO_FATAL_FAILURE(startWatching(links));
+    const int before = link(When::Running) + link(When::Off);
+    ASSERT_NO_FATAL_FAILURE(startWatching(before));
+    const int links = before + link(When::LinkedWhileRunning);
     ASSERT_NO_FATAL_FAILURE(replace(When::Running));
+    ASSERT_NO_FATAL_FAILURE(replace(When::LinkedWhileRunning));
     EXPECT_EQ(identitiesWrong(When::Running), QStringList())
         << "saved while the program runs: the link's identity is the new file's";
+    EXPECT_EQ(identitiesWrong(When::LinkedWhileRunning), QStringList())
+        << "linked and saved while the program runs: the link's identity is the new file's";
     w.reset();
 
     ASSERT_NO_FATAL_FAILURE(replace(When::Off));
