@@ -76,6 +76,16 @@ void followInRows(ListItems& rows, const std::vector<const RenameResult*>& renam
 constexpr int kFollowRefreshMs = 5 * 60 * 1000;
 // Renames seen within this long are handed over together.
 constexpr int kRenameGatherMs = 50;
+// Files made are checked against the links this often at most: a burst of
+// them (a build, an unpacked archive) costs a few statements a batch, and
+// each batch opens a connection.
+constexpr int kCreatedGatherMs = 2000;
+
+// Hands the gathered changes over within ms at the latest.
+void handOverWithin(QTimer& flush, int ms) {
+    if (!flush.isActive() || flush.remainingTime() > ms)
+        flush.start(ms);
+}
 // The read of the links' files waits this long after the window's first
 // paint, while the window manager frames it and it is fitted on the screen.
 constexpr int kFollowAfterPaintMs = 500;
@@ -91,8 +101,7 @@ void F_MAIN::connectWatch() {
         if (m_unloaded)
             return;
         m_replaced.push_back(path);
-        if (!m_renameFlush.isActive())
-            m_renameFlush.start();
+        handOverWithin(m_renameFlush, kRenameGatherMs);
     });
     // What was renamed during the gap is followed now; the list of the
     // links' files is read again for the next one.
@@ -100,7 +109,6 @@ void F_MAIN::connectWatch() {
     m_followTimer.setInterval(kFollowRefreshMs);
     connect(&m_followTimer, &QTimer::timeout, this, &F_MAIN::FollowLinkedFiles);
     m_renameFlush.setSingleShot(true);
-    m_renameFlush.setInterval(kRenameGatherMs);
     connect(&m_renameFlush, &QTimer::timeout, this, &F_MAIN::FollowGatheredRenames);
     m_renameFollower = std::make_unique<RenameFollower>();
     connect(m_renameFollower.get(), &RenameFollower::Done, this, &F_MAIN::renamesFollowed);
@@ -188,8 +196,7 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
         // A linked file deleted and made again: its links name the new one,
         // whether or not the watcher knew the link yet.
         m_replaced.push_back(Path);
-        if (!m_renameFlush.isActive())
-            m_renameFlush.start();
+        handOverWithin(m_renameFlush, kCreatedGatherMs);
         try {
             ResponceToItemCreated(Path, false, 1);
         } catch (const AppError& e) {
@@ -202,8 +209,7 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
     // Gathered while the events come, then handed over together; the rows
     // on show follow once the links are written.
     m_renames.push_back({Path, Path2, EventID == QFolderRenamed});
-    if (!m_renameFlush.isActive())
-        m_renameFlush.start();
+    handOverWithin(m_renameFlush, kRenameGatherMs);
     qCInfo(lcMainWindow).noquote() << "renamed:" << Path << "->" << Path2;
 }
 

@@ -36,22 +36,27 @@ wait_in_log() {
   echo "never logged: $1"; cat "$log"; return 1
 }
 
+# Renames every file of the burst from one prefix to another and kills the
+# program while they come: some are written, some gathered, some unseen.
+rename_burst_and_kill() {
+  /usr/bin/python3 - "$HOME/Notes/burst" $burst "$1" "$2" <<'PY'
+import os, sys
+folder, n, old, new = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+for i in range(1, n + 1):
+    os.rename("%s/%s%03d.txt" % (folder, old, i), "%s/%s%03d.txt" % (folder, new, i))
+PY
+  sleep 0.03
+  kill -KILL "$program_pid"
+  wait "$program_pid" 2>/dev/null
+  program_pid=
+  rm -f "$endpoint"
+}
+
 QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
 program_pid=$!
 wait_for_endpoint || exit 1
 wait_in_log "kept the identities of $((burst + 3)) followed files" || exit 1
-# Killed while the renames come: some are written, some gathered, some unseen.
-/usr/bin/python3 - "$HOME/Notes/burst" $burst <<'PY'
-import os, sys
-folder, n = sys.argv[1], int(sys.argv[2])
-for i in range(1, n + 1):
-    os.rename("%s/n%03d.txt" % (folder, i), "%s/m%03d.txt" % (folder, i))
-PY
-sleep 0.03
-kill -KILL "$program_pid"
-wait "$program_pid" 2>/dev/null
-program_pid=
-rm -f "$endpoint"
+rename_burst_and_kill n m
 
 mv "$HOME/Projects/Alpha" "$HOME/Projects/Beta"
 mv "$HOME/Notes/kept.txt" "$HOME/Notes/kept-old.txt"
@@ -121,17 +126,7 @@ QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
 program_pid=$!
 wait_for_endpoint || exit 1
 wait_in_log "the links name $((burst + 3)) followed paths" || exit 1
-/usr/bin/python3 - "$HOME/Notes/burst" $burst <<'PY'
-import os, sys
-folder, n = sys.argv[1], int(sys.argv[2])
-for i in range(1, n + 1):
-    os.rename("%s/m%03d.txt" % (folder, i), "%s/k%03d.txt" % (folder, i))
-PY
-sleep 0.03
-kill -KILL "$program_pid"
-wait "$program_pid" 2>/dev/null
-program_pid=
-rm -f "$endpoint"
+rename_burst_and_kill m k
 on_k() {
   with_extension "$extension" /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" <<'PY'
 import sqlite3, sys

@@ -53,6 +53,14 @@ void touch(const QString& path, const QByteArray& content = QByteArray()) {
     f.write(content);
 }
 
+// Saved as most editors save: a new file written beside it and renamed over it.
+void saveAsNewFile(const QString& path, const QByteArray& content) {
+    const QString written = path + QStringLiteral(".new");
+    touch(written, content);
+    ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()),
+              0);
+}
+
 // Pumps the event loop until done holds; false after a generous wait.
 bool pumpUntil(const std::function<bool()>& done, int ms = 10000) {
     QDeadlineTimer deadline(ms);
@@ -934,10 +942,7 @@ TEST_F(AcrossRunsTest, AJournalAloneKnowsTheFilesItsRenamesAndReplacementsNamed)
         w.SetFollowedFiles(linked);
         watch(w);
         ASSERT_TRUE(QFile::rename(at("a.txt"), at("a2.txt")));
-        touch(at("b.new"), "b saved");
-        ASSERT_EQ(::rename(QFile::encodeName(at("b.new")).constData(),
-                           QFile::encodeName(at("b.txt")).constData()),
-                  0);
+        saveAsNewFile(at("b.txt"), "b saved");
         ASSERT_TRUE(waitForInOrder({{QItemRenamed, at("a.txt"), at("a2.txt")}}));
         ASSERT_TRUE(pumpUntil([&] { return !replaced.empty(); }));
         EXPECT_EQ(replaced, std::vector<QString>{at("b.txt")});
@@ -984,20 +989,14 @@ TEST_F(AcrossRunsTest, EitherTheHostOrTheStoreMayKnowTheFileThatTookALinkedPath)
         const QString renamed = at(QStringLiteral("%1-renamed.txt").arg(&c - cases));
         touch(path, "first");
         const QString before = fswatch::IdentityText(path);
-        const auto replace = [&] {
-            touch(path + ".new", "saved");
-            ASSERT_EQ(::rename(QFile::encodeName(path + ".new").constData(),
-                               QFile::encodeName(path).constData()),
-                      0);
-        };
         run({path}, kKey, [&] {
             if (c.whileWatched) {
-                replace();
+                saveAsNewFile(path, "saved");
                 settle();
             }
         });
         if (!c.whileWatched)
-            replace();
+            saveAsNewFile(path, "saved");
         const QString host = c.hostKnowsNew ? fswatch::IdentityText(path) : before;
         ASSERT_TRUE(QFile::rename(path, renamed));
         Orriswatch w;
@@ -1018,10 +1017,7 @@ TEST_F(AcrossRunsTest, EitherTheHostOrTheStoreMayKnowTheFileThatTookALinkedPath)
     const QString kept = at(QStringLiteral("kept.txt"));
     touch(kept, "first");
     run({kept});
-    touch(kept + ".new", "saved");
-    ASSERT_EQ(
-        ::rename(QFile::encodeName(kept + ".new").constData(), QFile::encodeName(kept).constData()),
-        0);
+    saveAsNewFile(kept, "saved");
     Orriswatch w;
     std::vector<QString> replaced;
     QObject::connect(&w, &Orriswatch::FollowedFileReplaced,
