@@ -36,6 +36,24 @@ wait_in_log() {
   echo "never logged: $1"; cat "$log"; return 1
 }
 
+start_offscreen() {
+  QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
+  program_pid=$!
+  wait_for_endpoint
+}
+
+# Runs the command until it prints what is wanted, a minute at most; what it
+# printed last is in $got.
+until_prints() {
+  local wanted=$1; shift
+  for _ in $(seq 1 300); do
+    got=$("$@")
+    [ "$got" = "$wanted" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # Renames every file of the burst from one prefix to another and kills the
 # program while they come: some are written, some gathered, some unseen.
 rename_burst_and_kill() {
@@ -52,9 +70,7 @@ PY
   rm -f "$endpoint"
 }
 
-QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_offscreen || exit 1
 wait_in_log "kept the identities of $((burst + 3)) followed files" || exit 1
 rename_burst_and_kill n m
 
@@ -91,22 +107,12 @@ burst followed|$burst
 burst logged|$burst
 logged|$HOME/Projects/Beta/drafts/offer.pdf/
 logged|$HOME/Projects/Beta/plan.txt/"
-QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
-program_pid=$!
-wait_for_endpoint || exit 1
-stored=
-for _ in $(seq 1 300); do
-  stored=$(state)
-  [ "$stored" = "$expected" ] && break
-  sleep 0.2
-done
-[ "$stored" = "$expected" ] || { echo "after the next start the database holds:"; echo "$stored"; cat "$log"; exit 1; }
+start_offscreen || exit 1
+until_prints "$expected" state || { echo "after the next start the database holds:"; echo "$got"; cat "$log"; exit 1; }
 end_program || exit 1
 
 for store in "$TALLYBOOK_HOME"/followed-*.ids; do echo "not the program's" >"$store"; done
-QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_offscreen || exit 1
 wait_in_log "are in no format of this program and are ignored" || exit 1
 end_program || exit 1
 
@@ -122,9 +128,7 @@ cn.load_extension(sys.argv[2])
 cn.execute("UPDATE T_LINKS SET FILE_ID=NULL")
 cn.commit()
 PY
-QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_offscreen || exit 1
 wait_in_log "the links name $((burst + 3)) followed paths" || exit 1
 rename_burst_and_kill m k
 on_k() {
@@ -137,15 +141,7 @@ print(sum(1 for (name, path) in cn.execute("SELECT NAME, PATH FROM T_LINKS")
           if name.startswith("n") and path.endswith("/k%s.txt" % name[1:])))
 PY
 }
-QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
-program_pid=$!
-wait_for_endpoint || exit 1
-followed=
-for _ in $(seq 1 300); do
-  followed=$(on_k)
-  [ "$followed" = "$burst" ] && break
-  sleep 0.2
-done
-[ "$followed" = "$burst" ] || { echo "after the upgraded database's next start $followed of $burst links followed"; cat "$log"; exit 1; }
+start_offscreen || exit 1
+until_prints "$burst" on_k || { echo "after the upgraded database's next start $got of $burst links followed"; cat "$log"; exit 1; }
 end_program || exit 1
 echo "links followed the renames made while the program was not running"
