@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QEvent>
-#include <QHash>
 #include <QWindow>
 
 #include <algorithm>
