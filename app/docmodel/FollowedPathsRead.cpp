@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -16,8 +17,9 @@ constexpr int64_t kSliceKeys = 5000;
 
 } // namespace
 
-FollowedPathsRead::FollowedPathsRead()
-    : m_open(cDbConnect::MainOpener()), m_which(LinkListStore::FollowedLinksOfNow()) {}
+FollowedPathsRead::FollowedPathsRead(std::shared_ptr<const RenameChain> waiting)
+    : m_waiting(std::move(waiting)), m_open(cDbConnect::MainOpener()),
+      m_which(LinkListStore::FollowedLinksOfNow()) {}
 
 fswatch::SliceRead FollowedPathsRead::Step(int64_t keys, std::vector<QString>& paths) {
     try {
@@ -33,8 +35,13 @@ fswatch::SliceRead FollowedPathsRead::Step(int64_t keys, std::vector<QString>& p
             // The first slice also takes every key below 1.
             const int64_t from = std::max<int64_t>(m_next, 0);
             const int64_t upTo = from > m_last - keys ? m_last : from + keys;
+            const size_t read = paths.size();
             LinkListStore::ReadFollowedLinkPaths(m_connection, m_which, m_next, upTo, paths);
             m_next = upTo;
+            if (m_waiting)
+                for (size_t i = read, end = paths.size(); i < end; ++i)
+                    if (QString later = m_waiting->Follow(paths[i]); later != paths[i])
+                        paths.push_back(std::move(later));
         }
     } catch (const AppError& e) {
         m_connection = ado::Connection();
@@ -48,9 +55,12 @@ fswatch::SliceRead FollowedPathsRead::Step(int64_t keys, std::vector<QString>& p
     return fswatch::SliceRead::Done;
 }
 
-fswatch::FollowedPathsReads FollowedPathsRead::Reads() {
-    return [] {
-        auto read = std::make_shared<FollowedPathsRead>();
+fswatch::FollowedPathsReads FollowedPathsRead::Reads(const std::vector<PathRename>& waiting) {
+    std::shared_ptr<const RenameChain> chain;
+    if (!waiting.empty())
+        chain = std::make_shared<const RenameChain>(waiting);
+    return [chain] {
+        auto read = std::make_shared<FollowedPathsRead>(chain);
         return [read](std::vector<QString>& paths) { return read->Step(kSliceKeys, paths); };
     };
 }

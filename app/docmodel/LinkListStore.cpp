@@ -134,6 +134,13 @@ void writeCustom(ado::Recordset& rs, const std::vector<LinkCustomValue>& custom)
     }
 }
 
+QString tooLongText(const QString& what, qsizetype size, long room) {
+    return QStringLiteral("the %1 is %2 characters long; at most %3 can be stored")
+        .arg(what)
+        .arg(size)
+        .arg(room);
+}
+
 // The identity of a file known to be this computer's own, on any thread.
 Variant ownFileIdentity(const QString& path) {
     return BlankToNull(Variant(fswatch::IdentityText(path)));
@@ -196,10 +203,7 @@ QString tooLong(const QString& what, const QString& text, const ado::Field& colu
     const long room = column.DefinedSize();
     if (room <= 0 || text.size() <= room)
         return {};
-    return QStringLiteral("the %1 is %2 characters long; at most %3 can be stored")
-        .arg(what)
-        .arg(text.size())
-        .arg(room);
+    return tooLongText(what, text.size(), room);
 }
 
 // What `read` takes from the first link that meets the condition.
@@ -1019,10 +1023,14 @@ ado::Params linkMove(QString to, const MovedIdentities& identities, const Varian
     return {Variant(std::move(to)), std::move(identity), id, Variant(std::move(from))};
 }
 
+bool fits(const QString& path, const PathColumns& columns) {
+    return columns.room <= 0 || path.size() <= columns.room;
+}
+
 // A new path that no longer fits the column fails as a recordset's write
 // fails, before any file's identity is read for it.
 void requireRoomFor(const QString& path, const PathColumns& columns) {
-    if (columns.room > 0 && path.size() > columns.room)
+    if (!fits(path, columns))
         throw AppError(
             ado::errMultipleStep,
             QStringLiteral("The value for %1 is %2 characters long; %1 holds at most %3.")
@@ -1031,11 +1039,22 @@ void requireRoomFor(const QString& path, const PathColumns& columns) {
                 .arg(columns.room));
 }
 
+// A link whose new path the column cannot hold stays where it is: named
+// once for all the links at its path.
+void refuse(std::vector<RefusedMove>& refused, const QString& from, const QString& to,
+            const PathColumns& columns) {
+    if (std::any_of(refused.begin(), refused.end(),
+                    [&](const RefusedMove& r) { return r.from == from; }))
+        return;
+    refused.push_back({from, to, tooLongText(QStringLiteral("new path"), to.size(), columns.room)});
+}
+
 // What a rename moves, a move for each link; ownFiles when the links' new
-// paths are this computer's own files.
+// paths are this computer's own files. A new path too long for the column
+// fails it all, or, with refused, leaves that link where it is.
 std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rename, bool network,
                                      const Variant& machine, const PathColumns& columns,
-                                     bool ownFiles) {
+                                     bool ownFiles, std::vector<RefusedMove>* refused = nullptr) {
     const MovedIdentities identities = movedIdentities(ownFiles && columns.fileId);
     std::vector<ado::Params> moves;
     {
@@ -1044,6 +1063,10 @@ std::vector<ado::Params> renameMoves(ado::Connection& cn, const PathRename& rena
         while (rows.Next()) {
             QString path = QString::fromUtf8(rows.Utf8(1));
             QString moved = rename.folder ? rename.to + path.mid(rename.from.size()) : rename.to;
+            if (refused && !fits(moved, columns)) {
+                refuse(*refused, path, moved, columns);
+                continue;
+            }
             requireRoomFor(moved, columns);
             moves.push_back(linkMove(std::move(moved), identities, rows.Value(0), std::move(path)));
         }
@@ -1081,6 +1104,64 @@ namespace {
 // How many paths one read of a run asks for.
 constexpr size_t kPathsPerRead = 500;
 
+// Each link of this computer on one of the paths, as its LINK_ID and path,
+// read a few hundred paths at a time through the path's index.
+void readLinksAt(ado::Connection& cn, const std::vector<QString>& paths, const Variant& machine,
+                 const std::function<void(const Variant& id, QString path)>& take) {
+    for (size_t first = 0; first < paths.size(); first += kPathsPerRead) {
+        const size_t last = std::min(paths.size(), first + kPathsPerRead);
+        ado::Params params;
+        QString marks;
+        for (size_t i = first; i < last; ++i) {
+            params.push_back(Variant(paths[i]));
+            marks += i == first ? QStringLiteral("?") : QStringLiteral(",?");
+        }
+        params.push_back(machine);
+        ado::RowReader rows(cn,
+                            QStringLiteral("SELECT LINK_ID, PATH FROM ") + kLinks +
+                                QStringLiteral(" WHERE EXACTTEXT(PATH) IN (") + marks +
+                                QStringLiteral(") AND MACHINE=?"),
+                            params);
+        while (rows.Next())
+            take(rows.Value(0), QString::fromUtf8(rows.Utf8(1)));
+    }
+}
+
+// The links of this computer at each path take the identity of the file
+// there now, in the caller's transaction: the one place a link's identity is
+// written apart from its path. Which paths links name is read a few hundred
+// at a time, so a burst of new files costs a few statements; paths under the
+// share root are passed over, and a row that holds the identity already or
+// whose path holds no file is not written.
+long identifyLinksAt(ado::Connection& cn, const std::vector<QString>& paths, const Variant& machine,
+                     const PathColumns& columns) {
+    if (!columns.fileId)
+        return 0;
+    std::vector<QString> asked;
+    QSet<QString> seen;
+    for (const QString& path : paths)
+        if (!path.isEmpty() && !seen.contains(path) && PathKind(path).toInt() != 2) {
+            seen.insert(path);
+            asked.push_back(path);
+        }
+    QSet<QString> linked;
+    readLinksAt(cn, asked, machine,
+                [&](const Variant&, QString path) { linked.insert(std::move(path)); });
+    std::vector<ado::Params> writes;
+    for (const QString& path : asked) {
+        if (!linked.contains(path))
+            continue;
+        const Variant identity = ownFileIdentity(path);
+        if (HasValue(identity))
+            writes.push_back({identity, Variant(path), machine, identity});
+    }
+    if (writes.empty())
+        return 0;
+    return cn.ExecuteEach(QStringLiteral("UPDATE T_LINKS SET FILE_ID=? WHERE EXACTTEXT(PATH)=? AND "
+                                         "MACHINE=? AND (FILE_ID Is Null OR FILE_ID<>?)"),
+                          writes);
+}
+
 // The end of the run of renames from begin that can be read together: files
 // of this computer, none renamed from a path a rename before it in the run
 // named, so that reading them all before writing any sees what reading each
@@ -1100,35 +1181,29 @@ size_t runEnd(const std::vector<PathRename>& renames, const std::vector<bool>& n
     return end;
 }
 
-// What each rename of a run moves, read in a few statements.
+// What each rename of a run moves, read in a few statements; a file whose
+// new path is too long for the column keeps its links, named in refused.
 std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
                                                const std::vector<PathRename>& renames, size_t begin,
                                                size_t end, const Variant& machine,
-                                               const PathColumns& columns) {
+                                               const PathColumns& columns,
+                                               std::vector<FollowedRename>& followed) {
+    std::vector<QString> froms;
+    for (size_t i = begin; i < end; ++i)
+        froms.push_back(renames[i].from);
     QHash<QString, std::vector<Variant>> linksAt;
-    for (size_t first = begin; first < end; first += kPathsPerRead) {
-        const size_t last = std::min(end, first + kPathsPerRead);
-        ado::Params params;
-        QString marks;
-        for (size_t i = first; i < last; ++i) {
-            params.push_back(Variant(renames[i].from));
-            marks += i == first ? QStringLiteral("?") : QStringLiteral(",?");
-        }
-        params.push_back(machine);
-        ado::RowReader rows(cn,
-                            QStringLiteral("SELECT LINK_ID, PATH FROM ") + kLinks +
-                                QStringLiteral(" WHERE EXACTTEXT(PATH) IN (") + marks +
-                                QStringLiteral(") AND MACHINE=?"),
-                            params);
-        while (rows.Next())
-            linksAt[QString::fromUtf8(rows.Utf8(1))].push_back(rows.Value(0));
-    }
+    readLinksAt(cn, froms, machine,
+                [&](const Variant& id, QString path) { linksAt[std::move(path)].push_back(id); });
     const MovedIdentities identities = movedIdentities(columns.fileId);
     std::vector<std::vector<ado::Params>> moves(end - begin);
     for (size_t i = begin; i < end; ++i) {
         const PathRename& r = renames[i];
-        if (linksAt.contains(r.from))
-            requireRoomFor(r.to, columns);
+        if (!linksAt.contains(r.from))
+            continue;
+        if (!fits(r.to, columns)) {
+            refuse(followed[i].refused, r.from, r.to, columns);
+            continue;
+        }
         for (const Variant& id : linksAt.value(r.from))
             moves[i - begin].push_back(linkMove(r.to, identities, id, r.from));
     }
@@ -1137,11 +1212,13 @@ std::vector<std::vector<ado::Params>> runMoves(ado::Connection& cn,
 
 } // namespace
 
-std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename>& renames,
-                               const std::vector<bool>& network, const RenameContext& context) {
-    std::vector<int> moved(renames.size(), 0);
+std::vector<FollowedRename> FollowRenames(ado::Connection& cn,
+                                          const std::vector<PathRename>& renames,
+                                          const std::vector<bool>& network,
+                                          const RenameContext& context) {
+    std::vector<FollowedRename> followed(renames.size());
     if (renames.empty())
-        return moved;
+        return followed;
     const PathColumns columns = pathColumns(cn);
     const QDateTime now = QDateTime::currentDateTime();
     const QTime minute(now.time().hour(), now.time().minute());
@@ -1153,6 +1230,12 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
                           context.computer});
     };
     ado::Transaction transaction(cn);
+    // Where files went: links already there name the renamed file now, as
+    // the moved ones do.
+    std::vector<QString> taken;
+    for (size_t i = 0; i < renames.size(); ++i)
+        if (!renames[i].folder && !network[i])
+            taken.push_back(renames[i].to);
     // In their order, each read after the one before it was written: a file
     // renamed and then its folder moves twice.
     for (size_t i = 0; i < renames.size();) {
@@ -1160,7 +1243,7 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
         if (end - i > 1) {
             // Files renamed together: read in a few statements, written in one.
             const std::vector<std::vector<ado::Params>> moves =
-                runMoves(cn, renames, i, end, context.machine, columns);
+                runMoves(cn, renames, i, end, context.machine, columns, followed);
             std::vector<ado::Params> all;
             for (const std::vector<ado::Params>& m : moves)
                 all.insert(all.end(), m.begin(), m.end());
@@ -1171,8 +1254,8 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
                 throw AppError(ado::errGeneric,
                                QStringLiteral("A link changed while its rename was written."));
             for (size_t k = i; k < end; ++k) {
-                moved[k] = int(moves[k - i].size());
-                if (moved[k] > 0)
+                followed[k].moved = int(moves[k - i].size());
+                if (followed[k].moved > 0)
                     log(renames[k]);
             }
             i = end;
@@ -1181,28 +1264,41 @@ std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename
         const PathRename& rename = renames[i];
         if (!rename.from.isEmpty() && !rename.to.isEmpty()) {
             const std::vector<ado::Params> moves =
-                renameMoves(cn, rename, network[i], context.machine, columns, !network[i]);
+                renameMoves(cn, rename, network[i], context.machine, columns, !network[i],
+                            &followed[i].refused);
             // A rename no link lay on writes nothing.
             if (!moves.empty())
-                moved[i] = int(writeMoves(cn, moves, columns, MovedIdentity::Followed));
-            if (moved[i] > 0)
+                followed[i].moved = int(writeMoves(cn, moves, columns, MovedIdentity::Followed));
+            if (followed[i].moved > 0)
                 log(rename);
         }
         ++i;
     }
-    if (logged.empty())
-        return moved;
-    cn.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
-                                  "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
-                                  "VALUES (?,?,?,?,?,?)"),
-                   logged);
+    const long identified = identifyLinksAt(cn, taken, context.machine, columns);
+    if (logged.empty() && identified == 0)
+        return followed;
+    if (!logged.empty())
+        cn.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
+                                      "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
+                                      "VALUES (?,?,?,?,?,?)"),
+                       logged);
     transaction.Commit();
-    return moved;
+    return followed;
 }
 
-int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
-                 const RenameContext& context) {
+FollowedRename FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
+                            const RenameContext& context) {
     return FollowRenames(cn, {rename}, {network}, context).front();
+}
+
+long WriteFileIdentities(ado::Connection& cn, const std::vector<QString>& paths,
+                         const Variant& machine) {
+    if (paths.empty())
+        return 0;
+    ado::Transaction transaction(cn);
+    const long written = identifyLinksAt(cn, paths, machine, pathColumns(cn));
+    transaction.Commit();
+    return written;
 }
 
 namespace {

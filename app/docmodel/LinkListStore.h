@@ -224,16 +224,27 @@ void LogRename(const QString& before, const QString& after);
 ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network, const Variant& machine);
 // Follows one rename on cn, in a transaction of its own: the links move, a
 // link only from the path it was read with, and the rename log gets a row
-// when one did. The links moved. An error (a path too long for the column, a
-// lock held too long) writes nothing and goes to the caller.
-int FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
-                 const RenameContext& context);
+// when one did; links already on a file's new path take the identity of the
+// file renamed onto it. A link whose new path is too long for the column
+// stays where it is and is named in the result; the others move. An error
+// (a lock held too long) writes nothing and goes to the caller.
+FollowedRename FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
+                            const RenameContext& context);
 // Follows renames, in their order, on cn in one transaction, each as
-// FollowRename does (network[i] for renames[i]): the links each moved. Any
-// error writes nothing of the batch and goes to the caller, and so does a
-// link moved meanwhile among files read together (one by one, it only stays).
-std::vector<int> FollowRenames(ado::Connection& cn, const std::vector<PathRename>& renames,
-                               const std::vector<bool>& network, const RenameContext& context);
+// FollowRename does (network[i] for renames[i]). Any error writes nothing of
+// the batch and goes to the caller, and so does a link moved meanwhile among
+// files read together (one by one, it only stays).
+std::vector<FollowedRename> FollowRenames(ado::Connection& cn,
+                                          const std::vector<PathRename>& renames,
+                                          const std::vector<bool>& network,
+                                          const RenameContext& context);
+// Keeps the identity beside this computer's links (machine) true to their
+// paths: the links at each path take the identity of the file there now (one
+// that took the path of another). Paths without a file or under the share
+// root are passed over. One transaction on cn; the links changed. An error
+// writes nothing and goes to the caller.
+long WriteFileIdentities(ado::Connection& cn, const std::vector<QString>& paths,
+                         const Variant& machine);
 // Which links' paths a rename on this computer can move: this computer's
 // links and every link under the share root (a LIKE pattern).
 struct FollowedLinks {

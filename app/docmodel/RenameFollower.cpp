@@ -13,6 +13,7 @@
 #include "platform/core/AppError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,8 +63,16 @@ bool mustFollow(const PathRename& earlier, const PathRename& later) {
            samePlace(later.to, earlier.from);
 }
 
-std::vector<PathRename> readKept(const QString& file) {
-    std::vector<PathRename> out;
+// What the file keeps: renames waiting, and links told to stay.
+struct KeptRenames {
+    std::vector<PathRename> waiting;
+    std::vector<PathRename> told;
+};
+
+const QLatin1String kTold("told");
+
+KeptRenames readKept(const QString& file) {
+    KeptRenames out;
     QFile in(file);
     if (!in.exists())
         return out;
@@ -84,8 +93,13 @@ std::vector<PathRename> readKept(const QString& file) {
         PathRename r{o.value(QLatin1String("from")).toString(),
                      o.value(QLatin1String("to")).toString(),
                      o.value(QLatin1String("folder")).toBool()};
-        if (!r.from.isEmpty() && !r.to.isEmpty())
-            out.push_back(std::move(r));
+        if (r.from.isEmpty() || r.to.isEmpty())
+            continue;
+        // A told link matters while its file is where it could not follow.
+        if (!o.value(kTold).toBool())
+            out.waiting.push_back(std::move(r));
+        else if (QFileInfo::exists(r.to))
+            out.told.push_back(std::move(r));
     }
     return out;
 }
@@ -110,15 +124,18 @@ RenameFollower::~RenameFollower() {
     m_thread.join();
 }
 
-void RenameFollower::Follow(const std::vector<PathRename>& renames) {
-    enqueue(renames, false);
+void RenameFollower::Follow(const std::vector<PathRename>& renames,
+                            const std::vector<QString>& replaced) {
+    enqueue(renames, false, replaced);
 }
 
-void RenameFollower::enqueue(const std::vector<PathRename>& renames, bool retried) {
-    if (renames.empty())
+void RenameFollower::enqueue(const std::vector<PathRename>& renames, bool retried,
+                             const std::vector<QString>& replaced) {
+    if (renames.empty() && replaced.empty())
         return;
     Job job;
     job.renames = renames;
+    job.replaced = replaced;
     job.retried = retried;
     // Read here: settings and names belong to the window's thread. The share
     // root once for the batch: a burst of thousands reads no setting each.
@@ -143,6 +160,7 @@ void RenameFollower::run(std::stop_token stop) {
         m_busy = true;
         if (m_forgetHeld) {
             m_held.clear();
+            m_replaced.clear();
             m_forgetHeld = false;
         }
         lock.unlock();
@@ -154,6 +172,7 @@ void RenameFollower::run(std::stop_token stop) {
             failure = e.Description();
         }
         std::vector<RenameResult> results = follow(connection, job, failure);
+        writeIdentities(connection, job, failure);
         connection = ado::Connection();
         QMetaObject::invokeMethod(
             this,
@@ -164,6 +183,31 @@ void RenameFollower::run(std::stop_token stop) {
         lock.lock();
         m_busy = false;
         m_changed.notify_all();
+    }
+}
+
+void RenameFollower::writeIdentities(ado::Connection& connection, const Job& job,
+                                     const QString& failure) {
+    m_replaced.insert(m_replaced.end(), job.replaced.begin(), job.replaced.end());
+    if (m_replaced.empty() || !failure.isEmpty())
+        return;
+    // Each path's file is read as it is written: the order they came in
+    // does not matter.
+    std::sort(m_replaced.begin(), m_replaced.end());
+    m_replaced.erase(std::unique(m_replaced.begin(), m_replaced.end()), m_replaced.end());
+    try {
+        const long written =
+            LinkListStore::WriteFileIdentities(connection, m_replaced, job.context.machine);
+        if (written > 0)
+            qCInfo(lcDocModel).noquote()
+                << written << "links name the file that took their path now, of"
+                << m_replaced.size() << "paths";
+        m_replaced.clear();
+    } catch (const AppError& e) {
+        qCWarning(lcDocModel).noquote()
+            << "the identities of" << m_replaced.size()
+            << "linked files that took the place of others were not written:" << e.Description()
+            << "; tried again with the next renames";
     }
 }
 
@@ -192,7 +236,7 @@ std::vector<RenameResult> RenameFollower::follow(ado::Connection& connection, co
     std::vector<size_t> tried;
     for (size_t i = 0; i < job.renames.size(); ++i) {
         const PathRename& seen = job.renames[i];
-        results.push_back({seen, 0, failure, job.network[i]});
+        results.push_back({seen, 0, failure, job.network[i], false, {}, false});
         if (!failure.isEmpty()) {
             m_held.push_back(seen);
             continue;
@@ -209,13 +253,22 @@ std::vector<RenameResult> RenameFollower::follow(ado::Connection& connection, co
     }
     if (stored.empty())
         return results;
+    // Links whose new path cannot be stored stay: the rename is over for them.
+    const auto take = [](RenameResult& result, const FollowedRename& followed) {
+        result.moved = followed.moved;
+        if (followed.refused.empty())
+            return;
+        result.refused = followed.refused;
+        result.error = followed.refused.front().why;
+        result.givenUp = true;
+    };
     // Together first: one commit for the whole burst.
     if (stored.size() > 1) {
         try {
-            const std::vector<int> moved =
+            const std::vector<FollowedRename> followed =
                 LinkListStore::FollowRenames(connection, stored, network, job.context);
             for (size_t k = 0; k < tried.size(); ++k)
-                results[tried[k]].moved = moved[k];
+                take(results[tried[k]], followed[k]);
             return results;
         } catch (const AppError& e) {
             // Another writer holding the links would hold each alone too:
@@ -236,8 +289,8 @@ std::vector<RenameResult> RenameFollower::follow(ado::Connection& connection, co
         if (holdBehindWaiting(result))
             continue;
         try {
-            result.moved =
-                LinkListStore::FollowRename(connection, stored[k], network[k], job.context);
+            take(result,
+                 LinkListStore::FollowRename(connection, stored[k], network[k], job.context));
         } catch (const AppError& e) {
             result.error = e.Description();
             result.givenUp = refusedForGood(e);
@@ -251,13 +304,19 @@ std::vector<RenameResult> RenameFollower::follow(ado::Connection& connection, co
 void RenameFollower::KeepWaitingIn(const QString& file) {
     if (file == m_keptIn)
         return;
-    std::vector<PathRename> kept = readKept(file);
+    KeptRenames read = readKept(file);
+    std::vector<PathRename>& kept = read.waiting;
     if (m_keptIn.isEmpty()) {
-        // Failed before the file was known: kept with those of earlier runs.
-        for (const PathRename& r : m_kept)
-            if (std::none_of(kept.begin(), kept.end(),
-                             [&](const PathRename& k) { return sameRename(k, r); }))
-                kept.push_back(r);
+        // Failed or told before the file was known: kept with those of
+        // earlier runs.
+        const auto add = [](std::vector<PathRename>& to, const std::vector<PathRename>& more) {
+            for (const PathRename& r : more)
+                if (std::none_of(to.begin(), to.end(),
+                                 [&](const PathRename& k) { return sameRename(k, r); }))
+                    to.push_back(r);
+        };
+        add(kept, m_kept);
+        add(read.told, m_told);
     } else {
         // The old database's wait in its own file, for a run that uses it.
         m_waiting.clear();
@@ -268,6 +327,7 @@ void RenameFollower::KeepWaitingIn(const QString& file) {
     }
     m_keptIn = file;
     m_kept = kept;
+    m_told = std::move(read.told);
     writeKept();
     // Each waits in the file until it is followed; told before, not again.
     std::vector<PathRename> again;
@@ -281,7 +341,7 @@ void RenameFollower::KeepWaitingIn(const QString& file) {
 void RenameFollower::writeKept() const {
     if (m_keptIn.isEmpty())
         return;
-    if (m_kept.empty()) {
+    if (m_kept.empty() && m_told.empty()) {
         QFile::remove(m_keptIn);
         return;
     }
@@ -290,6 +350,11 @@ void RenameFollower::writeKept() const {
         list.append(QJsonObject{{QLatin1String("from"), r.from},
                                 {QLatin1String("to"), r.to},
                                 {QLatin1String("folder"), r.folder}});
+    for (const PathRename& r : m_told)
+        list.append(QJsonObject{{QLatin1String("from"), r.from},
+                                {QLatin1String("to"), r.to},
+                                {QLatin1String("folder"), false},
+                                {kTold, true}});
     QSaveFile out(m_keptIn);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(QJsonDocument(list).toJson(QJsonDocument::Compact)) < 0 || !out.commit())
@@ -297,10 +362,26 @@ void RenameFollower::writeKept() const {
             << "the renames waiting could not be kept in" << m_keptIn << ":" << out.errorString();
 }
 
+void RenameFollower::noteTold(RenameResult& result) {
+    if (result.refused.empty())
+        return;
+    bool told = true;
+    for (const RefusedMove& r : result.refused) {
+        const PathRename file{r.from, r.to, false};
+        if (std::any_of(m_told.begin(), m_told.end(),
+                        [&](const PathRename& t) { return sameRename(t, file); }))
+            continue;
+        m_told.push_back(file);
+        told = false;
+    }
+    result.toldBefore = told;
+}
+
 void RenameFollower::finished(std::vector<RenameResult> results, bool retried) {
     const size_t keptBefore = m_kept.size();
+    const size_t toldBefore = m_told.size();
     bool followed = false;
-    for (const RenameResult& r : results) {
+    for (RenameResult& r : results) {
         const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const PathRename& k) {
             return sameRename(k, r.rename);
         });
@@ -309,10 +390,26 @@ void RenameFollower::finished(std::vector<RenameResult> results, bool retried) {
                 m_kept.erase(kept);
                 followed = true;
             }
-            if (r.givenUp)
+            // Nothing stays on that path: what was told of it is over.
+            if (r.error.isEmpty() && !r.rename.folder &&
+                std::erase_if(m_told, [&](const PathRename& t) { return t.from == r.rename.from; }))
+                followed = true;
+            noteTold(r);
+            if (!r.givenUp)
+                continue;
+            if (r.refused.empty())
                 qCWarning(lcDocModel).noquote()
                     << "the links of" << r.rename.from << "cannot follow its rename to"
                     << r.rename.to << ":" << r.error << "; given up";
+            for (const RefusedMove& m : r.refused) {
+                const QString line = QStringLiteral("the links of %1 cannot follow their file to "
+                                                    "%2: %3; they stay")
+                                         .arg(m.from, m.to, m.why);
+                if (r.toldBefore)
+                    qCInfo(lcDocModel).noquote() << line << "(told before)";
+                else
+                    qCWarning(lcDocModel).noquote() << line;
+            }
             continue;
         }
         if (kept == m_kept.end())
@@ -322,7 +419,7 @@ void RenameFollower::finished(std::vector<RenameResult> results, bool retried) {
             << "the links of" << r.rename.from << "did not follow its rename to" << r.rename.to
             << ":" << r.error << "; tried again later";
     }
-    if (followed || m_kept.size() != keptBefore)
+    if (followed || m_kept.size() != keptBefore || m_told.size() != toldBefore)
         writeKept();
     if (m_waiting.empty())
         m_retryMs = kFirstRetryMs;

@@ -24,7 +24,11 @@ struct RenameResult {
     bool network = false;
     // The database refuses it whenever it is tried (a path too long for the
     // column): it is not tried again and holds no later rename behind it.
+    // The links that fit moved; refused names those that stay.
     bool givenUp = false;
+    std::vector<RefusedMove> refused;
+    // Each of those was told before, in this run or an earlier one.
+    bool toldBefore = false;
 };
 
 // Follows the watcher's renames into the links on a thread of its own, in
@@ -45,16 +49,25 @@ public:
     RenameFollower& operator=(const RenameFollower&) = delete;
 
     // Hands renames over as the watcher saw them (a folder without its final
-    // separator), with this computer's and the user's names of now.
-    void Follow(const std::vector<PathRename>& renames);
+    // separator), with this computer's and the user's names of now, and the
+    // followed paths another file took since: their links take its
+    // identity, after the renames. An identity that cannot be written is
+    // tried again with the next batch (the watcher's own store and the next
+    // start keep it meanwhile).
+    void Follow(const std::vector<PathRename>& renames, const std::vector<QString>& replaced = {});
     // Waits until every rename handed over was tried (the program's end).
     void Finish();
     // Renames that failed and wait to be tried again.
     const std::vector<PathRename>& Waiting() const { return m_waiting; }
+    // Renames not followed yet, in their order, also those an earlier run
+    // left in the file: a link may still name their old paths.
+    const std::vector<PathRename>& NotFollowed() const { return m_kept; }
     // Keeps every rename that failed, until it is followed, in this file
     // (one for each database of this computer), and tries those an earlier
     // run left there now. Another file (the database was switched) leaves
-    // the renames waiting for the old one in its file.
+    // the renames waiting for the old one in its file. The file also keeps
+    // the links told to stay because their new path cannot be stored, so
+    // that they are told once, until their file moves again.
     void KeepWaitingIn(const QString& file);
 
 signals:
@@ -64,13 +77,20 @@ signals:
 private:
     struct Job {
         std::vector<PathRename> renames;
+        std::vector<QString> replaced;
         std::vector<bool> network;
         RenameContext context;
         // Opened on the follower's thread: a new server session may take a while.
         std::function<ado::Connection()> open;
         bool retried = false;
     };
-    void enqueue(const std::vector<PathRename>& renames, bool retried);
+    void enqueue(const std::vector<PathRename>& renames, bool retried,
+                 const std::vector<QString>& replaced = {});
+    // Writes the identities of the paths other files took (those of the
+    // batch after the ones that failed before). On the follower's thread.
+    void writeIdentities(ado::Connection& connection, const Job& job, const QString& failure);
+    // Marks a refusal told before, and keeps the new ones as told.
+    void noteTold(RenameResult& result);
     void run(std::stop_token stop);
     // Tries a batch's renames on connection (failure: why it could not be
     // opened), what became of each. On the follower's thread.
@@ -91,8 +111,12 @@ private:
     // The follower thread's own: the renames not written yet, in their order.
     std::vector<PathRename> m_held;
     std::vector<PathRename> m_waiting;
+    // Identities not written yet; the follower thread's own.
+    std::vector<QString> m_replaced;
     // Failed and not followed since: what the file keeps.
     std::vector<PathRename> m_kept;
+    // Links told to stay (their file's rename that could not be stored).
+    std::vector<PathRename> m_told;
     QString m_keptIn;
     QTimer m_retry;
     int m_retryMs;

@@ -506,6 +506,8 @@ private:
     QTimer m_followTimer;
     QTimer m_renameFlush;
     std::vector<PathRename> m_renames;
+    // Linked paths another file took, gathered with the renames.
+    std::vector<QString> m_replaced;
     std::unique_ptr<RenameFollower> m_renameFollower;
     // Shut until the window first painted: the read waits behind it.
     bool m_followGateOpen = false;

@@ -12,6 +12,7 @@
 #include "app/data/ConnectionGlobals.h"
 #include "app/docmodel/FollowedPathsRead.h"
 #include "app/docmodel/LinkListStore.h"
+#include "app/docmodel/RenameChain.h"
 #include "app/docmodel/RenameFollower.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/lvPwCtl.h"
@@ -28,67 +29,40 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QEvent>
-#include <QHash>
 #include <QWindow>
 
-#include <limits>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // The rows on show take the new paths as the database did: a network path
-// for every computer, a local one for this computer's links only. A burst
-// of renames goes over the rows once, each row taking the renames that meet
-// it in their order, so that thousands of renames beside a big folder on
-// show never hold the window for long.
+// for every computer, a local one for this computer's links only, none a
+// link that could not follow. A burst of renames goes over the rows once, each
+// row taking the renames that meet it in their order, so that thousands of
+// renames beside a big folder on show never hold the window for long.
 void followInRows(ListItems& rows, const std::vector<const RenameResult*>& renames) {
     constexpr int kPath = 2;
     constexpr int kComputer = 5;
     if (renames.empty() || rows.Count() == 0)
         return;
     const QString machine = GetMachineName().toString();
-    constexpr size_t kNone = std::numeric_limits<size_t>::max();
-    QHash<QString, std::vector<size_t>> files; // a file's old path: its renames, in order
-    std::vector<size_t> folders;
-    for (size_t i = 0; i < renames.size(); ++i) {
-        if (renames[i]->rename.folder)
-            folders.push_back(i);
-        else
-            files[renames[i]->rename.from].push_back(i);
-    }
+    std::vector<PathRename> seen;
+    for (const RenameResult* r : renames)
+        seen.push_back(r->rename);
+    const RenameChain chain(std::move(seen));
     for (int i = 1; i <= rows.Count(); ++i) {
         ListItem* row = rows.Item(Variant(i));
         const bool ours = row->SubItems(kComputer) == machine;
-        QString path = row->SubItems(kPath);
-        bool moved = false;
-        // The first rename after the one taken last that meets the path.
-        for (size_t after = 0;;) {
-            size_t next = kNone;
-            QString to;
-            if (const auto it = files.constFind(path); it != files.constEnd())
-                for (const size_t r : *it)
-                    if (r >= after && (ours || renames[r]->network)) {
-                        next = r;
-                        to = renames[r]->rename.to;
-                        break;
-                    }
-            for (const size_t r : folders) {
-                if (r >= next)
-                    break;
-                const QString& from = renames[r]->rename.from;
-                if (r < after || !(ours || renames[r]->network) || path.size() <= from.size() ||
-                    !path.startsWith(from) || path[from.size()] != QLatin1Char('/'))
-                    continue;
-                next = r;
-                to = renames[r]->rename.to + path.mid(from.size());
-            }
-            if (next == kNone)
-                break;
-            path = to;
-            moved = true;
-            after = next + 1;
-        }
-        if (!moved)
+        const QString before = row->SubItems(kPath);
+        const QString path = chain.Follow(before, [&](size_t r, const QString& at) {
+            const std::vector<RefusedMove>& refused = renames[r]->refused;
+            return (ours || renames[r]->network) &&
+                   std::none_of(refused.begin(), refused.end(),
+                                [&](const RefusedMove& m) { return m.from == at; });
+        });
+        if (path == before)
             continue;
         row->setSubItems(kPath, path);
         row->setSmallIcon(
@@ -101,6 +75,16 @@ void followInRows(ListItems& rows, const std::vector<const RenameResult*>& renam
 constexpr int kFollowRefreshMs = 5 * 60 * 1000;
 // Renames seen within this long are handed over together.
 constexpr int kRenameGatherMs = 50;
+// Files made are checked against the links this often at most: a burst of
+// them (a build, an unpacked archive) costs a few statements a batch, and
+// each batch opens a connection.
+constexpr int kCreatedGatherMs = 2000;
+
+// Hands the gathered changes over within ms at the latest.
+void handOverWithin(QTimer& flush, int ms) {
+    if (!flush.isActive() || flush.remainingTime() > ms)
+        flush.start(ms);
+}
 // The read of the links' files waits this long after the window's first
 // paint, while the window manager frames it and it is fitted on the screen.
 constexpr int kFollowAfterPaintMs = 500;
@@ -110,13 +94,20 @@ constexpr int kFollowAfterPaintMs = 500;
 void F_MAIN::connectWatch() {
     connect(QSpyActX, &Orriswatch::ShellUpdated, this, &F_MAIN::QSpyActX_ShellUpdated);
     connect(QSpyActX, &Orriswatch::WatchLimitReached, this, &F_MAIN::QSpyActX_WatchLimitReached);
+    // Gathered with the renames and written after them (a rename writes the
+    // identity at its new path itself).
+    connect(QSpyActX, &Orriswatch::FollowedFileReplaced, this, [this](const QString& path) {
+        if (m_unloaded)
+            return;
+        m_replaced.push_back(path);
+        handOverWithin(m_renameFlush, kRenameGatherMs);
+    });
     // What was renamed during the gap is followed now; the list of the
     // links' files is read again for the next one.
     connect(QSpyActX, &Orriswatch::WatchCaughtUp, this, &F_MAIN::FollowLinkedFiles);
     m_followTimer.setInterval(kFollowRefreshMs);
     connect(&m_followTimer, &QTimer::timeout, this, &F_MAIN::FollowLinkedFiles);
     m_renameFlush.setSingleShot(true);
-    m_renameFlush.setInterval(kRenameGatherMs);
     connect(&m_renameFlush, &QTimer::timeout, this, &F_MAIN::FollowGatheredRenames);
     m_renameFollower = std::make_unique<RenameFollower>();
     connect(m_renameFollower.get(), &RenameFollower::Done, this, &F_MAIN::renamesFollowed);
@@ -157,8 +148,10 @@ void F_MAIN::FollowLinkedFiles() {
     keepFollowedIdentities();
     m_followTimer.start();
     // Read by the watcher's thread a slice at a time; a read under way
-    // starts again, as links may have moved since it began.
-    QSpyActX->SetFollowedFiles(FollowedPathsRead::Reads());
+    // starts again, as links may have moved since it began. The renames
+    // still waiting take links where the watcher should look for them too.
+    QSpyActX->SetFollowedFiles(FollowedPathsRead::Reads(
+        m_renameFollower ? m_renameFollower->NotFollowed() : std::vector<PathRename>()));
 }
 
 void F_MAIN::openFollowGate(int afterMs) {
@@ -199,6 +192,10 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
     if (m_unloaded)
         return;
     if (EventID == QItemCreated) {
+        // A linked file deleted and made again: its links name the new one,
+        // whether or not the watcher knew the link yet.
+        m_replaced.push_back(Path);
+        handOverWithin(m_renameFlush, kCreatedGatherMs);
         try {
             ResponceToItemCreated(Path, false, 1);
         } catch (const AppError& e) {
@@ -211,18 +208,15 @@ void F_MAIN::QSpyActX_ShellUpdated(int32_t EventID, const QString& /*DisplayName
     // Gathered while the events come, then handed over together; the rows
     // on show follow once the links are written.
     m_renames.push_back({Path, Path2, EventID == QFolderRenamed});
-    if (!m_renameFlush.isActive())
-        m_renameFlush.start();
+    handOverWithin(m_renameFlush, kRenameGatherMs);
     qCInfo(lcMainWindow).noquote() << "renamed:" << Path << "->" << Path2;
 }
 
 void F_MAIN::FollowGatheredRenames() {
     m_renameFlush.stop();
-    if (m_renames.empty() || !m_renameFollower)
+    if ((m_renames.empty() && m_replaced.empty()) || !m_renameFollower)
         return;
-    std::vector<PathRename> renames;
-    renames.swap(m_renames);
-    m_renameFollower->Follow(renames);
+    m_renameFollower->Follow(std::exchange(m_renames, {}), std::exchange(m_replaced, {}));
 }
 
 void F_MAIN::renamesFollowed(const std::vector<RenameResult>& results, bool retried) {
@@ -234,13 +228,20 @@ void F_MAIN::renamesFollowed(const std::vector<RenameResult>& results, bool retr
     for (const RenameResult& r : results) {
         const QString line =
             QStringLiteral("%1 -> %2: %3").arg(r.rename.from, r.rename.to, r.error);
-        if (r.error.isEmpty()) {
-            if (r.moved > 0)
-                moved.push_back(&r);
-        } else if (r.givenUp) {
+        // Those that fit moved, also beside one that cannot.
+        if ((r.error.isEmpty() || r.givenUp) && r.moved > 0)
+            moved.push_back(&r);
+        if (r.error.isEmpty() || (r.givenUp && r.toldBefore))
+            continue;
+        if (!r.givenUp) {
+            if (!retried)
+                failed << line;
+        } else if (r.refused.empty()) {
             givenUp << line;
-        } else if (!retried) {
-            failed << line;
+        } else {
+            // Each link that stays is named, not the folder that moved.
+            for (const RefusedMove& m : r.refused)
+                givenUp << QStringLiteral("%1 -> %2: %3").arg(m.from, m.to, m.why);
         }
     }
     followInRows(LV_LINKS->ListItems(), moved);

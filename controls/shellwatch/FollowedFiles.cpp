@@ -6,7 +6,17 @@
 #include <algorithm>
 #include <vector>
 
-void FollowedFiles::Restore(fswatch::FileTable records) {
+namespace {
+
+// Whether two records stand for one file: a handle, where both have one,
+// tells apart a file given the number of one gone.
+bool sameFile(const fswatch::FileTable::Entry& a, const fswatch::FileTable::Entry& b) {
+    return a.id == b.id && (a.handle.isEmpty() || b.handle.isEmpty() || a.handle == b.handle);
+}
+
+} // namespace
+
+void FollowedFiles::Restore(fswatch::FileTable records, const fswatch::FileTable& hostRecords) {
     if (m_lost.Empty() && m_byPath.Empty()) {
         m_lost = std::move(records);
     } else {
@@ -15,8 +25,44 @@ void FollowedFiles::Restore(fswatch::FileTable records) {
                 m_lost.Put(path, entry);
         });
     }
+    // Either may be the later word: the watcher's store misses what another
+    // program wrote, the host's rows what was not written before an end.
+    hostRecords.ForEach([&](const QString& path, const Entry& entry) {
+        Entry kept;
+        if (m_byPath.Contains(path))
+            return;
+        if (!m_lost.Find(path, kept))
+            m_lost.Put(path, entry);
+        else if (!sameFile(kept, entry))
+            m_lostToo.Put(path, entry);
+    });
     // As the store already holds them.
     m_changed = false;
+}
+
+void FollowedFiles::SettleKept() {
+    std::vector<QString> paths;
+    m_lost.ForEach([&](const QString& path, const Entry&) { paths.push_back(path); });
+    for (const QString& path : paths) {
+        const fswatch::FileId id = fswatch::IdOf(path);
+        if (!id.valid())
+            continue;
+        const Entry now{id, fswatch::HandleOf(path)};
+        Entry kept;
+        Entry other;
+        m_lost.Find(path, kept);
+        const bool hostOther = m_lostToo.Find(path, other);
+        m_lostToo.Remove(path);
+        // The pass over the folders finds it there, and any other kept path
+        // it left.
+        if (!sameFile(kept, now)) {
+            m_lost.Put(path, now);
+            m_changed = true;
+        }
+        // The host is told unless its own record names the file already.
+        if (!sameFile(hostOther ? other : kept, now))
+            took(path, now);
+    }
 }
 
 void FollowedFiles::Set(fswatch::FollowedPathsSource source) {
@@ -66,9 +112,14 @@ bool FollowedFiles::Settle(std::chrono::steady_clock::time_point deadline) {
 void FollowedFiles::settle(const QString& path, bool again) {
     if (!again)
         m_wantedNext.push_back(qHash(path, 0));
-    if (m_byPath.Contains(path))
-        return;
     const fswatch::FileId id = fswatch::IdOf(path);
+    if (Entry held; m_byPath.Find(path, held)) {
+        // Another file there since, its change not seen (a folder past the
+        // watch limit).
+        if (id.valid() && id != held.id)
+            take(path);
+        return;
+    }
     if (!id.valid()) {
         // A dead path keeps the identity it had, to be found again.
         if (const auto old = m_pool.find(path); old != m_pool.end() && !m_lost.Contains(path))
@@ -76,7 +127,9 @@ void FollowedFiles::settle(const QString& path, bool again) {
         return;
     }
     // A file at the path again (the same or a new one): the link is right
-    // where it is.
+    // where it is, and names the file there.
+    if (Entry lost; m_lost.Find(path, lost) && lost.id != id)
+        took(path, {id, fswatch::HandleOf(path)});
     removeLost(path);
     // A file named twice is followed under its first name, unless that name
     // is no longer named once the read is over.
@@ -128,6 +181,7 @@ void FollowedFiles::finishRead() {
     if (!m_pool.empty())
         m_changed = true;
     m_pool.clear();
+    m_vacated.clear();
     m_listed = true;
     // The table is as big as it gets until the next list.
     m_byPath.Compact();
@@ -146,7 +200,7 @@ std::vector<std::pair<QString, QString>> FollowedFiles::TakeFound() {
             continue;
         out.emplace_back(was, now);
         m_aliases[was] = entry;
-        m_moves.push_back({was, now, false});
+        m_moves.push_back({was, now, false, entry.id, entry.handle});
     }
     m_found.clear();
     m_changed = true;
@@ -159,6 +213,7 @@ void FollowedFiles::addLost(const QString& path, const Entry& entry) {
 }
 
 void FollowedFiles::removeLost(const QString& path) {
+    m_lostToo.Remove(path);
     if (m_lost.Remove(path))
         m_changed = true;
 }
@@ -179,14 +234,53 @@ bool FollowedFiles::moveEntry(const QString& from, const QString& to) {
         return false;
     drop(from);
     drop(to);
+    removeLost(to);
     m_byPath.Put(to, entry);
     m_aliases[from] = entry;
     return true;
 }
 
+bool FollowedFiles::linked(const QString& path) const {
+    return m_byPath.Contains(path) || m_lost.Contains(path) || m_vacated.contains(path) ||
+           named(path);
+}
+
+void FollowedFiles::take(const QString& path) {
+    const fswatch::FileId id = fswatch::IdOf(path);
+    if (!id.valid())
+        return;
+    const Entry now{id, fswatch::HandleOf(path)};
+    if (Entry held; m_byPath.Find(path, held) && sameFile(held, now))
+        return;
+    removeLost(path);
+    m_vacated.remove(path);
+    m_byPath.Put(path, now);
+    took(path, now);
+}
+
+void FollowedFiles::took(const QString& path, const Entry& entry) {
+    m_moves.push_back({path, {}, false, entry.id, entry.handle});
+    m_replaced.push_back(path);
+    m_changed = true;
+}
+
 void FollowedFiles::FileRenamed(const QString& from, const QString& to) {
-    if (moveEntry(from, to))
-        m_moves.push_back({from, to, false});
+    const bool linkedTo = linked(to);
+    Entry entry;
+    if (m_byPath.Find(from, entry) && moveEntry(from, to)) {
+        m_moves.push_back({from, to, false, entry.id, entry.handle});
+        // Links of the path it took name it now, as the moved ones do.
+        if (linkedTo)
+            m_replaced.push_back(to);
+        return;
+    }
+    if (linkedTo)
+        take(to);
+}
+
+void FollowedFiles::FileArrived(const QString& path) {
+    if (linked(path))
+        take(path);
 }
 
 void FollowedFiles::FolderRenamed(const QString& from, const QString& to) {
@@ -194,10 +288,12 @@ void FollowedFiles::FolderRenamed(const QString& from, const QString& to) {
     for (const QString& path : moved)
         moveEntry(path, to + path.mid(from.size()));
     if (!moved.empty())
-        m_moves.push_back({from, to, true});
+        m_moves.push_back({from, to, true, {}, {}});
 }
 
 void FollowedFiles::FileRemoved(const QString& path) {
+    if (m_byPath.Contains(path))
+        m_vacated.insert(path);
     drop(path);
 }
 
@@ -207,6 +303,8 @@ void FollowedFiles::FolderRemoved(const QString& folder) {
 }
 
 QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
+    if (Entry held; m_byPath.Find(path, held) && held.id != id)
+        m_seenOther.push_back(path);
     if (const QString before = followedAt(id); !before.isNull()) {
         if (before == path)
             return {};
@@ -219,22 +317,26 @@ QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
         if (!entry.handle.isEmpty() && fswatch::HandleOf(path) != entry.handle)
             return {};
         if (moveEntry(before, path))
-            m_moves.push_back({before, path, false});
+            m_moves.push_back({before, path, false, entry.id, entry.handle});
         return before;
     }
-    const std::vector<QString> lost = m_lost.PathsOf(id);
+    std::vector<std::pair<QString, Entry>> lost;
+    for (const fswatch::FileTable* table : {&m_lost, &m_lostToo})
+        for (const QString& was : table->PathsOf(id)) {
+            Entry entry;
+            table->Find(was, entry);
+            lost.emplace_back(was, entry);
+        }
     if (lost.empty())
         return {};
-    QStringList found;
+    std::vector<std::pair<QString, Entry>> found;
     QStringList befores;
     QByteArray handle;
     bool handleRead = false;
-    for (const QString& was : lost) {
-        Entry entry;
-        m_lost.Find(was, entry);
+    for (const auto& [was, entry] : lost) {
         // Where it was, as the last run left it.
         if (was == path) {
-            found.append(was);
+            found.emplace_back(was, entry);
             continue;
         }
         // Another file at the old path now: the link stays on it.
@@ -248,14 +350,13 @@ QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
             if (handle != entry.handle)
                 continue;
         }
-        found.append(was);
+        found.emplace_back(was, entry);
         befores.append(was);
     }
-    if (found.isEmpty())
+    if (found.empty())
         return {};
-    Entry entry;
-    m_lost.Find(found.front(), entry);
-    for (const QString& was : found)
+    const Entry entry = found.front().second;
+    for (const auto& [was, kept] : found)
         removeLost(was);
     m_byPath.Put(path, entry);
     for (const QString& before : befores)
@@ -264,10 +365,20 @@ QString FollowedFiles::Seen(const QString& path, const fswatch::FileId& id) {
     return {};
 }
 
+void FollowedFiles::SettleSeen() {
+    for (const QString& path : std::exchange(m_seenOther, {}))
+        if (linked(path))
+            take(path);
+}
+
 void FollowedFiles::ForgetLostOn(const std::unordered_set<uint64_t>& devices) {
     std::vector<QString> gone;
     m_lost.ForEach([&](const QString& path, const Entry& entry) {
         if (devices.count(entry.id.dev))
+            gone.push_back(path);
+    });
+    m_lostToo.ForEach([&](const QString& path, const Entry& entry) {
+        if (devices.count(entry.id.dev) && !m_lost.Contains(path))
             gone.push_back(path);
     });
     for (const QString& path : gone)
@@ -294,6 +405,10 @@ fswatch::IdentitySnapshot FollowedFiles::Records() const {
     add(m_aliases);
     add(m_pool);
     return out;
+}
+
+std::vector<QString> FollowedFiles::TakeReplaced() {
+    return std::exchange(m_replaced, {});
 }
 
 std::vector<fswatch::StoredMove> FollowedFiles::TakeMoves() {

@@ -6,6 +6,7 @@
 #include "platform/inotify/IdentityStore.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -21,10 +22,21 @@
 // dead until the files are found again or known to be gone. The paths the
 // links name are read a slice at a time and not kept: only a hash of each,
 // to tell whether a link names a path. Used by the watching thread only.
+//
+// A link names the file at its path, whichever it is: when another file takes
+// a followed path (a save that writes a new file and renames it over the old
+// one, a file deleted and made again), the new file is followed there and the
+// path is told to the host, which writes the new identity beside its links.
 class FollowedFiles {
 public:
-    // The identities of the last run, before the first list.
-    void Restore(fswatch::FileTable records);
+    // The identities of the last run, before the first list: those the
+    // watcher kept and those the host kept beside its links. Where the two
+    // differ for a path either file is the link's.
+    void Restore(fswatch::FileTable records, const fswatch::FileTable& hostRecords = {});
+    // The paths of the last run that hold a file now: the link is right where
+    // it is and names that file, also when it is another one than before
+    // (the host is told). Before the search for files renamed meanwhile.
+    void SettleKept();
     // Replaces the files followed by those source reads; a read under way
     // is dropped. Settle reads them.
     void Set(fswatch::FollowedPathsSource source);
@@ -44,12 +56,18 @@ public:
     void FolderRenamed(const QString& from, const QString& to);
     void FileRemoved(const QString& path);
     void FolderRemoved(const QString& folder);
+    // A file was made at path, or came there from a name not followed.
+    void FileArrived(const QString& path);
 
     // A file of that identity lies at path. When it is a followed file that
     // was known elsewhere and is no longer there, it is followed here and
     // the path it had is returned. A file of an earlier run found so waits
     // in TakeFound for the links' list.
     QString Seen(const QString& path, const fswatch::FileId& id);
+    // Files seen where a followed file of another identity was: once every
+    // folder was gone through (the followed one may have moved on), what
+    // is at those paths now is the links'.
+    void SettleSeen();
     // Files of an earlier run found elsewhere whose dead paths the links'
     // list names, each as that path and where the file is now; once a list
     // was given.
@@ -62,8 +80,11 @@ public:
 
     // What to keep for the next run: every path a link may still name.
     fswatch::IdentitySnapshot Records() const;
-    // The renames followed since the last call.
+    // The renames followed, and the files that took followed paths, since
+    // the last call.
     std::vector<fswatch::StoredMove> TakeMoves();
+    // Followed paths another file took since the last call, in order.
+    std::vector<QString> TakeReplaced();
     // Something to keep changed since the last call.
     bool TakeChanged();
 
@@ -71,6 +92,12 @@ private:
     using Entry = fswatch::FileTable::Entry;
     void drop(const QString& path);
     bool moveEntry(const QString& from, const QString& to);
+    // Whether a link may name the path: it is followed, lost or named.
+    bool linked(const QString& path) const;
+    // The file at path now is followed there, and told when it is not the
+    // one known.
+    void take(const QString& path);
+    void took(const QString& path, const Entry& entry);
     void addLost(const QString& path, const Entry& entry);
     void removeLost(const QString& path);
     // Takes the identity of one path a link names.
@@ -94,8 +121,16 @@ private:
     // Files named twice seen under a name that may no longer be followed:
     // taken again once the read is over.
     std::vector<QString> m_again;
-    // Dead paths of the links with the identity their file had.
+    // Dead paths of the links with the identity their file had, and the
+    // other one the host kept for some of them.
     fswatch::FileTable m_lost;
+    fswatch::FileTable m_lostToo;
+    // Followed paths whose file was deleted, until a list tells whether a
+    // link names them: a file made there next is the link's.
+    QSet<QString> m_vacated;
+    // Followed paths where a file of another identity was seen.
+    std::vector<QString> m_seenOther;
+    std::vector<QString> m_replaced;
     // Paths left by renames since the last list (a link may still name
     // them until the host has written the rename), and those of before it
     // while it is settled.

@@ -424,6 +424,10 @@ void Orriswatch::drain() {
 }
 
 void Orriswatch::deliver(const ShellNotification& n) {
+    if (n.event == kFollowedFileReplaced) {
+        emit FollowedFileReplaced(n.path1);
+        return;
+    }
     if (!SubClasser)
         return;
     const shellpath::ItemIdList items[2] = {itemOf(n.path1), itemOf(n.path2)};

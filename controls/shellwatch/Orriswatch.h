@@ -135,6 +135,11 @@ signals:
     // folder has been checked again, which took that long; what changed
     // meanwhile has been reported.
     void WatchCaughtUp(qint64 milliseconds);
+    // Another file took the path of a followed file (a save that writes a
+    // new file and renames it over the old one, a file deleted and made
+    // again, one replaced while the program was off): links to the path name
+    // it now. In order with ShellUpdated; needs no event property.
+    void FollowedFileReplaced(const QString& path);
 
 private:
     void RegisterShellNotify();

@@ -86,9 +86,14 @@ void ShellWatchThread::run() {
         m_store->Load(kept);
         // Links made too shortly before the last run ended for the store to
         // hear of them are known to the host.
+        fswatch::FileTable known;
         if (m_settings.knownIdentities)
-            std::exchange(m_settings.knownIdentities, {})(kept);
-        m_followed.Restore(std::move(kept));
+            std::exchange(m_settings.knownIdentities, {})(known);
+        m_followed.Restore(std::move(kept), known);
+        // A linked file replaced while the program was off is the link's
+        // before anything is looked for.
+        m_followed.SettleKept();
+        stageReplaced();
     }
     // Without a list yet, the identities of the last run wait for it.
     if (m_settings.followedFiles)
@@ -126,16 +131,22 @@ void ShellWatchThread::run() {
             break;
         if (m_stop)
             break;
-        for (const auto& ev : events)
+        for (const auto& ev : events) {
             handle(ev);
+            stageReplaced();
+        }
         // A wait for a pair that brought nothing ends every wait.
         expireMoves(timeout > 0 && events.empty());
         if (!m_scan.IsEmpty() && !m_scan.Step(Clock::now() + kScanSlice))
             scanDone();
         if (m_followedUnsettled) {
             m_followedUnsettled = m_followed.Settle(Clock::now() + kScanSlice);
-            if (!m_followedUnsettled)
+            if (!m_followedUnsettled) {
                 qCInfo(lcShellWatch) << "the links name" << m_followed.Named() << "followed paths";
+                // What a read learned is kept at once, not after a quiet
+                // second: renames may follow at once.
+                m_keepSoon = true;
+            }
         }
         // Linked files of the last run found elsewhere, once the links'
         // list tells which of their old paths a link names.
@@ -151,6 +162,7 @@ void ShellWatchThread::run() {
             if (drives)
                 checkDrives();
         }
+        stageReplaced();
         // Written before the host hears of them: a link it moves next is
         // found again even when the program is killed.
         keepIdentities(false);
@@ -185,17 +197,31 @@ void ShellWatchThread::keepIdentities(bool ending) {
         if (!ending)
             return;
     }
-    const bool due =
-        now - m_identitiesChangedAt >= kQuiet || now - m_identitiesDirtySince >= kAtLeastEvery;
+    const bool due = m_keepSoon || now - m_identitiesChangedAt >= kQuiet ||
+                     now - m_identitiesDirtySince >= kAtLeastEvery;
     // A list being settled changes much: written once it is.
     if (!m_identitiesChanged || (!ending && (m_followedUnsettled || !due)))
         return;
     m_identitiesChanged = false;
+    m_keepSoon = false;
     m_store->BeginSave(m_followed.Records());
     m_store->SaveStep(ending ? Clock::time_point::max() : now + kScanSlice);
 }
 
+void ShellWatchThread::stageReplaced() {
+    // Not a shell event: the host hears of it whatever it asked for.
+    for (QString& path : m_followed.TakeReplaced()) {
+        Staged s;
+        s.notification = {kFollowedFileReplaced, std::move(path), QString()};
+        m_staged.push_back(std::move(s));
+        qCInfo(lcShellWatch).noquote()
+            << "another file took the linked path" << m_staged.back().notification.path1;
+    }
+}
+
 void ShellWatchThread::scanDone() {
+    // Files seen in the pass where followed ones of another identity were.
+    m_followed.SettleSeen();
     if (!m_initialDone) {
         m_initialDone = true;
         // Linked files of the last run not found on the devices gone
@@ -281,6 +307,8 @@ void ShellWatchThread::emitEvent(int32_t event, const QString& path1, const QStr
 
 void ShellWatchThread::created(const QString& path, bool folder) {
     emitEvent(folder ? QFolderCreated : QItemCreated, path);
+    if (!folder)
+        m_followed.FileArrived(path);
     if (!folder || !m_settings.recursive || IsHiddenName(nameOf(path)))
         return;
     // What was made inside before the watch came is reported as made now.
@@ -310,6 +338,8 @@ void ShellWatchThread::movedTo(const QString& path, uint32_t cookie, bool folder
     if (it == m_pending.end()) {
         // Came in from outside the watched trees.
         emitEvent(folder ? QFolderCreated : QItemCreated, path);
+        if (!folder)
+            m_followed.FileArrived(path);
         if (folder && m_settings.recursive && !IsHiddenName(nameOf(path)))
             m_scan.Add(path, FolderScan::Mode::Watch, true);
         return;

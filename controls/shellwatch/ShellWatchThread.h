@@ -149,6 +149,9 @@ private:
     // Journals the renames followed and keeps the identities a while after
     // they last changed, a slice at a time; all of it when ending.
     void keepIdentities(bool ending);
+    // Tells the host, in order with the other changes, of the followed paths
+    // another file took.
+    void stageReplaced();
 
     std::unique_ptr<fswatch::IInotify> m_api;
     Settings m_settings;
@@ -162,6 +165,8 @@ private:
     std::unique_ptr<fswatch::IdentityStore> m_store;
     bool m_wasBusy = false;
     bool m_identitiesChanged = false;
+    // A read of the list ended: its identities are kept without waiting.
+    bool m_keepSoon = false;
     std::chrono::steady_clock::time_point m_identitiesChangedAt;
     std::chrono::steady_clock::time_point m_identitiesDirtySince;
     // Devices the first pass went through, where lost files would be found.

@@ -139,12 +139,22 @@ QByteArray header(const char (&magic)[8], const QByteArray& key) {
     return out;
 }
 
+// What a journal entry holds: a file renamed, a folder renamed, or another
+// file at a path.
+enum EntryKind : uint8_t { kFileMove = 0, kFolderMove = 1, kTook = 2 };
+
 QByteArray journalEntry(uint64_t seq, const StoredMove& move) {
     QByteArray body;
     put<uint64_t>(body, seq);
-    put<uint8_t>(body, move.folder ? 1 : 0);
+    put<uint8_t>(body, move.folder ? kFolderMove : move.to.isEmpty() ? kTook : kFileMove);
     putBytes(body, move.from.toUtf8());
     putBytes(body, move.to.toUtf8());
+    // Entries of earlier versions end here.
+    if (move.id.valid()) {
+        put<uint64_t>(body, move.id.dev);
+        put<uint64_t>(body, move.id.ino);
+        putBytes(body, move.handle);
+    }
     QByteArray entry;
     putBytes(entry, body);
     put<uint64_t>(entry, checksum(body.constData(), body.size()));
@@ -173,12 +183,25 @@ bool readAll(const QString& path, QByteArray& bytes) {
     return true;
 }
 
-// Moves of a path keep the old one: a link may still name it.
+// Moves of a path keep the old one: a link may still name it. The identity
+// an entry carries is the watcher's latest word on the file.
 void applyMove(FileTable& files, const StoredMove& m) {
     FileTable::Entry entry;
+    const bool known = m.id.valid();
+    if (known)
+        entry = {m.id, m.handle};
+    if (m.to.isEmpty()) {
+        if (known)
+            files.Put(m.from, entry);
+        return;
+    }
     if (!m.folder) {
-        if (files.Find(m.from, entry))
-            files.Put(m.to, entry);
+        const bool before = files.Contains(m.from);
+        if (!known && !files.Find(m.from, entry))
+            return;
+        if (!before)
+            files.Put(m.from, entry);
+        files.Put(m.to, entry);
         return;
     }
     for (const QString& path : files.Inside(m.from))
@@ -278,11 +301,16 @@ void IdentityStore::Load(FileTable& files) {
                 }
                 Reader entry(body.constData(), body.size());
                 uint64_t seq = 0;
-                uint8_t folder = 0;
+                uint8_t kind = 0;
                 QByteArray from;
                 QByteArray to;
-                if (!entry.get(seq) || !entry.get(folder) || !entry.getBytes(from) ||
-                    !entry.getBytes(to)) {
+                StoredMove move;
+                bool ok = entry.get(seq) && entry.get(kind) && kind <= kTook &&
+                          entry.getBytes(from) && entry.getBytes(to);
+                if (ok && !entry.atEnd())
+                    ok = entry.get(move.id.dev) && entry.get(move.id.ino) &&
+                         entry.getBytes(move.handle) && entry.atEnd();
+                if (!ok || (kind == kTook && !move.id.valid())) {
                     ignored(m_journal, "hold a damaged entry, ignored with the rest; the "
                                        "entries before it are kept");
                     journalSound = false;
@@ -291,7 +319,10 @@ void IdentityStore::Load(FileTable& files) {
                 if (seq <= m_savedSeq)
                     continue;
                 m_seq = std::max(m_seq, seq);
-                applyMove(files, {QString::fromUtf8(from), QString::fromUtf8(to), folder != 0});
+                move.from = QString::fromUtf8(from);
+                move.to = kind == kTook ? QString() : QString::fromUtf8(to);
+                move.folder = kind == kFolderMove;
+                applyMove(files, move);
             }
         }
     }

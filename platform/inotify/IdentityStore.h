@@ -28,11 +28,16 @@ struct IdentitySnapshot {
     std::vector<StoredIdentity> more;
 };
 
-// A rename the watcher followed, kept in the journal until a snapshot holds it.
+// A change the watcher followed, kept in the journal until a snapshot holds
+// it: a rename, or (to empty) another file that took the path from. A file's
+// identity goes with it where known, so that a journal without a snapshot
+// still knows the file.
 struct StoredMove {
     QString from;
     QString to;
     bool folder = false;
+    FileId id;
+    QByteArray handle;
 };
 
 // The followed files' identities kept across runs in one folder (the
@@ -48,12 +53,12 @@ public:
     IdentityStore(const IdentityStore&) = delete;
     IdentityStore& operator=(const IdentityStore&) = delete;
 
-    // Puts the snapshot's records into files, with the journal's renames
+    // Puts the snapshot's records into files, with the journal's changes
     // applied; a renamed path keeps its record under the old path too, since
     // a link may still name it.
     void Load(FileTable& files);
 
-    // Appends renames to the journal (written at once: a killed program
+    // Appends changes to the journal (written at once: a killed program
     // loses nothing the kernel was handed).
     void Journal(const std::vector<StoredMove>& moves);
 

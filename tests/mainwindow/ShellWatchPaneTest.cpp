@@ -2,6 +2,8 @@
 
 #include "app/foundation/SystemHelpers.h"
 #include "controls/shellwatch/Orriswatch.h"
+#include "platform/ado/Transaction.h"
+#include "platform/inotify/FileIdentity.h"
 #include "platform/inotify/GapInotify.h"
 
 #include <QApplication>
@@ -260,6 +262,90 @@ TEST_P(ShellWatchPaneTest, ARenameThatCannotBeWrittenIsToldAndTheOthersAreWritte
     EXPECT_FALSE(told.contains("c.txt")) << told.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT PathAfter FROM T_RENAMELOG")),
               QStringList{folder + "/c.txt/"});
+}
+
+// A folder renamed so that the new path of one of its links no longer fits
+// the column: the other links follow it, and the one that cannot is named
+// once, not again at the next start, where it stays.
+TEST_P(ShellWatchPaneTest, AFolderRenamePastTheColumnForOneLinkMovesTheOthersAndTellsItOnce) {
+    const QString base = QFileInfo(file(QStringLiteral("Docs/a.txt"))).path();
+    const QString folder = QFileInfo(base).path();
+    // A file whose path fills the column but for a few characters.
+    QString deep = base;
+    while (deep.size() < 1990 - 210)
+        deep += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    deep += QLatin1Char('/') + QString(1990 - deep.size() - 7, QLatin1Char('e')) + "/d.txt";
+    ASSERT_EQ(deep.size(), 1990);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(deep).path()));
+    QFile(deep).open(QIODevice::WriteOnly);
+    addFolderRow(1, QStringLiteral("Watched"));
+    addLocalLink(1, base + "/a.txt");
+    addLocalLink(2, deep);
+    startWatching(folder);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return w->QSpyActX->FollowedFileCount() == 2 && w->QSpyActX->IsWatchReady(); }));
+
+    const QString renamed = folder + "/Docs-with-a-much-longer-name";
+    ASSERT_TRUE(QFile::rename(base, renamed));
+    const QString deepAfter = renamed + deep.mid(base.size());
+    const auto paths = [&] {
+        return rows(QStringLiteral("SELECT PATH FROM T_LINKS ORDER BY LINK_ID"));
+    };
+    const QStringList expected = {renamed + "/a.txt", deep};
+    EXPECT_TRUE(pumpUntil([&] { return paths() == expected; })) << paths().join('\n').toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return !boxes().texts().isEmpty(); }));
+    ASSERT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+    const QString told = boxes().lastText();
+    EXPECT_TRUE(told.contains(deep + " -> " + deepAfter)) << told.toStdString();
+    EXPECT_FALSE(told.contains("a.txt")) << told.toStdString();
+    w.reset();
+
+    // Renamed while the program is off: followed at the next start, which
+    // finds the file that cannot follow again and tells nothing.
+    ASSERT_TRUE(QFile::rename(renamed + "/a.txt", renamed + "/a2.txt"));
+    startWatching(folder);
+    EXPECT_TRUE(pumpUntil([&] {
+        return paths() == QStringList{renamed + "/a2.txt", deep};
+    })) << paths().join('\n').toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(boxes().texts().size(), 1) << boxes().texts().join('\n').toStdString();
+}
+
+// A rename that could not be written (another program holds the link) waits
+// across the program's end; the file renamed on while the program is off has
+// its link on its last path after the first start, not on the one between,
+// once the link is let go.
+TEST_P(ShellWatchPaneTest, AWaitingRenameAndAnotherMadeWhileOffEndOnTheLastPathAtTheFirstStart) {
+    const QString folder = QFileInfo(file(QStringLiteral("a.txt"))).path();
+    addFolderRow(1, QStringLiteral("Watched"));
+    addLocalLink(1, folder + "/a.txt");
+    exec(QStringLiteral("UPDATE T_LINKS SET FILE_ID=? WHERE LINK_ID=1"),
+         {Variant(fswatch::IdentityText(folder + "/a.txt"))});
+    startWatching(folder);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return w->QSpyActX->FollowedFileCount() == 1 && w->QSpyActX->IsWatchReady(); }));
+    const auto paths = [&] { return rows(QStringLiteral("SELECT PATH FROM T_LINKS")); };
+    {
+        // Held until the start has found the file and tried to follow it:
+        // what the start does first cannot decide where the link ends.
+        ado::Connection holder = connectAgain();
+        ado::Transaction lock(holder);
+        holder.Execute(QStringLiteral("UPDATE T_LINKS SET NOTE='theirs' WHERE LINK_ID=1"));
+        ASSERT_TRUE(QFile::rename(folder + "/a.txt", folder + "/b.txt"));
+        ASSERT_TRUE(pumpUntil([&] { return !boxes().texts().isEmpty(); }));
+        EXPECT_TRUE(boxes().lastText().contains("b.txt")) << boxes().lastText().toStdString();
+        w.reset();
+
+        ASSERT_TRUE(QFile::rename(folder + "/b.txt", folder + "/c.txt"));
+        startWatching(folder);
+        ASSERT_TRUE(pumpUntil([&] { return boxes().lastText().contains("c.txt"); }))
+            << boxes().texts().join('\n').toStdString();
+    }
+    // Tried again after the first wait, in the order seen.
+    QDeadlineTimer patience(90000);
+    while (paths() != QStringList{folder + "/c.txt"} && !patience.hasExpired())
+        QTest::qWait(100);
+    EXPECT_EQ(paths(), QStringList{folder + "/c.txt"});
 }
 
 // A link pasted just before the program ends knows its file from the

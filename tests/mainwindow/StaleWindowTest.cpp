@@ -118,7 +118,8 @@ protected:
         ado::Connection cn = LinkListDbTest::db().connect();
         EXPECT_GT(LinkListStore::FollowRename(
                       cn, rename, false,
-                      {GetMachineName(), Variant(gUserName), gWindowsUserName, gComputerName}),
+                      {GetMachineName(), Variant(gUserName), gWindowsUserName, gComputerName})
+                      .moved,
                   0);
     }
 

@@ -5,7 +5,9 @@
 # its middle; a folder is renamed and a linked file replaced by a new one
 # meanwhile. After the next start every link is on its file's new path, the
 # renames are in the rename log and the replaced file keeps its link. A
-# damaged store of identities is then ignored with a line in the log.
+# damaged store of identities is then ignored with a line in the log. On a
+# database that kept no identities, a burst at once after the watcher learned
+# them, killed in its middle, is followed too.
 set -u
 program=$1 extension=$2
 source "$(dirname "$0")/program_env.sh"
@@ -34,22 +36,43 @@ wait_in_log() {
   echo "never logged: $1"; cat "$log"; return 1
 }
 
-QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
-program_pid=$!
-wait_for_endpoint || exit 1
-wait_in_log "kept the identities of $((burst + 3)) followed files" || exit 1
-# Killed while the renames come: some are written, some gathered, some unseen.
-/usr/bin/python3 - "$HOME/Notes/burst" $burst <<'PY'
+start_offscreen() {
+  QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
+  program_pid=$!
+  wait_for_endpoint
+}
+
+# Runs the command until it prints what is wanted, a minute at most; what it
+# printed last is in $got.
+until_prints() {
+  local wanted=$1; shift
+  for _ in $(seq 1 300); do
+    got=$("$@")
+    [ "$got" = "$wanted" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Renames every file of the burst from one prefix to another and kills the
+# program while they come: some are written, some gathered, some unseen.
+rename_burst_and_kill() {
+  /usr/bin/python3 - "$HOME/Notes/burst" $burst "$1" "$2" <<'PY'
 import os, sys
-folder, n = sys.argv[1], int(sys.argv[2])
+folder, n, old, new = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 for i in range(1, n + 1):
-    os.rename("%s/n%03d.txt" % (folder, i), "%s/m%03d.txt" % (folder, i))
+    os.rename("%s/%s%03d.txt" % (folder, old, i), "%s/%s%03d.txt" % (folder, new, i))
 PY
-sleep 0.03
-kill -KILL "$program_pid"
-wait "$program_pid" 2>/dev/null
-program_pid=
-rm -f "$endpoint"
+  sleep 0.03
+  kill -KILL "$program_pid"
+  wait "$program_pid" 2>/dev/null
+  program_pid=
+  rm -f "$endpoint"
+}
+
+start_offscreen || exit 1
+wait_in_log "kept the identities of $((burst + 3)) followed files" || exit 1
+rename_burst_and_kill n m
 
 mv "$HOME/Projects/Alpha" "$HOME/Projects/Beta"
 mv "$HOME/Notes/kept.txt" "$HOME/Notes/kept-old.txt"
@@ -84,22 +107,41 @@ burst followed|$burst
 burst logged|$burst
 logged|$HOME/Projects/Beta/drafts/offer.pdf/
 logged|$HOME/Projects/Beta/plan.txt/"
-QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
-program_pid=$!
-wait_for_endpoint || exit 1
-stored=
-for _ in $(seq 1 300); do
-  stored=$(state)
-  [ "$stored" = "$expected" ] && break
-  sleep 0.2
-done
-[ "$stored" = "$expected" ] || { echo "after the next start the database holds:"; echo "$stored"; cat "$log"; exit 1; }
+start_offscreen || exit 1
+until_prints "$expected" state || { echo "after the next start the database holds:"; echo "$got"; cat "$log"; exit 1; }
 end_program || exit 1
 
 for store in "$TALLYBOOK_HOME"/followed-*.ids; do echo "not the program's" >"$store"; done
-QT_QPA_PLATFORM=offscreen "$program" 2>"$log" &
-program_pid=$!
-wait_for_endpoint || exit 1
+start_offscreen || exit 1
 wait_in_log "are in no format of this program and are ignored" || exit 1
+end_program || exit 1
+
+# A database upgraded from a version that kept no identities: none in the
+# rows, none in the home. The burst comes at once after the watcher learned
+# the links' files, and the program is killed in its middle.
+rm -f "$TALLYBOOK_HOME"/followed-*
+with_extension "$extension" /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" <<'PY'
+import sqlite3, sys
+cn = sqlite3.connect(sys.argv[1])
+cn.enable_load_extension(True)
+cn.load_extension(sys.argv[2])
+cn.execute("UPDATE T_LINKS SET FILE_ID=NULL")
+cn.commit()
+PY
+start_offscreen || exit 1
+wait_in_log "the links name $((burst + 3)) followed paths" || exit 1
+rename_burst_and_kill m k
+on_k() {
+  with_extension "$extension" /usr/bin/python3 - "$TALLYBOOK_HOME/tallybook.db" "$extension" <<'PY'
+import sqlite3, sys
+cn = sqlite3.connect(sys.argv[1])
+cn.enable_load_extension(True)
+cn.load_extension(sys.argv[2])
+print(sum(1 for (name, path) in cn.execute("SELECT NAME, PATH FROM T_LINKS")
+          if name.startswith("n") and path.endswith("/k%s.txt" % name[1:])))
+PY
+}
+start_offscreen || exit 1
+until_prints "$burst" on_k || { echo "after the upgraded database's next start $got of $burst links followed"; cat "$log"; exit 1; }
 end_program || exit 1
 echo "links followed the renames made while the program was not running"

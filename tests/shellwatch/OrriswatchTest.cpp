@@ -24,6 +24,7 @@
 
 #include <functional>
 
+#include <cstdio>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
@@ -50,6 +51,14 @@ void touch(const QString& path, const QByteArray& content = QByteArray()) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(content);
+}
+
+// Saved as most editors save: a new file written beside it and renamed over it.
+void saveAsNewFile(const QString& path, const QByteArray& content) {
+    const QString written = path + QStringLiteral(".new");
+    touch(written, content);
+    ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()),
+              0);
 }
 
 // Pumps the event loop until done holds; false after a generous wait.
@@ -911,6 +920,110 @@ TEST_F(AcrossRunsTest, FilesOfOneNameInSeveralFoldersAreEachFoundWhereTheyWent) 
         seenInOrder({{QItemRenamed, at("Papers/a/deep/same.txt"), at("Papers/deeper/same.txt")}}));
     EXPECT_TRUE(seenInOrder({{QItemRenamed, at("Keep/h.txt"), at("Keep/h2.txt")}}));
     EXPECT_FALSE(renamedAway(at("Papers/c/same.txt")));
+}
+
+// A run killed before any snapshot held what it learned (a database that
+// kept no identities before): the renames it saw and the files that took
+// followed paths were journaled as they came, with the files' identities,
+// and are found at the next start, renamed on while nothing watched.
+TEST_F(AcrossRunsTest, AJournalAloneKnowsTheFilesItsRenamesAndReplacementsNamed) {
+    QStringList linked;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        touch(at(name), name);
+        linked << at(name);
+    }
+    QByteArray killedJournal;
+    std::vector<QString> replaced;
+    {
+        Orriswatch w;
+        QObject::connect(&w, &Orriswatch::FollowedFileReplaced,
+                         [&](const QString& path) { replaced.push_back(path); });
+        w.SetIdentityStore(m_home.path(), kKey);
+        w.SetFollowedFiles(linked);
+        watch(w);
+        ASSERT_TRUE(QFile::rename(at("a.txt"), at("a2.txt")));
+        saveAsNewFile(at("b.txt"), "b saved");
+        ASSERT_TRUE(waitForInOrder({{QItemRenamed, at("a.txt"), at("a2.txt")}}));
+        ASSERT_TRUE(pumpUntil([&] { return !replaced.empty(); }));
+        EXPECT_EQ(replaced, std::vector<QString>{at("b.txt")});
+        QFile j(journal);
+        ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+        killedJournal = j.readAll();
+    }
+    ASSERT_TRUE(QFile::remove(snapshot));
+    {
+        QFile j(journal);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        j.write(killedJournal);
+    }
+
+    ASSERT_TRUE(QFile::rename(at("a2.txt"), at("a3.txt")));
+    ASSERT_TRUE(QFile::rename(at("b.txt"), at("b2.txt")));
+    Orriswatch w;
+    // The rename of a was not written before the end.
+    startAgain(w, linked);
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("a.txt"), at("a3.txt")}}));
+    EXPECT_TRUE(seenInOrder({{QItemRenamed, at("b.txt"), at("b2.txt")}}));
+}
+
+// The host's identities and the watcher's own may each be the later word on
+// a linked path another file took: the watcher saw it and the host's row was
+// not written, or another program wrote the row while this one did not run.
+// Either way the file renamed while nothing watched is found; and a path
+// that holds another file at the start is the link's, told to the host.
+TEST_F(AcrossRunsTest, EitherTheHostOrTheStoreMayKnowTheFileThatTookALinkedPath) {
+    const struct {
+        const char* name;
+        // Replaced while the watcher ran, or while nothing watched.
+        bool whileWatched;
+        // The host gives the identity of the file that took the path; else
+        // that of the one before.
+        bool hostKnowsNew;
+    } cases[] = {
+        {"the watcher saw it, the host kept the old file", true, false},
+        {"another program wrote it while this one did not run", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = at(QStringLiteral("%1.txt").arg(&c - cases));
+        const QString renamed = at(QStringLiteral("%1-renamed.txt").arg(&c - cases));
+        touch(path, "first");
+        const QString before = fswatch::IdentityText(path);
+        run({path}, kKey, [&] {
+            if (c.whileWatched) {
+                saveAsNewFile(path, "saved");
+                settle();
+            }
+        });
+        if (!c.whileWatched)
+            saveAsNewFile(path, "saved");
+        const QString host = c.hostKnowsNew ? fswatch::IdentityText(path) : before;
+        ASSERT_TRUE(QFile::rename(path, renamed));
+        Orriswatch w;
+        seen.clear();
+        w.SetIdentityStore(m_home.path(), kKey, [&](fswatch::FileTable& known) {
+            fswatch::FileTable::Entry entry;
+            ASSERT_TRUE(fswatch::ParseIdentityText(host, entry.id, entry.handle));
+            known.Put(path, entry);
+        });
+        w.SetFollowedFiles(QStringList{path});
+        watch(w);
+        settle();
+        EXPECT_TRUE(seenInOrder({{QItemRenamed, path, renamed}}));
+    }
+
+    // Replaced while nothing watched, still at its path: the start tells the
+    // host before it looks for anything.
+    const QString kept = at(QStringLiteral("kept.txt"));
+    touch(kept, "first");
+    run({kept});
+    saveAsNewFile(kept, "saved");
+    Orriswatch w;
+    std::vector<QString> replaced;
+    QObject::connect(&w, &Orriswatch::FollowedFileReplaced,
+                     [&](const QString& p) { replaced.push_back(p); });
+    startAgain(w, {kept});
+    EXPECT_EQ(replaced, std::vector<QString>{kept});
 }
 
 // What cannot be trusted is left aside with a line in the log; the watcher
