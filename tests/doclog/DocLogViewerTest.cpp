@@ -222,16 +222,10 @@ TEST_P(DocLogViewerTest, TheCalendarShowsTheWholeMonthInBothTwins) {
             open<F_DocLogRight>();
         else
             open<F_DocLogLeft>();
-        for (QPushButton* button : {viewer->Butt_SetDateFr, viewer->Butt_SetDateTo}) {
-            const std::string what = (mirrored ? "right to left, " : "left to right, ") +
-                                     button->objectName().toStdString();
-            button->click();
-            ASSERT_TRUE(viewer->Calendar1->isDown()) << what;
-            QTest::qWait(50);
-            const QStringList cut = CutCalendar(viewer->Calendar1);
-            EXPECT_TRUE(cut.isEmpty()) << what << ": " << cut.join("; ").toStdString();
-            button->click();
-        }
+        const QStringList cut = CutCalendarAtEachBox(
+            viewer->Calendar1, {viewer->Butt_SetDateFr, viewer->Butt_SetDateTo});
+        EXPECT_TRUE(cut.isEmpty())
+            << (mirrored ? "right to left: " : "left to right: ") << cut.join("; ").toStdString();
         delete viewer;
         viewer = nullptr;
     }

@@ -394,16 +394,10 @@ TEST_P(SearchWindowTest, TheCalendarShowsTheWholeMonthInBothTwins) {
     for (const uint8_t direction : {uint8_t(2), uint8_t(1)}) {
         open(direction);
         ASSERT_TRUE(form);
-        for (QPushButton* button : {form->Butt_SetDateFr, form->Butt_SetDateTo}) {
-            const std::string what = (direction == 1 ? "right to left, " : "left to right, ") +
-                                     button->objectName().toStdString();
-            button->click();
-            ASSERT_TRUE(form->Calendar1->isDown()) << what;
-            QTest::qWait(50);
-            const QStringList cut = CutCalendar(form->Calendar1);
-            EXPECT_TRUE(cut.isEmpty()) << what << ": " << cut.join("; ").toStdString();
-            button->click();
-        }
+        const QStringList cut =
+            CutCalendarAtEachBox(form->Calendar1, {form->Butt_SetDateFr, form->Butt_SetDateTo});
+        EXPECT_TRUE(cut.isEmpty()) << (direction == 1 ? "right to left: " : "left to right: ")
+                                   << cut.join("; ").toStdString();
         form->close();
         QCoreApplication::processEvents();
     }

@@ -1,7 +1,9 @@
 #include "CutCalendar.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QTableView>
 
 QStringList CutCalendar(const QCalendarWidget* calendar) {
@@ -37,5 +39,22 @@ QStringList CutCalendar(const QCalendarWidget* calendar) {
     if (const QWidget* window = calendar->parentWidget();
         window && calendar->isVisible() && !window->rect().contains(calendar->geometry()))
         cut << QStringLiteral("past its window's edge");
+    return cut;
+}
+
+QStringList CutCalendarAtEachBox(const QCalendarWidget* calendar,
+                                 std::initializer_list<QAbstractButton*> buttons) {
+    QStringList cut;
+    for (QAbstractButton* button : buttons) {
+        button->click();
+        // The layouts it asked for are done.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (!calendar->isVisible())
+            cut << button->objectName() + QStringLiteral(": not shown");
+        for (const QString& part : CutCalendar(calendar))
+            cut << button->objectName() + QStringLiteral(": ") + part;
+        button->click();
+    }
     return cut;
 }
