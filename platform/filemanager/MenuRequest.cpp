@@ -35,6 +35,11 @@ std::optional<QString> strictUtf8(const QByteArray& bytes) {
     return text;
 }
 
+// The payload bytes a path takes in a frame, its end included.
+int pathBytes(const QString& path) {
+    return static_cast<int>(path.toUtf8().size()) + 1;
+}
+
 } // namespace
 
 QString CheckMenuTag(const QString& tag) {
@@ -56,10 +61,6 @@ QString CheckMenuPath(const QString& path) {
     if (path.toUtf8().size() > kMaxPathBytes)
         return QStringLiteral("a path longer than %1 bytes").arg(kMaxPathBytes);
     return QString();
-}
-
-int MenuPathBytes(const QString& path) {
-    return static_cast<int>(path.toUtf8().size()) + 1;
 }
 
 QByteArray EncodeMenuRequest(const MenuRequest& request) {
@@ -88,7 +89,7 @@ std::vector<QStringList> SplitMenuPaths(const QString& tag, const QStringList& p
     const int head = 1 + static_cast<int>(tag.toLatin1().size());
     int bytes = head;
     for (const QString& path : paths) {
-        const int size = MenuPathBytes(path);
+        const int size = pathBytes(path);
         if (runs.empty() || runs.back().size() >= kMaxRequestPaths ||
             bytes + size > kMaxRequestPayload) {
             runs.emplace_back();

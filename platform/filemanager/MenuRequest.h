@@ -42,8 +42,6 @@ QString CheckMenuPath(const QString& path);
 // The whole frame; empty when the request does not pass the checks (no
 // path, too many, or more than a frame holds).
 QByteArray EncodeMenuRequest(const MenuRequest& request);
-// The payload bytes a path takes in a frame.
-int MenuPathBytes(const QString& path);
 // The paths cut into runs, in order, each fitting one request of that tag.
 std::vector<QStringList> SplitMenuPaths(const QString& tag, const QStringList& paths);
 
