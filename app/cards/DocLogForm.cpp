@@ -152,6 +152,9 @@ DocLogForm::DocLogForm(cDocLog& docLog, bool restrictBrowsing, const Twin& twin)
     connect(Butt_SetDateTo, &QPushButton::clicked, this,
             [this] { Calendar1->ButtonClick(kTagDateTo); });
     connect(Calendar1, &SlideCalendar::DayChosen, FrameButFind, &QWidget::show);
+    // Enter on a focused button presses it, as Space does.
+    for (QPushButton* button : {Butt_SetDateFr, Butt_SetDateTo, Butt_LogPath, Butt_Export, ButFind})
+        button->setAutoDefault(true);
     connect(Butt_LogPath, &QPushButton::clicked, this, &DocLogForm::Butt_LogPath_Click);
     connect(ButFind, &QPushButton::clicked, this, &DocLogForm::ButFind_Click);
     connect(Butt_Export, &QPushButton::clicked, this, &DocLogForm::Butt_Export_Click);
@@ -251,8 +254,7 @@ void DocLogForm::placeControls() {
         Listv_DocLog->setGeometry(ui::RectFromTwips(20, kBarHeight, w, h));
     Calendar1->setDownTop(kBarHeight + 10);
     const auto calendarLeft = [&](int fromReadingStart) {
-        return mirrored ? barWidth - fromReadingStart - SlideCalendar::kWidthTwips
-                        : fromReadingStart;
+        return mirrored ? barWidth - fromReadingStart - Calendar1->widthTwips() : fromReadingStart;
     };
     Calendar1->setBoxLeft(kTagDateFr, calendarLeft(m_twin.calendarLeftFrom));
     Calendar1->setBoxLeft(kTagDateTo, calendarLeft(m_twin.calendarLeftTo));

@@ -363,6 +363,9 @@ void F_LinkCard::connectControls() {
     const auto changed = [&c] { c.IS_CHANGED = true; };
     for (QLineEdit* box : {LINK_NAME, LINK_PATH, LINK_DATE, LINK_USER, COMPUTER, LINK_NO})
         connect(box, &QLineEdit::textChanged, this, changed);
+    // A date with its time is wider than the box was designed for.
+    connect(LINK_DATE, &QLineEdit::textChanged, this,
+            [this] { FitBoxToText(LINK_DATE, LINK_DATE_Lbl); });
     connect(LINK_NOTE, &QPlainTextEdit::textChanged, this, changed);
     connect(LINK_NOTE, &QPlainTextEdit::textChanged, this, &F_LinkCard::LINK_NOTE_Changed);
     connect(IsShared, &QCheckBox::clicked, this, changed);

@@ -256,6 +256,13 @@ private:
     bool AddLinkRecord(bool RefreshList, bool UseIdentity);
     // Lists the current record as a new row (under its head page, if any).
     void listNewRecord();
+    // After a write into the folder the list shows: the folder's links
+    // numbered fromNo to before toNo that the list lacks, which other
+    // programs added since it was read, come in, so that the list shows
+    // what a new read of the folder would.
+    void listRowsAddedMeanwhile(int32_t fromNo, int32_t toNo);
+    // Marks the heads with pages among the rows (all when onlyKeys is empty).
+    void markMultipageHeads(const Variant& FolderId, const QSet<QString>& onlyKeys);
     // Shows the current record in its row of the list, if it has one.
     void showRecordInList();
 

@@ -27,8 +27,10 @@ LinkBatchReport cLinkList::AddLinks(const std::vector<NewLinkFile>& files,
         MACHINE = GetMachineName();
 
     std::vector<BatchLink> stored;
+    int32_t shownLargest = 0;
     try {
-        report = LinkListStore::AddLinks(recordRow(), files, MaxNO(), !AddSameLinkToSameFolder,
+        shownLargest = MaxNO();
+        report = LinkListStore::AddLinks(recordRow(), files, shownLargest, !AddSameLinkToSameFolder,
                                          gDbKind == 2, progress, stored);
     } catch (const AppError& e) {
         report.failure = e.Description();
@@ -41,6 +43,15 @@ LinkBatchReport cLinkList::AddLinks(const std::vector<NewLinkFile>& files,
             Name = Variant(files[s.file].name);
             No = Variant(s.no);
             listNewRecord();
+        }
+        // The numbers between the list's last and this batch's first went
+        // to links another program added meanwhile.
+        if (!stored.empty() && IsMissingValue(HeadPage)) {
+            try {
+                listRowsAddedMeanwhile(shownLargest + 1, stored.front().no);
+            } catch (const AppError& e) {
+                showError(e);
+            }
         }
     }
     return report;

@@ -364,6 +364,10 @@ void cLinkList::LoadListByFolder(const Variant& FOLDER, bool /*ForceReload*/,
 }
 
 void cLinkList::MarkMultipageDocuments(const Variant& FolderId) {
+    markMultipageHeads(FolderId, {});
+}
+
+void cLinkList::markMultipageHeads(const Variant& FolderId, const QSet<QString>& onlyKeys) {
     if (!HasValue(FolderId))
         return;
     std::vector<Variant> heads;
@@ -374,15 +378,37 @@ void cLinkList::MarkMultipageDocuments(const Variant& FolderId) {
         return;
     }
     for (const Variant& head : heads) {
+        const QString key = QStringLiteral("L") + head.toString();
+        if (!onlyKeys.isEmpty() && !onlyKeys.contains(key))
+            continue;
         // A head missing from the list is reported and the others are still marked.
         try {
-            ListItem* item = lv().ListItems().Item(Variant(QStringLiteral("L") + head.toString()));
+            ListItem* item = lv().ListItems().Item(Variant(key));
             item->ListSubItems(1).setForeColor(QColor(kRed, 0, 0));
             lv().SetItemState(item->Index(), 1);
         } catch (const AppError& e) {
             showError(e);
         }
     }
+}
+
+void cLinkList::listRowsAddedMeanwhile(int32_t fromNo, int32_t toNo) {
+    if (!lvLinks || toNo <= fromNo || !HasValue(FOLDER_ID))
+        return;
+    SqlFilter where = FolderRowsFilter(FOLDER_ID);
+    where.add(QStringLiteral("NO>=? AND NO<?"), {Variant(fromNo), Variant(toNo)});
+    std::vector<LinkRecord> rows;
+    QSet<QString> keys;
+    for (LinkRecord& row : LinkListStore::ReadLinks(where)) {
+        if (FindLinkItem(row.linkId))
+            continue;
+        keys.insert(QStringLiteral("L") + row.linkId.toString());
+        rows.push_back(std::move(row));
+    }
+    if (rows.empty())
+        return;
+    AppendListRows(rows);
+    markMultipageHeads(FOLDER_ID, keys);
 }
 
 bool SameLinkPath(const QString& a, const QString& b) {

@@ -62,12 +62,14 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
     if (!HasValue(MACHINE))
         MACHINE = GetMachineName();
 
+    Variant asked;
     try {
         StoredLink row = recordRow();
         // With its view gone (a card outlived its window) the record keeps
         // the number the intake gave it.
         if (lvLinks)
             row.no = Variant(MaxNO() + 1);
+        asked = row.no;
         switch (LinkListStore::AddLink(row, !AddSameLinkToSameFolder, UseIdentity)) {
         case LinkListStore::AddResult::Added:
             break;
@@ -79,6 +81,9 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
             return false;
         }
         LINK_ID = row.linkId;
+        // The number the store gave: after another program's links when
+        // it added to the folder meanwhile.
+        No = row.no;
     } catch (const AppError& e) {
         showError(e, QStringLiteral(" cLink.Save"));
         return false;
@@ -88,6 +93,8 @@ bool cLinkList::AddLinkRecord(bool RefreshList, bool UseIdentity) {
     if (RefreshList) {
         try {
             listNewRecord();
+            if (IsMissingValue(HeadPage) && asked.isNumeric() && No.isNumeric())
+                listRowsAddedMeanwhile(asked.toInt(), No.toInt());
         } catch (const AppError& e) {
             qCWarning(lcDocModel) << "link" << LINK_ID.toString()
                                   << "stored but not listed:" << e.Description();

@@ -4,23 +4,20 @@
 
 #include <algorithm>
 
-bool CardRequestQueue::Append(Request request) {
+CardRequestQueue::Admission CardRequestQueue::Append(Request request) {
     // A mail item is its own request even when its path is another's.
     const bool waits =
         !request.mailItem && std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Request& r) {
             return !r.mailItem && r.source == request.source && r.path == request.path;
         });
     if (waits)
-        return false;
-    if (m_waiting.size() >= kMaxWaiting) {
-        qCWarning(lcMainWindow) << "a document for the card was dropped: already" << kMaxWaiting
-                                << "wait for it";
-        return false;
-    }
-    qCInfo(lcMainWindow) << "waits for the open card:" << request.path << "from road"
-                         << request.source << "; waiting:" << m_waiting.size() + 1;
+        return Admission::WaitsAlready;
+    if (m_waiting.size() >= kMaxWaiting)
+        return Admission::Full;
+    qCInfo(lcMainWindow) << "waits for its card:" << request.path << "from road" << request.source
+                         << "; waiting:" << m_waiting.size() + 1;
     m_waiting.push_back(std::move(request));
-    return true;
+    return Admission::Queued;
 }
 
 std::optional<CardRequestQueue::Request> CardRequestQueue::TakeNext() {

@@ -23,8 +23,8 @@ public:
     };
     static constexpr std::size_t kMaxWaiting = 100;
 
-    // False when it was not queued: it waits already, or too many wait.
-    bool Append(Request request);
+    enum class Admission { Queued, WaitsAlready, Full };
+    Admission Append(Request request);
     std::optional<Request> TakeNext();
     std::size_t Count() const { return m_waiting.size(); }
 

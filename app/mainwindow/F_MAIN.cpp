@@ -908,6 +908,23 @@ void F_MAIN::SetMainMenuIcons() {
     m_services.menuSkin->SetBitmap(
         m_items.value(QStringLiteral("Mnu_HELP")),
         ImgLstMenuIcons.Picture(QStringLiteral("Question")).pixmap(16, 16));
+    // So is the tray's Exit's that of the File menu's, which shows none: the
+    // File menu's lends the tray's picture while the tray menu is up, which
+    // no other menu is then.
+    const auto trayExit =
+        std::find_if(MainMenuTable().begin(), MainMenuTable().end(),
+                     [](const auto& def) { return qstrcmp(def.name, "Mbt_Stop") == 0; });
+    if (QMenu* tray = m_menus.value(QStringLiteral("Mnu_TrayPopup"));
+        tray && trayExit != MainMenuTable().end()) {
+        const QPixmap picture =
+            ImgLstMenuIcons.Picture(QString::fromLatin1(trayExit->iconKey)).pixmap(16, 16);
+        const auto lend = [this, picture](bool up) {
+            m_services.menuSkin->SetBitmap(m_items.value(QStringLiteral("mbtClose")),
+                                           up ? picture : QPixmap());
+        };
+        connect(tray, &QMenu::aboutToShow, this, [lend] { lend(true); });
+        connect(tray, &QMenu::aboutToHide, this, [lend] { lend(false); });
+    }
     if (gRestrictExplorer) {
         m_items.value(QStringLiteral("Mbt_Add_LINK"))->setVisible(false);
         m_items.value(QStringLiteral("Mbt_Explore"))->setVisible(false);

@@ -2,6 +2,7 @@
 
 #include "CardRequestQueue.h"
 #include "MainWindowServices.h"
+#include "NotTakenNotice.h"
 #include "ShellMessageQueue.h"
 
 #include "app/docmodel/PathRename.h"
@@ -292,6 +293,13 @@ public:
     int32_t ResponceToDocPathInput(const Variant& path, bool StandAloneCard, int16_t ActSource = 0,
                                    std::shared_ptr<IOutlookMailItem> ActObject = {});
     int32_t AddLinkBySpy(const QString& path, bool ForceCard, int16_t ActSource);
+    // A road that must not wait for the user (the file managers' items):
+    // the document waits for its card, which comes once no card is open.
+    // False when it was not taken; the user is told why.
+    bool TakeDocPathInput(const QString& path, bool StandAloneCard, int16_t ActSource);
+    // Tells the user, in one box for what is refused together, which
+    // documents were not taken and why.
+    void TellNotTaken(const QStringList& paths, const QString& why);
     // Events of the word processor holder: 1 card, 2 PDF print, 3 scanned image.
     // The document is the one the button's macro named; without one, the
     // word processor's active document.
@@ -522,6 +530,12 @@ private:
     static Qt::LayoutDirection cardDirection();
     // The next waiting document gets its card once no card is open.
     void serveWaitingCard();
+    // Queues a document for the card; false (the user told why) when the
+    // queue is full.
+    bool queueCardRequest(CardRequestQueue::Request request);
+    // Serves the queue as soon as the window is free.
+    QTimer m_cardServe;
+    NotTakenNotice* m_notTaken = nullptr;
     // The last mouse press in the folder tree, in twips.
     float TreeMouseDownX = 0;
     float TreeMouseDownY = 0;

@@ -71,6 +71,10 @@ void F_MAIN::connectIntake() {
     connect(InterProc1, &InterProc::DataReceived, this, &F_MAIN::InterProc1_DataReceived);
     connect(&TimerEventProcessor, &QTimer::timeout, this, &F_MAIN::TimerEventProcessor_Timer);
     connect(&TimerWatchOutlook, &QTimer::timeout, this, &F_MAIN::TimerWatchOutlook_Timer);
+    m_cardServe.setSingleShot(true);
+    m_cardServe.setInterval(0);
+    connect(&m_cardServe, &QTimer::timeout, this, &F_MAIN::serveWaitingCard);
+    m_notTaken = new NotTakenNotice(this);
 }
 
 void F_MAIN::tellNoWatchFolder() {
@@ -98,8 +102,7 @@ int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard,
             m_cardOfDocument->activateWindow();
             return 0;
         }
-        m_cardRequests.Append({path.toString(), StandAloneCard, ActSource, std::move(ActObject)});
-        ShowDocCardWaiting(static_cast<int>(m_cardRequests.Count()));
+        queueCardRequest({path.toString(), StandAloneCard, ActSource, std::move(ActObject)});
         return 0;
     }
     int32_t result = 0;
@@ -143,6 +146,35 @@ int32_t F_MAIN::ResponceToDocPathInput(const Variant& path, bool StandAloneCard,
         result = NzNumber(ToDbValue(links.LINK_ID, false)).toInt();
     });
     return result;
+}
+
+bool F_MAIN::TakeDocPathInput(const QString& path, bool StandAloneCard, int16_t ActSource) {
+    if (!queueCardRequest({path, StandAloneCard, ActSource, {}}))
+        return false;
+    if (!m_unloaded)
+        m_cardServe.start();
+    return true;
+}
+
+bool F_MAIN::queueCardRequest(CardRequestQueue::Request request) {
+    const QString path = request.path;
+    if (m_cardRequests.Append(std::move(request)) == CardRequestQueue::Admission::Full) {
+        const auto waiting = static_cast<qulonglong>(CardRequestQueue::kMaxWaiting);
+        TellNotTaken({path}, gLanguage == 2
+                                 ? QStringLiteral("%1 מסמכים כבר ממתינים לכרטיס שלהם; "
+                                                  "בחרו בהם שוב כשימתינו פחות")
+                                       .arg(waiting)
+                                 : QStringLiteral("%1 documents wait for their card already; "
+                                                  "choose these again once fewer wait")
+                                       .arg(waiting));
+        return false;
+    }
+    ShowDocCardWaiting(static_cast<int>(m_cardRequests.Count()));
+    return true;
+}
+
+void F_MAIN::TellNotTaken(const QStringList& paths, const QString& why) {
+    m_notTaken->Add(paths, why);
 }
 
 void F_MAIN::fillNewDocument(const QString& path, int16_t ActSource) {

@@ -6,10 +6,12 @@
 
 class ShellMenuPort::Host : public IShellMenuHost {
 public:
-    int32_t ResponceToDocPathInput(const QString& path, bool StandAloneCard,
-                                   int16_t ActSource) override {
-        return window ? window->ResponceToDocPathInput(Variant(path), StandAloneCard, ActSource)
-                      : 0;
+    bool TakeDocPathInput(const QString& path, bool StandAloneCard, int16_t ActSource) override {
+        return window && window->TakeDocPathInput(path, StandAloneCard, ActSource);
+    }
+    void TellNotTaken(const QStringList& paths, const QString& why) override {
+        if (window)
+            window->TellNotTaken(paths, why);
     }
     void ShowSearchWindow() override {
         if (window)

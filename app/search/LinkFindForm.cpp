@@ -420,9 +420,8 @@ void LinkFindForm::placeControls() {
     Calendar1->setDownTop(g.Frame_Tool1.bottom() + 10);
     // The calendar hangs from the button of the box it serves.
     const auto calendarLeft = [&](const TwipRect& button) {
-        return isRightToLeft()
-                   ? g.Frame_Tool1.left + button.left
-                   : g.Frame_Tool1.left + button.left - SlideCalendar::kWidthTwips + 250;
+        return isRightToLeft() ? g.Frame_Tool1.left + button.left
+                               : g.Frame_Tool1.left + button.left - Calendar1->widthTwips() + 250;
     };
     Calendar1->setBoxLeft(kTagDateFr, calendarLeft(g.Butt_SetDateFr));
     Calendar1->setBoxLeft(kTagDateTo, calendarLeft(g.Butt_SetDateTo));

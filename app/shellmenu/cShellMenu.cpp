@@ -1,6 +1,7 @@
 #include "cShellMenu.h"
 
 #include "app/docmodel/C_FileList.h"
+#include "app/foundation/LangTable.h"
 #include "app/foundation/ProgramIcon.h"
 #include "app/foundation/ShellRoutines.h"
 #include "platform/core/AppError.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -72,7 +74,12 @@ void cShellMenu::AddTallybookMenos() {
         throw AppError(kCannotCreateObject, failure, QStringLiteral("cShellMenu"));
     connect(menu.get(), &filemanager::ShellMenu::BeforePopup, this,
             &cShellMenu::ContextMenu_BeforePopup);
-    connect(menu.get(), &filemanager::ShellMenu::Click, this, &cShellMenu::ContextMenu_Click);
+    connect(menu.get(), &filemanager::ShellMenu::NotOffered, this,
+            &cShellMenu::ContextMenu_NotOffered);
+    menu->SetClickHandler([this](filemanager::ShellMenuItem* Item, const QString& Name,
+                                 const QString& Directory, const QString& Targets) {
+        return ContextMenu_Click(Item, Name, Directory, Targets);
+    });
     m_contextMenu = std::move(menu);
     ContextMenuOn = -1;
 }
@@ -127,18 +134,38 @@ void cShellMenu::ContextMenu_BeforePopup(const QString& Name, const QString& Tar
         visible ? ShowTallybookMenuItem(id) : HideTallybookMenuItem(id);
 }
 
-void cShellMenu::ContextMenu_Click(filemanager::ShellMenuItem* Item, const QString& /*Name*/,
+bool cShellMenu::ContextMenu_Click(filemanager::ShellMenuItem* Item, const QString& /*Name*/,
                                    const QString& /*Directory*/, const QString& Targets) {
     const QString tag = Item ? Item->Tag() : QString();
     if (tag == QLatin1String("ShowCard")) {
         const QString path = targetOf(Targets);
-        if (path.isEmpty())
-            return;
-        m_host.ResponceToDocPathInput(path, true, 0);
-    } else if (tag == QLatin1String("ShowSearch")) {
-        m_host.ShowSearchWindow();
-    } else if (tag == QLatin1String("OutToExcell")) {
-        C_FileList list;
-        list.ExportToExcell(m_host.MainWindowHandle(), targetOf(Targets));
+        if (path.isEmpty()) {
+            m_host.TellNotTaken({Targets}, gLanguage == 2
+                                               ? QStringLiteral("קיצור הדרך אינו מוביל לשום מקום")
+                                               : QStringLiteral("the shortcut leads nowhere"));
+            return false;
+        }
+        return m_host.TakeDocPathInput(path, true, 0);
     }
+    // The sender is answered first: these open windows.
+    if (tag == QLatin1String("ShowSearch")) {
+        QTimer::singleShot(0, this, [this] { m_host.ShowSearchWindow(); });
+        return true;
+    }
+    if (tag == QLatin1String("OutToExcell")) {
+        QTimer::singleShot(0, this, [this, folder = targetOf(Targets)] {
+            C_FileList list;
+            list.ExportToExcell(m_host.MainWindowHandle(), folder);
+        });
+        return true;
+    }
+    return false;
+}
+
+void cShellMenu::ContextMenu_NotOffered(filemanager::ShellMenuItem* Item,
+                                        const QStringList& Targets) {
+    const QString caption = Item ? Item->Caption() : QString();
+    m_host.TellNotTaken(Targets, gLanguage == 2
+                                     ? QStringLiteral("\"%1\" פועל על תיקיות בלבד").arg(caption)
+                                     : QStringLiteral("\"%1\" works on folders only").arg(caption));
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -13,8 +14,11 @@
 class IShellMenuHost {
 public:
     virtual ~IShellMenuHost() = default;
-    virtual int32_t ResponceToDocPathInput(const QString& path, bool StandAloneCard,
-                                           int16_t ActSource) = 0;
+    // Takes the document for its card, shown once the user is free for it;
+    // never waits for the user. False: not taken, and the user is told why.
+    virtual bool TakeDocPathInput(const QString& path, bool StandAloneCard, int16_t ActSource) = 0;
+    // Tells the user that these paths were not taken, and why.
+    virtual void TellNotTaken(const QStringList& paths, const QString& why) = 0;
     virtual void ShowSearchWindow() = 0;
     virtual WId MainWindowHandle() = 0;
 };
@@ -61,8 +65,10 @@ public:
 
 private:
     void ContextMenu_BeforePopup(const QString& Name, const QString& Targets);
-    void ContextMenu_Click(filemanager::ShellMenuItem* Item, const QString& Name,
+    // Whether the click was taken; what it opens comes after the answer.
+    bool ContextMenu_Click(filemanager::ShellMenuItem* Item, const QString& Name,
                            const QString& Directory, const QString& Targets);
+    void ContextMenu_NotOffered(filemanager::ShellMenuItem* Item, const QStringList& Targets);
     // A shortcut's target, else the path itself.
     static QString targetOf(const QString& Targets);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLineEdit;
 class QWidget;
 
 // Captions placed from a design made for one language are widened to the
@@ -12,3 +13,11 @@ int CaptionShortfall(const QWidget* caption);
 // side; taller too when its text is. Without a box, it grows where its
 // text ends, within its parent.
 void FitCaption(QWidget* caption, QWidget* box = nullptr);
+
+// The width a one-line box needs to show its whole text.
+int BoxWidthForText(const QLineEdit* box);
+
+// Widens a one-line box whose text is cut toward its caption: the caption
+// first gives up the room its own text leaves on that side, then moves along
+// as far as the other controls of its row and its parent's edge allow.
+void FitBoxToText(QLineEdit* box, QWidget* caption);

@@ -3,8 +3,11 @@
 #include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 SlideCalendar::SlideCalendar(QWidget* parent) : QCalendarWidget(parent) {
     setObjectName(QStringLiteral("Calendar1"));
@@ -12,9 +15,35 @@ SlideCalendar::SlideCalendar(QWidget* parent) : QCalendarWidget(parent) {
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setSelectedDate(QDate::currentDate());
     setGeometry(ui::RectFromTwips(0, kUpTopTwips, kWidthTwips, kHeightTwips));
+    fitMonth();
     hide();
     connect(this, &QCalendarWidget::clicked, this, &SlideCalendar::DayClick);
     connect(this, &QCalendarWidget::activated, this, &SlideCalendar::DayDblClick);
+}
+
+void SlideCalendar::fitMonth() {
+    ensurePolished();
+    // The month's own need: a smaller place cuts columns and weeks off.
+    const QSize month = minimumSizeHint();
+    setMinimumSize(month);
+    resize(size().expandedTo(month));
+}
+
+void SlideCalendar::changeEvent(QEvent* event) {
+    QCalendarWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        fitMonth();
+        break;
+    default:
+        break;
+    }
+}
+
+int SlideCalendar::widthTwips() const {
+    return static_cast<int>(ui::TwipsFromPixels(width()));
 }
 
 void SlideCalendar::BindBox(const QString& tag, QLineEdit* box, int leftTwips) {
@@ -45,7 +74,11 @@ void SlideCalendar::ButtonClick(const QString& tag) {
     }
     if (!m_tag.isEmpty())
         SlideCalendarUp();
-    move(ui::PixelsFromTwips(m_lefts.value(tag)), y());
+    // Wider than designed, it may reach past its window's edge: it stays in.
+    int left = ui::PixelsFromTwips(m_lefts.value(tag));
+    if (const QWidget* window = parentWidget())
+        left = std::max(0, std::min(left, window->width() - width()));
+    move(left, y());
     m_tag = tag;
     SlideCalendarDown();
 }

@@ -14,6 +14,8 @@ class QLineEdit;
 // when it serves another box. A click on a day writes the day ("dd-mm-yyyy")
 // into the served box and leaves the calendar down; a double-click writes the
 // day, lifts the calendar after a short pause and then reports DayChosen.
+// It is the design's size, or larger where its font needs more to show all
+// seven day columns and every week of the month.
 class SlideCalendar : public QCalendarWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
     // The top (twips) of the calendar when it is down.
     void setDownTop(int twips) { m_downTop = twips; }
     int downTop() const { return m_downTop; }
+
+    // The width it takes, in twips, for the places that hang it from a box.
+    int widthTwips() const;
 
     QString Tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
@@ -54,7 +59,12 @@ signals:
     // A double-click chose a day and the calendar went up.
     void DayChosen();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Grows to what the month needs in the current font and style.
+    void fitMonth();
     void moveToTop(int twips);
     void writeDay(const QDate& day);
 

@@ -113,13 +113,16 @@ void MenuEndpoint::serve(Peer* peer) {
     if (status == MenuRequestReader::Status::NeedMore)
         return;
     peer->done = true;
-    bool taken = false;
+    std::vector<MenuReply> replies;
     if (status == MenuRequestReader::Status::Bad)
         qCWarning(lcMenuEndpoint).noquote() << "refused a peer that sent" << reason;
-    else
-        taken = m_handler && m_handler(request);
+    else if (m_handler)
+        replies = m_handler(request);
+    // An answer for another number of paths would be read as no answer.
+    if (replies.size() != static_cast<size_t>(request.paths.size()))
+        replies.clear();
     // One request a connection: the answer ends it.
-    peer->socket->write(EncodeMenuReply(taken ? MenuReply::Accepted : MenuReply::Refused));
+    peer->socket->write(EncodeMenuReply(replies));
     peer->socket->disconnectFromServer();
 }
 

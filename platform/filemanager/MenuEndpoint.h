@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLocalServer;
 
@@ -14,12 +15,13 @@ namespace filemanager {
 
 // The local socket on which the running program hears its menu items'
 // clicks. Only processes of the same user are served, each for one request
-// of bounded size; the handler decides whether the request is taken.
+// of bounded size; the handler decides which of its paths are taken.
 class MenuEndpoint : public QObject {
     Q_OBJECT
 public:
-    // Answers whether the request was taken; it must not wait for the user.
-    using Handler = std::function<bool(const MenuRequest&)>;
+    // Answers for each path of the request, in order, whether it was taken
+    // (nothing refuses it as a whole); it must not wait for the user.
+    using Handler = std::function<std::vector<MenuReply>(const MenuRequest&)>;
 
     explicit MenuEndpoint(Handler handler, QObject* parent = nullptr);
     ~MenuEndpoint() override;

@@ -35,6 +35,11 @@ std::optional<QString> strictUtf8(const QByteArray& bytes) {
     return text;
 }
 
+// The payload bytes a path takes in a frame, its end included.
+int pathBytes(const QString& path) {
+    return static_cast<int>(path.toUtf8().size()) + 1;
+}
+
 } // namespace
 
 QString CheckMenuTag(const QString& tag) {
@@ -59,16 +64,41 @@ QString CheckMenuPath(const QString& path) {
 }
 
 QByteArray EncodeMenuRequest(const MenuRequest& request) {
-    if (!CheckMenuTag(request.tag).isEmpty() || !CheckMenuPath(request.path).isEmpty())
+    if (!CheckMenuTag(request.tag).isEmpty() || request.paths.isEmpty() ||
+        request.paths.size() > kMaxRequestPaths)
         return QByteArray();
     const QByteArray tag = request.tag.toLatin1();
-    const QByteArray path = request.path.toUtf8();
+    QByteArray payload;
+    payload.append(static_cast<char>(tag.size()));
+    payload.append(tag);
+    for (const QString& path : request.paths) {
+        if (!CheckMenuPath(path).isEmpty())
+            return QByteArray();
+        payload.append(path.toUtf8());
+        payload.append('\0');
+    }
+    if (payload.size() > kMaxRequestPayload)
+        return QByteArray();
     QByteArray out(kRequestMagic, 4);
-    putLength(out, static_cast<uint32_t>(1 + tag.size() + path.size()));
-    out.append(static_cast<char>(tag.size()));
-    out.append(tag);
-    out.append(path);
-    return out;
+    putLength(out, static_cast<uint32_t>(payload.size()));
+    return out + payload;
+}
+
+std::vector<QStringList> SplitMenuPaths(const QString& tag, const QStringList& paths) {
+    std::vector<QStringList> runs;
+    const int head = 1 + static_cast<int>(tag.toLatin1().size());
+    int bytes = head;
+    for (const QString& path : paths) {
+        const int size = pathBytes(path);
+        if (runs.empty() || runs.back().size() >= kMaxRequestPaths ||
+            bytes + size > kMaxRequestPayload) {
+            runs.emplace_back();
+            bytes = head;
+        }
+        runs.back() << path;
+        bytes += size;
+    }
+    return runs;
 }
 
 MenuRequestReader::Status MenuRequestReader::Next(MenuRequest* request, QString* reason) {
@@ -86,7 +116,7 @@ MenuRequestReader::Status MenuRequestReader::Next(MenuRequest* request, QString*
     if (m_buffer.size() < kRequestHeaderSize)
         return Status::NeedMore;
     const uint32_t length = lengthAt(m_buffer, 4);
-    if (length < 2 || length > static_cast<uint32_t>(kMaxRequestPayload))
+    if (length < 3 || length > static_cast<uint32_t>(kMaxRequestPayload))
         return refuse(QStringLiteral("a request of %1 bytes").arg(length));
     if (m_buffer.size() < kRequestHeaderSize + static_cast<qsizetype>(length))
         return Status::NeedMore;
@@ -95,14 +125,22 @@ MenuRequestReader::Status MenuRequestReader::Next(MenuRequest* request, QString*
     const int tagSize = static_cast<uint8_t>(payload.at(0));
     if (tagSize + 1 >= payload.size())
         return refuse(QStringLiteral("a request whose tag leaves no path"));
-    const auto path = strictUtf8(payload.mid(1 + tagSize));
-    if (!path)
-        return refuse(QStringLiteral("a path that is not UTF-8"));
-    MenuRequest r{QString::fromLatin1(payload.mid(1, tagSize)), *path};
+    if (!payload.endsWith('\0'))
+        return refuse(QStringLiteral("a request whose last path is not ended"));
+    MenuRequest r{QString::fromLatin1(payload.mid(1, tagSize)), {}};
     if (const QString why = CheckMenuTag(r.tag); !why.isEmpty())
         return refuse(QStringLiteral("a request without %1").arg(why));
-    if (const QString why = CheckMenuPath(r.path); !why.isEmpty())
-        return refuse(why);
+    const QByteArray paths = payload.mid(1 + tagSize, payload.size() - tagSize - 2);
+    for (const QByteArray& bytes : paths.split('\0')) {
+        if (r.paths.size() == kMaxRequestPaths)
+            return refuse(QStringLiteral("a request of more than %1 paths").arg(kMaxRequestPaths));
+        const auto path = strictUtf8(bytes);
+        if (!path)
+            return refuse(QStringLiteral("a path that is not UTF-8"));
+        if (const QString why = CheckMenuPath(*path); !why.isEmpty())
+            return refuse(why);
+        r.paths << *path;
+    }
     *request = r;
     return Status::Ready;
 }
@@ -114,9 +152,11 @@ qint64 MenuRequestReader::Wanted() const {
     return std::max<qint64>(1, whole - m_buffer.size());
 }
 
-QByteArray EncodeMenuReply(MenuReply reply) {
+QByteArray EncodeMenuReply(const std::vector<MenuReply>& replies) {
     QByteArray out(kReplyMagic, 4);
-    out.append(static_cast<char>(reply));
+    putLength(out, static_cast<uint32_t>(replies.size()));
+    for (const MenuReply reply : replies)
+        out.append(static_cast<char>(reply));
     return out;
 }
 
@@ -130,12 +170,15 @@ QString MenuEndpointPath() {
     return dir + QStringLiteral("/shellmenu");
 }
 
-SendResult SendMenuRequest(const MenuRequest& request, int timeoutMs, QString* error) {
+SendResult SendMenuRequest(const MenuRequest& request, int timeoutMs, QString* error,
+                           std::vector<bool>* taken) {
     const auto failed = [&](SendResult result, const QString& why) {
         if (error)
             *error = why;
         return result;
     };
+    if (taken)
+        taken->assign(static_cast<size_t>(request.paths.size()), false);
     const QByteArray frame = EncodeMenuRequest(request);
     if (frame.isEmpty())
         return failed(SendResult::Refused, QStringLiteral("the request does not pass the checks"));
@@ -152,17 +195,43 @@ SendResult SendMenuRequest(const MenuRequest& request, int timeoutMs, QString* e
         if (!socket.waitForBytesWritten(deadline.remainingTime()))
             return failed(SendResult::Failed, socket.errorString());
     QByteArray answer;
-    while (answer.size() < 5) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(deadline.remainingTime()))
-            return failed(SendResult::Failed, QStringLiteral("no answer: ") + socket.errorString());
-        answer.append(socket.read(5 - answer.size()));
-    }
-    socket.abort();
-    if (answer == EncodeMenuReply(MenuReply::Accepted))
-        return SendResult::Accepted;
-    if (answer == EncodeMenuReply(MenuReply::Refused))
+    const auto readUpTo = [&](qsizetype size) {
+        while (answer.size() < size) {
+            if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(deadline.remainingTime()))
+                return false;
+            answer.append(socket.read(size - answer.size()));
+        }
+        return true;
+    };
+    if (!readUpTo(kReplyHeaderSize))
+        return failed(SendResult::Failed, QStringLiteral("no answer: ") + socket.errorString());
+    if (!answer.startsWith(kReplyMagic))
+        return failed(SendResult::Failed, QStringLiteral("an answer that is no menu answer"));
+    const uint32_t count = lengthAt(answer, 4);
+    if (count == 0) {
+        socket.abort();
         return failed(SendResult::Refused, QStringLiteral("the program refused the request"));
-    return failed(SendResult::Failed, QStringLiteral("an answer that is no menu answer"));
+    }
+    if (count != static_cast<uint32_t>(request.paths.size()))
+        return failed(SendResult::Failed, QStringLiteral("an answer for another number of paths"));
+    if (!readUpTo(kReplyHeaderSize + count))
+        return failed(SendResult::Failed,
+                      QStringLiteral("no whole answer: ") + socket.errorString());
+    socket.abort();
+    bool all = true;
+    for (uint32_t i = 0; i < count; ++i) {
+        const char status = answer.at(kReplyHeaderSize + i);
+        if (status != static_cast<char>(MenuReply::Accepted) &&
+            status != static_cast<char>(MenuReply::Refused))
+            return failed(SendResult::Failed, QStringLiteral("an answer that is no menu answer"));
+        const bool yes = status == static_cast<char>(MenuReply::Accepted);
+        all = all && yes;
+        if (taken)
+            (*taken)[i] = yes;
+    }
+    if (!all)
+        return failed(SendResult::Refused, QStringLiteral("the program did not take every path"));
+    return SendResult::Accepted;
 }
 
 } // namespace filemanager

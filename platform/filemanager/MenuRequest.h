@@ -2,25 +2,33 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // One click of a file manager's menu item, as the sender hands it to the
-// running program: the item's tag and the one chosen path. A frame is a
-// fixed header (magic, payload length, little-endian) and the payload (the
-// tag's length in one byte, the tag, the path); the answer is the magic and
-// one status byte. Both sides check everything before acting on it.
+// running program: the item's tag and the chosen paths, a whole selection in
+// one request, so that the program answers for all of them at once. A frame
+// is a fixed header (magic, payload length, little-endian) and the payload
+// (the tag's length in one byte, the tag, the paths each ended by NUL); the
+// answer is the magic, the number of paths answered (4 bytes, little-endian)
+// and a status byte for each path, in order; a request refused as a whole is
+// answered for no path. Both sides check everything before acting on it.
 namespace filemanager {
 
 // Longer paths are no path a program could open.
 constexpr int kMaxPathBytes = 4096;
 constexpr int kMaxTagBytes = 32;
+constexpr int kMaxRequestPaths = 4096;
 constexpr int kRequestHeaderSize = 8;
-constexpr int kMaxRequestPayload = 1 + kMaxTagBytes + kMaxPathBytes;
+constexpr int kReplyHeaderSize = 8;
+// A selection beyond this is sent in more than one request.
+constexpr int kMaxRequestPayload = 256 * 1024;
 
 struct MenuRequest {
     QString tag;
-    QString path;
+    QStringList paths;
 };
 
 enum class MenuReply : char { Accepted = 'A', Refused = 'R' };
@@ -31,8 +39,11 @@ enum class MenuReply : char { Accepted = 'A', Refused = 'R' };
 QString CheckMenuTag(const QString& tag);
 QString CheckMenuPath(const QString& path);
 
-// The whole frame; empty when the request does not pass the checks.
+// The whole frame; empty when the request does not pass the checks (no
+// path, too many, or more than a frame holds).
 QByteArray EncodeMenuRequest(const MenuRequest& request);
+// The paths cut into runs, in order, each fitting one request of that tag.
+std::vector<QStringList> SplitMenuPaths(const QString& tag, const QStringList& paths);
 
 // Cuts one request out of the bytes read so far.
 class MenuRequestReader {
@@ -50,7 +61,9 @@ private:
     bool m_bad = false;
 };
 
-QByteArray EncodeMenuReply(MenuReply reply);
+// One status for each path of the request, in its order; none refuses the
+// request as a whole.
+QByteArray EncodeMenuReply(const std::vector<MenuReply>& replies);
 
 // The socket of the menu endpoint, in the program's owner-only runtime
 // folder; empty when there is no such folder.
@@ -59,6 +72,9 @@ QString MenuEndpointPath();
 enum class SendResult { Accepted, Refused, NotRunning, Failed };
 
 // The sender's side: delivers one request and waits for the answer.
-SendResult SendMenuRequest(const MenuRequest& request, int timeoutMs, QString* error);
+// Accepted when every path was taken; Refused when one was not, `taken`
+// (when given) then saying which were, in the request's order.
+SendResult SendMenuRequest(const MenuRequest& request, int timeoutMs, QString* error,
+                           std::vector<bool>* taken = nullptr);
 
 } // namespace filemanager

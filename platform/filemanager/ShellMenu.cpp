@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QPointer>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMenuEndpoint)
 
@@ -63,43 +62,38 @@ QString ShellMenu::SetActive(bool on) {
     return QString();
 }
 
-bool ShellMenu::take(const MenuRequest& request) {
-    const bool known = std::any_of(m_items.begin(), m_items.end(), [&](const auto& item) {
-        return !item->IsSeparator() && item->Tag() == request.tag;
-    });
-    if (!known) {
+std::vector<MenuReply> ShellMenu::take(const MenuRequest& request) {
+    std::vector<MenuReply> replies(static_cast<size_t>(request.paths.size()), MenuReply::Refused);
+    ShellMenuItem* item = itemOfTag(request.tag);
+    if (!item) {
         qCWarning(lcMenuEndpoint).noquote() << "refused a click of an unknown item" << request.tag;
-        return false;
+        return replies;
     }
-    // The sender is answered first; the click may open windows and wait.
-    QPointer<ShellMenu> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, request] {
-            if (self)
-                self->deliver(request);
-        },
-        Qt::QueuedConnection);
-    return true;
-}
-
-void ShellMenu::deliver(const MenuRequest& request) {
-    const QFileInfo info(request.path);
-    const QString name = info.fileName().isEmpty() ? request.path : info.fileName();
-    const QString directory = info.absolutePath();
-    emit BeforePopup(name, request.path);
-    // The items may have gone while the menu was asked.
-    for (const auto& item : m_items) {
-        if (item->IsSeparator() || item->Tag() != request.tag)
-            continue;
+    QStringList hidden;
+    for (qsizetype i = 0; i < request.paths.size(); ++i) {
+        const QString& path = request.paths[i];
+        const QFileInfo info(path);
+        const QString name = info.fileName().isEmpty() ? path : info.fileName();
+        emit BeforePopup(name, path);
         if (!item->Visible()) {
             qCInfo(lcMenuEndpoint).noquote()
-                << "item" << request.tag << "is not offered on" << request.path;
-            return;
+                << "item" << request.tag << "is not offered on" << path;
+            hidden << path;
+            continue;
         }
-        emit Click(item.get(), name, directory, request.path);
-        return;
+        if (m_clicked && m_clicked(item, name, info.absolutePath(), path))
+            replies[static_cast<size_t>(i)] = MenuReply::Accepted;
     }
+    if (!hidden.isEmpty())
+        emit NotOffered(item, hidden);
+    return replies;
+}
+
+ShellMenuItem* ShellMenu::itemOfTag(const QString& tag) const {
+    for (const auto& item : m_items)
+        if (!item->IsSeparator() && item->Tag() == tag)
+            return item.get();
+    return nullptr;
 }
 
 } // namespace filemanager

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,12 +45,19 @@ private:
 
 // The program's items in the file managers' context menus. While active,
 // the items are in the per-user action files and the object listens for
-// their clicks; each click is told as BeforePopup for its target, then, when
-// the item found by its tag is still visible, as Click. The files go and the
-// listening stops when the items are removed or the object is dropped.
+// their clicks. Each path of a click is told as BeforePopup for its target,
+// then, when the item found by its tag is still visible, handed to the click
+// handler; the sender learns for each path whether it was taken. The files
+// go and the listening stops when the items are removed or the object is
+// dropped.
 class ShellMenu : public QObject {
     Q_OBJECT
 public:
+    // Runs while the sender waits for its answer, so it must not wait for the
+    // user: it takes the click (true) or says why not itself and refuses it.
+    using ClickHandler = std::function<bool(ShellMenuItem* Item, const QString& Name,
+                                            const QString& Directory, const QString& Targets)>;
+
     // `sender`: the program each item runs.
     explicit ShellMenu(QString sender, QObject* parent = nullptr);
     ~ShellMenu() override;
@@ -66,19 +74,21 @@ public:
     QString SetActive(bool on);
     bool IsActive() const { return m_active; }
     QStringList WrittenFiles() const { return m_files.WrittenFiles(); }
+    void SetClickHandler(ClickHandler handler) { m_clicked = std::move(handler); }
 
 signals:
     // Before the item of a click is looked at: the target's display name and
     // its path.
     void BeforePopup(const QString& Name, const QString& Targets);
-    void Click(filemanager::ShellMenuItem* Item, const QString& Name, const QString& Directory,
-               const QString& Targets);
+    // The paths of one request whose item was hidden for them: refused.
+    void NotOffered(filemanager::ShellMenuItem* Item, const QStringList& Targets);
 
 private:
-    bool take(const MenuRequest& request);
-    void deliver(const MenuRequest& request);
+    std::vector<MenuReply> take(const MenuRequest& request);
+    ShellMenuItem* itemOfTag(const QString& tag) const;
 
     QString m_sender;
+    ClickHandler m_clicked;
     std::vector<std::unique_ptr<ShellMenuItem>> m_items;
     ActionFiles m_files;
     std::unique_ptr<MenuEndpoint> m_endpoint;

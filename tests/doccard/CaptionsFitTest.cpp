@@ -7,6 +7,7 @@
 #include "tests/support/CutCaptions.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -88,6 +89,38 @@ TEST_P(CaptionsFitTest, NoCaptionOfTheCardsIsCutInAnyLanguage) {
         folder.reject();
     }
     UnloadFolderCards();
+    ResetLangGlobals();
+}
+
+// A new document's date carries its time, wider than the design's box: in
+// every language the whole of it shows, and its caption still does.
+TEST_P(CaptionsFitTest, ANewDocumentsDateWithItsTimeShowsWholeInAnyLanguage) {
+    const QString text = QStringLiteral("28-12-2026 08:48:28");
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.number);
+        speak(language);
+        fillNewDocument(QStringLiteral("/docs/scan.pdf"));
+        links->DATE_OPEN = Variant(QDateTime(QDate(2026, 12, 28), QTime(8, 48, 28)));
+        F_LinkCard* card = showCard(language.direction);
+        ASSERT_NE(card, nullptr);
+        QLineEdit* box = card->LINK_DATE;
+        ASSERT_EQ(box->text(), text);
+        // Shown whole, the text needs no scrolling from its first letter to
+        // past its last (a drawing scrolls the text to the cursor).
+        const auto cursorAt = [box](int position) {
+            box->setCursorPosition(position);
+            box->grab();
+            return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int end = cursorAt(int(text.size()));
+        const int start = cursorAt(0);
+        EXPECT_GE(end - start, box->fontMetrics().horizontalAdvance(text));
+        EXPECT_TRUE(card->FrameDocData->rect().contains(box->geometry()));
+        const QStringList cut = CutCaptions(card);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
+        UnloadForm(card);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     ResetLangGlobals();
 }
 

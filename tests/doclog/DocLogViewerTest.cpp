@@ -15,6 +15,7 @@
 #include "app/widgets/ListViewCtl.h"
 #include "app/widgets/SlideCalendar.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/CutCalendar.h"
 #include "tests/support/CutCaptions.h"
 
 #include <QDir>
@@ -185,6 +186,49 @@ TEST_P(DocLogViewerTest, DatesComeFromTheCalendarAndADoubleClickBringsFind) {
     viewer->Butt_SetDateFr->click();
     viewer->Listv_DocLog_Click();
     EXPECT_TRUE(calendar->isHidden()) << "a click on the list lifts it";
+}
+
+// Space, Return and the keypad's Enter on a button that has the focus
+// press it: the Find button searches, a date button drops the calendar.
+TEST_P(DocLogViewerTest, EnterOnAFocusedButtonDoesWhatSpaceDoes) {
+    addLogRow(1, kWhen, QStringLiteral("ann"), QStringLiteral("/docs/a.doc"));
+    open<F_DocLogLeft>();
+    const struct {
+        Qt::Key key;
+        const char* name;
+    } keys[] = {{Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}};
+    for (const auto& k : keys) {
+        // A changed box empties the list and shows Find.
+        viewer->LogUser->setText(QString());
+        viewer->LogUser->setText(QStringLiteral("ann"));
+        ASSERT_TRUE(rowsShown().isEmpty()) << k.name;
+        viewer->ButFind->setFocus();
+        ASSERT_TRUE(viewer->ButFind->hasFocus()) << k.name;
+        QTest::keyClick(viewer->ButFind, k.key);
+        EXPECT_EQ(rowsShown(), QStringList{"11-03-2024 09:30|/docs/a.doc|ann"}) << k.name;
+
+        viewer->Butt_SetDateTo->setFocus();
+        QTest::keyClick(viewer->Butt_SetDateTo, k.key);
+        EXPECT_EQ(viewer->Calendar1->Tag(), "DateTo") << k.name;
+        viewer->Calendar1->SlideCalendarUp();
+    }
+}
+
+// Each twin drops its calendar at either box with the whole month showing:
+// seven day columns and every week, inside the window.
+TEST_P(DocLogViewerTest, TheCalendarShowsTheWholeMonthInBothTwins) {
+    for (const bool mirrored : {false, true}) {
+        if (mirrored)
+            open<F_DocLogRight>();
+        else
+            open<F_DocLogLeft>();
+        const QStringList cut = CutCalendarAtEachBox(
+            viewer->Calendar1, {viewer->Butt_SetDateFr, viewer->Butt_SetDateTo});
+        EXPECT_TRUE(cut.isEmpty())
+            << (mirrored ? "right to left: " : "left to right: ") << cut.join("; ").toStdString();
+        delete viewer;
+        viewer = nullptr;
+    }
 }
 
 TEST_P(DocLogViewerTest, TheExportHoldsTheRowsShown) {

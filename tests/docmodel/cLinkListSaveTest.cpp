@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -102,7 +103,8 @@ TEST_P(LinkListSaveTest, AddStoresTheRecordAndAppendsItsRow) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Index(), 2);
     EXPECT_EQ(added->Text(), QStringLiteral("New Link"));
-    EXPECT_EQ(added->SubItems(1), QStringLiteral("005"));
+    EXPECT_EQ(added->SubItems(1), QStringLiteral("013")) << "the number stored";
+    EXPECT_EQ(links->No.toInt(), 13);
     EXPECT_EQ(added->SubItems(3), QStringLiteral("01-05-2024"));
     EXPECT_EQ(added->SmallIcon().toString(), QStringLiteral("doc"));
 }
@@ -473,6 +475,100 @@ TEST_P(LinkListSaveTest, AFailingSaveSaysWhyAndStoresNothing) {
             << shown[0].toStdString();
         EXPECT_EQ(stored(), QStringList{QStringLiteral("%1|kept|/kept.doc").arg(id)}) << c.name;
     }
+}
+
+// Two programs show one folder and add links to it in turn, through the
+// card and as a batch: after its own add, each program's list shows what the
+// folder holds, every row with the number stored for it, its own new link
+// and those the other added meanwhile included.
+TEST_P(LinkListSaveTest, TwoProgramsAddingInTurnEachListTheStoredNumbersAndRows) {
+    struct Program {
+        std::unique_ptr<lvPwCtl> view;
+        std::shared_ptr<cLinkList> list;
+    };
+    Program programs[2];
+    programs[0] = {std::move(ctl), links};
+    programs[1].view = std::make_unique<lvPwCtl>();
+    programs[1].view->setView(ListViewCtl::lvwReport);
+    for (const char* title : {"Link Name", "Line No:", "PATH", "DATE", "User", "Computer Name"})
+        programs[1].view->ColumnHeaders().Add(Variant(), QString(), QString::fromLatin1(title),
+                                              1500);
+    programs[1].list = std::make_shared<cLinkList>();
+    programs[1].list->lvLinks = programs[1].view.get();
+    programs[1].list->lvClm_NO = 1;
+    for (Program& p : programs)
+        p.list->LoadListByFolder(Variant(int32_t(1)));
+
+    const auto storedRows = [&] {
+        QStringList out;
+        for (const QString& row :
+             rows(QStringLiteral("SELECT LINK_ID, NO, NAME FROM T_LINKS WHERE FOLDER_ID=1"))) {
+            const QStringList cells = row.split(QLatin1Char('|'));
+            out << QStringLiteral("%1|L%2|%3")
+                       .arg(cells[1].toInt(), 3, 10, QLatin1Char('0'))
+                       .arg(cells[0], cells[2]);
+        }
+        out.sort();
+        return out;
+    };
+    const auto shownRows = [](lvPwCtl& view) {
+        QStringList out;
+        for (int i = 1; i <= view.ListItems().Count(); ++i) {
+            ListItem* item = view.ListItems().Item(Variant(int32_t(i)));
+            out << item->SubItems(1) + QLatin1Char('|') + item->Key() + QLatin1Char('|') +
+                       item->Text();
+        }
+        out.sort();
+        return out;
+    };
+    const auto byCard = [](cLinkList& list, const QString& name) {
+        list.ClearFields();
+        list.FOLDER_ID = Variant(int32_t(1));
+        list.Name = Variant(name);
+        list.path = Variant(QStringLiteral("/srv/") + name + QStringLiteral(".pdf"));
+        list.DATE_OPEN = Variant(QDateTime(QDate(2024, 5, 1), QTime(8, 15)));
+        list.User = Variant("ann");
+        list.MACHINE = Variant("DESK7");
+        list.IsShared = Variant(int16_t(0));
+        list.No = Variant(list.MaxNO() + 1);
+        return list.Add(true);
+    };
+    const auto asBatch = [](cLinkList& list, const QString& name) {
+        list.ClearFields();
+        list.FOLDER_ID = Variant(int32_t(1));
+        list.DATE_OPEN = Variant(QDate(2024, 5, 1));
+        list.User = Variant("ann");
+        list.MACHINE = Variant("DESK7");
+        list.IsShared = Variant(int16_t(0));
+        const LinkBatchReport report =
+            list.AddLinks({{QStringLiteral("/srv/") + name + QStringLiteral(".pdf"), name, {}}});
+        return report.added == 1;
+    };
+    const struct {
+        int program;
+        const char* road;
+        std::function<bool(cLinkList&, const QString&)> add;
+        const char* name;
+    } turns[] = {
+        {0, "card", byCard, "file1"},   {0, "batch", asBatch, "file2"},
+        {1, "card", byCard, "file3"},   {0, "card", byCard, "file4"},
+        {1, "batch", asBatch, "file5"}, {0, "batch", asBatch, "file6"},
+        {1, "card", byCard, "file7"},   {1, "card", byCard, "file8"},
+    };
+    for (const auto& turn : turns) {
+        Program& p = programs[turn.program];
+        ASSERT_TRUE(turn.add(*p.list, QString::fromLatin1(turn.name))) << turn.name;
+        const QStringList stored = storedRows();
+        EXPECT_EQ(shownRows(*p.view), stored)
+            << "program " << turn.program << " after adding " << turn.name << " by " << turn.road;
+        ASSERT_TRUE(stored.last().endsWith(QLatin1Char('|') + QString::fromLatin1(turn.name)));
+        if (std::string_view(turn.road) == "card") {
+            EXPECT_EQ(cLinkList::NumberText(p.list->No), stored.last().section('|', 0, 0))
+                << "the record holds the stored number";
+        }
+    }
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    ctl = std::move(programs[0].view);
 }
 
 LINK_LIST_ENGINES(LinkListSaveTest);

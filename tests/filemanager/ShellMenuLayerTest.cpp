@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <future>
 #include <vector>
 
@@ -62,11 +63,11 @@ protected:
             item->SetBitmap(icon, QString::fromLatin1(d.icon));
             item->SetTargets(d.targets);
         }
-        QObject::connect(menu.get(), &ShellMenu::Click, menu.get(),
-                         [this](ShellMenuItem* item, const QString& name, const QString& directory,
-                                const QString& targets) {
-                             clicks.push_back({item->Tag(), name, directory, targets});
-                         });
+        menu->SetClickHandler([this](ShellMenuItem* item, const QString& name,
+                                     const QString& directory, const QString& targets) {
+            clicks.push_back({item->Tag(), name, directory, targets});
+            return !refusing.contains(targets);
+        });
         return menu;
     }
 
@@ -94,21 +95,27 @@ protected:
     }
 
     // A request from another thread, as a sender process makes it, while
-    // this thread serves the endpoint.
-    SendResult send(const QString& tag, const QString& path) {
-        auto result = std::async(std::launch::async, [tag, path] {
+    // this thread serves the endpoint; `taken` says which paths were taken.
+    SendResult send(const QString& tag, const QStringList& paths,
+                    std::vector<bool>* taken = nullptr) {
+        auto result = std::async(std::launch::async, [tag, paths, taken] {
             QString error;
-            return SendMenuRequest({tag, path}, 5000, &error);
+            return SendMenuRequest({tag, paths}, 5000, &error, taken);
         });
         pumpUntil(
             [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
         return result.get();
+    }
+    SendResult send(const QString& tag, const QString& path) {
+        return send(tag, QStringList{path});
     }
 
     bool pumpUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
 
     QString icon;
     std::vector<Clicked> clicks;
+    // Paths the click handler does not take.
+    QStringList refusing;
 };
 
 TEST_F(ShellMenuLayerTest, TheFilesOfTheThreeFileManagersComeAndGoUnderTheDataHome) {
@@ -232,11 +239,20 @@ TEST_F(ShellMenuLayerTest, ARequestIsToldAsAClickOfTheItemWithItsTag) {
 
     // An item the menu does not hold, or one hidden for that target.
     EXPECT_EQ(send("FormatDisk", target), SendResult::Refused);
+    std::vector<QStringList> notOffered;
+    QObject::connect(menu.get(), &ShellMenu::NotOffered, menu.get(),
+                     [&](ShellMenuItem* item, const QStringList& targets) {
+                         EXPECT_EQ(item->Tag(), "ShowSearch");
+                         notOffered.push_back(targets);
+                     });
     QObject::connect(menu.get(), &ShellMenu::BeforePopup, menu.get(),
-                     [&](const QString&, const QString&) { menu->Item(2)->SetVisible(false); });
-    EXPECT_EQ(send("ShowSearch", target), SendResult::Accepted);
+                     [&](const QString& name, const QString&) {
+                         menu->Item(2)->SetVisible(name != QLatin1String("Plan.doc"));
+                     });
+    EXPECT_EQ(send("ShowSearch", target), SendResult::Refused);
+    EXPECT_EQ(notOffered, std::vector<QStringList>{{target}});
     EXPECT_EQ(send("ShowCard", target), SendResult::Accepted);
-    ASSERT_TRUE(pumpUntil([&] { return clicks.size() == 2; }));
+    ASSERT_EQ(clicks.size(), 2u) << "the click is handled before the answer";
     EXPECT_EQ(clicks[1].tag, "ShowCard");
 
     menu->RemoveAll();
@@ -245,28 +261,102 @@ TEST_F(ShellMenuLayerTest, ARequestIsToldAsAClickOfTheItemWithItsTag) {
     EXPECT_EQ(clicks.size(), 2u);
 }
 
+// A selection travels as one request and is answered path by path: what
+// the item is not offered on and what its handler does not take are
+// refused, the rest taken, in the order chosen.
+TEST_F(ShellMenuLayerTest, ASelectionIsAnsweredForEachOfItsPaths) {
+    auto menu = makeMenu(QStringLiteral("/usr/bin/true"));
+    ASSERT_EQ(menu->SetActive(true), QString());
+    QObject::connect(menu.get(), &ShellMenu::BeforePopup, menu.get(),
+                     [&](const QString& name, const QString&) {
+                         menu->Item(2)->SetVisible(!name.endsWith(QLatin1String(".doc")));
+                     });
+    QStringList notOffered;
+    QObject::connect(menu.get(), &ShellMenu::NotOffered, menu.get(),
+                     [&](ShellMenuItem*, const QStringList& targets) { notOffered << targets; });
+    const QString docs = home().path(QStringLiteral("docs"));
+    refusing = QStringList{docs + QStringLiteral("/busy")};
+    const struct {
+        const char* what;
+        const char* tag;
+        QStringList paths;
+        std::vector<bool> taken;
+        QStringList notOffered;
+    } cases[] = {
+        {"all taken", "ShowSearch", {docs + "/a", docs + "/b"}, {true, true}, {}},
+        {"one not offered",
+         "ShowSearch",
+         {docs + "/a", docs + "/Plan.doc", docs + "/b"},
+         {true, false, true},
+         {docs + "/Plan.doc"}},
+        {"one the handler refuses",
+         "ShowCard",
+         {docs + "/Plan.doc", docs + "/busy", docs + "/c"},
+         {true, false, true},
+         {}},
+    };
+    for (const auto& c : cases) {
+        clicks.clear();
+        notOffered.clear();
+        std::vector<bool> taken;
+        const bool all = std::all_of(c.taken.begin(), c.taken.end(), [](bool yes) { return yes; });
+        EXPECT_EQ(send(c.tag, c.paths, &taken), all ? SendResult::Accepted : SendResult::Refused)
+            << c.what;
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_EQ(notOffered, c.notOffered) << c.what;
+        QStringList handled;
+        for (const Clicked& click : clicks)
+            handled << click.targets;
+        QStringList offered = c.paths;
+        for (const QString& path : c.notOffered)
+            offered.removeOne(path);
+        EXPECT_EQ(handled, offered) << c.what;
+    }
+    // Far more than one request holds: the sender cuts it, every path once.
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many << docs + QStringLiteral("/%1-").arg(i) + QString(100, QLatin1Char('x'));
+    const std::vector<QStringList> runs = SplitMenuPaths(QStringLiteral("ShowCard"), many);
+    ASSERT_GT(runs.size(), 1u);
+    QStringList joined;
+    clicks.clear();
+    for (const QStringList& run : runs) {
+        EXPECT_FALSE(EncodeMenuRequest({"ShowCard", run}).isEmpty());
+        EXPECT_EQ(send("ShowCard", run), SendResult::Accepted);
+        joined << run;
+    }
+    EXPECT_EQ(joined, many);
+    EXPECT_EQ(clicks.size(), many.size());
+    EXPECT_TRUE(EncodeMenuRequest({"ShowCard", many}).isEmpty()) << "too long for one request";
+}
+
 TEST_F(ShellMenuLayerTest, MalformedFramesAreRefusedAndNothingIsClicked) {
     auto menu = makeMenu(QStringLiteral("/usr/bin/true"));
     ASSERT_EQ(menu->SetActive(true), QString());
-    const QByteArray good = EncodeMenuRequest({"ShowCard", "/tmp/a"});
+    const QByteArray good = EncodeMenuRequest({"ShowCard", {"/tmp/a"}});
     ASSERT_FALSE(good.isEmpty());
-    const auto withPath = [](const QByteArray& path) {
+    // The paths as they stand, each to end with NUL.
+    const auto withPaths = [](const QByteArray& paths) {
         QByteArray frame("TBMR");
-        const uint32_t n = static_cast<uint32_t>(1 + 8 + path.size());
+        const uint32_t n = static_cast<uint32_t>(1 + 8 + paths.size());
         for (int i = 0; i < 4; ++i)
             frame.append(static_cast<char>((n >> (8 * i)) & 0xFF));
-        return frame + '\x08' + "ShowCard" + path;
+        return frame + '\x08' + "ShowCard" + paths;
     };
+    const auto withPath = [&](const QByteArray& path) { return withPaths(path + '\0'); };
     const struct {
         const char* what;
         QByteArray frame;
     } cases[] = {
         {"another magic", QByteArray("XXXX") + good.mid(4)},
-        {"a length beyond the bound", QByteArray("TBMR\xff\xff\x00\x00", 8)},
+        {"a length beyond the bound", QByteArray("TBMR\xff\xff\xff\x00", 8)},
         {"a path with NUL", withPath(QByteArray("/tmp/a\0b", 8))},
         {"a path that is not UTF-8", withPath("/tmp/\xc3\x28")},
         {"a relative path", withPath("docs/a")},
         {"a path over 4096 bytes", withPath("/" + QByteArray(4096, 'a'))},
+        {"a last path not ended", withPaths("/tmp/a")},
+        {"an empty path between two", withPaths(QByteArray("/tmp/a\0\0/tmp/b\0", 16))},
+        {"a good path beside a relative one", withPaths(QByteArray("/tmp/a\0docs/b\0", 15))},
     };
     for (const auto& c : cases) {
         QLocalSocket socket;
@@ -278,13 +368,14 @@ TEST_F(ShellMenuLayerTest, MalformedFramesAreRefusedAndNothingIsClicked) {
             answer += socket.readAll();
             return answer.size() >= 5 || socket.state() == QLocalSocket::UnconnectedState;
         })) << c.what;
-        EXPECT_EQ(answer, EncodeMenuReply(MenuReply::Refused)) << c.what;
+        EXPECT_EQ(answer, EncodeMenuReply({})) << c.what;
     }
     QTest::qWait(50);
     EXPECT_TRUE(clicks.empty());
     // The checks of the sender's side refuse the same before sending.
-    EXPECT_TRUE(EncodeMenuRequest({"ShowCard", "/" + QString(4096, 'a')}).isEmpty());
-    EXPECT_TRUE(EncodeMenuRequest({"Show Card", "/tmp/a"}).isEmpty());
+    EXPECT_TRUE(EncodeMenuRequest({"ShowCard", {"/" + QString(4096, 'a')}}).isEmpty());
+    EXPECT_TRUE(EncodeMenuRequest({"Show Card", {"/tmp/a"}}).isEmpty());
+    EXPECT_TRUE(EncodeMenuRequest({"ShowCard", {}}).isEmpty());
 }
 
 TEST_F(ShellMenuLayerTest, ASocketLeftByACrashIsTakenOverAndASecondHolderIsRefused) {
@@ -318,7 +409,7 @@ TEST_F(ShellMenuLayerTest, APeerOfAnotherUserIsRefused) {
         ASSERT_TRUE(QFile::setPermissions(dir, reach));
     ASSERT_TRUE(QFile::setPermissions(socketPath, reach | QFile::ReadOther | QFile::WriteOther));
     const QByteArray path = socketPath.toLocal8Bit();
-    const QByteArray request = EncodeMenuRequest({"ShowCard", "/etc/shadow"});
+    const QByteArray request = EncodeMenuRequest({"ShowCard", {"/etc/shadow"}});
 
     const pid_t child = StartForeignPeer(path, request);
     ASSERT_GE(child, 0);

@@ -355,6 +355,35 @@ TEST_P(AddOpenLinksTest, TheStatusCountsTheListedLinksAfterEveryChange) {
     EXPECT_EQ(status(), "Current folder contains 0 document cards") << "after a refresh";
 }
 
+// Another program adds to the folder the window shows; the window's next
+// paste lists its own link with the number stored for it, the other's link
+// too, and counts them all, as a new read of the folder would.
+TEST_P(AddOpenLinksTest, APasteAfterAnotherProgramAddedListsAndCountsWhatIsStored) {
+    addFolderRow(1, "Docs");
+    const QString a = file("a.txt");
+    const QString b = file("b.txt");
+    start();
+    clickNode(node(1));
+    pasteFiles({a});
+    cLinkList other;
+    other.FOLDER_ID = Variant(int32_t(1));
+    other.Name = Variant(QStringLiteral("theirs"));
+    other.path = Variant(QStringLiteral("/srv/theirs.pdf"));
+    other.No = Variant(int32_t(1));
+    ASSERT_TRUE(other.Add(false));
+    pasteFiles({b});
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (const QString& row : paneRows())
+        shown << row.section('|', 2, 2) + QLatin1Char('|') + row.section('|', 1, 1);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"001|a", "002|theirs", "003|b"}));
+    EXPECT_EQ(folderLinks(1),
+              (QStringList{"a|" + a + "|1", "theirs|/srv/theirs.pdf|2", "b|" + b + "|3"}));
+    EXPECT_EQ(status(), "Current folder contains 3 document cards");
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+}
+
 TEST_P(AddOpenLinksTest, OpeningHandsTheTargetToTheDesktopAndRecordsIt) {
     addFolderRow(1, "Docs");
     const QString a = file("a.txt");

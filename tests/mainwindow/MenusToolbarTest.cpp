@@ -262,6 +262,38 @@ TEST_F(MenusToolbarTest, TheHelpItemDrawsItsPicture) {
     help->hide();
 }
 
+// The tray menu's Exit shares its caption with the File menu's, which has
+// no picture: each item still draws what its table gives it, in either order.
+TEST_F(MenusToolbarTest, TheTrayMenusExitDrawsItsPictureAndTheFileMenusNone) {
+    auto w = startWindow();
+    const auto pictureArea = [&](QMenu* menu, const char* item) {
+        menu->popup(QPoint(10, 10));
+        const QImage image = menu->grab().toImage();
+        const QRect r = menu->actionGeometry(w->MenuItem(QString::fromLatin1(item)));
+        menu->hide();
+        return image.copy(r.left() + 1, r.top() + 1, r.height() - 2, r.height() - 2);
+    };
+    const auto blank = [](const QImage& area) {
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                if (area.pixel(x, y) != area.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    QMenu* tray = w->Menu(QStringLiteral("Mnu_TrayPopup"));
+    QMenu* file = w->Menu(QStringLiteral("Mnu_File"));
+    ASSERT_TRUE(tray && file);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(blank(pictureArea(file, "mbtClose")));
+        EXPECT_FALSE(blank(pictureArea(file, "mbtTerminate")));
+        const QImage exit = pictureArea(tray, "Mbt_Stop");
+        EXPECT_FALSE(blank(exit));
+        EXPECT_TRUE(blank(pictureArea(tray, "Mbt_Show")));
+        EXPECT_EQ(exit, pictureArea(file, "mbtTerminate")) << "the same picture, \"power\"";
+    }
+}
+
 TEST_F(MenusToolbarTest, EveryIconKeyOfTheTablesHasAPicture) {
     auto w = makeWindow();
     int withIcon = 0;

@@ -18,7 +18,9 @@
 #include "app/widgets/ComboCtl.h"
 #include "app/widgets/ListItem.h"
 #include "app/widgets/SlicedListFill.h"
+#include "app/widgets/SlideCalendar.h"
 #include "app/widgets/TreeCtl.h"
+#include "tests/support/CutCalendar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -384,6 +386,21 @@ TEST_P(SearchWindowTest, TheRightToLeftTwinSearchesAlikeWithItsOwnLabels) {
     EXPECT_EQ(form->FolderLabel->objectName(), QStringLiteral("lblChosefolder"));
     search({.text = "alpha", .topic = "5"});
     EXPECT_EQ(found(), QStringList{"old alpha"});
+}
+
+// Each twin drops its calendar at either date box with the whole month
+// showing: seven day columns and every week, inside the window.
+TEST_P(SearchWindowTest, TheCalendarShowsTheWholeMonthInBothTwins) {
+    for (const uint8_t direction : {uint8_t(2), uint8_t(1)}) {
+        open(direction);
+        ASSERT_TRUE(form);
+        const QStringList cut =
+            CutCalendarAtEachBox(form->Calendar1, {form->Butt_SetDateFr, form->Butt_SetDateTo});
+        EXPECT_TRUE(cut.isEmpty()) << (direction == 1 ? "right to left: " : "left to right: ")
+                                   << cut.join("; ").toStdString();
+        form->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_P(SearchWindowTest, TheRightButtonPopsThePopUpFormsMenuOfItsTwin) {

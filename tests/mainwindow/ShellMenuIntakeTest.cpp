@@ -7,6 +7,7 @@
 #include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/foundation/RegistrySettings.h"
+#include "app/mainwindow/CardRequestQueue.h"
 #include "app/mainwindow/ShellMenuPort.h"
 
 #include <QFile>
@@ -94,6 +95,52 @@ TEST_P(ShellMenuIntakeTest, TheCardItemShowsTheCardOfTheDocumentOrOfTheShortcuts
     EXPECT_EQ(click(QStringLiteral("ShowCard"), shortcut), 0);
     ASSERT_TRUE(pumpUntil([&] { return card() != nullptr; }));
     EXPECT_EQ(w->O_LinkList().path.toString(), target);
+}
+
+// A selection far bigger than the cards that may wait, through the file
+// manager's script: every file the program took gets its card in turn, and
+// one box names each file it did not take; the script fails naming them.
+TEST_P(ShellMenuIntakeTest, ABigSelectionGivesACardForEachFileTakenAndOneBoxForTheRest) {
+    const int chosen = static_cast<int>(CardRequestQueue::kMaxWaiting) + 20;
+    const QString folder = QFileInfo(file(QStringLiteral("docs/keep.txt"))).absolutePath();
+    QStringList names;
+    for (int i = 1; i <= chosen; ++i) {
+        names << QStringLiteral("file %1.txt").arg(i, 3, 10, QLatin1Char('0'));
+        file(QStringLiteral("docs/") + names.last());
+    }
+    QProcess script;
+    script.setWorkingDirectory(folder);
+    script.start(home().path(QStringLiteral("data/nautilus/scripts/Tallybook Card")), names);
+    ASSERT_TRUE(script.waitForStarted());
+    ASSERT_TRUE(pumpUntil([&] { return script.state() == QProcess::NotRunning; }));
+    const QString err = QString::fromLocal8Bit(script.readAllStandardError());
+    EXPECT_EQ(script.exitCode(), 2) << err.toStdString();
+
+    const qsizetype taken = static_cast<qsizetype>(CardRequestQueue::kMaxWaiting);
+    ASSERT_TRUE(pumpUntil([&] { return card() && !boxes().boxes().empty(); }));
+    // The box comes after the card it waited behind; nothing is told twice.
+    QTest::qWait(100);
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    const QString box = boxes().boxes()[0].text;
+    EXPECT_TRUE(box.startsWith(QStringLiteral("20 documents were not taken.")))
+        << box.toStdString();
+    for (int i = 0; i < chosen; ++i) {
+        const QString path = folder + QLatin1Char('/') + names[i];
+        EXPECT_EQ(box.contains(path), i >= taken) << path.toStdString();
+        EXPECT_EQ(err.contains(path), i >= taken) << path.toStdString();
+    }
+    EXPECT_TRUE(card()->windowTitle().endsWith(QStringLiteral("(%1 more waiting)").arg(taken - 1)))
+        << card()->windowTitle().toStdString();
+
+    for (qsizetype i = 0; i < taken; ++i) {
+        ASSERT_TRUE(card()) << i;
+        EXPECT_EQ(card()->LINK_PATH->text(), folder + QLatin1Char('/') + names[i]);
+        card()->Butt_CANCEL->click();
+        w->TimerEventProcessor_Timer();
+    }
+    EXPECT_FALSE(card());
+    EXPECT_EQ(w->WaitingCardCount(), 0u);
+    EXPECT_EQ(boxes().boxes().size(), 1u);
 }
 
 TEST_P(ShellMenuIntakeTest, TheSearchItemOpensTheSearchWindowAndTheItemsGoAtTheFinalClose) {

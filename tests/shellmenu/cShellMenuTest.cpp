@@ -18,14 +18,24 @@ namespace {
 // The main window as the clicks reach it.
 class RecordingHost : public IShellMenuHost {
 public:
-    int32_t ResponceToDocPathInput(const QString& path, bool StandAloneCard,
-                                   int16_t ActSource) override {
+    bool TakeDocPathInput(const QString& path, bool StandAloneCard, int16_t ActSource) override {
+        if (full.contains(path)) {
+            TellNotTaken({path}, QStringLiteral("full"));
+            return false;
+        }
         calls << QStringLiteral("intake %1 %2 %3").arg(path).arg(StandAloneCard).arg(ActSource);
-        return 0;
+        return true;
+    }
+    void TellNotTaken(const QStringList& paths, const QString& why) override {
+        for (const QString& path : paths)
+            told << why + QStringLiteral(": ") + path;
     }
     void ShowSearchWindow() override { calls << QStringLiteral("search"); }
     WId MainWindowHandle() override { return 0; }
     QStringList calls;
+    QStringList told;
+    // Paths the intake has no room for.
+    QStringList full;
 };
 
 class cShellMenuTest : public TallybookTest {
@@ -193,11 +203,25 @@ TEST_F(cShellMenuTest, ACardClickHandsTheDocumentOrTheShortcutsTargetToTheIntake
     ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() == 3; }, 10000));
     EXPECT_EQ(host.calls, (QStringList{"intake " + document + " 1 0", "intake " + document + " 1 0",
                                        "intake " + docs + " 1 0"}));
-    // A shortcut whose target cannot be read: the card does nothing.
+    EXPECT_TRUE(host.told.isEmpty());
+    // A shortcut whose target cannot be read, and a document the intake has
+    // no room for: not taken, and said so on both sides.
     host.calls.clear();
-    EXPECT_EQ(runAction(QStringLiteral("ShowCard"), home().path(QStringLiteral("nowhere.desktop"))),
-              0);
-    QTest::qWait(100);
+    host.full = QStringList{docs + QStringLiteral("/Sub folder/inside.txt")};
+    const struct {
+        QString path;
+        QString told;
+    } refused[] = {
+        {home().path(QStringLiteral("nowhere.desktop")), "the shortcut leads nowhere"},
+        {host.full[0], "full"},
+    };
+    for (const auto& r : refused) {
+        host.told.clear();
+        QString err;
+        EXPECT_EQ(runAction(QStringLiteral("ShowCard"), r.path, &err), 2) << r.path.toStdString();
+        EXPECT_TRUE(err.contains(r.path)) << err.toStdString();
+        EXPECT_EQ(host.told, QStringList{r.told + ": " + r.path});
+    }
     EXPECT_TRUE(host.calls.isEmpty());
 }
 
@@ -206,12 +230,16 @@ TEST_F(cShellMenuTest, SearchAndListActOnFoldersOnly) {
     menu.AddTallybookMenos();
     EXPECT_EQ(runAction(QStringLiteral("ShowSearch"), home().path(QStringLiteral("docs link"))), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls == QStringList{"search"}; }, 10000));
-    // A script of a file manager that cannot tell folders offers them on a file too.
-    EXPECT_EQ(runAction(QStringLiteral("ShowSearch"), document), 0);
-    EXPECT_EQ(runAction(QStringLiteral("OutToExcell"), document), 0);
+    // A script of a file manager that cannot tell folders offers them on a
+    // file too: refused, and the user told why.
+    EXPECT_EQ(runAction(QStringLiteral("ShowSearch"), document), 2);
+    EXPECT_EQ(runAction(QStringLiteral("OutToExcell"), document), 2);
     QTest::qWait(100);
     EXPECT_EQ(host.calls, QStringList{"search"});
     EXPECT_TRUE(launches().openedFiles().isEmpty());
+    EXPECT_EQ(host.told,
+              (QStringList{"\"Tallybook Search\" works on folders only: " + document,
+                           "\"Tallybook List To Excell\" works on folders only: " + document}));
 
     EXPECT_EQ(runAction(QStringLiteral("OutToExcell"), docs), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return launches().openedFiles().size() == 1; }, 10000));
@@ -227,35 +255,55 @@ TEST_F(cShellMenuTest, SearchAndListActOnFoldersOnly) {
 }
 
 // The file manager's script is offered for any selection: it runs in the
-// folder shown, with the chosen names as its arguments, and each of them
-// becomes a card request of its own, in the order chosen.
-TEST_F(cShellMenuTest, TheScriptHandsEveryChosenPathOverOneAfterAnother) {
+// folder shown, with the chosen names as its arguments; the whole selection
+// reaches the program as one request, and each path becomes a card request
+// of its own, in the order chosen. The script ends in success only when
+// every path was taken.
+TEST_F(cShellMenuTest, TheScriptHandsEveryChosenPathOverInOneRequest) {
     cShellMenu menu(host);
     menu.AddTallybookMenos();
     const QString notes = docs + QStringLiteral("/notes -x.txt");
     write(notes, "text\n");
-    QProcess script;
-    script.setWorkingDirectory(docs);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
-               QStringList{document, docs + QStringLiteral("/Sub folder"), notes}.join('\n') +
-                   QLatin1Char('\n'));
-    env.insert(QStringLiteral("NAUTILUS_SCRIPT_CURRENT_URI"),
-               QUrl::fromLocalFile(docs).toString(QUrl::FullyEncoded));
-    script.setProcessEnvironment(env);
-    script.start(home().path(QStringLiteral("data/nautilus/scripts/Tallybook Card")),
-                 {QFileInfo(document).fileName(), QStringLiteral("Sub folder"),
-                  QStringLiteral("notes -x.txt")});
-    ASSERT_TRUE(script.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.size() >= 3; }, 10000));
+    const auto runScript = [&](const QStringList& names, QString* err) {
+        QProcess script;
+        script.setWorkingDirectory(docs);
+        QStringList chosen;
+        for (const QString& name : names)
+            chosen << docs + QLatin1Char('/') + name;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
+                   chosen.join('\n') + QLatin1Char('\n'));
+        env.insert(QStringLiteral("NAUTILUS_SCRIPT_CURRENT_URI"),
+                   QUrl::fromLocalFile(docs).toString(QUrl::FullyEncoded));
+        script.setProcessEnvironment(env);
+        script.start(home().path(QStringLiteral("data/nautilus/scripts/Tallybook Card")), names);
+        if (!script.waitForStarted() ||
+            !QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; }, 30000))
+            return -1;
+        *err = QString::fromLocal8Bit(script.readAllStandardError());
+        return script.exitCode();
+    };
+    const QStringList names = {QFileInfo(document).fileName(), QStringLiteral("Sub folder"),
+                               QStringLiteral("notes -x.txt")};
+    QString err;
+    EXPECT_EQ(runScript(names, &err), 0) << err.toStdString();
     EXPECT_EQ(host.calls,
               (QStringList{"intake " + document + " 1 0", "intake " + docs + "/Sub folder 1 0",
-                           "intake " + notes + " 1 0"}));
+                           "intake " + notes + " 1 0"}))
+        << "taken before the script ends";
+
+    // One the intake has no room for: the others are taken, the script fails
+    // naming it.
+    host.calls.clear();
+    host.full = QStringList{docs + QStringLiteral("/Sub folder")};
+    EXPECT_EQ(runScript(names, &err), 2);
+    EXPECT_TRUE(err.contains("did not take " + host.full[0])) << err.toStdString();
+    EXPECT_FALSE(err.contains(notes)) << err.toStdString();
+    EXPECT_EQ(host.calls, (QStringList{"intake " + document + " 1 0", "intake " + notes + " 1 0"}));
+    EXPECT_EQ(host.told, QStringList{"full: " + host.full[0]});
 }
 
-TEST_F(cShellMenuTest, TheSenderTakesOnlyTheThreeTagsAndOneBoundedPath) {
+TEST_F(cShellMenuTest, TheSenderTakesOnlyTheThreeTagsAndBoundedPaths) {
     cShellMenu menu(host);
     menu.AddTallybookMenos();
     const struct {
@@ -266,6 +314,8 @@ TEST_F(cShellMenuTest, TheSenderTakesOnlyTheThreeTagsAndOneBoundedPath) {
         {"a tag in other letter case", {"--menu", "showcard", document}},
         {"no path", {"--menu", "ShowCard"}},
         {"a path over 4096 bytes", {"--menu", "ShowCard", "/" + QString(4096, 'a')}},
+        {"a path over 4096 bytes beside a good one",
+         {"--menu", "ShowCard", "/" + QString(4096, 'a'), document}},
     };
     for (const auto& c : refused) {
         QString err;
@@ -273,7 +323,9 @@ TEST_F(cShellMenuTest, TheSenderTakesOnlyTheThreeTagsAndOneBoundedPath) {
         EXPECT_FALSE(err.isEmpty()) << c.what;
     }
     QTest::qWait(100);
-    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_EQ(host.calls, QStringList{"intake " + document + " 1 0"})
+        << "only the good path beside the long one";
+    host.calls.clear();
     // A path of exactly 4096 bytes still travels.
     const QString longest = docs + QLatin1Char('/') + QString(4096 - docs.toUtf8().size() - 1, 'a');
     EXPECT_EQ(runSender({"--menu", "ShowCard", longest}), 0);

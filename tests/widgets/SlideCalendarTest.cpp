@@ -1,3 +1,5 @@
+#include "CutCalendar.h"
+
 #include "app/widgets/SlideCalendar.h"
 
 #include "platform/ui/Twips.h"
@@ -81,6 +83,41 @@ TEST_F(SlideCalendarTest, AClickFillsTheBoxADoubleClickAlsoClosesAfterAPause) {
     EXPECT_TRUE(chosen.wait(5000));
     EXPECT_EQ(state(), "up");
     EXPECT_EQ(chosen.size(), 1);
+}
+
+// Dropped in either reading direction and with a larger font, the month
+// shows whole: seven day columns and every week, inside its window, also
+// when its box's place would put it past the window's edge.
+TEST_F(SlideCalendarTest, TheMonthShowsWholeInBothDirectionsAndAnyFont) {
+    calendar->BindBox(QStringLiteral("Edge"), to, 11800);
+    const struct {
+        Qt::LayoutDirection direction;
+        int pointSize;
+        const char* box;
+    } cases[] = {
+        {Qt::LeftToRight, 0, "DateFr"},  {Qt::RightToLeft, 0, "DateFr"},
+        {Qt::LeftToRight, 0, "Edge"},    {Qt::RightToLeft, 0, "Edge"},
+        {Qt::LeftToRight, 14, "DateTo"}, {Qt::RightToLeft, 14, "DateTo"},
+    };
+    const QFont usual = window->font();
+    for (const auto& c : cases) {
+        const QString what =
+            QStringLiteral("%1, font %2, box %3")
+                .arg(c.direction == Qt::RightToLeft ? "right to left" : "left to right")
+                .arg(c.pointSize)
+                .arg(c.box);
+        window->setLayoutDirection(c.direction);
+        QFont font = usual;
+        if (c.pointSize > 0)
+            font.setPointSize(c.pointSize);
+        window->setFont(font);
+        calendar->ButtonClick(QString::fromLatin1(c.box));
+        ASSERT_TRUE(calendar->isDown()) << what.toStdString();
+        QTest::qWait(50);
+        const QStringList cut = CutCalendar(calendar);
+        EXPECT_TRUE(cut.isEmpty()) << what.toStdString() << ": " << cut.join("; ").toStdString();
+        calendar->SlideCalendarUp();
+    }
 }
 
 TEST_F(SlideCalendarTest, AClosedWindowEndsAPendingDoubleClickQuietly) {

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     if (nativehost::IsHostStart(app.arguments().mid(1)))
         return nativehost::RunHost(app.arguments().mid(1), QString::fromLatin1(kMainCaption));
     if (argc > 1 && qstrcmp(argv[1], kMenuModeOption) == 0)
-        return RunMenuModeForEach(argc, argv);
+        return RunMenuMode(argc, argv);
     int32_t number = 1;
     QString caption = QString::fromLatin1(kMainCaption);
     QStringList paths;
