@@ -93,6 +93,10 @@ signals:
     void ApplicationQuit();
     // The active document closes.
     void DocumentClose();
+    // A call into this word processor ran out of time or was given up: the
+    // program asks it nothing more, and the connector passes it by until it
+    // has ended or the user's own command asks again (AskAgain).
+    void Unanswered();
 };
 
 // Where a call into the word processor is waited for: the call runs on
@@ -134,6 +138,9 @@ public:
     virtual bool Busy() const { return false; }
     // Gives up the call being waited for: it fails with error 429.
     virtual void StopWaiting() {}
+    // The user's own command asks again: a word processor passed by since it
+    // did not answer is reached at the next look for one.
+    virtual void AskAgain() {}
     // Where calls made on the program's main thread are waited for; with
     // none, that thread blocks until the call ends or its time is up.
     virtual void SetWaitNotice(IWordWaitNotice* notice) {}
