@@ -352,6 +352,10 @@ bool clsWord::SubClassWordApplication() {
         }
     }
     if (!m_word) {
+        // A word processor passed by since it did not answer may come back:
+        // its click is heard, and asks again.
+        if (m_connector->PassesBy())
+            SubclassForm();
         MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerAttachPoll);
         return false;
     }

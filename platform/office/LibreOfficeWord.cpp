@@ -52,6 +52,9 @@ constexpr qint64 kMaxLine = 4 * 1024 * 1024;
 constexpr int kStartMs = 10000;
 // How long a call is waited for, unless $TALLYBOOK_WORD_CALL_SECONDS says.
 constexpr int kCallSeconds = 30;
+// A call waited for in the background holds nobody: it is given this many
+// times as long before the office is taken for one that does not answer.
+constexpr int kBackgroundPatience = 4;
 // How often a waiting call looks whether the office it asked still runs.
 constexpr int kGoneLookMs = 200;
 // A bridge that cannot start, or a pipe that refused, is not tried again
@@ -194,17 +197,20 @@ public:
         m_callId = id;
         std::optional<QJsonObject> answer;
         std::exception_ptr error;
+        const QCoreApplication* app = QCoreApplication::instance();
+        const bool waited = m_notice && app && QThread::currentThread() == app->thread();
+        const int seconds =
+            waited && !m_notice->HoldsInput() ? kBackgroundPatience * callSeconds() : callSeconds();
         const auto exchangeOnce = [&] {
             onOwnThread([&] {
                 try {
-                    answer = exchange(id, op, args, what, gone);
+                    answer = exchange(id, op, args, what, gone, seconds);
                 } catch (...) {
                     error = std::current_exception();
                 }
             });
         };
-        const QCoreApplication* app = QCoreApplication::instance();
-        if (m_notice && app && QThread::currentThread() == app->thread())
+        if (waited)
             m_notice->Await(QStringLiteral("LibreOffice Writer: ") + what, exchangeOnce,
                             [this, id] { stopCall(id); });
         else
@@ -262,7 +268,7 @@ private:
     // given up, timed out or met by the office's end kills the bridge, so a
     // late answer has nobody to reach.
     QJsonObject exchange(qint64 id, const QString& op, const QJsonObject& args, const QString& what,
-                         const std::function<bool()>& gone) {
+                         const std::function<bool()>& gone, int seconds) {
         m_exchangeId = id;
         m_gone = gone;
         const auto over = qScopeGuard([this] {
@@ -281,7 +287,6 @@ private:
             fail(7, QStringLiteral("A request to LibreOffice is too large."));
         m_process->write(line);
         std::optional<QJsonObject> answer;
-        const int seconds = callSeconds();
         // Asked more than once: an answer taken is kept.
         const WaitEnd end = waitUntil(
             [&] {
@@ -969,6 +974,10 @@ public:
     bool Busy() const override { return m_bridge->Busy(); }
     void StopWaiting() override { m_bridge->StopWaiting(); }
     void AskAgain() override { m_bridge->ForgetLeftAlone(); }
+    bool PassesBy() override {
+        struct stat st {};
+        return ::stat(m_pipeFile.constData(), &st) == 0 && leftAlone(st);
+    }
     void SetWaitNotice(IWordWaitNotice* notice) override { m_bridge->SetNotice(notice); }
 
 private:
@@ -998,14 +1007,14 @@ private:
         return m_pipeState.Listens(m_pipeFile, st);
     }
 
-    // The office that did not answer still runs and holds the pipe: it is
-    // neither connected to nor knocked at. Its end, or a next office making
-    // the pipe anew, ends that.
+    // The office that did not answer still runs: it is neither connected to
+    // nor knocked at. Its end ends that; where its process is not known, a
+    // next office making the pipe anew does.
     bool leftAlone(const struct stat& st) {
         const std::optional<UnoBridge::Office> office = m_bridge->LeftAlone();
         if (!office)
             return false;
-        if (PipeFileState::Identity(st) == office->file && !ended(office->run))
+        if (office->run.Known() ? !ended(office->run) : PipeFileState::Identity(st) == office->file)
             return true;
         m_bridge->ForgetLeftAlone();
         return false;

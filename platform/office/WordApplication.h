@@ -100,8 +100,9 @@ signals:
 };
 
 // Where a call into the word processor is waited for: the call runs on
-// another thread while the program's windows go on painting, what it waits
-// for is shown, and the user may give it up.
+// another thread while the program's windows go on painting; for a call the
+// user's own command asked, what it waits for is shown and the user may give
+// it up.
 class IWordWaitNotice {
 public:
     virtual ~IWordWaitNotice() = default;
@@ -110,6 +111,9 @@ public:
     // what says what the program waits for, in the user's words.
     virtual void Await(const QString& what, const std::function<void()>& call,
                        const std::function<void()>& stop) = 0;
+    // The wait holds the user's input (the user's own command asked): its
+    // call ends in the usual time. One that holds nobody is given longer.
+    virtual bool HoldsInput() const { return true; }
 };
 
 // Finds the running word processor; never starts one.
@@ -141,6 +145,8 @@ public:
     // The user's own command asks again: a word processor passed by since it
     // did not answer is reached at the next look for one.
     virtual void AskAgain() {}
+    // A word processor that did not answer runs and is passed by.
+    virtual bool PassesBy() { return false; }
     // Where calls made on the program's main thread are waited for; with
     // none, that thread blocks until the call ends or its time is up.
     virtual void SetWaitNotice(IWordWaitNotice* notice) {}

@@ -3,8 +3,10 @@
 #include "TallybookTest.h"
 #include "WhenModalShows.h"
 
+#include "app/integration/MSwordSubClass.h"
 #include "app/integration/WordWaitNotice.h"
 #include "app/integration/clsWord.h"
+#include "controls/interproc/InterProc.h"
 #include "controls/msghook/Windows.h"
 #include "platform/core/AppError.h"
 #include "platform/office/LibreOfficeWord.h"
@@ -257,7 +259,7 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatDidNotAnswerIsLeftAloneUntilItEnds) {
         {"time-out at a call of the attach", "version", Road::Background, false},
         {"Cancel at the print's call", "printer", Road::PrintButton, true},
     };
-    home().set("TALLYBOOK_WORD_CALL_SECONDS", QStringLiteral("2"));
+    home().set("TALLYBOOK_WORD_CALL_SECONDS", QStringLiteral("1"));
     const QString program = programFolder();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,10 +316,13 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatDidNotAnswerIsLeftAloneUntilItEnds) {
             word.ExecutePrintButton(QStringLiteral("Pdf Factory"));
             break;
         }
-        // Long past the time of one call, and of any pause before a retry.
+        // Until the program has given that office up (at once after a Cancel,
+        // after the background's longer patience otherwise), and then long
+        // past any pause before a retry.
         const int shownBefore = waitsShown;
         folderClicks = clicksTried = 0;
-        waitFor([] { return false; }, 9000);
+        EXPECT_TRUE(waitFor([&] { return connector->PassesBy(); }, 30000));
+        waitFor([] { return false; }, 7000);
         user.stop();
         EXPECT_EQ(waitsShown, c.cancel ? 1 : 0) << "a wait stood over the windows";
         EXPECT_EQ(waitsShown, shownBefore) << "a wait came again";
@@ -325,6 +330,7 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatDidNotAnswerIsLeftAloneUntilItEnds) {
         EXPECT_EQ(folderClicks, clicksTried) << "a click was held";
         EXPECT_LT(longestGap, 1000) << "the window's thread stood still";
         EXPECT_FALSE(word.IsWordSubclassed());
+        EXPECT_TRUE(MSwordSubClass::IsActive()) << "its toolbar's clicks are not heard";
         const QStringList asked = standIn->Requests();
         EXPECT_EQ(asked.count("connect"), 1) << asked.join(' ').toStdString();
         EXPECT_EQ(asked.value(asked.size() - 1).toStdString(), c.unanswered)
@@ -342,31 +348,45 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatDidNotAnswerIsLeftAloneUntilItEnds) {
 }
 
 // The user's own command asks an office that did not answer again: a click
-// of its toolbar (the office answers again) and the option switched on.
+// of its toolbar (the office answers again; the click, sent as its macro
+// sends it, is heard though that office was never attached, and its card is
+// taken) and the option switched on.
 TEST_F(WordBridgeWaitTest, AnOfficeLeftAloneIsAskedAgainByTheUsersCommand) {
     home().set("TALLYBOOK_WORD_CALL_SECONDS", QStringLiteral("1"));
+    home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
     const QString program = programFolder();
     const QString document = home().path("letter.odt");
     QFile(document).open(QIODevice::WriteOnly);
+    const QString caption = QStringLiteral("Tallybook Asked Again Test");
     for (const bool click : {true, false}) {
         SCOPED_TRACE(click ? "a click of its toolbar" : "the option switched on");
         connector = office::DefaultWordConnector();
         QWidget window;
+        window.setWindowTitle(caption);
+        InterProc messenger;
+        messenger.Start(&window);
+        ASSERT_TRUE(messenger.HasEndpoint());
         clsWord word(connector);
         word.SetProgramFolder(program);
         word.SetParent(msghook::HandleOf(&window));
+        QStringList clicked;
+        QObject::connect(&word, &clsWord::CustomWordButtonClicked,
+                         [&](Variant&, const QString& doc) { clicked << doc; });
         standIn->ForgetRequests();
         standIn->NeverAnswer(QStringLiteral("connect"));
         word.AttachInBackground();
-        ASSERT_TRUE(waitFor([&] { return standIn->Requests() == QStringList{"connect"}; }));
-        waitFor([] { return false; }, 2500);
+        ASSERT_TRUE(waitFor([&] { return connector->PassesBy(); }, 30000));
+        waitFor([] { return false; }, 2000);
         ASSERT_EQ(standIn->Requests(), QStringList{"connect"});
         // The office answers again.
         standIn->NeverAnswer(QString());
         if (click) {
-            EXPECT_EQ(word.TakeClick(1, document), clsWord::Refusal::None)
-                << "the card needs nothing of the office";
+            const Ran ran =
+                runServing(QStringLiteral(TALLYBOOK_SEND),
+                           {"--message", "1081", "--lparam", "1", "--caption", caption, document});
+            EXPECT_EQ(ran.exitCode, 0) << ran.error.toStdString();
             EXPECT_TRUE(waitFor([&] { return word.IsWordSubclassed(); }, 10000));
+            EXPECT_EQ(clicked, QStringList{document});
         } else {
             const clsWord::UserCommand command(word);
             EXPECT_TRUE(word.SubClassWordApplication());

@@ -111,6 +111,7 @@ public:
         ++asksAgain;
         leftAlone = false;
     }
+    bool PassesBy() override { return leftAlone && running; }
     bool MainWindowExists() override { return windowExists; }
     // A quit one whose window stays still runs.
     bool ProcessRuns(const office::WordProcess& p) override {
