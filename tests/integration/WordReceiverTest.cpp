@@ -284,6 +284,8 @@ TEST_F(WordReceiverTest, AClickAfterAKillLooksForTheNextWordProcessor) {
     auto macro = startMacro(1);
     EXPECT_EQ(finish(*macro), "1");
     EXPECT_FALSE(word->IsWordSubclassed()) << "the dead one's objects are let go";
+    // The card comes a moment after the answer.
+    EXPECT_TRUE(waitFor([&] { return events.contains(raised(1)); }));
     office->Start();
     EXPECT_TRUE(waitFor([&] { return word->IsWordSubclassed(); }));
     events.clear();
