@@ -18,6 +18,8 @@ void WordWaitNotice::Await(const QString& what, const std::function<void()>& cal
     BackgroundWork wait(nullptr, QStringLiteral("WordWaitNotice"),
                         QStringLiteral("Waiting for %1...").arg(what));
     wait.setOnCancel(stop);
+    if (!m_userCommand)
+        wait.setWindowless();
     // The call says itself how it ended, also when it was given up.
     wait.run([&](BackgroundWork::Progress&) {
         call();

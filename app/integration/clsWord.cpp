@@ -3,6 +3,7 @@
 #include "MSwordSubClass.h"
 #include "WordWaitNotice.h"
 
+#include "app/foundation/ShellRoutines.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
 #include "platform/ui/MsgBox.h"
@@ -83,6 +84,16 @@ public:
 private:
     clsWord& m_word;
 };
+
+clsWord::UserCommand::UserCommand(clsWord& word)
+    : m_word(word), m_outer(word.m_notice->UserCommand()) {
+    m_word.m_notice->SetUserCommand(true);
+    m_word.m_connector->AskAgain();
+}
+
+clsWord::UserCommand::~UserCommand() {
+    m_word.m_notice->SetUserCommand(m_outer);
+}
 
 clsWord::clsWord(std::shared_ptr<office::IWordConnector> connector, QObject* parent)
     : QObject(parent), m_connector(std::move(connector)),
@@ -168,6 +179,10 @@ bool clsWord::quitRunStillThere() {
 clsWord::Refusal clsWord::TakeClick(int16_t button, const QString& document) {
     if (button < 1 || button > 3)
         return Refusal::UnknownButton;
+    // The user's click: a word processor passed by since it did not answer
+    // is looked for again (the poll attaches it once the macro has its
+    // answer).
+    m_connector->AskAgain();
     // The macro waits for this answer on the word processor's main thread,
     // which every call into it needs: nothing here may call it.
     dropGoneWord();
@@ -181,12 +196,35 @@ clsWord::Refusal clsWord::TakeClick(int16_t button, const QString& document) {
         return Refusal::NoMacros;
     if (document.isEmpty())
         return Refusal::NoDocument;
+    if (button == 1) {
+        const Refusal why = CardRefusal(document);
+        if (why != Refusal::None)
+            return why;
+    }
+    m_clicked[size_t(button)] = document;
+    return Refusal::None;
+}
+
+clsWord::Refusal clsWord::CardRefusal(const QString& document) {
+    if (document.isEmpty())
+        return Refusal::NoDocument;
+    // A document opened from a web address has no file here: its card is
+    // the address's, as another program's request for it gets.
+    const bool absolute = QFileInfo(document).isAbsolute();
+    if (!absolute && document.contains(QLatin1String("://")))
+        return Refusal::None;
     // A document never saved is named by its title alone: there is no file
     // to make a card of, and a click that came to nothing would look lost.
-    if (button == 1 && !QFileInfo(document).isAbsolute() &&
-        !document.contains(QLatin1String("://")))
+    if (!absolute)
         return Refusal::NotSaved;
-    m_clicked[size_t(button)] = document;
+    if (!IsValidPathText(document))
+        return Refusal::PathNotTaken;
+    if (IsInInternetCache(document))
+        return Refusal::InBrowserCache;
+    // A file moved, renamed or deleted while it was open has no card to
+    // show: the user learns it where the click was.
+    if (!QFileInfo(document).isFile())
+        return Refusal::FileGone;
     return Refusal::None;
 }
 
@@ -228,6 +266,19 @@ QString clsWord::RefusalText(Refusal why) {
     case Refusal::UnknownButton:
         return QStringLiteral("Tallybook has no such Writer button; only the card, PDF and "
                               "scan buttons are its own.");
+    case Refusal::FileGone:
+        return QStringLiteral("This document's file is no longer where Writer opened it from: "
+                              "it was moved, renamed or deleted while the document was open. "
+                              "Save the document again (File > Save As), then click the button "
+                              "again.");
+    case Refusal::PathNotTaken:
+        return QStringLiteral("Tallybook takes no path that holds | * ? \" < or >, and this "
+                              "document's path does. Save the document under another name (File "
+                              "> Save As), then click the button again.");
+    case Refusal::InBrowserCache:
+        return QStringLiteral("This document lies in the web browser's cache, which the browser "
+                              "empties by itself. Save it in a folder of your own (File > Save "
+                              "As), then click the button again.");
     case Refusal::None:
         break;
     }
@@ -242,6 +293,9 @@ void clsWord::takeWord(std::shared_ptr<office::IWordApplication> word) {
     connect(m_word.get(), &office::IWordApplication::DocumentChange, this,
             &clsWord::oWord_DocumentChange);
     connect(m_word.get(), &office::IWordApplication::ApplicationQuit, this, &clsWord::oWord_Quit);
+    const office::IWordApplication* app = m_word.get();
+    connect(m_word.get(), &office::IWordApplication::Unanswered, this,
+            [this, app] { oWord_Unanswered(app); });
 }
 
 void clsWord::dropWord() {
@@ -298,6 +352,10 @@ bool clsWord::SubClassWordApplication() {
         }
     }
     if (!m_word) {
+        // A word processor passed by since it did not answer may come back:
+        // its click is heard, and asks again.
+        if (m_connector->PassesBy())
+            SubclassForm();
         MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerAttachPoll);
         return false;
     }
@@ -329,6 +387,13 @@ bool clsWord::SubClassWordApplication() {
     ignoringErrors("active document", [&] { holdActiveDocument(); });
     ignoringErrors("document list", [&] { refreshOpenDocList(); });
     return true;
+}
+
+void clsWord::AttachInBackground() {
+    if (m_parent == 0)
+        return;
+    m_looking = true;
+    MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerAttachPoll);
 }
 
 bool clsWord::IsVbeInstalled(const QString& version) {
@@ -519,8 +584,10 @@ void clsWord::FireEvent(int32_t eventID, const QString& parString) {
 
 void clsWord::raiseButton(int16_t code) {
     // A click heard while a call waits (the attach, at the program's start)
-    // would find no document.
-    if (retriedAfterCall([this, code] { raiseButton(code); }))
+    // would find no document; the card of a document the macro named needs
+    // nothing of the word processor and comes at once.
+    const bool named = code == 1 && !m_clicked[size_t(code)].isEmpty();
+    if (!named && retriedAfterCall([this, code] { raiseButton(code); }))
         return;
     const QString document = std::exchange(m_clicked[size_t(code)], QString());
     Variant button(code);
@@ -567,6 +634,7 @@ QString clsWord::getActiveDocText() {
 void clsWord::ExecutePrintButton(const QString& usePrinter) {
     if (!m_word || deferredWhileWaiting("print"))
         return;
+    const UserCommand command(*this);
     const InWord inWord(*this);
     const auto word = m_word;
     QString remembered;
@@ -590,6 +658,7 @@ void clsWord::ExecutePrintButton(const QString& usePrinter) {
 void clsWord::ExecuteInsertFromScanner() {
     if (!m_word || deferredWhileWaiting("scan"))
         return;
+    const UserCommand command(*this);
     const InWord inWord(*this);
     const auto word = m_word;
     try {
@@ -641,4 +710,17 @@ void clsWord::oWord_Quit() {
         emit StatusChanged(Version + QStringLiteral(" quited."));
         MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerWaitWindowGone);
     }
+}
+
+void clsWord::oWord_Unanswered(const office::IWordApplication* app) {
+    if (retriedAfterCall([this, app] { oWord_Unanswered(app); }))
+        return;
+    // Only the one that did not answer: a later one may be held by now.
+    if (!m_word || m_word.get() != app)
+        return;
+    qCInfo(lcWord) << "the word processor did not answer: left alone until it ends or the user "
+                      "asks again";
+    dropWord();
+    if (m_parent && m_looking)
+        MSwordSubClass::SetTimer(m_parent, MSwordSubClass::TimerAttachPoll);
 }

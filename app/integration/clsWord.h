@@ -41,6 +41,10 @@ public:
     void UnSubclassWord(bool removeAddIn = false);
     void FireEvent(int32_t eventID, const QString& parString);
     bool SubClassWordApplication();
+    // Looks for the word processor from the window's attach poll, so that
+    // the caller (the program's start) waits on nothing, not even on a word
+    // processor that does not answer.
+    void AttachInBackground();
     bool VBEInstalled() const { return m_vbeInstalled; }
     int16_t OpenDocCount();
     bool IsWordSubclassed() const { return m_word != nullptr; }
@@ -59,14 +63,45 @@ public:
     // Where the layer cannot tell processes apart, any main window counts.
     bool WordWindowExists();
 
+    // Calls into the word processor made while one lives were started by the
+    // user's own command: their wait may hold the program's input (it names
+    // what it waits for and offers Cancel), and a word processor passed by
+    // since it did not answer is asked again. Every other call is waited for
+    // without a window and without holding the user.
+    class UserCommand {
+    public:
+        explicit UserCommand(clsWord& word);
+        ~UserCommand();
+        UserCommand(const UserCommand&) = delete;
+        UserCommand& operator=(const UserCommand&) = delete;
+
+    private:
+        clsWord& m_word;
+        bool m_outer;
+    };
+
     // Why a click of the toolbar cannot be acted on now.
-    enum class Refusal { None, NotAttached, NoMacros, NoDocument, NotSaved, UnknownButton };
+    enum class Refusal {
+        None,
+        NotAttached,
+        NoMacros,
+        NoDocument,
+        NotSaved,
+        UnknownButton,
+        FileGone,
+        PathNotTaken,
+        InBrowserCache
+    };
     // A click of button 1 (card), 2 (PDF) or 3 (scan) on the document the
     // macro named (its path, or its title), answered while the macro waits in
     // the word processor: decided without asking the word processor
     // anything. A click taken is raised a moment later with that document.
     Refusal TakeClick(int16_t button, const QString& document);
     static QString RefusalText(Refusal why);
+    // Why the card of the document a click named cannot be made (None when it
+    // can): the card road's own tests, asked before the click is answered so
+    // that the word processor is told, and again by the card road.
+    static Refusal CardRefusal(const QString& document);
     // The folder holding the program's add-in file.
     void SetProgramFolder(const QString& folder) { m_programFolder = folder; }
 
@@ -108,6 +143,10 @@ private:
     void raiseButton(int16_t code);
     void oWord_DocumentChange();
     void oWord_Quit();
+    // The word processor did not answer a call: let go without a call into
+    // it, and looked for again (the connector passes it by until it ends or
+    // the user asks again). The receiver stays, so its next click is heard.
+    void oWord_Unanswered(const office::IWordApplication* app);
     void oDoc_Close();
     void refreshOpenDocList();
     QString addInPath();

@@ -1,5 +1,6 @@
 #include "mIeButtonSupport.h"
 
+#include "controls/interproc/MessengerEndpoint.h"
 #include "controls/msghook/ChainLink.h"
 #include "controls/msghook/WindowMessage.h"
 #include "controls/msghook/WindowProcedure.h"
@@ -43,8 +44,30 @@ void takeIn(const msghook::CopyDataRecord* record) {
                               << "bytes that is not UTF-8";
         return;
     }
+    record->takenIn = true;
     s.intake(text, false, 0);
 }
+
+// The browser's button sends its address with the number 0, which only this
+// receiver takes in: one it did not take is answered with the reason, so that
+// the button does not report a success.
+QString notTakenReason(const msghook::CopyDataRecord& record) {
+    if (record.dwData != 0 || record.takenIn)
+        return {};
+    if (!state().link.Active())
+        return QStringLiteral("Tallybook takes no addresses from the browser's button: \"Create "
+                              "Tallybook Toolbar Button in Internet Explorer\" is off in its "
+                              "options.");
+    if (state().busy)
+        return QStringLiteral("Tallybook is busy taking in the browser's last address; click the "
+                              "button again in a moment.");
+    return QStringLiteral("Tallybook did not take the address in: it is not UTF-8 text.");
+}
+
+const bool kExplained = [] {
+    interproc::MessengerEndpoint::ExplainCopyData(&notTakenReason);
+    return true;
+}();
 
 } // namespace
 

@@ -684,8 +684,10 @@ bool F_MAIN::startHelpers() {
         m_word->SetParent(msghook::HandleOf(this));
         m_word->pdfIcon = F_ACTIVEX::instance().bmpPdfFactory;
         hookWordEvents();
+        // Looked for from the poll: the window shows at once, also beside a
+        // word processor that does not answer.
         if (RegGetMsWordToolbar())
-            WordSubclassOn();
+            m_word->AttachInBackground();
         else
             WordSubclassOff();
     }
@@ -1113,7 +1115,11 @@ void F_MAIN::ShowHelpFile() {
 // ---- Word processor and file manager switches ------------------------------------
 
 void F_MAIN::WordSubclassOn() {
-    if (!m_word || !m_word->SubClassWordApplication())
+    if (!m_word)
+        return;
+    // The option switched on: the user's own command.
+    const clsWord::UserCommand command(*m_word);
+    if (!m_word->SubClassWordApplication())
         return;
     if (m_word->IsWordSubclassed())
         m_word->SubClassWordApplication();
@@ -1122,8 +1128,10 @@ void F_MAIN::WordSubclassOn() {
 
 void F_MAIN::WordSubclassOff() {
     // The option is off: the extension goes too.
-    if (m_word)
+    if (m_word) {
+        const clsWord::UserCommand command(*m_word);
         m_word->UnSubclassWord(true);
+    }
 }
 
 void F_MAIN::makeShellMenu() {
@@ -1264,8 +1272,12 @@ void F_MAIN::unloadAndEnd() {
         m_renameFollower->Finish();
     if (m_word && m_word->IsWordSubclassed()) {
         // The extension stays: a word processor started later still opens
-        // the pipe for the program's next run.
-        m_word->UnSubclassWord();
+        // the pipe for the program's next run. The user's Exit, or the end
+        // of the session, may wait for it in sight, with its Cancel.
+        {
+            const clsWord::UserCommand command(*m_word);
+            m_word->UnSubclassWord();
+        }
         // One still waiting for the word processor detaches once that wait
         // ends and goes with the window: the calls under way still use it.
         if (!m_word->InCall())

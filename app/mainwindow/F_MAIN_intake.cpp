@@ -19,6 +19,7 @@
 #include "app/foundation/ShellRoutines.h"
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
+#include "app/integration/clsWord.h"
 #include "app/users/CurrentUser.h"
 #include "controls/interproc/InterProc.h"
 #include "platform/core/AppError.h"
@@ -201,14 +202,25 @@ void F_MAIN::fillNewDocument(const QString& path, int16_t ActSource) {
 }
 
 void F_MAIN::ResponceToItemCreated(const QString& path, bool ForceCard, int16_t ActSource) {
-    if (!IsValidPathText(path) || IsInInternetCache(path))
+    // A forced card is the user's request (the word processor's button): it
+    // ends in the card, or in a box that says why there is none. What the
+    // watcher reports is passed by in silence.
+    if (ForceCard) {
+        const clsWord::Refusal why = clsWord::CardRefusal(path);
+        if (why != clsWord::Refusal::None) {
+            MsgBox(clsWord::RefusalText(why), vbExclamation);
+            return;
+        }
+    } else if (!IsValidPathText(path) || IsInInternetCache(path)) {
         return;
+    }
     cRecent& recent = O_RecentDoc();
     recent.ClearRecentLogArrOldItems();
     if (!ForceCard && recent.IsInRecentArray(path))
         return;
     recent.AddEvent(Variant(path));
-    if (!FileExists(path))
+    // The forced card's document was found above; a web address has no file.
+    if (!ForceCard && !FileExists(path))
         return;
     if (ActSource != kSourceWord) {
         // The shared writer's event fields are set as for any row; the row
@@ -259,6 +271,9 @@ void F_MAIN::oWordDocs_CustomWordButtonClicked(int16_t id, const QString& docume
     clsWord* word = m_word.get();
     if (!word)
         return;
+    // The user's click: a wait for the word processor may stand over the
+    // windows, with its Cancel.
+    const clsWord::UserCommand command(*word);
     atBoundary("CustomWordButtonClicked", [&] {
         // The macro named its document: the card needs nothing of the word
         // processor, which may be slow, busy or gone by now.

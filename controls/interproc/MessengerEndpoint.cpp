@@ -42,6 +42,11 @@ QString& deliveredText() {
     return text;
 }
 
+MessengerEndpoint::CopyDataRefusal& copyDataRefusal() {
+    static MessengerEndpoint::CopyDataRefusal explain = nullptr;
+    return explain;
+}
+
 } // namespace
 
 // One connected sender.
@@ -65,6 +70,10 @@ MessengerEndpoint::MessengerEndpoint(int32_t window, QObject* parent)
 
 MessengerEndpoint::~MessengerEndpoint() {
     Close();
+}
+
+void MessengerEndpoint::ExplainCopyData(CopyDataRefusal explain) {
+    copyDataRefusal() = explain;
 }
 
 void MessengerEndpoint::AcceptPlainMessage(uint32_t number, RefusalText explain) {
@@ -286,8 +295,12 @@ void MessengerEndpoint::serve(Peer* peer) {
                                  reinterpret_cast<intptr_t>(&record));
         if (!self)
             return;
+        const CopyDataRefusal explain = copyDataRefusal();
+        const QString refusal = explain ? explain(record) : QString();
+        if (!refusal.isEmpty())
+            qCInfo(lcEndpoint).noquote() << "refused a copy-data message:" << refusal;
         if (alive && !alive->dropped)
-            alive->socket->write(EncodeAck(result));
+            alive->socket->write(EncodeAck(result, refusal));
     }
     if (!alive)
         return;

@@ -7,6 +7,9 @@
 #include <memory>
 
 class QLocalServer;
+namespace msghook {
+struct CopyDataRecord;
+}
 class QLocalSocket;
 
 namespace interproc {
@@ -53,6 +56,10 @@ public:
     // document there), read by the window while it handles the message;
     // empty at any other time.
     static QString DeliveredText();
+    // Why the window did not act on a copy-data message it was handed; empty
+    // when it did. With explain, a sender learns it with the window's result.
+    using CopyDataRefusal = QString (*)(const msghook::CopyDataRecord& record);
+    static void ExplainCopyData(CopyDataRefusal explain);
 
     // Connections served at once; a new one beyond them takes the place of
     // the one that has said nothing the longest, and is refused only while

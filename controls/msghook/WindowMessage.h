@@ -33,6 +33,9 @@ struct CopyDataRecord {
     // The sender's caption as it arrived with a message from another process;
     // null for a message sent inside this process.
     const QString* senderCaption = nullptr;
+    // Set by a handler that took the text in, so that a sender whose message
+    // nobody acted on can be told why.
+    mutable bool takenIn = false;
 };
 
 } // namespace msghook

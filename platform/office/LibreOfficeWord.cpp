@@ -52,9 +52,13 @@ constexpr qint64 kMaxLine = 4 * 1024 * 1024;
 constexpr int kStartMs = 10000;
 // How long a call is waited for, unless $TALLYBOOK_WORD_CALL_SECONDS says.
 constexpr int kCallSeconds = 30;
+// A call waited for in the background holds nobody: it is given this many
+// times as long before the office is taken for one that does not answer.
+constexpr int kBackgroundPatience = 4;
 // How often a waiting call looks whether the office it asked still runs.
 constexpr int kGoneLookMs = 200;
-// A bridge that cannot start is not tried again before this.
+// A bridge that cannot start, or a pipe that refused, is not tried again
+// before this.
 constexpr qint64 kRetryMs = 5000;
 // The process list is read at most this often: the poll asks every 50 ms.
 constexpr qint64 kProcessScanMs = 1000;
@@ -143,7 +147,29 @@ public:
         m_thread.wait();
     }
 
+    // The office the next requests go to: its run and its pipe file.
+    struct Office {
+        WordProcess run;
+        QByteArray file;
+    };
+
     bool Busy() const { return m_inCall; }
+    // Set on the program's main thread before the connect.
+    void SetOffice(const WordProcess& run, const QByteArray& file) {
+        const std::lock_guard lock(m_officeLock);
+        m_office = {run, file};
+    }
+    // The office that did not answer a request in time, or whose request the
+    // program gave up: no bridge is started for it again (so no request
+    // reaches it, nor waits on it) until ForgetLeftAlone.
+    std::optional<Office> LeftAlone() {
+        const std::lock_guard lock(m_officeLock);
+        return m_leftAlone;
+    }
+    void ForgetLeftAlone() {
+        const std::lock_guard lock(m_officeLock);
+        m_leftAlone.reset();
+    }
     // The office reached said it quits and has not said it stays; kept when
     // the bridge process goes, since that office may still be on its way out.
     bool OfficeQuits() const { return m_officeQuits; }
@@ -171,17 +197,20 @@ public:
         m_callId = id;
         std::optional<QJsonObject> answer;
         std::exception_ptr error;
+        const QCoreApplication* app = QCoreApplication::instance();
+        const bool waited = m_notice && app && QThread::currentThread() == app->thread();
+        const int seconds =
+            waited && !m_notice->HoldsInput() ? kBackgroundPatience * callSeconds() : callSeconds();
         const auto exchangeOnce = [&] {
             onOwnThread([&] {
                 try {
-                    answer = exchange(id, op, args, what, gone);
+                    answer = exchange(id, op, args, what, gone, seconds);
                 } catch (...) {
                     error = std::current_exception();
                 }
             });
         };
-        const QCoreApplication* app = QCoreApplication::instance();
-        if (m_notice && app && QThread::currentThread() == app->thread())
+        if (waited)
             m_notice->Await(QStringLiteral("LibreOffice Writer: ") + what, exchangeOnce,
                             [this, id] { stopCall(id); });
         else
@@ -197,6 +226,9 @@ signals:
     void Event(const QString& name);
     // The bridge went away: what it held of the office is gone.
     void Lost();
+    // The office did not answer a request in time, or the program gave the
+    // request up: that office is left alone.
+    void GaveUp();
 
 private:
     enum class WaitEnd { Done, TimedOut, Stopped, Ended, Gone };
@@ -236,7 +268,7 @@ private:
     // given up, timed out or met by the office's end kills the bridge, so a
     // late answer has nobody to reach.
     QJsonObject exchange(qint64 id, const QString& op, const QJsonObject& args, const QString& what,
-                         const std::function<bool()>& gone) {
+                         const std::function<bool()>& gone, int seconds) {
         m_exchangeId = id;
         m_gone = gone;
         const auto over = qScopeGuard([this] {
@@ -255,7 +287,6 @@ private:
             fail(7, QStringLiteral("A request to LibreOffice is too large."));
         m_process->write(line);
         std::optional<QJsonObject> answer;
-        const int seconds = callSeconds();
         // Asked more than once: an answer taken is kept.
         const WaitEnd end = waitUntil(
             [&] {
@@ -295,6 +326,8 @@ private:
     bool available() {
         if (m_process && m_process->state() == QProcess::Running)
             return true;
+        if (LeftAlone())
+            return false;
         if (m_failedAt.isValid() && m_failedAt.elapsed() < kRetryMs)
             return false;
         return start();
@@ -439,20 +472,30 @@ private:
         m_errorLine.clear();
     }
 
-    void died(const QString& why) {
+    void died(const QString& why, bool gaveUp = false) {
         if (!m_process)
             return;
         qCInfo(lcOffice).noquote() << "the bridge to LibreOffice went away:" << why;
         stop(false);
-        QTimer::singleShot(0, this, [this] { emit Lost(); });
+        QTimer::singleShot(0, this, [this, gaveUp] {
+            if (gaveUp)
+                emit GaveUp();
+            else
+                emit Lost();
+        });
     }
 
-    // An office that did not answer is not asked again at once: the calls
-    // that follow (the rest of an attach, the detach) fail without a wait.
+    // An office that did not answer is not asked again, nor connected to,
+    // until it has ended or the user asks again: the calls that follow (the
+    // rest of an attach, the detach, the attach poll) fail without a wait.
     void givenUp(const QString& why) {
-        died(why);
-        m_why = why;
-        m_failedAt.start();
+        {
+            const std::lock_guard lock(m_officeLock);
+            m_leftAlone = m_office;
+        }
+        died(why, true);
+        m_why = QStringLiteral("it did not answer the program's last request (") + why +
+                QStringLiteral("); it is left alone until it ends, or until you ask again");
     }
 
     void readLines() {
@@ -550,6 +593,9 @@ private:
     std::mutex m_whatLock;
     // What the call being made waits for.
     QString m_what;
+    std::mutex m_officeLock;
+    Office m_office;
+    std::optional<Office> m_leftAlone;
     IWordWaitNotice* m_notice = nullptr;
     // The bridge thread's side: the request being answered and its wait.
     qint64 m_exchangeId = 0;
@@ -588,6 +634,12 @@ public:
                 quitOnce();
         });
         connect(m_bridge.get(), &UnoBridge::Lost, this, [this] { quitOnce(); });
+        connect(m_bridge.get(), &UnoBridge::GaveUp, this, [this] {
+            if (m_quit || m_unanswered)
+                return;
+            m_unanswered = true;
+            emit Unanswered();
+        });
     }
 
     bool IsObjectValid() override { return call(QStringLiteral("valid")).toBool(); }
@@ -708,6 +760,9 @@ private:
     QJsonValue call(const QString& op, const QJsonObject& arguments = {}) {
         if (m_quit)
             fail(kErrNoServer, QStringLiteral("LibreOffice is quitting or has ended."));
+        if (m_unanswered)
+            fail(kErrNoServer, QStringLiteral("LibreOffice Writer did not answer the program's "
+                                              "last request."));
         if (ended(m_run)) {
             // An office that ended unheard (its quit came before the attach
             // listened, or it was killed) is told as quit once the call is over.
@@ -735,6 +790,7 @@ private:
     QString m_iconFolder;
     WordProcess m_run;
     bool m_quit = false;
+    bool m_unanswered = false;
 };
 
 // What is known of the pipe's socket file: the file last looked at, whether
@@ -815,6 +871,7 @@ public:
         // Another office's quit does not hold this one.
         if (file != m_attachedFile)
             m_bridge->ForgetQuit();
+        m_bridge->SetOffice(owner, file);
         try {
             if (!m_bridge
                      ->Call(QStringLiteral("connect"),
@@ -827,7 +884,10 @@ public:
             m_attachedFile = file;
         } catch (const AppError& e) {
             qCDebug(lcOffice).noquote() << "no running office:" << e.Description();
-            m_pipeState.Refused();
+            // One left alone is passed by without a look at its pipe, and
+            // reached at once when the user asks again.
+            if (!m_bridge->LeftAlone())
+                m_pipeState.Refused();
             return nullptr;
         }
         QDir().mkpath(m_startup);
@@ -913,6 +973,11 @@ public:
 
     bool Busy() const override { return m_bridge->Busy(); }
     void StopWaiting() override { m_bridge->StopWaiting(); }
+    void AskAgain() override { m_bridge->ForgetLeftAlone(); }
+    bool PassesBy() override {
+        struct stat st {};
+        return ::stat(m_pipeFile.constData(), &st) == 0 && leftAlone(st);
+    }
     void SetWaitNotice(IWordWaitNotice* notice) override { m_bridge->SetNotice(notice); }
 
 private:
@@ -937,7 +1002,22 @@ private:
         // next office makes a file of its own.
         if (m_bridge->OfficeQuits() && PipeFileState::Identity(st) == m_attachedFile)
             return false;
+        if (leftAlone(st))
+            return false;
         return m_pipeState.Listens(m_pipeFile, st);
+    }
+
+    // The office that did not answer still runs: it is neither connected to
+    // nor knocked at. Its end ends that; where its process is not known, a
+    // next office making the pipe anew does.
+    bool leftAlone(const struct stat& st) {
+        const std::optional<UnoBridge::Office> office = m_bridge->LeftAlone();
+        if (!office)
+            return false;
+        if (office->run.Known() ? !ended(office->run) : PipeFileState::Identity(st) == office->file)
+            return true;
+        m_bridge->ForgetLeftAlone();
+        return false;
     }
 
     QString m_pipe;

@@ -93,11 +93,16 @@ signals:
     void ApplicationQuit();
     // The active document closes.
     void DocumentClose();
+    // A call into this word processor ran out of time or was given up: the
+    // program asks it nothing more, and the connector passes it by until it
+    // has ended or the user's own command asks again (AskAgain).
+    void Unanswered();
 };
 
 // Where a call into the word processor is waited for: the call runs on
-// another thread while the program's windows go on painting, what it waits
-// for is shown, and the user may give it up.
+// another thread while the program's windows go on painting; for a call the
+// user's own command asked, what it waits for is shown and the user may give
+// it up.
 class IWordWaitNotice {
 public:
     virtual ~IWordWaitNotice() = default;
@@ -106,6 +111,9 @@ public:
     // what says what the program waits for, in the user's words.
     virtual void Await(const QString& what, const std::function<void()>& call,
                        const std::function<void()>& stop) = 0;
+    // The wait holds the user's input (the user's own command asked): its
+    // call ends in the usual time. One that holds nobody is given longer.
+    virtual bool HoldsInput() const { return true; }
 };
 
 // Finds the running word processor; never starts one.
@@ -134,6 +142,11 @@ public:
     virtual bool Busy() const { return false; }
     // Gives up the call being waited for: it fails with error 429.
     virtual void StopWaiting() {}
+    // The user's own command asks again: a word processor passed by since it
+    // did not answer is reached at the next look for one.
+    virtual void AskAgain() {}
+    // A word processor that did not answer runs and is passed by.
+    virtual bool PassesBy() { return false; }
     // Where calls made on the program's main thread are waited for; with
     // none, that thread blocks until the call ends or its time is up.
     virtual void SetWaitNotice(IWordWaitNotice* notice) {}

@@ -614,11 +614,25 @@ class Office:
 
     def set_printer(self, name):
         doc = self.active_document()
+        # The printer the document has already: nothing to change.
+        if name == self.printer():
+            return
         server = self.smgr.createInstanceWithContext("com.sun.star.awt.PrinterServer", self.ctx)
         names = list(server.getPrinterNames()) if server is not None else []
-        if not name or name not in names:
+        # A windowless office knows no printer at all; tests name one.
+        extra = os.environ.get("TALLYBOOK_WORD_PRINTER", "")
+        if not name or (name not in names and name != extra):
             raise BridgeError(5216, "There is a printer error: no printer named \"%s\"." % name)
+        # The office marks a document whose printer changes as modified; a
+        # print on another printer changes nothing the user would save, so
+        # the document is left as modified as it was.
+        was_modified = doc.isModified()
         doc.setPrinter(self._item({"Name": name}))
+        if not was_modified and doc.isModified():
+            try:
+                doc.setModified(False)
+            except Exception:  # a document that refuses keeps the office's mark
+                pass
 
     def execute(self, control):
         doc = self.active_document()

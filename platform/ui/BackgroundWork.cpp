@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -110,14 +111,17 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
     std::exception_ptr error;
 
     // The window may go with its parent while the work runs.
-    QPointer<QProgressDialog> dialog = new WorkWindow(m_label, m_parent);
-    dialog->setObjectName(m_objectName);
-    if (!m_title.isEmpty())
-        dialog->setWindowTitle(m_title);
-    dialog->setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
-    dialog->setMinimumDuration(kShowAfterMs);
-    dialog->setAutoReset(false);
-    dialog->setAutoClose(false);
+    QPointer<QProgressDialog> dialog;
+    if (!m_windowless) {
+        dialog = new WorkWindow(m_label, m_parent);
+        dialog->setObjectName(m_objectName);
+        if (!m_title.isEmpty())
+            dialog->setWindowTitle(m_title);
+        dialog->setWindowModality(m_parent ? Qt::WindowModal : Qt::ApplicationModal);
+        dialog->setMinimumDuration(kShowAfterMs);
+        dialog->setAutoReset(false);
+        dialog->setAutoClose(false);
+    }
 
     // Work ended by force fails with an error of its own, which is not the
     // caller's to show.
@@ -138,15 +142,16 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
         dialog->setMaximum(progress.m_maximum);
         dialog->setValue(progress.m_value);
     };
-    QObject::connect(dialog, &QProgressDialog::canceled, [&] {
-        if (progress.m_cancelled || !dialog)
-            return;
-        progress.m_cancelled = true;
-        force();
-        dialog->setLabelText(QStringLiteral("Cancelling..."));
-        if (auto* button = dialog->findChild<QPushButton*>())
-            button->setEnabled(false);
-    });
+    if (dialog)
+        QObject::connect(dialog, &QProgressDialog::canceled, [&] {
+            if (progress.m_cancelled || !dialog)
+                return;
+            progress.m_cancelled = true;
+            force();
+            dialog->setLabelText(QStringLiteral("Cancelling..."));
+            if (auto* button = dialog->findChild<QPushButton*>())
+                button->setEnabled(false);
+        });
 
     QTimer poll;
     poll.setInterval(kPollMs);
@@ -174,7 +179,9 @@ bool BackgroundWork::run(const std::function<bool(Progress&)>& work) {
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     poll.start();
-    const InputHold hold(dialog, m_parent);
+    std::optional<InputHold> hold;
+    if (dialog)
+        hold.emplace(dialog, m_parent);
     if (m_quietWaitMs > 0) {
         std::unique_lock lock(doneLock);
         ended.wait_for(lock, std::chrono::milliseconds(m_quietWaitMs), [&] { return done.load(); });

@@ -52,6 +52,9 @@ public:
     void setQuietWait(int ms) { m_quietWaitMs = ms; }
     // The progress window's title; the program's name when not set.
     void setTitle(QString title) { m_title = std::move(title); }
+    // No window and no input held: work the user did not ask for, which the
+    // user goes on working beside. Only the program's end gives it up.
+    void setWindowless() { m_windowless = true; }
 
     // Runs work and returns its answer once it has ended: true when it did all
     // it had to and nobody gave it up meanwhile. A Cancel that comes after the
@@ -66,4 +69,5 @@ private:
     std::function<void()> m_onCancel;
     QString m_title;
     int m_quietWaitMs = 0;
+    bool m_windowless = false;
 };

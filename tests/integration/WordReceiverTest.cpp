@@ -6,25 +6,35 @@
 #include "controls/msghook/Windows.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
 constexpr const char* kCaption = "Tallybook Word Receiver Test";
 
+// The document the user works on: a file of the test's home.
+QString& documentPath() {
+    static QString path;
+    return path;
+}
+
 // The word processor's macro: the sender with a numbered message and the
-// document's path, or its title, or (without a document) neither.
+// document's path (by default the one the user works on), or its title, or
+// (without a document) neither.
 std::unique_ptr<QProcess> startMacro(int lParam, uint32_t message = 1081,
-                                     const QStringList& document = {"/docs/a.odt"}) {
+                                     const std::optional<QStringList>& document = {}) {
     auto sender = std::make_unique<QProcess>();
     sender->start(QStringLiteral(TALLYBOOK_SEND),
                   QStringList{"--message", QString::number(message), "--lparam",
                               QString::number(lParam), "--caption", kCaption} +
-                      document);
+                      document.value_or(QStringList{documentPath()}));
     sender->waitForStarted();
     return sender;
 }
@@ -68,12 +78,19 @@ protected:
     void SetUp() override {
         WordFixture::SetUp();
         window->setWindowTitle(kCaption);
+        documentPath() = home().path("docs/a.odt");
+        QDir().mkpath(home().path("docs"));
+        QFile file(documentPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         messenger.Start(window.get());
         ASSERT_TRUE(messenger.HasEndpoint());
         office->Start();
     }
     // The clicks act on an open document.
-    void open() { office->state.documents = QStringList{QStringLiteral("/docs/a.odt")}; }
+    void open() { office->state.documents = QStringList{documentPath()}; }
+    static QString raised(int button) {
+        return QStringLiteral("button:%1 ").arg(button) + documentPath();
+    }
     void attach() { ASSERT_TRUE(word->SubClassWordApplication()); }
     void settle() {
         waitFor([] { return false; }, 300);
@@ -93,9 +110,9 @@ TEST_F(WordReceiverTest, ButtonMessagesBecomeOneEventPerButton) {
         QStringList answers;
         QStringList events;
     } table[] = {
-        {"the same button twice", 1, 1, {"1", "1"}, {"button:1 /docs/a.odt"}},
-        {"card and PDF", 1, 2, {"1", "1"}, {"button:1 /docs/a.odt", "button:2 /docs/a.odt"}},
-        {"PDF and scan", 2, 3, {"1", "1"}, {"button:2 /docs/a.odt", "button:3 /docs/a.odt"}},
+        {"the same button twice", 1, 1, {"1", "1"}, {raised(1)}},
+        {"card and PDF", 1, 2, {"1", "1"}, {raised(1), raised(2)}},
+        {"PDF and scan", 2, 3, {"1", "1"}, {raised(2), raised(3)}},
         {"an unknown button", 0, 4, {unknown, unknown}, {}},
     };
     for (const auto& row : table) {
@@ -116,7 +133,7 @@ TEST_F(WordReceiverTest, AClickIsAnsweredWithoutTheWordProcessorAndRefusedWithWh
     const auto refused = [](clsWord::Refusal why) {
         return "refused: " + clsWord::RefusalText(why);
     };
-    const QStringList path{"/docs/a.odt"};
+    const QStringList path{documentPath()};
     struct {
         const char* name;
         std::function<void()> before;
@@ -149,6 +166,38 @@ TEST_F(WordReceiverTest, AClickIsAnsweredWithoutTheWordProcessorAndRefusedWithWh
          {"https://example.org/Minutes.odt"},
          "1",
          {"button:1 https://example.org/Minutes.odt"}},
+        {"the card of a document moved away while it was open",
+         [this] { attach(); },
+         1,
+         {home().path("docs/moved away.odt")},
+         refused(clsWord::Refusal::FileGone),
+         {}},
+        {"the card of a document whose path holds a character the program takes not",
+         [this] { attach(); },
+         1,
+         {home().path("docs/What next?.odt")},
+         refused(clsWord::Refusal::PathNotTaken),
+         {}},
+        {"the card after the word processor did not answer",
+         [this] {
+             open();
+             attach();
+             office->StopsAnswering();
+         },
+         1,
+         path,
+         "1",
+         {raised(1)}},
+        {"scan after the word processor did not answer",
+         [this] {
+             open();
+             attach();
+             office->StopsAnswering();
+         },
+         3,
+         path,
+         refused(clsWord::Refusal::NotAttached),
+         {}},
         {"PDF, macro support missing",
          [this] {
              open();
@@ -178,7 +227,7 @@ TEST_F(WordReceiverTest, AClickIsAnsweredWithoutTheWordProcessorAndRefusedWithWh
          1,
          path,
          "1",
-         {"button:1 /docs/a.odt"}},
+         {raised(1)}},
         {"scan after the word processor was killed",
          [this] {
              open();
@@ -201,8 +250,29 @@ TEST_F(WordReceiverTest, AClickIsAnsweredWithoutTheWordProcessorAndRefusedWithWh
         word->UnSubclassWord();
         office->state.documents.clear();
         office->macroSupport = true;
+        office->leftAlone = false;
         office->Start();
     }
+}
+
+// A word processor whose call ran out of time is let go without a call into
+// it; its receiver stays, so the next click (the user asking again) brings
+// the card, and the word processor is looked for again and attached.
+TEST_F(WordReceiverTest, AWordProcessorThatDidNotAnswerIsAskedAgainByTheNextClick) {
+    open();
+    attach();
+    office->StopsAnswering();
+    EXPECT_FALSE(word->IsWordSubclassed());
+    EXPECT_TRUE(MSwordSubClass::IsActive()) << "its clicks are still heard";
+    settle();
+    EXPECT_FALSE(word->IsWordSubclassed()) << "passed by until the user asks again";
+    events.clear();
+    auto macro = startMacro(1);
+    EXPECT_EQ(finish(*macro), "1");
+    settle();
+    EXPECT_EQ(events.filter("button"), QStringList{raised(1)});
+    EXPECT_GE(office->asksAgain, 1);
+    EXPECT_TRUE(waitFor([&] { return word->IsWordSubclassed(); }));
 }
 
 // A click after the word processor's process was killed lets its objects go
@@ -214,13 +284,15 @@ TEST_F(WordReceiverTest, AClickAfterAKillLooksForTheNextWordProcessor) {
     auto macro = startMacro(1);
     EXPECT_EQ(finish(*macro), "1");
     EXPECT_FALSE(word->IsWordSubclassed()) << "the dead one's objects are let go";
+    // The card comes a moment after the answer.
+    EXPECT_TRUE(waitFor([&] { return events.contains(raised(1)); }));
     office->Start();
     EXPECT_TRUE(waitFor([&] { return word->IsWordSubclassed(); }));
     events.clear();
     macro = startMacro(2);
     EXPECT_EQ(finish(*macro), "1");
     settle();
-    EXPECT_EQ(events.filter("button"), QStringList{"button:2 /docs/a.odt"});
+    EXPECT_EQ(events.filter("button"), QStringList{raised(2)});
 }
 
 TEST_F(WordReceiverTest, TheDocumentListMessageRaisesTheListEvent) {
@@ -288,7 +360,7 @@ TEST_F(WordReceiverTest, RemovedFromBelowStaysInactiveAndPassesEverything) {
     macro = startMacro(1);
     EXPECT_EQ(finish(*macro), "1");
     settle();
-    EXPECT_EQ(events, QStringList{"button:1 /docs/a.odt"});
+    EXPECT_EQ(events, QStringList{raised(1)});
     EXPECT_EQ(other.seen, 2);
 
     word->UnSubclassWord();

@@ -157,6 +157,14 @@ protected:
         return sender.exitCode();
     }
 
+    // The button's request was refused because its receiver is off.
+    static bool refusedAsOff(const HostRun& run) {
+        const QString error = run.reply.value("error").toString();
+        EXPECT_EQ(run.exitCode, 1) << error.toStdString();
+        EXPECT_TRUE(error.contains("is off in its options")) << error.toStdString();
+        return run.exitCode == 1 && error.contains("is off in its options");
+    }
+
     static F_LinkCard* card() {
         return qobject_cast<F_LinkCard*>(LoadedDocCardForm(Qt::LeftToRight));
     }
@@ -284,9 +292,10 @@ TEST_P(IeButtonReceiverTest, HookingAndUnhookingKeepOneHandlerAndTheRestOfTheCha
     msghook::WindowProcedure* const below = msghook::GetWindowProc(hWnd);
     IeButtonPort port;
 
-    // Not hooked: the message reaches only the rest of the chain.
+    // Not hooked: the message reaches only the rest of the chain, and the
+    // button learns that nothing took it in.
     EXPECT_FALSE(mIeButtonSupport::IsInChain());
-    EXPECT_EQ(runHost(request("/tmp/one.pdf")).exitCode, 0);
+    EXPECT_TRUE(refusedAsOff(runHost(request("/tmp/one.pdf"))));
     EXPECT_TRUE(taken.isEmpty());
     EXPECT_EQ(queued(), QStringList{"0|/tmp/one.pdf"});
 
@@ -309,7 +318,7 @@ TEST_P(IeButtonReceiverTest, HookingAndUnhookingKeepOneHandlerAndTheRestOfTheCha
     EXPECT_FALSE(mIeButtonSupport::IsInChain());
     port.UnhookIeButtonMessages(hWnd);
     EXPECT_EQ(msghook::GetWindowProc(hWnd), below);
-    EXPECT_EQ(runHost(request("/tmp/three.pdf")).exitCode, 0);
+    EXPECT_TRUE(refusedAsOff(runHost(request("/tmp/three.pdf"))));
     EXPECT_EQ(taken, QStringList{"/tmp/two.pdf|0|0"});
     EXPECT_EQ(queued(), (QStringList{"0|/tmp/one.pdf", "0|/tmp/two.pdf", "0|/tmp/three.pdf"}));
 }
@@ -333,7 +342,7 @@ TEST_P(IeButtonReceiverTest, UnhookedBelowTheWordReceiverItStaysInactiveUntilHoo
     EXPECT_FALSE(mIeButtonSupport::IsHooked());
 
     // Inactive: the browser's path passes to the handlers below only ...
-    EXPECT_EQ(runHost(request("/tmp/passed.pdf")).exitCode, 0);
+    EXPECT_TRUE(refusedAsOff(runHost(request("/tmp/passed.pdf"))));
     EXPECT_TRUE(taken.isEmpty());
     EXPECT_EQ(queued(), QStringList{"0|/tmp/passed.pdf"});
     // ... and the word processor's buttons still reach their receiver above.
@@ -410,7 +419,9 @@ TEST_P(IeButtonReceiverTest, ACopyDataArrivingWhileBusyIsPassedOnNotTakenIn) {
     });
     const HostRun first = runHost(request("/tmp/first.pdf"));
     EXPECT_EQ(first.exitCode, 0);
-    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.exitCode, 1) << "told it was not taken in";
+    EXPECT_TRUE(second.reply.value("error").toString().contains("busy"))
+        << second.reply.value("error").toString().toStdString();
     EXPECT_EQ(taken, QStringList{"/tmp/first.pdf|0|0"});
     EXPECT_EQ(queued(), (QStringList{"0|/tmp/second.pdf", "0|/tmp/first.pdf"}));
     EXPECT_EQ(record().path.toString(), "/tmp/first.pdf");

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -389,6 +390,63 @@ TEST_P(IntakeTest, TheSenderHandsAPathToTheRunningWindow) {
     EXPECT_EQ(gActSource, 0);
     EXPECT_FALSE(w->isMinimized()) << "a request of another program is no stand-alone card";
     EXPECT_EQ(docLog().size(), 0);
+}
+
+// The word processor's card button, sent as its macro sends it, on a
+// document opened from a web address and on one whose file was moved away
+// while it was open: a card (the one the plain sender's request for the same
+// address gets) or a box that says why, never nothing.
+TEST_P(IntakeTest, TheWordProcessorsCardButtonEndsInACardOrABoxThatSaysWhy) {
+    startIntake();
+    const QString kept = file(QStringLiteral("kept.odt"));
+    attachWord(kept);
+    const auto send = [&](const QStringList& arguments, QString* error = nullptr) {
+        QProcess sender;
+        sender.start(QStringLiteral(TALLYBOOK_SEND), arguments);
+        EXPECT_TRUE(sender.waitForStarted());
+        EXPECT_TRUE(pumpUntil([&] { return sender.state() == QProcess::NotRunning; }));
+        if (error)
+            *error = QString::fromUtf8(sender.readAllStandardError()).trimmed();
+        return sender.exitCode();
+    };
+    const auto click = [&](const QString& document, QString* error = nullptr) {
+        return send({"--message", "1081", "--lparam", "1", document}, error);
+    };
+
+    // From the web: the address's own card, as the plain sender's.
+    const QString address = QStringLiteral("https://example.org/minutes/Board%20Minutes.odt");
+    EXPECT_EQ(click(address), 0);
+    ASSERT_TRUE(pumpUntil([&] { return card() != nullptr; }));
+    const QStringList byWord{record().path.toString(), record().Name.toString(),
+                             QString::number(record().FOLDER_ID.toInt())};
+    EXPECT_EQ(byWord.front(), address);
+    EXPECT_EQ(gActSource, 2);
+    closeCard();
+    w->showNormal();
+    EXPECT_EQ(send({address}), 0);
+    ASSERT_TRUE(pumpUntil([&] { return card() != nullptr; }));
+    EXPECT_EQ((QStringList{record().path.toString(), record().Name.toString(),
+                           QString::number(record().FOLDER_ID.toInt())}),
+              byWord);
+    closeCard();
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+
+    // Moved away while open: the click is refused with the reason, which
+    // Writer's box shows; no card, nothing waits in the program.
+    const QString gone = file(QStringLiteral("moved away.odt"));
+    ASSERT_TRUE(QFile::rename(gone, gone + QStringLiteral(".elsewhere")));
+    QString error;
+    EXPECT_EQ(click(gone, &error), 1);
+    EXPECT_TRUE(error.endsWith(clsWord::RefusalText(clsWord::Refusal::FileGone)))
+        << error.toStdString();
+    QTest::qWait(300);
+    EXPECT_FALSE(card());
+    EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+    // Moved just after the click was taken: the program's box says so.
+    w->oWordDocs_CustomWordButtonClicked(1, gone);
+    EXPECT_FALSE(card());
+    EXPECT_EQ(boxes().texts(), QStringList{clsWord::RefusalText(clsWord::Refusal::FileGone)});
+    EXPECT_TRUE(newLinks().isEmpty());
 }
 
 TEST_P(IntakeTest, ARequestArrivingDuringATickIsServedAndOthersAreBounded) {

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "controls/interproc/EndpointFolder.h"
 
+#include "OfficeStandIn.h"
 #include "ThrowawayUser.h"
 #include "app/data/f_DbConnect.h"
 #include "app/docmodel/WatchFolder.h"
@@ -9,6 +10,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/clsIniFile.h"
 #include "app/foundation/frmAbout_E.h"
+#include "app/integration/clsWord.h"
 #include "app/mainwindow/DataDatabaseStartup.h"
 #include "app/mainwindow/MainWindowPlace.h"
 #include "app/mainwindow/ProgramConstants.h"
@@ -17,6 +19,7 @@
 #include "app/widgets/Splitter.h"
 #include "controls/interproc/EndpointFolder.h"
 #include "controls/interproc/InterProc.h"
+#include "platform/office/LibreOfficeWord.h"
 #include "platform/twain/SaneTwain.h"
 #include "platform/ui/Twips.h"
 
@@ -124,6 +127,38 @@ TEST_F(StartupTest, OtherProgramsReachTheRunningWindowThroughTheSender) {
         QCoreApplication::processEvents();
     EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
     EXPECT_EQ(received, QStringList{"1 /srv/docs/a.pdf"});
+}
+
+// A word processor that never answers the program (hung, or stopped) runs
+// when the program starts: the start is over before the program has asked it
+// anything, the window shows, and the attach that waits on it later holds
+// nobody.
+TEST_F(StartupTest, AWordProcessorThatNeverAnswersDoesNotHoldTheStart) {
+    OfficeStandIn office(home());
+    ASSERT_TRUE(office.Start());
+    office.NeverAnswer(QStringLiteral("connect"));
+    home().set("TALLYBOOK_WORD_CALL_SECONDS", QStringLiteral("3"));
+    RegSetMsWordToolbar(true);
+    auto w = makeWindow([](MainWindowServices& s) {
+        s.newWord = [] { return std::make_unique<clsWord>(office::DefaultWordConnector()); };
+    });
+    w->Form_Load();
+    EXPECT_TRUE(office.Requests().isEmpty()) << "the start asked the word processor";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    // The attach asks, in the background: no window waits over the program.
+    bool waitShown = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            waitShown = waitShown ||
+                        (top->objectName() == QLatin1String("WordWaitNotice") && top->isVisible());
+    });
+    look.start(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !office.Requests().isEmpty(); }));
+    QTest::qWait(4000);
+    EXPECT_FALSE(waitShown);
+    EXPECT_EQ(office.Requests(), QStringList{"connect"});
+    EXPECT_FALSE(w->oWordDocs()->IsWordSubclassed());
 }
 
 // Without a session runtime folder, the endpoint's folder under the temporary

@@ -145,7 +145,8 @@ TEST_F(TrayShutdownTest, ExitAsksAndCancelChangesNothing) {
 TEST_F(TrayShutdownTest, ExitConfirmedEndsTwoSecondsLaterAfterTheReleases) {
     word->Start();
     auto w = startWindow();
-    ASSERT_TRUE(w->oWordDocs()->IsWordSubclassed());
+    // Attached from the poll, once the start is over.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->oWordDocs()->IsWordSubclassed(); }));
     const QPointer<clsWord> holder(w->oWordDocs());
     EXPECT_EQ(ieCalls, QStringList{"Hook"});
     QSignalSpy ending(w.get(), &F_MAIN::ProcessEnding);
@@ -204,6 +205,7 @@ TEST_F(TrayShutdownTest, ACloseWhileQuittingUnloadsAtOnce) {
 TEST_F(TrayShutdownTest, TheSessionEndTakesTheIconOutAndEnds) {
     word->Start();
     auto w = startWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->oWordDocs()->IsWordSubclassed(); }));
     ASSERT_TRUE(tray->InTray());
     w->EndSession();
     EXPECT_FALSE(tray->InTray());

@@ -1,8 +1,12 @@
+#include "OfficeStandIn.h"
+#include "OfficeSteps.h"
 #include "TallybookTest.h"
 #include "WhenModalShows.h"
 
+#include "app/integration/MSwordSubClass.h"
 #include "app/integration/WordWaitNotice.h"
 #include "app/integration/clsWord.h"
+#include "controls/interproc/InterProc.h"
 #include "controls/msghook/Windows.h"
 #include "platform/core/AppError.h"
 #include "platform/office/LibreOfficeWord.h"
@@ -16,6 +20,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -96,66 +101,14 @@ TEST_F(WordConnectorTest, ABridgeThatCannotStartIsNotTriedOnEveryTick) {
     EXPECT_EQ(f.readAll().count('\n'), 1);
 }
 
-// A bridge that speaks the bridge's lines: it connects at once, telling the
-// office's events the test names, notes each request's op, never answers the
-// op the test names, and answers the rest.
-const char* kFakeBridge = R"(#!/usr/bin/python3
-import json, os, sys, time
-mode = os.environ.get("TALLYBOOK_FAKE_BRIDGE", "")
-hang = os.environ.get("TALLYBOOK_FAKE_HANG", "")
-log = os.environ.get("TALLYBOOK_FAKE_LOG", "")
-events = [e for e in os.environ.get("TALLYBOOK_FAKE_EVENTS", "").split(",") if e]
-print(json.dumps({"event": "Ready"}), flush=True)
-for line in sys.stdin:
-    request = json.loads(line)
-    op = request["op"]
-    if log:
-        with open(log, "a") as f:
-            f.write(op + "\n")
-    if op == hang:
-        time.sleep(3600)
-    result = True
-    if op == "connect":
-        for event in events:
-            print(json.dumps({"event": event}), flush=True)
-    if op == "version":
-        if mode == "noisy":
-            for n in range(4000):
-                sys.stderr.write("warning %d: %s\n" % (n, "x" * 100))
-            sys.stderr.flush()
-        result = "7.4"
-    if op in ("documents", "addins", "bar_names", "controls"):
-        result = []
-    if op == "printer":
-        result = "Office Printer"
-    print(json.dumps({"id": request["id"], "ok": True, "result": result}), flush=True)
-)";
-
-// The office's end of the pipe, held by a process of its own that the test
-// can kill: the layer knows the office by the listener's process.
-const char* kOfficeStandIn = R"(
-import socket, sys, time
-s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-s.bind(sys.argv[1])
-s.listen(8)
-print("listening", flush=True)
-time.sleep(3600)
-)";
-
-class WordBridgeWaitTest : public WordConnectorTest {
+// The program beside the office's stand-in, with the program's own wait for
+// the office.
+class WordBridgeWaitTest : public TallybookTest {
 protected:
     void SetUp() override {
-        WordConnectorTest::SetUp();
-        const QString fake = home().path("fake-bridge");
-        QFile script(fake);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(kFakeBridge);
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        home().set("TALLYBOOK_WORD_PYTHON", fake);
-        requests = home().path("requests");
-        home().set("TALLYBOOK_FAKE_LOG", requests);
-        ASSERT_NO_FATAL_FAILURE(startOffice());
+        TallybookTest::SetUp();
+        standIn = std::make_unique<OfficeStandIn>(home());
+        ASSERT_TRUE(standIn->Start()) << "the office's stand-in did not listen";
         connector = office::DefaultWordConnector();
         connector->SetWaitNotice(&notice);
         // Ticks of the program's own timer while a call waits.
@@ -167,17 +120,8 @@ protected:
         if (connector)
             connector->SetWaitNotice(nullptr);
         connector.reset();
-        standIn.kill();
-        standIn.waitForFinished(5000);
-        WordConnectorTest::TearDown();
-    }
-
-    // The office's stand-in listens on the pipe; a killed one left its file.
-    void startOffice() {
-        QFile::remove(socketFile);
-        standIn.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral("-c"), QString::fromLatin1(kOfficeStandIn), socketFile});
-        ASSERT_TRUE(standIn.waitForReadyRead(10000)) << "the office's stand-in did not listen";
+        standIn.reset();
+        TallybookTest::TearDown();
     }
 
     // The program's folder with its add-in, and the sender the add-in names.
@@ -199,15 +143,7 @@ protected:
         return nullptr;
     }
 
-    QStringList requestsMade() const {
-        QFile f(requests);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
-
-    QString requests;
-    QProcess standIn;
+    std::unique_ptr<OfficeStandIn> standIn;
     std::shared_ptr<office::IWordConnector> connector;
     WordWaitNotice notice;
     QTimer ticker;
@@ -215,7 +151,9 @@ protected:
 };
 
 TEST_F(WordBridgeWaitTest, ACallWaitedForLeavesTheProgramRunningAndASecondCallIsRefused) {
-    home().set("TALLYBOOK_FAKE_HANG", QStringLiteral("version"));
+    standIn->NeverAnswer(QStringLiteral("version"));
+    // A call the user's command started: its wait stands over the windows.
+    notice.SetUserCommand(true);
     auto app = connector->GetRunningApplication();
     ASSERT_TRUE(app);
     // What the program's own timers do while the call waits.
@@ -268,11 +206,11 @@ TEST_F(WordBridgeWaitTest, ACallWaitedForLeavesTheProgramRunningAndASecondCallIs
         EXPECT_EQ(e.Number(), office::kErrNoServer);
     }
     EXPECT_LT(clock.elapsed(), 500);
-    EXPECT_EQ(requestsMade().join(' '), "connect version");
+    EXPECT_EQ(standIn->Requests().join(' '), "connect version");
 }
 
 TEST_F(WordBridgeWaitTest, TheWaitWindowSaysWhatItWaitsForAndItsCancelEndsTheAttach) {
-    home().set("TALLYBOOK_FAKE_HANG", QStringLiteral("version"));
+    standIn->NeverAnswer(QStringLiteral("version"));
     const QString program = programFolder();
     QWidget window;
     clsWord word(connector);
@@ -286,7 +224,11 @@ TEST_F(WordBridgeWaitTest, TheWaitWindowSaysWhatItWaitsForAndItsCancelEndsTheAtt
     });
     QElapsedTimer clock;
     clock.start();
-    word.SubClassWordApplication();
+    {
+        // The option switched on.
+        const clsWord::UserCommand command(word);
+        word.SubClassWordApplication();
+    }
     EXPECT_LT(clock.elapsed(), 10000) << "the attach ends soon after the click";
     EXPECT_EQ(read, "Waiting for LibreOffice Writer: its version...");
     EXPECT_FALSE(waitWindow());
@@ -296,6 +238,162 @@ TEST_F(WordBridgeWaitTest, TheWaitWindowSaysWhatItWaitsForAndItsCancelEndsTheAtt
     while (word.IsWordSubclassed() && !letGo.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(word.IsWordSubclassed());
+}
+
+// An office that did not answer (its time ran out, or the user gave its wait
+// up), at the connect or at a later call, whether the attach ran in the
+// background or the user's command asked: from then on no wait holds the
+// user, the program neither asks it anything nor connects to it again while
+// it runs, and the window goes on taking clicks. The next office, once that
+// one ended, is attached.
+TEST_F(WordBridgeWaitTest, AnOfficeThatDidNotAnswerIsLeftAloneUntilItEnds) {
+    enum class Road { Background, OptionSwitchedOn, PrintButton };
+    const struct {
+        const char* name;
+        const char* unanswered;
+        Road road;
+        bool cancel;
+    } cases[] = {
+        {"time-out at the connect", "connect", Road::Background, false},
+        {"Cancel at the connect", "connect", Road::OptionSwitchedOn, true},
+        {"time-out at a call of the attach", "version", Road::Background, false},
+        {"Cancel at the print's call", "printer", Road::PrintButton, true},
+    };
+    home().set("TALLYBOOK_WORD_CALL_SECONDS", QStringLiteral("1"));
+    const QString program = programFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(standIn->Start());
+        standIn->ForgetRequests();
+        connector = office::DefaultWordConnector();
+        QWidget window;
+        QPushButton folder(QStringLiteral("A folder"), &window);
+        int folderClicks = 0;
+        QObject::connect(&folder, &QPushButton::clicked, [&] { ++folderClicks; });
+        window.show();
+        clsWord word(connector);
+        word.SetProgramFolder(program);
+        word.SetParent(msghook::HandleOf(&window));
+        // Bridges started from here on leave that request unanswered.
+        standIn->NeverAnswer(QString::fromLatin1(c.unanswered));
+        // What the user meets: a wait window (Cancel pressed when the case
+        // says so), and whether the window takes a click at any moment.
+        int waitsShown = 0;
+        bool wasShowing = false;
+        int clicksTried = 0;
+        QElapsedTimer sinceClick;
+        qint64 longestGap = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QProgressDialog* wait = waitWindow();
+            if (wait && !wasShowing) {
+                ++waitsShown;
+                if (c.cancel)
+                    wait->findChild<QPushButton*>()->click();
+            }
+            wasShowing = wait != nullptr;
+            if (wait)
+                return;
+            if (sinceClick.isValid())
+                longestGap = std::max(longestGap, sinceClick.elapsed());
+            sinceClick.start();
+            QTest::mouseClick(&folder, Qt::LeftButton);
+            ++clicksTried;
+        });
+        user.start(50);
+        switch (c.road) {
+        case Road::Background:
+            word.AttachInBackground();
+            break;
+        case Road::OptionSwitchedOn: {
+            const clsWord::UserCommand command(word);
+            EXPECT_FALSE(word.SubClassWordApplication());
+            break;
+        }
+        case Road::PrintButton:
+            word.AttachInBackground();
+            ASSERT_TRUE(waitFor([&] { return word.IsWordSubclassed(); }, 10000));
+            word.ExecutePrintButton(QStringLiteral("Pdf Factory"));
+            break;
+        }
+        // Until the program has given that office up (at once after a Cancel,
+        // after the background's longer patience otherwise), and then long
+        // past any pause before a retry.
+        const int shownBefore = waitsShown;
+        folderClicks = clicksTried = 0;
+        EXPECT_TRUE(waitFor([&] { return connector->PassesBy(); }, 30000));
+        waitFor([] { return false; }, 7000);
+        user.stop();
+        EXPECT_EQ(waitsShown, c.cancel ? 1 : 0) << "a wait stood over the windows";
+        EXPECT_EQ(waitsShown, shownBefore) << "a wait came again";
+        EXPECT_GT(clicksTried, 100);
+        EXPECT_EQ(folderClicks, clicksTried) << "a click was held";
+        EXPECT_LT(longestGap, 1000) << "the window's thread stood still";
+        EXPECT_FALSE(word.IsWordSubclassed());
+        EXPECT_TRUE(MSwordSubClass::IsActive()) << "its toolbar's clicks are not heard";
+        const QStringList asked = standIn->Requests();
+        EXPECT_EQ(asked.count("connect"), 1) << asked.join(' ').toStdString();
+        EXPECT_EQ(asked.value(asked.size() - 1).toStdString(), c.unanswered)
+            << asked.join(' ').toStdString();
+
+        // That office ends; the next one answers and is attached.
+        standIn->NeverAnswer(QString());
+        standIn->Kill();
+        QThread::msleep(50);
+        ASSERT_TRUE(standIn->Start());
+        EXPECT_TRUE(waitFor([&] { return word.IsWordSubclassed(); }, 10000));
+        EXPECT_EQ(waitsShown, shownBefore);
+        word.UnSubclassWord();
+    }
+}
+
+// The user's own command asks an office that did not answer again: a click
+// of its toolbar (the office answers again; the click, sent as its macro
+// sends it, is heard though that office was never attached, and its card is
+// taken) and the option switched on.
+TEST_F(WordBridgeWaitTest, AnOfficeLeftAloneIsAskedAgainByTheUsersCommand) {
+    home().set("TALLYBOOK_WORD_CALL_SECONDS", QStringLiteral("1"));
+    home().set("TALLYBOOK_SEND", QStringLiteral(TALLYBOOK_SEND));
+    const QString program = programFolder();
+    const QString document = home().path("letter.odt");
+    QFile(document).open(QIODevice::WriteOnly);
+    const QString caption = QStringLiteral("Tallybook Asked Again Test");
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "a click of its toolbar" : "the option switched on");
+        connector = office::DefaultWordConnector();
+        QWidget window;
+        window.setWindowTitle(caption);
+        InterProc messenger;
+        messenger.Start(&window);
+        ASSERT_TRUE(messenger.HasEndpoint());
+        clsWord word(connector);
+        word.SetProgramFolder(program);
+        word.SetParent(msghook::HandleOf(&window));
+        QStringList clicked;
+        QObject::connect(&word, &clsWord::CustomWordButtonClicked,
+                         [&](Variant&, const QString& doc) { clicked << doc; });
+        standIn->ForgetRequests();
+        standIn->NeverAnswer(QStringLiteral("connect"));
+        word.AttachInBackground();
+        ASSERT_TRUE(waitFor([&] { return connector->PassesBy(); }, 30000));
+        waitFor([] { return false; }, 2000);
+        ASSERT_EQ(standIn->Requests(), QStringList{"connect"});
+        // The office answers again.
+        standIn->NeverAnswer(QString());
+        if (click) {
+            const Ran ran =
+                runServing(QStringLiteral(TALLYBOOK_SEND),
+                           {"--message", "1081", "--lparam", "1", "--caption", caption, document});
+            EXPECT_EQ(ran.exitCode, 0) << ran.error.toStdString();
+            EXPECT_TRUE(waitFor([&] { return word.IsWordSubclassed(); }, 10000));
+            EXPECT_EQ(clicked, QStringList{document});
+        } else {
+            const clsWord::UserCommand command(word);
+            EXPECT_TRUE(word.SubClassWordApplication());
+        }
+        EXPECT_EQ(standIn->Requests().mid(0, 3).join(' '), "connect connect version");
+        word.UnSubclassWord();
+    }
 }
 
 // The toolbar's print and scan, on an office that answers, that never answers
@@ -324,19 +422,18 @@ TEST_F(WordBridgeWaitTest, PrintAndScanSayWhyTheyFailed) {
     const QString program = programFolder();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (standIn.state() != QProcess::Running) {
-            ASSERT_NO_FATAL_FAILURE(startOffice());
+        if (!standIn->Runs()) {
+            ASSERT_TRUE(standIn->Start());
         }
         connector = office::DefaultWordConnector();
-        connector->SetWaitNotice(&notice);
         QWidget window;
         clsWord word(connector);
         word.SetProgramFolder(program);
         word.SetParent(msghook::HandleOf(&window));
         // The bridge learns what it leaves unanswered when it starts.
-        home().set("TALLYBOOK_FAKE_HANG", QString::fromLatin1(c.hang));
+        standIn->NeverAnswer(QString::fromLatin1(c.hang));
         ASSERT_TRUE(word.SubClassWordApplication());
-        QFile::remove(requests);
+        standIn->ForgetRequests();
         boxes().clear();
         // The program keeps running its timers during the call.
         int ticksDuring = 0;
@@ -349,7 +446,7 @@ TEST_F(WordBridgeWaitTest, PrintAndScanSayWhyTheyFailed) {
             if (c.user == User::Cancels && ticksDuring == 10)
                 wait->findChild<QPushButton*>()->click();
             if (c.user == User::KillsTheOffice && ticksDuring == 10)
-                standIn.kill();
+                standIn->Kill();
         });
         user.start(20);
         QElapsedTimer clock;
@@ -360,7 +457,7 @@ TEST_F(WordBridgeWaitTest, PrintAndScanSayWhyTheyFailed) {
             word.ExecuteInsertFromScanner();
         user.stop();
         EXPECT_LT(clock.elapsed(), 10000);
-        EXPECT_EQ(requestsMade().join(' '), c.requests);
+        EXPECT_EQ(standIn->Requests().join(' '), c.requests);
         EXPECT_EQ(boxes().texts().join('\n'), c.box);
         if (!c.box.isEmpty()) {
             EXPECT_GE(ticksDuring, 10) << "the window's timer stood still during the call";
@@ -371,7 +468,7 @@ TEST_F(WordBridgeWaitTest, PrintAndScanSayWhyTheyFailed) {
 }
 
 TEST_F(WordBridgeWaitTest, TheBridgesErrorOutputIsReadAsItComes) {
-    home().set("TALLYBOOK_FAKE_BRIDGE", QStringLiteral("noisy"));
+    standIn->Noisy();
     auto app = connector->GetRunningApplication();
     ASSERT_TRUE(app);
     // A bridge stuck on a full error pipe would never answer: not waited for
@@ -394,16 +491,15 @@ TEST_F(WordBridgeWaitTest, AnOfficeThatSaidItQuitsIsNotReachedAgainOnItsPipe) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.events);
-        home().set("TALLYBOOK_FAKE_EVENTS", QString::fromLatin1(c.events));
+        standIn->TellOnConnect(QString::fromLatin1(c.events));
         connector = office::DefaultWordConnector();
         ASSERT_TRUE(connector->GetRunningApplication());
         EXPECT_EQ(connector->GetRunningApplication() != nullptr, c.reachedAgain);
         // A file's change time is kept in coarse ticks: the next office's
         // file is made a little later, as a real one is.
         QThread::msleep(50);
-        standIn.kill();
-        standIn.waitForFinished(5000);
-        ASSERT_NO_FATAL_FAILURE(startOffice());
+        standIn->Kill();
+        ASSERT_TRUE(standIn->Start());
         EXPECT_TRUE(connector->GetRunningApplication());
     }
 }

@@ -290,6 +290,42 @@ TEST_F(WordLibreOfficeTest, AnUnknownPrinterIsRefusedAndThePrinterStays) {
     EXPECT_EQ(app->ActivePrinter(), before);
 }
 
+// Whether the document of that path is modified, as the office says;
+// with "change" as the third argument, the user types into it first.
+const char* kModified = R"(
+url = uno.systemPathToFileUrl(sys.argv[2])
+docs = desktop.getComponents().createEnumeration()
+while docs.hasMoreElements():
+    d = docs.nextElement()
+    if d.getURL() == url:
+        if sys.argv[3:] == ["change"]:
+            d.getText().getEnd().setString(" A change of the user's.")
+        print(d.isModified())
+)";
+
+// The print button swaps the document's printer for the PDF printer and back:
+// an unchanged document stays unchanged (closing it asks nothing), a changed
+// one stays changed.
+TEST_F(WordLibreOfficeTest, PrintingOnThePdfPrinterLeavesTheDocumentAsItWas) {
+    // A windowless office knows no printer: the bridge is told of one.
+    home().set("TALLYBOOK_WORD_PRINTER", QStringLiteral("Pdf Factory"));
+    ASSERT_TRUE(word->SubClassWordApplication());
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a changed document" : "an unchanged document");
+        const QString path = openShown(changed ? "changed.txt" : "unchanged.txt", "To print\n");
+        const QString expected = changed ? "True" : "False";
+        Ran ran = inOffice(kModified, pipe, {path, changed ? "change" : ""});
+        ASSERT_EQ(ran.exitCode, 0) << ran.error.toStdString();
+        ASSERT_EQ(ran.output.trimmed().toStdString(), expected.toStdString());
+        ASSERT_EQ(word->ActiveDocPath(), path);
+        word->ExecutePrintButton(QStringLiteral("Pdf Factory"));
+        EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join('\n').toStdString();
+        ran = inOffice(kModified, pipe, {path});
+        ASSERT_EQ(ran.exitCode, 0) << ran.error.toStdString();
+        EXPECT_EQ(ran.output.trimmed().toStdString(), expected.toStdString());
+    }
+}
+
 // The scan runs in the office through the same wait as every call, and
 // ends without a box.
 TEST_F(WordLibreOfficeTest, TheScanButtonIsCarriedOutByTheOffice) {

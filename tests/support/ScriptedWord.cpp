@@ -146,6 +146,12 @@ void ScriptedWordOffice::Kill() {
     windowExists = false;
 }
 
+void ScriptedWordOffice::StopsAnswering() {
+    leftAlone = true;
+    if (running)
+        running->NoAnswer();
+}
+
 void ScriptedWordOffice::Quit(bool windowStays) {
     if (!running)
         return;

@@ -67,6 +67,7 @@ public:
     // The user opens a document (a path, or a name without a folder).
     void OpenDocument(const QString& fullName);
     void QuitByUser() { emit ApplicationQuit(); }
+    void NoAnswer() { emit Unanswered(); }
     office::WordProcess Process() const override { return run; }
     bool gone = false;
     office::WordProcess run;
@@ -96,11 +97,21 @@ public:
     void Quit(bool windowStays = false);
     // Its process is killed: no event, no answer, and its process is gone.
     void Kill();
+    // A call into the running one ran out of time: the program lets it go,
+    // and it is passed by until the user asks again.
+    void StopsAnswering();
+    bool leftAlone = false;
+    int asksAgain = 0;
 
     std::shared_ptr<office::IWordApplication> GetRunningApplication() override {
         ++lookUps;
-        return running;
+        return leftAlone ? nullptr : running;
     }
+    void AskAgain() override {
+        ++asksAgain;
+        leftAlone = false;
+    }
+    bool PassesBy() override { return leftAlone && running; }
     bool MainWindowExists() override { return windowExists; }
     // A quit one whose window stays still runs.
     bool ProcessRuns(const office::WordProcess& p) override {

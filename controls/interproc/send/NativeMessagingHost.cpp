@@ -158,6 +158,9 @@ int RunHost(const QStringList& arguments, const QString& caption) {
     if (!result)
         return refuse(QStringLiteral("Tallybook did not take the address in: ") +
                       connection.Error());
+    // The window answers every message; one it did not act on comes with why.
+    if (!connection.Refusal().isEmpty())
+        return refuse(connection.Refusal());
     writeReply({{QStringLiteral("ok"), true}, {QStringLiteral("result"), double(*result)}});
     return 0;
 }
