@@ -511,6 +511,10 @@ void PgEngine::openReaderSession() {
             QLatin1String("t"))
             stored.emplace(run(QStringLiteral("SELECT login, secret FROM tb_reader"), {}));
     } catch (const AppError& e) {
+        // A cancel of the statement may come while the login reads the
+        // reader's: it ended the statement, it says nothing of the login.
+        if (e.Number() == errTimeout)
+            throw;
         missing(QStringLiteral(" (") + e.Description() + QLatin1Char(')'));
     }
     if (!stored || stored->rows() == 0)

@@ -229,6 +229,25 @@ TEST_P(TypedStatementLimitsTest, ACancelOrTheTimeLimitEndsEachWithinASecond) {
     }
 }
 
+// A cancel that reaches a statement while its session of the reader login
+// is still being opened (here the server waits for a lock to answer) ends
+// it as a cancel, not as a database without a reader login.
+TEST_P(TypedStatementLimitsTest, ACancelWhileTheReaderSessionOpensEndsAsACancel) {
+    if (!isServer())
+        GTEST_SKIP() << "a file has no reader login";
+    Connection holder = connect();
+    holder.BeginTrans();
+    holder.Execute(QStringLiteral("LOCK TABLE tb_reader IN ACCESS EXCLUSIVE MODE"));
+    Connection cn = connect();
+    long error = 0;
+    EXPECT_LT(cancelled(cn, QStringLiteral("SELECT COUNT(*) AS k FROM t_many"), &error),
+              std::chrono::seconds(1));
+    holder.RollbackTrans();
+    EXPECT_EQ(error, errTimeout);
+    // The next statement opens the session.
+    EXPECT_EQ(errorOf([&] { open(cn, QStringLiteral("SELECT COUNT(*) AS k FROM t_many")); }), 0);
+}
+
 // LIKE of texts the statement made: the usual matches, and on the server a
 // match too costly for one call is refused with the reason, before it runs.
 TEST_P(TypedStatementLimitsTest, LikeOfMadeTextsMatchesAndACostlyOneIsRefusedOnTheServer) {
