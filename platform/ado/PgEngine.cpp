@@ -1565,7 +1565,14 @@ void PgEngine::endReadOnly() noexcept {
     settle();
     // A session lock outlasts the rollback; the program keeps none.
     PQclear(PQexec(m_conn, "ROLLBACK; SELECT pg_advisory_unlock_all()"));
+    // A cancel of the statement that reaches the server a moment late (the
+    // box's Cancel is sent until the read has ended) may end the rollback
+    // instead, leaving the session in the failed transaction, where the
+    // next typed statement would fail. A session not left idle goes.
+    const bool idle = PQtransactionStatus(m_conn) == PQTRANS_IDLE;
     use(m_login, m_loginCancel);
+    if (!idle)
+        dropReaderSession();
 }
 
 void PgEngine::script(const QString& sql) {
