@@ -7,8 +7,7 @@
 #include "platform/ado/Engine.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/RowReader.h"
-
-#include <QFile>
+#include "tests/support/PeakResident.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,22 +19,6 @@ using namespace ado;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The process's resident memory at its peak since the last reset, in bytes.
-qint64 peakResident() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-void resetPeakResident() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // `e` with each 'x' made ten of them, `times` times over.
 QString replaced(QString e, int times) {
@@ -90,31 +73,16 @@ std::vector<Heavy> heavyStatements() {
     // 900,000 x's and a y, found nowhere in them.
     const QString longPattern = replaced(QStringLiteral("'xxxxxxxxxy'"), 5);
     return {
-        {
-            "nested Replace",
-            lengthOf(replaced(QStringLiteral("a.s"), 8), kOneRow),
-            lengthOf(tenMillion, kManyRows),
-        },
-        {
-            "nested concatenation",
-            levels(QLatin1String(kOneRow), 8, bars),
-            levels(QLatin1String(kManyRows), 5, bars),
-        },
-        {
-            "nested Concat",
-            levels(QLatin1String(kOneRow), 8, concat),
-            levels(QLatin1String(kManyRows), 5, concat),
-        },
-        {
-            "nested &",
-            levels(QLatin1String(kOneRow), 8, amps),
-            levels(QLatin1String(kManyRows), 5, amps),
-        },
-        {
-            "nested + of texts",
-            levels(QLatin1String(kOneRow), 8, pluses),
-            levels(QLatin1String(kManyRows), 5, pluses),
-        },
+        {"nested Replace", lengthOf(replaced(QStringLiteral("a.s"), 8), kOneRow),
+         lengthOf(tenMillion, kManyRows)},
+        {"nested concatenation", levels(QLatin1String(kOneRow), 8, bars),
+         levels(QLatin1String(kManyRows), 5, bars)},
+        {"nested Concat", levels(QLatin1String(kOneRow), 8, concat),
+         levels(QLatin1String(kManyRows), 5, concat)},
+        {"nested &", levels(QLatin1String(kOneRow), 8, amps),
+         levels(QLatin1String(kManyRows), 5, amps)},
+        {"nested + of texts", levels(QLatin1String(kOneRow), 8, pluses),
+         levels(QLatin1String(kManyRows), 5, pluses)},
         {"String_Agg over many rows",
          QStringLiteral("SELECT Len(String_Agg(%1, '')) AS k FROM %2")
              .arg(replaced(QStringLiteral("a.s"), 2), QLatin1String(kManyRows)),
@@ -159,15 +127,6 @@ protected:
 };
 TALLYBOOK_ADO_ENGINES(TypedStatementLimitsTest);
 
-// What a growing statement may add to the process at its peak. Under the
-// address sanitizer freed blocks wait in its quarantine (256 MB) and every
-// block carries red zones, so the same work peaks higher there.
-#ifdef __SANITIZE_ADDRESS__
-constexpr qint64 kMemoryBound = qint64(1024) * 1024 * 1024;
-#else
-constexpr qint64 kMemoryBound = qint64(512) * 1024 * 1024;
-#endif
-
 TEST_P(TypedStatementLimitsTest, AGrowingValueEndsAtTheLimitWithTheMemoryBounded) {
     Connection cn = connect();
     for (const Heavy& g : heavyStatements()) {
@@ -189,7 +148,7 @@ TEST_P(TypedStatementLimitsTest, AGrowingValueEndsAtTheLimitWithTheMemoryBounded
             message.startsWith(QLatin1String("The statement makes a value longer than 16 MB")) ||
             message.startsWith(QLatin1String("The statement needs more than 256 MB of memory")))
             << message.toStdString();
-        EXPECT_LT(peakResident() - before, kMemoryBound);
+        EXPECT_LT(peakResident() - before, kTypedStatementPeak);
     }
     // The connection goes on serving, without the limits.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM t_many"), QStringList{"2000"});

@@ -17,9 +17,9 @@
 #include "app/widgets/ListViewCtl.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/PeakResident.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -528,28 +528,8 @@ public:
             gListBuffer().GetListObjectBySourceFields(QStringLiteral("k"), QStringLiteral("t"));
         return list ? list->Count() : 0;
     }
-
-    // The process's peak resident memory so far, in bytes.
-    static qint64 peakResident() {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        return -1;
-    }
 };
 TALLYBOOK_DB_ENGINES(SwollenResultTest);
-
-// What the statement may take at its peak. Under the address sanitizer freed
-// blocks wait in its quarantine (256 MB) and every block carries red zones,
-// so the same work peaks higher there.
-#ifdef __SANITIZE_ADDRESS__
-constexpr qint64 kProcessPeakBound = qint64(1024) * 1024 * 1024;
-#else
-constexpr qint64 kProcessPeakBound = qint64(512) * 1024 * 1024;
-#endif
 
 TEST_P(SwollenResultTest, EachEndsAtItsBoundWithThePeakUnder512MB) {
     const QString child =
@@ -580,7 +560,7 @@ TEST_P(SwollenResultTest, EachEndsAtItsBoundWithThePeakUnder512MB) {
             const qint64 peak = m.captured(1).toLongLong();
             const std::string taken = m.captured(2).toStdString();
             const QString boxes = m.captured(3);
-            EXPECT_LT(peak, kProcessPeakBound) << peak / (1024 * 1024) << " MB";
+            EXPECT_LT(peak, kTypedStatementPeak) << peak / (1024 * 1024) << " MB";
             std::printf("%s, %s: peak %lld MB\n", all[s].what, roads()[r].what,
                         peak / (1024 * 1024));
             if (box) {
