@@ -52,7 +52,7 @@ struct ReadAhead::Shared {
     struct Slot {
         Query query;
         std::optional<ReadTexts> texts;
-        std::optional<AppError> timedOut;
+        std::optional<AppError> givenUp;
         bool done = false;
         bool taken = false;
     };
@@ -82,6 +82,12 @@ constexpr std::chrono::milliseconds kReadAheadQuietWait{50};
 
 const QString kNotLoaded =
     QStringLiteral(" The list was not loaded; its statement can be changed in the list's design.");
+
+// A read that ran out of time, or whose result passed a bound of a typed
+// statement's: read again it would end the same way.
+bool givesUp(const AppError& e) {
+    return e.Number() == ado::errTimeout || e.Number() == ado::errMultipleStep;
+}
 
 // The read made ahead for these names, not yet taken, if any.
 ReadAhead::Shared::Slot* slotFor(ReadAhead::Shared& ahead, const QString& sql,
@@ -166,18 +172,18 @@ void stepPairs(ado::RowReader& rows, int key, int text, ReadTexts& kept) {
 }
 
 // A query's rows read on a connection; none when anything fails: the read
-// is then made again where its failure can be told, unless it ran out of
-// time (timedOut says so).
+// is then made again where its failure can be told, unless it would end the
+// same way again (givenUp says why).
 std::optional<ReadTexts> readAhead(clsConnect& cn, const ReadAhead::Query& query,
-                                   std::optional<AppError>* timedOut) {
+                                   std::optional<AppError>* givenUp) {
     try {
         ado::RowReader rows(cn.Conn, query.sql, ado::Params{}, ado::RowReader::Source::User);
         ReadTexts kept;
         stepPairs(rows, rows.FieldIndex(query.keyField), rows.FieldIndex(query.textField), kept);
         return kept;
     } catch (const AppError& e) {
-        if (e.Number() == ado::errTimeout)
-            timedOut->emplace(e);
+        if (givesUp(e))
+            givenUp->emplace(e);
         noteSwallowed(lcCards);
     } catch (const std::exception&) {
         noteSwallowed(lcCards);
@@ -215,13 +221,13 @@ ReadAhead::ReadAhead(const std::vector<Query>& asked)
             for (size_t i = first; i < shared.reads.size(); i += 2) {
                 Shared::Slot& slot = shared.reads[i];
                 std::optional<ReadTexts> texts;
-                std::optional<AppError> timedOut;
+                std::optional<AppError> givenUp;
                 if (!shared.cancelled)
-                    texts = readAhead(shared.cn[first], slot.query, &timedOut);
+                    texts = readAhead(shared.cn[first], slot.query, &givenUp);
                 {
                     const std::lock_guard lock(shared.lock);
                     slot.texts = std::move(texts);
-                    slot.timedOut = std::move(timedOut);
+                    slot.givenUp = std::move(givenUp);
                     slot.done = true;
                 }
                 shared.changed.notify_all();
@@ -269,8 +275,8 @@ void ReadPairs(const QString& sql, const QString& keyField, const QString& textF
                 handOverPairs(*texts, add);
                 return;
             }
-            if (slot->timedOut) {
-                const AppError why = ahead->cancelled ? TypedStatementCancelled() : *slot->timedOut;
+            if (slot->givenUp) {
+                const AppError why = ahead->cancelled ? TypedStatementCancelled() : *slot->givenUp;
                 throw AppError(why.Number(), why.Description() + kNotLoaded);
             }
         }
@@ -307,6 +313,12 @@ void ReadPairs(const QString& sql, const QString& keyField, const QString& textF
                                   stepPairs(rows, key, text, kept);
                               });
     } catch (const AppError& e) {
+        // A result past a bound is not held, in part either, nor the room
+        // it took.
+        if (e.Number() == ado::errMultipleStep) {
+            kept = ReadTexts();
+            throw AppError(e.Number(), e.Description() + kNotLoaded);
+        }
         if (!opened) {
             // Shown as a recordset's failed open shows it, once in a batch;
             // the caller then learns that nothing was read, without another

@@ -80,6 +80,12 @@ QString typedValueTooLongText() {
         .arg(QLatin1String(kTypedLimitWords));
 }
 
+QString typedRecursionRefusalText() {
+    return QStringLiteral("The statement has a recursive WITH, which %1 may not have: it could "
+                          "make rows without end.")
+        .arg(QLatin1String(kTypedLimitWords));
+}
+
 QString sentText(const QString& sql, EngineKind engine) {
     switch (engine) {
     case EngineKind::File:

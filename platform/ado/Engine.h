@@ -89,7 +89,17 @@ constexpr int kTypedValueBytes = 16 * 1024 * 1024;
 // What either engine says when such a statement makes a longer value; the
 // server says it from the schema's functions, and the words tell it apart.
 QString typedValueTooLongText();
+// Why either engine refuses such a statement with a recursive WITH, in any
+// place: it may make rows without end.
+QString typedRecursionRefusalText();
 inline constexpr const char* kTypedLimitWords = "a statement typed for a list or report";
+// The most rows such a statement's result may hand the program, and bytes
+// of values: a read that would pass either ends there, on either engine, so
+// that a result of many long rows neither fills the memory nor stays in it.
+// Each value counts kTypedValueRoom, its place in a row, and its text's bytes.
+constexpr qint64 kTypedResultRows = 1'000'000;
+constexpr qint64 kTypedResultBytes = qint64(64) * 1024 * 1024;
+constexpr qint64 kTypedValueRoom = 32;
 
 // One database engine behind a connection. Statements reach it in the
 // program's dialect; the engine rewrites them into its own.

@@ -511,6 +511,10 @@ void PgEngine::openReaderSession() {
             QLatin1String("t"))
             stored.emplace(run(QStringLiteral("SELECT login, secret FROM tb_reader"), {}));
     } catch (const AppError& e) {
+        // A cancel of the statement may come while the login reads the
+        // reader's: it ended the statement, it says nothing of the login.
+        if (e.Number() == errTimeout)
+            throw;
         missing(QStringLiteral(" (") + e.Description() + QLatin1Char(')'));
     }
     if (!stored || stored->rows() == 0)
@@ -1139,21 +1143,17 @@ private:
 class PgEngine::Stream : public RowCursor {
 public:
     // Made while the rows come in the pipeline; inTransaction as it was
-    // before the read went out.
+    // before the read went out. The rows of a statement of a user's count
+    // towards its result's bound.
     Stream(PgEngine* engine, std::vector<ColumnInfo> columns, bool inTransaction,
            std::unique_ptr<Pipeline> pipeline)
         : m_engine(engine), m_pipeline(std::move(pipeline)), m_columns(std::move(columns)),
           m_inTransaction(inTransaction),
           m_timeoutMs(engine->m_readOnlyLimitMs > 0 ? engine->m_readOnlyLimitMs
-                                                    : qint64(engine->m_timeout) * 1000) {
+                                                    : qint64(engine->m_timeout) * 1000),
+          m_bound(engine->m_readOnlyLimitMs > 0 ? &engine->m_resultBound : nullptr) {
         m_clock.start();
         m_engine->m_stream = this;
-    }
-    // The rows of a read that has ended, in one result.
-    Stream(std::vector<ColumnInfo> columns, Result rows)
-        : m_engine(nullptr), m_columns(std::move(columns)), m_inTransaction(false), m_timeoutMs(0),
-          m_row(-1) {
-        m_result.reset(rows.release());
     }
     ~Stream() override { abandon(); }
     Stream(const Stream&) = delete;
@@ -1258,6 +1258,14 @@ public:
         }
     }
 
+    // Reads every row left as the server's results, to be handed out once
+    // the columns are known; a failure among them is raised here.
+    void holdRest() {
+        while (m_engine)
+            if (PGresult* r = receive())
+                m_ended.emplace_back(r);
+    }
+
 private:
     // Values whose text is the one the server sends: texts, whole numbers.
     static bool sameText(int type) {
@@ -1274,9 +1282,12 @@ private:
         }
     }
 
-    // The server's next result with rows; null at the end, when the
-    // connection is free again and the rows left are those held.
+    // The server's next result with rows, or the next of those read before
+    // the columns were known; null at the end, when the connection is free
+    // again and the rows left are those held.
     PGresult* receive() {
+        if (!m_engine)
+            return m_nextEnded < m_ended.size() ? m_ended[m_nextEnded++].release() : nullptr;
         while (m_engine) {
             PGresult* r = PQgetResult(m_engine->m_conn);
             if (!r) {
@@ -1285,10 +1296,13 @@ private:
             }
             switch (PQresultStatus(r)) {
             case PGRES_SINGLE_TUPLE:
+                count(r);
                 return r;
             case PGRES_TUPLES_OK: // the end; it holds rows only outside single-row mode
-                if (PQntuples(r) > 0)
+                if (PQntuples(r) > 0) {
+                    count(r);
                     return r;
+                }
                 PQclear(r);
                 continue;
             case PGRES_COMMAND_OK: // a statement that returns no rows
@@ -1307,21 +1321,47 @@ private:
         return nullptr;
     }
 
+    // Counts the rows of a statement of a user's towards its result's
+    // bound. Past it the statement is ended on the server, the rows on the
+    // way dropped, and the read fails.
+    void count(PGresult* r) {
+        if (!m_bound)
+            return;
+        const int fields = PQnfields(r);
+        try {
+            for (int row = 0; row < PQntuples(r); ++row) {
+                qint64 bytes = 0;
+                for (int c = 0; c < fields; ++c)
+                    bytes += PQgetlength(r, row, c);
+                m_bound->count(fields, bytes);
+            }
+        } catch (const AppError&) {
+            PQclear(r);
+            cancelOnServer();
+            drain();
+            throw;
+        }
+    }
+
+    void cancelOnServer() noexcept {
+        if (PGcancel* cancel = PQgetCancel(m_engine->m_conn)) {
+            std::array<char, 256> error{};
+            if (!PQcancel(cancel, error.data(), int(error.size())))
+                qCWarning(lcAdo).noquote()
+                    << "a read left half-way was not cancelled:" << QString::fromUtf8(error.data());
+            PQfreeCancel(cancel);
+        }
+    }
+
     // Leaves the connection ready for the next statement, the rows not read
     // dropped. A plain read outside a transaction is cancelled rather than
-    // sent to the end; inside one a cancel would spoil the transaction.
+    // sent to the end; inside one a cancel would spoil the transaction, but
+    // for a user's statement's, which is rolled back after it.
     void abandon() noexcept {
         if (!m_engine)
             return;
-        if (!m_inTransaction && !arrived()) {
-            if (PGcancel* cancel = PQgetCancel(m_engine->m_conn)) {
-                std::array<char, 256> error{};
-                if (!PQcancel(cancel, error.data(), int(error.size())))
-                    qCWarning(lcAdo).noquote() << "a read left half-way was not cancelled:"
-                                               << QString::fromUtf8(error.data());
-                PQfreeCancel(cancel);
-            }
-        }
+        if ((!m_inTransaction || m_bound) && !arrived())
+            cancelOnServer();
         drain();
     }
 
@@ -1364,6 +1404,10 @@ private:
     std::vector<std::vector<Variant>> m_held; // read ahead; the walk stands on m_next - 1
     size_t m_next = 0;
     std::optional<AppError> m_failure;
+    TypedResultBound* m_bound = nullptr; // of a statement of a user's
+    // The server's results read before the columns were known (holdRest).
+    std::vector<Result> m_ended;
+    size_t m_nextEnded = 0;
 };
 
 // The rows of a stream cell by cell: a cell whose text is the one the server
@@ -1443,9 +1487,13 @@ void PgEngine::guessTables(const QByteArray& text, const Result& described) {
 // reads, read anew as another program may have changed them: those the same
 // text read from last time, or for a text not read before those of every
 // table of the database, so that its rows too can come as they are sent.
-std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, const Params& params,
+std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& sent, const Params& params,
                                                      Pace pace) {
     settle();
+    // A statement of a user's: its rows come one by one, to be counted
+    // towards its result's bound as they come.
+    const bool bounded = m_readOnlyLimitMs > 0;
+    const QByteArray text = bounded ? pgTypedStatement(QString::fromUtf8(sent)).toUtf8() : sent;
     const int count = int(params.size());
     const TextParams tp(params);
     const bool wasInTransaction = inTransaction();
@@ -1481,7 +1529,7 @@ std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, con
     guessTables(text, described);
     if (notLearnt(tablesOf(described.get())).isEmpty()) {
         std::vector<ColumnInfo> columns = describeFields(described);
-        if (pace != Pace::Whole && !PQsetSingleRowMode(m_conn))
+        if ((pace != Pace::Whole || bounded) && !PQsetSingleRowMode(m_conn))
             qCWarning(lcAdo) << "the rows of a read come all at once";
         return std::make_unique<Stream>(this, std::move(columns), wasInTransaction,
                                         std::move(pipeline));
@@ -1489,10 +1537,13 @@ std::unique_ptr<PgEngine::Stream> PgEngine::sendRead(const QByteArray& text, con
     // The text reads tables other than those asked for (one made anew under
     // its name, one of another schema): the rows are read before their
     // columns are asked for.
-    Result rows = checked(nextAnswer());
-    pipeline.reset();
-    std::vector<ColumnInfo> columns = describeFields(described);
-    return std::make_unique<Stream>(std::move(columns), std::move(rows));
+    if (bounded && !PQsetSingleRowMode(m_conn))
+        qCWarning(lcAdo) << "the rows of a read come all at once";
+    auto stream = std::make_unique<Stream>(this, std::vector<ColumnInfo>(), wasInTransaction,
+                                           std::move(pipeline));
+    stream->holdRest();
+    stream->namedColumns() = describeFields(described);
+    return stream;
 }
 
 std::unique_ptr<PgEngine::Stream> PgEngine::openStream(const RewrittenSql& r, const Params& params,
@@ -1553,6 +1604,7 @@ void PgEngine::beginReadOnly() {
         throw;
     }
     m_readOnlyLimitMs = limit;
+    m_resultBound.reset();
 }
 void PgEngine::endReadOnly() noexcept {
     m_readOnlyLimitMs = 0;
@@ -1561,7 +1613,14 @@ void PgEngine::endReadOnly() noexcept {
     settle();
     // A session lock outlasts the rollback; the program keeps none.
     PQclear(PQexec(m_conn, "ROLLBACK; SELECT pg_advisory_unlock_all()"));
+    // A cancel of the statement that reaches the server a moment late (the
+    // box's Cancel is sent until the read has ended) may end the rollback
+    // instead, leaving the session in the failed transaction, where the
+    // next typed statement would fail. A session not left idle goes.
+    const bool idle = PQtransactionStatus(m_conn) == PQTRANS_IDLE;
     use(m_login, m_loginCancel);
+    if (!idle)
+        dropReaderSession();
 }
 
 void PgEngine::script(const QString& sql) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "TypedResultBound.h"
 
 #include <QHash>
 #include <QStringList>
@@ -142,17 +143,18 @@ private:
     pg_cancel* m_loginCancel;           // its cancel request
     pg_conn* m_readerSession = nullptr; // the reader login's, inside read-only scopes
     pg_cancel* m_readerCancel = nullptr;
-    bool m_readerReset = false;   // its reset awaits its answer
-    std::mutex m_cancelLock;      // a cancel comes from another thread
-    pg_cancel* m_cancel;          // the request for m_conn
-    ConnectionParams m_place;     // server, port and database, without the login
-    QByteArray m_key;             // empty: the session ends with its connection
-    QString m_reader;             // the database's reader login
-    int m_startTimeout = 0;       // the statement timeout the session started with
-    int m_timeout = 0;            // the statement timeout now
-    qint64 m_readOnlyLimitMs = 0; // the time limit inside a read-only scope
-    Stream* m_stream = nullptr;   // the cursor whose rows the server is still sending
-    bool m_parkedChecks = false;  // park's reset and checks await their answers
+    bool m_readerReset = false;     // its reset awaits its answer
+    std::mutex m_cancelLock;        // a cancel comes from another thread
+    pg_cancel* m_cancel;            // the request for m_conn
+    ConnectionParams m_place;       // server, port and database, without the login
+    QByteArray m_key;               // empty: the session ends with its connection
+    QString m_reader;               // the database's reader login
+    int m_startTimeout = 0;         // the statement timeout the session started with
+    int m_timeout = 0;              // the statement timeout now
+    qint64 m_readOnlyLimitMs = 0;   // the time limit inside a read-only scope
+    TypedResultBound m_resultBound; // of the reads inside a read-only scope
+    Stream* m_stream = nullptr;     // the cursor whose rows the server is still sending
+    bool m_parkedChecks = false;    // park's reset and checks await their answers
     // The substring index last looked up in the login's session: park looks
     // it up again with its checks, and the next look-up after the session is
     // taken again reads that answer instead of making a round trip.

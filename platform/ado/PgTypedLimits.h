@@ -12,4 +12,11 @@ namespace ado {
 // so that || and Concat reach these. Safe to run again.
 const QStringList& pgTypedLimitFunctions();
 
+// A statement of a user's as the server's read-only session runs it (sent
+// is the text the rewrite made): each String_Agg also counts the bytes of
+// the value it makes, in an aggregate of the schema's beside it, which ends
+// the statement once that passes the limit, rather than after the whole
+// value was made. Refuses a recursive WITH wherever it stands.
+QString pgTypedStatement(const QString& sent);
+
 } // namespace ado

@@ -127,6 +127,8 @@ constexpr std::array kErrorRules{
     // Only a statement of a user's runs under this limit, and it may not
     // write: the value it made grew past it.
     const bool typed = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1) == kTypedValueBytes;
+    if (SqliteReadRules::takeRecursionRefused() && (code & 0xff) == SQLITE_AUTH)
+        raise(errCommandSyntax, typedRecursionRefusalText());
     if (typed && (code & 0xff) == SQLITE_TOOBIG)
         raise(errMultipleStep, typedValueTooLongText());
     if (typed && (code & 0xff) == SQLITE_NOMEM)
@@ -689,9 +691,10 @@ bool isAscii(const char* p, int n) {
 // rows stay in the statement: the first row is still where the statement stands.
 class SqliteEngine::Cursor : public RowCursor, public CellCursor {
 public:
+    // The rows count towards bound, when given.
     Cursor(sqlite3* db, SqliteHeapBudget* heap, const QString& sql, const Params& params,
-           const TableDesc* table)
-        : m_st(db, sql, heap) {
+           const TableDesc* table, TypedResultBound* bound)
+        : m_st(db, sql, heap), m_bound(bound) {
         m_st.bind(params);
         sqlite3_stmt* st = m_st.get();
         const int n = sqlite3_column_count(st);
@@ -772,6 +775,7 @@ public:
             m_done = true;
             return false;
         }
+        countRow();
         return true;
     }
 
@@ -848,6 +852,7 @@ private:
             m_done = true;
             return false;
         }
+        countRow();
         const size_t n = m_types.size();
         row->resize(n);
         for (size_t i = 0; i < n; ++i)
@@ -855,7 +860,26 @@ private:
         return true;
     }
 
+    // The row stood on, as the bound counts it: a text by its bytes as the
+    // engine holds them, without making a value of it.
+    void countRow() {
+        if (!m_bound)
+            return;
+        sqlite3_stmt* st = m_st.get();
+        const int n = sqlite3_column_count(st);
+        qint64 bytes = 0;
+        for (int i = 0; i < n; ++i) {
+            const int storage = sqlite3_column_type(st, i);
+            if (storage == SQLITE_TEXT || storage == SQLITE_BLOB)
+                bytes += sqlite3_column_bytes(st, i);
+            else if (storage != SQLITE_NULL)
+                bytes += 8;
+        }
+        m_bound->count(n, bytes);
+    }
+
     Statement m_st;
+    TypedResultBound* m_bound;
     std::vector<ColumnInfo> m_columns;
     std::vector<int> m_types;
     std::vector<Variant> m_first;
@@ -866,12 +890,12 @@ private:
 
 std::unique_ptr<RowCursor> SqliteEngine::openCursor(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
-    return std::make_unique<Cursor>(m_db, m_heap.get(), r.sql, params, nullptr);
+    return std::make_unique<Cursor>(m_db, m_heap.get(), r.sql, params, nullptr, boundOfReads());
 }
 
 std::unique_ptr<CellCursor> SqliteEngine::openCells(const QString& sql, const Params& params) {
     const RewrittenSql r = rewriteSql(sql, SqlDialect::Jet, target());
-    return std::make_unique<Cursor>(m_db, m_heap.get(), r.sql, params, nullptr);
+    return std::make_unique<Cursor>(m_db, m_heap.get(), r.sql, params, nullptr, boundOfReads());
 }
 
 void SqliteEngine::readPagesInOrder() {
@@ -881,7 +905,7 @@ void SqliteEngine::readPagesInOrder() {
 }
 
 ResultSet SqliteEngine::select(const QString& sql, const Params& params, const TableDesc* table) {
-    Cursor cursor(m_db, m_heap.get(), sql, params, table);
+    Cursor cursor(m_db, m_heap.get(), sql, params, table, boundOfReads());
     ResultSet result;
     std::vector<Variant> row;
     while (cursor.next(&row))
@@ -913,6 +937,10 @@ void SqliteEngine::beginReadOnly() {
         m_lengthOutsideReads = before;
     m_heap->bound(kTypedHeapBytes);
     sqlite3_progress_handler(m_db, kProgressSteps, &SqliteEngine::pastDeadline, this);
+    m_resultBound.reset();
+}
+TypedResultBound* SqliteEngine::boundOfReads() {
+    return m_readRules ? &m_resultBound : nullptr;
 }
 int SqliteEngine::pastDeadline(void* engine) {
     return static_cast<const SqliteEngine*>(engine)->m_stop.due() ? 1 : 0;

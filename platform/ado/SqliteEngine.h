@@ -4,6 +4,7 @@
 #include "SqliteCallStop.h"
 #include "SqliteHeapBudget.h"
 #include "SqliteReadRules.h"
+#include "TypedResultBound.h"
 
 #include <memory>
 
@@ -57,6 +58,9 @@ private:
     void refreshTriggers(const QString& table);
     void dropTriggers(const QString& table);
     void keepStoredForms();
+    // What the rows read now count towards: the bound of a read-only
+    // scope's result; none outside one.
+    TypedResultBound* boundOfReads();
     // Called by the engine as a statement runs: nonzero ends it.
     static int pastDeadline(void* engine);
 
@@ -68,6 +72,7 @@ private:
     SqliteCallStop m_stop;                        // armed while a read-only scope lasts
     SqliteHeapBudget::Handle m_heap = SqliteHeapBudget::make(); // bounded then too
     int m_lengthOutsideReads = 0;                               // the value length limit before it
+    TypedResultBound m_resultBound;                             // of a read-only scope's reads
 };
 
 } // namespace ado

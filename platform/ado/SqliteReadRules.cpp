@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace ado {
 
@@ -36,6 +37,10 @@ bool isListedFunction(const char* name) {
     return std::any_of(std::begin(kReaderFunctions), std::end(kReaderFunctions),
                        [&lower](const char* f) { return lower == f; });
 }
+
+// Set where the rules refuse a recursive WITH, on the thread that prepares
+// the statement, for the error that follows to say why.
+thread_local bool t_recursionRefused = false;
 
 } // namespace
 
@@ -90,6 +95,10 @@ SqliteReadRules::SqliteReadRules(sqlite3* db, Tables& tables) : m_db(db), m_tabl
     sqlite3_set_authorizer(db, &SqliteReadRules::authorize, this);
 }
 
+bool SqliteReadRules::takeRecursionRefused() noexcept {
+    return std::exchange(t_recursionRefused, false);
+}
+
 SqliteReadRules::~SqliteReadRules() {
     sqlite3_set_authorizer(m_db, nullptr, nullptr);
 }
@@ -110,6 +119,9 @@ int SqliteReadRules::authorize(void* rules, int action, const char* first, const
                    : SQLITE_DENY;
     case SQLITE_FUNCTION:
         return second && isListedFunction(second) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_RECURSIVE:
+        t_recursionRefused = true;
+        return SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }

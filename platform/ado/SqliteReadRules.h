@@ -30,6 +30,10 @@ public:
     SqliteReadRules(const SqliteReadRules&) = delete;
     SqliteReadRules& operator=(const SqliteReadRules&) = delete;
 
+    // Whether the last statement refused on this thread was refused for a
+    // recursive WITH; asking forgets it.
+    static bool takeRecursionRefused() noexcept;
+
 private:
     static int authorize(void* rules, int action, const char* first, const char* second,
                          const char* database, const char* inner);

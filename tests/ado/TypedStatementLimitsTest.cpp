@@ -6,8 +6,8 @@
 
 #include "platform/ado/Engine.h"
 #include "platform/ado/Recordset.h"
-
-#include <QFile>
+#include "platform/ado/RowReader.h"
+#include "tests/support/PeakResident.h"
 
 #include <atomic>
 #include <chrono>
@@ -19,22 +19,6 @@ using namespace ado;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The process's resident memory at its peak since the last reset, in bytes.
-qint64 peakResident() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-void resetPeakResident() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // `e` with each 'x' made ten of them, `times` times over.
 QString replaced(QString e, int times) {
@@ -70,9 +54,6 @@ struct Heavy {
     const char* what;
     QString over;
     QString heavy;
-    // Whether the server ends `over` at the program's own limit; else at its
-    // own (a value of 1 GB at most), within the time limit.
-    bool serverAtProgramsLimit;
     // Where the server refuses one call of `heavy` at once, as too costly
     // for a call that looks at no cancel: a form of it that runs as long in
     // calls the server allows.
@@ -93,37 +74,33 @@ std::vector<Heavy> heavyStatements() {
     const QString longPattern = replaced(QStringLiteral("'xxxxxxxxxy'"), 5);
     return {
         {"nested Replace", lengthOf(replaced(QStringLiteral("a.s"), 8), kOneRow),
-         lengthOf(tenMillion, kManyRows), true},
+         lengthOf(tenMillion, kManyRows)},
         {"nested concatenation", levels(QLatin1String(kOneRow), 8, bars),
-         levels(QLatin1String(kManyRows), 5, bars), true},
+         levels(QLatin1String(kManyRows), 5, bars)},
         {"nested Concat", levels(QLatin1String(kOneRow), 8, concat),
-         levels(QLatin1String(kManyRows), 5, concat), true},
+         levels(QLatin1String(kManyRows), 5, concat)},
         {"nested &", levels(QLatin1String(kOneRow), 8, amps),
-         levels(QLatin1String(kManyRows), 5, amps), true},
+         levels(QLatin1String(kManyRows), 5, amps)},
         {"nested + of texts", levels(QLatin1String(kOneRow), 8, pluses),
-         levels(QLatin1String(kManyRows), 5, pluses), true},
+         levels(QLatin1String(kManyRows), 5, pluses)},
         {"String_Agg over many rows",
          QStringLiteral("SELECT Len(String_Agg(%1, '')) AS k FROM %2")
              .arg(replaced(QStringLiteral("a.s"), 2), QLatin1String(kManyRows)),
          QStringLiteral("SELECT (SELECT Len(String_Agg(c.s, '')) FROM t_many c WHERE c.n <> "
                         "a.n) AS k FROM %1")
-             .arg(QLatin1String(kManyRows)),
-         false},
+             .arg(QLatin1String(kManyRows))},
         {"Replace of a long pattern in a long text", QString(),
-         lengthOf(QStringLiteral("Replace(%1, %2, 'y')").arg(tenMillion, longPattern), kManyRows),
-         true},
+         lengthOf(QStringLiteral("Replace(%1, %2, 'y')").arg(tenMillion, longPattern), kManyRows)},
         {"LIKE of a long pattern in a long text", QString(),
          QStringLiteral("SELECT COUNT(*) AS k FROM %1 AND %2 LIKE Concat('%', %3)")
              .arg(QLatin1String(kOneRow), tenMillion, longPattern),
-         true,
          // A hundred thousand x's against a thousand and a y, row after row.
          QStringLiteral("SELECT COUNT(*) AS k FROM %1 WHERE %2 LIKE Concat('%', %3)")
              .arg(QLatin1String(kManyRows), replaced(QStringLiteral("a.s"), 4),
                   replaced(QStringLiteral("'xxxxxxxxxy'"), 2))},
         {"InStr of a long text in a long text", QString(),
          QStringLiteral("SELECT InStr(%1, %2) AS k FROM %3")
-             .arg(tenMillion, longPattern, QLatin1String(kManyRows)),
-         true},
+             .arg(tenMillion, longPattern, QLatin1String(kManyRows))},
     };
 }
 
@@ -150,15 +127,6 @@ protected:
 };
 TALLYBOOK_ADO_ENGINES(TypedStatementLimitsTest);
 
-// What a growing statement may add to the process at its peak. Under the
-// address sanitizer freed blocks wait in its quarantine (256 MB) and every
-// block carries red zones, so the same work peaks higher there.
-#ifdef __SANITIZE_ADDRESS__
-constexpr qint64 kMemoryBound = qint64(1024) * 1024 * 1024;
-#else
-constexpr qint64 kMemoryBound = qint64(512) * 1024 * 1024;
-#endif
-
 TEST_P(TypedStatementLimitsTest, AGrowingValueEndsAtTheLimitWithTheMemoryBounded) {
     Connection cn = connect();
     for (const Heavy& g : heavyStatements()) {
@@ -176,17 +144,204 @@ TEST_P(TypedStatementLimitsTest, AGrowingValueEndsAtTheLimitWithTheMemoryBounded
             message = e.Description();
         }
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(kTypedStatementSeconds));
-        if (!isServer() || g.serverAtProgramsLimit) {
-            EXPECT_TRUE(
-                message.startsWith(
-                    QLatin1String("The statement makes a value longer than 16 MB")) ||
-                message.startsWith(QLatin1String("The statement needs more than 256 MB of memory")))
-                << message.toStdString();
-        }
-        EXPECT_LT(peakResident() - before, kMemoryBound);
+        EXPECT_TRUE(
+            message.startsWith(QLatin1String("The statement makes a value longer than 16 MB")) ||
+            message.startsWith(QLatin1String("The statement needs more than 256 MB of memory")))
+            << message.toStdString();
+        EXPECT_LT(peakResident() - before, kTypedStatementPeak);
     }
     // The connection goes on serving, without the limits.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM t_many"), QStringList{"2000"});
+}
+
+// The rows of a typed statement read whole (a static recordset) or walked
+// cell by cell, as a value list reads them; how many, or why the read ended.
+struct Read {
+    long rows = 0;
+    QString failure;
+};
+
+Read readWhole(Connection& cn, const QString& sql) {
+    Read read;
+    try {
+        Recordset rs;
+        rs.OpenReadOnly(sql, cn, {}, adOpenStatic);
+        read.rows = rs.RecordCount();
+    } catch (const AppError& e) {
+        read.failure = e.Description();
+    }
+    return read;
+}
+
+Read readCells(Connection& cn, const QString& sql) {
+    Read read;
+    try {
+        RowReader rows(cn, sql, {}, RowReader::Source::User);
+        while (rows.Next())
+            ++read.rows;
+    } catch (const AppError& e) {
+        read.failure = e.Description();
+    }
+    return read;
+}
+
+// A result is bounded as a whole, its rows and the bytes of its values,
+// however it is read: one at the bound is read, one past it ends there with
+// the reason, and one without end ends as soon.
+TEST_P(TypedStatementLimitsTest, AResultEndsAtItsBoundOfRowsOrBytes) {
+    // A text of a million x's, in each row of t_many wanted.
+    const QString million = QStringLiteral("SELECT %1 AS v FROM t_many a WHERE a.n < %2")
+                                .arg(replaced(QStringLiteral("a.s"), 5));
+    const struct {
+        const char* what;
+        QString sql;
+        long rows;
+        const char* failure; // how the reason starts; null when the read ends well
+    } cases[] = {
+        {"a million rows",
+         QStringLiteral("SELECT a.n AS k FROM t_many a, t_many b WHERE b.n < 500"), 1'000'000,
+         nullptr},
+        {"a row more",
+         QStringLiteral("SELECT a.n AS k FROM t_many a, t_many b WHERE b.n < 500 OR (b.n = 500 "
+                        "AND a.n = 0)"),
+         0, "The statement gives more than 1,000,000 rows"},
+        {"rows without end", QStringLiteral("SELECT a.n AS k FROM t_many a, t_many b, t_many c"), 0,
+         "The statement gives more than 1,000,000 rows"},
+        // 67 values of a million bytes and their places, just under 64 MB.
+        {"64 MB of values", million.arg(67), 67, nullptr},
+        {"a value more", million.arg(68), 0, "The statement gives more than 64 MB of values"},
+    };
+    Connection cn = connect();
+    for (const auto& c : cases) {
+        for (const auto& [road, read] :
+             {std::pair{"whole", &readWhole}, std::pair{"cell by cell", &readCells}}) {
+            SCOPED_TRACE(std::string(c.what) + ", read " + road);
+            const Clock::time_point start = Clock::now();
+            const Read got = read(cn, c.sql);
+            if (c.failure) {
+                EXPECT_TRUE(got.failure.startsWith(QLatin1String(c.failure)))
+                    << got.failure.toStdString();
+                EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+            } else {
+                EXPECT_EQ(got.failure, QString());
+                EXPECT_EQ(got.rows, c.rows);
+            }
+        }
+    }
+    // The connection goes on serving.
+    EXPECT_EQ(readWhole(cn, QStringLiteral("SELECT COUNT(*) AS k FROM t_many")).rows, 1);
+}
+
+// A recursive WITH may make rows without end: it is refused wherever it
+// stands, with the reason; a WITH that is not recursive, and the words in a
+// text, run.
+TEST_P(TypedStatementLimitsTest, ARecursiveWithIsRefusedWhereverItStands) {
+    const QString counting =
+        QStringLiteral("WITH RECURSIVE c AS (SELECT 1 AS k UNION ALL SELECT k + 1 FROM c) ");
+    const QString refused = typedRecursionRefusalText();
+    const struct {
+        const char* what;
+        QString sql;
+        QString file; // the reason, or the first row's k
+        QString server;
+    } cases[] = {
+        {"first", counting + QStringLiteral("SELECT k FROM c"), refused, refused},
+        {"in a derived table", QStringLiteral("SELECT k FROM (%1SELECT k FROM c) s").arg(counting),
+         refused, refused},
+        {"in a value", QStringLiteral("SELECT (%1SELECT Max(k) FROM c) AS k").arg(counting),
+         refused, refused},
+        {"in EXISTS",
+         QStringLiteral("SELECT 1 AS k WHERE EXISTS (%1SELECT k FROM c WHERE k > 10)")
+             .arg(counting),
+         refused, refused},
+        // The file's engine recurses without the word; the server does not.
+        {"without the word",
+         QStringLiteral("SELECT k FROM (WITH c AS (SELECT 1 AS k UNION ALL SELECT k + 1 FROM c) "
+                        "SELECT k FROM c) s"),
+         refused, QStringLiteral("relation \"c\" does not exist")},
+        {"not recursive",
+         QStringLiteral("SELECT k FROM (WITH c AS (SELECT 2 AS k) SELECT k FROM c) s"),
+         QStringLiteral("2"), QStringLiteral("2")},
+        {"the words in a text", QStringLiteral("SELECT 'WITH RECURSIVE' AS k"),
+         QStringLiteral("WITH RECURSIVE"), QStringLiteral("WITH RECURSIVE")},
+    };
+    Connection cn = connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString got;
+        try {
+            Recordset rs;
+            rs.OpenReadOnly(c.sql, cn, {}, adOpenStatic);
+            got = rs.Fields(0).Value().toString();
+        } catch (const AppError& e) {
+            got = e.Description();
+        }
+        EXPECT_TRUE(got.contains(isServer() ? c.server : c.file)) << got.toStdString();
+    }
+}
+
+// On the server each String_Agg counts the bytes it makes beside it, in
+// every form the server takes: the values are the aggregate's own, and a
+// value past the limit ends the statement there.
+TEST_P(TypedStatementLimitsTest, AStringAggGivesItsValuesAndEndsAtTheLimitInEveryForm) {
+    exec("CREATE TABLE t_few (n int NULL, s nvarchar(10) NULL)");
+    for (const char* row : {"1, 'a'", "2, 'b'", "3, Null", "4, 'd'"})
+        exec(QStringLiteral("INSERT INTO t_few VALUES (%1)").arg(QLatin1String(row)));
+    const QString inOrder = QStringLiteral("(SELECT n, s FROM t_few ORDER BY n) f");
+    const struct {
+        const char* what;
+        QString sql;
+        QString rows;
+        bool serverOnly;
+    } forms[] = {
+        {"plain", QStringLiteral("SELECT String_Agg(s, ',') AS v FROM %1").arg(inOrder),
+         QStringLiteral("a,b,d"), false},
+        {"filtered",
+         QStringLiteral("SELECT String_Agg(s, ',') FILTER (WHERE n > 1) AS v FROM %1").arg(inOrder),
+         QStringLiteral("b,d"), false},
+        {"by groups",
+         QStringLiteral("SELECT String_Agg(s, '+') AS v FROM %1 GROUP BY n < 3 ORDER BY Min(n)")
+             .arg(inOrder),
+         QStringLiteral("a+b;d"), false},
+        {"in a value",
+         QStringLiteral("SELECT Len((SELECT String_Agg(s, '-') FROM %1)) AS v").arg(inOrder),
+         QStringLiteral("5"), false},
+        {"distinct and ordered",
+         QStringLiteral("SELECT String_Agg(DISTINCT s, ',' ORDER BY s DESC) AS v FROM t_few"),
+         QStringLiteral("d,b,a"), true},
+        {"over a window",
+         QStringLiteral("SELECT String_Agg(s, ',') OVER (ORDER BY n) AS v FROM t_few ORDER BY n"),
+         QStringLiteral("a;a,b;a,b;a,b,d"), true},
+    };
+    Connection cn = connect();
+    for (const auto& f : forms) {
+        if (f.serverOnly && !isServer())
+            continue;
+        SCOPED_TRACE(f.what);
+        Recordset rs;
+        ASSERT_NO_THROW(rs.OpenReadOnly(f.sql, cn, {}, adOpenStatic));
+        QStringList rows;
+        for (; !rs.Eof(); rs.MoveNext())
+            rows << rs.Fields(0).Value().toString();
+        EXPECT_EQ(rows.join(u';'), f.rows);
+    }
+    if (!isServer())
+        return;
+    // Two thousand values of a hundred thousand bytes.
+    const QString grown = replaced(QStringLiteral("a.s"), 4);
+    for (const QString& over :
+         {QStringLiteral("SELECT Len(String_Agg(%1, ',') FILTER (WHERE a.n >= 0)) AS v FROM "
+                         "t_many a"),
+          QStringLiteral("SELECT Len(String_Agg(DISTINCT %1 || a.n, ',' ORDER BY %1 || a.n)) AS "
+                         "v FROM t_many a"),
+          QStringLiteral("SELECT Len(String_Agg(%1, ',') OVER ()) AS v FROM t_many a")}) {
+        const QString sql = over.arg(grown);
+        SCOPED_TRACE(sql.toStdString());
+        const QString failure = readWhole(cn, sql).failure;
+        EXPECT_TRUE(
+            failure.startsWith(QLatin1String("The statement makes a value longer than 16 MB")))
+            << failure.toStdString();
+    }
 }
 
 // Runs the statement on a thread of its own, cancels it once it has run a
@@ -227,6 +382,25 @@ TEST_P(TypedStatementLimitsTest, ACancelOrTheTimeLimitEndsEachWithinASecond) {
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
         cn.setCommandTimeout(0);
     }
+}
+
+// A cancel that reaches a statement while its session of the reader login
+// is still being opened (here the server waits for a lock to answer) ends
+// it as a cancel, not as a database without a reader login.
+TEST_P(TypedStatementLimitsTest, ACancelWhileTheReaderSessionOpensEndsAsACancel) {
+    if (!isServer())
+        GTEST_SKIP() << "a file has no reader login";
+    Connection holder = connect();
+    holder.BeginTrans();
+    holder.Execute(QStringLiteral("LOCK TABLE tb_reader IN ACCESS EXCLUSIVE MODE"));
+    Connection cn = connect();
+    long error = 0;
+    EXPECT_LT(cancelled(cn, QStringLiteral("SELECT COUNT(*) AS k FROM t_many"), &error),
+              std::chrono::seconds(1));
+    holder.RollbackTrans();
+    EXPECT_EQ(error, errTimeout);
+    // The next statement opens the session.
+    EXPECT_EQ(errorOf([&] { open(cn, QStringLiteral("SELECT COUNT(*) AS k FROM t_many")); }), 0);
 }
 
 // LIKE of texts the statement made: the usual matches, and on the server a

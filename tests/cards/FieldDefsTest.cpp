@@ -127,6 +127,13 @@ TEST_P(FieldDefsTest, ListsPreloadedTogetherHoldWhatEachLoadAloneHolds) {
         {"refused", "DELETE FROM t_colors", "id"},
         {"nokey", "SELECT id, name FROM t_colors", "nope"},
         {"last", "SELECT name AS id, id AS name FROM t_colors ORDER BY name DESC", "id"},
+        // Sixteen texts of ten million x's, past the bound of a result.
+        {"swollen",
+         "SELECT a.id & b.id AS id, Replace(Replace(Replace(Replace(Replace(Replace('xxxxxxxxxx', "
+         "'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', 'xxxxxxxxxx'), 'x', "
+         "'xxxxxxxxxx'), 'x', 'xxxxxxxxxx') AS name FROM t_colors a, t_colors b WHERE a.id IS NOT "
+         "NULL AND b.id IS NOT NULL",
+         "id"},
     };
     int order = 0;
     for (const auto& l : lists)
@@ -151,6 +158,12 @@ TEST_P(FieldDefsTest, ListsPreloadedTogetherHoldWhatEachLoadAloneHolds) {
         EXPECT_TRUE(together[0].contains(QString::fromUtf8(item)) ||
                     together[0].endsWith(QString::fromUtf8(item).remove(u',')))
             << item << " in " << together[0].toStdString();
+    // A list past the bound is not loaded and keeps none of its rows.
+    EXPECT_EQ(together.back(), QStringLiteral("T_LINKS.swollen 0: "));
+    EXPECT_TRUE(togetherBoxes.join(u' ').contains(
+        QLatin1String("more than 64 MB of values, the most a statement typed for a list or report "
+                      "may give. The list was not loaded")))
+        << togetherBoxes.join(u'\n').toStdString();
 
     // Each list loaded alone, in the same order, with nothing read ahead.
     gListBuffer().colGrandList()->clear();

@@ -17,14 +17,18 @@
 #include "app/widgets/ListViewCtl.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/PeakResident.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -446,6 +450,146 @@ TEST_P(TypedStatementTest, WithoutAReaderLoginTheStartSaysSoOnce) {
     ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(shown[0].contains(QLatin1String("--install-server-database")))
         << shown[0].toStdString();
+}
+
+// Statements whose results once took the program past 2 GB, each on the
+// roads a user met them on (typed into the field dialog, stored as a card's
+// value list that the start loads), in a process of its own:
+// each ends with the box of the bound it meets, nothing of it is taken, and
+// the process's peak resident memory stays under 512 MB.
+class SwollenResultTest : public TypedStatementTest {
+public:
+    // Set in the process of one statement on one road: "<statement> <road>".
+    static constexpr const char* kCaseVariable = "TALLYBOOK_SWOLLEN_CASE";
+    static constexpr const char* kMark = "swollen-result";
+
+    struct Statement {
+        const char* what;
+        QString sql; // selects a key k and a text t
+        // How the box it ends with reads, on the file and on a server; null
+        // where it ends well and every road takes its 121 rows.
+        const char* file;
+        const char* server;
+    };
+    static std::vector<Statement> statements() {
+        // Ten million x's made of each row's ten.
+        QString grown = QStringLiteral("a.s");
+        for (int i = 0; i < 6; ++i)
+            grown = QStringLiteral("Replace(%1, 'x', 'xxxxxxxxxx')").arg(grown);
+        const char* const bytes = "The statement gives more than 64 MB of values";
+        return {
+            {"six nested Replace over two tables",
+             QStringLiteral("SELECT a.n * 11 + b.n AS k, %1 AS t FROM t_ten a, t_ten b").arg(grown),
+             bytes, bytes},
+            {"the same over three tables",
+             QStringLiteral(
+                 "SELECT a.n * 121 + b.n * 11 + c.n AS k, %1 AS t FROM t_ten a, t_ten b, "
+                 "t_ten c")
+                 .arg(grown),
+             bytes, bytes},
+            // The file's engine keeps no length of a text type.
+            {"a text of a fixed length of ten million",
+             QStringLiteral("SELECT a.n * 11 + b.n AS k, CAST('a' AS CHAR(10485760)) AS t FROM "
+                            "t_ten a, t_ten b"),
+             nullptr, bytes},
+            {"String_Agg of the rows",
+             QStringLiteral("SELECT 1 AS k, String_Agg(%1, ',') AS t FROM t_ten a, t_ten b")
+                 .arg(grown),
+             "The statement makes a value longer than 16 MB",
+             "The statement makes a value longer than 16 MB"},
+            {"a recursive WITH in a derived table",
+             QStringLiteral("SELECT k, t FROM (WITH RECURSIVE c AS (SELECT 1 AS k, 'x' AS t "
+                            "UNION ALL SELECT k + 1, t FROM c) SELECT k, t FROM c) s"),
+             "The statement has a recursive WITH", "The statement has a recursive WITH"},
+        };
+    }
+
+    struct Road {
+        const char* what;
+        // The rows the road took: 1 for a statement the dialog took, the
+        // entries of the list.
+        long (SwollenResultTest::*run)(const QString& sql);
+    };
+    static std::vector<Road> roads() {
+        return {{"field dialog", &SwollenResultTest::takenByTheFieldDialog},
+                {"start's card list", &SwollenResultTest::takenByTheCardList}};
+    }
+
+    long takenByTheFieldDialog(const QString& sql) {
+        DesignerDouble designer;
+        auto* dialog = fieldDialogWith(designer, QStringLiteral("kind"), sql);
+        dialog->cmdOk->click();
+        delete dialog;
+        return long(designer.added.size());
+    }
+    long takenByTheCardList(const QString& sql) {
+        cardLoad(sql);
+        const auto list =
+            gListBuffer().GetListObjectBySourceFields(QStringLiteral("k"), QStringLiteral("t"));
+        return list ? list->Count() : 0;
+    }
+};
+TALLYBOOK_DB_ENGINES(SwollenResultTest);
+
+TEST_P(SwollenResultTest, EachEndsAtItsBoundWithThePeakUnder512MB) {
+    const QString child =
+        QStringLiteral("--gtest_filter=%1.OneStatementOnOneRoadInAProcessOfItsOwn/%2")
+            .arg(QLatin1String(
+                     ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()),
+                 QLatin1String(isServer() ? "Server" : "File"));
+    const std::vector<Statement> all = statements();
+    for (size_t s = 0; s < all.size(); ++s) {
+        const char* const box = isServer() ? all[s].server : all[s].file;
+        for (size_t r = 0; r < roads().size(); ++r) {
+            SCOPED_TRACE(std::string(all[s].what) + ", " + roads()[r].what);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QLatin1String(kCaseVariable), QStringLiteral("%1 %2").arg(s).arg(r));
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QCoreApplication::applicationFilePath(), {child});
+            const bool finished = p.waitForFinished(180000);
+            if (!finished)
+                p.kill();
+            const QString output = QString::fromLocal8Bit(p.readAll());
+            static const QRegularExpression said(
+                QStringLiteral("%1 peak=(\\d+) taken=(\\d+) boxes=([^\\n]*)")
+                    .arg(QLatin1String(kMark)));
+            const QRegularExpressionMatch m = said.match(output);
+            ASSERT_TRUE(finished && m.hasMatch()) << output.right(3000).toStdString();
+            const qint64 peak = m.captured(1).toLongLong();
+            const std::string taken = m.captured(2).toStdString();
+            const QString boxes = m.captured(3);
+            EXPECT_LT(peak, kTypedStatementPeak) << peak / (1024 * 1024) << " MB";
+            std::printf("%s, %s: peak %lld MB\n", all[s].what, roads()[r].what,
+                        peak / (1024 * 1024));
+            if (box) {
+                EXPECT_TRUE(boxes.contains(QLatin1String(box))) << boxes.toStdString();
+                EXPECT_EQ(taken, "0");
+            } else {
+                EXPECT_EQ(boxes.toStdString(), "");
+                EXPECT_EQ(taken, r == 0 ? "1" : "121");
+            }
+        }
+    }
+}
+
+// One statement on one road, run by the case above.
+TEST_P(SwollenResultTest, OneStatementOnOneRoadInAProcessOfItsOwn) {
+    const QStringList asked = qEnvironmentVariable(kCaseVariable).split(u' ');
+    if (asked.size() != 2)
+        GTEST_SKIP() << "run in a process of its own by EachEndsAtItsBoundWithThePeakUnder512MB";
+    exec(QStringLiteral("CREATE TABLE t_ten (n int NULL, s nvarchar(10) NULL)"));
+    for (int i = 0; i < 11; ++i)
+        exec(QStringLiteral("INSERT INTO t_ten VALUES (%1, 'xxxxxxxxxx')").arg(i));
+    boxes().clear();
+    const Statement statement = statements().at(size_t(asked[0].toInt()));
+    const Road road = roads().at(size_t(asked[1].toInt()));
+    const long taken = (this->*road.run)(statement.sql);
+    closeWindows();
+    std::printf("%s peak=%lld taken=%ld boxes=%s\n", kMark, peakResident(), taken,
+                qPrintable(boxes().texts().join(QStringLiteral(" | ")).replace(u'\n', u' ')));
+    std::fflush(stdout);
 }
 
 } // namespace
