@@ -10,6 +10,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace folderchooser {
 
@@ -61,8 +62,12 @@ void Drop(TreeCtl& chooser, int dialogHeightPixels, int bottomMarginTwips) {
 void Lift(TreeCtl& chooser) {
     chooser.hide();
     chooser.resize(chooser.width(), ui::PixelsFromTwips(kRowHeight));
+    // Its dialog may go while the events run (a switch of the database
+    // lifts the chooser of a dialog already closed).
+    const QPointer<TreeCtl> alive(&chooser);
     QCoreApplication::processEvents();
-    chooser.SetTag(QString::fromLatin1(kLifted));
+    if (alive)
+        alive->SetTag(QString::fromLatin1(kLifted));
 }
 
 bool Pick(cFoldTree& foldTree, TreeCtl& chooser, const QString& nodeKey, QString* path,
