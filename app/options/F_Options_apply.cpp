@@ -7,6 +7,7 @@
 #include "IOptionsHost.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/DatabaseSettings.h"
 #include "app/data/StartupConnection.h"
 #include "app/data/dbUpdate.h"
 #include "app/docmodel/F_Folder.h"
@@ -334,18 +335,18 @@ void F_Options::applyLanguageAndFolders() {
         SetFolderTag(QString());
         m_folderChosen = false;
         const bool ofOldDatabase = std::exchange(m_folderOfOldDatabase, false);
-        if (RegGetScanDefaultLogicalFolder() == QString::number(folderId))
+        const int32_t stored = DatabaseSettings::Folder(DatabaseSettings::kQuickScanFolder);
+        if (stored == folderId)
             return;
         // The number means a folder of the database open now only.
         if (ofOldDatabase || !LinkListStore::FolderTakesLinks(Variant(folderId))) {
             MsgBox(kQuickScanFolderGone, vbExclamation);
             tvFoldChose_LoadTree();
-            Lbl_FOLDER_NAME->setText(
-                ObjFoldTree().getFolderPath(RegGetScanDefaultLogicalFolder().toInt()));
+            Lbl_FOLDER_NAME->setText(ObjFoldTree().getFolderPath(stored));
             return;
         }
         // The whole id: a folder numbered above 32767 keeps its number.
-        RegSetScanDefaultLogicalFolder(folderId);
+        DatabaseSettings::SetFolder(DatabaseSettings::kQuickScanFolder, folderId);
     });
 }
 
