@@ -385,7 +385,7 @@ void F_MAIN::createCommands() {
         {QStringLiteral("Tbt_AutoCardRaise"), [this] { Tbt_AutoCardRaise_Click(); }},
         {QStringLiteral("Mbt_Help"), [this] { ShowHelpFile(); }},
         {QStringLiteral("Mbt_ShowLog"), [this] { Mbt_ShowLog_Click(); }},
-        {QStringLiteral("mbtLogin"), [this] { Form_LoginAndBecomeVisible(-1); }},
+        {QStringLiteral("mbtLogin"), [this] { mbtLogin_Click(); }},
         {QStringLiteral("mbtLogoff"), [this] { mbtLogoff_Click(); }},
         {QStringLiteral("mbtUsers"), [this] { showManager(F_UserPermitsH::Load(this)); }},
         {QStringLiteral("mbtCustomDataFields"),
