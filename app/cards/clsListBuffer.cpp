@@ -1,5 +1,6 @@
 #include "clsListBuffer.h"
 
+#include "app/data/DatabaseSession.h"
 #include "platform/core/GlobalsReset.h"
 
 #include <set>
@@ -60,3 +61,6 @@ void ResetListBuffer() {
 }
 
 TALLYBOOK_REGISTER_GLOBALS_RESET(ResetListBuffer);
+// A list read from one database is no list of another, nor of the next
+// session: it is read again when next shown.
+TALLYBOOK_SESSION_HOLDER(ResetListBuffer);

@@ -1,9 +1,8 @@
 #include "ConnectionGlobals.h"
 
+#include "DatabaseSession.h"
 #include "clsConnect.h"
 
-#include "app/foundation/RegistrySettings.h"
-#include "app/foundation/ValueConversions.h"
 #include "platform/core/GlobalsReset.h"
 
 QVector<QString> gProviderNames;
@@ -57,30 +56,7 @@ QString ServerConnectionString(const QString& driver, const QString& server,
 }
 
 void InitConnectionConstants() {
-    gOleDbProvider = RegGetOleDbProvider();
-
-    auto sqlPlug = std::make_shared<clsConnectPlug>();
-    sqlPlug->ConnectionMode = 2;
-    sqlPlug->Provider = RegGetOleDbProvider();
-    sqlPlug->SqlDatabaseName = NzString(RegGetSqlDbName());
-    sqlPlug->SqlServerName = NzString(RegGetServerName());
-    sqlPlug->SqlUserName = NzString(RegGetSqlUserName());
-    sqlPlug->SqlUserPwd = NzString(RegGetSqlParam());
-
-    auto jetPlug = std::make_shared<clsConnectPlug>();
-    jetPlug->ConnectionMode = 1;
-    jetPlug->Provider = RegGetOleDbProvider();
-    jetPlug->JetDbPath = RegGetDbLocation();
-    jetPlug->JetDbPwd = QString();
-
-    gSqlPlug = sqlPlug;
-    gJetPlug = jetPlug;
-    gActivePlug = IsSqlProvider(gOleDbProvider) ? gSqlPlug : gJetPlug;
-
-    gSqlServerName = NzString(RegGetServerName());
-    gSqlDatabaseName = NzString(RegGetSqlDbName());
-    gSqlUserName = NzString(RegGetSqlUserName());
-    gSqlUserPwd = NzString(RegGetSqlParam());
+    DatabaseSession::Renew(DatabaseSession::Stored());
 }
 
 void ResetConnectionGlobals() {

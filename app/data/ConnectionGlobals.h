@@ -28,7 +28,8 @@ extern QString gSqlUserPwd;
 // 1 embedded file, 2 server.
 extern int16_t gDbKind;
 // The server descriptor, the file descriptor, and the one of the two that the
-// configured provider selects (the same object, not a copy).
+// configured provider selects (the same object, not a copy). Made anew with
+// the settings at every renewal of the session (DatabaseSession).
 extern std::shared_ptr<clsConnectPlug> gSqlPlug;
 extern std::shared_ptr<clsConnectPlug> gJetPlug;
 extern std::shared_ptr<clsConnectPlug> gActivePlug;
@@ -45,8 +46,8 @@ bool IsSqlProvider(const QString& providerName);
 Variant ConnectByProvider(const QString& provider, const std::function<bool()>& serverConnect,
                           const std::function<bool()>& fileConnect);
 
-// The connection part of the start-up constants: the provider, the server
-// settings and the three descriptors, from the registry settings.
+// The connection part of the start-up constants: the session starts on the
+// database the stored settings name (DatabaseSession::Renew).
 void InitConnectionConstants();
 
 // Back to the state before start-up.

@@ -2,6 +2,7 @@
 
 #include "ConnectionErrors.h"
 #include "ConnectionGlobals.h"
+#include "DatabaseSession.h"
 #include "JetPassword.h"
 #include "cDbConnect.h"
 #include "dbUpdate.h"
@@ -43,8 +44,8 @@ bool holdsTheProgramsTables(cDbConnect& db) {
 } // namespace
 
 bool ConnectAtStartup(int16_t searchProvider) {
-    gDbPath = GetDbLocation();
-    gOleDbProvider = RegGetOleDbProvider();
+    if (DatabaseSession::InUse() != DatabaseSession::Stored())
+        DatabaseSession::Renew(DatabaseSession::Stored());
     {
         cDbConnect db;
         if (db.Connect(gDbPath).toBool())
@@ -52,14 +53,16 @@ bool ConnectAtStartup(int16_t searchProvider) {
     }
     if (searchProvider == 0)
         return false;
-    gOleDbProvider = FindWorkingProvider(gDbPath, gOleDbProvider);
-    if (gOleDbProvider.isEmpty()) {
+    DatabaseSession::Place found = DatabaseSession::InUse();
+    found.provider = FindWorkingProvider(gDbPath, gOleDbProvider);
+    if (found.provider.isEmpty()) {
         MsgBox(LangText(99), vbOKOnly, ui::AppTitle());
         return false;
     }
-    MsgBox(QStringLiteral("Found Existing '") + gOleDbProvider + QStringLiteral("' Provider"),
+    MsgBox(QStringLiteral("Found Existing '") + found.provider + QStringLiteral("' Provider"),
            vbOKOnly);
-    RegSetOleDbProvider(gOleDbProvider);
+    RegSetOleDbProvider(found.provider);
+    DatabaseSession::Renew(found);
     return true;
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// A connection descriptor: which database to reach and how. Filled once at
-// start-up; later changes of the settings reach it only after a restart.
+// A connection descriptor: which database to reach and how. The session
+// makes new ones whenever it moves to another database.
 class clsConnectPlug {
 public:
     int32_t ConnectionMode = 0; // 1 embedded file, 2 server; others pass Validate

@@ -314,7 +314,12 @@ bool f_DbConnect::saveTestedSettings() {
             return s.control != txtLogPath && s.control != cbOleDbProvider;
         }))
         SessionScope::DatabaseSwitching();
-    if (!storeInOrder(stores))
+    m_next = DatabaseSession::InUse();
+    const bool stored = storeInOrder(stores);
+    // What was stored is taken whole, also when a later store failed.
+    if (m_next != DatabaseSession::InUse())
+        DatabaseSession::Renew(m_next);
+    if (!stored)
         return false;
     if (running && inUse() != before)
         UpgradeDatabaseSchema();
@@ -376,13 +381,13 @@ bool f_DbConnect::collectStores(const SettingsCheck& check, std::vector<SettingS
     struct Field {
         QLineEdit* box;
         bool (*store)(const QString&);
-        QString* global;
+        QString* next;
     };
     const Field fields[] = {
-        {txtSqlServerName, RegSetServerName, &gSqlServerName},
-        {txtSqlDatabaseName, RegSetSqlDbName, &gSqlDatabaseName},
-        {txtSqlServerUser, RegSetSqlUserName, &gSqlUserName},
-        {txtSqlServerUserPassword, RegSetSqlParam, &gSqlUserPwd},
+        {txtSqlServerName, RegSetServerName, &m_next.server},
+        {txtSqlDatabaseName, RegSetSqlDbName, &m_next.database},
+        {txtSqlServerUser, RegSetSqlUserName, &m_next.user},
+        {txtSqlServerUserPassword, RegSetSqlParam, &m_next.password},
     };
     for (const Field& f : fields) {
         if (!IsMarked(f.box))
@@ -394,7 +399,7 @@ bool f_DbConnect::collectStores(const SettingsCheck& check, std::vector<SettingS
         stores.push_back({f.box, [f] {
                               if (!f.store(f.box->text()))
                                   return false;
-                              *f.global = f.box->text();
+                              *f.next = f.box->text();
                               return true;
                           }});
     }
@@ -404,10 +409,10 @@ bool f_DbConnect::collectStores(const SettingsCheck& check, std::vector<SettingS
             stores.push_back({cbOleDbProvider, [provider = check.fileProvider] {
                                   return RegSetOleDbProvider(provider);
                               }});
-        stores.push_back({txtDatabasePath, [path = check.path] {
+        stores.push_back({txtDatabasePath, [this, path = check.path] {
                               if (!RegSetDbLocation(path))
                                   return false;
-                              gDbPath = path;
+                              m_next.path = path;
                               return true;
                           }});
     } else if (IsMarked(cbOleDbProvider)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatabaseSession.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -94,6 +96,9 @@ private:
     void closeDialog();
 
     std::unique_ptr<DbConnectHost> m_host;
+    // The database the stored settings name once the stores ran; the session
+    // moves there after them.
+    DatabaseSession::Place m_next;
     bool m_loading = false;
     // Set once the dialog has been closed by a save on the start-up road.
     bool m_closed = false;

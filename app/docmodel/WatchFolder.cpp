@@ -1,4 +1,7 @@
 #include "WatchFolder.h"
+
+#include "app/data/DatabaseSession.h"
+#include "app/data/DatabaseSettings.h"
 #include "platform/core/GlobalsReset.h"
 
 int32_t gWatchFolderId = 0;
@@ -11,3 +14,16 @@ void ResetWatchFolderGlobals() {
     gWatchFolderFound = 0;
 }
 TALLYBOOK_REGISTER_GLOBALS_RESET(ResetWatchFolderGlobals);
+
+namespace {
+
+// The watch folder of the database the session moved to: the folder chosen
+// there, or none; the tree marks it when it is loaded next.
+void takeWatchFolderOfSession() {
+    gWatchFolderId = DatabaseSettings::Folder(DatabaseSettings::kWatchFolder);
+    gWatchFolderNodeIndex = Variant();
+    gWatchFolderFound = 0;
+}
+
+} // namespace
+TALLYBOOK_SESSION_HOLDER(takeWatchFolderOfSession);

@@ -3,10 +3,11 @@
 #include "FormHelpers.h"
 #include "FoundationLog.h"
 
+#include "app/widgets/EscapeCloser.h"
 #include "platform/core/GlobalsReset.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -39,13 +40,28 @@ void resetSessionScope() {
     shownUser().clear();
 }
 
-// Set on a window once its rule is known.
+// Set on a window once its rule is known: what it does at a change of user,
+// or that it is kept across sessions.
 const char* const kRuled = "tallybookSessionRule";
+constexpr int kKept = -1;
+
+int ruleValue(SessionScope::OnUserChange rule) {
+    return static_cast<int>(rule) + 1;
+}
 
 // True when the window is bound (or kept) by a rule of its own or by being
 // shown.
 bool hasRule(const QWidget* window) {
-    return window && window->property(kRuled).toBool();
+    return window && window->property(kRuled).toInt() != 0;
+}
+
+// True when the change closes the window.
+bool closesAt(const QWidget* window, SessionScope::Change change) {
+    const int rule = window->property(kRuled).toInt();
+    if (rule == 0 || rule == kKept)
+        return false;
+    return change == SessionScope::Change::Database ||
+           rule == ruleValue(SessionScope::OnUserChange::Close);
 }
 
 // The windows a user works in; menus, tool tips and the splash are parts
@@ -94,7 +110,7 @@ bool SessionScope::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SessionScope::KeepAcrossSessions(QWidget* window) {
-    window->setProperty(kRuled, true);
+    window->setProperty(kRuled, kKept);
 }
 
 void SessionScope::Bind(QWidget* window, OnUserChange onUserChange, std::function<void()> reload) {
@@ -102,7 +118,7 @@ void SessionScope::Bind(QWidget* window, OnUserChange onUserChange, std::functio
     // One rule a window: the first it declares.
     if (hasRule(window))
         return;
-    window->setProperty(kRuled, true);
+    window->setProperty(kRuled, ruleValue(onUserChange));
     QPointer<QWidget> bound(window);
     connect(&scope, &SessionScope::databaseSwitching, window, [bound] { closeBound(bound); });
     switch (onUserChange) {
@@ -118,6 +134,28 @@ void SessionScope::Bind(QWidget* window, OnUserChange onUserChange, std::functio
         });
         break;
     }
+}
+
+bool SessionScope::MayEnd(Change change) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const QPointer<QWidget> window(top);
+        if (!window->isVisible() || IsUnloaded(window) || !closesAt(window, change))
+            continue;
+        EscapeCloser* closer = EscapeCloser::Of(window);
+        if (!closer || !closer->Changed())
+            continue;
+        // The user sees which window asks.
+        window->raise();
+        window->activateWindow();
+        const int answer =
+            MsgBox(QString::fromLatin1(EscapeCloser::kQuestion), vbYesNo | vbQuestion);
+        if (answer != vbYes) {
+            qCInfo(lcFoundation) << "the session stays:" << window->objectName()
+                                 << "keeps its changes";
+            return false;
+        }
+    }
+    return true;
 }
 
 void SessionScope::DatabaseSwitching() {

@@ -21,6 +21,9 @@ class SessionScope : public QObject {
     Q_OBJECT
 public:
     enum class OnUserChange { Stay, Close, Reload };
+    // What moves on: the database (every bound window closes) or the user
+    // (the windows bound to close then).
+    enum class Change { Database, User };
 
     static SessionScope& instance();
 
@@ -30,6 +33,12 @@ public:
     // A window of the program rather than of a session: neither a switch nor
     // a change of user closes it.
     static void KeepAcrossSessions(QWidget* window);
+
+    // Asked before the session moves on: each window the change would close
+    // that holds changes its user made and has not saved asks, as its own
+    // Esc asks, whether to close without saving. False at the first No:
+    // nothing is closed and the caller changes nothing.
+    static bool MayEnd(Change change);
 
     // Called before another database is taken: every box up closes
     // unanswered (Cancel), every bound window closes.

@@ -15,6 +15,7 @@
 #include "app/cards/cDocLog.h"
 #include "app/cards/frmAuthors.h"
 #include "app/cards/frmManageCustomFields.h"
+#include "app/data/DatabaseSettings.h"
 #include "app/data/f_DbConnect.h"
 #include "app/doccard/LinkCardHost.h"
 #include "app/docmodel/C_Clipboard.h"
@@ -171,6 +172,9 @@ F_MAIN::F_MAIN(MainWindowServices services, QWidget* parent)
     setCentralWidget(m_surface);
     m_keepFolder.setSingleShot(true);
     connect(&m_keepFolder, &QTimer::timeout, this, &F_MAIN::writeKeptFolder);
+    // A folder kept for the next start is one of the database left.
+    connect(&SessionScope::instance(), &SessionScope::databaseSwitching, this,
+            &F_MAIN::writeKeptFolder);
     connect(&m_frameSettle, &QTimer::timeout, this, [this] {
         if (m_shownAt.elapsed() > kFrameSettleMs)
             m_frameSettle.stop();
@@ -381,7 +385,7 @@ void F_MAIN::createCommands() {
         {QStringLiteral("Tbt_AutoCardRaise"), [this] { Tbt_AutoCardRaise_Click(); }},
         {QStringLiteral("Mbt_Help"), [this] { ShowHelpFile(); }},
         {QStringLiteral("Mbt_ShowLog"), [this] { Mbt_ShowLog_Click(); }},
-        {QStringLiteral("mbtLogin"), [this] { Form_LoginAndBecomeVisible(-1); }},
+        {QStringLiteral("mbtLogin"), [this] { mbtLogin_Click(); }},
         {QStringLiteral("mbtLogoff"), [this] { mbtLogoff_Click(); }},
         {QStringLiteral("mbtUsers"), [this] { showManager(F_UserPermitsH::Load(this)); }},
         {QStringLiteral("mbtCustomDataFields"),
@@ -1008,7 +1012,7 @@ void F_MAIN::ShowTrayIcon() {
 }
 
 void F_MAIN::LoadTraySettings() {
-    gWatchFolderId = RegGetAutoFolder().toInt();
+    gWatchFolderId = DatabaseSettings::Folder(DatabaseSettings::kWatchFolder);
     const QString raise = RegGetAutoShowLinkCard();
     if (raise == QLatin1String("ACTIVE"))
         IsAutoRiseLinkCard = -1;

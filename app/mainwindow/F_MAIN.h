@@ -82,8 +82,10 @@ public:
     void LoadSilentlyCurrSystemUserPermits();
     void AllowEveryoneFullAccess();
     void AllowEveryoneGuestAccess();
-    // "Log off": nobody, with the general user's rights; the list shows
-    // what those rights see.
+    // "Log in as new user" and "Log off" (nobody, with the general user's
+    // rights; the list shows what those rights see): a window holding typed
+    // work asks first, and a No changes nothing.
+    void mbtLogin_Click();
     void mbtLogoff_Click();
 
     void LayoutMainWindow();
@@ -344,6 +346,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when the windows a change of user would close may close.
+    bool mayChangeUser();
     // The screen the window is laid out for, less the desktop's panels.
     QRect screenArea() const;
     // Keeps the window's size and place for the next start.

@@ -6,6 +6,7 @@
 #include "app/basis/frmBasisListManage.h"
 #include "app/foundation/F_IconAdd.h"
 #include "app/foundation/F_SysActiveTaskEnum.h"
+#include "app/foundation/SessionScope.h"
 #include "app/foundation/frmAbout_E.h"
 #include "app/users/CurrentUser.h"
 #include "app/widgets/TreeCtl.h"
@@ -20,7 +21,22 @@ void F_MAIN::addFileMenuCommands() {
                       [this] { showManager(F_SysActiveTaskEnum::Load(this)); });
 }
 
+bool F_MAIN::mayChangeUser() {
+    // Nobody logged in: a login closes nothing.
+    return gUserName.isEmpty() || SessionScope::MayEnd(SessionScope::Change::User);
+}
+
+void F_MAIN::mbtLogin_Click() {
+    // The dialog shows only where users are defined; there, the windows of
+    // the user now ask for their typed work first.
+    if (!m_services.users->IsNoUsersDefined() && !mayChangeUser())
+        return;
+    Form_LoginAndBecomeVisible(-1);
+}
+
 void F_MAIN::mbtLogoff_Click() {
+    if (!mayChangeUser())
+        return;
     m_services.permits->LogOffCurrentUser();
     setPanel1(gVersionText + QStringLiteral(". user ") + gUserName +
               QStringLiteral(": Guest rights "));

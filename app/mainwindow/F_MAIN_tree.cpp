@@ -5,6 +5,7 @@
 
 #include "MainWindowLog.h"
 #include "MainWindowPlace.h"
+#include "app/data/DatabaseSettings.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/FOLDER.h"
 #include "app/docmodel/F_Folder.h"
@@ -100,7 +101,7 @@ void F_MAIN::InitWatchFolder() {
     gWatchFolderId = NodeFolderId(first).toInt();
     setWatchImages(first, true);
     gWatchFolderNodeIndex = Variant(int32_t(first->Index()));
-    RegSetAutoFolder(QString::number(gWatchFolderId));
+    DatabaseSettings::SetFolder(DatabaseSettings::kWatchFolder, gWatchFolderId);
 }
 
 void F_MAIN::replaceDeletedWatchFolder() {
@@ -110,7 +111,7 @@ void F_MAIN::replaceDeletedWatchFolder() {
     }
     gWatchFolderId = 0;
     gWatchFolderNodeIndex = Variant();
-    RegSetAutoFolder(QStringLiteral("0"));
+    DatabaseSettings::SetFolder(DatabaseSettings::kWatchFolder, 0);
 }
 
 void F_MAIN::EnableFolderCommands(const Variant& FolderId) {
@@ -358,7 +359,7 @@ void F_MAIN::SetWatchFolder() {
     if (!target)
         return;
     const Variant id = NodeFolderId(target);
-    if (!RegSetAutoFolder(NzString(id)))
+    if (!DatabaseSettings::SetFolder(DatabaseSettings::kWatchFolder, id.toInt()))
         return;
     if (gWatchFolderId != 0) {
         if (const NodePtr previous = TV_FOLDERS->Find(FolderNodeKey(gWatchFolderId)))

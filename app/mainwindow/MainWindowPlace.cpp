@@ -1,5 +1,6 @@
 #include "MainWindowPlace.h"
 
+#include "app/data/DatabaseSettings.h"
 #include "app/foundation/RegistrySettings.h"
 
 #include <QWidget>
@@ -24,17 +25,20 @@ bool MainWindowPlace::Restore(QWidget& window) {
     return !place.isEmpty() && window.restoreGeometry(place);
 }
 
+namespace {
+
+// The folder shown last belongs to the database it was shown in.
+const DatabaseSettings::Setting kShownFolder{HKEY_CURRENT_USER, MainWindowPlace::kKey,
+                                             MainWindowPlace::kFolderValue};
+
+} // namespace
+
 void MainWindowPlace::SaveFolder(int32_t folderId) {
-    RegWriteValue(HKEY_CURRENT_USER, QString::fromLatin1(kKey), REG_SZ,
-                  QString::fromLatin1(kFolderValue), Variant(QString::number(folderId)));
+    DatabaseSettings::SetFolder(kShownFolder, folderId);
 }
 
 int32_t MainWindowPlace::SavedFolder() {
-    const Variant raw = RegReadValue(HKEY_CURRENT_USER, QString::fromLatin1(kKey),
-                                     QString::fromLatin1(kFolderValue));
-    bool number = false;
-    const int32_t id = raw.isString() ? raw.toString().trimmed().toInt(&number) : 0;
-    return number && id > 0 ? id : 0;
+    return DatabaseSettings::Folder(kShownFolder);
 }
 
 QRect MainWindowPlace::FitFrame(const QRect& frame, const QRect& available) {

@@ -1,6 +1,7 @@
 #include "ProgramConstants.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/DatabaseSettings.h"
 #include "app/docmodel/WatchFolder.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
@@ -37,7 +38,7 @@ void InitProgramConstants() {
     gHasOutlook2000 = IsOutlook2000OrLater();
     gStopMultiScanAfterEachPage = RegGetStopMultiScanAfterEachPage();
     gLocaleId = gLanguage == 2 ? 1037 : SystemDefaultLocaleId();
-    gWatchFolderId = RegGetAutoFolder().toInt();
+    gWatchFolderId = DatabaseSettings::Folder(DatabaseSettings::kWatchFolder);
     // Binds the scanning library: a missing one ends the start-up here.
     TWAIN_SetAppTitle(QStringLiteral("Tallybook"));
 }

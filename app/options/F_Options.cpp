@@ -4,6 +4,7 @@
 #include "OptionControls.h"
 
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/DatabaseSettings.h"
 #include "app/docmodel/F_Folder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/FormHelpers.h"
@@ -458,9 +459,7 @@ void F_Options::Form_Load() {
     ObjFoldTree().tvFolders = tvFoldChose;
     tvFoldChose->QWidget::raise();
 
-    const Variant stored(RegGetScanDefaultLogicalFolder());
-    const int32_t folder =
-        stored.isNumeric() ? static_cast<int32_t>(std::lround(stored.toDouble())) : 0;
+    const int32_t folder = DatabaseSettings::Folder(DatabaseSettings::kQuickScanFolder);
     SetFolderTag(QString::number(folder));
     m_folderChosen = false;
     m_folderOfOldDatabase = false;

@@ -61,7 +61,6 @@ public:
     // The apply sequence and its parts (F_Options_apply.cpp).
     bool ApplyOptions();
     bool IsSqlConnectionChanged();
-    bool ApplyDatabasePath();
     void ApplyLogPath();
     bool ReloadMainWindowData();
 
@@ -151,12 +150,17 @@ protected:
 
 private:
     void createControls();
-    // The apply sequence's groups of steps, in order; two of them tell
-    // whether the main window reads its data again.
+    // The apply sequence's groups of steps, in order. The connection steps
+    // test what they are given and gather the database to move to; it is
+    // taken whole after the file's step, or nothing of it is.
+    struct PendingSwitch;
     void applyStorageFolders();
-    bool applyConnection();
+    void applyConnection(PendingSwitch& change);
     void applyChoices();
-    bool applyDatabaseFiles();
+    // True when the program moved to another database.
+    bool applyDatabaseFiles(PendingSwitch& change);
+    bool ApplyDatabasePath(PendingSwitch& change);
+    bool takeSwitch(PendingSwitch& change);
     void applyLanguageAndFolders();
     // The pages and their controls, made from the control table.
     void createPages();

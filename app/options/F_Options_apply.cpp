@@ -6,7 +6,10 @@
 
 #include "IOptionsHost.h"
 
+#include "app/data/ConfigTable.h"
 #include "app/data/ConnectionGlobals.h"
+#include "app/data/DatabaseSession.h"
+#include "app/data/DatabaseSettings.h"
 #include "app/data/StartupConnection.h"
 #include "app/data/dbUpdate.h"
 #include "app/docmodel/F_Folder.h"
@@ -29,12 +32,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcOptionsApply, "tallybook.options.apply", QtWarningMsg)
 
@@ -152,14 +158,30 @@ bool F_Options::IsSqlConnectionChanged() {
     return IsMarked(cbOleDbProvider) && IsSqlProvider(cbOleDbProvider->ListValue().toString());
 }
 
+// What the connection steps passed: the database the program moves to and
+// the settings that name it, stored only once the switch is taken.
+struct F_Options::PendingSwitch {
+    DatabaseSession::Place place = DatabaseSession::InUse();
+    std::vector<std::function<void()>> stores;
+    // Cleared once stored; a switch not taken keeps them for the next Apply.
+    std::vector<QObject*> marks;
+};
+
 bool F_Options::ApplyOptions() {
     SetWindowTopmost(this, false);
+    // The tests connect to what they try; the session stays on its own
+    // database until a switch is taken.
+    const auto keepKind = qScopeGuard([] {
+        if (gDbKind != 0)
+            gDbKind = DatabaseSession::Kind(DatabaseSession::InUse());
+    });
     applyStorageFolders();
-    bool reload = applyConnection();
+    PendingSwitch change;
+    applyConnection(change);
     applyChoices();
-    reload = applyDatabaseFiles() || reload;
+    const bool switched = applyDatabaseFiles(change);
     applyLanguageAndFolders();
-    if (reload)
+    if (switched)
         runStep("reload", [&] { ReloadMainWindowData(); });
     return true;
 }
@@ -195,68 +217,65 @@ bool refusedAsNewer(const QString& refusal) {
     return true;
 }
 
-// The database switched to is brought to this build's schema as a start
-// brings it (its own box names a step that failed).
-void upgradeSwitchedDatabase() {
-    UpgradeDatabaseSchema();
-}
-
 } // namespace
 
-// True when the main window must read its data again.
-bool F_Options::applyConnection() {
-    bool reload = false;
+void F_Options::applyConnection(PendingSwitch& change) {
     runStep("server connection", [&] {
         if (!IsSqlConnectionChanged())
             return;
-        reload = true;
-        if (!TestSqlConnection(cbOleDbProvider->ListValue().toString(), txtSqlServerName->text(),
-                               txtSqlDatabaseName->text(), txtSqlServerUser->text(),
-                               txtSqlServerUserPassword->text()))
-            return;
         const QString provider = cbOleDbProvider->ListValue().toString();
-        if (IsSqlProvider(provider) &&
-            refusedAsNewer(NewerServerRefusal(provider, txtSqlServerName->text(),
-                                              txtSqlDatabaseName->text(), txtSqlServerUser->text(),
-                                              txtSqlServerUserPassword->text())))
+        DatabaseSession::Place tried = change.place;
+        tried.provider = provider;
+        tried.server = txtSqlServerName->text();
+        tried.database = txtSqlDatabaseName->text();
+        tried.user = txtSqlServerUser->text();
+        tried.password = txtSqlServerUserPassword->text();
+        if (!DatabaseSession::Test(tried))
             return;
-        SessionScope::DatabaseSwitching();
+        if (IsSqlProvider(provider) &&
+            refusedAsNewer(NewerServerRefusal(provider, tried.server, tried.database, tried.user,
+                                              tried.password)))
+            return;
         const SqlBoxSetting boxes[] = {
-            {&F_Options::txtSqlServerName, RegSetServerName, &gSqlServerName},
-            {&F_Options::txtSqlDatabaseName, RegSetSqlDbName, &gSqlDatabaseName},
-            {&F_Options::txtSqlServerUser, RegSetSqlUserName, &gSqlUserName},
-            {&F_Options::txtSqlServerUserPassword, RegSetSqlParam, &gSqlUserPwd},
+            {&F_Options::txtSqlServerName, RegSetServerName, &change.place.server},
+            {&F_Options::txtSqlDatabaseName, RegSetSqlDbName, &change.place.database},
+            {&F_Options::txtSqlServerUser, RegSetSqlUserName, &change.place.user},
+            {&F_Options::txtSqlServerUserPassword, RegSetSqlParam, &change.place.password},
         };
         for (const SqlBoxSetting& setting : boxes) {
             QLineEdit* box = this->*setting.box;
             if (!IsMarked(box))
                 continue;
-            setting.store(box->text());
             *setting.held = box->text();
-            ClearMark(box);
+            change.stores.push_back([store = setting.store, text = box->text()] { store(text); });
+            change.marks.push_back(box);
         }
-        upgradeSwitchedDatabase();
     });
 
     runStep("provider", [&] {
         if (!IsMarked(cbOleDbProvider))
             return;
-        ClearMark(cbOleDbProvider);
         const QString provider = cbOleDbProvider->ListValue().toString();
-        if (!TestProviderConnection(provider))
+        // A file provider chosen with a new database file is tried on that
+        // file, by the file's step.
+        if (!IsSqlProvider(provider) && IsMarked(txtDatabasePath))
             return;
-        if (IsSqlProvider(provider)
-                ? refusedAsNewer(NewerServerRefusal(provider, gSqlServerName, gSqlDatabaseName,
-                                                    gSqlUserName, gSqlUserPwd))
-                : refusedAsNewer(NewerFileRefusal(gDbPath, provider)))
+        DatabaseSession::Place tried = change.place;
+        tried.provider = provider;
+        const bool passed =
+            DatabaseSession::Test(tried) &&
+            !(IsSqlProvider(provider)
+                  ? refusedAsNewer(NewerServerRefusal(provider, tried.server, tried.database,
+                                                      tried.user, tried.password))
+                  : refusedAsNewer(NewerFileRefusal(tried.path, provider)));
+        if (!passed) {
+            ClearMark(cbOleDbProvider);
             return;
-        SessionScope::DatabaseSwitching();
-        RegSetOleDbProvider(provider);
-        gOleDbProvider = provider;
-        upgradeSwitchedDatabase();
-        reload = true;
+        }
+        change.place.provider = provider;
+        change.stores.push_back([provider] { RegSetOleDbProvider(provider); });
+        change.marks.push_back(cbOleDbProvider);
     });
-    return reload;
 }
 
 void F_Options::applyChoices() {
@@ -286,16 +305,13 @@ void F_Options::applyChoices() {
     }
 }
 
-// True when the main window must read its data again.
-bool F_Options::applyDatabaseFiles() {
-    bool reload = false;
+bool F_Options::applyDatabaseFiles(PendingSwitch& change) {
     runStep("database file", [&] {
-        if (!IsMarked(txtDatabasePath))
-            return;
-        ApplyDatabasePath();
-        ClearMark(txtDatabasePath);
-        reload = true;
+        if (IsMarked(txtDatabasePath))
+            ApplyDatabasePath(change);
     });
+    bool switched = false;
+    runStep("switch", [&] { switched = takeSwitch(change); });
 
     runStep("log file", [&] {
         if (!IsMarked(txtLogPath))
@@ -303,7 +319,30 @@ bool F_Options::applyDatabaseFiles() {
         ApplyLogPath();
         ClearMark(txtLogPath);
     });
-    return reload;
+    return switched;
+}
+
+bool F_Options::takeSwitch(PendingSwitch& change) {
+    if (change.stores.empty())
+        return false;
+    const bool moves = change.place != DatabaseSession::InUse();
+    // Typed work of a window the switch would close is its user's to give up.
+    if (moves && !SessionScope::MayEnd(SessionScope::Change::Database))
+        return false;
+    if (moves)
+        SessionScope::DatabaseSwitching();
+    for (const auto& store : change.stores)
+        store();
+    for (QObject* marked : change.marks)
+        ClearMark(marked);
+    if (!moves)
+        return false;
+    DatabaseSession::Renew(change.place);
+    // Brought to this build's schema as a start brings it (its own box
+    // names a step that failed), then read as a start reads it.
+    UpgradeDatabaseSchema();
+    LoadCharPrefix();
+    return true;
 }
 
 void F_Options::applyLanguageAndFolders() {
@@ -334,47 +373,52 @@ void F_Options::applyLanguageAndFolders() {
         SetFolderTag(QString());
         m_folderChosen = false;
         const bool ofOldDatabase = std::exchange(m_folderOfOldDatabase, false);
-        if (RegGetScanDefaultLogicalFolder() == QString::number(folderId))
+        const int32_t stored = DatabaseSettings::Folder(DatabaseSettings::kQuickScanFolder);
+        if (stored == folderId)
             return;
         // The number means a folder of the database open now only.
         if (ofOldDatabase || !LinkListStore::FolderTakesLinks(Variant(folderId))) {
             MsgBox(kQuickScanFolderGone, vbExclamation);
             tvFoldChose_LoadTree();
-            Lbl_FOLDER_NAME->setText(
-                ObjFoldTree().getFolderPath(RegGetScanDefaultLogicalFolder().toInt()));
+            Lbl_FOLDER_NAME->setText(ObjFoldTree().getFolderPath(stored));
             return;
         }
         // The whole id: a folder numbered above 32767 keeps its number.
-        RegSetScanDefaultLogicalFolder(folderId);
+        DatabaseSettings::SetFolder(DatabaseSettings::kQuickScanFolder, folderId);
     });
 }
 
-bool F_Options::ApplyDatabasePath() {
+bool F_Options::ApplyDatabasePath(PendingSwitch& change) {
     const QString path = txtDatabasePath->text();
     const QString provider = cbOleDbProvider->ListValue().toString();
-    if (TestDatabase(path, provider)) {
-        if (refusedAsNewer(NewerFileRefusal(path, provider)))
-            return false;
-        SessionScope::DatabaseSwitching();
-        RegSetDbLocation(path);
-        gDbPath = path;
-        upgradeSwitchedDatabase();
-        if (m_host)
-            m_host->ReloadPanes();
-        return true;
-    }
-    const QString found = FindWorkingProvider(path);
-    if (found.isEmpty() || refusedAsNewer(NewerFileRefusal(path, found)))
+    // A provider chosen with the file goes with it, or with nothing.
+    const bool providerChosen = IsMarked(cbOleDbProvider) && !IsSqlProvider(provider);
+    const auto refused = [&] {
+        ClearMark(txtDatabasePath);
+        if (providerChosen)
+            ClearMark(cbOleDbProvider);
         return false;
-    SessionScope::DatabaseSwitching();
-    // Stored for the next start; the running program keeps its provider.
-    RegSetOleDbProvider(found);
-    RegSetDbLocation(path);
-    gDbPath = path;
-    upgradeSwitchedDatabase();
-    MsgBox(kConnectionTestSuccess, vbOKOnly);
-    if (m_host)
-        m_host->ReloadPanes();
+    };
+    QString opens = provider;
+    if (!TestDatabase(path, provider)) {
+        opens = FindWorkingProvider(path);
+        if (opens.isEmpty())
+            return refused();
+    }
+    if (refusedAsNewer(NewerFileRefusal(path, opens)))
+        return refused();
+    // A provider found for the file goes with it, at once.
+    if (opens != provider)
+        MsgBox(kConnectionTestSuccess, vbOKOnly);
+    if (opens != change.place.provider) {
+        change.place.provider = opens;
+        change.stores.push_back([opens] { RegSetOleDbProvider(opens); });
+    }
+    change.place.path = path;
+    change.stores.push_back([path] { RegSetDbLocation(path); });
+    change.marks.push_back(txtDatabasePath);
+    if (providerChosen)
+        change.marks.push_back(cbOleDbProvider);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "OptionControls.h"
 
+#include "app/data/DatabaseSettings.h"
 #include "app/foundation/RegistrySettings.h"
 
 #include <QFile>
@@ -137,7 +138,11 @@ const std::vector<OptionControl>& OptionControls() {
         // Set by its own loading step, once the chooser tree is filled.
         {"Lbl_FOLDER_NAME", 4, kFolder, K::FolderLabel, nullptr, nullptr,
          "ScanDefaultLogicalFolder", S::FolderPath,
-         [] { return Variant(RegGetScanDefaultLogicalFolder()); }, M::NodeClick, 0},
+         [] {
+             const int32_t folder = DatabaseSettings::Folder(DatabaseSettings::kQuickScanFolder);
+             return Variant(folder ? QString::number(folder) : QString());
+         },
+         M::NodeClick, 0},
         {"cmdShowTree", 4, kFolder, K::BrowseButton, "...", nullptr, nullptr, S::Nothing, nullptr,
          M::Nothing, 0},
         {"lblSlashSeparators", 4, nullptr, K::Label, "Separators for folder slash ordering",

@@ -5,6 +5,7 @@
 #include "ScannerClaim.h"
 #include "f_dlgSetImgFormat.h"
 
+#include "app/data/DatabaseSettings.h"
 #include "app/docmodel/FolderChooser.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
@@ -240,9 +241,7 @@ void F_DlgFastScan::Form_Load() {
     tvFoldChose->QWidget::raise();
 
     // The stored default folder replaces the one selected in the main window.
-    const Variant stored(RegGetScanDefaultLogicalFolder());
-    const int32_t folder =
-        stored.isNumeric() ? static_cast<int32_t>(std::lround(stored.toDouble())) : 0;
+    const int32_t folder = DatabaseSettings::Folder(DatabaseSettings::kQuickScanFolder);
     Lbl_FOLDER_NAME->setText(m_foldTree->getFolderPath(folder));
     setFolderTag(QString::number(folder));
 

@@ -6,6 +6,7 @@
 #include "UserRights.h"
 #include "UsersLog.h"
 #include "UsersStore.h"
+#include "app/data/DatabaseSession.h"
 #include "app/data/LockWait.h"
 
 #include "app/foundation/LangTable.h"
@@ -303,6 +304,10 @@ bool C_Users::Login(const QString& userName, const QString& password) {
                                        << "stay stored:" << e.Number();
                 }
             }
+            // Another user: the session starts anew for them, nothing of
+            // the one before carried over.
+            if (NzString(user.Name) != gUserName)
+                DatabaseSession::Renew(DatabaseSession::InUse());
             gUserId = user.Id;
             gUserName = NzString(user.Name);
             gUserEmail = NzString(user.Email);

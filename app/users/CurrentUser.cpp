@@ -1,6 +1,8 @@
 #include "CurrentUser.h"
 #include "platform/core/GlobalsReset.h"
 
+#include "app/data/DatabaseSession.h"
+
 #include "C_Permits.h"
 #include "C_Users.h"
 #include "UserRights.h"
@@ -59,6 +61,27 @@ void LogOffCurrentUser() {
     gUserRole = 2;
     ApplyCurrentUserRole();
 }
+
+namespace {
+
+// A new session: nobody is logged in and the roles are read again, from its
+// database, when next asked. Quietly: the login or log-off that follows the
+// renewal tells the windows who works now.
+void forgetCurrentUser() {
+    permitsObject().reset();
+    // Nobody had a role yet: the session starts as the program does.
+    if (gUserRole == 0 && gUserName.isEmpty())
+        return;
+    gUserId = Variant::null();
+    gUserName.clear();
+    gUserEmail.clear();
+    gUserRole = 2;
+    gCanAddFolders = 0;
+    gCanDeleteFolders = 0;
+}
+
+} // namespace
+TALLYBOOK_SESSION_HOLDER(forgetCurrentUser);
 
 void ResetCurrentUserGlobals() {
     gUserName.clear();

@@ -33,11 +33,8 @@ bool isEnter(const QKeyEvent* key) {
 
 } // namespace
 
-F_LoginR::F_LoginR(QWidget* owner) : F_LoginR(gUsers(), gPermits(), owner) {}
-
-F_LoginR::F_LoginR(C_Users& users, C_Permits& permits, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_users(users),
-      m_permits(permits) {
+F_LoginR::F_LoginR(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("F_LoginR"));
     // It changes the user itself.
     SessionScope::KeepAcrossSessions(this);
@@ -159,14 +156,15 @@ void F_LoginR::TryLogin() {
     const QString name = UserName->text();
     if (name.isEmpty())
         return;
-    if (m_users.Login(name, Password->text())) {
-        m_permits.LoadUserAddedPermits(name);
+    C_Users& users = gUsers();
+    if (users.Login(name, Password->text())) {
+        gPermits().LoadUserAddedPermits(name);
         hide();
         gLoggedIn = -1;
         accept();
         return;
     }
-    lblStatus->setText(m_users.ErrMessage);
+    lblStatus->setText(users.ErrMessage);
     fitTexts();
     UserName->setFocus();
 }

@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QTimer>
 
-class C_Permits;
-class C_Users;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,9 +13,9 @@ class QPushButton;
 class F_LoginR : public QDialog {
     Q_OBJECT
 public:
-    // Over the program's gUsers and gPermits.
+    // Over the program's gUsers and gPermits, asked for at each login: a
+    // login as another user renews the session, roles included.
     explicit F_LoginR(QWidget* owner = nullptr);
-    F_LoginR(C_Users& users, C_Permits& permits, QWidget* owner = nullptr);
 
     QLabel* Label1;
     QLineEdit* UserName;
@@ -43,7 +41,4 @@ private:
     void Form_Activate();
     // The dialog grows to show its caption and its status text whole.
     void fitTexts();
-
-    C_Users& m_users;
-    C_Permits& m_permits;
 };

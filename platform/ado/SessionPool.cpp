@@ -105,6 +105,12 @@ void SessionPool::clear(const QByteArray& key) {
     }
 }
 
+void SessionPool::clearAll() {
+    std::vector<std::unique_ptr<Engine>> ending;
+    std::lock_guard lock(m_mutex);
+    ending = takeAll();
+}
+
 std::vector<std::unique_ptr<Engine>> SessionPool::takeAll() {
     std::vector<std::unique_ptr<Engine>> all;
     for (auto& [key, sessions] : m_idle)

@@ -41,6 +41,8 @@ public:
     void give(std::unique_ptr<Engine> engine);
     // Ends the idle sessions of one key.
     void clear(const QByteArray& key);
+    // Ends every idle session (the program moved to another database).
+    void clearAll();
 
 private:
     SessionPool();

@@ -462,9 +462,11 @@ TEST_P(OptionsFileApplyTest, AQuickScanFolderChosenBeforeASwitchIsNotWrittenForT
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().lastText().toStdString();
 }
 
-TEST_P(OptionsFileApplyTest, AFileNoProviderOpensSavesNothingYetReloadsAndLogsOff) {
+// A switch that fails changes nothing: the user stays logged in.
+TEST_P(OptionsFileApplyTest, AFileNoProviderOpensSavesNothingAndKeepsTheUser) {
     addFolderRow(1, "Here");
     open();
+    gUserName = QStringLiteral("clerk");
     const QString before = gDbPath;
     const QString junk = file(QStringLiteral("notes.txt"), "not a database\n");
     type(dialog->txtDatabasePath, junk);
@@ -473,7 +475,7 @@ TEST_P(OptionsFileApplyTest, AFileNoProviderOpensSavesNothingYetReloadsAndLogsOf
     EXPECT_EQ(gDbPath, before);
     EXPECT_FALSE(F_Options::IsMarked(dialog->txtDatabasePath));
     EXPECT_EQ(treeTexts(), (QStringList{"Files", "Here"}));
-    expectLoggedOff();
+    EXPECT_EQ(gUserName, "clerk");
     EXPECT_FALSE(boxes().texts().isEmpty()) << "each provider's test said why";
 }
 
@@ -512,9 +514,10 @@ TEST_P(OptionsFileApplyTest, ANewLogFileIsTakenAtOnceAndABadOneIsNot) {
 
 class OptionsServerApplyTest : public OnThrowawayServer<OptionsApplyTest> {};
 
-TEST_P(OptionsServerApplyTest, AWrongPasswordKeepsEveryServerValueYetReloadsAndLogsOff) {
+TEST_P(OptionsServerApplyTest, AWrongPasswordKeepsEveryServerValueAndTheUser) {
     addFolderRow(1, "Here");
     open();
+    gUserName = QStringLiteral("clerk");
     const QString user = gSqlUserName;
     const QString password = server->guardedPassword() + "-typo";
     type(dialog->txtSqlServerUser, server->guardedUser());
@@ -530,9 +533,9 @@ TEST_P(OptionsServerApplyTest, AWrongPasswordKeepsEveryServerValueYetReloadsAndL
     EXPECT_TRUE(F_Options::IsMarked(dialog->txtSqlServerUser));
     EXPECT_TRUE(F_Options::IsMarked(dialog->txtSqlServerUserPassword));
     EXPECT_EQ(treeTexts(), (QStringList{"Files", "Here"}));
-    EXPECT_TRUE(gUserName.isEmpty());
+    EXPECT_EQ(gUserName, "clerk");
 
-    // The right password passes and both are kept.
+    // The right password passes and both are kept; the session starts anew.
     boxes().clear();
     type(dialog->txtSqlServerUserPassword, server->guardedPassword());
     apply();
@@ -542,6 +545,8 @@ TEST_P(OptionsServerApplyTest, AWrongPasswordKeepsEveryServerValueYetReloadsAndL
     EXPECT_EQ(gSqlUserPwd, server->guardedPassword());
     EXPECT_FALSE(F_Options::IsMarked(dialog->txtSqlServerUserPassword));
     EXPECT_EQ(stored("SqlParam"), kMissing) << "the password never enters the store";
+    EXPECT_EQ(gActivePlug->SqlUserName, server->guardedUser());
+    EXPECT_TRUE(gUserName.isEmpty());
 }
 
 } // namespace

@@ -280,10 +280,13 @@ TEST_F(StartupTest, SettingsAreReadIntoTheirGlobals) {
     EXPECT_EQ(gLocaleId, SystemDefaultLocaleId());
     w.reset();
 
+    // No number stored: the tree's first folder becomes the watch folder, as
+    // at a first start.
+    addFolder(7, "Archive");
     RegSetAutoFolder("not a number");
     SetLanguageSetting("HEB");
     w = startWindow();
-    EXPECT_EQ(gWatchFolderId, 0);
+    EXPECT_EQ(gWatchFolderId, 7);
     EXPECT_EQ(gLanguage, 2);
     EXPECT_EQ(gUiDirection, 1);
     EXPECT_EQ(gLocaleId, 1037);
