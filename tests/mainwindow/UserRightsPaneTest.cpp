@@ -2,6 +2,7 @@
 
 #include "app/foundation/FormHelpers.h"
 #include "app/foundation/SystemHelpers.h"
+#include "app/foundation/frmAbout_E.h"
 #include "app/mainwindow/ProgramConstants.h"
 #include "app/users/C_Users.h"
 #include "app/users/CurrentUser.h"
