@@ -1,5 +1,4 @@
 #include "F_LinkCard.h"
-#include "app/widgets/CaptionFit.h"
 
 #include "C_LinkCardForm.h"
 #include "HistoryFilter.h"
@@ -9,6 +8,7 @@
 #include "app/cards/CtlFieldPanel.h"
 #include "app/cards/cDocLog.h"
 #include "app/docmodel/F_Folder.h"
+#include "app/docmodel/FolderChooser.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/foundation/F_ACTIVEX.h"
 #include "app/foundation/FormHelpers.h"
@@ -17,6 +17,7 @@
 #include "app/foundation/TabChain.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/users/UserRights.h"
+#include "app/widgets/CaptionFit.h"
 #include "app/widgets/ColumnHeader.h"
 #include "app/widgets/ComboCtl.h"
 #include "app/widgets/DefaultButton.h"
@@ -30,7 +31,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -384,10 +384,7 @@ void F_LinkCard::connectControls() {
     connect(cmdShowTree, &QPushButton::clicked, this, &F_LinkCard::cmdShowTree_Click);
     connect(tvFoldChose, &TreeCtl::BeforeLabelEdit, this, [](int* cancel) { *cancel = 1; });
     connect(tvFoldChose, &TreeCtl::NodeClick, this, &F_LinkCard::tvFoldChose_NodeClick);
-    connect(tvFoldChose, &TreeCtl::DblClick, this, [this] {
-        LiftFolderChooser();
-        tvFoldChose->SetTag(QStringLiteral("Lifted"));
-    });
+    connect(tvFoldChose, &TreeCtl::DblClick, this, &F_LinkCard::LiftFolderChooser);
     connect(tvFoldChose, &TreeCtl::MouseDown, this, [this](int, int, double x, double y) {
         ObjFoldTree->MouseDownX = static_cast<int32_t>(std::lround(x));
         ObjFoldTree->MouseDownY = static_cast<int32_t>(std::lround(y));
@@ -630,20 +627,12 @@ void F_LinkCard::cmdShowTree_Click() {
 
 void F_LinkCard::DropFolderChooser() {
     tvFoldChose_LoadTree();
-    tvFoldChose->show();
-    // Grows in steps of 50 twips from 280 up to the card's height less 1680.
-    const int outer = static_cast<int>(ui::TwipsFromPixels(frameGeometry().height()));
-    const int steps = outer - 1680 >= 280 ? (outer - 1680 - 280) / 50 + 1 : 0;
-    tvFoldChose->resize(tvFoldChose->width(), ui::PixelsFromTwips(500 + 50 * steps));
-    tvFoldChose->QWidget::raise();
-    tvFoldChose->SetTag(QStringLiteral("Downed"));
+    // Grows in steps of 50 twips down to the card's height less 1680.
+    folderchooser::Drop(*tvFoldChose, frameGeometry().height(), 1680);
 }
 
 void F_LinkCard::LiftFolderChooser() {
-    tvFoldChose->hide();
-    tvFoldChose->resize(tvFoldChose->width(), ui::PixelsFromTwips(280));
-    QCoreApplication::processEvents();
-    tvFoldChose->SetTag(QStringLiteral("Lifted"));
+    folderchooser::Lift(*tvFoldChose);
 }
 
 void F_LinkCard::tvFoldChose_NodeClick(const NodePtr& node) {
