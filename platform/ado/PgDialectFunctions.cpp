@@ -10,6 +10,11 @@ namespace {
 // the overload the server picks for it. Bodies in SQL, so that the planner
 // inlines them.
 const char* const kStatements[] = {
+    // Helpers of an older layout: IIf's condition now comes as a truth, and
+    // the mathematical functions take what tb_dbl gives.
+    "DROP FUNCTION IF EXISTS tb_iif(double precision, anycompatible, anycompatible)",
+    "DROP FUNCTION IF EXISTS tb_math(text)",
+    "DROP FUNCTION IF EXISTS tb_math(double precision)",
     // Days since 1899-12-30, the time as a fraction.
     "CREATE OR REPLACE FUNCTION tb_daynum(d timestamp) RETURNS double precision LANGUAGE sql "
     "IMMUTABLE PARALLEL SAFE AS $$ SELECT extract(epoch FROM d - timestamp "
@@ -24,6 +29,8 @@ const char* const kStatements[] = {
     // Zero has no sign.
     "CREATE OR REPLACE FUNCTION tb_cstr(v double precision) RETURNS text LANGUAGE sql "
     "IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN v = 0 THEN '0' ELSE v::text END $$",
+    "CREATE OR REPLACE FUNCTION tb_cstr(v bigint) RETURNS text LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT v::text $$",
     // A decimal column's value without the zeros its scale pads it with.
     "CREATE OR REPLACE FUNCTION tb_cstr(v numeric) RETURNS text LANGUAGE sql IMMUTABLE "
     "PARALLEL SAFE AS $$ SELECT trim_scale(v)::text $$",
@@ -42,6 +49,9 @@ const char* const kStatements[] = {
     "IMMUTABLE PARALLEL SAFE AS $$ SELECT tb_cstr(v) $$",
     "CREATE OR REPLACE FUNCTION tb_str(v numeric) RETURNS text LANGUAGE sql IMMUTABLE "
     "PARALLEL SAFE AS $$ SELECT trim_scale(v)::text $$",
+    // A whole number with all its digits, beyond 1e15 too.
+    "CREATE OR REPLACE FUNCTION tb_str(v bigint) RETURNS text LANGUAGE sql IMMUTABLE "
+    "PARALLEL SAFE AS $$ SELECT v::text $$",
     "CREATE OR REPLACE FUNCTION tb_str(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE "
     "PARALLEL SAFE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$",
 
@@ -222,6 +232,8 @@ const char* const kStatements[] = {
     "SAFE AS $$ SELECT coalesce(v, '') $$",
     "CREATE OR REPLACE FUNCTION tb_nz(v double precision) RETURNS text LANGUAGE sql IMMUTABLE "
     "PARALLEL SAFE AS $$ SELECT coalesce(tb_cstr(v), '') $$",
+    "CREATE OR REPLACE FUNCTION tb_nz(v bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL "
+    "SAFE AS $$ SELECT coalesce(v::text, '') $$",
     // A date's stored form, which reads back as the date; the empty text for Null.
     "CREATE OR REPLACE FUNCTION tb_nz(v timestamp) RETURNS text LANGUAGE sql IMMUTABLE "
     "PARALLEL SAFE AS $$ SELECT coalesce(tb_str(v), '') $$",

@@ -158,7 +158,7 @@ public:
         const Token& first = *m_toks[0].t;
         // Conditions stand in statements that read or change rows, not in DDL.
         m_rowStatement = first.is("SELECT") || first.is("INSERT") || first.is("UPDATE") ||
-                         first.is("DELETE") || first.is("WITH");
+                         first.is("DELETE") || first.is("WITH") || first.is("(");
         if (first.is("SELECT") && m_target.turnsRightJoins() && !selectsStar())
             turnRightJoins();
         if (first.is("SELECT"))
@@ -580,10 +580,23 @@ private:
         return {b, negative};
     }
 
+    // The engine's form of the operator token t, or empty for its own.
+    // DDL keeps the engines' own arithmetic (SET STATISTICS -1): there
+    // only the operators the engines lack are written anew.
+    QString binaryForm(const Token& t) const {
+        const auto op = dialectOperator(t);
+        if (!op ||
+            (!m_rowStatement && *op != DialectOperator::Join && *op != DialectOperator::Add &&
+             *op != DialectOperator::Mod && *op != DialectOperator::IntDiv))
+            return QString();
+        return m_target.binary(*op);
+    }
+
     // A sign before what is no number written out: the dialect's -x.
     bool signsValue(size_t b, size_t e) const {
         const auto [first, negative] = signs(b, e);
-        return first != b && !(first + 1 == e && at(first)->kind == TokenKind::Number) &&
+        return m_rowStatement && first != b &&
+               !(first + 1 == e && at(first)->kind == TokenKind::Number) &&
                !m_target.negate().isEmpty();
     }
 
@@ -622,8 +635,7 @@ private:
             return rewrittenOperand(o.begin, o.end, tree.size() > 1);
         const QString lhs = rewritten(tree, o.lhs);
         const QString rhs = rewritten(tree, o.rhs);
-        const auto op = dialectOperator(*at(o.op));
-        const QString form = op ? m_target.binary(*op) : QString();
+        const QString form = binaryForm(*at(o.op));
         if (!form.isEmpty())
             return form.arg(lhs, rhs);
         // The engine's own operator reads its operands as the engine always did.
@@ -722,9 +734,9 @@ private:
                 ++depth;
             else if (t.is(")"))
                 --depth;
-            else if (depth == 0 && (isComparison(t) || t.is("IS") || t.is("LIKE") || t.is("IN") ||
-                                    t.is("BETWEEN") || t.is("EXISTS") || t.is("NOT") ||
-                                    t.is("AND") || t.is("OR")))
+            else if (depth == 0 && (isComparison(t) || t.is("IS") || t.is("LIKE") ||
+                                    t.is("ILIKE") || t.is("IN") || t.is("BETWEEN") ||
+                                    t.is("EXISTS") || t.is("NOT") || t.is("AND") || t.is("OR")))
                 return true;
         }
         return false;
@@ -741,10 +753,10 @@ private:
         const auto compares = [this](const Token& t, size_t at) {
             if (t.is("NOT"))
                 return at + 1 < m_toks.size() &&
-                       (this->at(at + 1)->is("LIKE") || this->at(at + 1)->is("IN") ||
-                        this->at(at + 1)->is("BETWEEN"));
-            return isComparison(t) || t.is("IS") || t.is("LIKE") || t.is("IN") || t.is("BETWEEN") ||
-                   t.is("ESCAPE");
+                       (this->at(at + 1)->is("LIKE") || this->at(at + 1)->is("ILIKE") ||
+                        this->at(at + 1)->is("IN") || this->at(at + 1)->is("BETWEEN"));
+            return isComparison(t) || t.is("IS") || t.is("LIKE") || t.is("ILIKE") || t.is("IN") ||
+                   t.is("BETWEEN") || t.is("ESCAPE");
         };
         if ((compares(before, i - 1) && !before.is("NOT")) || (after && compares(*after, k)) ||
             (before.is("NOT") && i > 1 && at(i - 2)->is("IS")) ||
@@ -799,8 +811,7 @@ private:
         const bool lacking = std::any_of(tree.begin(), tree.end(), [this](const Operand& o) {
             if (o.op == SIZE_MAX)
                 return signsValue(o.begin, o.end);
-            const auto op = dialectOperator(*at(o.op));
-            return op && !m_target.binary(*op).isEmpty();
+            return !binaryForm(*at(o.op)).isEmpty();
         });
         // An operand an operator joins to more is written with the whole.
         const bool part =
@@ -815,12 +826,14 @@ private:
         const bool name = tree.size() == 1 && isName(i) && qualifiedEnd(i, k) == k &&
                           !(at(i + 1) && at(i + 1)->is("("));
         QString form = QStringLiteral("%1");
-        if (!part && compared && !m_target.numberComparand().isEmpty() && givesNumber(tree, root))
+        if (!part && m_rowStatement && compared && !m_target.numberComparand().isEmpty() &&
+            givesNumber(tree, root))
             form = m_target.numberComparand();
         else if (!part && m_rowStatement && !m_target.truth().isEmpty() &&
                  standsForTruth(tree, root, i, k))
             form = m_target.truth();
-        else if (!part && liked && !(name ? m_target.likeName() : m_target.likeValue()).isEmpty()) {
+        else if (!part && m_rowStatement && liked &&
+                 !(name ? m_target.likeName() : m_target.likeValue()).isEmpty()) {
             form = name ? m_target.likeName() : m_target.likeValue();
             m_likeValue = !name;
         }
@@ -935,9 +948,9 @@ private:
             else if (depth == 0 && t.is("END"))
                 --cases;
             else if (depth == 0 && cases == 0 &&
-                     (isComparison(t) || t.is("IS") || t.is("LIKE") || t.is("IN") ||
-                      t.is("BETWEEN") || t.is("EXISTS") || t.is("NOT") || t.is("AND") ||
-                      t.is("OR")))
+                     (isComparison(t) || t.is("IS") || t.is("LIKE") || t.is("ILIKE") ||
+                      t.is("IN") || t.is("BETWEEN") || t.is("EXISTS") || t.is("NOT") ||
+                      t.is("AND") || t.is("OR")))
                 return true;
         }
         return false;

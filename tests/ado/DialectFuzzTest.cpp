@@ -893,6 +893,50 @@ protected:
         return true;
     }
 
+    // The rows in the order of a value, its Nulls left out (the engines put
+    // them apart), ties by ID.
+    void compareOrder(const std::vector<ExprPtr>& exprs) {
+        for (const ExprPtr& e : exprs) {
+            std::vector<std::pair<V, int>> values;
+            bool apart = e->refusedSomewhere();
+            for (const Row& row : rows()) {
+                const V v = Expr::used(e->value(row));
+                apart = apart || v.apart;
+                if (!v.isNull())
+                    values.emplace_back(v, row.id);
+            }
+            if (apart)
+                continue;
+            bool mixed = false;
+            std::stable_sort(values.begin(), values.end(), [&mixed](const auto& a, const auto& b) {
+                bool different = false;
+                const Truth less =
+                    DialectRules::compare(QStringLiteral("<"), a.first, b.first, &different);
+                mixed = mixed || different || a.first.kind != b.first.kind;
+                return less == 1;
+            });
+            if (mixed)
+                continue;
+            QStringList expected;
+            for (const auto& [value, id] : values)
+                expected << QString::number(id);
+            const QString sql =
+                QStringLiteral("SELECT ID FROM T_FUZZ WHERE %1 IS NOT NULL ORDER BY %1, ID")
+                    .arg(e->sql());
+            const auto listed = [](const Result& r) {
+                QStringList out;
+                for (const auto& cells : r.rows)
+                    out << cells[0].toString();
+                return r.error.isEmpty() ? out.join(u' ') : r.error;
+            };
+            const QString onFile = listed(run(m_fileCn, sql));
+            const QString onServer = listed(run(m_serverCn, sql));
+            if (onFile != expected.join(u' ') || onServer != expected.join(u' '))
+                disagree(sql, QStringLiteral("file: %1\nserver: %2\nrules: %3")
+                                  .arg(onFile, onServer, expected.join(u' ')));
+        }
+    }
+
     // Conditions in WHERE, several statements joined by UNION ALL: the rows
     // each selects.
     void compareWhere(const std::vector<ExprPtr>& conditions) {
@@ -944,11 +988,15 @@ protected:
 TEST_F(DialectFuzz, ExpressionsGiveWhatTheRulesGiveOnBothEngines) {
     Generator g(m_seed);
     std::vector<Probe> values, aggregates;
-    std::vector<ExprPtr> conditions;
+    std::vector<ExprPtr> conditions, ordered;
     static const char* const kAggregates[] = {"Sum", "Avg", "Min", "Max", "Count"};
     for (int i = 0; i < m_count; ++i) {
         const ExprPtr e = g.value(1 + i % 3);
         values.push_back(valueProbe(e));
+        // (A value written out is no order: a whole number names a column.)
+        if (i % 10 == 0 && e->form != Expr::Form::Literal &&
+            !(e->form == Expr::Form::Negate && e->args[0]->form == Expr::Form::Literal))
+            ordered.push_back(e);
         if (i % 4 == 0)
             aggregates.push_back(aggregateProbe(
                 QString::fromLatin1(kAggregates[i / 4 % std::size(kAggregates)]), e));
@@ -966,6 +1014,7 @@ TEST_F(DialectFuzz, ExpressionsGiveWhatTheRulesGiveOnBothEngines) {
     compare(values, QStringLiteral("FROM T_FUZZ ORDER BY ID"));
     compare(aggregates, QStringLiteral("FROM T_FUZZ"));
     compareWhere(conditions);
+    compareOrder(ordered);
     EXPECT_EQ(m_disagreements, 0) << "seed " << m_seed;
 }
 
