@@ -835,7 +835,8 @@ private:
         else if (!part && m_rowStatement && liked &&
                  !(name ? m_target.likeName() : m_target.likeValue()).isEmpty()) {
             form = name ? m_target.likeName() : m_target.likeValue();
-            m_likeValue = !name;
+            if (!name)
+                m_loweredLikes.insert(at(k)->is("NOT") ? k + 1 : k);
         }
         if (!lacking && form == QLatin1String("%1"))
             return 0;
@@ -1068,7 +1069,7 @@ private:
                     size_t patternEnd = i + 1;
                     if (pattern && i + 1 < end)
                         readOperands(pieces, patternEnd, end, 1);
-                    const bool lowered = std::exchange(m_likeValue, false) &&
+                    const bool lowered = m_loweredLikes.erase(i) > 0 &&
                                          !m_target.likePattern().isEmpty() && patternEnd > i + 1;
                     const bool escaped =
                         !m_target.likeEscape().isEmpty() && patternEnd > i + 1 &&
@@ -1408,7 +1409,7 @@ private:
     int m_params = 0;
     RewrittenSql* m_result = nullptr;
     size_t m_plainAt = SIZE_MAX;           // an operand start written as it stands, once
-    bool m_likeValue = false;              // the next LIKE's left side is no name
+    std::set<size_t> m_loweredLikes;       // the LIKEs whose left sides are lowered
     bool m_rowStatement = false;           // a SELECT, INSERT, UPDATE or DELETE
     std::map<size_t, size_t> m_truthItems; // select-list conditions: start, end
 };
