@@ -670,59 +670,46 @@ private:
         return false;
     }
 
-    // The AND at i is the one of a BETWEEN: the operand before it follows BETWEEN.
-    bool betweenAnd(size_t i) const {
-        int depth = 0;
+    // The nearest token before i on i's own level (past what parentheses and
+    // CASE ... END hold) for which stop is true; SIZE_MAX when the level
+    // opens or the statement starts first.
+    template <typename Stop> size_t backOnLevel(size_t i, Stop stop) const {
+        int depth = 0, cases = 0;
         for (size_t k = i; k-- > 0;) {
             const Token& t = *at(k);
-            if (t.is(")"))
+            if (t.is(")")) {
                 ++depth;
-            else if (t.is("("))
-                --depth;
-            if (depth < 0)
-                return false;
-            if (depth > 0)
-                continue;
-            if (t.is("END")) {
-                // Past the CASE ... END the operand holds.
-                int nested = 0;
-                for (; k > 0; --k) {
-                    if (at(k)->is("END"))
-                        ++nested;
-                    else if (at(k)->is("CASE") && --nested == 0)
-                        break;
-                }
-                continue;
+            } else if (t.is("(")) {
+                if (--depth < 0)
+                    return SIZE_MAX;
+            } else if (depth == 0 && t.is("END")) {
+                ++cases;
+            } else if (depth == 0 && cases > 0) {
+                cases -= t.is("CASE") ? 1 : 0;
+            } else if (depth == 0 && stop(k)) {
+                return k;
             }
-            // Mod is an operator, Left( and Right( calls: the operand goes on.
-            if (t.is("MOD") || ((t.is("LEFT") || t.is("RIGHT")) && at(k + 1) && at(k + 1)->is("(")))
-                continue;
-            if (isBoundaryWord(t) || isComparison(t) || t.is(","))
-                return t.is("BETWEEN");
         }
-        return false;
+        return SIZE_MAX;
+    }
+
+    // The AND at i is the one of a BETWEEN: the operand before it follows BETWEEN.
+    bool betweenAnd(size_t i) const {
+        const size_t k = backOnLevel(i, [this](size_t j) {
+            const Token& t = *at(j);
+            // Mod is an operator, Left( and Right( calls: the operand goes on.
+            if (t.is("MOD") || ((t.is("LEFT") || t.is("RIGHT")) && at(j + 1)->is("(")))
+                return false;
+            return isBoundaryWord(t) || isComparison(t) || t.is(",");
+        });
+        return k != SIZE_MAX && at(k)->is("BETWEEN");
     }
 
     // Whether the WHEN at i belongs to a CASE of conditions (CASE WHEN c THEN
     // ...) rather than one that compares a value (CASE x WHEN 1 THEN ...).
     bool searchedCase(size_t i) const {
-        int depth = 0, cases = 0;
-        for (size_t k = i; k-- > 0;) {
-            const Token& t = *at(k);
-            if (t.is(")"))
-                ++depth;
-            else if (t.is("("))
-                --depth;
-            if (depth < 0)
-                return false;
-            if (depth > 0)
-                continue;
-            if (t.is("END"))
-                ++cases;
-            else if (t.is("CASE") && cases-- == 0)
-                return at(k + 1) && at(k + 1)->is("WHEN");
-        }
-        return false;
+        const size_t k = backOnLevel(i, [this](size_t j) { return at(j)->is("CASE"); });
+        return k != SIZE_MAX && at(k + 1)->is("WHEN");
     }
 
     // Whether [b, e) in parentheses is a condition of its own rather than a value.
