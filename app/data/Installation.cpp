@@ -148,6 +148,17 @@ QString refusal(const QStringList& tables) {
 }
 
 // Runs the statements on the configured server database, all or none.
+// Whether the database orders and compares texts as the file does: by
+// the characters' codes ('B' before 'a', 'Z' before 'ä'), capitals and
+// small letters of every script alike where case does not count.
+bool ordersAsTheFile(const ado::Connection& cn) {
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT CASE WHEN 'B' < 'a' AND 'Z' < '\u00e4' AND '\u00c4' ILIKE "
+                           "'\u00e4' THEN 1 ELSE 0 END AS ok"),
+            cn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    return !rs.Eof() && rs["ok"].Value().toInt() == 1;
+}
+
 bool executeAll(const QStringList& statements, const QString& where) {
     cDbConnect db;
     if (!db.Connect(QString()).toBool())
@@ -209,6 +220,24 @@ bool InstallServerDatabase() {
                 return false;
             }
             fresh = tables.isEmpty();
+            if (!ordersAsTheFile(db.CNJET)) {
+                const QString how =
+                    QStringLiteral(" sorts and compares texts by a language's rules ('\u00e4' "
+                                   "before 'B'), where lists and reports on the file go by "
+                                   "the characters' codes. Create the database with the "
+                                   "locale C.UTF-8: createdb -O ") +
+                    gSqlUserName + QStringLiteral(" --template=template0 --locale=C.UTF-8 ") +
+                    gSqlDatabaseName;
+                if (fresh) {
+                    MsgBox(QStringLiteral("The database ") + where + how, vbExclamation);
+                    return false;
+                }
+                // One prepared before keeps its data; it is upgraded and says so.
+                MsgBox(QStringLiteral("The database ") + where + how +
+                           QStringLiteral(", and move the data there (pg_dump and "
+                                          "pg_restore). This one is upgraded as it is."),
+                       vbExclamation);
+            }
         } catch (const AppError& e) {
             MsgBox(QStringLiteral("Cannot read the tables of the database ") + where +
                        QStringLiteral(": ") + e.Description(),

@@ -149,9 +149,11 @@ const QSet<QString>& sentFunctionNames(ado::EngineKind engine) {
         // A difference of dates against a fixed one becomes a comparison of
         // the date itself, with functions of its own.
         samples << QStringLiteral("SELECT 1 WHERE DATEDIFF('d', a, '2000-01-01') > 0");
-        // The dialect's operators, and choices between a text and a number,
-        // are calls of the engine's own functions.
-        samples << QStringLiteral("SELECT a & a + a Mod a \\ a, IIf(a, 'a', a), Nz(a, 'a')");
+        // The dialect's operators, signs, truths, and choices between a text
+        // and a number, are calls of the engine's own functions.
+        samples << QStringLiteral("SELECT a & a + a - a * a / a Mod a \\ a % a ^ a, -a, a = 1, "
+                                  "IIf(a, 'a', a), Nz(a, 'a'), '2024-01-31 00:00:00' + a "
+                                  "WHERE Not a AND a = 1 AND Trim(a) LIKE 'b'");
         for (const QString& sample : samples) {
             const QString sent = ado::sentText(sample, kind);
             const std::vector<ado::Token> tokens =

@@ -82,41 +82,21 @@ public:
     QString function(const QString& upper) const override {
         // The file engine's names reach the database's own functions that
         // give the same results (PgDialectFunctions).
-        static const std::array<std::pair<const char*, const char*>, 34> kMap{{
-            {"UCASE", "upper"},
-            {"LCASE", "lower"},
-            {"LEN", "tb_len"},
-            {"MID", "tb_mid"},
-            {"SUBSTRING", "tb_mid"},
-            {"LEFT", "tb_left"},
-            {"RIGHT", "tb_right"},
-            {"ISNULL", "tb_isnull"},
-            {"NZ", "tb_nz"},
-            {"IFNULL", "coalesce"},
-            {"IIF", "tb_iif"},
-            {"GETDATE", "tb_now"},
-            {"NOW", "tb_now"},
-            {"DATE", "tb_date"},
-            {"TIME", "tb_time"},
-            {"YEAR", "tb_year"},
-            {"MONTH", "tb_month"},
-            {"DAY", "tb_day"},
-            {"HOUR", "tb_hour"},
-            {"MINUTE", "tb_minute"},
-            {"SECOND", "tb_second"},
-            {"CDATE", "tb_cdate"},
-            {"DATEVALUE", "tb_datevalue"},
-            {"DATEDIFF", "tb_datediff"},
-            {"DATEADD", "tb_dateadd"},
-            {"CSTR", "tb_cstr"},
-            {"CLNG", "tb_clng"},
-            {"CINT", "tb_clng"},
-            {"CDBL", "tb_cdbl"},
-            {"CSNG", "tb_cdbl"},
-            {"VAL", "tb_val"},
-            {"INSTR", "tb_instr"},
-            {"ROUND", "tb_round"},
-            {"REPLACE", "tb_replace"},
+        static const std::array<std::pair<const char*, const char*>, 41> kMap{{
+            {"UCASE", "upper"},          {"LCASE", "lower"},        {"LEN", "tb_len"},
+            {"MID", "tb_mid"},           {"SUBSTRING", "tb_mid"},   {"LEFT", "tb_left"},
+            {"RIGHT", "tb_right"},       {"ISNULL", "tb_isnull"},   {"NZ", "tb_nz"},
+            {"IFNULL", "tb_nz"},         {"COALESCE", "tb_nz"},     {"SUBSTR", "tb_mid"},
+            {"MOD", "tb_rem"},           {"POWER", "tb_pow"},       {"SQRT", "tb_sqrt"},
+            {"NULLIF", "tb_nullif"},     {"AVG", "tb_avg"},         {"IIF", "tb_iif"},
+            {"GETDATE", "tb_now"},       {"NOW", "tb_now"},         {"DATE", "tb_date"},
+            {"TIME", "tb_time"},         {"YEAR", "tb_year"},       {"MONTH", "tb_month"},
+            {"DAY", "tb_day"},           {"HOUR", "tb_hour"},       {"MINUTE", "tb_minute"},
+            {"SECOND", "tb_second"},     {"CDATE", "tb_cdate"},     {"DATEVALUE", "tb_datevalue"},
+            {"DATEDIFF", "tb_datediff"}, {"DATEADD", "tb_dateadd"}, {"CSTR", "tb_cstr"},
+            {"CLNG", "tb_clng"},         {"CINT", "tb_clng"},       {"CDBL", "tb_cdbl"},
+            {"CSNG", "tb_cdbl"},         {"VAL", "tb_val"},         {"INSTR", "tb_instr"},
+            {"ROUND", "tb_round"},       {"REPLACE", "tb_replace"},
         }};
         for (const auto& [from, to] : kMap)
             if (upper == QLatin1String(from))
@@ -128,18 +108,22 @@ public:
     // needs (tb_str to a text, tb_dbl to a number, tb_todate to a date; the
     // file's mathematical functions take only a text that is a number).
     QString argument(const QString& upper, int index, int count) const override {
-        static const std::array<std::pair<const char*, const char*>, 38> kKinds{{
-            {"UCASE", "t"},   {"LCASE", "t"},     {"UPPER", "t"},       {"LOWER", "t"},
-            {"LEN", "t"},     {"LENGTH", "t"},    {"TRIM", "t"},        {"LTRIM", "t"},
-            {"RTRIM", "t"},   {"MID", "tnn"},     {"SUBSTRING", "tnn"}, {"LEFT", "tn"},
-            {"RIGHT", "tn"},  {"REPLACE", "ttt"}, {"YEAR", "d"},        {"MONTH", "d"},
-            {"DAY", "d"},     {"HOUR", "d"},      {"MINUTE", "d"},      {"SECOND", "d"},
-            {"CDATE", "d"},   {"DATEVALUE", "d"}, {"DATEADD", "-nd"},   {"DATEDIFF", "-dd"},
-            {"CLNG", "n"},    {"CINT", "n"},      {"CDBL", "n"},        {"CSNG", "n"},
-            {"ROUND", "nn"},  {"INSTR", "tt"},    {"ABS", "n"},         {"FLOOR", "m"},
-            {"CEILING", "m"}, {"CEIL", "m"},      {"SIGN", "m"},        {"TRUNC", "m"},
-            {"SQRT", "m"},    {"POWER", "mm"},
+        static const std::array<std::pair<const char*, const char*>, 43> kKinds{{
+            {"UCASE", "t"},      {"LCASE", "t"},   {"UPPER", "t"},       {"LOWER", "t"},
+            {"LEN", "t"},        {"LENGTH", "t"},  {"TRIM", "t"},        {"LTRIM", "t"},
+            {"RTRIM", "t"},      {"MID", "tnn"},   {"SUBSTRING", "tnn"}, {"SUBSTR", "tnn"},
+            {"LEFT", "tn"},      {"RIGHT", "tn"},  {"REPLACE", "ttt"},   {"YEAR", "d"},
+            {"MONTH", "d"},      {"DAY", "d"},     {"HOUR", "d"},        {"MINUTE", "d"},
+            {"SECOND", "d"},     {"CDATE", "d"},   {"DATEVALUE", "d"},   {"DATEADD", "-nd"},
+            {"DATEDIFF", "-dd"}, {"CLNG", "n"},    {"CINT", "n"},        {"CDBL", "n"},
+            {"CSNG", "n"},       {"ROUND", "nn"},  {"INSTR", "tt"},      {"ABS", "n"},
+            {"FLOOR", "n"},      {"CEILING", "n"}, {"CEIL", "n"},        {"SIGN", "n"},
+            {"TRUNC", "n"},      {"SQRT", "n"},    {"POWER", "nn"},      {"MOD", "nn"},
+            {"SUM", "n"},        {"AVG", "n"},     {"IIF", "b"},
         }};
+        // Concat joins the texts of values of any type.
+        if (upper == QLatin1String("CONCAT"))
+            return QStringLiteral("tb_str(%1)");
         QLatin1String kinds;
         for (const auto& [name, k] : kKinds)
             if (upper == QLatin1String(name))
@@ -153,8 +137,8 @@ public:
             return QStringLiteral("tb_str(%1)");
         case 'n':
             return QStringLiteral("tb_dbl(%1)");
-        case 'm':
-            return QStringLiteral("tb_math(%1)");
+        case 'b':
+            return QStringLiteral("tb_truth(%1)");
         case 'd':
             return QStringLiteral("tb_todate(%1)");
         default:
@@ -162,19 +146,46 @@ public:
         }
     }
     QString asText() const override { return QStringLiteral("tb_cstr(%1)"); }
-    // `+` stays the server's: the database's own operators join two texts.
+    // Each side comes as one of the types the database's operators and
+    // functions take: tb_arg keeps a text, a date or a whole number and makes
+    // a decimal a double, as the file holds it; tb_dbl makes it a number.
+    // `+` is the server's, whose operators in the database's schema join
+    // texts and add days to dates.
     QString binary(DialectOperator op) const override {
         switch (op) {
         case DialectOperator::Join:
             return QStringLiteral("tb_cat(tb_str(%1), tb_str(%2))");
         case DialectOperator::Add:
-            return QString();
-        case DialectOperator::Mod:
-            return QStringLiteral("tb_mod(tb_dbl(%1), tb_dbl(%2))");
+            return QStringLiteral("tb_arg(%1) + tb_arg(%2)");
+        case DialectOperator::Sub:
+            return QStringLiteral("tb_sub(tb_arg(%1), tb_arg(%2))");
+        case DialectOperator::Mul:
+            return QStringLiteral("tb_dbl(%1) * tb_dbl(%2)");
+        case DialectOperator::Div:
+            return QStringLiteral("tb_div(tb_dbl(%1), tb_dbl(%2))");
         case DialectOperator::IntDiv:
             return QStringLiteral("tb_idiv(tb_dbl(%1), tb_dbl(%2))");
+        case DialectOperator::Mod:
+            return QStringLiteral("tb_mod(tb_dbl(%1), tb_dbl(%2))");
+        case DialectOperator::Rem:
+            return QStringLiteral("tb_rem(tb_dbl(%1), tb_dbl(%2))");
+        case DialectOperator::Pow:
+            return QStringLiteral("tb_pow(tb_dbl(%1), tb_dbl(%2))");
         }
         return QString();
+    }
+    QString negate() const override { return QStringLiteral("tb_neg(%1)"); }
+    QString dateOperand() const override { return QStringLiteral("CAST(%1 AS timestamp)"); }
+    QString truth() const override { return QStringLiteral("tb_truth(%1)"); }
+    QString truthValue() const override { return QStringLiteral("tb_dbl(%1)"); }
+    // LIKE compares without regard to case, as on the file: a text column's
+    // own type does; any other value is lowered with its pattern.
+    QString likeName() const override { return QStringLiteral("tb_str(%1)"); }
+    QString likeValue() const override { return QStringLiteral("tb_fold(tb_str(%1))"); }
+    QString likePattern() const override { return QStringLiteral("tb_fold(%1)"); }
+    // Coalesce takes values of any types two at a time (tb_nz).
+    bool nestsArguments(const QString& upper) const override {
+        return upper == QLatin1String("COALESCE");
     }
     QString columnType(const ColumnType& t) const override {
         switch (t.kind) {
@@ -405,7 +416,8 @@ PGconn* connectTo(const ConnectionParams& p, int timeoutSeconds) {
     // cost a round trip on every connection. Those of PGOPTIONS come first, so
     // the program's own win where both name one.
     QByteArray options = qgetenv("PGOPTIONS");
-    options += " -c client_min_messages=warning -c DateStyle=ISO,YMD"
+    // A date written with numbers only reads month first, as on the file.
+    options += " -c client_min_messages=warning -c DateStyle=ISO,MDY"
                " -c standard_conforming_strings=on -c statement_timeout=" +
                QByteArray::number(qint64(timeoutSeconds) * 1000) +
                " -c lock_timeout=" + QByteArray::number(qint64(kLockWaitSeconds) * 1000);

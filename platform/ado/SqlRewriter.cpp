@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace ado {
 
@@ -90,15 +91,38 @@ int precedence(const Token& t) {
 }
 
 std::optional<DialectOperator> dialectOperator(const Token& t) {
-    if (t.is("&"))
-        return DialectOperator::Join;
-    if (t.is("+"))
-        return DialectOperator::Add;
-    if (t.is("MOD"))
-        return DialectOperator::Mod;
-    if (t.is("\\"))
-        return DialectOperator::IntDiv;
+    static const std::pair<const char*, DialectOperator> kOperators[] = {
+        {"&", DialectOperator::Join},  {"+", DialectOperator::Add}, {"-", DialectOperator::Sub},
+        {"*", DialectOperator::Mul},   {"/", DialectOperator::Div}, {"\\", DialectOperator::IntDiv},
+        {"MOD", DialectOperator::Mod}, {"%", DialectOperator::Rem}, {"^", DialectOperator::Pow},
+    };
+    for (const auto& [text, op] : kOperators)
+        if (t.is(text))
+            return op;
     return std::nullopt;
+}
+
+bool isComparison(const Token& t) {
+    if (t.kind != TokenKind::Symbol)
+        return false;
+    for (const char* s : {"=", "<>", "<", ">", "<=", ">=", "!=", "=="})
+        if (t.is(s))
+            return true;
+    return false;
+}
+
+// Functions whose value is a number whatever they are given.
+bool givesNumber(const QString& upper) {
+    static const char* const kNames[] = {
+        "LEN",  "LENGTH", "ABS",    "ROUND",  "FLOOR", "CEILING", "CEIL",
+        "SIGN", "MOD",    "TRUNC",  "POWER",  "SQRT",  "YEAR",    "MONTH",
+        "DAY",  "HOUR",   "MINUTE", "SECOND", "CLNG",  "CINT",    "CDBL",
+        "CSNG", "VAL",    "INSTR",  "COUNT",  "SUM",   "AVG",     "DATEDIFF",
+    };
+    for (const char* n : kNames)
+        if (upper == QLatin1String(n))
+            return true;
+    return false;
 }
 
 class Rewriter {
@@ -132,6 +156,9 @@ public:
                                                    "'DELETE', 'INSERT', 'SELECT' or "
                                                    "'UPDATE'."));
         const Token& first = *m_toks[0].t;
+        // Conditions stand in statements that read or change rows, not in DDL.
+        m_rowStatement = first.is("SELECT") || first.is("INSERT") || first.is("UPDATE") ||
+                         first.is("DELETE") || first.is("WITH") || first.is("(");
         if (first.is("SELECT") && m_target.turnsRightJoins() && !selectsStar())
             turnRightJoins();
         if (first.is("SELECT"))
@@ -401,12 +428,17 @@ private:
             return false;
         const QString cut = QString::fromLatin1(unit);
         put(QStringLiteral("("), m_toks[i].spaceBefore);
-        emitRange(commas[1] + 1, close);
+        // A column stays bare, so that its index serves; any other value,
+        // and the date it is compared with, read as the program reads dates.
+        const size_t b = commas[1] + 1;
+        if (isName(b) && qualifiedEnd(b, close) == close && !at(b + 1)->is("("))
+            emitRange(b, close);
+        else
+            put(QStringLiteral("tb_todate(") + rewritten(b, close) + u')', true);
         put(QString::fromLatin1(bound->compare) + QStringLiteral(" date_trunc('") + cut +
-                QStringLiteral("', CAST("),
+                QStringLiteral("', tb_todate(") + rewritten(commas[0] + 1, commas[1]) +
+                QStringLiteral("))"),
             true);
-        emitRange(commas[0] + 1, commas[1]);
-        put(QStringLiteral("AS timestamp))"), true);
         if (bound->nextUnit)
             put(QStringLiteral("+ interval '1 ") + cut + QStringLiteral("'"), true);
         put(QStringLiteral(")"), false);
@@ -537,36 +569,273 @@ private:
         return inner;
     }
 
+    // The signs an operand starts with: the first token after them, and
+    // whether they negate it.
+    std::pair<size_t, bool> signs(size_t b, size_t e) const {
+        bool negative = false;
+        while (b < e && (at(b)->is("-") || at(b)->is("+"))) {
+            negative = negative != at(b)->is("-");
+            ++b;
+        }
+        return {b, negative};
+    }
+
+    // The engine's form of the operator token t, or empty for its own.
+    // DDL keeps the engines' own arithmetic (SET STATISTICS -1): there
+    // only the operators the engines lack are written anew.
+    QString binaryForm(const Token& t) const {
+        const auto op = dialectOperator(t);
+        if (!op ||
+            (!m_rowStatement && *op != DialectOperator::Join && *op != DialectOperator::Add &&
+             *op != DialectOperator::Mod && *op != DialectOperator::IntDiv))
+            return QString();
+        return m_target.binary(*op);
+    }
+
+    // A sign before what is no number written out: the dialect's -x.
+    bool signsValue(size_t b, size_t e) const {
+        const auto [first, negative] = signs(b, e);
+        return m_rowStatement && first != b &&
+               !(first + 1 == e && at(first)->kind == TokenKind::Number) &&
+               !m_target.negate().isEmpty();
+    }
+
+    // A text or #date# written out in the stored form of a date.
+    std::optional<QString> writtenDate(size_t b, size_t e) const {
+        if (e != b + 1)
+            return std::nullopt;
+        const Token& t = *at(b);
+        QDate d;
+        QTime tm;
+        if (t.kind == TokenKind::Date && DateText::parseLiteral(t.value, &d, &tm))
+            return DateText::canonical(d, tm);
+        if (t.isText() && DateText::isCanonical(t.value))
+            return t.value;
+        return std::nullopt;
+    }
+
+    // One operand: a minus before what is no number written out as the
+    // dialect's -x; a plus stays.
+    QString rewrittenOperand(size_t b, size_t e, bool besideOperator) {
+        if (!signsValue(b, e)) {
+            const auto date = besideOperator ? writtenDate(b, e) : std::nullopt;
+            if (date && !m_target.dateOperand().isEmpty())
+                return m_target.dateOperand().arg(quoteText(*date));
+            return rewritten(b, e);
+        }
+        const QString value = rewrittenOperand(b + 1, e, besideOperator);
+        if (at(b)->is("+"))
+            return QStringLiteral("+") + value;
+        return m_target.negate().arg(value);
+    }
+
     QString rewritten(const std::vector<Operand>& tree, int n) {
         const Operand& o = tree[size_t(n)];
         if (o.op == SIZE_MAX)
-            return rewritten(o.begin, o.end);
+            return rewrittenOperand(o.begin, o.end, tree.size() > 1);
         const QString lhs = rewritten(tree, o.lhs);
         const QString rhs = rewritten(tree, o.rhs);
-        const auto op = dialectOperator(*at(o.op));
-        const QString form = op ? m_target.binary(*op) : QString();
+        const QString form = binaryForm(*at(o.op));
         if (!form.isEmpty())
             return form.arg(lhs, rhs);
         // The engine's own operator reads its operands as the engine always did.
         return lhs + u' ' + at(o.op)->text + u' ' + rhs;
     }
 
+    // Whether an operand gives a number whatever its values: a number
+    // written out, a product, quotient, power or remainder, a numeric
+    // function, or such a thing in parentheses or with a sign.
+    bool givesNumber(const std::vector<Operand>& tree, int n) const {
+        const Operand& o = tree[size_t(n)];
+        if (o.op != SIZE_MAX) {
+            const auto op = dialectOperator(*at(o.op));
+            return op && *op != DialectOperator::Join && *op != DialectOperator::Add &&
+                   *op != DialectOperator::Sub;
+        }
+        const auto [b, negative] = signs(o.begin, o.end);
+        // -x is a number, x of any kind.
+        if (negative && !m_target.negate().isEmpty())
+            return true;
+        if (b + 1 == o.end)
+            return at(b)->kind == TokenKind::Number;
+        if (at(b)->kind == TokenKind::Word && at(b + 1)->is("(") &&
+            closing(b + 1, o.end) + 1 == o.end)
+            return ::ado::givesNumber(at(b)->text.toUpper());
+        if (at(b)->is("(") && closing(b, o.end) + 1 == o.end) {
+            std::vector<Operand> inner;
+            size_t k = b + 1;
+            const int root = readOperands(inner, k, o.end - 1, 1);
+            return root >= 0 && k == o.end - 1 && givesNumber(inner, root);
+        }
+        return false;
+    }
+
+    // The nearest token before i on i's own level (past what parentheses and
+    // CASE ... END hold) for which stop is true; SIZE_MAX when the level
+    // opens or the statement starts first.
+    template <typename Stop> size_t backOnLevel(size_t i, Stop stop) const {
+        int depth = 0, cases = 0;
+        for (size_t k = i; k-- > 0;) {
+            const Token& t = *at(k);
+            if (t.is(")")) {
+                ++depth;
+            } else if (t.is("(")) {
+                if (--depth < 0)
+                    return SIZE_MAX;
+            } else if (depth == 0 && t.is("END")) {
+                ++cases;
+            } else if (depth == 0 && cases > 0) {
+                cases -= t.is("CASE") ? 1 : 0;
+            } else if (depth == 0 && stop(k)) {
+                return k;
+            }
+        }
+        return SIZE_MAX;
+    }
+
+    // The AND at i is the one of a BETWEEN: the operand before it follows BETWEEN.
+    bool betweenAnd(size_t i) const {
+        const size_t k = backOnLevel(i, [this](size_t j) {
+            const Token& t = *at(j);
+            // Mod is an operator, Left( and Right( calls: the operand goes on.
+            if (t.is("MOD") || ((t.is("LEFT") || t.is("RIGHT")) && at(j + 1)->is("(")))
+                return false;
+            return isBoundaryWord(t) || isComparison(t) || t.is(",");
+        });
+        return k != SIZE_MAX && at(k)->is("BETWEEN");
+    }
+
+    // Whether the WHEN at i belongs to a CASE of conditions (CASE WHEN c THEN
+    // ...) rather than one that compares a value (CASE x WHEN 1 THEN ...).
+    bool searchedCase(size_t i) const {
+        const size_t k = backOnLevel(i, [this](size_t j) { return at(j)->is("CASE"); });
+        return k != SIZE_MAX && at(k + 1)->is("WHEN");
+    }
+
+    // Whether [b, e) in parentheses is a condition of its own rather than a value.
+    bool holdsCondition(size_t b, size_t e) const {
+        int depth = 0;
+        for (size_t k = b; k < e; ++k) {
+            const Token& t = *at(k);
+            if (t.is("("))
+                ++depth;
+            else if (t.is(")"))
+                --depth;
+            else if (depth == 0 && (isComparison(t) || t.is("IS") || t.is("LIKE") ||
+                                    t.is("ILIKE") || t.is("IN") || t.is("BETWEEN") ||
+                                    t.is("EXISTS") || t.is("NOT") || t.is("AND") || t.is("OR")))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the operand [i, k) stands alone where a truth is needed: after
+    // AND, OR, NOT, WHERE, HAVING or ON, before AND, OR, the end or a clause.
+    bool standsForTruth(const std::vector<Operand>& tree, int root, size_t i, size_t k) const {
+        if (i == 0)
+            return false;
+        const Token& before = *at(i - 1);
+        const Token* after = at(k);
+        // Nothing compares it: it is a whole side.
+        const auto compares = [this](const Token& t, size_t at) {
+            if (t.is("NOT"))
+                return at + 1 < m_toks.size() &&
+                       (this->at(at + 1)->is("LIKE") || this->at(at + 1)->is("ILIKE") ||
+                        this->at(at + 1)->is("IN") || this->at(at + 1)->is("BETWEEN"));
+            return isComparison(t) || t.is("IS") || t.is("LIKE") || t.is("ILIKE") || t.is("IN") ||
+                   t.is("BETWEEN") || t.is("ESCAPE");
+        };
+        if ((compares(before, i - 1) && !before.is("NOT")) || (after && compares(*after, k)) ||
+            (before.is("NOT") && i > 1 && at(i - 2)->is("IS")) ||
+            (before.is("AND") && betweenAnd(i - 1)))
+            return false;
+        // A side of AND, OR or NOT.
+        bool logical = before.is("OR") || (after && after->is("OR"));
+        if (before.is("AND"))
+            logical = logical || !betweenAnd(i - 1);
+        if (after && after->is("AND"))
+            logical = logical || !betweenAnd(k);
+        if (before.is("NOT"))
+            logical = logical || !(i > 1 && at(i - 2)->is("IS"));
+        // The whole condition of a WHERE, HAVING, ON or CASE WHEN.
+        if (!logical && (before.is("WHERE") || before.is("HAVING") || before.is("ON") ||
+                         (before.is("WHEN") && searchedCase(i - 1)))) {
+            logical = !after;
+            for (const char* w : {")", "ORDER", "GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT",
+                                  "LIMIT", "THEN", "WHERE"})
+                logical = logical || after->is(w);
+        }
+        if (!logical)
+            return false;
+        const Operand& o = tree[size_t(root)];
+        if (o.op != SIZE_MAX)
+            return true;
+        const size_t b = signs(o.begin, o.end).first;
+        if (at(b)->is("(") && closing(b, o.end) + 1 == o.end)
+            return !holdsCondition(b + 1, o.end - 1);
+        return true;
+    }
+
     // Operands joined by operators from i on, written anew when one of the
-    // dialect's operators the engine lacks joins them; the end of what was
+    // dialect's operators the engine lacks joins them, or when the whole
+    // stands for a number compared or for a truth; the end of what was
     // written, else 0 and nothing written.
     size_t emitOperators(size_t i, size_t end) {
+        if (m_plainAt == i) {
+            m_plainAt = SIZE_MAX;
+            return 0;
+        }
+        // A call's parentheses hold its arguments, not an operand.
+        if (i > 0 && at(i)->is("(") && at(i - 1)->kind == TokenKind::Word &&
+            (!isBoundaryWord(*at(i - 1)) || at(i - 1)->is("LEFT") || at(i - 1)->is("RIGHT") ||
+             at(i - 1)->is("MOD")))
+            return 0;
         std::vector<Operand> tree;
         size_t k = i;
         const int root = readOperands(tree, k, end, 1);
+        if (root < 0)
+            return 0;
         const bool lacking = std::any_of(tree.begin(), tree.end(), [this](const Operand& o) {
             if (o.op == SIZE_MAX)
-                return false;
-            const auto op = dialectOperator(*at(o.op));
-            return op && !m_target.binary(*op).isEmpty();
+                return signsValue(o.begin, o.end);
+            return !binaryForm(*at(o.op)).isEmpty();
         });
-        if (root < 0 || !lacking)
+        // An operand an operator joins to more is written with the whole.
+        const bool part =
+            (at(k) && precedence(*at(k)) > 0) || (i > 0 && precedence(*at(i - 1)) > 0);
+        // A side of a comparison or of a BETWEEN (IN compares by the left side's type).
+        const bool compared = (at(k) && (isComparison(*at(k)) || at(k)->is("BETWEEN") ||
+                                         (at(k)->is("AND") && betweenAnd(k)))) ||
+                              (i > 0 && (isComparison(*at(i - 1)) || at(i - 1)->is("BETWEEN") ||
+                                         (at(i - 1)->is("AND") && betweenAnd(i - 1))));
+        const bool liked = at(k) && (at(k)->is("LIKE") ||
+                                     (at(k)->is("NOT") && at(k + 1) && at(k + 1)->is("LIKE")));
+        const bool name = tree.size() == 1 && isName(i) && qualifiedEnd(i, k) == k &&
+                          !(at(i + 1) && at(i + 1)->is("("));
+        QString form = QStringLiteral("%1");
+        if (!part && m_rowStatement && compared && !m_target.numberComparand().isEmpty() &&
+            givesNumber(tree, root))
+            form = m_target.numberComparand();
+        else if (!part && m_rowStatement && !m_target.truth().isEmpty() &&
+                 standsForTruth(tree, root, i, k))
+            form = m_target.truth();
+        else if (!part && m_rowStatement && liked &&
+                 !(name ? m_target.likeName() : m_target.likeValue()).isEmpty()) {
+            form = name ? m_target.likeName() : m_target.likeValue();
+            if (!name)
+                m_loweredLikes.insert(at(k)->is("NOT") ? k + 1 : k);
+        }
+        if (!lacking && form == QLatin1String("%1"))
             return 0;
-        put(rewritten(tree, root), m_toks[i].spaceBefore);
+        QString text;
+        if (lacking) {
+            text = rewritten(tree, root);
+        } else {
+            m_plainAt = i;
+            text = rewritten(i, k);
+            m_plainAt = SIZE_MAX;
+        }
+        put(form.arg(text), m_toks[i].spaceBefore);
         return k;
     }
 
@@ -599,7 +868,8 @@ private:
     // form the engine takes it in. Returns the index of its ")".
     size_t emitCall(size_t i, size_t end, const QString& upper, bool space) {
         const QString mapped = m_target.function(upper);
-        put(mapped.isEmpty() ? at(i)->text : mapped, space);
+        const QString name = mapped.isEmpty() ? at(i)->text : mapped;
+        put(name, space);
         const size_t open = i + 1;
         const size_t close = closing(open, end);
         const auto args = items(open + 1, close);
@@ -610,8 +880,9 @@ private:
              upper == QLatin1String("DATEPART")) &&
             !args.empty() && args[0].second == args[0].first + 1 &&
             at(args[0].first)->kind == TokenKind::Word;
+        const bool nested = args.size() > 2 && m_target.nestsArguments(upper);
         std::vector<QString> forms;
-        bool any = unit;
+        bool any = unit || nested;
         for (size_t a = 0; a < args.size(); ++a) {
             QString form = m_target.argument(upper, int(a), int(args.size()));
             if (choice && choiceArgument(upper, a, args.size()))
@@ -625,18 +896,90 @@ private:
         }
         put(QStringLiteral("("), m_toks[open].spaceBefore);
         for (size_t a = 0; a < args.size(); ++a) {
-            const auto [b, e] = args[a];
+            auto [b, e] = args[a];
             if (a > 0)
-                put(QStringLiteral(","), m_toks[b - 1].spaceBefore);
-            if (unit && a == 0)
+                put(nested && a + 1 < args.size() ? QStringLiteral(", ") + name + u'('
+                                                  : QStringLiteral(","),
+                    m_toks[b - 1].spaceBefore);
+            if (unit && a == 0) {
                 put(quoteText(at(b)->text), m_toks[b].spaceBefore);
-            else if (forms[a].isEmpty())
+                continue;
+            }
+            // An aggregate's DISTINCT or ALL stands before the argument's form.
+            if (b < e && (at(b)->is("DISTINCT") || at(b)->is("ALL")) && !forms[a].isEmpty()) {
+                put(at(b)->text, m_toks[b].spaceBefore);
+                ++b;
+            }
+            if (forms[a].isEmpty())
                 emitRange(b, e);
             else
                 put(forms[a].arg(rewritten(b, e)), m_toks[b].spaceBefore);
         }
+        for (size_t a = 2; nested && a < args.size(); ++a)
+            put(QStringLiteral(")"), false);
         put(QStringLiteral(")"), m_toks[close].spaceBefore);
         return close;
+    }
+
+    // Whether [b, e) is a condition at its top level: a comparison, IS,
+    // LIKE, IN, BETWEEN, EXISTS, NOT, AND or OR outside parentheses and CASE.
+    bool conditionAtTop(size_t b, size_t e) const {
+        int depth = 0, cases = 0;
+        for (size_t k = b; k < e; ++k) {
+            const Token& t = *at(k);
+            if (t.is("("))
+                ++depth;
+            else if (t.is(")"))
+                --depth;
+            else if (depth == 0 && t.is("CASE"))
+                ++cases;
+            else if (depth == 0 && t.is("END"))
+                --cases;
+            else if (depth == 0 && cases == 0 &&
+                     (isComparison(t) || t.is("IS") || t.is("LIKE") || t.is("ILIKE") ||
+                      t.is("IN") || t.is("BETWEEN") || t.is("EXISTS") || t.is("NOT") ||
+                      t.is("AND") || t.is("OR")))
+                return true;
+        }
+        return false;
+    }
+
+    // The items of the select list from k on that are conditions: written
+    // as the dialect's truth values.
+    void markTruthItems(size_t k, size_t end) {
+        if (m_target.truthValue().isEmpty())
+            return;
+        int depth = 0;
+        size_t start = k;
+        for (size_t j = k; j <= end; ++j) {
+            const Token* t = j < end ? at(j) : nullptr;
+            if (t && t->is("(")) {
+                ++depth;
+                continue;
+            }
+            if (t && t->is(")") && depth > 0) {
+                --depth;
+                continue;
+            }
+            if (t && depth > 0)
+                continue;
+            const bool listEnds = !t || t->is(")") || t->is("FROM") || t->is("INTO") ||
+                                  t->is("WHERE") || t->is("GROUP") || t->is("ORDER") ||
+                                  t->is("HAVING") || t->is("UNION") || t->is("EXCEPT") ||
+                                  t->is("INTERSECT") || t->is("LIMIT");
+            if (depth == 0 && (listEnds || t->is(","))) {
+                size_t itemEnd = j;
+                // An alias after AS is no part of the value.
+                for (size_t a = start; a < j; ++a)
+                    if (at(a)->is("AS"))
+                        itemEnd = a;
+                if (itemEnd > start && conditionAtTop(start, itemEnd))
+                    m_truthItems[start] = itemEnd;
+                start = j + 1;
+                if (listEnds)
+                    return;
+            }
+        }
     }
 
     // The general rewrite of tokens [begin, end).
@@ -644,6 +987,13 @@ private:
         std::map<int, QString> limits; // TOP n of the SELECT at each depth
         int depth = 0;
         for (size_t i = begin; i < end; ++i) {
+            if (const auto item = m_truthItems.find(i); item != m_truthItems.end()) {
+                const size_t itemEnd = item->second;
+                m_truthItems.erase(item);
+                put(m_target.truthValue().arg(rewritten(i, itemEnd)), m_toks[i].spaceBefore);
+                i = itemEnd - 1;
+                continue;
+            }
             if (startsOperand(i, begin))
                 if (const size_t after = emitOperators(i, end)) {
                     i = after - 1;
@@ -655,7 +1005,10 @@ private:
             case TokenKind::Word: {
                 const QString upper = t.text.toUpper();
                 const Token* next = at(i + 1);
-                const bool call = next && next->is("(") && i + 1 < end;
+                // WHERE (...), IN (...): a parenthesis after a keyword is no call.
+                const bool call =
+                    next && next->is("(") && i + 1 < end &&
+                    (!isBoundaryWord(t) || t.is("LEFT") || t.is("RIGHT") || t.is("MOD"));
                 if (upper == QLatin1String("AS") && next && m_result &&
                     (next->kind == TokenKind::Word || next->kind == TokenKind::QuotedName))
                     m_result->aliases.push_back(next->value);
@@ -672,6 +1025,7 @@ private:
                         if (k < end && at(k)->is("PERCENT"))
                             unsupported(QStringLiteral("TOP PERCENT"));
                     }
+                    markTruthItems(k, end);
                     i = k - 1;
                 } else if (call && upper == QLatin1String("DATEDIFF") &&
                            m_target.boundsDateDifferences() && dateBound(i, end)) {
@@ -702,13 +1056,20 @@ private:
                     size_t patternEnd = i + 1;
                     if (pattern && i + 1 < end)
                         readOperands(pieces, patternEnd, end, 1);
-                    if (!m_target.likeEscape().isEmpty() && patternEnd > i + 1 &&
+                    const bool lowered = m_loweredLikes.erase(i) > 0 &&
+                                         !m_target.likePattern().isEmpty() && patternEnd > i + 1;
+                    const bool escaped =
+                        !m_target.likeEscape().isEmpty() && patternEnd > i + 1 &&
                         (pattern->isText() || pattern->kind == TokenKind::Parameter) &&
-                        !(at(patternEnd) && patternEnd < end && at(patternEnd)->is("ESCAPE"))) {
+                        !(at(patternEnd) && patternEnd < end && at(patternEnd)->is("ESCAPE"));
+                    if (lowered)
+                        put(m_target.likePattern().arg(rewritten(i + 1, patternEnd)), true);
+                    else if (escaped)
                         emitRange(i + 1, patternEnd);
+                    if (escaped)
                         put(m_target.likeEscape(), true);
+                    if (lowered || escaped)
                         i = patternEnd - 1;
-                    }
                 } else {
                     put(t.text, space);
                 }
@@ -1034,6 +1395,10 @@ private:
     QString m_out;
     int m_params = 0;
     RewrittenSql* m_result = nullptr;
+    size_t m_plainAt = SIZE_MAX;           // an operand start written as it stands, once
+    std::set<size_t> m_loweredLikes;       // the LIKEs whose left sides are lowered
+    bool m_rowStatement = false;           // a SELECT, INSERT, UPDATE or DELETE
+    std::map<size_t, size_t> m_truthItems; // select-list conditions: start, end
 };
 
 } // namespace

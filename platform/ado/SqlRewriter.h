@@ -9,9 +9,10 @@ namespace ado {
 
 // The operators of the program's SQL whose meaning neither engine has: `&`
 // joins values of any type as texts, a Null side taken as an empty text;
-// `+` joins two texts and adds anything else; `Mod` and `\` work on whole
-// numbers.
-enum class DialectOperator { Join, Add, Mod, IntDiv };
+// `+` joins two texts and adds anything else; `-` takes days from a date;
+// `/` divides exactly; `Mod` and `\` work on whole numbers, `%` keeps the
+// fraction; `^` raises to a power; a division by zero gives Null.
+enum class DialectOperator { Join, Add, Sub, Mul, Div, IntDiv, Mod, Rem, Pow };
 
 // What differs between the engines a statement is rewritten for.
 class SqlTarget {
@@ -38,6 +39,31 @@ public:
     // One of the dialect's operators, %1 and %2 for its operands; an empty
     // text keeps the engine's own.
     virtual QString binary(DialectOperator op) const;
+    // -x for an x that is no number written out, %1 for x; an empty text
+    // keeps the engine's own sign.
+    virtual QString negate() const { return QString(); }
+    // A text written out in the stored form of a date, %1 for it, where it
+    // stands beside one of the dialect's operators: it is that date.
+    virtual QString dateOperand() const { return QString(); }
+    // A side of a comparison that gives a number (a number written out, a
+    // product, a quotient, a numeric function), %1 for it: a text on the
+    // other side that holds a number compares as that number.
+    virtual QString numberComparand() const { return QString(); }
+    // A value that stands where a truth is needed (a side of And or Or, what
+    // Not or a WHERE takes), %1 for it: a number other than 0 is true.
+    virtual QString truth() const { return QString(); }
+    // A truth that stands as a value (a comparison in a select list), %1 for
+    // it: -1 or 0, as a yes/no field holds.
+    virtual QString truthValue() const { return QString(); }
+    // The left side of a LIKE, %1 for it, when it is a name (a column) and
+    // when it is another value; and the pattern after the latter. Empty
+    // texts keep them as they are.
+    virtual QString likeName() const { return QString(); }
+    virtual QString likeValue() const { return QString(); }
+    virtual QString likePattern() const { return QString(); }
+    // True when a call of the function is sent as calls of two arguments
+    // each, nested: f(a, f(b, c)).
+    virtual bool nestsArguments(const QString&) const { return false; }
     // The program's EXACTTEXT(x): the text x compared code unit by code unit
     // (the engines' text columns compare without regard to case), as an
     // expression an index can be made on; %1 stands for x.

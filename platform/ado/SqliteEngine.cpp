@@ -153,15 +153,40 @@ public:
             return QStringLiteral("jet_cat(%1, %2)");
         case DialectOperator::Add:
             return QStringLiteral("jet_plus(%1, %2)");
-        case DialectOperator::Mod:
-            return QStringLiteral("jet_mod(%1, %2)");
+        case DialectOperator::Sub:
+            return QStringLiteral("jet_minus(%1, %2)");
+        case DialectOperator::Mul:
+            return QStringLiteral("jet_times(%1, %2)");
+        case DialectOperator::Div:
+            return QStringLiteral("jet_div(%1, %2)");
         case DialectOperator::IntDiv:
             return QStringLiteral("jet_idiv(%1, %2)");
+        case DialectOperator::Mod:
+            return QStringLiteral("jet_mod(%1, %2)");
+        case DialectOperator::Rem:
+            return QStringLiteral("jet_rem(%1, %2)");
+        case DialectOperator::Pow:
+            return QStringLiteral("jet_pow(%1, %2)");
         }
         return QString();
     }
+    QString negate() const override { return QStringLiteral("jet_neg(%1)"); }
+    // A number compared with a text column: the column's text affinity would
+    // make the number a text, so the number takes the affinity of one.
+    QString numberComparand() const override { return QStringLiteral("CAST(%1 AS NUMERIC)"); }
+    QString truth() const override { return QStringLiteral("jet_truth(%1)"); }
+    QString truthValue() const override { return QStringLiteral("jet_yesno(%1)"); }
+    // Sum, Avg and the mathematical functions take a text that is a number,
+    // and a date as its day number.
+    QString argument(const QString& upper, int, int) const override {
+        for (const char* name :
+             {"SUM", "AVG", "ABS", "FLOOR", "CEILING", "CEIL", "SIGN", "TRUNC", "SQRT"})
+            if (upper == QLatin1String(name))
+                return QStringLiteral("jet_num(%1)");
+        return QString();
+    }
     QString function(const QString& upper) const override {
-        static const std::array<std::pair<const char*, const char*>, 43> kMap{{
+        static const std::array<std::pair<const char*, const char*>, 46> kMap{{
             {"UCASE", "jet_ucase"},
             {"UPPER", "jet_ucase"},
             {"LCASE", "jet_lcase"},
@@ -201,6 +226,9 @@ public:
             {"VAL", "jet_val"},
             {"INSTR", "jet_instr"},
             {"ROUND", "jet_round"},
+            {"SUBSTR", "jet_mid"},
+            {"MOD", "jet_rem"},
+            {"POWER", "jet_pow"},
             {"CONCAT", "jet_concat"},
             {"STRING_AGG", "jet_string_agg"},
             {"COUNT", nullptr},

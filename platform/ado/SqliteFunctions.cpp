@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +97,50 @@ void resultText(sqlite3_context* ctx, const QString& s) {
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// Whether the digits (scientific, as to_chars writes them) stand exactly
+// halfway between d and a neighbour: a whole number from 2^53 on.
+bool halfwayFrom(const std::string& sci, double d) {
+    if (!(std::fabs(d) >= 9007199254740992.0 && std::fabs(d) < 1e38))
+        return false;
+    const size_t e = sci.find('e');
+    const int exponent = std::stoi(sci.substr(e + 1));
+    __int128 value = 0;
+    int places = 0;
+    for (size_t i = 0; i < e; ++i)
+        if (sci[i] >= '0' && sci[i] <= '9') {
+            value = value * 10 + (sci[i] - '0');
+            ++places;
+        }
+    for (int i = places - 1; i < exponent; ++i)
+        value *= 10;
+    const auto whole = static_cast<__int128>(std::fabs(d));
+    const auto step = static_cast<__int128>(std::nextafter(std::fabs(d), HUGE_VAL) - std::fabs(d));
+    const __int128 apart = value > whole ? value - whole : whole - value;
+    return apart * 2 == step;
+}
+
+// The shortest digits that read back as d, in scientific form; a text
+// halfway to a neighbour is not taken, as the server's writer does not.
+std::string shortestDigits(double d) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    std::string sci(buf, end);
+    if (!halfwayFrom(sci, d))
+        return sci;
+    const size_t mark = sci.find('e');
+    for (int precision = int(std::count_if(sci.begin(), sci.begin() + long(mark), ::isdigit));
+         precision < 17; ++precision) {
+        const auto [more, error] =
+            std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, precision);
+        std::string longer(buf, more);
+        double back = 0;
+        std::from_chars(longer.data(), longer.data() + longer.size(), back);
+        if (back == d && !halfwayFrom(longer, d))
+            return longer;
+    }
+    return sci;
+}
+
 // A double as the server writes one as text: the shortest digits that read
 // back as the value, with an exponent below 1e-4 and from 1e15 on.
 QString numberText(double d) {
@@ -103,11 +149,15 @@ QString numberText(double d) {
                       : (d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
     if (d == 0)
         return QStringLiteral("0");
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    if (ec != std::errc())
-        return QString::number(d, 'g', 17);
-    const std::string sci(buf, end);
+    std::string sci = shortestDigits(d);
+    // Trailing zeros of the digits go: 2.50e+00 is 2.5.
+    const size_t mark = sci.find('e');
+    size_t last = mark;
+    while (last > 0 && sci[last - 1] == '0')
+        --last;
+    if (last > 0 && sci[last - 1] == '.')
+        --last;
+    sci.erase(last, mark - last);
     const size_t e = sci.find('e');
     const int exponent = std::stoi(sci.substr(e + 1));
     const bool negative = sci[0] == '-';
@@ -159,11 +209,20 @@ QDateTime fromOleDate(double days) {
     return base.addMSecs(static_cast<qint64>(std::llround(days * 86400.0) * 1000));
 }
 
+// Dates run from the year 1 to 9999.
+bool inDates(const QDateTime& d) {
+    return d.isValid() && d.date().year() >= 1 && d.date().year() <= 9999;
+}
+
 std::optional<QDateTime> dateArg(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return fromOleDate(sqlite3_value_double(v));
+    case SQLITE_FLOAT: {
+        const double days = sqlite3_value_double(v);
+        if (!(days > -693594 && days < 2958466))
+            return std::nullopt;
+        return fromOleDate(days);
+    }
     case SQLITE_TEXT: {
         QDate d;
         QTime t;
@@ -176,7 +235,10 @@ std::optional<QDateTime> dateArg(sqlite3_value* v) {
     }
 }
 
+// A date; Null beyond the years 1 to 9999.
 void resultDate(sqlite3_context* ctx, const QDateTime& dt) {
+    if (!inDates(dt))
+        return sqlite3_result_null(ctx);
     resultText(ctx, DateText::canonical(dt.date(), dt.time()));
 }
 
@@ -253,8 +315,9 @@ int dateCollation(void*, int na, const void* pa, int nb, const void* pb) {
         return sign(a.compare(b));
     QDate da, db;
     QTime ta, tb;
-    const bool okA = DateText::parseStored(a, &da, &ta);
-    const bool okB = DateText::parseStored(b, &db, &tb);
+    // A date written month first compares as the date, as the server reads it.
+    const bool okA = DateText::parseLiteral(a.trimmed(), &da, &ta);
+    const bool okB = DateText::parseLiteral(b.trimmed(), &db, &tb);
     if (okA && okB)
         return sign(DateText::canonical(da, ta).compare(DateText::canonical(db, tb)));
     return sign(a.compare(b));
@@ -357,8 +420,11 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             CompiledLike{escape, compilePattern(textArg(argv[0]).toCaseFolded(), escape)});
         compiled = fresh.get();
     }
-    const auto* bytes = sqlite3_value_text(argv[1]);
-    const int n = sqlite3_value_bytes(argv[1]);
+    // A number as its text is written elsewhere: 1e-07, not SQLite's 1.0e-07.
+    QByteArray keep;
+    qsizetype length = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8Of(argv[1], &keep, &length));
+    const int n = int(length);
     const auto due = [ctx] { return callDue(ctx); };
     int matched;
     if (isAscii(bytes, n)) {
@@ -387,53 +453,120 @@ bool isTextValue(sqlite3_value* v) {
     return type == SQLITE_TEXT || type == SQLITE_BLOB;
 }
 
-// The number a text starts with (blanks, a sign, digits with a point, an
-// exponent), 0 when it starts with none, as the server's tb_num reads it.
-double leadingNumber(const QString& s) {
-    qsizetype i = 0;
-    while (i < s.size() && QStringView(u" \t\n\r\f\v").contains(s[i]))
+// The number a whole text is (blanks around it, a sign, digits with a
+// point, an exponent), as the server's tb_num reads it; none for any other
+// text.
+std::optional<double> textNumber(const QString& s, bool* whole = nullptr) {
+    const auto blank = [](QChar c) { return QStringView(u" \t\n\r\f\v").contains(c); };
+    qsizetype i = 0, end = s.size();
+    while (i < end && blank(s[i]))
         ++i;
+    while (end > i && blank(s[end - 1]))
+        --end;
     const qsizetype start = i;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+    if (i < end && (s[i] == u'-' || s[i] == u'+'))
         ++i;
-    const auto digits = [&s](qsizetype& at) {
+    const auto digits = [&s, end](qsizetype& at) {
         const qsizetype from = at;
-        while (at < s.size() && s[at] >= u'0' && s[at] <= u'9')
+        while (at < end && s[at] >= u'0' && s[at] <= u'9')
             ++at;
         return at - from;
     };
-    qsizetype whole = digits(i);
+    const qsizetype wholeDigits = digits(i);
     qsizetype fraction = 0;
-    if (i < s.size() && s[i] == u'.') {
+    const bool point = i < end && s[i] == u'.';
+    if (point) {
         ++i;
         fraction = digits(i);
     }
-    if (whole == 0 && fraction == 0)
-        return 0;
-    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+    if (wholeDigits == 0 && fraction == 0)
+        return std::nullopt;
+    bool exponent = false;
+    if (i < end && (s[i] == u'e' || s[i] == u'E')) {
         qsizetype e = i + 1;
-        if (e < s.size() && (s[e] == u'-' || s[e] == u'+'))
+        if (e < end && (s[e] == u'-' || s[e] == u'+'))
             ++e;
-        if (digits(e) > 0)
-            i = e;
+        const bool negative = s[e - 1] == u'-';
+        while (e < end && s[e] == u'0' && e + 1 < end && s[e + 1] >= u'0' && s[e + 1] <= u'9')
+            ++e;
+        const qsizetype exponentDigits = digits(e);
+        if (exponentDigits == 0)
+            return std::nullopt;
+        i = e;
+        exponent = true;
+        // Five digits or more: far too small a number is 0, far too large none.
+        if (exponentDigits > 4 && i == end)
+            return negative ? std::optional<double>(0) : std::nullopt;
     }
-    return QLocale::c().toDouble(s.mid(start, i - start));
+    if (i != end)
+        return std::nullopt;
+    // A number too large for a double is none, one too small is 0.
+    bool ok = false;
+    double d = s.mid(start, i - start).toLatin1().toDouble(&ok);
+    const qsizetype e = s.indexOf(u'e', start, Qt::CaseInsensitive);
+    const bool tiny = !ok && e >= 0 && e < i && s[e + 1] == u'-';
+    if ((!ok && !tiny) || !std::isfinite(d))
+        return std::nullopt;
+    if (std::fabs(d) < 1e-307)
+        d = 0;
+    if (whole)
+        *whole = !point && !exponent && std::fabs(d) < 9e15;
+    return d;
 }
 
-double numberArg(sqlite3_value* v) {
-    return isTextValue(v) ? leadingNumber(valueText(v)) : sqlite3_value_double(v);
+// A date's day number: days since 1899-12-30, the time as a fraction.
+double dayNumber(const QDate& d, const QTime& t) {
+    return double(QDate(1899, 12, 30).daysTo(d) * 86400 + t.msecsSinceStartOfDay() / 1000) /
+           86400.0;
+}
+
+// A value where a number is needed: a number, a date's day number, a text
+// that is a number; none for Null and any other text.
+std::optional<double> numberArg(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_NULL:
+        return std::nullopt;
+    default: {
+        const QString s = valueText(v);
+        QDate d;
+        QTime t;
+        if (DateText::isCanonical(s) && DateText::parseStored(s, &d, &t))
+            return dayNumber(d, t);
+        return textNumber(s);
+    }
+    }
 }
 
 // Whole numbers a double holds that still fit a 64-bit integer.
 constexpr double kWholeLimit = 9.2e18;
 
-// A count or a place: a number cut towards zero, a text read as the number
-// it starts with.
-qint64 wholeArg(sqlite3_value* v) {
+// A count or a place: a number cut towards zero.
+std::optional<qint64> wholeArg(sqlite3_value* v) {
     if (sqlite3_value_type(v) == SQLITE_INTEGER)
         return sqlite3_value_int64(v);
-    const double d = std::trunc(numberArg(v));
-    return d != d ? 0 : qint64(std::clamp(d, -kWholeLimit, kWholeLimit));
+    const auto n = numberArg(v);
+    if (!n || *n != *n)
+        return std::nullopt;
+    return qint64(std::clamp(std::trunc(*n), -kWholeLimit, kWholeLimit));
+}
+
+// A value where a truth is needed: a number other than 0; none where no
+// number is.
+std::optional<bool> truthOf(sqlite3_value* v) {
+    const auto n = numberArg(v);
+    if (!n)
+        return std::nullopt;
+    return *n != 0;
+}
+
+// A number as the result: whole where it is whole and came from whole numbers.
+void resultNumber(sqlite3_context* c, double d) {
+    if (!std::isfinite(d))
+        return sqlite3_result_null(c);
+    sqlite3_result_double(c, d);
 }
 
 using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
@@ -454,22 +587,25 @@ void fnLen(sqlite3_context* c, int, sqlite3_value** v) {
     sqlite3_result_int64(c, s.size() - pairs);
 }
 void fnMid(sqlite3_context* c, int argc, sqlite3_value** v) {
-    if (isNull(v[0]))
+    const auto start = wholeArg(v[1]);
+    const auto len = argc > 2 ? wholeArg(v[2]) : std::optional<qint64>(-1);
+    if (isNull(v[0]) || !start || !len)
         return sqlite3_result_null(c);
     const QString s = valueText(v[0]);
-    const qsizetype start = std::max<qsizetype>(1, wholeArg(v[1]));
-    const qsizetype len = argc > 2 ? std::max<qsizetype>(0, wholeArg(v[2])) : -1;
-    resultText(c, s.mid(start - 1, len));
+    resultText(c,
+               s.mid(std::max<qint64>(1, *start) - 1, argc > 2 ? std::max<qint64>(0, *len) : -1));
 }
 void fnLeft(sqlite3_context* c, int, sqlite3_value** v) {
-    if (isNull(v[0]))
+    const auto n = wholeArg(v[1]);
+    if (isNull(v[0]) || !n)
         return sqlite3_result_null(c);
-    resultText(c, valueText(v[0]).left(std::max<qsizetype>(0, wholeArg(v[1]))));
+    resultText(c, valueText(v[0]).left(std::max<qint64>(0, *n)));
 }
 void fnRight(sqlite3_context* c, int, sqlite3_value** v) {
-    if (isNull(v[0]))
+    const auto n = wholeArg(v[1]);
+    if (isNull(v[0]) || !n)
         return sqlite3_result_null(c);
-    resultText(c, valueText(v[0]).right(std::max<qsizetype>(0, wholeArg(v[1]))));
+    resultText(c, valueText(v[0]).right(std::max<qint64>(0, *n)));
 }
 QString trimSpaces(const QString& s, bool left, bool right) {
     qsizetype b = 0, e = s.size();
@@ -505,7 +641,7 @@ void fnIsNull(sqlite3_context* c, int argc, sqlite3_value** v) {
     sqlite3_result_value(c, isNull(v[0]) ? v[1] : v[0]);
 }
 void fnIif(sqlite3_context* c, int, sqlite3_value** v) {
-    sqlite3_result_value(c, truthArg(v[0]) ? v[1] : v[2]);
+    sqlite3_result_value(c, truthOf(v[0]).value_or(false) ? v[1] : v[2]);
 }
 QDateTime localNow() {
     const QDateTime now = QDateTime::currentDateTime();
@@ -602,9 +738,15 @@ void fnDateDiff(sqlite3_context* c, int, sqlite3_value** v) {
 void fnDateAdd(sqlite3_context* c, int, sqlite3_value** v) {
     const Unit unit = unitOf(textArg(v[0]));
     const auto d = dateArg(v[2]);
-    if (unit == Unit::None || isNull(v[1]) || !d)
+    const auto count = wholeArg(v[1]);
+    if (unit == Unit::None || !count || !d)
         return sqlite3_result_null(c);
-    const qint64 n = wholeArg(v[1]);
+    const qint64 n = *count;
+    // So many units from any date leave the years 1 to 9999.
+    static const std::array<qint64, 8> kLimits{10000,  40000,    120000,     3700000,
+                                               530000, 88000000, 5300000000, 320000000000};
+    if (std::llabs(n) >= kLimits[size_t(unit)])
+        return sqlite3_result_null(c);
     QDateTime r = *d;
     switch (unit) {
     case Unit::Year:
@@ -647,13 +789,38 @@ void fnCstr(sqlite3_context* c, int, sqlite3_value** v) {
     resultText(c, s);
 }
 void fnClng(sqlite3_context* c, int, sqlite3_value** v) {
-    if (isNull(v[0]))
+    const auto n = numberArg(v[0]);
+    if (!n || !(std::fabs(*n) < kWholeLimit))
         return sqlite3_result_null(c);
     // Halves round to even, as the program's integer conversion does.
-    sqlite3_result_int64(c, static_cast<qint64>(std::nearbyint(sqlite3_value_double(v[0]))));
+    sqlite3_result_int64(c, static_cast<qint64>(std::nearbyint(*n)));
 }
 void fnCdbl(sqlite3_context* c, int, sqlite3_value** v) {
-    isNull(v[0]) ? sqlite3_result_null(c) : sqlite3_result_double(c, sqlite3_value_double(v[0]));
+    const auto n = numberArg(v[0]);
+    n ? sqlite3_result_double(c, *n) : sqlite3_result_null(c);
+}
+// A value as the number it is, a whole number kept whole: what Sum, Avg
+// and the mathematical functions take.
+void fnNum(sqlite3_context* c, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER || sqlite3_value_type(v[0]) == SQLITE_FLOAT)
+        return sqlite3_result_value(c, v[0]);
+    if (isNull(v[0]))
+        return sqlite3_result_null(c);
+    bool whole = false;
+    const QString s = valueText(v[0]);
+    if (const auto n = textNumber(s, &whole); n && whole)
+        return sqlite3_result_int64(c, qint64(*n));
+    const auto n = numberArg(v[0]);
+    n ? sqlite3_result_double(c, *n) : sqlite3_result_null(c);
+}
+void fnTruth(sqlite3_context* c, int, sqlite3_value** v) {
+    const auto t = truthOf(v[0]);
+    t ? sqlite3_result_int(c, *t ? 1 : 0) : sqlite3_result_null(c);
+}
+// A truth as a value: -1 or 0, as a yes/no field holds it.
+void fnYesNo(sqlite3_context* c, int, sqlite3_value** v) {
+    const auto t = truthOf(v[0]);
+    t ? sqlite3_result_int(c, *t ? -1 : 0) : sqlite3_result_null(c);
 }
 void fnVal(sqlite3_context* c, int, sqlite3_value** v) {
     const int type = sqlite3_value_type(v[0]);
@@ -670,10 +837,12 @@ void fnVal(sqlite3_context* c, int, sqlite3_value** v) {
 }
 // Halves away from zero, in decimal; places before the point when negative.
 void fnRound(sqlite3_context* c, int argc, sqlite3_value** v) {
-    if (isNull(v[0]) || (argc > 1 && isNull(v[1])))
+    const auto n = numberArg(v[0]);
+    const auto p = argc > 1 ? wholeArg(v[1]) : std::optional<qint64>(0);
+    if (!n || !p)
         return sqlite3_result_null(c);
-    const double x = sqlite3_value_double(v[0]);
-    const int places = argc > 1 ? int(std::trunc(sqlite3_value_double(v[1]))) : 0;
+    const double x = *n;
+    const int places = int(std::clamp<qint64>(*p, -300, 300));
     if (places >= 0)
         return sqlite3_result_double(c, roundToScale(x, places));
     const double unit = std::pow(10.0, -places);
@@ -728,52 +897,132 @@ void fnCat(sqlite3_context* c, int, sqlite3_value** v) {
     resultText(c, valueText(v[0]) + valueText(v[1]));
 }
 
-// a + b: two texts are joined, a date and a number of days make a date,
-// anything else is added, a text counting as the number it starts with.
-// Null when either is Null.
+// The date a stored date's text holds.
+std::optional<QDateTime> storedDate(sqlite3_value* v) {
+    if (!isTextValue(v))
+        return std::nullopt;
+    const QString s = valueText(v);
+    QDate d;
+    QTime t;
+    if (DateText::isCanonical(s) && DateText::parseStored(s, &d, &t))
+        return QDateTime(d, t, Qt::UTC);
+    return std::nullopt;
+}
+
+void resultDays(sqlite3_context* c, const QDateTime& d, double days) {
+    if (!(std::fabs(days) < 3700000))
+        return sqlite3_result_null(c);
+    const QDateTime r = d.addSecs(std::llround(days * 86400.0));
+    if (r.date().year() < 1 || r.date().year() > 9999)
+        return sqlite3_result_null(c);
+    resultDate(c, r);
+}
+
+bool bothWhole(sqlite3_value** v) {
+    return sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER;
+}
+
+// a + b: two texts are joined (a date counting as its stored text), a date
+// and a number of days make a date, anything else is added, a text counting
+// as the number it is. Null when either is Null or no number is.
 void fnPlus(sqlite3_context* c, int, sqlite3_value** v) {
     if (isNull(v[0]) || isNull(v[1]))
         return sqlite3_result_null(c);
     const bool textA = isTextValue(v[0]), textB = isTextValue(v[1]);
     if (textA && textB)
         return resultText(c, valueText(v[0]) + valueText(v[1]));
-    if (textA != textB) {
-        sqlite3_value* text = textA ? v[0] : v[1];
-        sqlite3_value* days = textA ? v[1] : v[0];
-        QDate d;
-        QTime t;
-        const QString s = valueText(text);
-        if (DateText::isCanonical(s) && DateText::parseStored(s, &d, &t)) {
-            const qint64 secs = std::llround(sqlite3_value_double(days) * 86400.0);
-            return resultDate(c, QDateTime(d, t, Qt::UTC).addSecs(secs));
-        }
-        return sqlite3_result_double(c, numberArg(v[0]) + numberArg(v[1]));
+    if (const auto d = storedDate(textA ? v[0] : v[1])) {
+        const auto days = numberArg(textA ? v[1] : v[0]);
+        return days ? resultDays(c, *d, *days) : sqlite3_result_null(c);
     }
     qint64 sum = 0;
-    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER &&
+    if (bothWhole(v) &&
         !__builtin_add_overflow(sqlite3_value_int64(v[0]), sqlite3_value_int64(v[1]), &sum))
         return sqlite3_result_int64(c, sum);
-    sqlite3_result_double(c, sqlite3_value_double(v[0]) + sqlite3_value_double(v[1]));
+    const auto a = numberArg(v[0]), b = numberArg(v[1]);
+    a&& b ? resultNumber(c, *a + *b) : sqlite3_result_null(c);
 }
 
-// The whole numbers a Mod or \ works on: each side rounded, halves to even.
+// a - b: a date less a number of days is a date, less a date the days
+// between them; anything else is subtracted, a date counting as its day
+// number.
+void fnMinus(sqlite3_context* c, int, sqlite3_value** v) {
+    if (isNull(v[0]) || isNull(v[1]))
+        return sqlite3_result_null(c);
+    if (const auto d = storedDate(v[0])) {
+        if (const auto other = storedDate(v[1]))
+            return sqlite3_result_double(c, double(other->secsTo(*d)) / 86400.0);
+        const auto days = numberArg(v[1]);
+        return days ? resultDays(c, *d, -*days) : sqlite3_result_null(c);
+    }
+    qint64 difference = 0;
+    if (bothWhole(v) &&
+        !__builtin_sub_overflow(sqlite3_value_int64(v[0]), sqlite3_value_int64(v[1]), &difference))
+        return sqlite3_result_int64(c, difference);
+    const auto a = numberArg(v[0]), b = numberArg(v[1]);
+    a&& b ? resultNumber(c, *a - *b) : sqlite3_result_null(c);
+}
+
+// -x: the number x is, negated; a date's day number too.
+void fnNegate(sqlite3_context* c, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_INTEGER &&
+        sqlite3_value_int64(v[0]) != std::numeric_limits<qint64>::min())
+        return sqlite3_result_int64(c, -sqlite3_value_int64(v[0]));
+    const auto n = numberArg(v[0]);
+    n ? sqlite3_result_double(c, *n == 0 ? 0.0 : -*n) : sqlite3_result_null(c);
+}
+
+void fnTimes(sqlite3_context* c, int, sqlite3_value** v) {
+    qint64 product = 0;
+    if (bothWhole(v) &&
+        !__builtin_mul_overflow(sqlite3_value_int64(v[0]), sqlite3_value_int64(v[1]), &product))
+        return sqlite3_result_int64(c, product);
+    const auto a = numberArg(v[0]), b = numberArg(v[1]);
+    a&& b ? resultNumber(c, *a * *b) : sqlite3_result_null(c);
+}
+
+// a / b divides exactly; by zero it gives Null.
+void fnDivide(sqlite3_context* c, int, sqlite3_value** v) {
+    const auto a = numberArg(v[0]), b = numberArg(v[1]);
+    a&& b&&* b != 0 ? resultNumber(c, *a / *b) : sqlite3_result_null(c);
+}
+
+// a ^ b; Null where no real number is the power.
+void fnPower(sqlite3_context* c, int, sqlite3_value** v) {
+    const auto a = numberArg(v[0]), b = numberArg(v[1]);
+    a&& b ? resultNumber(c, std::pow(*a, *b)) : sqlite3_result_null(c);
+}
+
+// a % b and Mod(a, b): the remainder, with the sign of a and the fraction
+// kept; Null for b = 0.
+void fnRemainder(sqlite3_context* c, int, sqlite3_value** v) {
+    if (bothWhole(v)) {
+        const qint64 a = sqlite3_value_int64(v[0]), b = sqlite3_value_int64(v[1]);
+        if (b == 0)
+            return sqlite3_result_null(c);
+        return sqlite3_result_int64(c, b == -1 ? 0 : a % b);
+    }
+    const auto a = numberArg(v[0]), b = numberArg(v[1]);
+    if (!a || !b || *b == 0)
+        return sqlite3_result_null(c);
+    resultNumber(c, *a - *b * std::trunc(*a / *b));
+}
+
+// The whole numbers a Mod or \ works on: each side rounded, halves to even;
+// none when a side is Null, no number or too large, or b is 0.
 bool wholeOperands(sqlite3_context* c, sqlite3_value** v, qint64* a, qint64* b) {
-    if (isNull(v[0]) || isNull(v[1])) {
+    const auto x = numberArg(v[0]), y = numberArg(v[1]);
+    if (!x || !y) {
         sqlite3_result_null(c);
         return false;
     }
-    const double x = std::nearbyint(numberArg(v[0]));
-    const double y = std::nearbyint(numberArg(v[1]));
-    if (!(std::fabs(x) < kWholeLimit && std::fabs(y) < kWholeLimit)) {
-        sqlite3_result_error(c, "bigint out of range", -1);
+    const double p = std::nearbyint(*x), q = std::nearbyint(*y);
+    if (!(std::fabs(p) < kWholeLimit && std::fabs(q) < kWholeLimit) || q == 0) {
+        sqlite3_result_null(c);
         return false;
     }
-    if (y == 0) {
-        sqlite3_result_error(c, "division by zero", -1);
-        return false;
-    }
-    *a = qint64(x);
-    *b = qint64(y);
+    *a = qint64(p);
+    *b = qint64(q);
     return true;
 }
 
@@ -781,21 +1030,23 @@ bool wholeOperands(sqlite3_context* c, sqlite3_value** v, qint64* a, qint64* b) 
 void fnMod(sqlite3_context* c, int, sqlite3_value** v) {
     qint64 a = 0, b = 0;
     if (wholeOperands(c, v, &a, &b))
-        sqlite3_result_int64(c, a % b);
+        sqlite3_result_int64(c, b == -1 ? 0 : a % b);
 }
 
 // Whole-number division, cut towards zero.
 void fnIntDiv(sqlite3_context* c, int, sqlite3_value** v) {
     qint64 a = 0, b = 0;
     if (wholeOperands(c, v, &a, &b))
-        sqlite3_result_int64(c, a / b);
+        b == -1 ? sqlite3_result_int64(c, a == std::numeric_limits<qint64>::min() ? a : -a)
+                : sqlite3_result_int64(c, a / b);
 }
 
 void fnInstr(sqlite3_context* c, int argc, sqlite3_value** v) {
     const int off = argc == 3 ? 1 : 0;
-    if (isNull(v[off]) || isNull(v[off + 1]))
+    const auto from = argc == 3 ? wholeArg(v[0]) : std::optional<qint64>(1);
+    if (isNull(v[off]) || isNull(v[off + 1]) || !from)
         return sqlite3_result_null(c);
-    const qsizetype start = argc == 3 ? std::max<qsizetype>(1, wholeArg(v[0])) : 1;
+    const qsizetype start = std::max<qint64>(1, *from);
     // Folded as LIKE folds: each code point to one of the same length, so a
     // place in the folded text is the same place in the text.
     const QString text = valueText(v[off]).toCaseFolded();
@@ -948,8 +1199,17 @@ const std::array kFunctions{
     FunctionDef{"jet_replace", 3, fnReplace, true},
     FunctionDef{"jet_cat", 2, fnCat, true},
     FunctionDef{"jet_plus", 2, fnPlus, true},
+    FunctionDef{"jet_minus", 2, fnMinus, true},
+    FunctionDef{"jet_times", 2, fnTimes, true},
+    FunctionDef{"jet_div", 2, fnDivide, true},
+    FunctionDef{"jet_pow", 2, fnPower, true},
+    FunctionDef{"jet_rem", 2, fnRemainder, true},
     FunctionDef{"jet_mod", 2, fnMod, true},
     FunctionDef{"jet_idiv", 2, fnIntDiv, true},
+    FunctionDef{"jet_num", 1, fnNum, true},
+    FunctionDef{"jet_truth", 1, fnTruth, true},
+    FunctionDef{"jet_yesno", 1, fnYesNo, true},
+    FunctionDef{"jet_neg", 1, fnNegate, true},
     FunctionDef{"jet_instr", 2, fnInstr, true},
     FunctionDef{"jet_instr", 3, fnInstr, true},
     FunctionDef{"jet_needsnorm", 2, fnNeedsNorm, true},

@@ -30,6 +30,8 @@ const char* const kReaderFunctions[] = {
     "jet_second",     "jet_cdate",   "jet_datevalue", "jet_datediff", "jet_dateadd", "jet_cstr",
     "jet_clng",       "jet_cdbl",    "jet_val",       "jet_instr",    "jet_round",   "jet_concat",
     "jet_string_agg", "jet_replace", "jet_cat",       "jet_plus",     "jet_mod",     "jet_idiv",
+    "jet_minus",      "jet_times",   "jet_div",       "jet_pow",      "jet_rem",     "jet_num",
+    "jet_truth",      "jet_neg",     "jet_yesno",
 };
 
 bool isListedFunction(const char* name) {

@@ -264,7 +264,8 @@ TEST_F(DialectConformance, FunctionsTakeAValueOfAnyTypeAsTheFileConvertsIt) {
         {"DateAdd('m', 1, DS)", nullptr},
         {"CDate(DS)", nullptr},
         {"DateValue(DS)", nullptr},
-        {"CLng(NS)", "1|<null>, 2|0, 3|-4, 4|12, 5|2, 6|1000, 7|0, 8|0"},
+        // '' and 'abc' hold no number.
+        {"CLng(NS)", "1|<null>, 2|<null>, 3|-4, 4|12, 5|2, 6|1000, 7|<null>, 8|0"},
         {"CDbl(NS)", nullptr},
         {"Round(NS)", nullptr},
         {"Round(NS, 1)", nullptr},
@@ -341,6 +342,42 @@ TEST_F(DialectConformance, OperatorsJoinAddAndDivideAsTheDialectDoes) {
         {"SELECT ID FROM T_VALS WHERE TXT & 'x' = 'abx' OR N Mod 5 = 0 ORDER BY ID", "2, 8"},
         {"SELECT ID FROM T_VALS WHERE TXT LIKE '%' & 'b' & '%' OR TXT LIKE NS & '%' ORDER BY ID",
          "2, 3, 4, 7"},
+        // A date less days is a date, less a date the days between; / divides
+        // exactly, \ in whole numbers; ^ raises.
+        {"SELECT DateDiff('d', Date() - 30, Date()), Year(Date() - 30) - Year(Date()) <= 0, "
+         "Date() - (Date() - 30), CDate('2024-03-01') - 1, '2024-01-31 00:00:00' + 1",
+         "30|-1|30|29-02-2024|01-02-2024"},
+        {"SELECT ID FROM T_VALS WHERE DT > CDate('2024-03-05') - 30 ORDER BY ID", "3, 8"},
+        {"DT - 1",
+         "1|<null>, 2|29-12-1899, 3|28-02-2024 23:59:59, 4|30-01-2024 12:00:00, "
+         "5|30-12-2000, 6|28-02-1999 06:30:15, 7|30-12-2023 23:00:00, 8|30-03-2024 00:00:01"},
+        {"DT - CDate('2024-01-31')", nullptr},
+        {"SELECT 5 / 2, 4 / 2, -7 / 2, 5 \\ 2, 1 / 4, 2 ^ 3, 2 ^ -1, 7.5 Mod 2, 7.5 % 2, -7 % 2",
+         "2.5|2|-3.5|2|0.25|8|0.5|0|1.5|-1"},
+        {"SELECT Sum(ID) / Count(*), Avg(ID) FROM T_VALS", "4.5|4.5"},
+        // A division by zero, and a result no real number is, give Null.
+        {"N / 0", "1|<null>, 2|<null>, 3|<null>, 4|<null>, 5|<null>, 6|<null>, 7|<null>, 8|<null>"},
+        {"SELECT 1 / 0, 1 \\ 0, 1 Mod 0, 1 % 0, 0 ^ -1, (-8) ^ 0.5, Sqrt(-4), Power(-8, 0.5)",
+         "<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"},
+        // A text that holds a number is that number where a number is needed,
+        // and compares as it; any other is Null there and comes after every
+        // number in a comparison.
+        {"SELECT ID FROM T_VALS WHERE NS > 9 ORDER BY ID", "2, 4, 6, 7"},
+        {"SELECT ID FROM T_VALS WHERE NS < 9 ORDER BY ID", "3, 5, 8"},
+        {"SELECT ID FROM T_VALS WHERE NS = 12 OR NS = 1000 OR NS BETWEEN 0.1 AND 0.2 ORDER BY ID",
+         "4, 6, 8"},
+        {"NS * 2", "1|<null>, 2|<null>, 3|-7, 4|24, 5|5, 6|2000, 7|<null>, 8|0.25"},
+        {"-NS", "1|<null>, 2|<null>, 3|3.5, 4|-12, 5|-2.5, 6|-1000, 7|<null>, 8|-0.125"},
+        {"SELECT Sum(NS), Count(NS), Max(NS) FROM T_VALS", "1011.125|7|abc"},
+        {"Nz(NS, 0)", "1|0, 2|, 3|-3.5, 4|12, 5| 2.5 , 6|1e3, 7|abc, 8|0.125"},
+        {"Coalesce(TXT, 0)", nullptr},
+        {"IIf(N > 0, DT, N)", "1|<null>, 2|0, 3|29-02-2024 23:59:59, 4|-7, 5|31-12-2000, "
+                              "6|01-03-1999 06:30:15, 7|-2147483647, 8|31-03-2024 00:00:01"},
+        // And, Or and Not take a number as a truth; a truth as a value is -1 or 0.
+        {"SELECT ID, Not N, N And 1, N Or 0, N > 0 FROM T_VALS ORDER BY ID",
+         "1|<null>|<null>|<null>|<null>, 2|-1|0|0|0, 3|0|-1|-1|-1, 4|0|-1|-1|0, 5|0|-1|-1|-1, "
+         "6|0|-1|-1|-1, 7|0|-1|-1|0, 8|0|-1|-1|-1"},
+        {"SELECT ID FROM T_VALS WHERE N AND NOT N - 1 ORDER BY ID", "6"},
         // Operands of every form: a CASE, a call, a subquery with TOP, a list.
         {"CASE WHEN N > 0 THEN 'p' ELSE 'n' END & N", nullptr},
         {"SELECT (SELECT TOP 1 TXT & '!' FROM T_VALS WHERE N > 0 ORDER BY ID) & '?'", "ab  !?"},

@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, ForwardReadServerTest, ::testing::Values(DbEng
 // after the first rows were handed out, with the server's own words, where
 // the walk meets it.
 TEST_P(ForwardReadServerTest, AFailureInALaterRowComesAfterTheRowsBeforeIt) {
-    const QString failing = "SELECT ID, 1 / (ID - 5000) AS Q FROM T_MANY ORDER BY ID";
+    // A whole number of the server's overflows from row 5000 on.
+    const QString failing = "SELECT ID, 2147483647 + (ID - 4999) AS Q FROM T_MANY ORDER BY ID";
     struct Case {
         const char* name;
         bool statementBetween; // another statement runs after the first rows
@@ -184,7 +185,7 @@ TEST_P(ForwardReadServerTest, AFailureInALaterRowComesAfterTheRowsBeforeIt) {
             ADD_FAILURE() << c.name << ": the walk ended without the failure";
         } catch (const AppError& e) {
             EXPECT_EQ(e.Number(), errGeneric) << c.name;
-            EXPECT_TRUE(e.Description().contains("division by zero"))
+            EXPECT_TRUE(e.Description().contains("out of range"))
                 << c.name << ": " << e.Description().toStdString();
         }
         EXPECT_EQ(walked, 4999) << c.name << ": every row before the failing one";

@@ -19,31 +19,61 @@ using namespace ado;
 namespace {
 
 // The rewrite writes the dialect's operators as calls of the engine's own
-// functions (a & b as jet_cat(a, b)) and hands some arguments through a
-// conversion (tb_str(x)): read back, such a call stands for its operands
-// around the operator.
+// functions (a & b as jet_cat(a, b), -a as jet_neg(a)), hands some
+// arguments and sides through a conversion (tb_str(x), CAST(x AS NUMERIC)):
+// read back, such a call stands for its operands around the operator.
 std::vector<Token> operatorsInline(const std::vector<Token>& tokens) {
     static const std::pair<const char*, const char*> kCalls[] = {
-        {"jet_cat", "&"}, {"jet_plus", "+"}, {"jet_mod", "Mod"}, {"jet_idiv", "\\"},
-        {"tb_cat", "&"},  {"tb_mod", "Mod"}, {"tb_idiv", "\\"},  {"tb_str", ""},
-        {"tb_dbl", ""},   {"tb_todate", ""},
+        {"jet_cat", "&"},   {"jet_plus", "+"}, {"jet_minus", "-"}, {"jet_times", "*"},
+        {"jet_div", "/"},   {"jet_pow", "^"},  {"jet_rem", "%"},   {"jet_mod", "Mod"},
+        {"jet_idiv", "\\"}, {"tb_cat", "&"},   {"tb_sub", "-"},    {"tb_div", "/"},
+        {"tb_pow", "^"},    {"tb_rem", "%"},   {"tb_mod", "Mod"},  {"tb_idiv", "\\"},
+        {"tb_str", ""},     {"tb_dbl", ""},    {"tb_todate", ""},  {"tb_arg", ""},
+        {"jet_num", ""},    {"jet_truth", ""}, {"tb_truth", ""},   {"tb_fold", ""},
+        {"jet_yesno", ""},  {"jet_neg", "-x"}, {"tb_neg", "-x"},
+    };
+    const auto next = [&tokens](size_t i) {
+        ++i;
+        while (i < tokens.size() && tokens[i].isBlank())
+            ++i;
+        return i;
+    };
+    // CAST(x AS NUMERIC) and CAST(x AS timestamp), which the rewrite adds, at i.
+    const auto addedCast = [&](size_t i) {
+        if (tokens[i].kind != TokenKind::Word || !tokens[i].is("CAST"))
+            return false;
+        int depth = 0;
+        std::vector<size_t> seen;
+        for (size_t k = next(i); k < tokens.size(); k = next(k)) {
+            if (tokens[k].is("("))
+                ++depth;
+            else if (tokens[k].is(")") && --depth == 0)
+                return seen.size() >= 2 && tokens[seen[seen.size() - 2]].is("AS") &&
+                       (tokens[seen.back()].is("NUMERIC") || tokens[seen.back()].is("timestamp"));
+            seen.push_back(k);
+        }
+        return false;
     };
     std::vector<std::pair<int, QString>> calls; // depth of each call's "(", its operator
     std::vector<Token> out;
     int depth = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
-        size_t next = i + 1;
-        while (next < tokens.size() && tokens[next].isBlank())
-            ++next;
+        const size_t after = next(i);
         const char* op = nullptr;
-        if (t.kind == TokenKind::Word && next < tokens.size() && tokens[next].is("("))
+        if (t.kind == TokenKind::Word && after < tokens.size() && tokens[after].is("(")) {
             for (const auto& [name, sign] : kCalls)
                 if (t.text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                     op = sign;
+            if (addedCast(i))
+                op = "cast";
+        }
         if (op) {
-            calls.emplace_back(++depth, QString::fromLatin1(op));
-            i = next;
+            const QString sign = QString::fromLatin1(op);
+            if (sign == QLatin1String("-x"))
+                out.push_back(Token{TokenKind::Symbol, QStringLiteral("-"), QString()});
+            calls.emplace_back(++depth, sign);
+            i = after;
         } else if (t.is("(")) {
             ++depth;
             out.push_back(t);
@@ -53,6 +83,9 @@ std::vector<Token> operatorsInline(const std::vector<Token>& tokens) {
             else
                 calls.pop_back();
             --depth;
+        } else if (!calls.empty() && calls.back().first == depth &&
+                   calls.back().second == QLatin1String("cast") && t.is("AS")) {
+            i = next(i); // the type the rewrite gave
         } else if (t.is(",") && !calls.empty() && calls.back().first == depth) {
             const QString& sign = calls.back().second;
             out.push_back(Token{sign == QLatin1String("Mod") ? TokenKind::Word : TokenKind::Symbol,

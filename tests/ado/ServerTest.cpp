@@ -145,7 +145,7 @@ TEST_P(ServerTest, ASessionStartsWithTheProgramsSettingsWhateverTheEnvironmentSa
                 "CAST(CAST('2024-03-05 14:22' AS timestamp) AS text) || '|' AS stamp",
                 cn, adOpenStatic, adLockReadOnly);
         ASSERT_FALSE(rs.Eof()) << c.name;
-        EXPECT_EQ(rs["ds"].Value().toString(), "ISO, YMD") << c.name;
+        EXPECT_EQ(rs["ds"].Value().toString(), "ISO, MDY") << c.name;
         EXPECT_EQ(rs["cmm"].Value().toString(), "warning") << c.name;
         EXPECT_EQ(rs["scs"].Value().toString(), "on") << c.name;
         EXPECT_EQ(rs["st"].Value().toString(), "45s") << c.name;

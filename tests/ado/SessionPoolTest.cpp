@@ -131,7 +131,7 @@ TEST_P(SessionPoolTest, NothingAConnectionLeftInItsSessionReachesTheNext) {
                     valueOf(next, "SELECT current_setting('DateStyle')").toString(),
                     valueOf(next, "SELECT count(*) FROM pg_prepared_statements").toString(),
                     valueOf(next, "SELECT current_setting('statement_timeout')").toString()};
-    EXPECT_EQ(state, (QStringList{"gone", "ISO, YMD", "0", "30s"}));
+    EXPECT_EQ(state, (QStringList{"gone", "ISO, MDY", "0", "30s"}));
 }
 
 // "name:size" of each column of the read, as the program names them.

@@ -142,6 +142,48 @@ TEST_F(ServerInstallationTest, OtherTablesOrAFailedStepLeaveTheDatabaseAsItWas) 
     }
 }
 
+// Lists and reports sort and compare texts as on the file only where the
+// server orders them by the characters' codes and folds every script's
+// capitals: a new database that does otherwise is refused with the way to
+// make one that does, one prepared before is upgraded with that advice.
+TEST_F(ServerInstallationTest, ADatabaseThatOrdersTextsByALanguageIsRefused) {
+    const struct {
+        const char* what;
+        const char* locale;
+    } cases[] = {
+        {"a language's order", "LOCALE_PROVIDER icu ICU_LOCALE 'en-US' LOCALE 'C.UTF-8'"},
+        {"capitals folded in English only", "LOCALE 'C'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool prepared : {false, true}) {
+            EngineDatabase db;
+            const QString name = EngineDatabase::newServerDatabaseName();
+            {
+                ado::Connection admin;
+                admin.Open(EngineDatabase::serverParams());
+                admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 %2")
+                                  .arg(name, QLatin1String(c.locale)));
+            }
+            db.adoptServerDatabase(name);
+            if (prepared)
+                db.execAll(SuppliedTableStatements(SuppliedDatabase::Main, true));
+            const QStringList before = db.tables();
+            useServerGlobals();
+            gSqlDatabaseName = name;
+            boxes().clear();
+            EXPECT_EQ(InstallServerDatabase(), prepared);
+            ASSERT_FALSE(boxes().texts().isEmpty());
+            EXPECT_TRUE(boxes().texts().first().contains(
+                QStringLiteral("--template=template0 --locale=C.UTF-8 ") + name))
+                << boxes().texts().first().toStdString();
+            if (!prepared) {
+                EXPECT_EQ(db.tables(), before);
+            }
+        }
+    }
+}
+
 // An upgrade that fails half way leaves tables without their first rows; the
 // command says so, stores nothing, and a second run must not take the
 // half-made database for a finished one.

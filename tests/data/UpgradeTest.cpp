@@ -158,7 +158,7 @@ TEST_P(UpgradeTest, ADatabaseFromBeforeGetsTheFunctionsOfListsAndReports) {
                                        "CStr(Year('2024/02/29')), 'none') FROM T_LINKS");
     if (isServer()) {
         main.exec(QStringLiteral("DROP FUNCTION tb_iif(boolean, anycompatible, anycompatible), "
-                                 "tb_iif(double precision, anycompatible, anycompatible), "
+                                 "tb_truth(boolean), tb_sub(integer, integer), "
                                  "tb_year(timestamp)"));
         EXPECT_THROW(main.rows(sql), AppError);
     }

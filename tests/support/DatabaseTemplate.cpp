@@ -152,7 +152,7 @@ void unlock(ado::Connection& admin, bool shared) {
 void dropStaleTemplates(ado::Connection& admin) {
     ado::Recordset rs;
     rs.Open(QStringLiteral("SELECT datname, shobj_description(oid, 'pg_database') FROM "
-                           "pg_database WHERE datistemplate AND datname LIKE 'tbt%'"),
+                           "pg_database WHERE datistemplate = 't' AND datname LIKE 'tbt%'"),
             admin, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
     QStringList stale;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
