@@ -428,13 +428,10 @@ private:
             return false;
         const QString cut = QString::fromLatin1(unit);
         put(QStringLiteral("("), m_toks[i].spaceBefore);
-        // A column stays bare, so that its index serves; any other value,
-        // and the date it is compared with, read as the program reads dates.
-        const size_t b = commas[1] + 1;
-        if (isName(b) && qualifiedEnd(b, close) == close && !at(b + 1)->is("("))
-            emitRange(b, close);
-        else
-            put(QStringLiteral("tb_todate(") + rewritten(b, close) + u')', true);
+        // Both read as the program reads dates: a column of numbers or texts
+        // too. The server inlines the function of a date column, whose index
+        // then serves.
+        put(QStringLiteral("tb_todate(") + rewritten(commas[1] + 1, close) + u')', true);
         put(QString::fromLatin1(bound->compare) + QStringLiteral(" date_trunc('") + cut +
                 QStringLiteral("', tb_todate(") + rewritten(commas[0] + 1, commas[1]) +
                 QStringLiteral("))"),
@@ -712,23 +709,6 @@ private:
         return k != SIZE_MAX && at(k + 1)->is("WHEN");
     }
 
-    // Whether [b, e) in parentheses is a condition of its own rather than a value.
-    bool holdsCondition(size_t b, size_t e) const {
-        int depth = 0;
-        for (size_t k = b; k < e; ++k) {
-            const Token& t = *at(k);
-            if (t.is("("))
-                ++depth;
-            else if (t.is(")"))
-                --depth;
-            else if (depth == 0 && (isComparison(t) || t.is("IS") || t.is("LIKE") ||
-                                    t.is("ILIKE") || t.is("IN") || t.is("BETWEEN") ||
-                                    t.is("EXISTS") || t.is("NOT") || t.is("AND") || t.is("OR")))
-                return true;
-        }
-        return false;
-    }
-
     // Whether the operand [i, k) stands alone where a truth is needed: after
     // AND, OR, NOT, WHERE, HAVING or ON, before AND, OR, the end or a clause.
     bool standsForTruth(const std::vector<Operand>& tree, int root, size_t i, size_t k) const {
@@ -772,7 +752,7 @@ private:
             return true;
         const size_t b = signs(o.begin, o.end).first;
         if (at(b)->is("(") && closing(b, o.end) + 1 == o.end)
-            return !holdsCondition(b + 1, o.end - 1);
+            return !conditionAtTop(b + 1, o.end - 1);
         return true;
     }
 

@@ -378,6 +378,15 @@ TEST_F(DialectConformance, OperatorsJoinAddAndDivideAsTheDialectDoes) {
          "1|<null>|<null>|<null>|<null>, 2|-1|0|0|0, 3|0|-1|-1|-1, 4|0|-1|-1|0, 5|0|-1|-1|-1, "
          "6|0|-1|-1|-1, 7|0|-1|-1|0, 8|0|-1|-1|-1"},
         {"SELECT ID FROM T_VALS WHERE N AND NOT N - 1 ORDER BY ID", "6"},
+        {"SELECT ID FROM T_VALS WHERE (CASE WHEN N > 5 THEN 1 ELSE 0 END) ORDER BY ID", "5, 8"},
+        // A difference of dates compared with zero, the later one a column of
+        // numbers or of texts.
+        {"SELECT ID FROM T_VALS WHERE DateDiff('d', Len(NUM), NUM) < 0 ORDER BY ID",
+         "2, 3, 4, 5, 6, 8"},
+        {"SELECT ID FROM T_VALS WHERE DateDiff('d', '2000-01-01', DS) >= 0 ORDER BY ID",
+         "3, 4, 6, 7"},
+        {"CASE N WHEN 1 THEN TXT ELSE NS END", nullptr},
+        {"SELECT ID FROM T_VALS WHERE CASE WHEN N > 5 THEN N ELSE 0 END ORDER BY ID", "5, 8"},
         // Operands of every form: a CASE, a call, a subquery with TOP, a list.
         {"CASE WHEN N > 0 THEN 'p' ELSE 'n' END & N", nullptr},
         {"SELECT (SELECT TOP 1 TXT & '!' FROM T_VALS WHERE N > 0 ORDER BY ID) & '?'", "ab  !?"},

@@ -118,8 +118,9 @@ struct Expr {
         Not,
         Logic,
         Truth,
-        In,     // args[0] In (args[1], ...)
-        Between // args[0] Between args[1] And args[2]
+        In,      // args[0] In (args[1], ...)
+        Between, // args[0] Between args[1] And args[2]
+        Case     // CASE WHEN args[0] THEN args[1] ELSE args[2] END
     };
     Form form;
     QString op;      // the operator, function or column name; a literal's SQL
@@ -159,7 +160,7 @@ struct Expr {
         case Form::Logic:
             return op == QLatin1String("And") ? 1 : 0;
         case Form::Truth:
-            return args[0]->precedence();
+            return op.isEmpty() ? args[0]->precedence() : 10;
         default:
             return 10;
         }
@@ -202,7 +203,12 @@ struct Expr {
         case Form::Not:
             return QStringLiteral("Not ") + wrapped(args[0], 3);
         case Form::Truth:
-            return args[0]->sql();
+            // A value in parentheses stands for a truth as well as bare.
+            return op.isEmpty() ? args[0]->sql() : u'(' + args[0]->sql() + u')';
+        case Form::Case:
+            return QStringLiteral("CASE WHEN ") + args[0]->sql() + QStringLiteral(" THEN ") +
+                   args[1]->sql() + QStringLiteral(" ELSE ") + args[2]->sql() +
+                   QStringLiteral(" END");
         case Form::In: {
             QStringList items;
             for (size_t i = 1; i < args.size(); ++i)
@@ -276,6 +282,8 @@ struct Expr {
             const std::set<Kind> kinds = choiceKinds(upper);
             return kinds.size() == 1 ? *kinds.begin() : Kind::Text;
         }
+        case Form::Case:
+            return args[1]->staticKind();
         default:
             return Kind::Number;
         }
@@ -311,9 +319,14 @@ struct Expr {
 
     // IN compares by the left side's type on the file: a text with numbers
     // as texts, where a server compares numbers.
+    // And the file takes the left side's regard to case for every item: a
+    // text column among the items of what is no column compares with it.
     static bool inApart(const ExprPtr& x, const ExprPtr& item) {
         const auto kx = x->staticKind().value_or(V::Kind::Text);
         const auto ki = item->staticKind().value_or(V::Kind::Text);
+        if (kx == V::Kind::Text && ki == V::Kind::Text && x->form != Form::Column &&
+            item->form == Form::Column)
+            return true;
         return (kx == V::Kind::Number) != (ki == V::Kind::Number);
     }
 
@@ -431,6 +444,8 @@ struct Expr {
                 values.push_back(used(v));
             }
             V result = DialectRules::call(upper, values);
+            // What a function gives is no column, a value it chose too.
+            result.column = false;
             result.mixedChoice = choice(upper, 1) && !mixesText(upper) && mixedKinds(upper);
             // A date written out and chosen is a text where a server types it so.
             if (choice(upper, 1) && result.kind == V::Kind::Date && staticKind() == V::Kind::Text)
@@ -447,6 +462,14 @@ struct Expr {
             bool apart = false;
             V v = DialectRules::ofTruth(test(row, &apart));
             v.apart = apart;
+            return v;
+        }
+        case Form::Case: {
+            bool apart = false;
+            V v = args[0]->test(row, &apart) == 1 ? args[1]->value(row) : args[2]->value(row);
+            v.apart = v.apart || apart;
+            // A date written out and chosen is a text where a server types it so.
+            v.madeDate = v.madeDate || (v.kind == V::Kind::Date && staticKind() == V::Kind::Text);
             return v;
         }
         }
@@ -593,7 +616,20 @@ public:
                         {value(depth - 1), value(depth - 1)});
         if (choice == 6)
             return node(Expr::Form::Negate, QString(), {value(depth - 1)});
+        if (choice == 7)
+            if (ExprPtr e = caseOf(depth - 1))
+                return e;
         return call(depth - 1);
+    }
+
+    // A server types a CASE's results as one: its branches are of one kind
+    // (IIf is the choice between kinds).
+    ExprPtr caseOf(int depth) {
+        ExprPtr a = value(depth), b = value(depth);
+        const auto ka = a->staticKind(), kb = b->staticKind();
+        if (!ka || ka != kb)
+            return nullptr;
+        return node(Expr::Form::Case, QString(), {condition(depth), std::move(a), std::move(b)});
     }
 
     ExprPtr condition(int depth) {
@@ -601,7 +637,8 @@ public:
         switch (choice) {
         case 8:
             return pick(2)
-                       ? node(Expr::Form::Truth, QString(), {value(depth - 1)})
+                       ? node(Expr::Form::Truth, pick(2) ? QStringLiteral("(") : QString(),
+                              {value(depth - 1)})
                        : (pick(2) ? node(Expr::Form::In, QString(),
                                          {value(depth - 1), value(depth - 1), value(depth - 1)})
                                   : node(Expr::Form::Between, QString(),
