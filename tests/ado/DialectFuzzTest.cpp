@@ -330,6 +330,16 @@ struct Expr {
         return (kx == V::Kind::Number) != (ki == V::Kind::Number);
     }
 
+    // A CASE that gives a text column's values: a server keeps the column's
+    // type, which compares without regard to case; the file does not.
+    bool foldedOnTheServerOnly() const {
+        return form == Form::Case &&
+               std::any_of(args.begin() + 1, args.end(), [](const ExprPtr& a) {
+                   return (a->form == Form::Column && a->staticKind() == V::Kind::Text) ||
+                          a->foldedOnTheServerOnly();
+               });
+    }
+
     // Whether a comparison anywhere in the expression is one a server may
     // refuse, whichever value it meets.
     bool refusedSomewhere() const {
@@ -404,6 +414,9 @@ struct Expr {
         using Kind = V::Kind;
         const Kind ka = a->staticKind().value_or(Kind::Text);
         const Kind kb = b->staticKind().value_or(Kind::Text);
+        if ((a->foldedOnTheServerOnly() && kb == Kind::Text) ||
+            (b->foldedOnTheServerOnly() && ka == Kind::Text))
+            return true;
         const auto written = [](const ExprPtr& e) {
             return e->form == Form::Literal && e->literal.written;
         };
@@ -935,7 +948,7 @@ protected:
     void compareOrder(const std::vector<ExprPtr>& exprs) {
         for (const ExprPtr& e : exprs) {
             std::vector<std::pair<V, int>> values;
-            bool apart = e->refusedSomewhere();
+            bool apart = e->refusedSomewhere() || e->foldedOnTheServerOnly();
             for (const Row& row : rows()) {
                 const V v = Expr::used(e->value(row));
                 apart = apart || v.apart;
