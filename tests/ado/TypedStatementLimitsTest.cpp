@@ -344,6 +344,14 @@ TEST_P(TypedStatementLimitsTest, AStringAggGivesItsValuesAndEndsAtTheLimitInEver
     }
 }
 
+// How long a cancel may take to end a statement: a second. Instrumented code
+// runs two to five times slower, a copy of a long text among the slowest.
+#ifdef __SANITIZE_ADDRESS__
+constexpr auto kCancelEnds = std::chrono::seconds(3);
+#else
+constexpr auto kCancelEnds = std::chrono::seconds(1);
+#endif
+
 // Runs the statement on a thread of its own, cancels it once it has run a
 // while, and gives how long it took from the cancel to its end.
 Clock::duration cancelled(Connection& cn, const QString& sql, long* error) {
@@ -372,14 +380,14 @@ TEST_P(TypedStatementLimitsTest, ACancelOrTheTimeLimitEndsEachWithinASecond) {
         SCOPED_TRACE(g.what);
         const QString& heavy = isServer() && !g.serverHeavy.isEmpty() ? g.serverHeavy : g.heavy;
         long error = 0;
-        EXPECT_LT(cancelled(cn, heavy, &error), std::chrono::seconds(1));
+        EXPECT_LT(cancelled(cn, heavy, &error), kCancelEnds);
         EXPECT_EQ(error, errTimeout);
 
         cn.setCommandTimeout(1);
         const Clock::time_point start = Clock::now();
         error = errorOf([&] { open(cn, heavy); });
         EXPECT_EQ(error, errTimeout);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1) + kCancelEnds);
         cn.setCommandTimeout(0);
     }
 }
@@ -396,7 +404,7 @@ TEST_P(TypedStatementLimitsTest, ACancelWhileTheReaderSessionOpensEndsAsACancel)
     Connection cn = connect();
     long error = 0;
     EXPECT_LT(cancelled(cn, QStringLiteral("SELECT COUNT(*) AS k FROM t_many"), &error),
-              std::chrono::seconds(1));
+              kCancelEnds);
     holder.RollbackTrans();
     EXPECT_EQ(error, errTimeout);
     // The next statement opens the session.
