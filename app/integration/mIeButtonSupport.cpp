@@ -90,9 +90,12 @@ bool DecodeCopyDataText(const char* data, uint32_t size, QString* text) {
 
 intptr_t IeButtonWindowProc(int32_t hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) {
     auto& s = state();
-    if (!s.busy && s.link.Active() && uMsg == msghook::WM_COPYDATA) {
+    const auto* record = uMsg == msghook::WM_COPYDATA
+                             ? reinterpret_cast<const msghook::CopyDataRecord*>(lParam)
+                             : nullptr;
+    if (!s.busy && s.link.Active() && record && record->dwData != kQueuedCardRequest) {
         s.busy = true;
-        takeIn(reinterpret_cast<const msghook::CopyDataRecord*>(lParam));
+        takeIn(record);
         s.busy = false;
     }
     return s.link.PassOn(hWnd, uMsg, wParam, lParam);

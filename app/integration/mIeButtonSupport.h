@@ -6,9 +6,14 @@
 #include <functional>
 
 // Receives the web browser button's document paths on the main window: a
-// handler in the window's chain that takes the text of every WM_COPYDATA
-// into the document intake and then passes the message on down the chain.
+// handler in the window's chain that takes the text of a WM_COPYDATA into the
+// document intake and then passes the message on down the chain.
 namespace mIeButtonSupport {
+
+// The number of another program's "show the document's card": the main
+// window's queue below takes those in, so this handler leaves them to it and
+// one message gives one card.
+inline constexpr int32_t kQueuedCardRequest = 1;
 
 // Hands a path to the main window's intake (path, card alone, source code).
 using DocPathIntake =

@@ -20,6 +20,7 @@
 #include "app/foundation/SystemHelpers.h"
 #include "app/foundation/ValueConversions.h"
 #include "app/integration/clsWord.h"
+#include "app/integration/mIeButtonSupport.h"
 #include "app/users/CurrentUser.h"
 #include "controls/interproc/InterProc.h"
 #include "platform/core/AppError.h"
@@ -32,7 +33,7 @@
 namespace {
 
 enum : int16_t { kSourceOther = 0, kSourceWatcher = 1, kSourceWord = 2 };
-constexpr int32_t kShowCardRequest = 1;
+constexpr int32_t kShowCardRequest = mIeButtonSupport::kQueuedCardRequest;
 constexpr int kNoteLength = 1000;
 
 const QString kNoStorage = QStringLiteral("Please define Outlook mail items storage directory");

@@ -18,6 +18,7 @@
 #include "controls/msghook/Windows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -366,19 +367,31 @@ TEST_P(IeButtonReceiverTest, UnhookedBelowTheWordReceiverItStaysInactiveUntilHoo
     EXPECT_EQ(taken, (QStringList{"/tmp/taken.pdf|0|0", "/tmp/after.pdf|0|0"}));
 }
 
-TEST_P(IeButtonReceiverTest, ARequestOfNumberOneIsTakenInTwice) {
+// Another program's "show the card" (number 1) is the queue's: the receiver
+// leaves it, so that a card closed at once is not shown again by a second
+// copy of the same message.
+TEST_P(IeButtonReceiverTest, ARequestOfNumberOneGivesOneCardFromTheQueue) {
     startHooked();
     countIntake();
-    const QString path = file(QStringLiteral("twice.pdf"));
+    const QString path = file(QStringLiteral("once.pdf"));
     EXPECT_EQ(runSender({path}), 0);
-    EXPECT_EQ(taken, QStringList{path + "|0|0"}) << "at once, by the receiver";
+    EXPECT_TRUE(taken.isEmpty()) << "not by the receiver";
     EXPECT_EQ(queued(), QStringList{"1|" + path});
-    closeCard();
-    record().ClearFields();
     w->TimerEventProcessor.start();
-    ASSERT_TRUE(pumpUntil([&] { return w->colShellMessages().Count() == 0 && card(); }));
-    EXPECT_EQ(record().path.toString(), path) << "and again from the queue";
-    EXPECT_EQ(taken.size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return card() != nullptr; }));
+    EXPECT_EQ(record().path.toString(), path);
+    closeCard();
+    // Two rounds of the queue's timer and more: no card comes again.
+    QElapsedTimer waited;
+    waited.start();
+    pumpUntil([&] { return card() != nullptr || waited.elapsed() > 600; });
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_TRUE(w->colShellMessages().Waiting().empty());
+
+    // Another number stays the receiver's, taken in at once.
+    const QString other = file(QStringLiteral("other.pdf"));
+    EXPECT_EQ(runSender({"--number", "2", other}), 0);
+    EXPECT_EQ(taken, QStringList{other + "|0|0"});
 }
 
 TEST_P(IeButtonReceiverTest, EveryMessageGoesOnWithTheResultOfTheChainBelow) {
