@@ -115,7 +115,12 @@ class AggregateCounts {
 public:
     explicit AggregateCounts(const std::vector<Token>& tokens) : m_t(tokens) {}
 
-    QString written(size_t begin, size_t end) const {
+    // Each String_Agg writes its arguments twice (the value and its count),
+    // so one nested in another's arguments doubles the text: a few levels
+    // are allowed, not a statement that grows past the memory.
+    static constexpr int kMostNested = 4;
+
+    QString written(size_t begin, size_t end, int nested = 0) const {
         QString out;
         for (size_t i = begin; i < end; ++i) {
             const Token& t = m_t[i];
@@ -129,11 +134,17 @@ public:
             // The name as written (pg_catalog. before it too), then the
             // arguments and what follows them, with the calls among them
             // written the same way.
+            if (nested == kMostNested)
+                raise(errCommandSyntax,
+                      QStringLiteral("The statement has String_Agg within String_Agg more than "
+                                     "%1 deep, which %2 may not have.")
+                          .arg(kMostNested)
+                          .arg(QLatin1String(kTypedLimitWords)));
             QString name;
             for (size_t k = i; k < open; ++k)
                 name += m_t[k].text;
             const size_t last = modifiersEnd(closing(open, end), end);
-            const QString rest = written(open, last + 1);
+            const QString rest = written(open, last + 1, nested + 1);
             out += QStringLiteral("tb_agg_fit(") + name + rest + QStringLiteral(", tb_agg_bytes") +
                    rest + QStringLiteral(")");
             i = last;

@@ -327,6 +327,19 @@ TEST_P(TypedStatementLimitsTest, AStringAggGivesItsValuesAndEndsAtTheLimitInEver
     }
     if (!isServer())
         return;
+    // Nested four deep it runs; a fifth level would write the innermost
+    // arguments thirty-two times and is refused.
+    const auto nested = [](int levels) {
+        QString sql = QStringLiteral("s");
+        for (int i = 0; i < levels; ++i)
+            sql = QStringLiteral("(SELECT String_Agg(%1, ',') FROM t_few)").arg(sql);
+        return QStringLiteral("SELECT Len(%1) AS v").arg(sql);
+    };
+    EXPECT_TRUE(readWhole(cn, nested(4)).failure.isEmpty());
+    EXPECT_TRUE(
+        readWhole(cn, nested(5))
+            .failure.contains(QLatin1String("String_Agg within String_Agg more than 4 deep")))
+        << readWhole(cn, nested(5)).failure.toStdString();
     // Two thousand values of a hundred thousand bytes.
     const QString grown = replaced(QStringLiteral("a.s"), 4);
     for (const QString& over :
