@@ -147,7 +147,6 @@ QString refusal(const QStringList& tables) {
                           "database.");
 }
 
-// Runs the statements on the configured server database, all or none.
 // Whether the database orders and compares texts as the file does: by
 // the characters' codes ('B' before 'a', 'Z' before 'ä'), capitals and
 // small letters of every script alike where case does not count.
@@ -159,6 +158,7 @@ bool ordersAsTheFile(const ado::Connection& cn) {
     return !rs.Eof() && rs["ok"].Value().toInt() == 1;
 }
 
+// Runs the statements on the configured server database, all or none.
 bool executeAll(const QStringList& statements, const QString& where) {
     cDbConnect db;
     if (!db.Connect(QString()).toBool())

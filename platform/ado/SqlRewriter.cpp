@@ -111,6 +111,13 @@ bool isComparison(const Token& t) {
     return false;
 }
 
+// A word that makes the parenthesis after it a call's: a name, or Left,
+// Right and Mod, which are also keywords.
+bool namesCall(const Token& t) {
+    return t.kind == TokenKind::Word &&
+           (!isBoundaryWord(t) || t.is("LEFT") || t.is("RIGHT") || t.is("MOD"));
+}
+
 // Functions whose value is a number whatever they are given.
 bool givesNumber(const QString& upper) {
     static const char* const kNames[] = {
@@ -514,15 +521,13 @@ private:
         if (before.kind == TokenKind::Word) {
             // "f(" opens a call's arguments, "IN (" an operand.
             if (at(i)->is("("))
-                return isBoundaryWord(before) && !before.is("LEFT") && !before.is("RIGHT") &&
-                       !before.is("MOD");
+                return !namesCall(before);
             return isBoundaryWord(before) && !before.is("END");
         }
         if (before.kind == TokenKind::Number)
             return i >= 2 && at(i - 2)->is("TOP");
-        for (const char* s : {"(", ",", "=", "<", ">", "<=", ">=", "<>", "!=", "=="})
-            if (before.is(s))
-                return true;
+        if (before.is("(") || before.is(",") || isComparison(before))
+            return true;
         return false;
     }
 
@@ -766,9 +771,7 @@ private:
             return 0;
         }
         // A call's parentheses hold its arguments, not an operand.
-        if (i > 0 && at(i)->is("(") && at(i - 1)->kind == TokenKind::Word &&
-            (!isBoundaryWord(*at(i - 1)) || at(i - 1)->is("LEFT") || at(i - 1)->is("RIGHT") ||
-             at(i - 1)->is("MOD")))
+        if (i > 0 && at(i)->is("(") && namesCall(*at(i - 1)))
             return 0;
         std::vector<Operand> tree;
         size_t k = i;
@@ -784,10 +787,11 @@ private:
         const bool part =
             (at(k) && precedence(*at(k)) > 0) || (i > 0 && precedence(*at(i - 1)) > 0);
         // A side of a comparison or of a BETWEEN (IN compares by the left side's type).
-        const bool compared = (at(k) && (isComparison(*at(k)) || at(k)->is("BETWEEN") ||
-                                         (at(k)->is("AND") && betweenAnd(k)))) ||
-                              (i > 0 && (isComparison(*at(i - 1)) || at(i - 1)->is("BETWEEN") ||
-                                         (at(i - 1)->is("AND") && betweenAnd(i - 1))));
+        const auto comparesAt = [this](size_t j) {
+            return isComparison(*at(j)) || at(j)->is("BETWEEN") ||
+                   (at(j)->is("AND") && betweenAnd(j));
+        };
+        const bool compared = (at(k) && comparesAt(k)) || (i > 0 && comparesAt(i - 1));
         const bool liked = at(k) && (at(k)->is("LIKE") ||
                                      (at(k)->is("NOT") && at(k + 1) && at(k + 1)->is("LIKE")));
         const bool name = tree.size() == 1 && isName(i) && qualifiedEnd(i, k) == k &&
@@ -986,9 +990,7 @@ private:
                 const QString upper = t.text.toUpper();
                 const Token* next = at(i + 1);
                 // WHERE (...), IN (...): a parenthesis after a keyword is no call.
-                const bool call =
-                    next && next->is("(") && i + 1 < end &&
-                    (!isBoundaryWord(t) || t.is("LEFT") || t.is("RIGHT") || t.is("MOD"));
+                const bool call = next && next->is("(") && i + 1 < end && namesCall(t);
                 if (upper == QLatin1String("AS") && next && m_result &&
                     (next->kind == TokenKind::Word || next->kind == TokenKind::QuotedName))
                     m_result->aliases.push_back(next->value);

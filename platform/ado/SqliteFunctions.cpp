@@ -481,12 +481,12 @@ std::optional<double> textNumber(const QString& s, bool* whole = nullptr) {
     }
     if (wholeDigits == 0 && fraction == 0)
         return std::nullopt;
-    bool exponent = false;
+    bool exponent = false, negative = false;
     if (i < end && (s[i] == u'e' || s[i] == u'E')) {
         qsizetype e = i + 1;
         if (e < end && (s[e] == u'-' || s[e] == u'+'))
             ++e;
-        const bool negative = s[e - 1] == u'-';
+        negative = s[e - 1] == u'-';
         while (e < end && s[e] == u'0' && e + 1 < end && s[e + 1] >= u'0' && s[e + 1] <= u'9')
             ++e;
         const qsizetype exponentDigits = digits(e);
@@ -503,8 +503,7 @@ std::optional<double> textNumber(const QString& s, bool* whole = nullptr) {
     // A number too large for a double is none, one too small is 0.
     bool ok = false;
     double d = s.mid(start, i - start).toLatin1().toDouble(&ok);
-    const qsizetype e = s.indexOf(u'e', start, Qt::CaseInsensitive);
-    const bool tiny = !ok && e >= 0 && e < i && s[e + 1] == u'-';
+    const bool tiny = !ok && exponent && negative;
     if ((!ok && !tiny) || !std::isfinite(d))
         return std::nullopt;
     if (std::fabs(d) < 1e-307)
@@ -520,6 +519,19 @@ double dayNumber(const QDate& d, const QTime& t) {
            86400.0;
 }
 
+// The date a stored date's text holds.
+std::optional<QDateTime> storedDate(sqlite3_value* v) {
+    if (!isTextValue(v))
+        return std::nullopt;
+    QDate d;
+    QTime t;
+    if (DateText::readCanonical(QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                               sqlite3_value_bytes(v)),
+                                &d, &t))
+        return QDateTime(d, t, Qt::UTC);
+    return std::nullopt;
+}
+
 // A value where a number is needed: a number, a date's day number, a text
 // that is a number; none for Null and any other text.
 std::optional<double> numberArg(sqlite3_value* v) {
@@ -529,14 +541,10 @@ std::optional<double> numberArg(sqlite3_value* v) {
         return sqlite3_value_double(v);
     case SQLITE_NULL:
         return std::nullopt;
-    default: {
-        const QString s = valueText(v);
-        QDate d;
-        QTime t;
-        if (DateText::isCanonical(s) && DateText::parseStored(s, &d, &t))
-            return dayNumber(d, t);
-        return textNumber(s);
-    }
+    default:
+        if (const auto d = storedDate(v))
+            return dayNumber(d->date(), d->time());
+        return textNumber(valueText(v));
     }
 }
 
@@ -806,12 +814,12 @@ void fnNum(sqlite3_context* c, int, sqlite3_value** v) {
         return sqlite3_result_value(c, v[0]);
     if (isNull(v[0]))
         return sqlite3_result_null(c);
+    // A text is the number it holds, else a stored date's day number.
     bool whole = false;
-    const QString s = valueText(v[0]);
-    if (const auto n = textNumber(s, &whole); n && whole)
-        return sqlite3_result_int64(c, qint64(*n));
-    const auto n = numberArg(v[0]);
-    n ? sqlite3_result_double(c, *n) : sqlite3_result_null(c);
+    if (const auto n = textNumber(valueText(v[0]), &whole))
+        return whole ? sqlite3_result_int64(c, qint64(*n)) : sqlite3_result_double(c, *n);
+    const auto d = storedDate(v[0]);
+    d ? sqlite3_result_double(c, dayNumber(d->date(), d->time())) : sqlite3_result_null(c);
 }
 void fnTruth(sqlite3_context* c, int, sqlite3_value** v) {
     const auto t = truthOf(v[0]);
@@ -897,25 +905,10 @@ void fnCat(sqlite3_context* c, int, sqlite3_value** v) {
     resultText(c, valueText(v[0]) + valueText(v[1]));
 }
 
-// The date a stored date's text holds.
-std::optional<QDateTime> storedDate(sqlite3_value* v) {
-    if (!isTextValue(v))
-        return std::nullopt;
-    const QString s = valueText(v);
-    QDate d;
-    QTime t;
-    if (DateText::isCanonical(s) && DateText::parseStored(s, &d, &t))
-        return QDateTime(d, t, Qt::UTC);
-    return std::nullopt;
-}
-
 void resultDays(sqlite3_context* c, const QDateTime& d, double days) {
     if (!(std::fabs(days) < 3700000))
         return sqlite3_result_null(c);
-    const QDateTime r = d.addSecs(std::llround(days * 86400.0));
-    if (r.date().year() < 1 || r.date().year() > 9999)
-        return sqlite3_result_null(c);
-    resultDate(c, r);
+    resultDate(c, d.addSecs(std::llround(days * 86400.0)));
 }
 
 bool bothWhole(sqlite3_value** v) {
