@@ -1127,28 +1127,21 @@ void readLinksAt(ado::Connection& cn, const std::vector<QString>& paths, const V
     }
 }
 
-// The links of this computer at each path take the identity of the file
-// there now, in the caller's transaction: the one place a link's identity is
-// written apart from its path. Which paths links name is read a few hundred
-// at a time, so a burst of new files costs a few statements; paths under the
-// share root are passed over, and a row that holds the identity already or
-// whose path holds no file is not written.
+// The links of this computer at each path (distinct, none under the share
+// root) take the identity of the file there now, in the caller's
+// transaction: the one place a link's identity is written apart from its
+// path. Which paths links name is read a few hundred at a time, so a burst
+// of new files costs a few statements; a row that holds the identity
+// already or whose path holds no file is not written.
 long identifyLinksAt(ado::Connection& cn, const std::vector<QString>& paths, const Variant& machine,
                      const PathColumns& columns) {
     if (!columns.fileId)
         return 0;
-    std::vector<QString> asked;
-    QSet<QString> seen;
-    for (const QString& path : paths)
-        if (!path.isEmpty() && !seen.contains(path) && PathKind(path).toInt() != 2) {
-            seen.insert(path);
-            asked.push_back(path);
-        }
     QSet<QString> linked;
-    readLinksAt(cn, asked, machine,
+    readLinksAt(cn, paths, machine,
                 [&](const Variant&, QString path) { linked.insert(std::move(path)); });
     std::vector<ado::Params> writes;
-    for (const QString& path : asked) {
+    for (const QString& path : paths) {
         if (!linked.contains(path))
             continue;
         const Variant identity = ownFileIdentity(path);
@@ -1230,12 +1223,6 @@ std::vector<FollowedRename> FollowRenames(ado::Connection& cn,
                           context.computer});
     };
     ado::Transaction transaction(cn);
-    // Where files went: links already there name the renamed file now, as
-    // the moved ones do.
-    std::vector<QString> taken;
-    for (size_t i = 0; i < renames.size(); ++i)
-        if (!renames[i].folder && !network[i])
-            taken.push_back(renames[i].to);
     // In their order, each read after the one before it was written: a file
     // renamed and then its folder moves twice.
     for (size_t i = 0; i < renames.size();) {
@@ -1274,14 +1261,12 @@ std::vector<FollowedRename> FollowRenames(ado::Connection& cn,
         }
         ++i;
     }
-    const long identified = identifyLinksAt(cn, taken, context.machine, columns);
-    if (logged.empty() && identified == 0)
+    if (logged.empty())
         return followed;
-    if (!logged.empty())
-        cn.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
-                                      "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
-                                      "VALUES (?,?,?,?,?,?)"),
-                       logged);
+    cn.ExecuteEach(QStringLiteral("INSERT INTO T_RENAMELOG "
+                                  "(PathBefore,PathAfter,DateChanged,UserName,SysUser,Machine) "
+                                  "VALUES (?,?,?,?,?,?)"),
+                   logged);
     transaction.Commit();
     return followed;
 }

@@ -224,8 +224,8 @@ void LogRename(const QString& before, const QString& after);
 ado::SqlCondition RenamedLinksQuery(const PathRename& rename, bool network, const Variant& machine);
 // Follows one rename on cn, in a transaction of its own: the links move, a
 // link only from the path it was read with, and the rename log gets a row
-// when one did; links already on a file's new path take the identity of the
-// file renamed onto it. A link whose new path is too long for the column
+// when one did (the links already on a file's new path take its identity
+// through WriteFileIdentities). A link whose new path is too long for the column
 // stays where it is and is named in the result; the others move. An error
 // (a lock held too long) writes nothing and goes to the caller.
 FollowedRename FollowRename(ado::Connection& cn, const PathRename& rename, bool network,
@@ -240,9 +240,10 @@ std::vector<FollowedRename> FollowRenames(ado::Connection& cn,
                                           const RenameContext& context);
 // Keeps the identity beside this computer's links (machine) true to their
 // paths: the links at each path take the identity of the file there now (one
-// that took the path of another). Paths without a file or under the share
-// root are passed over. One transaction on cn; the links changed. An error
-// writes nothing and goes to the caller.
+// that took the path of another, made there or renamed onto it). The paths
+// are distinct and none is under the share root, which the caller read on
+// the window's thread; one without a file is passed over. One transaction on
+// cn; the links changed. An error writes nothing and goes to the caller.
 long WriteFileIdentities(ado::Connection& cn, const std::vector<QString>& paths,
                          const Variant& machine);
 // Which links' paths a rename on this computer can move: this computer's

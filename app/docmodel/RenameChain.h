@@ -19,7 +19,6 @@ public:
     using Applies = std::function<bool(size_t rename, const QString& path)>;
 
     explicit RenameChain(std::vector<PathRename> renames);
-    bool Empty() const { return m_renames.empty(); }
     // The path after every rename that meets it, in their order; applies,
     // when given, may pass one over.
     QString Follow(const QString& path, const Applies& applies = {}) const;

@@ -135,13 +135,23 @@ void RenameFollower::enqueue(const std::vector<PathRename>& renames, bool retrie
         return;
     Job job;
     job.renames = renames;
-    job.replaced = replaced;
     job.retried = retried;
     // Read here: settings and names belong to the window's thread. The share
     // root once for the batch: a burst of thousands reads no setting each.
     const NetworkPaths share(ShareRoot(), {});
-    for (const PathRename& r : renames)
+    const auto own = [&share](const QString& path) {
+        return !path.isEmpty() && !share.IsUnderShareRoot(path);
+    };
+    for (const PathRename& r : renames) {
         job.network.push_back(share.IsUnderShareRoot(r.from));
+        // Links already where a file went name that file now, as where one
+        // was made: the identities are written once, after the renames.
+        if (!r.folder && !job.network.back() && own(r.to))
+            job.replaced.push_back(r.to);
+    }
+    for (const QString& path : replaced)
+        if (own(path))
+            job.replaced.push_back(path);
     job.context = {GetMachineName(), Variant(gUserName), gWindowsUserName, gComputerName};
     // For each batch, so it is always the window's database of now.
     job.open = cDbConnect::MainOpener();

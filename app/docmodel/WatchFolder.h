@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-// The watch folder as the main window's folder tree marks it. The main
-// window sets the id from the settings; the folder tree reports where it put
-// the folder's node.
+// The watch folder as the main window's folder tree marks it. The session
+// takes the id from its database's settings; the folder tree reports where
+// it put the folder's node.
 
 // FOLDER_ID of the watch folder; 0 when none is set.
 extern int32_t gWatchFolderId;

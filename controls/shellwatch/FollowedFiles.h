@@ -32,7 +32,7 @@ public:
     // The identities of the last run, before the first list: those the
     // watcher kept and those the host kept beside its links. Where the two
     // differ for a path either file is the link's.
-    void Restore(fswatch::FileTable records, const fswatch::FileTable& hostRecords = {});
+    void Restore(fswatch::FileTable records, const fswatch::FileTable& hostRecords);
     // The paths of the last run that hold a file now: the link is right where
     // it is and names that file, also when it is another one than before
     // (the host is told). Before the search for files renamed meanwhile.
