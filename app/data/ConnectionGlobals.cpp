@@ -45,7 +45,9 @@ Variant ConnectByProvider(const QString& provider, const std::function<bool()>& 
     const bool server = IsSqlProvider(provider);
     if (!(server ? serverConnect() : fileConnect()))
         return Variant();
-    gDbKind = server ? 2 : 1;
+    // The session's kind: a connection tried elsewhere (a test in Options)
+    // leaves it as it is.
+    gDbKind = IsSqlProvider(gOleDbProvider) ? 2 : 1;
     return Variant(true);
 }
 

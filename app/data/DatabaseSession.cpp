@@ -61,17 +61,13 @@ int16_t DatabaseSession::Kind(const Place& place) {
 }
 
 bool DatabaseSession::Test(const Place& place) {
-    const int16_t kind = gDbKind;
     cDbConnect db;
     db.Provider = place.provider;
     db.Server = place.server;
     db.DatabaseName = place.database;
     db.User = place.user;
     db.Password = place.password;
-    const bool opened = db.Connect(place.path).toBool();
-    // A connection tried is no connection of the session.
-    gDbKind = kind;
-    return opened;
+    return db.Connect(place.path).toBool();
 }
 
 void DatabaseSession::Renew(const Place& place) {

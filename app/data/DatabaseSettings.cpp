@@ -2,6 +2,8 @@
 
 #include "DatabaseSession.h"
 
+#include "app/foundation/ValueConversions.h"
+
 #include <QCryptographicHash>
 
 #include <cmath>
@@ -36,9 +38,7 @@ QString textOf(const Variant& raw) {
     if (raw.isBoolean() || raw.isEmptyOrNull())
         return QString();
     QString text = raw.toString();
-    while (text.endsWith(QChar(0)))
-        text.chop(1);
-    return text.trimmed();
+    return TrimTrailingNulls(text).trimmed();
 }
 
 int32_t folderOf(const QString& text) {

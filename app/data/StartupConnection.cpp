@@ -44,8 +44,9 @@ bool holdsTheProgramsTables(cDbConnect& db) {
 } // namespace
 
 bool ConnectAtStartup(int16_t searchProvider) {
-    if (DatabaseSession::InUse() != DatabaseSession::Stored())
-        DatabaseSession::Renew(DatabaseSession::Stored());
+    if (const DatabaseSession::Place stored = DatabaseSession::Stored();
+        DatabaseSession::InUse() != stored)
+        DatabaseSession::Renew(stored);
     {
         cDbConnect db;
         if (db.Connect(gDbPath).toBool())

@@ -304,11 +304,7 @@ bool f_DbConnect::saveTestedSettings() {
     // the database it then works on is brought to this build's schema as a
     // start brings it (one a newer build brought further was refused above).
     // A provider waits for the next start.
-    const auto inUse = [] {
-        return IsSqlProvider(gOleDbProvider) ? gSqlServerName + QLatin1Char('\n') + gSqlDatabaseName
-                                             : gDbPath;
-    };
-    const QString before = inUse();
+    const QString before = DatabaseSession::Name(DatabaseSession::InUse());
     const bool running = m_host->MainWindowVisible();
     if (running && std::any_of(stores.begin(), stores.end(), [this](const SettingStore& s) {
             return s.control != txtLogPath && s.control != cbOleDbProvider;
@@ -321,7 +317,7 @@ bool f_DbConnect::saveTestedSettings() {
         DatabaseSession::Renew(m_next);
     if (!stored)
         return false;
-    if (running && inUse() != before)
+    if (running && DatabaseSession::Name(DatabaseSession::InUse()) != before)
         UpgradeDatabaseSchema();
     return finishSaving(check);
 }

@@ -7,6 +7,7 @@
 #include "FoundationLog.h"
 #include "platform/core/AppError.h"
 #include "platform/core/SwallowedError.h"
+#include "platform/ui/ModalStacking.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -23,18 +24,8 @@ void SetWindowTopmost(QWidget* form, bool topmost) {
     if (!form)
         return;
     QWidget* window = form->window();
-    Qt::WindowFlags flags = window->windowFlags();
-    if (flags.testFlag(Qt::WindowStaysOnTopHint) != topmost) {
-        flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
-        if (QWindow* native = window->windowHandle()) {
-            // Changing the widget's flags would hide the window first, which
-            // ends a modal run; the native window takes the hint in place.
-            window->overrideWindowFlags(flags);
-            native->setFlags(flags);
-        } else {
-            window->setWindowFlags(flags);
-        }
-    }
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != topmost)
+        ModalStacking::SetStaysOnTop(*window, topmost);
     window->show();
     window->raise();
 }

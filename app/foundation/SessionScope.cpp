@@ -137,9 +137,12 @@ void SessionScope::Bind(QWidget* window, OnUserChange onUserChange, std::functio
 }
 
 bool SessionScope::MayEnd(Change change) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        const QPointer<QWidget> window(top);
-        if (!window->isVisible() || IsUnloaded(window) || !closesAt(window, change))
+    // Held as they were: a window may go while a box waits on the answer.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        windows << top;
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window || !window->isVisible() || IsUnloaded(window) || !closesAt(window, change))
             continue;
         EscapeCloser* closer = EscapeCloser::Of(window);
         if (!closer || !closer->Changed())
@@ -150,7 +153,8 @@ bool SessionScope::MayEnd(Change change) {
         const int answer =
             MsgBox(QString::fromLatin1(EscapeCloser::kQuestion), vbYesNo | vbQuestion);
         if (answer != vbYes) {
-            qCInfo(lcFoundation) << "the session stays:" << window->objectName()
+            qCInfo(lcFoundation) << "the session stays:"
+                                 << (window ? window->objectName() : QString())
                                  << "keeps its changes";
             return false;
         }

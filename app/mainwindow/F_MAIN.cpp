@@ -15,12 +15,10 @@
 #include "app/cards/cDocLog.h"
 #include "app/cards/frmAuthors.h"
 #include "app/cards/frmManageCustomFields.h"
-#include "app/data/DatabaseSettings.h"
 #include "app/data/f_DbConnect.h"
 #include "app/doccard/LinkCardHost.h"
 #include "app/docmodel/C_Clipboard.h"
 #include "app/docmodel/RenameFollower.h"
-#include "app/docmodel/WatchFolder.h"
 #include "app/docmodel/cFoldTree.h"
 #include "app/docmodel/cLinkList.h"
 #include "app/docmodel/cRecent.h"
@@ -1012,7 +1010,6 @@ void F_MAIN::ShowTrayIcon() {
 }
 
 void F_MAIN::LoadTraySettings() {
-    gWatchFolderId = DatabaseSettings::Folder(DatabaseSettings::kWatchFolder);
     const QString raise = RegGetAutoShowLinkCard();
     if (raise == QLatin1String("ACTIVE"))
         IsAutoRiseLinkCard = -1;

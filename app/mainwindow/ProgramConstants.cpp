@@ -1,8 +1,6 @@
 #include "ProgramConstants.h"
 
 #include "app/data/ConnectionGlobals.h"
-#include "app/data/DatabaseSettings.h"
-#include "app/docmodel/WatchFolder.h"
 #include "app/foundation/LangTable.h"
 #include "app/foundation/RegistrySettings.h"
 #include "app/foundation/SystemHelpers.h"
@@ -38,7 +36,6 @@ void InitProgramConstants() {
     gHasOutlook2000 = IsOutlook2000OrLater();
     gStopMultiScanAfterEachPage = RegGetStopMultiScanAfterEachPage();
     gLocaleId = gLanguage == 2 ? 1037 : SystemDefaultLocaleId();
-    gWatchFolderId = DatabaseSettings::Folder(DatabaseSettings::kWatchFolder);
     // Binds the scanning library: a missing one ends the start-up here.
     TWAIN_SetAppTitle(QStringLiteral("Tallybook"));
 }

@@ -159,7 +159,7 @@ private:
     void applyChoices();
     // True when the program moved to another database.
     bool applyDatabaseFiles(PendingSwitch& change);
-    bool ApplyDatabasePath(PendingSwitch& change);
+    void ApplyDatabasePath(PendingSwitch& change);
     bool takeSwitch(PendingSwitch& change);
     void applyLanguageAndFolders();
     // The pages and their controls, made from the control table.

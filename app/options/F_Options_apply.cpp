@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QScopeGuard>
 
 #include <cmath>
 #include <exception>
@@ -169,12 +168,6 @@ struct F_Options::PendingSwitch {
 
 bool F_Options::ApplyOptions() {
     SetWindowTopmost(this, false);
-    // The tests connect to what they try; the session stays on its own
-    // database until a switch is taken.
-    const auto keepKind = qScopeGuard([] {
-        if (gDbKind != 0)
-            gDbKind = DatabaseSession::Kind(DatabaseSession::InUse());
-    });
     applyStorageFolders();
     PendingSwitch change;
     applyConnection(change);
@@ -388,7 +381,7 @@ void F_Options::applyLanguageAndFolders() {
     });
 }
 
-bool F_Options::ApplyDatabasePath(PendingSwitch& change) {
+void F_Options::ApplyDatabasePath(PendingSwitch& change) {
     const QString path = txtDatabasePath->text();
     const QString provider = cbOleDbProvider->ListValue().toString();
     // A provider chosen with the file goes with it, or with nothing.
@@ -397,7 +390,6 @@ bool F_Options::ApplyDatabasePath(PendingSwitch& change) {
         ClearMark(txtDatabasePath);
         if (providerChosen)
             ClearMark(cbOleDbProvider);
-        return false;
     };
     QString opens = provider;
     if (!TestDatabase(path, provider)) {
@@ -419,7 +411,6 @@ bool F_Options::ApplyDatabasePath(PendingSwitch& change) {
     change.marks.push_back(txtDatabasePath);
     if (providerChosen)
         change.marks.push_back(cbOleDbProvider);
-    return true;
 }
 
 void F_Options::ApplyLogPath() {

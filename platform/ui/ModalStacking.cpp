@@ -14,25 +14,25 @@ bool staysOnTop(const QWidget& window) {
     return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-void setStaysOnTop(QWidget& window, bool on) {
-    Qt::WindowFlags flags = window.windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, on);
-    if (QWindow* native = window.windowHandle()) {
-        // Changing the widget's flags would hide a window that is showing;
-        // the native window takes the hint before it is mapped.
-        window.overrideWindowFlags(flags);
-        native->setFlags(flags);
-    } else {
-        window.setWindowFlags(flags);
-    }
-}
-
 void watchShownWindows() {
     QCoreApplication::instance()->installEventFilter(&ModalStacking::instance());
 }
 
 } // namespace
 Q_COREAPP_STARTUP_FUNCTION(watchShownWindows)
+
+void ModalStacking::SetStaysOnTop(QWidget& window, bool on) {
+    Qt::WindowFlags flags = window.windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow* native = window.windowHandle()) {
+        // Changing the widget's flags would hide a window that is showing,
+        // and end a modal run; the native window takes the hint in place.
+        window.overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        window.setWindowFlags(flags);
+    }
+}
 
 ModalStacking& ModalStacking::instance() {
     static ModalStacking stacking;
@@ -44,11 +44,11 @@ void ModalStacking::KeepAboveProgramWindows(QWidget& window) {
     for (const QWidget* other : QApplication::topLevelWidgets())
         above = above || (other != &window && other->isVisible() && staysOnTop(*other));
     if (above && !staysOnTop(window)) {
-        setStaysOnTop(window, true);
+        SetStaysOnTop(window, true);
         window.setProperty(kKeptAbove, true);
     } else if (!above && window.property(kKeptAbove).toBool()) {
         // Shown again (a form kept for the next use) with nothing above.
-        setStaysOnTop(window, false);
+        SetStaysOnTop(window, false);
         window.setProperty(kKeptAbove, false);
     }
 }

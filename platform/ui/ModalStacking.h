@@ -19,6 +19,8 @@ public:
     // Makes the window stay on top while a window of the program that stays
     // on top is up, and lets it go again at a later show once none is.
     static void KeepAboveProgramWindows(QWidget& window);
+    // Sets whether the window stays on top, a showing one in place.
+    static void SetStaysOnTop(QWidget& window, bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
