@@ -21,7 +21,6 @@ public:
 
     // Calls made from now on were started by the user's own command.
     void SetUserCommand(bool user) { m_userCommand = user; }
-    bool UserCommand() const { return m_userCommand; }
     bool HoldsInput() const override { return m_userCommand; }
 
 private:

@@ -86,7 +86,7 @@ private:
 };
 
 clsWord::UserCommand::UserCommand(clsWord& word)
-    : m_word(word), m_outer(word.m_notice->UserCommand()) {
+    : m_word(word), m_outer(word.m_notice->HoldsInput()) {
     m_word.m_notice->SetUserCommand(true);
     m_word.m_connector->AskAgain();
 }

@@ -36,9 +36,6 @@ public:
     QStringList Requests() const;
     void ForgetRequests();
 
-    const QString& Pipe() const { return m_pipe; }
-    const QString& SocketFile() const { return m_socketFile; }
-
 private:
     TempHome& m_home;
     QString m_pipe;
