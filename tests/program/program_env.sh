@@ -79,7 +79,16 @@ wait_for_endpoint() {
     kill -0 "$program_pid" 2>/dev/null || { echo "the program ended early"; return 1; }
     sleep 0.2
   done
-  echo "the program never took its endpoint"; return 1
+  echo "the program never took its endpoint"
+  # What held it: its windows and where each of its threads waits.
+  if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
+    for w in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
+      echo "its window: $(xdotool getwindowname "$w" 2>/dev/null)"
+    done
+  fi
+  command -v gdb >/dev/null &&
+    gdb -q -batch -p "$program_pid" -ex "thread apply all bt 25" 2>/dev/null | grep -E '^(Thread|#)'
+  return 1
 }
 
 # Asks the program to end by a signal (TERM unless named: the session's end;
